@@ -1,0 +1,70 @@
+# Helpers that every folder's CMakeLists.txt uses.
+
+set(TVK_WARNINGS -Wall -Wextra)
+
+# Qt headers go through one precompiled header per target; the list lives here so all
+# targets share one set.
+set(TVK_PCH_HEADERS
+  <QtCore/QtCore>
+  <QtGui/QtGui>
+  <QtWidgets/QtWidgets>
+  <string>
+  <vector>
+  <memory>
+  <functional>
+)
+
+# tvk_library(NAME [DEPS dep ...] [LIBS extlib ...])
+#   Builds tvk_NAME from every .cpp/.h/.qrc in the calling folder.
+function(tvk_library name)
+  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(tvk_${name} STATIC ${_src})
+  target_include_directories(tvk_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(tvk_${name} PRIVATE ${TVK_WARNINGS})
+  target_compile_definitions(tvk_${name} PUBLIC TVK_SOURCE_SHARE_DIR="${CMAKE_SOURCE_DIR}/share/trelvic")
+  set(_deps)
+  foreach(d IN LISTS A_DEPS)
+    list(APPEND _deps tvk_${d})
+  endforeach()
+  target_link_libraries(tvk_${name} PUBLIC ${_deps} ${A_LIBS} Qt6::Core Qt6::Gui Qt6::Widgets)
+  target_precompile_headers(tvk_${name} PRIVATE ${TVK_PCH_HEADERS})
+endfunction()
+
+# tvk_program(NAME [DEPS dep ...])
+function(tvk_program name)
+  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_executable(${name} ${_src})
+  target_compile_options(${name} PRIVATE ${TVK_WARNINGS})
+  set(_deps)
+  foreach(d IN LISTS A_DEPS)
+    list(APPEND _deps tvk_${d})
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${_deps} ${A_LIBS})
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# tvk_test(NAME [DEPS dep ...])
+#   Builds test_NAME from the .cpp files of the calling folder with the shared test main,
+#   and registers each test case with CTest.
+function(tvk_test name)
+  cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_executable(test_${name} ${_src})
+  target_compile_options(test_${name} PRIVATE ${TVK_WARNINGS})
+  set(_deps)
+  foreach(d IN LISTS A_DEPS)
+    list(APPEND _deps tvk_${d})
+  endforeach()
+  target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport GTest::gtest GTest::gmock)
+  target_precompile_headers(test_${name} PRIVATE ${TVK_PCH_HEADERS} <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/tests/support/QtPrint.h")
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      TIMEOUT 120)
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+// The real dialogs.
+class QtDialogs : public Dialogs {
+public:
+    int MsgBox(const QString& text, int buttons, const QString& title, QWidget* parent) override;
+    QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
+                     QWidget* parent) override;
+    QString OpenFileName(const QString& title, const QString& dir, const QString& filter, int* filterIndex,
+                         QWidget* parent) override;
+    QStringList OpenFileNames(const QString& title, const QString& dir, const QString& filter,
+                              QWidget* parent) override;
+    QString SaveFileName(const QString& title, const QString& path, const QString& filter, int* filterIndex,
+                         QWidget* parent) override;
+    QString FolderName(const QString& title, const QString& dir, QWidget* parent) override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+// Layouts are given in twips: 1440 to the logical inch.
+namespace Twips {
+int ToPixelsX(int twips);
+int ToPixelsY(int twips);
+int FromPixelsX(int pixels);
+int FromPixelsY(int pixels);
+} // namespace Twips

@@ -1,0 +1,58 @@
+#include "platform/WorkerThread.h"
+
+#include <QEventLoop>
+#include <QThread>
+
+WorkerThread::WorkerThread(QObject* parent) : QObject(parent) {}
+
+WorkerThread::~WorkerThread()
+{
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+bool WorkerThread::Start(std::function<void()> work)
+{
+    if (IsRunning())
+        return false;
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    m_thread = QThread::create([work = std::move(work)] {
+        work();
+    });
+    connect(m_thread, &QThread::finished, this, &WorkerThread::Finished);
+    m_thread->start();
+    return true;
+}
+
+bool WorkerThread::IsRunning() const { return m_thread && !m_thread->isFinished(); }
+
+bool WorkerThread::Wait()
+{
+    if (!m_thread)
+        return true;
+    if (m_waiting)
+        return false;
+    m_waiting = true;
+    if (!m_thread->isFinished()) {
+        QEventLoop loop;
+        connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);
+        if (!m_thread->isFinished())
+            loop.exec();
+    }
+    m_thread->wait();
+    m_waiting = false;
+    return true;
+}
+
+bool WorkerThread::Run(std::function<void()> work)
+{
+    if (!Start(std::move(work)))
+        return false;
+    return Wait();
+}

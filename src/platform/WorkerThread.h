@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QThread;
+
+// Runs one callable at a time on a worker thread. The window that started it waits in
+// Wait(), which keeps the event loop running, so the window stays live during a long
+// database call. The callable must not touch widgets; it leaves its result for the waiter.
+class WorkerThread : public QObject {
+    Q_OBJECT
+public:
+    explicit WorkerThread(QObject* parent = nullptr);
+    ~WorkerThread() override; // waits for a running callable to end
+
+    // False when one is already running.
+    bool Start(std::function<void()> work);
+    bool IsRunning() const;
+    // Returns at once when nothing runs; otherwise pumps events until the work ends.
+    // Waiting again from inside the event loop it pumps is refused (returns false).
+    bool Wait();
+
+    // Convenience: start and wait.
+    bool Run(std::function<void()> work);
+
+signals:
+    void Finished();
+
+private:
+    QThread* m_thread = nullptr;
+    bool m_waiting = false;
+};

@@ -1,0 +1,38 @@
+#include "platform/WorkerThread.h"
+
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+TEST(WorkerThread, WaitKeepsTheEventLoopRunningAndRefusesASecondStart)
+{
+    WorkerThread w;
+    std::atomic<bool> release{false};
+    Qt::HANDLE workerThread = nullptr;
+    ASSERT_TRUE(w.Start([&] {
+        workerThread = QThread::currentThreadId();
+        while (!release)
+            QThread::msleep(1);
+    }));
+    EXPECT_TRUE(w.IsRunning());
+    EXPECT_FALSE(w.Start([] {}));
+
+    // Only a live event loop can fire this timer, and only it lets the work finish.
+    bool ticked = false;
+    QTimer::singleShot(20, [&] {
+        ticked = true;
+        EXPECT_FALSE(w.Wait()); // re-entry from inside the wait is refused
+        release = true;
+    });
+    EXPECT_TRUE(w.Wait());
+    EXPECT_TRUE(ticked);
+    EXPECT_FALSE(w.IsRunning());
+    EXPECT_NE(workerThread, QThread::currentThreadId());
+
+    int n = 0;
+    EXPECT_TRUE(w.Run([&] { n = 42; }));
+    EXPECT_EQ(n, 42);
+}

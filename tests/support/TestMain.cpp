@@ -1,0 +1,26 @@
+// The one main of every test program: a headless QApplication, and for each test case its
+// own program folder and settings file, so no test touches the user's real files.
+#include "support/TempProgramFolder.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+class PerTestFolders : public ::testing::EmptyTestEventListener {
+    std::unique_ptr<TempProgramFolder> m_folder;
+    void OnTestStart(const ::testing::TestInfo&) override { m_folder = std::make_unique<TempProgramFolder>(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { m_folder.reset(); }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new PerTestFolders);
+    return RUN_ALL_TESTS();
+}
