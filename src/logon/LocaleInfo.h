@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// English names of the language and country of the user's locale (for the debug log).
+QString GetUserLanguage();
+QString GetUserCountry();
+// The text before its first NUL; empty when it holds none.
+QString CutAtNull(const QString& text);
