@@ -64,6 +64,9 @@ public:
     // What a value becomes as document text (numbers in decimal, flags "True"/"False").
     static QString ValueText(const QVariant& value);
 
+    // The parsed document for readers that walk many nodes at once; null without one.
+    const pugi::xml_document* Document() const { return m_doc.get(); }
+
 private:
     std::unique_ptr<pugi::xml_document> m_doc;
     int m_generation = 0;

@@ -1,0 +1,341 @@
+#include "common/TreeFile.h"
+
+#include "common/CGoXML.h"
+#include "common/ITreeGrid.h"
+#include "common/TextCodec.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <pugixml.hpp>
+
+namespace {
+
+QString EscapeText(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString Attr(const pugi::xml_node& n, const char* name) { return QString::fromUtf8(n.attribute(name).value()); }
+
+QString NodeText(const pugi::xml_node& n)
+{
+    QString out;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            out += QString::fromUtf8(c.value());
+        else if (c.type() == pugi::node_element)
+            out += NodeText(c);
+    }
+    return out;
+}
+
+QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void FinishLoad(ITreeGrid& grid, bool treeMode, int wanted)
+{
+    grid.TreeNodeInit();
+    if (grid.Rows() > 0) {
+        if (!treeMode || wanted < 1)
+            grid.SetRow(1);
+        else if (wanted <= grid.Rows())
+            grid.SetRow(wanted);
+    }
+    grid.SetRedraw(true);
+}
+
+QStringList SplitLines(const QString& text)
+{
+    static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
+    return text.split(eol);
+}
+
+} // namespace
+
+bool TreeFile::ToWholeNumber(const QString& text, qint32* value)
+{
+    bool ok = false;
+    const qint32 v = text.trimmed().toInt(&ok, 10);
+    if (ok && value)
+        *value = v;
+    return ok;
+}
+
+QString TreeFile::Declaration()
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>");
+}
+
+QString TreeFile::EmptyDocumentText() { return Declaration() + QStringLiteral("<TREE></TREE>"); }
+
+bool TreeFile::IsShown(const QString& visibleText, int level)
+{
+    const QString v = visibleText.toUpper();
+    if (v == QLatin1String("TRUE"))
+        return true;
+    if (v == QLatin1String("FALSE"))
+        return false;
+    return level == 1;
+}
+
+TreeFile::LoadResult TreeFile::Load(const QString& path, ITreeGrid& grid, bool treeMode)
+{
+    LoadResult result;
+    if (path.isEmpty() || !QFile::exists(path))
+        return result;
+
+    CGoXML xml;
+    xml.Initialize(99);
+    const bool parsed = xml.OpenFromFile(path, false);
+    grid.SetRedraw(false);
+    grid.SetTreeMode(treeMode);
+    grid.SetRows(0);
+    if (!parsed) {
+        result.status = LoadStatus::Unreadable;
+        result.error = QStringLiteral("The file \"%1\" cannot be read as a tree index.").arg(path);
+        grid.SetRedraw(true);
+        return result;
+    }
+    const pugi::xml_node nodes = xml.Document()->child("TREE").child("NODES");
+    qint32 wanted = 0;
+    if (!ToWholeNumber(Attr(nodes, "SELECTED_NODE"), &wanted))
+        wanted = 0;
+    result.selectedNode = wanted;
+
+    const int cols = grid.Cols();
+    int position = 0;
+    for (pugi::xml_node node = nodes.child("NODE"); node; node = node.next_sibling("NODE"), ++position) {
+        const QString type = Attr(node, "TYPE");
+        const QString key = Attr(node, type == QLatin1String("FILE") ? "NODE_ID" : "NODE_STATE");
+        const QString levelText = Attr(node, "NODE_LEVEL");
+        const QString visible = Attr(node, "NODE_VISIBLE");
+        const pugi::xml_node col1 = node.child("COL_1");
+        auto stop = [&](const QString& what) {
+            result.status = LoadStatus::Stopped;
+            result.error = QStringLiteral("Node %1 of \"%2\": %3").arg(position).arg(path, what);
+            grid.SetRedraw(true);
+            return result;
+        };
+        if (!col1)
+            return stop(QStringLiteral("COL_1 is missing."));
+        const QString name = NodeText(col1);
+        const bool isFile = type == QLatin1String("FILE");
+        const bool isFolder = type == QLatin1String("FOLDER");
+        if ((!isFile && !isFolder) || (isFolder && !treeMode) || key.isEmpty() || name.isEmpty())
+            continue;
+
+        qint32 number = 0;
+        if (!ToWholeNumber(key, &number))
+            return stop(QStringLiteral("%1 \"%2\" is not a number.").arg(isFile ? "NODE_ID" : "NODE_STATE", key));
+        qint32 level = 1;
+        if (treeMode && !ToWholeNumber(levelText, &level))
+            return stop(QStringLiteral("NODE_LEVEL \"%1\" is not a number.").arg(levelText));
+        QStringList more;
+        if (isFile) {
+            for (int c = 2; c <= cols; ++c) {
+                const QByteArray tag = "COL_" + QByteArray::number(c);
+                const pugi::xml_node col = node.child(tag.constData());
+                if (!col)
+                    return stop(QStringLiteral("%1 is missing.").arg(QString::fromLatin1(tag)));
+                more.append(NodeText(col));
+            }
+        }
+
+        const int row = grid.Rows() + 1;
+        grid.SetRows(row);
+        grid.SetTextMatrix(row, 1, name);
+        grid.SetRowIsLeafNode(row, isFile);
+        if (isFile)
+            grid.SetRowItemData(row, number);
+        else
+            grid.SetRowTreeNodeState(row, number);
+        grid.SetTreeNodeLevel(row, treeMode ? level : 1);
+        grid.SetRowVisible(row, treeMode ? IsShown(visible, level) : true);
+        for (int c = 2; c <= cols && isFile; ++c)
+            grid.SetTextMatrix(row, c, more.at(c - 2));
+    }
+    FinishLoad(grid, treeMode, wanted);
+    result.status = LoadStatus::Loaded;
+    return result;
+}
+
+QString TreeFile::BuildText(const ITreeGrid& grid)
+{
+    const int cols = grid.Cols();
+    QString out = Declaration();
+    out += QStringLiteral("<TREE><NODES SELECTED_NODE=\"%1\" COLUMNS=\"%2\">").arg(grid.Row()).arg(cols);
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        if (grid.TextMatrix(row, 1).isEmpty())
+            continue;
+        const bool leaf = grid.RowIsLeafNode(row);
+        out += leaf ? QStringLiteral("<NODE TYPE=\"FILE\" NODE_ID=\"%1\"").arg(grid.RowItemData(row))
+                    : QStringLiteral("<NODE TYPE=\"FOLDER\" NODE_STATE=\"%1\"").arg(grid.RowTreeNodeState(row));
+        out += QStringLiteral(" NODE_LEVEL=\"%1\" NODE_VISIBLE=\"%2\">")
+                   .arg(grid.TreeNodeLevel(row))
+                   .arg(Bool(grid.RowVisible(row)));
+        for (int c = 1; c <= cols; ++c) {
+            const QString text = EscapeText(grid.TextMatrix(row, c));
+            out += QStringLiteral("<COL_%1>").arg(c) + text + QStringLiteral("</COL_%1>").arg(c);
+        }
+        out += QLatin1String("</NODE>");
+    }
+    out += QLatin1String("</NODES></TREE>");
+    return out;
+}
+
+bool TreeFile::Write(const QString& path, const ITreeGrid& grid, QString* error)
+{
+    return TextCodec::WriteFileAtomic(path, BuildText(grid).toUtf8(), error);
+}
+
+int TreeFile::FindLeaf(const CGoXML& doc, qint32 id)
+{
+    if (id <= 0 || !doc.Document())
+        return -1;
+    const pugi::xml_node nodes = doc.Document()->child("TREE").child("NODES");
+    int position = 0;
+    for (pugi::xml_node node = nodes.child("NODE"); node; node = node.next_sibling("NODE"), ++position) {
+        if (Attr(node, "TYPE") != QLatin1String("FILE"))
+            continue;
+        qint32 nodeId = 0;
+        if (ToWholeNumber(Attr(node, "NODE_ID"), &nodeId) && nodeId == id)
+            return position;
+    }
+    return -1;
+}
+
+bool TreeFile::UpdateLeaf(CGoXML& doc, int position, const ITreeGrid& grid, int row, bool writeLevel)
+{
+    const QString q = QStringLiteral("/TREE/NODES/NODE[%1]").arg(position);
+    bool ok = doc.WriteAttribute(q, "TYPE", "FILE");
+    ok = ok && doc.WriteAttribute(q, "NODE_ID", grid.RowItemData(row));
+    if (writeLevel)
+        ok = ok && doc.WriteAttribute(q, "NODE_LEVEL", grid.TreeNodeLevel(row));
+    ok = ok && doc.WriteAttribute(q, "NODE_VISIBLE", Bool(grid.RowVisible(row)));
+    for (int c = 1; ok && c <= grid.Cols(); ++c) {
+        const QString colQuery = q + QStringLiteral("/COL_%1").arg(c);
+        if (doc.NodeCount(colQuery) > 0)
+            ok = doc.WriteNode(colQuery, grid.TextMatrix(row, c));
+    }
+    return ok;
+}
+
+bool TreeFile::AppendLeaf(CGoXML& doc, const ITreeGrid& grid, int row)
+{
+    const int count = doc.NodeCount("/TREE/NODES/NODE");
+    if (count < 0 || !doc.InsertNode("/TREE/NODES", "NODE"))
+        return false;
+    const QString q = QStringLiteral("/TREE/NODES/NODE[%1]").arg(count);
+    bool ok = doc.WriteAttribute(q, "TYPE", "FILE") && doc.WriteAttribute(q, "NODE_ID", grid.RowItemData(row)) &&
+              doc.WriteAttribute(q, "NODE_LEVEL", grid.TreeNodeLevel(row)) &&
+              doc.WriteAttribute(q, "NODE_VISIBLE", Bool(grid.RowVisible(row)));
+    for (int c = 1; ok && c <= grid.Cols(); ++c)
+        ok = doc.InsertNode(q, QStringLiteral("COL_%1").arg(c), grid.TextMatrix(row, c));
+    return ok;
+}
+
+bool TreeFile::SetSelectedNode(CGoXML& doc, const ITreeGrid& grid)
+{
+    return doc.WriteAttribute("/TREE/NODES", "SELECTED_NODE", grid.Rows() == 0 ? 0 : grid.Row());
+}
+
+TreeFile::OldLine TreeFile::ParseOldTreeLine(const QString& line)
+{
+    OldLine out;
+    const QStringList f = line.split(QLatin1Char('\t'));
+    auto field = [&](int i) { return i < f.size() ? f.at(i) : QString(); };
+    out.type = field(0);
+    out.name = field(1);
+    out.key = ToWholeNumber(field(2), nullptr) ? field(2) : QString();
+    qint32 level = 0;
+    out.level = ToWholeNumber(field(3), &level) && level >= 1 ? field(3).trimmed() : QStringLiteral("1");
+    out.visible = field(4).toUpper();
+    if (f.size() > 5)
+        out.rest = f.mid(5).join(QLatin1Char('\t'));
+    return out;
+}
+
+QString TreeFile::BuildOldTreeLine(const ITreeGrid& grid, int row, int level, bool visible)
+{
+    if (!grid.RowIsLeafNode(row))
+        return QString();
+    QString out = QStringLiteral("FILE\t") + grid.TextMatrix(row, 1) + '\t' + QString::number(grid.RowItemData(row)) +
+                  '\t' + QString::number(level) + '\t' + Bool(visible);
+    for (int c = 2; c <= grid.Cols(); ++c)
+        out += '\t' + grid.TextMatrix(row, c);
+    return out;
+}
+
+void TreeFile::SetRowColumnTexts(ITreeGrid& grid, int row, const QString& text)
+{
+    const QStringList pieces = text.split(QLatin1Char('\t'));
+    for (int c = 2; c <= grid.Cols() && c - 2 < pieces.size(); ++c)
+        grid.SetTextMatrix(row, c, pieces.at(c - 2));
+}
+
+TreeFile::LoadResult TreeFile::LoadOld(const QString& text, ITreeGrid& grid, bool treeMode)
+{
+    LoadResult result;
+    const QStringList lines = SplitLines(text);
+    grid.SetRedraw(false);
+    grid.SetTreeMode(treeMode);
+    grid.SetRows(0);
+    qint32 wanted = 0;
+    if (!lines.isEmpty() && !lines.first().isEmpty() && !ToWholeNumber(lines.first(), &wanted))
+        wanted = 1;
+    result.selectedNode = wanted;
+    for (int i = 1; i < lines.size(); ++i) {
+        if (lines.at(i).isEmpty())
+            continue;
+        const OldLine l = ParseOldTreeLine(lines.at(i));
+        const bool isFile = l.type == QLatin1String("FILE");
+        const bool isFolder = l.type == QLatin1String("FOLDER");
+        if ((!isFile && !isFolder) || (isFolder && !treeMode) || l.name.isEmpty() || l.key.isEmpty())
+            continue;
+        qint32 number = 0, level = 1;
+        ToWholeNumber(l.key, &number);
+        ToWholeNumber(l.level, &level);
+        const int row = grid.Rows() + 1;
+        grid.SetRows(row);
+        grid.SetTextMatrix(row, 1, l.name);
+        grid.SetRowIsLeafNode(row, isFile);
+        if (isFile)
+            grid.SetRowItemData(row, number);
+        else
+            grid.SetRowTreeNodeState(row, number);
+        grid.SetTreeNodeLevel(row, treeMode ? level : 1);
+        grid.SetRowVisible(row, treeMode ? IsShown(l.visible, level) : true);
+        if (isFile)
+            SetRowColumnTexts(grid, row, l.rest);
+    }
+    FinishLoad(grid, treeMode, wanted);
+    result.status = LoadStatus::Loaded;
+    return result;
+}
+
+QString TreeFile::BuildOldText(const ITreeGrid& grid)
+{
+    QString out = QString::number(grid.Row()) + QStringLiteral("\r\n");
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        if (grid.TextMatrix(row, 1).isEmpty())
+            continue;
+        const bool leaf = grid.RowIsLeafNode(row);
+        out += (leaf ? QStringLiteral("FILE") : QStringLiteral("FOLDER")) + '\t' + grid.TextMatrix(row, 1) + '\t' +
+               QString::number(leaf ? grid.RowItemData(row) : grid.RowTreeNodeState(row)) + '\t' +
+               QString::number(grid.TreeNodeLevel(row)) + '\t' + Bool(grid.RowVisible(row));
+        for (int c = 2; c <= grid.Cols(); ++c)
+            out += '\t' + grid.TextMatrix(row, c);
+        out += QStringLiteral("\r\n");
+    }
+    return out;
+}
