@@ -1,0 +1,28 @@
+#include "common/TextTrim.h"
+
+QString LTrimAll(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && IsBlankChar(text[i]))
+        ++i;
+    return text.mid(i).toString();
+}
+
+QString RTrimAll(QStringView text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && IsBlankChar(text[n - 1]))
+        --n;
+    return text.left(n).toString();
+}
+
+QString TrimAll(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && IsBlankChar(text[b]))
+        ++b;
+    while (e > b && IsBlankChar(text[e - 1]))
+        --e;
+    return text.mid(b, e - b).toString();
+}

@@ -1,0 +1,77 @@
+#include "common/TextUtil.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+QString TrimSpaces(const QString& s)
+{
+    qsizetype b = 0;
+    qsizetype e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.mid(b, e - b);
+}
+} // namespace
+
+qint32 ParseLong(const QString& text, qint32 defaultValue)
+{
+    const QString t = TrimSpaces(text);
+    if (t.isEmpty())
+        return defaultValue;
+    bool ok = false;
+    double v = QLocale().toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(v))
+        return defaultValue;
+    // nearbyint follows the default rounding mode, which rounds a half to the even neighbour.
+    const double r = std::nearbyint(v);
+    if (r < double(std::numeric_limits<qint32>::min()) || r > double(std::numeric_limits<qint32>::max()))
+        return defaultValue;
+    return qint32(r);
+}
+
+QString PadText(const QString& text, int width, const QString& alignment)
+{
+    if (text.size() > width)
+        return text;
+    const QString pad(width - text.size(), u' ');
+    return alignment == QLatin1String("Left") ? text + pad : pad + text;
+}
+
+QString ProperCase(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return text.left(1).toUpper() + text.mid(1).toLower();
+}
+
+QString GetFileName(const QString& path)
+{
+    const qsizetype p = path.lastIndexOf(u'\\');
+    return p < 0 ? path : path.mid(p + 1);
+}
+
+int FindSortedText(const QStringList& list, int count, const QString& text)
+{
+    if (text.isEmpty())
+        return -1;
+    int lo = 0;
+    int hi = qMin<qsizetype>(count, list.size()) - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int c = QStringView(list[mid]).compare(text, Qt::CaseSensitive);
+        if (c == 0)
+            return mid;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return -1;
+}
