@@ -1,0 +1,73 @@
+#pragma once
+
+#include "ora/OraParameters.h"
+#include "ora/OraPtr.h"
+#include "ora/core/OraError.h"
+
+#include <QString>
+
+#include <memory>
+
+class OraConnection;
+struct OraBind;
+
+// A logged-on database object. Every statement of a window goes through it; its failures
+// raise OraError and leave the server's text in LastServerErrText (empty after a call that
+// succeeded, until LastServerErrReset or the next failure).
+class OraDatabase : public std::enable_shared_from_this<OraDatabase> {
+public:
+    OraDatabase(OraSessionPtr session, std::unique_ptr<OraConnection> connection, QString databaseName,
+                QString user);
+    ~OraDatabase(); // rolls back uncommitted work
+
+    // Rows processed. Outside a transaction of the session the statement commits.
+    qint64 ExecuteSQL(const QString& sql);
+
+    // options: OraDyn flags (0 default, 2 keep trailing blanks, 4 read-only, 8 no cache).
+    OraDynasetPtr CreateDynaset(const QString& sql, int options = 0);
+    OraDynasetPtr dbcreatedynaset(const QString& sql, int options = 0) { return CreateDynaset(sql, options); }
+
+    // options: OraSqlOpt flags (2 raise on an execution error, 4 non-blocking).
+    OraSqlStmtPtr CreateSql(const QString& sql, int options = 0);
+    OraSqlStmtPtr dbcreatesql(const QString& sql, int options = 0) { return CreateSql(sql, options); }
+
+    OraParameters& Parameters() { return m_parameters; }
+
+    QString LastServerErrText() const;
+    int LastServerErr() const;
+    // Offset in the statement text of the failing token, 0 when the server gave none.
+    int LastServerErrPos() const;
+    void LastServerErrReset();
+
+    // "Oracle Database 19c ... Release 19.0.0.0.0 ..." as the server says it.
+    QString RDBMSVersion();
+    // The user name of the logon.
+    QString Connect() const { return m_user; }
+    // The connect string as the logon gave it.
+    QString DatabaseName() const { return m_databaseName; }
+    OraSessionPtr Session() const { return m_session; }
+
+    // Ends the statement that runs now (from any thread); it fails with ORA-01013.
+    void Cancel();
+
+    // For the layer's own objects: run under the session's lock with the collection's
+    // parameters that the text names; output values are copied back.
+    std::unique_ptr<class OraCursor> Run(const QString& sql, bool forUpdate = false);
+    // The same with the given binds instead of the collection's.
+    std::unique_ptr<class OraCursor> RunWith(const QString& sql, QVector<OraBind>& binds);
+    void SetServerError(const OraError& e);
+    OraConnection& Connection() { return *m_connection; }
+
+private:
+    QVector<OraBind> BindsFor(const QString& sql);
+    void CopyBack(const QVector<OraBind>& binds);
+
+    OraSessionPtr m_session;
+    std::unique_ptr<OraConnection> m_connection;
+    QString m_databaseName;
+    QString m_user;
+    OraParameters m_parameters;
+    int m_lastErr = 0;
+    int m_lastErrPos = 0;
+    QString m_lastErrText;
+};

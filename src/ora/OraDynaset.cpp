@@ -1,0 +1,331 @@
+#include "ora/OraDynaset.h"
+
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraConnection.h"
+#include "ora/core/OraCursor.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+
+namespace {
+OraError NoCurrentRow()
+{
+    return OraError::Program(QStringLiteral("No current record"));
+}
+bool IsCharacterType(int code)
+{
+    return code == OraType::Varchar2 || code == OraType::Char || code == OraType::Varchar
+           || code == OraType::CharZ || code == OraType::NullTerminated;
+}
+} // namespace
+
+OraDynaset::OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor)
+    : m_db(std::move(db)), m_sql(std::move(sql)), m_options(options)
+{
+    Open(std::move(cursor));
+}
+
+OraDynaset::~OraDynaset() = default;
+
+void OraDynaset::Open(std::shared_ptr<OraCursor> cursor)
+{
+    m_cursor = std::move(cursor);
+    m_rows.clear();
+    m_firstCached = 0;
+    m_fetchedTotal = 0;
+    m_exhausted = !m_cursor || m_cursor->Columns().isEmpty();
+    m_editMode = 0;
+    m_rowidColumn = -1;
+    m_table.clear();
+    QVector<OraColumnInfo> cols = m_cursor ? m_cursor->Columns() : QVector<OraColumnInfo>();
+    if (m_cursor && !(m_options & OraDyn::ReadOnly) && m_cursor->RowIdColumn() >= 0) {
+        m_rowidColumn = m_cursor->RowIdColumn();
+        m_table = m_cursor->BaseTable();
+        cols.resize(m_rowidColumn);
+    }
+    m_visibleColumns = cols.size();
+    m_fields.Reset(this, cols);
+    m_pos = -1;
+    m_bof = true;
+    m_eof = true;
+    if (EnsureRow(0)) {
+        m_pos = 0;
+        m_bof = m_eof = false;
+    }
+}
+
+void OraDynaset::Fail(const OraError& e) const
+{
+    m_db->SetServerError(e);
+    throw e;
+}
+
+void OraDynaset::FetchMore()
+{
+    if (m_exhausted)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_db->Session()->CallMutex());
+    if ((m_options & OraDyn::NoCache) && m_pos > m_firstCached) {
+        // Forward only: keep the current row, drop what lies before it.
+        const qint64 drop = qMin<qint64>(m_pos - m_firstCached, m_rows.size());
+        m_rows.remove(0, int(drop));
+        m_firstCached += drop;
+    }
+    const int before = m_rows.size();
+    bool more = false;
+    try {
+        more = m_cursor->Fetch(kFetchBatch, m_rows);
+    } catch (const OraError& e) {
+        m_exhausted = true;
+        Fail(e);
+    }
+    m_fetchedTotal += m_rows.size() - before;
+    if (!more)
+        m_exhausted = true;
+}
+
+bool OraDynaset::EnsureRow(qint64 index)
+{
+    while (index >= m_firstCached + m_rows.size() && !m_exhausted)
+        FetchMore();
+    return index >= m_firstCached && index < m_firstCached + m_rows.size();
+}
+
+void OraDynaset::MoveFirst()
+{
+    if ((m_options & OraDyn::NoCache) && m_firstCached > 0)
+        Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
+    if (EnsureRow(0)) {
+        m_pos = 0;
+        m_bof = m_eof = false;
+    } else {
+        m_pos = -1;
+        m_bof = m_eof = true;
+    }
+}
+
+void OraDynaset::MoveNext()
+{
+    if (m_eof)
+        return;
+    if (EnsureRow(m_pos + 1)) {
+        ++m_pos;
+        m_bof = false;
+    } else {
+        m_pos = m_fetchedTotal;
+        m_eof = true;
+        m_bof = m_fetchedTotal == 0;
+    }
+}
+
+void OraDynaset::MovePrevious()
+{
+    if (m_bof)
+        return;
+    if (m_pos - 1 < m_firstCached && m_pos - 1 >= 0)
+        Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
+    --m_pos;
+    if (m_pos < 0) {
+        m_pos = -1;
+        m_bof = true;
+        m_eof = m_fetchedTotal == 0;
+    } else {
+        m_eof = false;
+    }
+}
+
+void OraDynaset::MoveLast()
+{
+    while (!m_exhausted)
+        FetchMore();
+    if (m_fetchedTotal == 0) {
+        m_pos = -1;
+        m_bof = m_eof = true;
+        return;
+    }
+    m_pos = m_fetchedTotal - 1;
+    m_bof = m_eof = false;
+}
+
+void OraDynaset::MoveTo(qint64 row)
+{
+    if (row < 1) {
+        m_pos = -1;
+        m_bof = true;
+        m_eof = m_fetchedTotal == 0 && m_exhausted;
+        return;
+    }
+    if (row - 1 < m_firstCached)
+        Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
+    if (EnsureRow(row - 1)) {
+        m_pos = row - 1;
+        m_bof = m_eof = false;
+    } else {
+        m_pos = m_fetchedTotal;
+        m_eof = true;
+        m_bof = m_fetchedTotal == 0;
+    }
+}
+
+qint64 OraDynaset::RowPosition() const
+{
+    return m_pos + 1;
+}
+
+qint64 OraDynaset::RecordCount()
+{
+    while (!m_exhausted)
+        FetchMore();
+    return m_fetchedTotal;
+}
+
+OraValue OraDynaset::CurrentValue(int column) const
+{
+    if (m_eof || m_bof || m_pos < m_firstCached || m_pos >= m_firstCached + m_rows.size())
+        Fail(NoCurrentRow());
+    if (m_editMode && column < m_changed.size() && m_changed[column])
+        return m_pending[column];
+    const QVector<OraValue>& row = m_rows[int(m_pos - m_firstCached)];
+    if (column < 0 || column >= row.size())
+        Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
+    const OraValue& v = row[column];
+    if (!(m_options & OraDyn::NoBlankStrip) && v.GetKind() == OraValue::Kind::Text
+        && IsCharacterType(m_fields[column].OraIDataType())) {
+        const QString s = v.ToInvariantString();
+        if (s.endsWith(QLatin1Char(' '))) {
+            int n = s.size();
+            while (n > 0 && s[n - 1] == QLatin1Char(' '))
+                --n;
+            return OraValue(s.left(n));
+        }
+    }
+    return v;
+}
+
+bool OraDynaset::Updatable() const
+{
+    return !(m_options & OraDyn::ReadOnly) && m_rowidColumn >= 0 && !m_table.isEmpty();
+}
+
+void OraDynaset::SetPendingValue(int column, const OraValue& v)
+{
+    if (!m_editMode)
+        Fail(OraError::Program(QStringLiteral("Not in edit mode; call Edit or AddNew first")));
+    if (column < 0 || column >= m_pending.size())
+        Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
+    m_pending[column] = v;
+    m_changed[column] = true;
+}
+
+void OraDynaset::Edit()
+{
+    if (!Updatable())
+        Fail(OraError::Program(QStringLiteral("The result set is read-only")));
+    if (m_eof || m_bof)
+        Fail(NoCurrentRow());
+    m_editMode = 1;
+    m_pending = m_rows[int(m_pos - m_firstCached)];
+    m_pending.resize(m_visibleColumns);
+    m_changed = QVector<bool>(m_visibleColumns, false);
+}
+
+void OraDynaset::AddNew()
+{
+    if (!Updatable())
+        Fail(OraError::Program(QStringLiteral("The result set is read-only")));
+    m_editMode = 2;
+    m_pending = QVector<OraValue>(m_visibleColumns);
+    m_changed = QVector<bool>(m_visibleColumns, false);
+}
+
+void OraDynaset::CancelUpdate()
+{
+    m_editMode = 0;
+    m_pending.clear();
+    m_changed.clear();
+}
+
+void OraDynaset::Update()
+{
+    if (!m_editMode)
+        Fail(OraError::Program(QStringLiteral("Not in edit mode; call Edit or AddNew first")));
+    QVector<OraBind> binds;
+    QStringList names;
+    for (int c = 0; c < m_visibleColumns; ++c) {
+        if (!m_changed[c])
+            continue;
+        OraBind b;
+        b.name = QStringLiteral("TVK_%1").arg(c + 1);
+        b.value = m_pending[c];
+        b.serverType = m_fields[c].OraIDataType();
+        binds.push_back(b);
+        names << m_fields[c].Name();
+    }
+    if (binds.isEmpty()) {
+        CancelUpdate();
+        return;
+    }
+    QString sql;
+    QVector<OraValue>* row = nullptr;
+    if (m_editMode == 1) {
+        QStringList sets;
+        for (int i = 0; i < binds.size(); ++i)
+            sets << QStringLiteral("\"%1\" = :%2").arg(names[i], binds[i].name);
+        row = &m_rows[int(m_pos - m_firstCached)];
+        OraBind rid;
+        rid.name = QStringLiteral("TVK_ROWID");
+        rid.value = (*row)[m_rowidColumn];
+        binds.push_back(rid);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ROWID = :TVK_ROWID").arg(m_table, sets.join(QStringLiteral(", ")));
+    } else {
+        QStringList cols, vals;
+        for (int i = 0; i < binds.size(); ++i) {
+            cols << QStringLiteral("\"%1\"").arg(names[i]);
+            vals << QLatin1Char(':') + binds[i].name;
+        }
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(m_table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+    }
+    m_db->RunWith(sql, binds); // raises with the server's text; the edit stays pending
+    if (m_editMode == 1) {
+        for (int c = 0; c < m_visibleColumns; ++c)
+            if (m_changed[c])
+                (*row)[c] = m_pending[c];
+    } else {
+        QVector<OraValue> added = m_pending;
+        added.resize(m_rowidColumn + 1);
+        if (m_exhausted) {
+            m_rows.push_back(added);
+            ++m_fetchedTotal;
+            m_pos = m_firstCached + m_rows.size() - 1;
+            m_bof = m_eof = false;
+        }
+    }
+    CancelUpdate();
+}
+
+void OraDynaset::Delete()
+{
+    if (!Updatable())
+        Fail(OraError::Program(QStringLiteral("The result set is read-only")));
+    if (m_eof || m_bof)
+        Fail(NoCurrentRow());
+    CancelUpdate();
+    QVector<OraBind> binds(1);
+    binds[0].name = QStringLiteral("TVK_ROWID");
+    binds[0].value = m_rows[int(m_pos - m_firstCached)][m_rowidColumn];
+    m_db->RunWith(QStringLiteral("DELETE FROM %1 WHERE ROWID = :TVK_ROWID").arg(m_table), binds);
+    m_rows.remove(int(m_pos - m_firstCached));
+    --m_fetchedTotal;
+    if (!EnsureRow(m_pos)) {
+        m_pos = m_fetchedTotal;
+        m_eof = true;
+    }
+}
+
+void OraDynaset::Refresh()
+{
+    if (m_sql.isEmpty())
+        return;
+    Open(std::shared_ptr<OraCursor>(m_db->Run(m_sql, !(m_options & OraDyn::ReadOnly))));
+}

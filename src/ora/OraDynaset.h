@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ora/OraFields.h"
+#include "ora/OraPtr.h"
+#include "ora/core/OraError.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+class OraCursor;
+
+// The result set of a query. Rows come from the server in batches as the caller moves on:
+// opening costs one batch, RecordCount and MoveLast fetch the rest. Rows already fetched
+// stay for moving back (not with option 8, no cache). Row numbers count from 1.
+class OraDynaset : public std::enable_shared_from_this<OraDynaset> {
+public:
+    static constexpr int kFetchBatch = 256;
+
+    OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor);
+    ~OraDynaset();
+
+    // EOF is a macro of the C library, hence the Is.
+    bool IsEOF() const { return m_eof; }
+    bool IsBOF() const { return m_bof; }
+    bool BOF() const { return m_bof; }
+
+    void MoveFirst();
+    void MoveNext();
+    void MovePrevious();
+    void MoveLast();
+    // Moves to row n; past the last row the dynaset stands at EOF, below 1 at BOF.
+    void MoveTo(qint64 row);
+    void dbmovefirst() { MoveFirst(); }
+    void dbmovenext() { MoveNext(); }
+    void dbmoveprevious() { MovePrevious(); }
+    void dbmovelast() { MoveLast(); }
+
+    // The current row's number, from 1; 0 at BOF, RecordCount + 1 at EOF.
+    qint64 RowPosition() const;
+    // Fetches every remaining row.
+    qint64 RecordCount();
+    // Rows fetched from the server so far.
+    qint64 FetchedCount() const { return m_fetchedTotal; }
+
+    OraFields& Fields() { return m_fields; }
+    const QString& SQL() const { return m_sql; }
+    int Options() const { return m_options; }
+    OraDatabasePtr Database() const { return m_db; }
+
+    // Changing rows (not for read-only results or results that are not of one table):
+    // Edit / AddNew, set field values, then Update; Delete removes the current row.
+    bool Updatable() const;
+    void Edit();
+    void AddNew();
+    void Update();
+    void CancelUpdate();
+    void Delete();
+    // Runs the query again and stands on its first row.
+    void Refresh();
+    // 0 none, 1 Edit, 2 AddNew.
+    int EditMode() const { return m_editMode; }
+
+    // For OraField.
+    OraValue CurrentValue(int column) const;
+    void SetPendingValue(int column, const OraValue& v);
+
+private:
+    bool EnsureRow(qint64 index); // true when the 0-based row index has been fetched
+    void FetchMore();
+    void Open(std::shared_ptr<OraCursor> cursor);
+    [[noreturn]] void Fail(const OraError& e) const;
+
+    OraDatabasePtr m_db;
+    QString m_sql;
+    int m_options;
+    std::shared_ptr<OraCursor> m_cursor;
+    OraFields m_fields;
+    QVector<QVector<OraValue>> m_rows; // fetched rows; with no cache only the current batch
+    qint64 m_firstCached = 0;           // row index of m_rows[0]
+    qint64 m_fetchedTotal = 0;
+    bool m_exhausted = false;
+    qint64 m_pos = -1; // 0-based current row; -1 BOF
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_editMode = 0;
+    QVector<OraValue> m_pending;
+    QVector<bool> m_changed;
+    // Updatable results carry the ROWID in a hidden last column.
+    int m_rowidColumn = -1;
+    QString m_table;
+    int m_visibleColumns = 0;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ora/core/OraBind.h"
+#include "ora/core/OraCursor.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// One logged-on server session as a driver gives it. Calls come one at a time (the
+// session serialises them) but may come from different threads; Cancel may come from any
+// thread while a call runs. Failures raise OraError with the server's text.
+class OraConnection {
+public:
+    virtual ~OraConnection() = default;
+
+    // Runs one statement with the binds whose placeholders its text holds; output and
+    // in-out binds get their values back. A query returns a cursor ready to fetch.
+    // forUpdate asks for each row's ROWID when the query reads one table (see OraCursor);
+    // a driver that cannot tell runs the query as it is.
+    virtual std::unique_ptr<OraCursor> Execute(const QString& sql, QVector<OraBind>& binds,
+                                               bool forUpdate = false) = 0;
+
+    virtual void Begin() = 0;
+    virtual void Commit() = 0;
+    virtual void Rollback() = 0;
+    virtual bool InTransaction() const = 0;
+
+    // Ends the call that runs now with ORA-01013; does nothing when none runs.
+    virtual void Cancel() = 0;
+
+    // The banner line as V$VERSION gives it.
+    virtual QString ServerBanner() = 0;
+    // "19.0.0.0.0"
+    virtual QString ServerVersion() = 0;
+    virtual QString UserName() const = 0;
+};

@@ -1,0 +1,118 @@
+#include "ora/core/OraDateTimeValue.h"
+
+#include "ora/core/OraError.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+namespace {
+OraError Bad(int type)
+{
+    if (type == 189 || type == 190)
+        return OraError::Server(1867, QStringLiteral("the interval is invalid"));
+    return OraError::Server(1830, QStringLiteral("date format picture ends before converting entire input string"));
+}
+qint64 FractionNanos(const QString& digits)
+{
+    if (digits.isEmpty())
+        return 0;
+    QString d = digits.left(9);
+    while (d.size() < 9)
+        d += QLatin1Char('0');
+    return d.toLongLong();
+}
+} // namespace
+
+OraDateTimeValue OraDateTimeValue::Parse(int typeCode, const QString& input)
+{
+    OraDateTimeValue v;
+    v.m_type = typeCode;
+    const QString text = input.trimmed();
+    switch (typeCode) {
+    case 187:
+    case 188:
+    case 232: {
+        static const QRegularExpression re(QStringLiteral(
+            "^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[ T](\\d{1,2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,9}))?)?)?"
+            "(?:\\s*([+-])(\\d{1,2}):(\\d{2})|\\s*(UTC|GMT|Z))?$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = re.match(text);
+        if (!m.hasMatch())
+            throw Bad(typeCode);
+        const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!d.isValid() || !t.isValid())
+            throw Bad(typeCode);
+        v.m_dateTime = QDateTime(d, t, QTimeZone::utc());
+        v.m_nanos = FractionNanos(m.captured(7));
+        if (!m.captured(8).isEmpty()) {
+            v.m_hasZone = true;
+            v.m_zoneSeconds = (m.captured(9).toInt() * 3600 + m.captured(10).toInt() * 60)
+                              * (m.captured(8) == QLatin1String("-") ? -1 : 1);
+        } else if (!m.captured(11).isEmpty()) {
+            v.m_hasZone = true;
+        }
+        if (typeCode == 187 && v.m_hasZone)
+            throw Bad(typeCode);
+        break;
+    }
+    case 189: {
+        static const QRegularExpression re(QStringLiteral("^([+-])?(\\d+)-(\\d{1,2})$"));
+        const auto m = re.match(text);
+        if (!m.hasMatch() || m.captured(3).toInt() > 11)
+            throw Bad(typeCode);
+        v.m_interval = (m.captured(2).toLongLong() * 12 + m.captured(3).toInt()) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+        break;
+    }
+    case 190: {
+        static const QRegularExpression re(
+            QStringLiteral("^([+-])?(\\d+) (\\d{1,2}):(\\d{2}):(\\d{2})(?:\\.(\\d{1,9}))?$"));
+        const auto m = re.match(text);
+        if (!m.hasMatch() || m.captured(3).toInt() > 23 || m.captured(4).toInt() > 59 || m.captured(5).toInt() > 59)
+            throw Bad(typeCode);
+        const qint64 secs = m.captured(2).toLongLong() * 86400 + m.captured(3).toInt() * 3600
+                            + m.captured(4).toInt() * 60 + m.captured(5).toInt();
+        v.m_interval = (secs * 1000000000LL + FractionNanos(m.captured(6))) * (m.captured(1) == QLatin1String("-") ? -1 : 1);
+        break;
+    }
+    default:
+        throw OraError::Server(932, QStringLiteral("inconsistent datatypes"));
+    }
+    return v;
+}
+
+QString OraDateTimeValue::Value() const
+{
+    switch (m_type) {
+    case 189: {
+        const qint64 a = qAbs(m_interval);
+        return QStringLiteral("%1%2-%3").arg(m_interval < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+            .arg(a / 12, 2, 10, QLatin1Char('0')).arg(a % 12, 2, 10, QLatin1Char('0'));
+    }
+    case 190: {
+        const qint64 a = qAbs(m_interval);
+        const qint64 secs = a / 1000000000LL;
+        return QStringLiteral("%1%2 %3:%4:%5.%6").arg(m_interval < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+            .arg(secs / 86400, 2, 10, QLatin1Char('0'))
+            .arg(secs / 3600 % 24, 2, 10, QLatin1Char('0'))
+            .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(secs % 60, 2, 10, QLatin1Char('0'))
+            .arg(a % 1000000000LL, 9, 10, QLatin1Char('0'));
+    }
+    default: {
+        QString s = m_dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
+                    + QStringLiteral("%1").arg(m_nanos, 9, 10, QLatin1Char('0'));
+        if (m_type != 187) {
+            const int a = qAbs(m_zoneSeconds);
+            s += QStringLiteral(" %1%2:%3").arg(m_zoneSeconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                     .arg(a / 3600, 2, 10, QLatin1Char('0')).arg(a / 60 % 60, 2, 10, QLatin1Char('0'));
+        }
+        return s;
+    }
+    }
+}
+
+QDateTime OraDateTimeValue::DateTime() const
+{
+    return QDateTime(m_dateTime.date(), m_dateTime.time());
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A TIMESTAMP (187), TIMESTAMP WITH [LOCAL] TIME ZONE (188, 232), INTERVAL YEAR TO MONTH
+// (189) or INTERVAL DAY TO SECOND (190) value, made from its text or read from a server.
+class OraDateTimeValue {
+public:
+    // Parses the Oracle text forms: "YYYY-MM-DD HH24:MI:SS[.FF]" (with " +HH:MI" or a zone
+    // name for 188/232), "[+-]Y-M" for 189, "[+-]D HH:MI:SS[.FF]" for 190. Raises
+    // ORA-01830/ORA-01867 style errors for text that does not fit.
+    static OraDateTimeValue Parse(int typeCode, const QString& text);
+
+    int TypeCode() const { return m_type; }
+    // The text form as Oracle prints it by default for this kind.
+    QString Value() const;
+    QDateTime DateTime() const; // 187, 188, 232
+    int ZoneOffsetSeconds() const { return m_zoneSeconds; }
+    // Intervals: months (189) or nanoseconds (190), signed.
+    qint64 IntervalAmount() const { return m_interval; }
+
+private:
+    int m_type = 187;
+    QDateTime m_dateTime;
+    qint64 m_nanos = 0; // fraction of the second, 0..999999999
+    int m_zoneSeconds = 0;
+    bool m_hasZone = false;
+    qint64 m_interval = 0;
+};

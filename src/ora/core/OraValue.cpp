@@ -1,0 +1,315 @@
+#include "ora/core/OraValue.h"
+
+#include "ora/core/OraDateTimeValue.h"
+#include "ora/core/OraLob.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace {
+// Dates are kept as wall-clock milliseconds: the server's DATE has no time zone.
+qint64 ToWallMs(const QDateTime& dt)
+{
+    return QDateTime(dt.date(), dt.time(), QTimeZone::utc()).toMSecsSinceEpoch();
+}
+QDateTime FromWallMs(qint64 ms)
+{
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+    return QDateTime(utc.date(), utc.time());
+}
+QString PlainNumber(double d, QChar point)
+{
+    if (std::isnan(d) || std::isinf(d))
+        return QString::number(d);
+    QString s = QString::number(d, 'g', 15);
+    if (s.contains(QLatin1Char('e'))) {
+        // Plain notation, never an exponent.
+        s = QString::number(d, 'f', 15);
+        if (s.contains(QLatin1Char('.'))) {
+            while (s.endsWith(QLatin1Char('0')))
+                s.chop(1);
+            if (s.endsWith(QLatin1Char('.')))
+                s.chop(1);
+        }
+    }
+    if (point != QLatin1Char('.'))
+        s.replace(QLatin1Char('.'), point);
+    return s;
+}
+} // namespace
+
+OraValue::OraValue(const QString& text) : m_kind(Kind::Text), m_text(text) {}
+OraValue::OraValue(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}
+OraValue::OraValue(int v) : m_kind(Kind::Integer) { m_num.i = v; }
+OraValue::OraValue(qint64 v) : m_kind(Kind::Integer) { m_num.i = v; }
+OraValue::OraValue(double v) : m_kind(Kind::Double) { m_num.d = v; }
+OraValue::OraValue(const QDateTime& v)
+{
+    if (v.isValid()) {
+        m_kind = Kind::Date;
+        m_num.i = ToWallMs(v);
+    }
+}
+
+OraValue OraValue::FromDecimal(const QString& digits)
+{
+    OraValue v;
+    v.m_kind = Kind::Decimal;
+    v.m_text = digits;
+    return v;
+}
+
+OraValue OraValue::FromRaw(const QByteArray& bytes)
+{
+    OraValue v;
+    v.m_kind = Kind::Raw;
+    v.m_object = std::make_shared<QByteArray>(bytes);
+    return v;
+}
+
+OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
+{
+    OraValue v;
+    if (lob) {
+        v.m_kind = Kind::Lob;
+        v.m_object = std::move(lob);
+    }
+    return v;
+}
+
+OraValue OraValue::FromDateTime(std::shared_ptr<OraDateTimeValue> value)
+{
+    OraValue v;
+    if (value) {
+        v.m_kind = Kind::DateTime;
+        v.m_object = std::move(value);
+    }
+    return v;
+}
+
+OraValue OraValue::FromDynaset(std::shared_ptr<OraDynaset> dynaset)
+{
+    OraValue v;
+    if (dynaset) {
+        v.m_kind = Kind::Dynaset;
+        v.m_object = std::move(dynaset);
+    }
+    return v;
+}
+
+OraValue OraValue::FromVariant(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return OraValue();
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return OraValue(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return OraValue(v.toDouble());
+    case QMetaType::QDateTime:
+        return OraValue(v.toDateTime());
+    case QMetaType::QDate:
+        return OraValue(v.toDate().startOfDay());
+    case QMetaType::QByteArray:
+        return FromRaw(v.toByteArray());
+    default:
+        return OraValue(v.toString());
+    }
+}
+
+QString OraValue::ToString() const
+{
+    const QLocale loc;
+    switch (m_kind) {
+    case Kind::Double:
+        return PlainNumber(m_num.d, loc.decimalPoint().at(0));
+    case Kind::Decimal: {
+        QString s = m_text;
+        if (loc.decimalPoint() != QLatin1String("."))
+            s.replace(QLatin1Char('.'), loc.decimalPoint());
+        return s;
+    }
+    case Kind::Date: {
+        const QDateTime dt = FromWallMs(m_num.i);
+        // A date without a time of day shows as a date only, as the variant conversion does.
+        if (dt.time() == QTime(0, 0))
+            return loc.toString(dt.date(), QLocale::ShortFormat);
+        return loc.toString(dt, QLocale::ShortFormat);
+    }
+    default:
+        return ToInvariantString();
+    }
+}
+
+QString OraValue::ToInvariantString() const
+{
+    switch (m_kind) {
+    case Kind::Null:
+        return QString();
+    case Kind::Text:
+    case Kind::Decimal:
+        return m_text;
+    case Kind::Integer:
+        return QString::number(m_num.i);
+    case Kind::Double:
+        return PlainNumber(m_num.d, QLatin1Char('.'));
+    case Kind::Date:
+        return FromWallMs(m_num.i).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case Kind::Raw:
+        return QString::fromLatin1(std::static_pointer_cast<QByteArray>(m_object)->toHex().toUpper());
+    case Kind::Lob: {
+        auto lob = Lob();
+        if (!lob || lob->IsNull())
+            return QString();
+        return lob->IsClob() ? lob->ReadAllText() : QString::fromLatin1(lob->ReadAll().toHex().toUpper());
+    }
+    case Kind::DateTime:
+        return DateTimeValue()->Value();
+    case Kind::Dynaset:
+        return QString();
+    }
+    return QString();
+}
+
+qint64 OraValue::ToInt64(bool* ok) const
+{
+    bool good = true;
+    qint64 r = 0;
+    switch (m_kind) {
+    case Kind::Integer:
+        r = m_num.i;
+        break;
+    case Kind::Double:
+        r = qint64(std::llround(m_num.d));
+        break;
+    case Kind::Text:
+    case Kind::Decimal: {
+        r = m_text.trimmed().toLongLong(&good);
+        if (!good) {
+            const double d = m_text.trimmed().toDouble(&good);
+            r = good ? qint64(std::llround(d)) : 0;
+        }
+        break;
+    }
+    default:
+        good = false;
+    }
+    if (ok)
+        *ok = good;
+    return r;
+}
+
+double OraValue::ToDouble(bool* ok) const
+{
+    bool good = true;
+    double r = 0;
+    switch (m_kind) {
+    case Kind::Integer:
+        r = double(m_num.i);
+        break;
+    case Kind::Double:
+        r = m_num.d;
+        break;
+    case Kind::Text:
+    case Kind::Decimal:
+        r = m_text.trimmed().toDouble(&good);
+        break;
+    default:
+        good = false;
+    }
+    if (ok)
+        *ok = good;
+    return r;
+}
+
+QDateTime OraValue::ToDateTime() const
+{
+    if (m_kind == Kind::Date)
+        return FromWallMs(m_num.i);
+    if (m_kind == Kind::DateTime)
+        return DateTimeValue()->DateTime();
+    if (m_kind == Kind::Text) {
+        QDateTime dt = QDateTime::fromString(m_text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(m_text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt;
+    }
+    return QDateTime();
+}
+
+QByteArray OraValue::ToBytes() const
+{
+    if (m_kind == Kind::Raw)
+        return *std::static_pointer_cast<QByteArray>(m_object);
+    if (m_kind == Kind::Lob) {
+        auto lob = Lob();
+        return lob && !lob->IsNull() ? lob->ReadAll() : QByteArray();
+    }
+    return ToInvariantString().toUtf8();
+}
+
+QVariant OraValue::ToVariant() const
+{
+    switch (m_kind) {
+    case Kind::Null:
+        return QVariant();
+    case Kind::Integer:
+        return QVariant(m_num.i);
+    case Kind::Double:
+        return QVariant(m_num.d);
+    case Kind::Date:
+        return QVariant(FromWallMs(m_num.i));
+    case Kind::Raw:
+        return QVariant(ToBytes());
+    default:
+        return QVariant(ToInvariantString());
+    }
+}
+
+std::shared_ptr<OraLob> OraValue::Lob() const
+{
+    return m_kind == Kind::Lob ? std::static_pointer_cast<OraLob>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraDateTimeValue> OraValue::DateTimeValue() const
+{
+    return m_kind == Kind::DateTime ? std::static_pointer_cast<OraDateTimeValue>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraDynaset> OraValue::Dynaset() const
+{
+    return m_kind == Kind::Dynaset ? std::static_pointer_cast<OraDynaset>(m_object) : nullptr;
+}
+
+bool OraValue::operator==(const OraValue& o) const
+{
+    if (IsNull() || o.IsNull())
+        return IsNull() && o.IsNull();
+    if (IsNumber() && o.IsNumber()) {
+        if (m_kind == Kind::Integer && o.m_kind == Kind::Integer)
+            return m_num.i == o.m_num.i;
+        if (m_kind == Kind::Decimal && o.m_kind == Kind::Decimal)
+            return m_text == o.m_text;
+        return ToDouble() == o.ToDouble();
+    }
+    if (m_kind != o.m_kind)
+        return false;
+    switch (m_kind) {
+    case Kind::Text:
+        return m_text == o.m_text;
+    case Kind::Date:
+        return m_num.i == o.m_num.i;
+    case Kind::Raw:
+        return ToBytes() == o.ToBytes();
+    default:
+        return m_object == o.m_object;
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class OraLob;
+class OraDateTimeValue;
+class OraDynaset;
+
+// One database value. NULL is its own state, distinct from the empty text: Oracle keeps
+// '' as NULL, but a value read through another driver may be an empty text and callers
+// must be able to tell. Copies are cheap (texts and objects are shared).
+class OraValue {
+public:
+    enum class Kind : quint8 { Null, Text, Integer, Double, Decimal, Date, Raw, Lob, DateTime, Dynaset };
+
+    OraValue() = default; // NULL
+    OraValue(const QString& text);
+    OraValue(const char* text);
+    OraValue(int v);
+    OraValue(qint64 v);
+    OraValue(double v);
+    OraValue(const QDateTime& v); // an invalid date-time is NULL
+
+    static OraValue Null() { return OraValue(); }
+    // An exact number kept as its text ("12345678901234567890.5").
+    static OraValue FromDecimal(const QString& digits);
+    static OraValue FromRaw(const QByteArray& bytes);
+    static OraValue FromLob(std::shared_ptr<OraLob> lob);
+    static OraValue FromDateTime(std::shared_ptr<OraDateTimeValue> value);
+    static OraValue FromDynaset(std::shared_ptr<OraDynaset> dynaset);
+    // Best-effort conversion from what Qt hands over (editors, tests).
+    static OraValue FromVariant(const QVariant& v);
+
+    Kind GetKind() const { return m_kind; }
+    bool IsNull() const { return m_kind == Kind::Null; }
+    bool IsNumber() const { return m_kind == Kind::Integer || m_kind == Kind::Double || m_kind == Kind::Decimal; }
+
+    // The default conversion to text: numbers in plain decimal notation with the
+    // locale's decimal separator, dates in the short date and time format, texts
+    // unchanged, NULL as the empty text, RAW as upper-case hexadecimal.
+    QString ToString() const;
+    // The same, with "." as the decimal separator and dates as "YYYY-MM-DD HH:MI:SS":
+    // the form that goes back to a server or into a file.
+    QString ToInvariantString() const;
+    qint64 ToInt64(bool* ok = nullptr) const;
+    double ToDouble(bool* ok = nullptr) const;
+    QDateTime ToDateTime() const;
+    QByteArray ToBytes() const; // RAW bytes, or the UTF-8 of a text
+    QVariant ToVariant() const; // NULL as an invalid QVariant
+
+    std::shared_ptr<OraLob> Lob() const;
+    std::shared_ptr<OraDateTimeValue> DateTimeValue() const;
+    std::shared_ptr<OraDynaset> Dynaset() const;
+
+    // Same kind class and same content; NULL equals only NULL.
+    bool operator==(const OraValue& other) const;
+    bool operator!=(const OraValue& other) const { return !(*this == other); }
+
+private:
+    Kind m_kind = Kind::Null;
+    union {
+        qint64 i;
+        double d;
+    } m_num{0};
+    QString m_text;                 // Text, Decimal
+    std::shared_ptr<void> m_object; // Raw (QByteArray), Lob, DateTime, Dynaset
+};
