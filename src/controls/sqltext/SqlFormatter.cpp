@@ -1,0 +1,547 @@
+#include "controls/sqltext/SqlFormatter.h"
+
+#include "controls/sqltext/SqlTokenizer.h"
+#include "platform/WaitCursor.h"
+
+#include <vector>
+
+namespace {
+
+enum class Kind : quint8 { Blank, Comment, Quoted, Other };
+
+enum class Kw : quint8 {
+    None, LParen, RParen, Comma,
+    Select, Case, Between, End, Intersect, Minus, Union, All, From, Where, Having, Order, Group,
+    Connect, By, Insert, Update, Into, Dimension, Partition, When, Else, Unique, Ignore,
+    Measures, Rules, Values, Returning, Set, And, Or, Model
+};
+
+struct Token {
+    qint32 start; // 0-based
+    qint32 len;
+    Kind kind;
+    Kw kw;
+    qint32 link; // "(": index of its ")"; CASE: index of the next END; -1 when none
+};
+
+struct KeywordName {
+    const char* name;
+    Kw kw;
+};
+
+const KeywordName kKeywords[] = {
+    {"SELECT", Kw::Select}, {"CASE", Kw::Case}, {"BETWEEN", Kw::Between}, {"END", Kw::End},
+    {"INTERSECT", Kw::Intersect}, {"MINUS", Kw::Minus}, {"UNION", Kw::Union}, {"ALL", Kw::All},
+    {"FROM", Kw::From}, {"WHERE", Kw::Where}, {"HAVING", Kw::Having}, {"ORDER", Kw::Order},
+    {"GROUP", Kw::Group}, {"CONNECT", Kw::Connect}, {"BY", Kw::By}, {"INSERT", Kw::Insert},
+    {"UPDATE", Kw::Update}, {"INTO", Kw::Into}, {"DIMENSION", Kw::Dimension},
+    {"PARTITION", Kw::Partition}, {"WHEN", Kw::When}, {"ELSE", Kw::Else}, {"UNIQUE", Kw::Unique},
+    {"IGNORE", Kw::Ignore}, {"MEASURES", Kw::Measures}, {"RULES", Kw::Rules}, {"VALUES", Kw::Values},
+    {"RETURNING", Kw::Returning}, {"SET", Kw::Set}, {"AND", Kw::And}, {"OR", Kw::Or},
+    {"MODEL", Kw::Model},
+};
+
+// Keywords are plain ASCII words of 2 to 9 letters; one table per length keeps the lookup short.
+struct KeywordTable {
+    std::vector<KeywordName> byLength[10];
+    KeywordTable()
+    {
+        for (const KeywordName& k : kKeywords)
+            byLength[qstrlen(k.name)].push_back(k);
+    }
+};
+
+Kw Classify(const QChar* s, qint32 len)
+{
+    static const KeywordTable table;
+    if (len < 2 || len > 9)
+        return Kw::None;
+    for (const KeywordName& k : table.byLength[len]) {
+        qint32 i = 0;
+        while (i < len) {
+            char16_t u = s[i].unicode();
+            if (u >= u'a' && u <= u'z')
+                u = char16_t(u - 32);
+            if (u != char16_t(k.name[i]))
+                break;
+            ++i;
+        }
+        if (i == len)
+            return k.kw;
+    }
+    return Kw::None;
+}
+
+// The formatter's own cut of the text: the lexer's, except that a literal or quoted name
+// runs to its closing quote across line ends, so it is copied whole.
+std::vector<Token> Lex(QStringView text, qint32 from)
+{
+    std::vector<Token> toks;
+    toks.reserve(size_t(text.size() / 3 + 16));
+    const QChar* s = text.data();
+    const qint32 n = qint32(text.size());
+    qint32 pos = from; // 1-based
+    while (pos <= n) {
+        bool isComment = false;
+        const QChar c = s[pos - 1];
+        qint32 end;
+        Kind kind;
+        Kw kw = Kw::None;
+        if (c == u'\'' || c == u'"') {
+            end = n;
+            for (qint32 j = pos; j < n; ++j) {
+                if (s[j] == c) {
+                    end = j + 1;
+                    break;
+                }
+            }
+            kind = Kind::Quoted;
+        } else {
+            end = SQLTokenEnd(text, pos, isComment);
+            if (isComment)
+                kind = Kind::Comment;
+            else if (IsBlankChar(c))
+                kind = Kind::Blank;
+            else {
+                kind = Kind::Other;
+                if (end == pos)
+                    kw = c == u'(' ? Kw::LParen : c == u')' ? Kw::RParen : c == u',' ? Kw::Comma : Kw::None;
+                else if (IsIdentChar(c))
+                    kw = Classify(s + pos - 1, end - pos + 1);
+            }
+        }
+        toks.push_back(Token{pos - 1, end - pos + 1, kind, kw, -1});
+        pos = end + 1;
+    }
+
+    // Matching parentheses, and for each CASE the first END after it (END does not nest).
+    std::vector<qint32> open;
+    for (qint32 i = 0; i < qint32(toks.size()); ++i) {
+        if (toks[i].kw == Kw::LParen)
+            open.push_back(i);
+        else if (toks[i].kw == Kw::RParen && !open.empty()) {
+            toks[open.back()].link = i;
+            open.pop_back();
+        }
+    }
+    qint32 nextEnd = -1;
+    for (qint32 i = qint32(toks.size()) - 1; i >= 0; --i) {
+        if (toks[i].kw == Kw::End)
+            nextEnd = i;
+        else if (toks[i].kw == Kw::Case)
+            toks[i].link = nextEnd;
+    }
+    return toks;
+}
+
+qint32 LastLineEnd(QStringView text)
+{
+    return qint32(text.lastIndexOf(u'\n'));
+}
+
+// Length that TrimTrailingNewLine keeps.
+qint32 TrimmedLength(QStringView text)
+{
+    if (!EndsWithNewLine(text))
+        return qint32(text.size());
+    const qint32 lf = LastLineEnd(text);
+    if (lf < 0)
+        return qint32(text.size());
+    return lf > 0 && text[lf - 1] == u'\r' ? lf - 1 : lf;
+}
+
+// One level of the layout: the whole text, or a sub-query or CASE expression laid out
+// under the column where it starts. The levels share one output buffer; a level's own
+// output is the part from its base on.
+struct Level {
+    qint32 base;
+    QString indent;
+    qint32 last;    // index of the last token whose start lies in range
+    qint32 i;       // current token
+    qint32 prev = -1;
+    bool between = false;
+    Kw opened = Kw::None; // what the parent resumes after: Select (sub-query) or Case
+};
+
+class Formatter {
+public:
+    Formatter(QStringView text, const std::vector<Token>& toks) : m_s(text.data()), m_toks(toks)
+    {
+        m_out.reserve(text.size() + text.size() / 4 + 16);
+    }
+
+    QString Run(qint32 first, qint32 last, const QString& indent)
+    {
+        m_levels.push_back(Level{0, indent, last, first});
+        while (!m_levels.empty()) {
+            Level& lv = m_levels.back();
+            if (lv.i > lv.last) {
+                Finish();
+                continue;
+            }
+            Step();
+        }
+        return m_out;
+    }
+
+private:
+    const QChar* m_s;
+    const std::vector<Token>& m_toks;
+    QString m_out;
+    std::vector<Level> m_levels;
+    qint32 m_consumed = -1; // the last token any level has taken
+
+    qint32 Count() const { return qint32(m_toks.size()); }
+    QStringView Text(qint32 i) const { return QStringView(m_s + m_toks[i].start, m_toks[i].len); }
+    bool IsBlank(qint32 i) const { return i >= 0 && i < Count() && m_toks[i].kind == Kind::Blank; }
+    Kw KwAt(qint32 i) const { return i >= 0 && i < Count() ? m_toks[i].kw : Kw::None; }
+
+    QStringView Own(const Level& lv) const { return QStringView(m_out).mid(lv.base); }
+    bool OwnEmpty(const Level& lv) const { return m_out.size() == lv.base; }
+
+    void LineBreak(const Level& lv)
+    {
+        m_out += u"\r\n";
+        m_out += lv.indent;
+    }
+    void StepIndent() { m_out += u"  "; }
+    void Trim(const Level& lv) { m_out.truncate(lv.base + TrimmedLength(Own(lv))); }
+    void Append(qint32 i)
+    {
+        if (m_toks[i].kind == Kind::Blank)
+            m_out += u' ';
+        else
+            m_out += Text(i);
+    }
+    // Where a rule says "skip blank": onto the blank run that follows, if there is one.
+    qint32 SkipBlank(qint32 i) const { return IsBlank(i + 1) ? i + 1 : i; }
+    // The next token after an optional blank run; Count() when there is none.
+    qint32 Next(qint32 i) const { return std::min(SkipBlank(i) + 1, Count()); }
+
+    void Step()
+    {
+        Level& lv = m_levels.back();
+        const qint32 cur = lv.i;
+        const Token& t = m_toks[cur];
+        qint32 i = cur;
+        const Kw kw = t.kind == Kind::Other ? t.kw : Kw::None;
+
+        switch (kw) {
+        case Kw::Select:
+            if (KwAt(lv.prev) == Kw::LParen) {
+                OpenSubQuery(lv, cur);
+                return;
+            }
+            if (!OwnEmpty(lv))
+                LineBreak(lv);
+            Append(i);
+            LineBreak(lv);
+            StepIndent();
+            i = SkipBlank(i);
+            break;
+        case Kw::Case:
+            if (!OwnEmpty(lv)) {
+                OpenCase(lv, cur);
+                return;
+            }
+            Append(i);
+            break;
+        case Kw::Between:
+            Append(i);
+            lv.between = true;
+            break;
+        case Kw::End:
+            Trim(lv);
+            LineBreak(lv);
+            Append(i);
+            break;
+        case Kw::Intersect:
+        case Kw::Minus:
+            Trim(lv);
+            LineBreak(lv);
+            Append(i);
+            i = SkipBlank(i);
+            break;
+        case Kw::Union: {
+            const qint32 next = Next(i);
+            Trim(lv);
+            LineBreak(lv);
+            Append(cur);
+            if (next < Count()) {
+                i = next;
+                if (KwAt(next) == Kw::All) {
+                    m_out += u' ';
+                    Append(next);
+                    i = SkipBlank(i);
+                } else {
+                    LineBreak(lv);
+                    Append(next);
+                }
+            } else {
+                i = SkipBlank(i);
+                LineBreak(lv);
+            }
+            break;
+        }
+        case Kw::From:
+        case Kw::Where:
+        case Kw::Having:
+            ClauseLine(lv, i);
+            i = SkipBlank(i);
+            break;
+        case Kw::Order:
+        case Kw::Group:
+        case Kw::Connect: {
+            const qint32 next = Next(i);
+            if (KwAt(next) == Kw::By) {
+                Trim(lv);
+                LineBreak(lv);
+                Append(cur);
+                m_out += u' ';
+                Append(next);
+                LineBreak(lv);
+                StepIndent();
+                i = SkipBlank(next);
+            } else {
+                Append(i);
+            }
+            break;
+        }
+        case Kw::Insert:
+        case Kw::Update: {
+            const qint32 next = Next(i);
+            if (next >= Count()) {
+                // Nothing follows: the keyword and the blank run it read over.
+                i = SkipBlank(i);
+                Append(cur);
+                m_out += u' ';
+                break;
+            }
+            i = next;
+            if (KwAt(next) == Kw::Into) {
+                if (!OwnEmpty(lv))
+                    LineBreak(lv);
+                Append(cur);
+                m_out += u' ';
+                Append(next);
+                LineBreak(lv);
+                StepIndent();
+                i = SkipBlank(i);
+            } else {
+                Append(cur);
+                m_out += u' ';
+                Append(next);
+            }
+            break;
+        }
+        case Kw::Dimension:
+        case Kw::Partition: {
+            const qint32 next = Next(i);
+            if (KwAt(next) == Kw::By) {
+                Trim(lv);
+                LineBreak(lv);
+                StepIndent();
+                Append(cur);
+                m_out += u' ';
+                Append(next);
+                i = next;
+            } else {
+                Append(i);
+            }
+            break;
+        }
+        case Kw::When:
+        case Kw::Else:
+        case Kw::Unique:
+        case Kw::Ignore:
+        case Kw::Measures:
+        case Kw::Rules:
+        case Kw::Or:
+            Trim(lv);
+            LineBreak(lv);
+            StepIndent();
+            Append(i);
+            break;
+        case Kw::Values:
+        case Kw::Returning:
+        case Kw::Set:
+        case Kw::Into:
+            ClauseLine(lv, i);
+            i = SkipBlank(i);
+            break;
+        case Kw::And:
+            if (lv.between) {
+                Append(i);
+            } else {
+                Trim(lv);
+                LineBreak(lv);
+                StepIndent();
+                Append(i);
+            }
+            lv.between = false;
+            break;
+        case Kw::Model:
+            Trim(lv);
+            LineBreak(lv);
+            Append(i);
+            break;
+        default:
+            if (t.kind == Kind::Comment) {
+                if (!EndsWithNewLine(Own(lv))) {
+                    LineBreak(lv);
+                    StepIndent();
+                }
+                Append(i);
+                LineBreak(lv);
+                StepIndent();
+            } else if (!(t.kind == Kind::Blank && OwnEmpty(lv))) {
+                Append(i);
+            }
+            break;
+        }
+        if (t.kind != Kind::Blank)
+            lv.prev = cur;
+        lv.i = i + 1;
+        m_consumed = std::max(m_consumed, i);
+    }
+
+    void ClauseLine(const Level& lv, qint32 i)
+    {
+        Trim(lv);
+        LineBreak(lv);
+        Append(i);
+        LineBreak(lv);
+        StepIndent();
+    }
+
+    // A sub-query: laid out by a level of its own whose indent is the column where the
+    // output now stands, up to and including its ")".
+    void OpenSubQuery(Level& lv, qint32 cur)
+    {
+        const qint32 close = m_toks[lv.prev].link;
+        QString find = QStringLiteral("\r\n") + lv.indent;
+        QString sub = lv.indent + GetIndentAfter(Own(lv), find);
+        lv.prev = cur;
+        lv.i = close < 0 ? Count() : close; // where the parent resumes
+        m_levels.push_back(Level{qint32(m_out.size()), sub, close < 0 ? Count() - 1 : close, cur});
+        m_levels.back().opened = Kw::Select;
+    }
+
+    void OpenCase(Level& lv, qint32 cur)
+    {
+        const qint32 end = m_toks[cur].link;
+        Trim(lv);
+        LineBreak(lv);
+        StepIndent();
+        lv.prev = cur;
+        lv.i = end < 0 ? Count() : end + 1;
+        QString sub = lv.indent + QStringLiteral("  ");
+        m_levels.push_back(Level{qint32(m_out.size()), sub, end < 0 ? Count() - 1 : end, cur});
+        m_levels.back().opened = Kw::Case;
+    }
+
+    // A level ran out of tokens: the parent takes over after it.
+    void Finish()
+    {
+        const Kw opened = m_levels.back().opened;
+        m_levels.pop_back();
+        if (m_levels.empty())
+            return;
+        Level& lv = m_levels.back();
+        // A CASE whose END lies inside a sub-query, or a sub-query whose ")" lies past the
+        // END, makes the inner level run past the place where this one resumes; those
+        // tokens are out already and must not come out twice.
+        if (opened != Kw::Select || lv.i < m_consumed) {
+            lv.i = std::max(lv.i, m_consumed + 1);
+            return;
+        }
+        const qint32 close = lv.i;
+        if (close >= Count()) {
+            lv.i = Count();
+            return;
+        }
+        // A comma after the sub-query, or after its alias, ends the line there.
+        const qint32 next = Next(close);
+        if (KwAt(next) == Kw::Comma) {
+            m_out += u" ,";
+            LineBreak(lv);
+            StepIndent();
+            lv.i = SkipBlank(next) + 1;
+            return;
+        }
+        if (next < Count()) {
+            const qint32 after = Next(next);
+            if (KwAt(after) == Kw::Comma) {
+                m_out += u' ';
+                Append(next);
+                m_out += u',';
+                LineBreak(lv);
+                StepIndent();
+                lv.i = SkipBlank(after) + 1;
+                return;
+            }
+        }
+        lv.i = close + 1;
+    }
+};
+
+} // namespace
+
+bool EndsWithNewLine(QStringView text)
+{
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text[i] != u' ')
+            return text[i] == u'\n';
+    }
+    return true;
+}
+
+QString TrimTrailingNewLine(const QString& text)
+{
+    return text.left(TrimmedLength(text));
+}
+
+QString GetIndentAfter(QStringView text, QStringView find)
+{
+    if (find.isEmpty())
+        return QString();
+    const qsizetype at = text.lastIndexOf(find);
+    if (at < 0)
+        return QString();
+    return QString(text.size() - at - find.size(), u' ');
+}
+
+QString FormatSQLText(const QString& text, qint32 from, qint32 to, const QString& indent)
+{
+    from = std::max<qint32>(from, 1);
+    to = std::min<qint32>(to, qint32(text.size()));
+    if (from > to)
+        return QString();
+    const std::vector<Token> toks = Lex(text, from);
+    qint32 last = 0;
+    while (last + 1 < qint32(toks.size()) && toks[last + 1].start < to)
+        ++last;
+    Formatter f(text, toks);
+    return f.Run(0, last, indent);
+}
+
+QString FormatSQL(const QString& text)
+{
+    WaitCursor wait;
+    qint32 pos = 1;
+    const qint32 n = qint32(text.size());
+    while (pos <= n) {
+        bool isComment = false;
+        const qint32 end = SQLTokenEnd(text, pos, isComment);
+        if (!isComment && !IsBlankChar(text.at(pos - 1))) {
+            const QStringView word = QStringView(text).mid(pos - 1, end - pos + 1);
+            for (const char* k : {"INSERT", "UPDATE", "DELETE", "SELECT"}) {
+                if (word.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+                    return FormatSQLText(text, 1, n, QString());
+            }
+            return text;
+        }
+        pos = end + 1;
+    }
+    return text;
+}

@@ -1,0 +1,115 @@
+#include "controls/sqltext/SqlTokenizer.h"
+
+bool IsIdentChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' ||
+           u == u'$';
+}
+
+bool IsIdentChar(const QString& character)
+{
+    return character.size() == 1 && IsIdentChar(character.at(0));
+}
+
+bool IsBlankChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n';
+}
+
+qint32 SQLTokenEnd(QStringView text, qint32 start, bool& isComment)
+{
+    isComment = false;
+    const qint32 len = qint32(text.size());
+    if (start < 1 || start > len)
+        return start - 1;
+    const QChar* s = text.data();
+    qint32 i = start - 1; // 0-based from here on
+    const QChar c = s[i];
+    const QChar next = i + 1 < len ? s[i + 1] : QChar();
+
+    if (IsIdentChar(c)) {
+        while (i + 1 < len && IsIdentChar(s[i + 1]))
+            ++i;
+        return i + 1;
+    }
+    if (IsBlankChar(c)) {
+        while (i + 1 < len && IsBlankChar(s[i + 1]))
+            ++i;
+        return i + 1;
+    }
+    if (c == u'/' && next == u'*') {
+        isComment = true;
+        // The closing "*/" is sought from the opener itself, so "/*/" closes on its own star
+        // and stands as the lone "/".
+        for (qint32 j = i + 1; j + 1 < len; ++j) {
+            if (s[j] == u'*' && s[j + 1] == u'/')
+                return j == i + 1 ? start : j + 2;
+        }
+        return len;
+    }
+    if (c == u'-' && next == u'-') {
+        isComment = true;
+        for (qint32 j = i + 2; j < len; ++j) {
+            if (s[j] == u'\n')
+                return s[j - 1] == u'\r' ? j - 1 : j; // the line end is not part of the comment
+        }
+        return len;
+    }
+    if (c == u'\'' || c == u'"') {
+        qint32 j = i + 1;
+        while (j < len && s[j] != c && s[j] != u'\n')
+            ++j;
+        if (j >= len)
+            return len;
+        if (s[j] == c)
+            return j + 1;
+        // A line end comes first: the literal stops before its LF (keeping a CR), unless no
+        // closing quote follows anywhere, when it runs to the end of the text.
+        for (qint32 k = j + 1; k < len; ++k) {
+            if (s[k] == c)
+                return j; // 1-based index of the character before the LF
+        }
+        return len;
+    }
+    return start;
+}
+
+QString GetSQLToken(const QString& text, qint32 start, qint32& end, bool& isComment, bool collapseBlanks)
+{
+    const qint32 e = SQLTokenEnd(text, start, isComment);
+    if (e < start)
+        return QString();
+    end = e;
+    if (collapseBlanks && IsBlankChar(text.at(start - 1)))
+        return QStringLiteral(" ");
+    return text.mid(start - 1, e - start + 1);
+}
+
+QString GetCharAt(const QString& text, qint32 position)
+{
+    if (position < 0 || position >= text.size())
+        return QString();
+    return QString(text.at(position));
+}
+
+bool IsBlankText(QStringView text)
+{
+    for (QChar c : text) {
+        if (!IsBlankChar(c))
+            return false;
+    }
+    return true;
+}
+
+bool HasBlankLine(QStringView text)
+{
+    // Every line end, CR LF or lone LF, ends in one LF.
+    int ends = 0;
+    for (QChar c : text) {
+        if (c == u'\n' && ++ends == 2)
+            return true;
+    }
+    return false;
+}
