@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class ucMyGrid3;
+
+// Paints one cell of the tree grid: background, hot-row and selection blending, the host's
+// own drawing and hot button, the cell icon, the text in the font the host asks for, and
+// the grid lines.
+class TreeGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TreeGridDelegate(ucMyGrid3* owner);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Height the cell's text needs.
+    int ContentHeight(int row, int col) const;
+
+private:
+    ucMyGrid3* m_owner;
+};

@@ -1,0 +1,1859 @@
+#include "controls/treegrid/ucMyGrid3.h"
+
+#include "controls/treegrid/CTooltip.h"
+#include "controls/treegrid/FormatToolTipText.h"
+#include "controls/treegrid/GridBars.h"
+#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/OleColor.h"
+#include "controls/treegrid/TreeGridDelegate.h"
+#include "controls/treegrid/TreeGridHooks.h"
+#include "controls/treegrid/TreeGridModel.h"
+#include "controls/treegrid/TreeGridView.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+// The leading number of a text ("12abc" -> 12), 0 when there is none.
+int LeadingNumber(const QString& s)
+{
+    const QString t = s.trimmed();
+    int i = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    const int digitsFrom = i;
+    while (i < t.size() && t[i].isDigit())
+        ++i;
+    if (i == digitsFrom)
+        return 0;
+    return t.left(i).toInt();
+}
+
+bool IsCheckedText(const QString& s)
+{
+    const QString u = s.toUpper();
+    return s == QLatin1String("1") || u == QLatin1String("T") || u == QLatin1String("TRUE")
+        || u == QLatin1String("Y") || u == QLatin1String("YES");
+}
+
+Qt::CursorShape PointerShape(int code)
+{
+    switch (code) {
+    case 1: return Qt::ArrowCursor;
+    case 2: return Qt::CrossCursor;
+    case 3: return Qt::IBeamCursor;
+    case 5: case 15: return Qt::SizeAllCursor;
+    case 6: return Qt::SizeBDiagCursor;
+    case 7: return Qt::SizeVerCursor;
+    case 8: return Qt::SizeFDiagCursor;
+    case 9: return Qt::SizeHorCursor;
+    case 10: return Qt::UpArrowCursor;
+    case 11: return Qt::WaitCursor;
+    case 12: return Qt::ForbiddenCursor;
+    case 13: return Qt::BusyCursor;
+    case 14: return Qt::WhatsThisCursor;
+    case 99: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+} // namespace
+
+ucMyGrid3::ucMyGrid3(QWidget* parent)
+    : QWidget(parent), m_backColor(OleColor::WindowBack), m_foreColor(0x80000008), m_backColorFixed(OleColor::ButtonFace),
+      m_backColorSel(0x8000000D), m_foreColorSel(0x8000000E), m_gridColor(0xE2E2E2)
+{
+    GridImages::Ensure();
+    setFocusPolicy(Qt::StrongFocus);
+    m_model = new TreeGridModel(this);
+    m_view = new TreeGridView(this);
+    m_view->setObjectName(QStringLiteral("vbGrid"));
+    m_view->setModel(m_model);
+    m_delegate = new TreeGridDelegate(this);
+    m_view->setItemDelegate(m_delegate);
+
+    m_groupBox = new QLabel(this);
+    m_groupBox->setObjectName(QStringLiteral("groupingBox"));
+    m_groupBox->setContentsMargins(6, 2, 6, 2);
+    m_groupBox->setAutoFillBackground(true);
+    m_groupBox->hide();
+
+    m_txtEdit = new QLineEdit(this);
+    m_txtEdit->setObjectName(QStringLiteral("txtEdit"));
+    m_txtEdit->setFrame(false);
+    m_txtEdit->hide();
+    m_cmbEdit = new QComboBox(this);
+    m_cmbEdit->setObjectName(QStringLiteral("cmbEdit"));
+    m_cmbEdit->setEditable(true);
+    m_cmbEdit->setInsertPolicy(QComboBox::NoInsert);
+    m_cmbEdit->setMaxVisibleItems(30 + 2);
+    m_cmbEdit->hide();
+    m_cmdBrowse = new QPushButton(QStringLiteral("..."), this);
+    m_cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
+    m_cmdBrowse->setFixedSize(Twips::ToPixelsX(300), Twips::ToPixelsY(300));
+    m_cmdBrowse->setFocusPolicy(Qt::NoFocus);
+    m_cmdBrowse->hide();
+
+    m_txtEdit->installEventFilter(this);
+    m_cmbEdit->installEventFilter(this);
+    if (m_cmbEdit->lineEdit())
+        m_cmbEdit->lineEdit()->installEventFilter(this);
+    connect(m_cmbEdit, &QComboBox::activated, this, [this](int) { EndEdit(); });
+    connect(m_cmdBrowse, &QPushButton::clicked, this, &ucMyGrid3::NotifyBrowseClick);
+
+    m_hotOnIndex = GridImages::CellIndex(QStringLiteral("IEARROW2"));
+    m_hotOffIndex = GridImages::CellIndex(QStringLiteral("IEARROW1"));
+
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnCurrentChanged(); });
+    connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int s) { NotifyHeaderClick(s + 1); });
+    connect(m_view->header(), &QHeaderView::sectionResized, this, &ucMyGrid3::OnSectionResized);
+    connect(m_view->header(), &QHeaderView::customContextMenuRequested, this, &ucMyGrid3::OnHeaderContextMenu);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideBrowse(); emit ScrollChange(0); });
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { HideBrowse(); emit ScrollChange(1); });
+    connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& i) { OnExpandedChanged(i, true); });
+    connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& i) { OnExpandedChanged(i, false); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const int r = m_model->RowOf(m_view->currentIndex());
+        m_restoreUid = D().ValidRow(r) ? D().RowAt(r).uid : 0;
+        m_restoreCol = col();
+    });
+    connect(m_model, &TreeGridModel::Rebuilt, this, &ucMyGrid3::SyncView);
+    connect(m_model, &TreeGridModel::RowDropped, this, [this](int from, int to, int level) {
+        // after the drag has finished, so the view is not inside its own drop handling
+        QMetaObject::invokeMethod(this, [this, from, to, level] { NotifyRowMove(from, to, level); }, Qt::QueuedConnection);
+    });
+
+    SetGridLines(true);
+    m_editable = false;
+    SetMultiSelect(true);
+    ApplyPalette();
+
+    m_hotTip = new CTooltip;
+    m_hotTip->setParent(this);
+    m_hotTip->SetStyle(0);
+    m_hotTip->SetIcon(1);
+    m_hotTip->SetVisibleTime(10000);
+    m_hotTip->Create(m_view->viewport());
+}
+
+ucMyGrid3::~ucMyGrid3()
+{
+    m_hotTip->Destroy();
+}
+
+TreeGridData& ucMyGrid3::D() { return m_model->Data(); }
+const TreeGridData& ucMyGrid3::D() const { return m_model->Data(); }
+
+double ucMyGrid3::ToTwipsX(int px) const { return Twips::FromPixelsX(px); }
+double ucMyGrid3::ToTwipsY(int px) const { return Twips::FromPixelsY(px); }
+
+// ---------------------------------------------------------------------------------------
+// shape, cells, statuses
+
+int ucMyGrid3::rows() const { return D().Rows(); }
+
+void ucMyGrid3::setRows(int n)
+{
+    if (n == 0) {
+        D().Clear(false);
+        m_treeMode = false;
+        for (int c = 1; c <= D().Cols(); ++c)
+            D().ColAt(c).headerImage = -1;
+        m_model->SetGroupColumns({});
+        m_model->HeaderChanged();
+    } else {
+        try {
+            D().SetRowCount(n);
+        } catch (const TreeGridError&) {
+            HideBrowse();
+            return;
+        }
+    }
+    m_model->StructureChanged();
+    HideBrowse();
+}
+
+int ucMyGrid3::cols() const { return D().Cols(); }
+
+void ucMyGrid3::setCols(int n)
+{
+    const int c = D().Cols();
+    if (n == c || n < 0)
+        return;
+    if (n < c) {
+        for (int i = c; i > n; --i)
+            D().RemoveColumn(i);
+    } else {
+        for (int i = c; i < n; ++i) {
+            D().AddColumn(QString(), QStringLiteral(" "));
+            D().ColAt(i + 1).flag = true;
+            D().ColAt(i + 1).tag = QStringLiteral("0");
+        }
+    }
+    QVector<int> groups = m_model->GroupColumns();
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [n](int g) { return g > n; }), groups.end());
+    m_model->SetGroupColumns(groups);
+    m_model->StructureChanged();
+    for (int i = c + 1; i <= n; ++i)
+        m_view->setColumnWidth(i - 1, D().ColAt(i).width);
+}
+
+int ucMyGrid3::EditType(int col) const
+{
+    return D().ValidCol(col) ? LeadingNumber(D().ColAt(col).tag) : 0;
+}
+
+QString ucMyGrid3::CheckCellValue(int row, int col) const
+{
+    const int checked = GridImages::CellIndex(QStringLiteral("CHECKED"));
+    if (checked < 0)
+        return QStringLiteral("1");
+    try {
+        return D().CellAt(row, col).icon == checked ? QStringLiteral("1") : QStringLiteral("0");
+    } catch (const TreeGridError&) {
+        return QStringLiteral("1");
+    }
+}
+
+QString ucMyGrid3::TextMatrix(int row, int col) const
+{
+    try {
+        if (row == 0)
+            return D().ColAt(col).header;
+        if (EditType(col) == 3)
+            return CheckCellValue(row, col);
+        return D().CellAt(row, col).text;
+    } catch (const TreeGridError&) {
+        return QString();
+    }
+}
+
+void ucMyGrid3::SetTextMatrix(int row, int col, const QString& s)
+{
+    if (col == 0)
+        return;
+    try {
+        if (row == 0) {
+            D().ColAt(col).header = s;
+            m_model->HeaderChanged();
+            ApplyGroupBox();
+            return;
+        }
+        if (EditType(col) == 3) {
+            SetCheckCell(row, col, IsCheckedText(s) ? 1 : 0);
+            return;
+        }
+        D().CellAt(row, col).text = s;
+        m_model->CellChanged(row, col);
+    } catch (const TreeGridError&) {
+    }
+}
+
+void ucMyGrid3::SetCheckCell(int row, int col, int state)
+{
+    try {
+        TreeGridCell& cell = D().CellAt(row, col);
+        const int checked = GridImages::CellIndex(QStringLiteral("CHECKED"));
+        const int before = cell.icon;
+        if (state == -1)
+            cell.icon = before == checked ? -1 : checked;
+        else if (state == 0)
+            cell.icon = -1;
+        else
+            cell.icon = checked;
+        cell.indent = 6;
+        m_model->CellChanged(row, col);
+        if (cell.icon != before)
+            emit CellChange(row, col);
+    } catch (const TreeGridError&) {
+    }
+}
+
+QString ucMyGrid3::Text() const { return TextMatrix(Row(), col()); }
+void ucMyGrid3::SetText(const QString& s) { SetTextMatrix(Row(), col(), s); }
+
+QVariant ucMyGrid3::CellItemData(int row, int col) const
+{
+    if (row == 0)
+        return QVariant();
+    try {
+        return QVariant(D().CellAt(row, col).itemData);
+    } catch (const TreeGridError&) {
+        return QVariant();
+    }
+}
+
+void ucMyGrid3::SetCellItemData(int row, int col, const QVariant& v)
+{
+    bool ok = false;
+    const qint32 n = v.toInt(&ok);
+    if (!ok)
+        return;
+    try {
+        D().CellAt(row, col).itemData = n;
+    } catch (const TreeGridError&) {
+    }
+}
+
+QString ucMyGrid3::TextMatrixOrg(int row, int col) const
+{
+    if (!m_hasOriginals)
+        return QString();
+    try {
+        const int link = D().RowAt(row).itemData;
+        if (link < 1 || link > m_originals.size() || col < 1 || col > m_originals[link - 1].size())
+            return QString();
+        return m_originals[link - 1][col - 1];
+    } catch (const TreeGridError&) {
+        return QString();
+    }
+}
+
+int ucMyGrid3::CellStatus(int row, int col) const
+{
+    if (!D().ValidRow(row) || !D().RowAt(row).visible)
+        return -1;
+    if (D().RowAt(row).itemData == 0)
+        return 2;
+    return TextMatrix(row, col) != TextMatrixOrg(row, col) ? 1 : 0;
+}
+
+int ucMyGrid3::RowStatus(int row) const
+{
+    if (!D().ValidRow(row) || !D().RowAt(row).visible)
+        return -1;
+    if (D().RowAt(row).itemData == 0)
+        return 2;
+    for (int c = 1; c <= D().Cols(); ++c)
+        if (CellStatus(row, c) == 1)
+            return 1;
+    return 0;
+}
+
+void ucMyGrid3::SaveOriginalValues()
+{
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    m_hasOriginals = true;
+    m_originals.clear();
+    const int n = D().Rows(), c = D().Cols();
+    m_originals.resize(n);
+    for (int r = 1; r <= n; ++r) {
+        m_originals[r - 1].resize(c);
+        for (int k = 1; k <= c; ++k)
+            m_originals[r - 1][k - 1] = TextMatrix(r, k);
+        D().RowAt(r).itemData = r;
+    }
+}
+
+int ucMyGrid3::ColumnTag(int col) const
+{
+    if (col == 0)
+        return 0;
+    return D().ColAt(col).tag.toInt();
+}
+
+void ucMyGrid3::SetColumnTag(int col, int type)
+{
+    if (col == 0)
+        return;
+    TreeGridColumn& c = D().ColAt(col);
+    c.sortType = type == 3 ? 300 : 102;
+    c.tag = QString::number(type);
+}
+
+int ucMyGrid3::ColumnSortType(int col) const
+{
+    return D().ValidCol(col) ? D().ColAt(col).sortType : 0;
+}
+
+void ucMyGrid3::SetColumnSortType(int col, int type)
+{
+    if (D().ValidCol(col))
+        D().ColAt(col).sortType = type;
+}
+
+int ucMyGrid3::ColWidth(int col) const
+{
+    if (!D().ValidCol(col))
+        return 0;
+    return m_view->columnWidth(col - 1);
+}
+
+void ucMyGrid3::SetColWidth(int col, int width)
+{
+    if (!D().ValidCol(col))
+        return;
+    D().ColAt(col).width = width;
+    m_view->setColumnWidth(col - 1, width);
+}
+
+int ucMyGrid3::RowHeight(int row) const
+{
+    if (row <= 0 || !D().ValidRow(row))
+        return 0;
+    const int h = D().RowAt(row).height;
+    if (h > 0)
+        return h;
+    const QModelIndex i = m_model->IndexOf(row, 1);
+    return i.isValid() ? m_delegate->sizeHint(QStyleOptionViewItem(), i).height() : 0;
+}
+
+void ucMyGrid3::SetRowHeight(int row, int height)
+{
+    if (row <= 0 || !D().ValidRow(row))
+        return;
+    D().RowAt(row).height = std::max(0, height);
+    m_model->RowChanged(row);
+    m_view->doItemsLayout();
+}
+
+void ucMyGrid3::Clear(bool pRemove, bool pAllowGrouping, bool pShowGridLines, bool pAllowSorting)
+{
+    m_lastDropDown = -1;
+    m_lastRow = -1;
+    HideBrowse();
+    D().Clear(pRemove);
+    for (int c = 1; c <= D().Cols(); ++c)
+        D().ColAt(c).headerImage = -1;
+    m_model->SetGroupColumns({});
+    SetAllowGrouping(pAllowGrouping);
+    SetGridLines(pShowGridLines);
+    m_allowRowSort = pAllowSorting;
+    m_treeMode = false;
+    m_model->StructureChanged();
+    m_model->HeaderChanged();
+}
+
+void ucMyGrid3::AddRow(int pBeforeRow)
+{
+    m_model->InsertRow(pBeforeRow);
+    HideBrowse();
+}
+
+void ucMyGrid3::RemoveRow(int pRow, bool withChildren)
+{
+    HideBrowse();
+    if (!D().ValidRow(pRow))
+        return;
+    const int last = D().LastChildIdx(pRow);
+    if (withChildren) {
+        for (int r = last; r >= pRow; --r)
+            D().RemoveRow(r);
+    } else {
+        for (int r = pRow + 1; r <= last; ++r)
+            D().RowAt(r).level = std::max(1, D().RowAt(r).level - 1);
+        D().RemoveRow(pRow);
+    }
+    m_model->StructureChanged();
+}
+
+void ucMyGrid3::RemoveColumn(int pCol)
+{
+    try {
+        D().RemoveColumn(pCol);
+        QVector<int> groups;
+        for (int g : m_model->GroupColumns())
+            if (g != pCol)
+                groups.append(g > pCol ? g - 1 : g);
+        m_model->SetGroupColumns(groups);
+        m_model->StructureChanged();
+        for (int c = 1; c <= D().Cols(); ++c)
+            m_view->setColumnWidth(c - 1, D().ColAt(c).width);
+    } catch (const TreeGridError&) {
+    }
+}
+
+void ucMyGrid3::MarkDeleteRow(int pRow)
+{
+    if (pRow == -1)
+        pRow = Row();
+    if (!D().ValidRow(pRow))
+        return;
+    D().RowAt(pRow).visible = false;
+    SyncRow(pRow);
+}
+
+void ucMyGrid3::SwitchRows(int pFrom, int pTo)
+{
+    HideBrowse();
+    if (!D().ValidRow(pFrom) || !D().ValidRow(pTo))
+        return;
+    D().SwitchRows(pFrom, pTo);
+    m_model->RowChanged(pFrom);
+    m_model->RowChanged(pTo);
+}
+
+void ucMyGrid3::EnsureVisible(int pRow, int pCol)
+{
+    const QModelIndex i = m_model->IndexOf(pRow, pCol == -1 ? 1 : pCol);
+    if (i.isValid())
+        m_view->scrollTo(i);
+}
+
+void ucMyGrid3::CellDetails(int lRow, int lCol, const QString& sText, const QString& iKey, qint64 pBackColor,
+                            qint64 pForeColor, int pIndent, qint32 lItemData, bool bIconGhosted, int eTextAlign)
+{
+    try {
+        TreeGridCell& c = D().CellAt(lRow, lCol);
+        c.text = sText;
+        c.textFlags = eTextAlign;
+        c.icon = iKey.isEmpty() ? -1 : GridImages::CellIndex(iKey);
+        c.backColor = pBackColor;
+        c.foreColor = pForeColor;
+        c.indent = pIndent;
+        c.itemData = lItemData;
+        c.ghosted = bIconGhosted;
+        m_model->CellChanged(lRow, lCol);
+    } catch (const TreeGridError&) {
+    }
+}
+
+bool ucMyGrid3::CheckCellIcon(const QString& pRow, const QString& pCol, const QString& pIcon) const
+{
+    const int r = LeadingNumber(pRow), c = LeadingNumber(pCol);
+    try {
+        if (r != 0) {
+            const int idx = GridImages::CellIndex(pIcon);
+            if (idx < 0)
+                return true;
+            return D().CellAt(r, c).icon == idx;
+        }
+        const int idx = GridImages::HeaderIndex(pIcon);
+        if (idx < 0)
+            return true;
+        return D().ColAt(c).headerImage == idx;
+    } catch (const TreeGridError&) {
+        return true;
+    }
+}
+
+void ucMyGrid3::SetCellIcon(const QString& pRow, const QString& pCol, const QString& pIcon)
+{
+    const int r = LeadingNumber(pRow), c = LeadingNumber(pCol);
+    try {
+        if (r != 0) {
+            const int idx = pIcon.isEmpty() ? -1 : GridImages::CellIndex(pIcon);
+            if (!pIcon.isEmpty() && idx < 0)
+                return;
+            D().CellAt(r, c).icon = idx;
+            m_model->CellChanged(r, c);
+        } else {
+            const int idx = pIcon.isEmpty() ? -1 : GridImages::HeaderIndex(pIcon);
+            if (!pIcon.isEmpty() && idx < 0)
+                return;
+            D().ColAt(c).headerImage = idx;
+            m_model->HeaderChanged();
+        }
+    } catch (const TreeGridError&) {
+    }
+}
+
+void ucMyGrid3::AutoWidthColumn(int pCol)
+{
+    if (D().ValidCol(pCol)) {
+        m_view->resizeColumnToContents(pCol - 1);
+        D().ColAt(pCol).width = m_view->columnWidth(pCol - 1);
+    }
+}
+
+void ucMyGrid3::AutoSizeRows(int lMin, int lMax)
+{
+    for (int r = 1; r <= D().Rows(); ++r) {
+        int h = 0;
+        for (int c = 1; c <= D().Cols(); ++c)
+            h = std::max(h, m_delegate->ContentHeight(r, c));
+        h = std::max(h, lMin);
+        if (h > lMax)
+            h = lMax;
+        D().RowAt(r).height = h;
+    }
+    m_model->AllChanged();
+    m_view->doItemsLayout();
+}
+
+void ucMyGrid3::AutosizeCols(int pMinWidth, int pStart, int pEnd, int pMaxWidth)
+{
+    const int ceiling = pMaxWidth != 0 ? pMaxWidth : int(std::nearbyint(m_view->width() / 2.0));
+    const int first = pStart == -1 ? 1 : pStart, last = pEnd == -1 ? D().Cols() : pEnd;
+    for (int c = first; c <= last; ++c) {
+        if (!D().ValidCol(c))
+            continue;
+        AutoWidthColumn(c);
+        int w = ColWidth(c);
+        if (pMinWidth > 0 && w < pMinWidth)
+            w = pMinWidth;
+        if (w > ceiling)
+            w = ceiling;
+        SetColWidth(c, w);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// current cell, mouse
+
+int ucMyGrid3::Row() const
+{
+    if (m_model->Pending() && m_pendingRow > 0)
+        return m_pendingRow;
+    return m_model->RowOf(m_view->currentIndex());
+}
+
+void ucMyGrid3::SetRow(int row)
+{
+    if (m_model->Pending()) {
+        if (D().ValidRow(row)) {
+            m_pendingRow = row;
+            m_pendingCol = std::max(1, col());
+        }
+        return;
+    }
+    const int c = std::max(1, col());
+    const QModelIndex i = m_model->IndexOf(row, std::min(c, std::max(1, D().Cols())));
+    if (i.isValid())
+        m_view->setCurrentIndex(i);
+}
+
+int ucMyGrid3::col() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.column() + 1 : 0;
+}
+
+void ucMyGrid3::SetCol(int c)
+{
+    const int r = Row() > 0 ? Row() : 1;
+    const QModelIndex i = m_model->IndexOf(r, c);
+    if (i.isValid())
+        m_view->setCurrentIndex(i);
+}
+
+int ucMyGrid3::MouseRow() const
+{
+    const QPoint p = m_view->viewport()->mapFromGlobal(QCursor::pos());
+    const int r = m_view->viewport()->rect().contains(p) ? m_model->RowOf(m_view->indexAt(p)) : 0;
+    return r != 0 ? r : Row();
+}
+
+int ucMyGrid3::MouseCol() const
+{
+    const QPoint p = m_view->viewport()->mapFromGlobal(QCursor::pos());
+    const QModelIndex i = m_view->viewport()->rect().contains(p) ? m_view->indexAt(p) : QModelIndex();
+    return i.isValid() ? i.column() + 1 : 0;
+}
+
+QRect ucMyGrid3::CellRectPixels(int row, int col) const
+{
+    const QModelIndex i = m_model->IndexOf(row, col);
+    if (!i.isValid())
+        return QRect();
+    QRect r = m_view->visualRect(i);
+    if (r.isEmpty())
+        return QRect();
+    if (m_model->Hierarchical() && m_view->header()->visualIndex(col - 1) == 0) {
+        // the first column's rectangle includes the tree's indentation
+        const int left = m_view->header()->sectionViewportPosition(col - 1);
+        r.setLeft(left);
+    }
+    return r.translated(m_view->viewport()->pos());
+}
+
+void ucMyGrid3::CellBoundary(int row, int col, int& lLeft, int& lTop, int& lWidth, int& lHeight) const
+{
+    const QRect r = CellRectPixels(row, col);
+    if (r.isNull())
+        return;
+    lLeft = Twips::FromPixelsX(r.left());
+    lTop = Twips::FromPixelsY(r.top());
+    lWidth = Twips::FromPixelsX(r.width());
+    lHeight = Twips::FromPixelsY(r.height());
+}
+
+QVariant ucMyGrid3::CellLeft() const { int l = 0, t = 0, w = 0, h = 0; CellBoundary(Row(), col(), l, t, w, h); return l; }
+QVariant ucMyGrid3::CellTop() const { int l = 0, t = 0, w = 0, h = 0; CellBoundary(Row(), col(), l, t, w, h); return t; }
+QVariant ucMyGrid3::CellWidth() const { int l = 0, t = 0, w = 0, h = 0; CellBoundary(Row(), col(), l, t, w, h); return w; }
+QVariant ucMyGrid3::CellHeight() const { int l = 0, t = 0, w = 0, h = 0; CellBoundary(Row(), col(), l, t, w, h); return h; }
+
+bool ucMyGrid3::CellSelected(int row, int col) const
+{
+    D().CellAt(row, col);
+    const QModelIndex i = m_model->IndexOf(row, col);
+    return i.isValid() && m_view->selectionModel()->isSelected(i);
+}
+
+// ---------------------------------------------------------------------------------------
+// switches
+
+void ucMyGrid3::SetTreeMode(bool v)
+{
+    m_treeMode = v;
+    m_allowRowSort = !v;
+    SetRowMode(v);
+}
+
+bool ucMyGrid3::RowMode() const { return m_view->selectionBehavior() == QAbstractItemView::SelectRows; }
+
+void ucMyGrid3::SetRowMode(bool v)
+{
+    m_view->setSelectionBehavior(v ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_view->setAllColumnsShowFocus(v);
+}
+
+int ucMyGrid3::BorderStyle() const { return m_view->frameShape() == QFrame::NoFrame ? 0 : 1; }
+void ucMyGrid3::SetBorderStyle(int v) { m_view->setFrameShape(v == 0 ? QFrame::NoFrame : QFrame::StyledPanel); }
+
+void ucMyGrid3::SetHotTrack(bool v) { m_hotTrack = v; m_view->viewport()->update(); }
+void ucMyGrid3::SetHotTrackAlphaBlend(bool v) { m_hotAlpha = v; m_view->viewport()->update(); }
+void ucMyGrid3::SetSelectionAlphaBlend(bool v) { m_selAlpha = v; m_view->viewport()->update(); }
+
+bool ucMyGrid3::MultiSelect() const { return m_view->selectionMode() == QAbstractItemView::ExtendedSelection; }
+
+void ucMyGrid3::SetMultiSelect(bool v)
+{
+    m_view->setSelectionMode(v ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+bool ucMyGrid3::StretchLastColumnToFit() const { return m_view->header()->stretchLastSection(); }
+void ucMyGrid3::SetStretchLastColumnToFit(bool v) { m_view->header()->setStretchLastSection(v); }
+
+void ucMyGrid3::SetGridLines(bool v) { m_gridLines = v; m_view->viewport()->update(); }
+void ucMyGrid3::SetNoVerticalGridLines(bool v) { m_noVLines = v; m_view->viewport()->update(); }
+void ucMyGrid3::SetNoHorizontalGridLines(bool v) { m_noHLines = v; m_view->viewport()->update(); }
+
+bool ucMyGrid3::Enabled() const { return m_view->isEnabled(); }
+void ucMyGrid3::SetEnabled(bool v) { m_view->setEnabled(v); }
+
+bool ucMyGrid3::header() const { return !m_view->isHeaderHidden(); }
+void ucMyGrid3::SetHeader(bool v) { m_view->setHeaderHidden(!v); }
+
+void ucMyGrid3::SetScrollBars(int v)
+{
+    m_scrollBars = v;
+    m_view->setHorizontalScrollBarPolicy(v == 1 || v == 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_view->setVerticalScrollBarPolicy(v == 2 || v == 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+bool ucMyGrid3::Redraw() const { return m_model->Redraw(); }
+
+void ucMyGrid3::SetRedraw(bool v)
+{
+    if (v == m_model->Redraw())
+        return;
+    m_view->setUpdatesEnabled(v);
+    m_model->SetRedraw(v);
+    if (v)
+        m_view->viewport()->update();
+}
+
+void ucMyGrid3::SetRowDragReOrderRows(bool v)
+{
+    m_dragRows = v;
+    m_model->SetDragRows(v);
+    m_view->setDragEnabled(v);
+    m_view->setAcceptDrops(v);
+    m_view->viewport()->setAcceptDrops(v);
+    m_view->setDropIndicatorShown(v);
+    m_view->setDragDropMode(v ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+}
+
+void ucMyGrid3::SetOLEDropMode(int v) { m_oleDropMode = v; }
+
+void ucMyGrid3::SetMyOLEDragMode(int v)
+{
+    m_oleDragMode = v;
+    if (!m_dragRows)
+        m_view->setDragEnabled(v != 0);
+}
+
+void ucMyGrid3::SetMousePointer(int v)
+{
+    m_mousePointer = v;
+    if (v == 0)
+        unsetCursor();
+    else
+        setCursor(PointerShape(v));
+}
+
+void ucMyGrid3::SetHotButtonOnImage(const QString& key)
+{
+    const int i = GridImages::CellIndex(key);
+    m_hotOnIndex = i >= 0 ? i : GridImages::CellIndex(QStringLiteral("IEARROW2"));
+}
+
+void ucMyGrid3::SetHotButtonOffImage(const QString& key)
+{
+    const int i = GridImages::CellIndex(key);
+    m_hotOffIndex = i >= 0 ? i : GridImages::CellIndex(QStringLiteral("IEARROW1"));
+}
+
+// ---------------------------------------------------------------------------------------
+// colours and fonts
+
+void ucMyGrid3::ApplyPalette()
+{
+    QPalette p = m_view->palette();
+    p.setColor(QPalette::Base, OleColor::ToQColor(m_backColor));
+    p.setColor(QPalette::Text, OleColor::ToQColor(m_foreColor));
+    p.setColor(QPalette::Highlight, OleColor::ToQColor(m_backColorSel));
+    p.setColor(QPalette::HighlightedText, OleColor::ToQColor(m_foreColorSel));
+    m_view->setPalette(p);
+    QPalette gp = m_groupBox->palette();
+    gp.setColor(QPalette::Window, OleColor::ToQColor(m_backColorFixed).lighter(104));
+    m_groupBox->setPalette(gp);
+}
+
+void ucMyGrid3::SetBackColor(qint64 v) { m_backColor = v; ApplyPalette(); }
+void ucMyGrid3::SetForeColor(qint64 v) { m_foreColor = v; ApplyPalette(); }
+void ucMyGrid3::SetBackColorSel(qint64 v) { m_backColorSel = v; ApplyPalette(); }
+void ucMyGrid3::SetForeColorSel(qint64 v) { m_foreColorSel = v; ApplyPalette(); }
+void ucMyGrid3::SetGridColor(qint64 v) { m_gridColor = v; m_view->viewport()->update(); }
+qint64 ucMyGrid3::GridColorFixed() const { return OleColor::ButtonFace; }
+
+QFont ucMyGrid3::Font() const { return m_view->font(); }
+QString ucMyGrid3::FontName() const { return m_view->font().family(); }
+
+void ucMyGrid3::SetFontName(const QString& name)
+{
+    QFont f = m_view->font();
+    f.setFamily(name);
+    m_view->setFont(f);
+}
+
+int ucMyGrid3::FontSize() const { return int(std::nearbyint(m_view->font().pointSizeF())); }
+
+void ucMyGrid3::SetFontSize(int size)
+{
+    if (size <= 0)
+        return;
+    QFont f = m_view->font();
+    f.setPointSize(size);
+    m_view->setFont(f);
+}
+
+int ucMyGrid3::AddFont(const QString& Name, int size, bool Bold, bool Italic, bool Underline, bool Strikethrough)
+{
+    QFont f = m_view->font();
+    if (!Name.isEmpty())
+        f.setFamily(Name);
+    if (size > 0)
+        f.setPointSize(size);
+    f.setBold(Bold);
+    f.setItalic(Italic);
+    f.setUnderline(Underline);
+    f.setStrikeOut(Strikethrough);
+    m_fonts.append(f);
+    return int(m_fonts.size()) - 1;
+}
+
+QFont ucMyGrid3::CellFont(int row, int col, QColor* color) const
+{
+    QFont f = m_view->font();
+    const TreeGridCell& c = D().CellAt(row, col);
+    f.setBold(c.bold);
+    f.setItalic(c.italic);
+    f.setUnderline(c.underline);
+    int index = -1;
+    qint64 colour = c.foreColor >= 0 ? c.foreColor : m_foreColor;
+    bool overwrite = false;
+    emit const_cast<ucMyGrid3*>(this)->SetMyFont(row, col, index, colour, overwrite);
+    if (overwrite && index >= 0 && index < m_fonts.size())
+        f = m_fonts[index];
+    if (color)
+        *color = OleColor::ToQColor(overwrite ? colour : (c.foreColor >= 0 ? c.foreColor : m_foreColor));
+    return f;
+}
+
+// ---------------------------------------------------------------------------------------
+// cell and column appearance
+
+bool ucMyGrid3::CellBold(int r, int c) const { return D().CellAt(r, c).bold; }
+void ucMyGrid3::SetCellBold(int r, int c, bool v) { D().CellAt(r, c).bold = v; m_model->CellChanged(r, c); }
+bool ucMyGrid3::Italic(int r, int c) const { return D().CellAt(r, c).italic; }
+void ucMyGrid3::SetItalic(int r, int c, bool v) { D().CellAt(r, c).italic = v; m_model->CellChanged(r, c); }
+bool ucMyGrid3::Underline(int r, int c) const { return D().CellAt(r, c).underline; }
+void ucMyGrid3::SetUnderline(int r, int c, bool v) { D().CellAt(r, c).underline = v; m_model->CellChanged(r, c); }
+qint64 ucMyGrid3::CellForeColor(int r, int c) const { return D().CellAt(r, c).foreColor; }
+void ucMyGrid3::SetCellForeColor(int r, int c, qint64 v) { D().CellAt(r, c).foreColor = v; m_model->CellChanged(r, c); }
+qint64 ucMyGrid3::CellBackColor(int r, int c) const { return D().CellAt(r, c).backColor; }
+void ucMyGrid3::SetCellBackColor(int r, int c, qint64 v) { D().CellAt(r, c).backColor = v; m_model->CellChanged(r, c); }
+bool ucMyGrid3::CellIconGhosted(int r, int c) const { return D().CellAt(r, c).ghosted; }
+void ucMyGrid3::SetCellIconGhosted(int r, int c, bool v) { D().CellAt(r, c).ghosted = v; m_model->CellChanged(r, c); }
+
+int ucMyGrid3::ColAlignment(int col) const { return D().ColAt(col).alignCode; }
+
+void ucMyGrid3::SetColAlignment(int col, int pAlign)
+{
+    try {
+        D().ColAt(col).alignCode = pAlign == 1 ? 2 : (pAlign == 2 ? 1 : 0);
+        m_model->HeaderChanged();
+    } catch (const TreeGridError&) {
+        return;
+    }
+    for (int r = 1; r <= D().Rows(); ++r)
+        D().CellAt(r, col).align = pAlign;
+    m_model->AllChanged();
+}
+
+int ucMyGrid3::CellAlignment(int row, int col) const { return D().CellAt(row, col).align; }
+
+bool ucMyGrid3::ColumnVisible(int col) const { return D().ColAt(col).visible; }
+
+void ucMyGrid3::SetColumnVisible(int col, bool v)
+{
+    D().ColAt(col).visible = v;
+    m_view->setColumnHidden(col - 1, !v);
+}
+
+int ucMyGrid3::ColumnButtonMargin(int col) const { return D().ColAt(col).buttonMargin; }
+void ucMyGrid3::SetColumnButtonMargin(int col, int v) { D().ColAt(col).buttonMargin = v; m_view->viewport()->update(); }
+int ucMyGrid3::LeftDynamicIconWidth(int col) const { return D().ColAt(col).leftIconWidth; }
+void ucMyGrid3::SetLeftDynamicIconWidth(int col, int v) { D().ColAt(col).leftIconWidth = v; m_view->viewport()->update(); }
+int ucMyGrid3::ColumnSortOrder(int col) const { return D().ColAt(col).sortOrder; }
+void ucMyGrid3::SetColumnSortOrder(int col, int v) { D().ColAt(col).sortOrder = v; }
+
+// ---------------------------------------------------------------------------------------
+// drawing inside DrawMyImage
+
+void ucMyGrid3::DrawGridBar(QPainter* lhdc, qint64 gStartColor, qint64 gEndColor, int pLeft, int pTop, int pWidth,
+                            int pHeight, int gType, bool gLeft2Right, int gRepeat)
+{
+    GridBars::DrawBar(lhdc, gStartColor, gEndColor, QRect(pLeft, pTop, pWidth, pHeight), gType, gLeft2Right, gRepeat);
+}
+
+void ucMyGrid3::DrawGridBarWithBorder(QPainter* lhdc, qint64 gStartColor, qint64 gEndColor, int pLeft, int pTop,
+                                      int pWidth, int pHeight, double pPct, qint64 gBorderColor, int gType,
+                                      bool gLeft2Right, int gRepeat)
+{
+    GridBars::DrawBarWithBorder(lhdc, gStartColor, gEndColor, QRect(pLeft, pTop, pWidth, pHeight), pPct, gBorderColor,
+                                gType, gLeft2Right, gRepeat);
+}
+
+void ucMyGrid3::DrawGridMultiBarWithBorder(QPainter* lhdc, const QVector<qint64>& gStartColor,
+                                           const QVector<qint64>& gEndColor, const QVector<double>& gValues, int pLeft,
+                                           int pTop, int pWidth, int pHeight, qint64 gBorderColor, int gType,
+                                           bool gLeft2Right, int gRepeat)
+{
+    GridBars::DrawMultiBar(lhdc, gStartColor, gEndColor, gValues, QRect(pLeft, pTop, pWidth, pHeight), gBorderColor,
+                           gType, gLeft2Right, gRepeat);
+}
+
+void ucMyGrid3::DrawFromImageList(int iIndex, int xPixels, int yPixels, bool bSelected, bool bCut, bool bDisabled,
+                                  qint64 oCutDitherColour)
+{
+    if (!m_paintPainter)
+        throw TreeGridError("no cell is being painted");
+    const QIcon icon = IconRegistry::Instance().Icon(GridImages::CellList, iIndex + 1);
+    if (icon.isNull())
+        throw TreeGridError("no such image");
+    const QPixmap pm = icon.pixmap(16, 16, bDisabled ? QIcon::Disabled : (bSelected ? QIcon::Selected : QIcon::Normal));
+    m_paintPainter->save();
+    if (bCut) {
+        m_paintPainter->fillRect(QRect(xPixels, yPixels, 16, 16), QBrush(OleColor::ToQColor(oCutDitherColour), Qt::Dense4Pattern));
+        m_paintPainter->setOpacity(0.5);
+    }
+    m_paintPainter->drawPixmap(xPixels, yPixels, pm);
+    m_paintPainter->restore();
+}
+
+void ucMyGrid3::PaintCell(QPainter* p, const QRect& rect, int row, int col, bool selected, bool& drawNoText,
+                          int& indent, int& rightIndent)
+{
+    m_paintPainter = p;
+    m_paintRect = rect;
+    const QPoint mouse = m_view->viewport()->mapFromGlobal(QCursor::pos());
+    const QRect buttonRect(rect.right() - 15, rect.top(), 16, rect.height());
+    const bool buttonOn = row == m_hotRow && buttonRect.contains(mouse);
+    emit DrawMyImage(row, col, p, rect.x(), rect.y(), rect.width(), rect.height(), selected, false, !Enabled(),
+                     OleColor::WindowBack, drawNoText, indent, rightIndent, buttonOn);
+    bool button = false;
+    try {
+        const int mouseCol = m_hotCol;
+        bool ok = mouseCol >= 1 && row >= 1 && col >= 1;
+        if (ok)
+            ok = m_rowLevelButton ? D().ColAt(col).buttonMargin >= 1
+                                  : (D().ColAt(mouseCol).buttonMargin >= 1 && col == mouseCol);
+        ok = ok && !D().RowAt(row).isGroup && !m_editing;
+        ok = ok && row == m_hotRow;
+        ok = ok && (D().RowAt(row).leaf || !m_model->TreeMode() || m_showNodeHotButton);
+        if (ok) {
+            bool cancel = false;
+            emit BeforeShowCellButton(row, col, cancel);
+            if (!cancel) {
+                const int image = buttonOn ? m_hotOnIndex : m_hotOffIndex;
+                DrawFromImageList(image, rect.x() + rect.width() - 16, rect.y() + std::max(0, (rect.height() - 16) / 2));
+                rightIndent = 16;
+                button = true;
+            }
+        }
+    } catch (const TreeGridError&) {
+    }
+    if (row == m_hotRow) {
+        if (m_hotButtonRow != row) {
+            m_hotButtonRow = row;
+            m_hotButtonCols.clear();
+        }
+        if (button)
+            m_hotButtonCols.insert(col);
+        else
+            m_hotButtonCols.remove(col);
+    }
+    m_paintPainter = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// sorting, copying
+
+void ucMyGrid3::SortSteps(int c, bool toggle, int order, bool setOrder)
+{
+    if (!D().ValidCol(c))
+        return;
+    TreeGridColumn& col = D().ColAt(c);
+    if (toggle)
+        col.sortOrder = col.sortOrder == 1 ? 2 : 1;
+    else if (setOrder)
+        col.sortOrder = order;
+    const int asc = GridImages::HeaderIndex(QStringLiteral("ASC")), des = GridImages::HeaderIndex(QStringLiteral("DES"));
+    for (int k = 1; k <= D().Cols(); ++k) {
+        if (k == c)
+            D().ColAt(k).headerImage = col.sortOrder == 1 ? asc : des;
+        else if (D().ColAt(k).headerImage != -1)
+            D().ColAt(k).headerImage = -1;
+    }
+    m_model->HeaderChanged();
+    D().SortRows(c, col.sortType, col.sortOrder, m_model->TreeMode());
+    m_model->StructureChanged();
+    m_lastSortColumn = c;
+    m_lastSortOrder = col.sortOrder;
+}
+
+void ucMyGrid3::NotifyHeaderClick(int c)
+{
+    HideBrowse();
+    bool cancel = false;
+    emit ColumnClick(c, cancel);
+    if (cancel || !m_allowRowSort || m_treeMode)
+        return;
+    SortSteps(c, true, 0, false);
+}
+
+void ucMyGrid3::SortByColumn(int lCol)
+{
+    if (!m_allowRowSort)
+        return;
+    SortSteps(lCol, false, 0, false);
+}
+
+void ucMyGrid3::SortByColumnNow(int lCol, int lOrder)
+{
+    HideBrowse();
+    if (!m_allowRowSort || m_treeMode)
+        return;
+    SortSteps(lCol, false, lOrder, true);
+}
+
+void ucMyGrid3::SortByLastSortColumn()
+{
+    if (m_lastSortColumn < 1 || m_lastSortColumn > D().Cols())
+        return;
+    D().ColAt(m_lastSortColumn).sortOrder = m_lastSortOrder == 1 ? 2 : 1;
+    NotifyHeaderClick(m_lastSortColumn);
+}
+
+QString ucMyGrid3::ColumnSortImage(int col) const
+{
+    const int img = D().ColAt(col).headerImage;
+    if (img >= 0 && img == GridImages::HeaderIndex(QStringLiteral("ASC")))
+        return QStringLiteral("ASC");
+    if (img >= 0 && img == GridImages::HeaderIndex(QStringLiteral("DES")))
+        return QStringLiteral("DES");
+    return QString();
+}
+
+void ucMyGrid3::SetColumnSortImage(int col, const QString& image)
+{
+    int idx = -1;
+    if (image == QLatin1String("ASC") || image == QLatin1String("DES"))
+        idx = GridImages::HeaderIndex(image);
+    D().ColAt(col).headerImage = idx;
+    m_model->HeaderChanged();
+}
+
+QString ucMyGrid3::CopyText() const
+{
+    QStringList lines;
+    for (int r = 1; r <= D().Rows(); ++r) {
+        QStringList fields;
+        bool any = false;
+        for (int c = 1; c <= D().Cols(); ++c) {
+            try {
+                if (!CellSelected(r, c) || !ColumnVisible(c))
+                    continue;
+            } catch (const TreeGridError&) {
+                continue;
+            }
+            const QString v = EditType(c) == 3 ? CheckCellValue(r, c) : D().CellAt(r, c).text;
+            any = any || !v.isEmpty();
+            fields.append(v);
+        }
+        if (any)
+            lines.append(fields.join(QLatin1Char('\t')));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+QString ucMyGrid3::CopyAllText() const
+{
+    QStringList lines;
+    QStringList head;
+    bool anyHead = false;
+    for (int c = 1; c <= D().Cols(); ++c) {
+        head.append(D().ColAt(c).header);
+        anyHead = anyHead || !D().ColAt(c).header.trimmed().isEmpty();
+    }
+    if (anyHead)
+        lines.append(head.join(QLatin1Char('\t')));
+    for (int r = 1; r <= D().Rows(); ++r) {
+        QStringList fields;
+        bool any = false;
+        for (int c = 1; c <= D().Cols(); ++c) {
+            const QString& v = D().CellAt(r, c).text;
+            any = any || !v.isEmpty();
+            fields.append(v);
+        }
+        if (any)
+            lines.append(fields.join(QLatin1Char('\t')));
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void ucMyGrid3::Copy()
+{
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    const QString text = CopyText();
+    QClipboard* cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setText(text);
+}
+
+void ucMyGrid3::CopyAll()
+{
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    const QString text = CopyAllText();
+    QClipboard* cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setText(text);
+}
+
+// ---------------------------------------------------------------------------------------
+// the grid's tree, the simple tree, grouping
+
+bool ucMyGrid3::QuenlowTreeMode() const { return m_model->TreeMode(); }
+
+void ucMyGrid3::SetQuenlowTreeMode(bool v)
+{
+    m_model->SetTreeMode(v);
+    m_view->setRootIsDecorated(v && m_showGlyph);
+}
+
+int ucMyGrid3::TreeNodeLevel(int lRow) const { return D().RowAt(lRow).level; }
+void ucMyGrid3::SetTreeNodeLevel(int lRow, int level) { D().RowAt(lRow).level = level; }
+bool ucMyGrid3::RowIsLeafNode(int lRow) const { return D().RowAt(lRow).leaf; }
+void ucMyGrid3::SetRowIsLeafNode(int lRow, bool v) { D().RowAt(lRow).leaf = v; m_model->RowChanged(lRow); }
+int ucMyGrid3::RowTreeNodeState(int lRow) const { return D().RowAt(lRow).nodeState; }
+
+void ucMyGrid3::SetRowTreeNodeState(int lRow, int state)
+{
+    D().RowAt(lRow).nodeState = state;
+    SyncRow(lRow);
+}
+
+void ucMyGrid3::SetTreeNodeExpand(int lRow, bool expand) { SetRowTreeNodeState(lRow, expand ? 1 : 0); }
+
+void ucMyGrid3::TreeNodeInit()
+{
+    m_model->StructureChanged();
+}
+
+int ucMyGrid3::GetParentIdx(int lRow) const { return D().ParentIdx(lRow); }
+int ucMyGrid3::GetLastChildIdx(int lRow) const { return D().LastChildIdx(lRow); }
+
+void ucMyGrid3::ExpandAll()
+{
+    for (int r = 1; r <= D().Rows(); ++r)
+        if (!D().RowAt(r).leaf)
+            D().RowAt(r).nodeState = 1;
+    SyncView();
+}
+
+void ucMyGrid3::CollapseAll()
+{
+    for (int r = 1; r <= D().Rows(); ++r)
+        if (!D().RowAt(r).leaf)
+            D().RowAt(r).nodeState = 0;
+    SyncView();
+}
+
+void ucMyGrid3::SortTree(int pRow)
+{
+    if (D().Cols() < 1 || (pRow != -1 && !D().ValidRow(pRow)))
+        return;
+    D().SortTree(pRow, D().ColAt(1).sortType, D().ColAt(1).sortOrder);
+    m_model->StructureChanged();
+}
+
+void ucMyGrid3::SetShowOpenCloseGlyph(bool v)
+{
+    m_showGlyph = v;
+    m_view->setRootIsDecorated(v && m_model->TreeMode());
+    m_view->viewport()->update();
+}
+
+bool ucMyGrid3::IsSimpleNode(int row) const
+{
+    if (!D().ValidRow(row) || D().Cols() < 1)
+        return false;
+    const int icon = D().CellAt(row, 1).icon;
+    return icon >= 0
+        && (icon == GridImages::CellIndex(QStringLiteral("TREEEXP")) || icon == GridImages::CellIndex(QStringLiteral("TREECOL")));
+}
+
+void ucMyGrid3::TreeCol()
+{
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    SetRedraw(false);
+    const int exp = GridImages::CellIndex(QStringLiteral("TREEEXP"));
+    for (int r = 1; r <= D().Rows(); ++r) {
+        if (IsSimpleNode(r)) {
+            D().RowAt(r).visible = true;
+            D().CellAt(r, 1).icon = exp;
+        } else {
+            D().RowAt(r).visible = false;
+        }
+    }
+    SetRedraw(true);
+    SyncView();
+}
+
+void ucMyGrid3::TreeExp()
+{
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    SetRedraw(false);
+    const int col = GridImages::CellIndex(QStringLiteral("TREECOL"));
+    for (int r = 1; r <= D().Rows(); ++r) {
+        D().RowAt(r).visible = true;
+        if (IsSimpleNode(r))
+            D().CellAt(r, 1).icon = col;
+    }
+    SetRedraw(true);
+    SyncView();
+}
+
+void ucMyGrid3::ToggleSimpleNode()
+{
+    if (!m_treeMode)
+        return;
+    const int row = Row();
+    if (!IsSimpleNode(row))
+        return;
+    const int colIcon = GridImages::CellIndex(QStringLiteral("TREECOL"));
+    const bool collapse = D().CellAt(row, 1).icon == colIcon;
+    D().CellAt(row, 1).icon = collapse ? GridImages::CellIndex(QStringLiteral("TREEEXP")) : colIcon;
+    m_model->CellChanged(row, 1);
+    for (int r = row + 1; r <= D().Rows() && !IsSimpleNode(r); ++r) {
+        D().RowAt(r).visible = !collapse;
+        SyncRow(r);
+    }
+}
+
+bool ucMyGrid3::RowVisible(int lRow) const { return D().RowAt(lRow).visible; }
+
+void ucMyGrid3::SetRowVisible(int lRow, bool pVisible)
+{
+    D().RowAt(lRow).visible = pVisible;
+    SyncRow(lRow);
+}
+
+QString ucMyGrid3::RowTag(int row) const { return D().RowAt(row).tag; }
+void ucMyGrid3::SetRowTag(int row, const QString& tag) { D().RowAt(row).tag = tag; }
+qint32 ucMyGrid3::RowItemData(int row) const { return D().RowAt(row).itemData; }
+void ucMyGrid3::SetRowItemData(int row, qint32 v) { D().RowAt(row).itemData = v; }
+
+int ucMyGrid3::RowData(int row) const
+{
+    if (!D().ValidRow(row))
+        return 0;
+    const qint32 v = D().RowAt(row).itemData;
+    return v < -32768 || v > 32767 ? 0 : v;
+}
+
+void ucMyGrid3::SetRowData(int row, int v)
+{
+    if (D().ValidRow(row))
+        D().RowAt(row).itemData = v;
+}
+
+void ucMyGrid3::SetAllowGrouping(bool v)
+{
+    m_allowGrouping = v;
+    if (!v && !m_model->GroupColumns().isEmpty())
+        m_model->SetGroupColumns({});
+    ApplyGroupBox();
+}
+
+bool ucMyGrid3::ColumnIsGrouped(const QString& col) const
+{
+    bool ok = false;
+    const int c = col.trimmed().toInt(&ok);
+    return ok && D().ValidCol(c) && m_model->GroupColumns().contains(c);
+}
+
+void ucMyGrid3::SetColumnIsGrouped(const QString& col, bool v)
+{
+    bool ok = false;
+    const int c = col.trimmed().toInt(&ok);
+    if (!ok || !D().ValidCol(c) || !m_allowGrouping)
+        return;
+    QVector<int> groups = m_model->GroupColumns();
+    if (v == groups.contains(c))
+        return;
+    if (v)
+        groups.append(c);
+    else
+        groups.removeAll(c);
+    HideBrowse();
+    m_model->SetGroupColumns(groups);
+    ApplyGroupBox();
+}
+
+QString ucMyGrid3::GetGroupedColumns() const
+{
+    QStringList names;
+    for (int c : m_model->GroupColumns())
+        names.append(D().ColAt(c).header);
+    return names.join(QLatin1Char('\t'));
+}
+
+bool ucMyGrid3::RowIsGroup(int lRow) const { return D().RowAt(lRow).isGroup; }
+int ucMyGrid3::RowGroupingLevel(int lRow) const { return D().RowAt(lRow).groupLevel; }
+void ucMyGrid3::SetShowGroupCount(bool v) { m_model->SetShowGroupCount(v); }
+void ucMyGrid3::SetHideGroupingBox(bool v) { m_hideGroupBox = v; ApplyGroupBox(); }
+
+void ucMyGrid3::ExpandAllNodes(bool pExpand)
+{
+    for (int r = 1; r <= D().Rows(); ++r)
+        if (D().RowAt(r).isGroup)
+            D().RowAt(r).groupState = pExpand ? 1 : 0;
+    SyncView();
+}
+
+void ucMyGrid3::ApplyGroupBox()
+{
+    const bool show = m_allowGrouping && !m_hideGroupBox;
+    if (show) {
+        QStringList parts;
+        for (int c : m_model->GroupColumns())
+            parts.append(QStringLiteral("<span style='background:#e8eef7;border:1px solid #9ab;'>&nbsp;%1&nbsp;</span>")
+                             .arg(D().ColAt(c).header.trimmed().toHtmlEscaped()));
+        m_groupBox->setText(parts.isEmpty() ? QStringLiteral("<i style='color:#777'>No grouped columns</i>")
+                                            : parts.join(QStringLiteral(" &#9656; ")));
+    }
+    m_groupBox->setVisible(show);
+    resizeEvent(nullptr);
+}
+
+void ucMyGrid3::SyncRow(int row)
+{
+    if (m_model->Pending())
+        return;
+    const QModelIndex i = m_model->IndexOf(row, 1);
+    if (!i.isValid())
+        return;
+    const TreeGridRow& r = D().RowAt(row);
+    m_syncing = true;
+    m_view->setRowHidden(i.row(), i.parent(), !r.visible);
+    if (m_model->Hierarchical())
+        m_view->setExpanded(i, r.isGroup ? r.groupState != 0 : r.nodeState != 0);
+    m_syncing = false;
+}
+
+void ucMyGrid3::SyncView()
+{
+    m_syncing = true;
+    const bool hier = m_model->Hierarchical();
+    for (int row = 1; row <= D().Rows(); ++row) {
+        const TreeGridRow& r = D().RowAt(row);
+        if (!r.visible || r.isGroup || (hier && !r.leaf)) {
+            const QModelIndex i = m_model->IndexOf(row, 1);
+            if (!i.isValid())
+                continue;
+            if (m_view->isRowHidden(i.row(), i.parent()) == r.visible)
+                m_view->setRowHidden(i.row(), i.parent(), !r.visible);
+            if (r.isGroup)
+                m_view->setFirstColumnSpanned(i.row(), i.parent(), true);
+            if (hier)
+                m_view->setExpanded(i, r.isGroup ? r.groupState != 0 : r.nodeState != 0);
+        } else {
+            const QModelIndex i = m_model->IndexOf(row, 1);
+            if (i.isValid() && m_view->isRowHidden(i.row(), i.parent()))
+                m_view->setRowHidden(i.row(), i.parent(), false);
+        }
+    }
+    m_view->setRootIsDecorated(hier && m_showGlyph && (m_model->TreeMode() || !m_model->GroupColumns().isEmpty()));
+    m_syncing = false;
+    // the current cell survives the rebuild, or becomes the one chosen meanwhile
+    int row = m_pendingRow, c = m_pendingCol;
+    if (row == 0 && m_restoreUid) {
+        row = D().FindUid(m_restoreUid);
+        c = m_restoreCol;
+    }
+    m_pendingRow = m_pendingCol = 0;
+    m_restoreUid = 0;
+    const QModelIndex i = m_model->IndexOf(row, std::max(1, c));
+    if (i.isValid())
+        m_view->setCurrentIndex(i);
+}
+
+void ucMyGrid3::OnExpandedChanged(const QModelIndex& index, bool expanded)
+{
+    if (m_syncing)
+        return;
+    const int row = m_model->RowOf(index);
+    if (!D().ValidRow(row))
+        return;
+    const int state = expanded ? 1 : 0;
+    bool cancel = false;
+    emit RowGroupingStateChange(row, state, cancel);
+    if (cancel) {
+        m_syncing = true;
+        m_view->setExpanded(index, !expanded);
+        m_syncing = false;
+        return;
+    }
+    TreeGridRow& r = D().RowAt(row);
+    (r.isGroup ? r.groupState : r.nodeState) = state;
+    HideBrowse();
+    emit AfterRowGroupingStateChange(row, state);
+}
+
+// ---------------------------------------------------------------------------------------
+// notices
+
+void ucMyGrid3::SetRowChangeTest()
+{
+    if (Row() != m_lastRow) {
+        QCoreApplication::processEvents();
+        emit RowChange();
+    }
+    m_lastRow = Row();
+}
+
+void ucMyGrid3::NotifyKeyDown(int keyCode, int shift)
+{
+    emit KeyDown(keyCode, shift);
+    m_lastRow = Row();
+    if (keyCode == 67 && shift == 2) {
+        m_copyKeyDown = true;
+        Copy();
+    }
+}
+
+void ucMyGrid3::NotifyKeyUp(int keyCode, int shift)
+{
+    emit KeyUp(keyCode, shift);
+    m_copyKeyDown = false;
+    SetRowChangeTest();
+}
+
+void ucMyGrid3::NotifyMouseUp(int button, int shift, double x, double y)
+{
+    emit MouseUp(button, shift, x, y);
+    SetRowChangeTest();
+}
+
+void ucMyGrid3::NotifyDblClick()
+{
+    emit DblClick();
+    ToggleSimpleNode();
+}
+
+void ucMyGrid3::NotifyHotItem(int row, int col)
+{
+    m_hotRow = row;
+    m_hotCol = col;
+    emit HotItemChange(row, col);
+    if (!m_showHotTip)
+        return;
+    if (row != m_lastTipRow && row > 0 && col > 0) {
+        try {
+            bool cancel = false;
+            QString title, tips;
+            emit BeforeShowToolTip(cancel, title, tips);
+            if (cancel) {
+                FormatToolTipText(title, tips);
+                m_hotTip->SetTitle(title);
+                m_hotTip->SetTipText(tips);
+            } else if (!D().RowAt(row).isGroup) {
+                title = QStringLiteral("Session: ") + TextMatrix(row, 1) + QStringLiteral(",") + TextMatrix(row, 2);
+                QStringList lines;
+                for (int c = 1; c <= D().Cols(); ++c)
+                    lines.append(TextMatrix(0, c) + QStringLiteral(": ") + TextMatrix(row, c));
+                QString text = lines.join(QStringLiteral("\r\n"));
+                FormatToolTipText(title, text);
+                m_hotTip->SetTitle(title);
+                m_hotTip->SetTipText(text);
+            }
+        } catch (const std::exception& e) {
+            Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly, QString(), this);
+            return;
+        }
+    }
+    m_lastTipRow = row;
+}
+
+bool ucMyGrid3::NotifyEditRequest(int row, int col, int keyChar)
+{
+    bool cancel = false;
+    emit RequestEdit(row, col, cancel);
+    if (cancel)
+        return true;
+    if (EditType(col) == 0)
+        return true;
+    if (m_copyKeyDown)
+        return true;
+    int left = 0, top = 0, width = 0, height = 0;
+    CellBoundary(row, col, left, top, width, height);
+    if (m_model->TreeMode()) {
+        int indent = 0;
+        try {
+            indent = Twips::FromPixelsX(LeftDynamicIconWidth(col) * TreeNodeLevel(row) + 2);
+        } catch (const TreeGridError&) {
+        }
+        top -= 20;
+        left += indent;
+        width -= indent;
+    }
+    const QString tag = D().ColAt(col).tag;
+    if (tag == QLatin1String("3")) {
+        SetCheckCell(row, col, -1);
+        return true;
+    }
+    if (tag != QLatin1String("1") && tag != QLatin1String("2"))
+        return false;
+    QString text;
+    try {
+        text = D().CellAt(row, col).text;
+    } catch (const TreeGridError&) {
+    }
+    QColor colour;
+    QFont font = m_view->font();
+    try {
+        font = CellFont(row, col, &colour);
+    } catch (const TreeGridError&) {
+    }
+    qint64 back = m_backColor;
+    try {
+        if (D().CellAt(row, col).backColor >= 0)
+            back = D().CellAt(row, col).backColor;
+    } catch (const TreeGridError&) {
+    }
+    QPalette pal = m_txtEdit->palette();
+    pal.setColor(QPalette::Base, OleColor::ToQColor(back));
+    const int onePixelY = Twips::FromPixelsY(1);
+    const QPoint g = m_view->pos();
+    m_editing = true;
+    m_editRow = row;
+    m_editCol = col;
+    if (tag == QLatin1String("1")) {
+        m_txtEdit->setFont(font);
+        m_txtEdit->setPalette(pal);
+        m_txtEdit->setText(keyChar >= 32 ? text + QChar(keyChar) : text);
+        if (keyChar >= 32)
+            m_txtEdit->end(false);
+        else
+            m_txtEdit->selectAll();
+        m_txtEdit->setGeometry(g.x() + Twips::ToPixelsX(left + 5), g.y() + Twips::ToPixelsY(top + onePixelY + 10),
+                               Twips::ToPixelsX(width - 5), Twips::ToPixelsY(height - 10));
+        m_txtEdit->show();
+        m_txtEdit->raise();
+        m_txtEdit->setFocus();
+    } else {
+        m_cmbEdit->setFont(font);
+        m_cmbEdit->setPalette(pal);
+        m_cmbEdit->setEditText(keyChar >= 32 ? text + QChar(keyChar) : text);
+        if (m_cmbEdit->lineEdit()) {
+            if (keyChar >= 32)
+                m_cmbEdit->lineEdit()->end(false);
+            else
+                m_cmbEdit->lineEdit()->selectAll();
+        }
+        m_cmbEdit->setGeometry(g.x() + Twips::ToPixelsX(left), g.y() + Twips::ToPixelsY(top + onePixelY),
+                               Twips::ToPixelsX(width), m_cmbEdit->sizeHint().height());
+        m_cmbEdit->show();
+        m_cmbEdit->raise();
+        m_cmbEdit->setFocus();
+    }
+    return false;
+}
+
+void ucMyGrid3::EndEdit()
+{
+    if (!m_editing)
+        return;
+    const int row = m_editRow, col = m_editCol;
+    const int type = EditType(col);
+    if (type != 0 && type != 3) {
+        const QString text = type == 2 ? m_cmbEdit->currentText() : m_txtEdit->text();
+        try {
+            TreeGridCell& cell = D().CellAt(row, col);
+            if (text != cell.text) {
+                cell.text = text;
+                m_model->CellChanged(row, col);
+                emit CellChange(row, col);
+            }
+        } catch (const TreeGridError&) {
+        }
+    }
+    CancelCellEdit();
+}
+
+void ucMyGrid3::CancelCellEdit()
+{
+    if (!m_editing)
+        return;
+    m_editing = false;
+    HideBrowse();
+    const bool hadFocus = m_txtEdit->hasFocus() || m_cmbEdit->hasFocus()
+        || (m_cmbEdit->lineEdit() && m_cmbEdit->lineEdit()->hasFocus());
+    m_txtEdit->hide();
+    m_cmbEdit->hide();
+    m_cmbEdit->clear();
+    emit CancelEdit();
+    if (hadFocus)
+        m_view->setFocus();
+}
+
+void ucMyGrid3::StartEdit(int lRow, int lCol)
+{
+    try {
+        if (lRow == -1)
+            lRow = Row();
+        if (lCol == -1)
+            lCol = col();
+        if (lCol == 0)
+            lCol = 1;
+        if (!m_editable || !D().ValidRow(lRow) || !D().ValidCol(lCol))
+            return;
+        const QModelIndex i = m_model->IndexOf(lRow, lCol);
+        if (i.isValid() && m_view->currentIndex() != i)
+            m_view->setCurrentIndex(i);
+        NotifyEditRequest(lRow, lCol, 0);
+    } catch (const TreeGridError&) {
+    }
+}
+
+bool ucMyGrid3::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool isText = watched == m_txtEdit;
+    const bool isList = watched == m_cmbEdit || (m_cmbEdit->lineEdit() && watched == m_cmbEdit->lineEdit());
+    if (isText || isList) {
+        if (event->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                EndEdit();
+                return true;
+            }
+            if (k == Qt::Key_Escape) {
+                CancelCellEdit();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && isText && m_editing) {
+            EndEdit();
+        } else if (event->type() == QEvent::MouseButtonPress && isList && watched == m_cmbEdit && m_editing) {
+            m_lastDropDown = col();
+            emit DropDown(Row(), col());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ucMyGrid3::ComboxClear() { m_cmbEdit->clear(); }
+void ucMyGrid3::ComboxSort() { m_cmbEdit->model()->sort(0); }
+void ucMyGrid3::ComboxAddItem(const QString& pText) { m_cmbEdit->addItem(pText); }
+void ucMyGrid3::ComboxSetText(const QString& pText) { m_cmbEdit->setEditText(pText); }
+int ucMyGrid3::ComboxListCount() const { return m_cmbEdit->count(); }
+
+// ---------------------------------------------------------------------------------------
+// browse button and value viewer
+
+void ucMyGrid3::HideBrowse()
+{
+    m_cmdBrowse->hide();
+}
+
+void ucMyGrid3::OnCurrentChanged()
+{
+    int row = Row(), c = col();
+    emit SelectionChange(row, c);
+    if (!m_showBrowse || !Redraw())
+        return;
+    if (EditType(c) == 3 || (m_treeMode && IsSimpleNode(row)) || !D().ValidRow(row)) {
+        HideBrowse();
+        return;
+    }
+    QString caption;
+    bool cancel = false;
+    emit BrowseBeforeShow(caption, cancel);
+    if (cancel) {
+        HideBrowse();
+        return;
+    }
+    m_cmdBrowse->show();
+    if (m_treeMode) {
+        bool any = false;
+        for (int k = 1; k <= D().Cols() && !any; ++k)
+            any = !D().CellAt(row, k).text.isEmpty(); // a check state is no text
+        if (!any) {
+            HideBrowse();
+            return;
+        }
+        c = D().Cols();
+    }
+    int left = 0, top = 0, width = 0, height = 0;
+    CellBoundary(row, c, left, top, width, height);
+    const int bw = Twips::FromPixelsX(m_cmdBrowse->width());
+    int x = left + width + 5;
+    const int gridLeft = Twips::FromPixelsX(m_view->x()), gridWidth = Twips::FromPixelsX(m_view->width());
+    if (gridLeft + gridWidth - 2 * bw <= x) {
+        if (D().Cols() == 1) {
+            x = left + width - bw - 5;
+        } else {
+            CellBoundary(row, c - 1, left, top, width, height);
+            x = left + width - bw - 5;
+        }
+    }
+    m_cmdBrowse->move(m_view->x() + Twips::ToPixelsX(x), m_view->y() + Twips::ToPixelsY(top + 20));
+    m_cmdBrowse->setText(caption.isEmpty() ? QStringLiteral("...") : caption);
+    m_cmdBrowse->show();
+    m_cmdBrowse->raise();
+}
+
+void ucMyGrid3::NotifyBrowseClick()
+{
+    bool cancel = false, format = false;
+    QString text;
+    emit BrowseClick(cancel, format, text);
+    QString caption;
+    int update = 0;
+    emit BrowseBeforeShowWindow(caption, update);
+    if (!cancel)
+        BrowseCell(format, text, caption, update);
+}
+
+void ucMyGrid3::BrowseCell(bool pFormatted, const QString& pText, const QString& pCaption, int iCellUpdate)
+{
+    if (D().Cols() < 1 || D().Rows() < 1)
+        return;
+    int row = Row(), c = col();
+    QString text = !pText.isEmpty() ? pText : TextMatrix(row, c);
+    if (pFormatted)
+        text = QStringLiteral("-- Formatted by Trelvic\r\n") + TreeGridHooks::FormatSQL(text);
+    ValueViewerRequest req;
+    req.showButtons = EditType(c) == 1 && (iCellUpdate == 0 || iCellUpdate == 1);
+    req.caption = !pCaption.isEmpty() ? pCaption
+                                      : QStringLiteral("Row:") + QString::number(row) + QStringLiteral(" , Column:")
+                                            + TextMatrix(0, c);
+    req.text = text;
+    req.colorIndex = ColorIndex;
+    req.parent = this;
+    const ValueViewerResult res = TreeGridHooks::ShowValueViewer(req);
+    row = Row();
+    c = col();
+    if (EditType(c) == 1 && req.showButtons && res.isUpdate) {
+        try {
+            TreeGridCell& cell = D().CellAt(row, c);
+            const bool changed = cell.text != res.text;
+            cell.text = res.text;
+            m_model->CellChanged(row, c);
+            // hosts that save on change must see this write as they see an in-cell edit
+            if (changed)
+                emit CellChange(row, c);
+        } catch (const TreeGridError&) {
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// rows moved by dragging, header, layout
+
+bool ucMyGrid3::NotifyRowMove(int from, int to, int level)
+{
+    if (!D().ValidRow(from))
+        return false;
+    bool cancel = false;
+    emit BeforeMoveRow(from, to, cancel);
+    if (cancel)
+        return false;
+    int newRow = 0;
+    if (!D().MoveRow(from, to, m_model->TreeMode(), level, &newRow))
+        return false;
+    HideBrowse();
+    m_model->StructureChanged();
+    SetRow(newRow);
+    emit AfterMoveRow(from, newRow);
+    return true;
+}
+
+void ucMyGrid3::OnSectionResized(int section, int oldSize, int newSize)
+{
+    if (m_syncing)
+        return;
+    HideBrowse();
+    int width = newSize;
+    bool cancel = false;
+    emit ColumnWidthChanged(section + 1, width, cancel);
+    if (cancel || width != newSize) {
+        m_syncing = true;
+        m_view->header()->resizeSection(section, cancel ? oldSize : width);
+        m_syncing = false;
+    }
+    if (D().ValidCol(section + 1))
+        D().ColAt(section + 1).width = m_view->columnWidth(section);
+}
+
+void ucMyGrid3::OnHeaderContextMenu(const QPoint& pos)
+{
+    emit HeaderRightClick(ToTwipsX(pos.x()), ToTwipsY(pos.y()));
+}
+
+void ucMyGrid3::resizeEvent(QResizeEvent*)
+{
+    int top = 0;
+    if (m_groupBox->isVisible()) {
+        const int h = std::max(24, m_groupBox->sizeHint().height());
+        m_groupBox->setGeometry(0, 0, width(), h);
+        top = h;
+    }
+    m_view->setGeometry(0, top, width(), height() - top);
+}
+
+void ucMyGrid3::focusInEvent(QFocusEvent*)
+{
+    m_view->setFocus();
+}
