@@ -388,6 +388,13 @@ TEST(ucMyGrid3, RowHeightsCellItemDataAndAlignmentCodes)
     t.g.SetCellItemData(1, 1, QStringLiteral("not a number"));
     EXPECT_EQ(t.g.CellItemData(1, 1).toInt(), 42);
 
+    int l = 7, top = 7, w = 7, h = 7; // a cell that does not exist leaves them alone
+    t.g.CellBoundary(9, 1, l, top, w, h);
+    EXPECT_EQ(l + top + w + h, 28);
+    t.g.SetRow(2);
+    QCursor::setPos(t.g.mapToGlobal(QPoint(-50, -50)));
+    EXPECT_EQ(t.g.MouseRow(), 2); // outside the rows: the current row
+
     struct Case { int set, reads; };
     for (const Case c : {Case{1, 2}, Case{2, 1}, Case{0, 0}, Case{5, 0}}) {
         t.g.SetColAlignment(1, c.set);
