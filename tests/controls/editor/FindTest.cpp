@@ -1,0 +1,81 @@
+#include "EditorFixture.h"
+
+// "abc" stands at 4 and 12.
+static const QString kText = QStringLiteral("xyz abc def abc ghi");
+
+TEST_F(EditorTest, FindNextWrapsOnceToTheStart)
+{
+    ed->SetText(kText);
+    ed->CodeMax1->SetFindText(QStringLiteral("abc"));
+    Select(13, 13); // after the last match
+    EXPECT_TRUE(ed->FindNext());
+    EXPECT_EQ(ed->SelStart(), 4);
+    EXPECT_EQ(ed->SelLength(), 3);
+    EXPECT_TRUE(ed->FindNext());
+    EXPECT_EQ(ed->SelStart(), 12);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(EditorTest, FindPrevWrapsOnceToTheEnd)
+{
+    ed->SetText(kText);
+    ed->CodeMax1->SetFindText(QStringLiteral("abc"));
+    Select(2, 2);
+    EXPECT_TRUE(ed->FindPrev());
+    EXPECT_EQ(ed->SelStart(), 12);
+    EXPECT_TRUE(ed->FindPrev());
+    EXPECT_EQ(ed->SelStart(), 4);
+}
+
+// A search that finds nothing is a miss: False, the selection put back, and SelChange raised.
+TEST_F(EditorTest, AMissIsReportedAsAMiss)
+{
+    ed->SetText(kText);
+    ed->CodeMax1->SetFindText(QStringLiteral("nowhere"));
+    Select(6, 2);
+    int selChanges = 0;
+    QObject::connect(ed.get(), &rtCM::SelChange, [&] { ++selChanges; });
+    EXPECT_FALSE(ed->FindNext());
+    EXPECT_FALSE(ed->FindPrev());
+    EXPECT_EQ(ed->CodeMax1->Anchor(), 6);
+    EXPECT_EQ(ed->CodeMax1->SelectionEnd(), 2);
+    EXPECT_GE(selChanges, 2);
+    EXPECT_TRUE(ed->CodeMax1->viewport()->updatesEnabled());
+}
+
+TEST_F(EditorTest, FindNextTextSwitchesOptionsOffAndReportsAMiss)
+{
+    ed->SetText(QStringLiteral("Select SELECT select"));
+    ed->CodeMax1->SetMatchCase(true);
+    ed->CodeMax1->SetWholeWord(true);
+    ed->CodeMax1->SetRegExp(true);
+    Select(0, 0);
+    EXPECT_TRUE(ed->FindNextText(QStringLiteral("select")));
+    EXPECT_EQ(ed->SelStart(), 0); // case no longer matters
+    EXPECT_FALSE(ed->CodeMax1->MatchCase());
+    EXPECT_FALSE(ed->CodeMax1->WholeWord());
+    EXPECT_FALSE(ed->CodeMax1->RegExp());
+
+    EXPECT_FALSE(ed->FindNextText(QStringLiteral("update")));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("update not found !"));
+
+    // An empty text searches for the previous find text.
+    EXPECT_FALSE(ed->FindPrevText(QString()));
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral(" not found !"));
+    ed->CodeMax1->SetFindText(QStringLiteral("SELECT"));
+    Select(20, 20);
+    EXPECT_TRUE(ed->FindPrevText(QString()));
+    EXPECT_EQ(ed->SelStart(), 14);
+}
+
+TEST_F(EditorTest, FindWorksWithCharacterPositionsInNonAsciiText)
+{
+    ed->SetText(QStringLiteral("äöü ß 日本 ß"));
+    Select(0, 0);
+    EXPECT_TRUE(ed->FindNextText(QStringLiteral("ß")));
+    EXPECT_EQ(ed->SelStart(), 4);
+    EXPECT_TRUE(ed->FindNext());
+    EXPECT_EQ(ed->SelStart(), 9);
+    EXPECT_EQ(ed->SelText(), QStringLiteral("ß"));
+}
