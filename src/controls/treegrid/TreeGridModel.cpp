@@ -170,7 +170,10 @@ QModelIndex TreeGridModel::IndexOf(int row, int col) const
 
 int TreeGridModel::RowOf(const QModelIndex& index) const
 {
-    return index.isValid() ? int(index.internalId()) : 0;
+    if (!index.isValid())
+        return 0;
+    // flat rows move by insertion, which keeps an index's id but not its row
+    return m_hier ? int(index.internalId()) : index.row() + 1;
 }
 
 QModelIndex TreeGridModel::index(int row, int column, const QModelIndex& parent) const

@@ -426,3 +426,13 @@ TEST(ucMyGrid3, ClearResetsTheSwitchesAndTheRowChangeMemory)
     t.g.Clear();
     EXPECT_EQ(t.g.cols(), 0);
 }
+
+TEST(ucMyGrid3, InsertingAboveTheCurrentRowKeepsItCurrent)
+{
+    Grid t({"A"}, {{"one"}, {"two"}});
+    t.g.SetRow(2);
+    t.g.AddRow(1);
+    EXPECT_EQ(t.g.Row(), 3);
+    EXPECT_EQ(t.g.Text(), "two");
+    EXPECT_EQ(t.g.RowStatus(1), 2);
+}
