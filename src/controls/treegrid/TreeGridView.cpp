@@ -153,7 +153,7 @@ bool TreeGridView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* e
 {
     if (!index.isValid() || !m_owner->m_editable || m_owner->m_locked)
         return false;
-    if (trigger != DoubleClicked && trigger != EditKeyPressed && trigger != AnyKeyPressed)
+    if (trigger != DoubleClicked && trigger != EditKeyPressed && trigger != AnyKeyPressed && trigger != AllEditTriggers)
         return false;
     int keyChar = 0;
     if (trigger == AnyKeyPressed && event && event->type() == QEvent::KeyPress) {

@@ -6,6 +6,9 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "support/RecordingDialogs.h"
 
+#include <QKeyEvent>
+#include <QMimeData>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -435,4 +438,43 @@ TEST(ucMyGrid3, InsertingAboveTheCurrentRowKeepsItCurrent)
     EXPECT_EQ(t.g.Row(), 3);
     EXPECT_EQ(t.g.Text(), "two");
     EXPECT_EQ(t.g.RowStatus(1), 2);
+}
+
+TEST(ucMyGrid3, KeysThroughTheViewRaiseRowChangeAndCopy)
+{
+    Grid t({"A"}, {{"one"}, {"two"}});
+    t.g.SetRow(1);
+    t.g.Grid()->setFocus();
+    int changes = 0;
+    QObject::connect(&t.g, &ucMyGrid3::RowChange, [&] { ++changes; });
+    auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers m) {
+        QKeyEvent e(type, k, m, k == Qt::Key_C ? QStringLiteral("c") : QString());
+        QCoreApplication::sendEvent(t.g.Grid(), &e);
+    };
+    key(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    key(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(t.g.Row(), 2);
+    EXPECT_EQ(changes, 1);
+    key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    key(QEvent::KeyRelease, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "two");
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(ucMyGrid3, RowsDroppedInTheViewMoveThroughTheHostsEvents)
+{
+    Grid t({"A"}, {{"a"}, {"b"}, {"c"}});
+    t.g.SetRowDragReOrderRows(true);
+    QAbstractItemModel* m = t.g.Grid()->model();
+    int before = 0;
+    QObject::connect(&t.g, &ucMyGrid3::BeforeMoveRow, [&](int, int, bool&) { ++before; });
+    std::unique_ptr<QMimeData> data(m->mimeData({m->index(0, 0)}));
+    m->dropMimeData(data.get(), Qt::MoveAction, -1, 0, m->index(2, 0)); // a onto c: before it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.Column(1), "b,a,c");
+    std::unique_ptr<QMimeData> first(m->mimeData({m->index(0, 0)}));
+    m->dropMimeData(first.get(), Qt::MoveAction, 3, 0, QModelIndex()); // b below the last row
+    QCoreApplication::processEvents();
+    EXPECT_EQ(t.Column(1), "a,c,b");
+    EXPECT_EQ(before, 2);
 }
