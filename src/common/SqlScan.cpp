@@ -64,12 +64,12 @@ int InStrOutsideComments(int start, const QString& text, const QString& word)
         const QChar c = s[i];
         if (c == u'"' || c == u'\'') {
             // A literal ends at its closing quote or at the end of its line.
-            const qsizetype q = IndexOf(s, n, i + 1, c);
-            const qsizetype lf = IndexOf(s, n, i + 1, u'\n');
-            if (q < 0 && lf < 0)
+            qsizetype j = i + 1;
+            while (j < n && s[j] != c && s[j] != u'\n')
+                ++j;
+            if (j >= n)
                 return 0;
-            const qsizetype stop = (q < 0) ? lf : (lf < 0 ? q : qMin(q, lf));
-            i = stop + 1;
+            i = j + 1;
             continue;
         }
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
