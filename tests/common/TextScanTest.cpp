@@ -250,3 +250,11 @@ TEST(CountLinesBeforeBlock, LinesInFrontOfDeclareOrBegin)
     for (const Case& c : cases)
         EXPECT_EQ(CountLinesBeforeBlock(c.source), c.expected) << c.source;
 }
+
+// Whole scripts go through the scanner: many short literals on one long line must not
+// make each literal look for the end of the line again.
+TEST(InStrOutsideComments, LongLineOfLiteralsStaysLinear)
+{
+    const QString text = QString("'a',").repeated(300000) + ":x";
+    EXPECT_EQ(InStrOutsideComments(1, text, ":"), text.size() - 1);
+}
