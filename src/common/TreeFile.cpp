@@ -198,6 +198,27 @@ bool TreeFile::Write(const QString& path, const ITreeGrid& grid, QString* error)
     return TextCodec::WriteFileAtomic(path, BuildText(grid).toUtf8(), error);
 }
 
+QList<TreeFile::Node> TreeFile::Nodes(const CGoXML& doc)
+{
+    QList<Node> out;
+    if (!doc.Document())
+        return out;
+    const pugi::xml_node nodes = doc.Document()->child("TREE").child("NODES");
+    for (pugi::xml_node node = nodes.child("NODE"); node; node = node.next_sibling("NODE")) {
+        Node n;
+        n.type = Attr(node, "TYPE");
+        n.id = Attr(node, "NODE_ID");
+        n.state = Attr(node, "NODE_STATE");
+        n.level = Attr(node, "NODE_LEVEL");
+        n.visible = Attr(node, "NODE_VISIBLE");
+        const pugi::xml_node col1 = node.child("COL_1");
+        n.hasCol1 = bool(col1);
+        n.col1 = NodeText(col1);
+        out.append(n);
+    }
+    return out;
+}
+
 int TreeFile::FindLeaf(const CGoXML& doc, qint32 id)
 {
     if (id <= 0 || !doc.Document())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class CGoXML;
@@ -37,6 +38,14 @@ public:
     static QString BuildText(const ITreeGrid& grid);
     // Writes BuildText through a temporary file; error gets the reason on failure.
     static bool Write(const QString& path, const ITreeGrid& grid, QString* error);
+
+    // The NODE elements of an open document as their raw texts, in document order.
+    struct Node {
+        QString type, id, state, level, visible;
+        bool hasCol1 = false;
+        QString col1;
+    };
+    static QList<Node> Nodes(const CGoXML& doc);
 
     // Single-leaf changes of an open document. FindLeaf gives the 0-based position of the
     // first FILE node whose NODE_ID is that number, or -1; numbers of 0 or less never match.
