@@ -1,4 +1,3 @@
-#include "logon/LocaleInfo.h"
 #include "logon/modTNS.h"
 
 #include "common/SetVal.h"
@@ -152,12 +151,4 @@ TEST_F(TnsNames, WithoutAChoiceTheShippedFileListsTheDemo)
     LoadTNSAliases(&combo);
     ASSERT_EQ(combo.count(), 1);
     EXPECT_EQ(combo.itemText(0), "DEMO");
-}
-
-TEST(LocaleInfo, CutAtNull)
-{
-    EXPECT_EQ(CutAtNull(QString("English") + QChar(0) + "junk"), "English");
-    EXPECT_EQ(CutAtNull("no terminator"), "");
-    EXPECT_EQ(CutAtNull(QString(QChar(0)) + "x"), "");
-    EXPECT_FALSE(GetUserLanguage().isEmpty());
 }

@@ -1,4 +1,4 @@
-#include "logon/LocaleInfo.h"
+#include "platform/LocaleInfo.h"
 
 #include <QLocale>
 
