@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     QRandomGenerator rng(20261216);
     static const char* words[] = {"SYSTEM", "users", "Orders", "order_items", "Customers", "audit$",
                                   "LOB_DATA", "temp", "Undo", "sysaux"};
-    std::vector<QStringList> data(size_t(rows));
+    std::vector<QStringList> data(static_cast<size_t>(rows));
     for (int r = 0; r < rows; ++r) {
         QStringList& row = data[size_t(r)];
         row.reserve(cols);
@@ -51,15 +51,20 @@ int main(int argc, char** argv)
     grid.SetColumnSortType(2, GridSortType::Numeric);
     grid.SetColumnSortType(4, GridSortType::Date);
     grid.SetRows(rows);
+    const qint64 tRows = t.elapsed();
     for (int r = 0; r < rows; ++r) {
         const QStringList& row = data[size_t(r)];
         for (int c = 0; c < cols; ++c)
             grid.SetTextMatrix(r + 1, c + 1, row[c]);
     }
+    const qint64 tTexts = t.elapsed();
     grid.AutosizeCols(60);
+    const qint64 tAutosize = t.elapsed();
     grid.SetRedraw(true);
     app.processEvents();
     const qint64 fill = t.elapsed();
+    std::printf("  rows %lld ms, texts %lld ms, autosize %lld ms, redraw %lld ms\n", (long long)tRows,
+                (long long)(tTexts - tRows), (long long)(tAutosize - tTexts), (long long)(fill - tAutosize));
 
     t.restart();
     grid.OnHeaderClick(2);

@@ -33,12 +33,12 @@ void GridModel::SetRows(int n)
     if (n > cur) {
         beginInsertRows(QModelIndex(), cur, n - 1);
         m_rows.resize(size_t(n));
-        for (int i = cur; i < n; ++i)
-            m_rows[size_t(i)].cells.resize(m_cols.size());
+        m_cells.resize(size_t(n) * m_cols.size());
         endInsertRows();
     } else if (n < cur) {
         beginRemoveRows(QModelIndex(), n, cur - 1);
         m_rows.resize(size_t(n));
+        m_cells.resize(size_t(n) * m_cols.size());
         endRemoveRows();
     }
 }
@@ -50,9 +50,8 @@ bool GridModel::AddRow(int pos)
     if (pos < 1 || pos > Rows() + 1)
         return false;
     beginInsertRows(QModelIndex(), pos - 1, pos - 1);
-    GridRow row;
-    row.cells.resize(m_cols.size());
-    m_rows.insert(m_rows.begin() + (pos - 1), std::move(row));
+    m_rows.insert(m_rows.begin() + (pos - 1), GridRow());
+    m_cells.insert(m_cells.begin() + std::ptrdiff_t(size_t(pos - 1) * m_cols.size()), m_cols.size(), GridCell());
     endInsertRows();
     return true;
 }
@@ -63,6 +62,8 @@ bool GridModel::RemoveRow(int r)
         return false;
     beginRemoveRows(QModelIndex(), r - 1, r - 1);
     m_rows.erase(m_rows.begin() + (r - 1));
+    const auto first = m_cells.begin() + std::ptrdiff_t(size_t(r - 1) * m_cols.size());
+    m_cells.erase(first, first + std::ptrdiff_t(m_cols.size()));
     endRemoveRows();
     return true;
 }
@@ -71,6 +72,7 @@ void GridModel::ClearGrid(bool removeCols)
 {
     beginResetModel();
     m_rows.clear();
+    m_cells.clear();
     if (removeCols) {
         m_cols.clear();
         m_sortKeys.Clear();
@@ -85,9 +87,15 @@ void GridModel::AddColumn(const QString& key, const QString& header)
     GridColumn col;
     col.key = key;
     col.header = header;
+    const size_t oldCols = m_cols.size();
     m_cols.push_back(col);
-    for (auto& row : m_rows)
-        row.cells.emplace_back();
+    if (!m_rows.empty()) {
+        CellBlock cells(m_rows.size() * m_cols.size());
+        for (size_t r = 0; r < m_rows.size(); ++r)
+            for (size_t i = 0; i < oldCols; ++i)
+                cells[r * m_cols.size() + i] = std::move(m_cells[r * oldCols + i]);
+        m_cells.swap(cells);
+    }
     endInsertColumns();
 }
 
@@ -96,9 +104,14 @@ bool GridModel::RemoveColumn(int c)
     if (!ValidCol(c))
         return false;
     beginRemoveColumns(QModelIndex(), c - 1, c - 1);
+    const size_t oldCols = m_cols.size();
     m_cols.erase(m_cols.begin() + (c - 1));
-    for (auto& row : m_rows)
-        row.cells.erase(row.cells.begin() + (c - 1));
+    CellBlock cells;
+    cells.reserve(m_rows.size() * m_cols.size());
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (i % oldCols != size_t(c - 1))
+            cells.push_back(std::move(m_cells[i]));
+    m_cells.swap(cells);
     m_sortKeys.ColumnRemoved(c);
     endRemoveColumns();
     return true;
@@ -194,14 +207,14 @@ const GridCell* GridModel::Cell(int r, int c) const
 {
     if (!ValidCell(r, c))
         return nullptr;
-    return &m_rows[size_t(r - 1)].cells[size_t(c - 1)];
+    return &m_cells[At(r, c)];
 }
 
 GridCell* GridModel::MutableCell(int r, int c)
 {
     if (!ValidCell(r, c))
         return nullptr;
-    return &m_rows[size_t(r - 1)].cells[size_t(c - 1)];
+    return &m_cells[At(r, c)];
 }
 
 void GridModel::CellChanged(int r, int c)
@@ -317,10 +330,12 @@ void GridModel::SwapRowContents(int a, int b)
         return;
     auto& ra = m_rows[size_t(a - 1)];
     auto& rb = m_rows[size_t(b - 1)];
-    for (size_t c = 0; c < m_cols.size(); ++c) {
-        std::swap(ra.cells[c].text, rb.cells[c].text);
-        std::swap(ra.cells[c].icon, rb.cells[c].icon);
-        std::swap(ra.cells[c].itemData, rb.cells[c].itemData);
+    for (int c = 1; c <= Cols(); ++c) {
+        GridCell& ca = m_cells[At(a, c)];
+        GridCell& cb = m_cells[At(b, c)];
+        std::swap(ca.text, cb.text);
+        std::swap(ca.icon, cb.icon);
+        std::swap(ca.itemData, cb.itemData);
     }
     std::swap(ra.itemData, rb.itemData);
     if (m_redraw && Cols() > 0) {
@@ -354,48 +369,73 @@ void GridModel::Sort()
     int checked = -2;
     GridImages::CellIndex(QStringLiteral("CHECKED"), &checked);
 
-    struct KeyValues {
-        std::vector<GridSortValue> values;
-        bool descending;
-    };
-    std::vector<KeyValues> columns;
-    for (const auto& k : keys) {
-        if (!ValidCol(k.column))
-            continue;
-        KeyValues kv;
-        kv.descending = k.order == 2;
-        kv.values.reserve(size_t(n));
-        const size_t c = size_t(k.column - 1);
-        for (const auto& row : m_rows)
-            kv.values.push_back(GridSortValue::Make(k.sortType, row.cells[c].text, row.cells[c].icon == checked));
-        columns.push_back(std::move(kv));
-    }
-    if (columns.empty())
-        return;
-
+    // order[i]: the row now at position i. Keys are applied last to first, each by a stable
+    // sort, so earlier keys decide and equal keys keep the rows' current order.
     std::vector<int> order(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 0);
-    // Stable in both directions: equal keys keep their current order.
-    std::stable_sort(order.begin(), order.end(), [&columns](int a, int b) {
-        for (const auto& kv : columns) {
-            int c = GridSortValue::Compare(kv.values[size_t(a)], kv.values[size_t(b)]);
-            if (kv.descending)
-                c = -c;
-            if (c != 0)
-                return c < 0;
+    std::iota(order.begin(), order.end(), 1);
+    struct Entry {
+        GridSortValue value;
+        int row;
+    };
+    std::vector<Entry, BlockAllocator<Entry>> entries(static_cast<size_t>(n));
+    bool sorted = false;
+    for (auto k = keys.rbegin(); k != keys.rend(); ++k) {
+        if (!ValidCol(k->column))
+            continue;
+        for (size_t i = 0; i < size_t(n); ++i) {
+            const GridCell& cell = m_cells[At(order[i], k->column)];
+            entries[i].value = GridSortValue::Make(k->sortType, cell.text, cell.icon == checked);
+            entries[i].row = order[i];
         }
-        return false;
-    });
+        if (k->order == 2)
+            std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                return GridSortValue::Compare(b.value, a.value) < 0;
+            });
+        else
+            std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                return GridSortValue::Compare(a.value, b.value) < 0;
+            });
+        for (size_t i = 0; i < size_t(n); ++i)
+            order[i] = entries[i].row;
+        sorted = true;
+    }
+    if (!sorted)
+        return;
+    for (auto& o : order)
+        --o; // from here on 0-based positions
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<int> newPos(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         newPos[size_t(order[size_t(i)])] = i;
-    std::vector<GridRow> sorted;
-    sorted.reserve(size_t(n));
-    for (int i = 0; i < n; ++i)
-        sorted.push_back(std::move(m_rows[size_t(order[size_t(i)])]));
-    m_rows.swap(sorted);
+    // Rows move in place, cycle by cycle: position i takes the row that was at order[i].
+    const size_t nc = m_cols.size();
+    std::vector<GridCell> held(nc);
+    std::vector<bool> done(static_cast<size_t>(n), false);
+    for (size_t start = 0; start < size_t(n); ++start) {
+        if (done[start] || size_t(order[start]) == start) {
+            done[start] = true;
+            continue;
+        }
+        const GridRow heldRow = m_rows[start];
+        for (size_t c = 0; c < nc; ++c)
+            held[c] = std::move(m_cells[start * nc + c]);
+        size_t j = start;
+        for (;;) {
+            const size_t from = size_t(order[j]);
+            done[j] = true;
+            if (from == start) {
+                m_rows[j] = heldRow;
+                for (size_t c = 0; c < nc; ++c)
+                    m_cells[j * nc + c] = std::move(held[c]);
+                break;
+            }
+            m_rows[j] = m_rows[from];
+            for (size_t c = 0; c < nc; ++c)
+                m_cells[j * nc + c] = std::move(m_cells[from * nc + c]);
+            j = from;
+        }
+    }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/grid/BlockAllocator.h"
 #include "controls/grid/GridSortKeys.h"
 
 #include <QAbstractTableModel>
@@ -33,7 +34,6 @@ struct GridColumn {
 };
 
 struct GridRow {
-    std::vector<GridCell> cells;
     qint32 itemData = 0; // the row link: travels with the row
     bool visible = true;
 };
@@ -133,7 +133,11 @@ private:
     void CellChanged(int r, int c);
     void ColumnChanged(int c);
 
+    // Cells of all rows in one block, row by row: a grid of many rows is one allocation.
+    size_t At(int r, int c) const { return size_t(r - 1) * m_cols.size() + size_t(c - 1); }
     std::vector<GridRow> m_rows;
+    using CellBlock = std::vector<GridCell, BlockAllocator<GridCell>>;
+    CellBlock m_cells;
     std::vector<GridColumn> m_cols;
     GridSortKeys m_sortKeys;
     QFont m_font;

@@ -33,6 +33,19 @@ bool ValidDate(int y, int m, int d, int hh, int mi, int ss)
         && mi >= 0 && mi < 60 && ss >= 0 && ss < 62;
 }
 
+void SetPrefix(GridSortValue& v)
+{
+    const int n = int(std::min<qsizetype>(v.text.size(), 8));
+    const QChar* d = v.text.constData();
+    quint64 p[2] = {0, 0};
+    for (int i = 0; i < n; ++i) {
+        const quint64 u = QChar::toCaseFolded(d[i].unicode());
+        p[i / 4] |= u << (48 - 16 * (i % 4));
+    }
+    v.prefix1 = p[0];
+    v.prefix2 = p[1];
+}
+
 } // namespace
 
 bool GridSortValue::ParseNumber(const QString& text, double* out)
@@ -178,11 +191,13 @@ GridSortValue GridSortValue::Make(int sortType, const QString& cellText, bool ch
             return v;
         }
         v.cls = Other;
-        v.text = cellText.toCaseFolded();
+        v.text = cellText;
+        SetPrefix(v);
         return v;
     }
     v.cls = Value;
-    v.text = cellText.toCaseFolded();
+    v.text = cellText; // shared, not copied: compared without regard to case
+    SetPrefix(v);
     return v;
 }
 
@@ -194,6 +209,12 @@ int GridSortValue::Compare(const GridSortValue& a, const GridSortValue& b)
         return 0;
     if (a.number != b.number)
         return a.number < b.number ? -1 : 1;
-    const int c = a.text.compare(b.text);
+    if (a.prefix1 != b.prefix1)
+        return a.prefix1 < b.prefix1 ? -1 : 1;
+    if (a.prefix2 != b.prefix2)
+        return a.prefix2 < b.prefix2 ? -1 : 1;
+    if (a.text.size() <= 8 && b.text.size() <= 8)
+        return 0;
+    const int c = a.text.compare(b.text, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -13,7 +13,11 @@ struct GridSortValue {
     enum Class : unsigned char { Value = 0, Other = 1, Empty = 2 };
     Class cls = Empty;
     double number = 0; // numbers, dates (as yyyymmddhhmmss) and check states
-    QString text;      // case-folded text for Other and for text columns
+    QString text;      // the cell's text for Other and for text columns
+    // The first eight code units of the text, case-folded, so most comparisons stay in this
+    // struct instead of reaching into the strings.
+    quint64 prefix1 = 0;
+    quint64 prefix2 = 0;
 
     static GridSortValue Make(int sortType, const QString& cellText, bool checked);
     // -1, 0, 1 in ascending order.

@@ -437,7 +437,7 @@ void ucMyGrid::AutoWidthColumn(int pCol)
 
 void ucMyGrid::AutosizeCols(int pMinWidth, int pStart, int pEnd, int pMaxWidth)
 {
-    const int ceiling = pMaxWidth != 0 ? pMaxWidth : int(std::nearbyint(m_view->width() / 2.0));
+    const int ceiling = pMaxWidth != 0 ? pMaxWidth : int(std::nearbyint(width() / 2.0));
     const int first = pStart == -1 ? 1 : pStart;
     const int last = pEnd == -1 ? cols() : pEnd;
     for (int c = first; c <= last; ++c) {

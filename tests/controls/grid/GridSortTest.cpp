@@ -223,3 +223,29 @@ TEST_F(GridTreeTest, CollapseAndExpandAll)
     EXPECT_TRUE(grid->Redraw());
     EXPECT_FALSE(grid->vbGrid()->isRowHidden(5));
 }
+
+TEST_F(GridSortTest, ManyRowsSortStablyAndKeepTheirCellsTogether)
+{
+    // 300 rows with many equal keys: each row's cells and link must arrive together, equal
+    // keys in their first order.
+    std::vector<QStringList> data;
+    for (int i = 0; i < 300; ++i)
+        data.push_back({QString::number((i * 37) % 11), QString::number(i), QStringLiteral("r%1").arg(i)});
+    Fill(data);
+    grid->SaveOriginalValues();
+    grid->SetColumnSortType(1, 100);
+    grid->SetAllowRowSort(true);
+    grid->OnHeaderClick(1);
+    grid->OnHeaderClick(1);
+    int lastKey = 1000, lastId = -1;
+    for (int r = 1; r <= 300; ++r) {
+        const int key = grid->TextMatrix(r, 1).toInt();
+        const int id = grid->TextMatrix(r, 2).toInt();
+        ASSERT_EQ(key, (id * 37) % 11) << r;
+        ASSERT_EQ(grid->TextMatrix(r, 3), QStringLiteral("r%1").arg(id));
+        ASSERT_EQ(grid->RowData(r), id + 1);
+        ASSERT_TRUE(key < lastKey || (key == lastKey && id > lastId)) << r;
+        lastKey = key;
+        lastId = id;
+    }
+}
