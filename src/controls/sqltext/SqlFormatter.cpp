@@ -77,7 +77,8 @@ Kw Classify(const QChar* s, qint32 len)
 std::vector<Token> Lex(QStringView text, qint32 from)
 {
     std::vector<Token> toks;
-    toks.reserve(size_t(text.size() / 3 + 16));
+    // Reserved, not touched: an over-estimate costs no memory, a short one costs copies.
+    toks.reserve(size_t(text.size() / 2 + 16));
     const QChar* s = text.data();
     const qint32 n = qint32(text.size());
     qint32 pos = from; // 1-based
@@ -167,7 +168,7 @@ class Formatter {
 public:
     Formatter(QStringView text, const std::vector<Token>& toks) : m_s(text.data()), m_toks(toks)
     {
-        m_out.reserve(text.size() + text.size() / 4 + 16);
+        m_out.reserve(text.size() * 2 + 16);
     }
 
     QString Run(qint32 first, qint32 last, const QString& indent)
@@ -181,6 +182,7 @@ public:
             }
             Step();
         }
+        m_out.squeeze();
         return m_out;
     }
 

@@ -1,21 +1,8 @@
 #include "controls/sqltext/SqlTokenizer.h"
 
-bool IsIdentChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' ||
-           u == u'$';
-}
-
 bool IsIdentChar(const QString& character)
 {
     return character.size() == 1 && IsIdentChar(character.at(0));
-}
-
-bool IsBlankChar(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n';
 }
 
 qint32 SQLTokenEnd(QStringView text, qint32 start, bool& isComment)

@@ -18,10 +18,19 @@ qint32 SQLTokenEnd(QStringView text, qint32 start, bool& isComment);
 
 // ASCII letters, digits, "_" and "$".
 bool IsIdentChar(const QString& character);
-bool IsIdentChar(QChar c);
+inline bool IsIdentChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' ||
+           u == u'$';
+}
 
 // Space, tab, CR and LF.
-bool IsBlankChar(QChar c);
+inline bool IsBlankChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\r' || u == u'\n';
+}
 
 // The character after the 1-based position, that is the one at position + 1; empty when none.
 QString GetCharAt(const QString& text, qint32 position);
