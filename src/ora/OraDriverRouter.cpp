@@ -5,6 +5,10 @@
 #include "ora/core/TnsNames.h"
 #include "platform/ProgramFolder.h"
 
+#include "ora/core/OraError.h"
+
+#include <QFile>
+
 #include <mutex>
 
 namespace {
@@ -16,13 +20,18 @@ OraDriverRouter::Route OraDriverRouter::Resolve(const QString& connect)
 {
     Route r;
     QString descriptor = connect.trimmed();
+    auto o = Override();
     if (!descriptor.startsWith(QLatin1Char('('))) {
         const QString found = LookupAlias(descriptor);
-        if (!found.isEmpty())
+        if (!found.isEmpty()) {
             descriptor = found;
+        } else if (!o && !descriptor.contains(QLatin1Char('/')) && !descriptor.contains(QLatin1Char(':'))) {
+            // A plain name that no tnsnames.ora knows; host:port/service forms go on.
+            throw OraError::Server(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+        }
     }
     r.descriptor = descriptor;
-    if (auto o = Override()) {
+    if (o) {
         r.driver = o;
         return r;
     }
@@ -35,7 +44,11 @@ OraDriverRouter::Route OraDriverRouter::Resolve(const QString& connect)
 
 QString OraDriverRouter::LookupAlias(const QString& alias)
 {
-    return TnsNames::Lookup(ProgramFolder::File(QStringLiteral("tnsnames.ora")), alias);
+    const QString own = ProgramFolder::File(QStringLiteral("tnsnames.ora"));
+    if (QFile::exists(own))
+        return TnsNames::Lookup(own, alias);
+    // Not seeded yet: the shipped file.
+    return TnsNames::Lookup(ProgramFolder::ShareDir() + QStringLiteral("/tnsnames.ora"), alias);
 }
 
 void OraDriverRouter::SetOverride(std::shared_ptr<OraDriver> driver)

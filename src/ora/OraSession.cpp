@@ -24,17 +24,22 @@ OraSessionPtr OraSession::Create()
 
 OraSession::~OraSession() = default;
 
-OraDatabasePtr OraSession::OpenDatabase(const QString& connect, const QString& credentials, int)
+OraDatabasePtr OraSession::OpenDatabase(const QString& connect, const QString& credentials, int options)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     QString user, password;
     SplitCredentials(credentials, user, password);
+    return OpenDatabase(connect, user, password, options);
+}
+
+OraDatabasePtr OraSession::OpenDatabase(const QString& connect, const QString& user, const QString& password, int)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     try {
         const auto route = OraDriverRouter::Resolve(connect);
         auto conn = route.driver->Connect(route.descriptor, user, password);
         if (m_inTrans)
             conn->Begin();
-        auto db = std::make_shared<OraDatabase>(shared_from_this(), std::move(conn), connect, user.toUpper());
+        auto db = std::make_shared<OraDatabase>(shared_from_this(), std::move(conn), connect, user.trimmed().toUpper());
         m_databases.push_back(db);
         m_lastErr = 0;
         m_lastErrText.clear();

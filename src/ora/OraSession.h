@@ -29,6 +29,13 @@ public:
     {
         return OpenDatabase(connect, credentials, options);
     }
+    // The same with user and password as separate values: nothing is joined or split, so
+    // any password works. Windows that hold the two apart use this.
+    OraDatabasePtr OpenDatabase(const QString& connect, const QString& user, const QString& password, int options = 0);
+    OraDatabasePtr DbOpenDatabase(const QString& connect, const QString& user, const QString& password, int options = 0)
+    {
+        return OpenDatabase(connect, user, password, options);
+    }
 
     // For a user whose password has expired (ORA-28001 at logon).
     void ChangePassword(const QString& databaseName, const QString& user, const QString& oldPassword,

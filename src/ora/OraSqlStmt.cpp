@@ -22,6 +22,12 @@ void OraSqlStmt::RunOnce()
 {
     m_failed = false;
     m_reported = false;
+    if (m_cancelRequested) {
+        m_failed = true;
+        m_error = OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
+        m_db->SetServerError(m_error);
+        return;
+    }
     try {
         auto cursor = m_db->Run(m_sql);
         m_rows = cursor ? cursor->RowsAffected() : 0;
@@ -50,8 +56,12 @@ void OraSqlStmt::Start()
 
 int OraSqlStmt::NonBlockingState()
 {
-    if (m_running)
+    if (m_running) {
+        // A cancel that came before the server call began is sent again until it lands.
+        if (m_cancelRequested)
+            m_db->Cancel();
         return OraSqlState::StillExecuting;
+    }
     if (m_thread.joinable())
         m_thread.join();
     if (m_failed && !m_reported && (m_options & OraSqlOpt::FailOnError)) {
@@ -63,8 +73,10 @@ int OraSqlStmt::NonBlockingState()
 
 void OraSqlStmt::Cancel()
 {
-    if (m_running)
+    if (m_running) {
+        m_cancelRequested = true;
         m_db->Cancel();
+    }
 }
 
 void OraSqlStmt::Refresh()
@@ -73,5 +85,6 @@ void OraSqlStmt::Refresh()
         return;
     if (m_thread.joinable())
         m_thread.join();
+    m_cancelRequested = false;
     Start();
 }

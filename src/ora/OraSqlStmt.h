@@ -37,6 +37,7 @@ private:
     int m_options;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
+    std::atomic<bool> m_cancelRequested{false};
     bool m_failed = false;
     bool m_reported = false;
     OraError m_error{0, QString()};

@@ -1,6 +1,8 @@
 #include "ora/odbc/OdbcDriver.h"
 
 #include "ora/core/OraError.h"
+#include "ora/odbc/OdbcConnection.h"
+#include "platform/RegistryStore.h"
 
 QString OdbcDriver::DefaultTemplate()
 {
@@ -9,7 +11,10 @@ QString OdbcDriver::DefaultTemplate()
 
 QString OdbcDriver::Template()
 {
-    return DefaultTemplate();
+    bool ok = false;
+    const QString t = RegistryStore::Instance().Value(QStringLiteral("Software\\tvk\\database"),
+                                                      QStringLiteral("OdbcConnectString"), &ok);
+    return ok && !t.trimmed().isEmpty() ? t : DefaultTemplate();
 }
 
 QString OdbcDriver::Quote(const QString& value)
@@ -27,19 +32,38 @@ QString OdbcDriver::Quote(const QString& value)
 QString OdbcDriver::BuildConnectionString(const QString& templ, const QString& descriptor, const QString& user,
                                           const QString& password)
 {
-    QString s = templ;
-    s.replace(QLatin1String("{DBQ}"), Quote(descriptor));
-    s.replace(QLatin1String("{UID}"), Quote(user));
-    s.replace(QLatin1String("{PWD}"), Quote(password));
+    // One pass, so a value that holds "{PWD}" stays what it is.
+    QString s;
+    int i = 0;
+    while (i < templ.size()) {
+        const QStringView rest = QStringView(templ).mid(i);
+        if (rest.startsWith(QLatin1String("{DBQ}"))) {
+            s += Quote(descriptor);
+            i += 5;
+        } else if (rest.startsWith(QLatin1String("{UID}"))) {
+            s += Quote(user);
+            i += 5;
+        } else if (rest.startsWith(QLatin1String("{PWD}"))) {
+            s += Quote(password);
+            i += 5;
+        } else {
+            s += templ[i++];
+        }
+    }
     return s;
 }
 
-std::unique_ptr<OraConnection> OdbcDriver::Connect(const QString&, const QString&, const QString&)
+std::unique_ptr<OraConnection> OdbcDriver::Connect(const QString& descriptor, const QString& user,
+                                                   const QString& password)
 {
-    throw OraError::Server(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    return std::make_unique<OdbcConnection>(BuildConnectionString(Template(), descriptor, user, password), user);
 }
 
-void OdbcDriver::ChangePassword(const QString&, const QString&, const QString&, const QString&)
+void OdbcDriver::ChangePassword(const QString& descriptor, const QString& user, const QString& oldPassword,
+                                const QString& newPassword)
 {
-    throw OraError::Server(12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    // The server changes an expired password at logon when asked in the connection string.
+    QString cs = BuildConnectionString(Template(), descriptor, user, oldPassword);
+    cs += QStringLiteral(";NEWPWD=") + Quote(newPassword);
+    OdbcConnection check(cs, user);
 }

@@ -5,8 +5,9 @@
 #include <QString>
 
 // A real server through unixODBC. The connect descriptor or alias goes into a connection
-// string template kept in the settings ("OdbcConnectString"); {DBQ}, {UID} and {PWD} are
-// replaced with the values, braced and escaped for the connection string.
+// string template kept in the settings (value "OdbcConnectString" of key
+// "Software\tvk\database"); {DBQ}, {UID} and {PWD} are replaced with the values, braced
+// and escaped for the connection string.
 class OdbcDriver : public OraDriver {
 public:
     static QString DefaultTemplate();

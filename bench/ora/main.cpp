@@ -1,0 +1,66 @@
+// Fetches 1,000,000 rows of 10 columns from the demo instance through the database layer
+// and compares with the sqlite3 command-line tool reading the same rows.
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    QTemporaryDir home;
+    qputenv("TRELVIC_HOME", home.path().toUtf8());
+    try {
+        auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral(
+            "create table bench (c1 number, c2 varchar2(30), c3 number(10,2), c4 varchar2(30), c5 number,"
+            " c6 varchar2(30), c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
+        db->ExecuteSQL(QStringLiteral(
+            "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+            " select i, 'name ' || i, i * 0.5, 'text ' || (i % 97), i % 1000, 'row', i * 3, 'abcdefghij', -i, 'end' from n")
+                .arg(rows));
+        const QString sql = QStringLiteral("select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench");
+
+        QElapsedTimer t;
+        t.start();
+        auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly | OraDyn::NoCache);
+        qint64 n = 0, check = 0;
+        OraFields& f = dyn->Fields();
+        for (; !dyn->IsEOF(); dyn->MoveNext()) {
+            for (int c = 0; c < 10; ++c)
+                check += f[c].Value().IsNull() ? 0 : 1;
+            ++n;
+        }
+        const double ours = t.elapsed() / 1000.0;
+        std::printf("layer:   %lld rows (%lld values) in %.3f s = %.0f rows/s\n", static_cast<long long>(n),
+                    static_cast<long long>(check), ours, n / ours);
+
+        const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (cli.isEmpty()) {
+            std::printf("sqlite3: not found on PATH\n");
+            return 0;
+        }
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        t.restart();
+        p.start(cli, {EmbeddedInstance::Get().SchemaFile(QStringLiteral("DEMO")), sql});
+        p.waitForFinished(-1);
+        const double theirs = t.elapsed() / 1000.0;
+        std::printf("sqlite3: %lld rows in %.3f s = %.0f rows/s\n", static_cast<long long>(rows), theirs, rows / theirs);
+        std::printf("ratio:   %.2f (layer time / sqlite3 time; target at most 1.5)\n", ours / theirs);
+    } catch (const OraError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

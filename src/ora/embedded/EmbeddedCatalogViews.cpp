@@ -1,0 +1,154 @@
+#include "ora/embedded/EmbeddedCatalogViews.h"
+
+namespace {
+QString Union(const QStringList& schemas, const QStringList& dbs, const QString& part)
+{
+    QStringList parts;
+    for (int i = 0; i < schemas.size(); ++i) {
+        QString p = part;
+        p.replace(QLatin1String("%S"), schemas[i]);
+        p.replace(QLatin1String("%D"), dbs[i]);
+        parts << p;
+    }
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+} // namespace
+
+QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QStringList& d, const QString& user,
+                                             bool dba, const QString& banner, const QString& version)
+{
+    QStringList out;
+    const QString created = QStringLiteral("(SELECT created FROM tvkcat.users WHERE name = '%S')");
+    auto view = [&](const QString& name, const QString& body, const QString& ownerCol, bool userView = true) {
+        out << QStringLiteral("CREATE TEMP VIEW \"ALL_%1\" AS %2").arg(name, body);
+        if (dba)
+            out << QStringLiteral("CREATE TEMP VIEW \"DBA_%1\" AS SELECT * FROM \"ALL_%1\"").arg(name);
+        if (userView)
+            out << QStringLiteral("CREATE TEMP VIEW \"USER_%1\" AS SELECT * FROM \"ALL_%1\" WHERE %2 = '%3'")
+                       .arg(name, ownerCol, user);
+    };
+    QString objects = Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
+        " CASE type WHEN 'table' THEN 'TABLE' WHEN 'view' THEN 'VIEW' WHEN 'index' THEN 'INDEX' ELSE 'TRIGGER' END AS OBJECT_TYPE,"
+        " %1 AS CREATED, %1 AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY, 'N' AS GENERATED"
+        " FROM %D.sqlite_master WHERE name NOT LIKE 'sqlite_%'").arg(created));
+    objects += QStringLiteral(" UNION ALL SELECT owner, name, NULL, NULL, type, created, created, status, 'N', 'N' FROM tvkcat.objects");
+    view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
+
+    view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS,"
+        " NULL AS NUM_ROWS, NULL AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED"
+        " FROM %D.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")), QStringLiteral("OWNER"));
+
+    const QString cols = Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, tvk_type(p.type, 0) AS DATA_TYPE,"
+        " tvk_type(p.type, 1) AS DATA_LENGTH, tvk_type(p.type, 2) AS DATA_PRECISION, tvk_type(p.type, 3) AS DATA_SCALE,"
+        " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
+        " p.dflt_value AS DATA_DEFAULT, CASE WHEN tvk_type(p.type, 0) LIKE '%CHAR%' THEN tvk_type(p.type, 1) END AS CHAR_LENGTH,"
+        " CASE WHEN tvk_type(p.type, 0) LIKE '%CHAR%' THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
+        " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"));
+    view(QStringLiteral("TAB_COLUMNS"), cols, QStringLiteral("OWNER"));
+    view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
+
+    view(QStringLiteral("TAB_COMMENTS"), QStringLiteral(
+        "SELECT o.OWNER, o.OBJECT_NAME AS TABLE_NAME, o.OBJECT_TYPE AS TABLE_TYPE, c.comments AS COMMENTS FROM \"ALL_OBJECTS\" o"
+        " LEFT JOIN tvkcat.comments c ON c.owner = o.OWNER AND c.table_name = o.OBJECT_NAME AND c.column_name = ''"
+        " WHERE o.OBJECT_TYPE IN ('TABLE', 'VIEW')"), QStringLiteral("OWNER"));
+    view(QStringLiteral("COL_COMMENTS"), QStringLiteral(
+        "SELECT t.OWNER, t.TABLE_NAME, t.COLUMN_NAME, c.comments AS COMMENTS FROM \"ALL_TAB_COLUMNS\" t"
+        " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND c.table_name = t.TABLE_NAME AND c.column_name = t.COLUMN_NAME"),
+        QStringLiteral("OWNER"));
+
+    view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
+        " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
+        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+    out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
+        "SELECT '%S' AS INDEX_OWNER, upper(il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
+        " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'"));
+    out << QStringLiteral("CREATE TEMP VIEW \"USER_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\" WHERE INDEX_OWNER = '%1'").arg(user);
+    if (dba)
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
+
+    view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
+        " NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS SEARCH_CONDITION, 'ENABLED' AS STATUS, NULL AS DELETE_RULE, 'VALIDATED' AS VALIDATED"
+        " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
+        " UNION ALL SELECT '%S', upper(il.name), 'U', upper(m.name), NULL, NULL, NULL, 'ENABLED', NULL, 'VALIDATED'"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
+        " UNION ALL SELECT DISTINCT '%S', upper(m.name) || '_FK' || (fk.id + 1), 'R', upper(m.name), '%S', upper(fk.\"table\") || '_PK',"
+        " NULL, 'ENABLED', CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'VALIDATED'"
+        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+    view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
+        " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.pk > 0"
+        " UNION ALL SELECT '%S', upper(il.name), upper(m.name), upper(ii.name), ii.seqno + 1"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii"
+        " WHERE m.type = 'table' AND il.origin = 'u'"
+        " UNION ALL SELECT '%S', upper(m.name) || '_FK' || (fk.id + 1), upper(m.name), upper(fk.\"from\"), fk.seq + 1"
+        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+
+    view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(name) AS VIEW_NAME, length(substr(sql, instr(upper(sql), ' AS ') + 4)) AS TEXT_LENGTH,"
+        " substr(sql, instr(upper(sql), ' AS ') + 4) AS TEXT FROM %D.sqlite_master WHERE type = 'view'")), QStringLiteral("OWNER"));
+    view(QStringLiteral("TRIGGERS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(name) AS TRIGGER_NAME,"
+        " CASE WHEN instr(upper(sql), 'BEFORE') > 0 THEN 'BEFORE' WHEN instr(upper(sql), 'INSTEAD') > 0 THEN 'INSTEAD OF' ELSE 'AFTER' END"
+        " || ' EACH ROW' AS TRIGGER_TYPE,"
+        " CASE WHEN instr(upper(sql), 'INSERT') > 0 THEN 'INSERT' WHEN instr(upper(sql), 'UPDATE') > 0 THEN 'UPDATE' ELSE 'DELETE' END AS TRIGGERING_EVENT,"
+        " '%S' AS TABLE_OWNER, upper(tbl_name) AS TABLE_NAME, 'ENABLED' AS STATUS, sql AS TRIGGER_BODY"
+        " FROM %D.sqlite_master WHERE type = 'trigger'")), QStringLiteral("OWNER"));
+    view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
+         QStringLiteral("OWNER"));
+    view(QStringLiteral("ERRORS"), QStringLiteral(
+        "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
+        " text AS TEXT, 'ERROR' AS ATTRIBUTE FROM tvkcat.errors"), QStringLiteral("OWNER"));
+    view(QStringLiteral("SEQUENCES"), QStringLiteral(
+        "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE, max_value AS MAX_VALUE,"
+        " increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, 'N' AS ORDER_FLAG, 20 AS CACHE_SIZE, last_number AS LAST_NUMBER"
+        " FROM tvkcat.sequences"), QStringLiteral("SEQUENCE_OWNER"));
+    view(QStringLiteral("SYNONYMS"), QStringLiteral(
+        "SELECT owner AS OWNER, synonym_name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME, NULL AS DB_LINK"
+        " FROM tvkcat.synonyms"), QStringLiteral("OWNER"));
+    view(QStringLiteral("USERS"), QStringLiteral(
+        "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
+        " CASE expired WHEN 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
+        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE FROM tvkcat.users"), QStringLiteral("USERNAME"));
+    out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT grantee AS USERNAME, granted_role AS GRANTED_ROLE,"
+                          " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs WHERE grantee = '%1'").arg(user);
+    out << QStringLiteral("CREATE TEMP VIEW \"USER_SYS_PRIVS\" AS SELECT grantee AS USERNAME, privilege AS PRIVILEGE,"
+                          " 'NO' AS ADMIN_OPTION FROM tvkcat.sys_privs WHERE grantee = '%1'").arg(user);
+    if (dba) {
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_ROLE_PRIVS\" AS SELECT grantee AS GRANTEE, granted_role AS GRANTED_ROLE,"
+                              " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs");
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_SYS_PRIVS\" AS SELECT grantee AS GRANTEE, privilege AS PRIVILEGE,"
+                              " 'NO' AS ADMIN_OPTION FROM tvkcat.sys_privs");
+    }
+
+    const QString esc = QString(banner).replace(QLatin1String("'"), QLatin1String("''"));
+    out << QStringLiteral("CREATE TEMP VIEW \"V$VERSION\" AS SELECT '%1' AS BANNER, '%1' AS BANNER_FULL, 0 AS CON_ID"
+                          " UNION ALL SELECT 'PL/SQL Release %2 - Production', NULL, 0"
+                          " UNION ALL SELECT 'CORE	%2	Production', NULL, 0"
+                          " UNION ALL SELECT 'TNS for Linux: Version %2 - Production', NULL, 0"
+                          " UNION ALL SELECT 'NLSRTL Version %2 - Production', NULL, 0").arg(esc, version);
+    out << QStringLiteral("CREATE TEMP VIEW \"V$INSTANCE\" AS SELECT 1 AS INSTANCE_NUMBER, 'DEMO' AS INSTANCE_NAME,"
+                          " 'localhost' AS HOST_NAME, '%1' AS VERSION, (SELECT min(created) FROM tvkcat.users) AS STARTUP_TIME,"
+                          " 'OPEN' AS STATUS, 'ACTIVE' AS DATABASE_STATUS, 'NORMAL' AS SHUTDOWN_PENDING").arg(version);
+    out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
+                          " (SELECT min(created) FROM tvkcat.users) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
+                          " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
+    out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, 2 AS TYPE, 'TRUE' AS ISDEFAULT, NAME AS DESCRIPTION FROM ("
+                          " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"
+                          " UNION ALL SELECT 'db_block_size', '8192' UNION ALL SELECT 'open_cursors', '300'"
+                          " UNION ALL SELECT 'processes', '300' UNION ALL SELECT 'sessions', '472'"
+                          " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA')").arg(version);
+    out << QStringLiteral("CREATE TEMP TABLE \"DUAL\" (DUMMY VARCHAR2(1))");
+    out << QStringLiteral("INSERT INTO \"DUAL\" VALUES ('X')");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SESSION\" (SADDR TEXT, SID NUMBER, \"SERIAL#\" NUMBER, AUDSID NUMBER, USERNAME VARCHAR2(128),"
+                          " STATUS VARCHAR2(8), SCHEMANAME VARCHAR2(128), OSUSER VARCHAR2(128), MACHINE VARCHAR2(64),"
+                          " PROGRAM VARCHAR2(48), TYPE VARCHAR2(10), MODULE VARCHAR2(64), ACTION VARCHAR2(64), LOGON_TIME DATE)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
+    return out;
+}

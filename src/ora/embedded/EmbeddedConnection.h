@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ora/core/OraConnection.h"
+
+#include <QStringList>
+
+#include <atomic>
+
+struct sqlite3;
+
+// One session on the demo instance: a SQLite connection whose main database is the user's
+// own schema, with every other schema and the catalogue attached, the dictionary and V$
+// views as TEMP views, and the Oracle functions registered.
+class EmbeddedConnection : public OraConnection {
+public:
+    // Checks the logon unless trusted (the seed script). Raises OraError.
+    EmbeddedConnection(const QString& user, const QString& password, bool trusted = false);
+    ~EmbeddedConnection() override;
+
+    std::unique_ptr<OraCursor> Execute(const QString& sql, QVector<OraBind>& binds, bool forUpdate = false) override;
+    void Begin() override;
+    void Commit() override;
+    void Rollback() override;
+    bool InTransaction() const override { return m_inTrans; }
+    void Cancel() override;
+    QString ServerBanner() override;
+    QString ServerVersion() override;
+    QString UserName() const override { return m_user; }
+
+    int Sid() const { return m_sid; }
+    // DBMS_OUTPUT of this session.
+    bool m_outputEnabled = false;
+    QStringList m_outputLines;
+    QString m_outputPartial;
+
+    // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks.
+    std::unique_ptr<OraCursor> RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
+    // Maps the connection's last SQLite failure to the server's error.
+    [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
+
+private:
+    void Attach();
+    void CreateViews();
+    void RefreshSessionTables();
+    bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
+    void Exec(const QString& sql);
+
+    sqlite3* m_db = nullptr;
+    QString m_user;
+    QStringList m_schemas;
+    int m_sid = 0;
+    bool m_inTrans = false;
+    bool m_dba = false;
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_cancel{false};
+};

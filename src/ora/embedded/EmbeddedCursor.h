@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ora/core/OraCursor.h"
+
+#include <functional>
+
+struct sqlite3_stmt;
+
+// The rows of one SQLite statement, stepped as the dynaset asks. The first row is stepped
+// at once so that expression columns get a type before anything is fetched.
+class EmbeddedCursor : public OraCursor {
+public:
+    // onError maps a SQLite failure to the server error it raises.
+    EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int rc)> onError, int rowIdColumn, QString baseTable);
+    ~EmbeddedCursor() override;
+
+    const QVector<OraColumnInfo>& Columns() const override { return m_columns; }
+    bool Fetch(int max, QVector<QVector<OraValue>>& rows) override;
+    qint64 RowsAffected() const override { return 0; }
+    int RowIdColumn() const override { return m_rowIdColumn; }
+    QString BaseTable() const override { return m_baseTable; }
+
+    // Type code, size, precision and scale from a declared type ("NUMBER(10,2)").
+    static OraColumnInfo Describe(const QString& name, const QString& declType, int storageClass);
+
+private:
+    OraValue Read(int col) const;
+    void Step();
+
+    sqlite3_stmt* m_stmt;
+    std::function<void(int)> m_onError;
+    QVector<OraColumnInfo> m_columns;
+    int m_rowIdColumn;
+    QString m_baseTable;
+    bool m_hasRow = false;
+};

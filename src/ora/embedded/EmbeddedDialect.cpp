@@ -1,0 +1,300 @@
+#include "ora/embedded/EmbeddedDialect.h"
+
+#include <QMap>
+
+namespace {
+enum class Tok { Word, Quoted, String, Number, Bind, Punct, Space };
+struct Token {
+    Tok kind;
+    QString text;
+    int pos;
+};
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+}
+
+QVector<Token> Tokenize(const QString& s)
+{
+    QVector<Token> out;
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const int start = i;
+        if (c.isSpace()) {
+            while (i < n && s[i].isSpace())
+                ++i;
+            out.push_back({Tok::Space, s.mid(start, i - start), start});
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r'))
+                ++i;
+            out.push_back({Tok::Space, QStringLiteral(" "), start});
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int e = s.indexOf(QLatin1String("*/"), i + 2);
+            i = e < 0 ? n : e + 2;
+            out.push_back({Tok::Space, QStringLiteral(" "), start});
+        } else if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s[i + 1] == QLatin1Char('\'')) {
+            QChar open = s[i + 2];
+            QChar close = open == QLatin1Char('[') ? QLatin1Char(']') : open == QLatin1Char('{') ? QLatin1Char('}')
+                        : open == QLatin1Char('(') ? QLatin1Char(')') : open == QLatin1Char('<') ? QLatin1Char('>') : open;
+            int j = i + 3;
+            while (j + 1 < n && !(s[j] == close && s[j + 1] == QLatin1Char('\'')))
+                ++j;
+            QString body = s.mid(i + 3, j - i - 3);
+            body.replace(QLatin1String("'"), QLatin1String("''"));
+            i = qMin(n, j + 2);
+            out.push_back({Tok::String, QLatin1Char('\'') + body + QLatin1Char('\''), start});
+        } else if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = qMin(n, j + 1);
+            out.push_back({Tok::String, s.mid(start, i - start), start});
+        } else if (c == QLatin1Char('"')) {
+            const int e = s.indexOf(QLatin1Char('"'), i + 1);
+            i = e < 0 ? n : e + 1;
+            out.push_back({Tok::Quoted, s.mid(start, i - start), start});
+        } else if (c == QLatin1Char(':') && i + 1 < n && (IsWordChar(s[i + 1])) && !(i > 0 && s[i - 1] == QLatin1Char(':'))) {
+            int j = i + 1;
+            while (j < n && IsWordChar(s[j]))
+                ++j;
+            i = j;
+            out.push_back({Tok::Bind, QLatin1Char(':') + s.mid(start + 1, i - start - 1).toUpper(), start});
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.')))
+                ++i;
+            if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+                ++i;
+                if (i < n && (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')))
+                    ++i;
+                while (i < n && s[i].isDigit())
+                    ++i;
+            }
+            out.push_back({Tok::Number, s.mid(start, i - start), start});
+        } else if (IsWordChar(c)) {
+            while (i < n && IsWordChar(s[i]))
+                ++i;
+            out.push_back({Tok::Word, s.mid(start, i - start), start});
+        } else {
+            ++i;
+            if ((c == QLatin1Char('|') || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('!')
+                 || c == QLatin1Char(':') || c == QLatin1Char('=')) && i < n
+                && (s[i] == QLatin1Char('|') || s[i] == QLatin1Char('=') || s[i] == QLatin1Char('>')))
+                ++i;
+            out.push_back({Tok::Punct, s.mid(start, i - start), start});
+        }
+    }
+    return out;
+}
+
+bool Is(const Token& t, const char* word)
+{
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+int NextSolid(const QVector<Token>& t, int i)
+{
+    ++i;
+    while (i < t.size() && t[i].kind == Tok::Space)
+        ++i;
+    return i;
+}
+int PrevSolid(const QVector<Token>& t, int i)
+{
+    --i;
+    while (i >= 0 && t[i].kind == Tok::Space)
+        --i;
+    return i;
+}
+} // namespace
+
+int EmbeddedDialect::Result::OriginalPosition(int rewritten) const
+{
+    int best = 0;
+    for (const auto& p : offsets) {
+        if (p.first > rewritten)
+            break;
+        best = p.second;
+    }
+    return best;
+}
+
+QString EmbeddedDialect::FirstWord(const QString& sql)
+{
+    for (const Token& t : Tokenize(sql)) {
+        if (t.kind == Tok::Space)
+            continue;
+        return t.kind == Tok::Word ? t.text.toUpper() : t.text;
+    }
+    return QString();
+}
+
+EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QString& ownSchema,
+                                                 const QStringList& schemas)
+{
+    QVector<Token> t = Tokenize(input);
+    // ROWNUM limits: "WHERE ROWNUM <= n" / "AND ROWNUM < n" / "= 1" become a LIMIT at the
+    // end of the query that holds them (the statement, or the subquery's parentheses).
+    QString limit;                 // of the outermost query
+    QMap<int, QString> innerLimit; // index of a closing parenthesis -> limit before it
+    {
+        QVector<int> open; // indexes of the open parentheses
+        for (int i = 0; i < t.size(); ++i) {
+            if (t[i].text == QLatin1String("("))
+                open.push_back(i);
+            else if (t[i].text == QLatin1String(")") && !open.isEmpty())
+                open.pop_back();
+            if (!Is(t[i], "ROWNUM"))
+                continue;
+            const int op = NextSolid(t, i);
+            const int num = NextSolid(t, op);
+            if (op >= t.size() || num >= t.size() || t[num].kind != Tok::Number)
+                continue;
+            qint64 n = t[num].text.toLongLong();
+            if (t[op].text == QLatin1String("<"))
+                n -= 1;
+            else if (!(t[op].text == QLatin1String("=") && n == 1) && t[op].text != QLatin1String("<="))
+                continue;
+            const int before = PrevSolid(t, i);
+            const int after = NextSolid(t, num);
+            int from = i, to = num;
+            if (before >= 0 && Is(t[before], "AND")) {
+                from = before;
+            } else if (before >= 0 && Is(t[before], "WHERE")) {
+                if (after < t.size() && Is(t[after], "AND"))
+                    to = after;
+                else
+                    from = before;
+            } else {
+                continue;
+            }
+            for (int k = from; k <= to; ++k) {
+                t[k].kind = Tok::Space;
+                t[k].text = QStringLiteral(" ");
+            }
+            const QString value = QString::number(qMax<qint64>(0, n));
+            if (open.isEmpty()) {
+                limit = value;
+            } else {
+                // The parenthesis that closes this subquery.
+                int depth = 0;
+                for (int k = open.back(); k < t.size(); ++k) {
+                    if (t[k].text == QLatin1String("("))
+                        ++depth;
+                    else if (t[k].text == QLatin1String(")") && --depth == 0) {
+                        innerLimit.insert(k, value);
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    bool aggregated = false;
+    if (!limit.isEmpty()) {
+        int depth = 0;
+        for (int i = 0; i < t.size(); ++i) {
+            if (t[i].text == QLatin1String("("))
+                ++depth;
+            else if (t[i].text == QLatin1String(")"))
+                --depth;
+            if (depth != 0 || t[i].kind != Tok::Word)
+                continue;
+            const QString w = t[i].text.toUpper();
+            const int next = NextSolid(t, i);
+            const bool call = next < t.size() && t[next].text == QLatin1String("(");
+            if (w == QLatin1String("GROUP") || w == QLatin1String("DISTINCT")
+                || (call && (w == QLatin1String("COUNT") || w == QLatin1String("SUM") || w == QLatin1String("AVG")
+                             || w == QLatin1String("MIN") || w == QLatin1String("MAX"))))
+                aggregated = true;
+        }
+    }
+
+    Result r;
+    r.unsupportedRownum = aggregated;
+    QString& out = r.sql;
+    for (int i = 0; i < t.size(); ++i) {
+        const Token& k = t[i];
+        r.offsets.push_back({int(out.size()), k.pos});
+        if (innerLimit.contains(i))
+            out += QStringLiteral(" LIMIT ") + innerLimit.value(i) + QLatin1Char(' ');
+        if (k.kind == Tok::String && k.text == QLatin1String("''")) {
+            out += QStringLiteral("NULL"); // Oracle keeps the empty text as NULL
+            continue;
+        }
+        if (k.kind != Tok::Word) {
+            out += k.text;
+            continue;
+        }
+        const int next = NextSolid(t, i);
+        const int prev = PrevSolid(t, i);
+        const bool qualified = prev >= 0 && t[prev].text == QLatin1String(".");
+        const bool dotAfter = next < t.size() && t[next].text == QLatin1String(".");
+        const QString up = k.text.toUpper();
+        if (dotAfter && !qualified) {
+            // seq.NEXTVAL, owner.seq.NEXTVAL
+            const int second = NextSolid(t, next);
+            if (second < t.size() && (Is(t[second], "NEXTVAL") || Is(t[second], "CURRVAL"))) {
+                out += QStringLiteral("tvk_%1('%2', '%3')").arg(t[second].text.toLower(), ownSchema, up);
+                i = second;
+                continue;
+            }
+            const int dot2 = NextSolid(t, second);
+            const int third = NextSolid(t, dot2);
+            if (third < t.size() && dot2 < t.size() && t[dot2].text == QLatin1String(".")
+                && (Is(t[third], "NEXTVAL") || Is(t[third], "CURRVAL"))) {
+                out += QStringLiteral("tvk_%1('%2', '%3')").arg(t[third].text.toLower(), up, t[second].text.toUpper());
+                i = third;
+                continue;
+            }
+            if (up == ownSchema.toUpper()) {
+                out += QStringLiteral("main");
+                continue;
+            }
+            if (up == QLatin1String("SYS") || up == QLatin1String("PUBLIC")) {
+                // The dictionary lives in per-connection views: no schema of its own.
+                i = next;
+                continue;
+            }
+            if (schemas.contains(up, Qt::CaseInsensitive)) {
+                out += QLatin1Char('"') + up + QLatin1Char('"');
+                continue;
+            }
+        }
+        if (!qualified && next < t.size() && t[next].text == QLatin1String("(")) {
+            out += k.text;
+            continue;
+        }
+        if (!qualified && up == QLatin1String("SYSDATE")) {
+            out += QStringLiteral("tvk_sysdate()");
+        } else if (!qualified && up == QLatin1String("SYSTIMESTAMP")) {
+            out += QStringLiteral("tvk_systimestamp()");
+        } else if (!qualified && up == QLatin1String("USER")) {
+            out += QStringLiteral("tvk_user()");
+        } else if (!qualified && up == QLatin1String("ROWNUM")) {
+            out += QStringLiteral("(row_number() over ())");
+        } else if (up == QLatin1String("MINUS")) {
+            out += QStringLiteral("EXCEPT");
+        } else if (k.text.contains(QLatin1Char('#'))) {
+            out += QLatin1Char('"') + up + QLatin1Char('"');
+        } else {
+            out += k.text;
+        }
+    }
+    if (!limit.isEmpty()) {
+        while (out.endsWith(QLatin1Char(' ')) || out.endsWith(QLatin1Char(';')) || out.endsWith(QLatin1Char('\n'))
+               || out.endsWith(QLatin1Char('\r')))
+            out.chop(1);
+        out += QStringLiteral(" LIMIT ") + limit;
+    }
+    return r;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The small token-level rewrite from the Oracle dialect the programs send to SQLite's:
+// SYSDATE, SYSTIMESTAMP, USER, ROWNUM, MINUS, sequence NEXTVAL/CURRVAL, q-quoted texts,
+// identifiers holding "#", schema qualifiers (the user's own schema is SQLite's main),
+// and bind placeholders in upper case. Offsets of the result map back to the input.
+class EmbeddedDialect {
+public:
+    struct Result {
+        QString sql;
+        QVector<QPair<int, int>> offsets; // (offset in sql, offset in the input), ascending
+        // A ROWNUM limit on a grouped or aggregated query: SQLite's LIMIT would count the
+        // groups, not the rows, so such a statement is refused rather than answered wrongly.
+        bool unsupportedRownum = false;
+        // The input position that an offset of sql came from.
+        int OriginalPosition(int rewritten) const;
+    };
+    // ownSchema: the logged-on user; schemas: every schema the connection attached.
+    static Result Rewrite(const QString& input, const QString& ownSchema, const QStringList& schemas);
+    // The first word, upper-cased.
+    static QString FirstWord(const QString& sql);
+};

@@ -1,0 +1,539 @@
+#include "ora/embedded/EmbeddedFunctions.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+namespace {
+QString Text(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+}
+bool IsNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+void ResultText(sqlite3_context* c, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+// Oracle keeps the empty text as NULL.
+void ResultOraText(sqlite3_context* c, const QString& s)
+{
+    if (s.isEmpty())
+        sqlite3_result_null(c);
+    else
+        ResultText(c, s);
+}
+QDateTime ParseDate(const QString& s)
+{
+    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
+        const QDateTime d = QDateTime::fromString(s.left(f == QLatin1String("yyyy-MM-dd") ? 10 : s.size()), QLatin1String(f));
+        if (d.isValid())
+            return d;
+    }
+    return QDateTime();
+}
+
+void Nvl(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_value(c, IsNull(a[0]) ? a[1] : a[0]);
+}
+void Nvl2(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_value(c, IsNull(a[0]) ? a[2] : a[1]);
+}
+void Decode(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (n < 3) {
+        sqlite3_result_error(c, "ORA-00938: not enough arguments for function", -1);
+        return;
+    }
+    for (int i = 1; i + 1 < n; i += 2) {
+        const bool bothNull = IsNull(a[0]) && IsNull(a[i]);
+        bool equal = false;
+        if (!IsNull(a[0]) && !IsNull(a[i])) {
+            const int t0 = sqlite3_value_numeric_type(a[0]);
+            const int ti = sqlite3_value_numeric_type(a[i]);
+            if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
+                equal = sqlite3_value_double(a[0]) == sqlite3_value_double(a[i]);
+            else
+                equal = Text(a[0]) == Text(a[i]);
+        }
+        if (bothNull || equal) {
+            sqlite3_result_value(c, a[i + 1]);
+            return;
+        }
+    }
+    if (n % 2 == 0)
+        sqlite3_result_value(c, a[n - 1]);
+    else
+        sqlite3_result_null(c);
+}
+QString NumberText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    QString s = QString::number(d, 'f', 10);
+    while (s.endsWith(QLatin1Char('0')))
+        s.chop(1);
+    if (s.endsWith(QLatin1Char('.')))
+        s.chop(1);
+    if (s.startsWith(QLatin1String("0.")))
+        s.remove(0, 1);
+    else if (s.startsWith(QLatin1String("-0.")))
+        s.remove(1, 1);
+    return s;
+}
+QString FormatNumber(double d, const QString& fmt)
+{
+    // Digits of the model: 9 and 0; a "." gives the decimals; "FM" drops the padding.
+    QString f = fmt.toUpper();
+    const bool fm = f.startsWith(QLatin1String("FM"));
+    if (fm)
+        f.remove(0, 2);
+    const int dot = f.indexOf(QLatin1Char('.'));
+    const int decimals = dot < 0 ? 0 : int(f.size() - dot - 1);
+    const bool group = f.contains(QLatin1Char(','));
+    QString s = QString::number(d, 'f', decimals);
+    if (group) {
+        QLocale en(QLocale::English);
+        s = en.toString(d, 'f', decimals);
+    }
+    if (!fm && s.size() < f.size() + 1)
+        s = s.rightJustified(f.size() + 1, QLatin1Char(' '));
+    return s;
+}
+void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(a[0]);
+        ResultText(c, n > 1 && !IsNull(a[1]) ? FormatNumber(d, Text(a[1]))
+                      : t == SQLITE_INTEGER ? QString::number(sqlite3_value_int64(a[0])) : NumberText(d));
+        return;
+    }
+    const QString s = Text(a[0]);
+    const QDateTime dt = ParseDate(s);
+    if (dt.isValid()) {
+        const QString fmt = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QStringLiteral("DD-MON-RR");
+        ResultText(c, QLocale(QLocale::English).toString(dt, EmbeddedFunctions::QtDateFormat(fmt)));
+        return;
+    }
+    ResultOraText(c, s);
+}
+void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString s = Text(a[0]).trimmed();
+    QDateTime dt;
+    if (n > 1 && !IsNull(a[1]))
+        dt = QLocale(QLocale::English).toDateTime(s, EmbeddedFunctions::QtDateFormat(Text(a[1])));
+    if (!dt.isValid())
+        dt = ParseDate(s);
+    if (!dt.isValid()) {
+        sqlite3_result_error(c, "ORA-01861: literal does not match format string", -1);
+        return;
+    }
+    ResultText(c, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        sqlite3_result_value(c, a[0]);
+        return;
+    }
+    QString s = Text(a[0]).trimmed();
+    s.remove(QLatin1Char(','));
+    bool ok = false;
+    const qint64 i = s.toLongLong(&ok);
+    if (ok) {
+        sqlite3_result_int64(c, i);
+        return;
+    }
+    const double d = s.toDouble(&ok);
+    if (!ok) {
+        sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+        return;
+    }
+    sqlite3_result_double(c, d);
+}
+void Trunc(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_TEXT) {
+        const QDateTime dt = ParseDate(Text(a[0]));
+        if (dt.isValid()) {
+            const QString unit = n > 1 ? Text(a[1]).toUpper() : QStringLiteral("DD");
+            QDate d = dt.date();
+            if (unit == QLatin1String("MM") || unit == QLatin1String("MON") || unit == QLatin1String("MONTH"))
+                d = QDate(d.year(), d.month(), 1);
+            else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") || unit == QLatin1String("Y"))
+                d = QDate(d.year(), 1, 1);
+            ResultText(c, QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return;
+        }
+    }
+    const int places = n > 1 ? sqlite3_value_int(a[1]) : 0;
+    const double f = std::pow(10.0, places);
+    const double r = std::trunc(sqlite3_value_double(a[0]) * f) / f;
+    if (places <= 0)
+        sqlite3_result_int64(c, qint64(r));
+    else
+        sqlite3_result_double(c, r);
+}
+void Instr(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString s = Text(a[0]);
+    const QString sub = Text(a[1]);
+    int start = n > 2 ? sqlite3_value_int(a[2]) : 1;
+    int occ = n > 3 ? sqlite3_value_int(a[3]) : 1;
+    if (start == 0 || occ <= 0) {
+        sqlite3_result_int(c, 0);
+        return;
+    }
+    int pos = -1;
+    if (start > 0) {
+        int from = start - 1;
+        for (int k = 0; k < occ; ++k) {
+            pos = s.indexOf(sub, from);
+            if (pos < 0)
+                break;
+            from = pos + 1;
+        }
+    } else {
+        int from = s.size() + start;
+        for (int k = 0; k < occ; ++k) {
+            pos = s.lastIndexOf(sub, from);
+            if (pos < 0)
+                break;
+            from = pos - 1;
+        }
+    }
+    sqlite3_result_int(c, pos + 1);
+}
+void Substr(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString s = Text(a[0]);
+    int pos = sqlite3_value_int(a[1]);
+    if (pos == 0)
+        pos = 1;
+    if (pos < 0)
+        pos = s.size() + pos + 1;
+    if (pos < 1 || pos > s.size()) {
+        sqlite3_result_null(c);
+        return;
+    }
+    if (n > 2) {
+        if (IsNull(a[2])) {
+            sqlite3_result_null(c);
+            return;
+        }
+        const int len = sqlite3_value_int(a[2]);
+        if (len < 1) {
+            sqlite3_result_null(c);
+            return;
+        }
+        ResultOraText(c, s.mid(pos - 1, len));
+        return;
+    }
+    ResultOraText(c, s.mid(pos - 1));
+}
+void Pad(sqlite3_context* c, int n, sqlite3_value** a, bool left)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString s = Text(a[0]);
+    const int len = sqlite3_value_int(a[1]);
+    const QString fill = n > 2 ? Text(a[2]) : QStringLiteral(" ");
+    if (len <= 0 || fill.isEmpty()) {
+        sqlite3_result_null(c);
+        return;
+    }
+    if (s.size() >= len) {
+        ResultText(c, s.left(len));
+        return;
+    }
+    QString pad;
+    while (pad.size() < len - s.size())
+        pad += fill;
+    pad.truncate(len - s.size());
+    ResultText(c, left ? pad + s : s + pad);
+}
+void Lpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, true); }
+void Rpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, false); }
+void Initcap(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    QString s = Text(a[0]).toLower();
+    bool start = true;
+    for (QChar& ch : s) {
+        if (ch.isLetterOrNumber()) {
+            if (start)
+                ch = ch.toUpper();
+            start = false;
+        } else {
+            start = true;
+        }
+    }
+    ResultText(c, s);
+}
+void Concat(sqlite3_context* c, int, sqlite3_value** a)
+{
+    ResultOraText(c, Text(a[0]) + Text(a[1]));
+}
+void Mod(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER) {
+        const qint64 d = sqlite3_value_int64(a[1]);
+        sqlite3_result_int64(c, d == 0 ? sqlite3_value_int64(a[0]) : sqlite3_value_int64(a[0]) % d);
+        return;
+    }
+    const double d = sqlite3_value_double(a[1]);
+    sqlite3_result_double(c, d == 0 ? sqlite3_value_double(a[0]) : std::fmod(sqlite3_value_double(a[0]), d));
+}
+void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
+{
+    int best = 0;
+    for (int i = 0; i < n; ++i) {
+        if (IsNull(a[i])) {
+            sqlite3_result_null(c);
+            return;
+        }
+        bool numeric = sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
+        const bool better = numeric ? (greatest ? sqlite3_value_double(a[i]) > sqlite3_value_double(a[best])
+                                                : sqlite3_value_double(a[i]) < sqlite3_value_double(a[best]))
+                                    : (greatest ? Text(a[i]) > Text(a[best]) : Text(a[i]) < Text(a[best]));
+        if (better)
+            best = i;
+    }
+    sqlite3_result_value(c, a[best]);
+}
+void Greatest(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, true); }
+void Least(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, false); }
+void Sysdate(sqlite3_context* c, int, sqlite3_value**)
+{
+    ResultText(c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+void Systimestamp(sqlite3_context* c, int, sqlite3_value**)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const int off = now.offsetFromUtc();
+    ResultText(c, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000"))
+                      + QStringLiteral(" %1%2:%3").arg(off < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                            .arg(qAbs(off) / 3600, 2, 10, QLatin1Char('0')).arg(qAbs(off) / 60 % 60, 2, 10, QLatin1Char('0')));
+}
+void User(sqlite3_context* c, int, sqlite3_value**)
+{
+    ResultText(c, *static_cast<QString*>(sqlite3_user_data(c)));
+}
+void DeleteString(void* p)
+{
+    delete static_cast<QString*>(p);
+}
+void SequenceStep(sqlite3_context* c, sqlite3_value** a, bool next)
+{
+    sqlite3* db = sqlite3_context_db_handle(c);
+    const QByteArray owner = Text(a[0]).toUpper().toUtf8();
+    const QByteArray name = Text(a[1]).toUpper().toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (next) {
+        sqlite3_prepare_v2(db,
+                           "UPDATE tvkcat.sequences SET last_number = last_number + increment_by"
+                           " WHERE owner = ?1 AND name = ?2",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
+        sqlite3_step(st);
+        sqlite3_finalize(st);
+        if (sqlite3_changes(db) == 0) {
+            sqlite3_result_error(c, "ORA-02289: sequence does not exist", -1);
+            return;
+        }
+    }
+    st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT last_number FROM tvkcat.sequences WHERE owner = ?1 AND name = ?2", -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
+    if (st && sqlite3_step(st) == SQLITE_ROW)
+        sqlite3_result_int64(c, sqlite3_column_int64(st, 0));
+    else
+        sqlite3_result_error(c, "ORA-02289: sequence does not exist", -1);
+    sqlite3_finalize(st);
+}
+void Nextval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, true); }
+void Currval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, false); }
+void TypePart(sqlite3_context* c, int, sqlite3_value** a)
+{
+    // tvk_type(decl, part): 0 name, 1 length, 2 precision, 3 scale, as the dictionary says.
+    const QString decl = Text(a[0]).trimmed().toUpper();
+    const int part = sqlite3_value_int(a[1]);
+    const int open = decl.indexOf(QLatin1Char('('));
+    const QString name = (open < 0 ? decl : decl.left(open)).trimmed();
+    const QStringList args = open < 0 ? QStringList()
+                                      : decl.mid(open + 1, decl.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(','));
+    const bool number = name == QLatin1String("NUMBER") || name == QLatin1String("INTEGER") || name == QLatin1String("INT");
+    switch (part) {
+    case 0:
+        ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);
+        return;
+    case 1:
+        if (number)
+            sqlite3_result_int(c, 22);
+        else if (name == QLatin1String("DATE"))
+            sqlite3_result_int(c, 7);
+        else if (name.contains(QLatin1String("LOB")))
+            sqlite3_result_int(c, 4000);
+        else if (!args.isEmpty())
+            sqlite3_result_int(c, args[0].trimmed().section(QLatin1Char(' '), 0, 0).toInt());
+        else if (name.startsWith(QLatin1String("TIMESTAMP")))
+            sqlite3_result_int(c, 11);
+        else
+            sqlite3_result_int(c, 4000);
+        return;
+    case 2:
+        if (number && !args.isEmpty())
+            sqlite3_result_int(c, args[0].trimmed().toInt());
+        else if (name == QLatin1String("INTEGER") || name == QLatin1String("INT"))
+            sqlite3_result_int(c, 38);
+        else
+            sqlite3_result_null(c);
+        return;
+    default:
+        if (number && args.size() > 1)
+            sqlite3_result_int(c, args[1].trimmed().toInt());
+        else if (number && !args.isEmpty())
+            sqlite3_result_int(c, 0);
+        else if (name == QLatin1String("INTEGER") || name == QLatin1String("INT"))
+            sqlite3_result_int(c, 0);
+        else
+            sqlite3_result_null(c);
+    }
+}
+
+void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
+{
+    sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
+                               nullptr, nullptr, nullptr);
+}
+} // namespace
+
+QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
+{
+    static const QVector<QPair<QString, QString>> map = {
+        {QStringLiteral("YYYY"), QStringLiteral("yyyy")}, {QStringLiteral("RRRR"), QStringLiteral("yyyy")},
+        {QStringLiteral("HH24"), QStringLiteral("HH")},   {QStringLiteral("HH12"), QStringLiteral("hh")},
+        {QStringLiteral("MONTH"), QStringLiteral("MMMM")}, {QStringLiteral("MON"), QStringLiteral("MMM")},
+        {QStringLiteral("DAY"), QStringLiteral("dddd")},  {QStringLiteral("YY"), QStringLiteral("yy")},
+        {QStringLiteral("RR"), QStringLiteral("yy")},     {QStringLiteral("MM"), QStringLiteral("MM")},
+        {QStringLiteral("DD"), QStringLiteral("dd")},     {QStringLiteral("DY"), QStringLiteral("ddd")},
+        {QStringLiteral("HH"), QStringLiteral("hh")},     {QStringLiteral("MI"), QStringLiteral("mm")},
+        {QStringLiteral("SS"), QStringLiteral("ss")},     {QStringLiteral("AM"), QStringLiteral("AP")},
+        {QStringLiteral("PM"), QStringLiteral("AP")},     {QStringLiteral("FF3"), QStringLiteral("zzz")},
+    };
+    QString out;
+    const QString up = oracleFormat.toUpper();
+    int i = 0;
+    while (i < up.size()) {
+        bool matched = false;
+        for (const auto& m : map) {
+            if (up.mid(i, m.first.size()) == m.first) {
+                out += m.second;
+                i += m.first.size();
+                matched = true;
+                break;
+            }
+        }
+        if (matched)
+            continue;
+        const QChar ch = oracleFormat[i];
+        if (ch == QLatin1Char('"')) {
+            const int e = oracleFormat.indexOf(QLatin1Char('"'), i + 1);
+            out += QLatin1Char('\'') + oracleFormat.mid(i + 1, (e < 0 ? oracleFormat.size() : e) - i - 1) + QLatin1Char('\'');
+            i = e < 0 ? oracleFormat.size() : e + 1;
+            continue;
+        }
+        if (ch.isLetter())
+            out += QLatin1Char('\'') + QString(ch) + QLatin1Char('\'');
+        else
+            out += ch;
+        ++i;
+    }
+    return out;
+}
+
+void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
+{
+    Add(db, "nvl", 2, Nvl);
+    Add(db, "nvl2", 3, Nvl2);
+    Add(db, "decode", -1, Decode);
+    Add(db, "to_char", 1, ToChar);
+    Add(db, "to_char", 2, ToChar);
+    Add(db, "to_char", 3, ToChar);
+    Add(db, "to_date", 1, ToDate);
+    Add(db, "to_date", 2, ToDate);
+    Add(db, "to_date", 3, ToDate);
+    Add(db, "to_number", 1, ToNumber);
+    Add(db, "to_number", 2, ToNumber);
+    Add(db, "trunc", 1, Trunc);
+    Add(db, "trunc", 2, Trunc);
+    Add(db, "instr", 2, Instr);
+    Add(db, "instr", 3, Instr);
+    Add(db, "instr", 4, Instr);
+    Add(db, "substr", 2, Substr);
+    Add(db, "substr", 3, Substr);
+    Add(db, "lpad", 2, Lpad);
+    Add(db, "lpad", 3, Lpad);
+    Add(db, "rpad", 2, Rpad);
+    Add(db, "rpad", 3, Rpad);
+    Add(db, "initcap", 1, Initcap);
+    Add(db, "concat", 2, Concat);
+    Add(db, "mod", 2, Mod);
+    Add(db, "greatest", -1, Greatest);
+    Add(db, "least", -1, Least);
+    Add(db, "tvk_type", 2, TypePart);
+    Add(db, "tvk_sysdate", 0, Sysdate, false);
+    Add(db, "tvk_systimestamp", 0, Systimestamp, false);
+    Add(db, "tvk_nextval", 2, Nextval, false);
+    Add(db, "tvk_currval", 2, Currval, false);
+    sqlite3_create_function_v2(db, "tvk_user", 0, SQLITE_UTF8, new QString(user.toUpper()), User, nullptr, nullptr,
+                               DeleteString);
+}

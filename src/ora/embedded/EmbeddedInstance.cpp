@@ -1,0 +1,333 @@
+#include "ora/embedded/EmbeddedInstance.h"
+
+#include "ora/core/OraError.h"
+#include "ora/core/OraTextFile.h"
+#include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedSeedRunner.h"
+#include "platform/ProgramFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace {
+OraError LogonDenied()
+{
+    return OraError::Server(1017, QStringLiteral("invalid username/password; logon denied"));
+}
+
+struct Catalog {
+    sqlite3* db = nullptr;
+    ~Catalog()
+    {
+        if (db)
+            sqlite3_close(db);
+    }
+};
+
+void Exec(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(err ? err : "unknown");
+        sqlite3_free(err);
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [catalog], [%1]").arg(msg));
+    }
+}
+} // namespace
+
+EmbeddedInstance& EmbeddedInstance::Get()
+{
+    static EmbeddedInstance instance;
+    return instance;
+}
+
+QString EmbeddedInstance::Folder() const
+{
+    return ProgramFolder::File(QStringLiteral("demo"));
+}
+
+QString EmbeddedInstance::CatalogFile() const
+{
+    return Folder() + QStringLiteral("/catalog.db");
+}
+
+QString EmbeddedInstance::SchemaFile(const QString& schema) const
+{
+    return Folder() + QLatin1Char('/') + schema.toUpper() + QStringLiteral(".db");
+}
+
+void EmbeddedInstance::Reset()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_createdFor.clear();
+    m_version = QStringLiteral("19.0.0.0.0");
+}
+
+sqlite3* EmbeddedInstance::OpenCatalog() const
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(CatalogFile().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        throw OraError::Server(1034, QStringLiteral("ORACLE not available"));
+    }
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void EmbeddedInstance::EnsureCreated()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const QString folder = Folder();
+    if (m_createdFor == folder && QFile::exists(CatalogFile()))
+        return;
+    if (!QFile::exists(CatalogFile()))
+        Create(folder);
+    m_createdFor = folder;
+}
+
+void EmbeddedInstance::Create(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString tmp = CatalogFile();
+    {
+        Catalog c;
+        c.db = OpenCatalog();
+        Exec(c.db,
+             "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, hash TEXT NOT NULL, expired INTEGER NOT NULL DEFAULT 0,"
+             " dba INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL, user_id INTEGER);"
+             "CREATE TABLE IF NOT EXISTS comments(owner TEXT, table_name TEXT, column_name TEXT, comments TEXT,"
+             " PRIMARY KEY(owner, table_name, column_name));"
+             "CREATE TABLE IF NOT EXISTS sequences(owner TEXT, name TEXT, min_value INTEGER, max_value INTEGER,"
+             " increment_by INTEGER, cycle_flag TEXT, last_number INTEGER, PRIMARY KEY(owner, name));"
+             "CREATE TABLE IF NOT EXISTS source(owner TEXT, name TEXT, type TEXT, line INTEGER, text TEXT,"
+             " PRIMARY KEY(owner, name, type, line));"
+             "CREATE TABLE IF NOT EXISTS objects(owner TEXT, name TEXT, type TEXT, status TEXT, created TEXT,"
+             " PRIMARY KEY(owner, name, type));"
+             "CREATE TABLE IF NOT EXISTS errors(owner TEXT, name TEXT, type TEXT, sequence INTEGER, line INTEGER,"
+             " position INTEGER, text TEXT);"
+             "CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT);"
+             "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
+             "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
+    }
+    // The seed script makes the users and their schemas through the engine itself.
+    const QString seedFile = ProgramFolder::ShareDir() + QStringLiteral("/demo/seed.sql");
+    QString seed;
+    if (!OraTextFile::ReadFile(seedFile, seed)) {
+        QFile::remove(tmp);
+        throw OraError::Server(1034, QStringLiteral("ORACLE not available (the demo seed script %1 is missing)").arg(seedFile));
+    }
+    try {
+        EmbeddedSeedRunner::Run(seed);
+    } catch (...) {
+        // A half-made instance would be taken as whole next time.
+        QDir(folder).removeRecursively();
+        throw;
+    }
+}
+
+QStringList EmbeddedInstance::Schemas()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Catalog c;
+    c.db = OpenCatalog();
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(c.db, "SELECT name FROM users ORDER BY user_id", -1, &st, nullptr);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+QString EmbeddedInstance::HashPassword(const QString& password)
+{
+    if (sodium_init() < 0)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [sodium]"));
+    char out[crypto_pwhash_STRBYTES];
+    const QByteArray pw = password.toUtf8();
+    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_MIN * 64)
+        != 0)
+        throw OraError::Server(4030, QStringLiteral("out of process memory"));
+    return QString::fromLatin1(out);
+}
+
+bool EmbeddedInstance::VerifyPassword(const QString& hash, const QString& password)
+{
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray h = hash.toLatin1();
+    const QByteArray pw = password.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
+}
+
+void EmbeddedInstance::CheckLogon(const QString& user, const QString& password)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Catalog c;
+    c.db = OpenCatalog();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(c.db, "SELECT hash, expired FROM users WHERE name = ?", -1, &st, nullptr);
+    const QByteArray u = user.toUpper().toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
+    QString hash;
+    bool expired = false;
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    if (found) {
+        hash = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        expired = sqlite3_column_int(st, 1) != 0;
+    }
+    sqlite3_finalize(st);
+    if (!found || !VerifyPassword(hash, password))
+        throw LogonDenied();
+    if (expired)
+        throw OraError::Server(28001, QStringLiteral("the password has expired"));
+}
+
+void EmbeddedInstance::ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    try {
+        CheckLogon(user, oldPassword);
+    } catch (const OraError& e) {
+        if (e.ServerCode() != 28001)
+            throw;
+    }
+    if (newPassword.isEmpty())
+        throw OraError::Server(988, QStringLiteral("missing or invalid password(s)"));
+    if (newPassword == oldPassword)
+        throw OraError::Server(28007, QStringLiteral("the password cannot be reused"));
+    Catalog c;
+    c.db = OpenCatalog();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(c.db, "UPDATE users SET hash = ?, expired = 0 WHERE name = ?", -1, &st, nullptr);
+    const QByteArray h = HashPassword(newPassword).toLatin1();
+    const QByteArray u = user.toUpper().toUtf8();
+    sqlite3_bind_text(st, 1, h.constData(), h.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, u.constData(), u.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [password]"));
+}
+
+void EmbeddedInstance::CreateUser(const QString& user, const QString& password, bool expired, bool dba)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Catalog c;
+    c.db = OpenCatalog();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(c.db,
+                       "INSERT INTO users(name, hash, expired, dba, created, user_id) VALUES (?, ?, ?, ?,"
+                       " datetime('now','localtime'), (SELECT coalesce(max(user_id), 100) + 1 FROM users))",
+                       -1, &st, nullptr);
+    const QByteArray u = user.toUpper().toUtf8();
+    const QByteArray h = HashPassword(password).toLatin1();
+    sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, h.constData(), h.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_int(st, 3, expired ? 1 : 0);
+    sqlite3_bind_int(st, 4, dba ? 1 : 0);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user.toUpper()));
+    if (dba) {
+        Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'DBA'); INSERT INTO sys_privs VALUES ('%1', 'SELECT ANY TABLE');")
+                       .arg(user.toUpper()).toUtf8().constData());
+    }
+    Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'CONNECT'); INSERT INTO role_privs VALUES ('%1', 'RESOURCE');"
+                              " INSERT INTO sys_privs VALUES ('%1', 'CREATE SESSION');")
+                   .arg(user.toUpper()).toUtf8().constData());
+    // The schema's own file.
+    sqlite3* s = nullptr;
+    sqlite3_open_v2(SchemaFile(user).toUtf8().constData(), &s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_close(s);
+}
+
+QString EmbeddedInstance::Banner() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const int major = m_version.section(QLatin1Char('.'), 0, 0).toInt();
+    const QString name = major >= 18 ? QStringLiteral("%1c").arg(major)
+                         : major >= 12 ? QStringLiteral("%1c").arg(major)
+                         : major >= 10 ? QStringLiteral("%1g").arg(major)
+                                       : QStringLiteral("%1i").arg(major);
+    return QStringLiteral("Oracle Database %1 Enterprise Edition Release %2 - Production").arg(name, m_version);
+}
+
+QString EmbeddedInstance::Version() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_version;
+}
+
+void EmbeddedInstance::SetVersion(const QString& dotted)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_version = dotted;
+}
+
+int EmbeddedInstance::OpenSession(const QString& user, sqlite3* handle)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    SessionInfo s;
+    s.sid = m_nextSid++;
+    s.serial = m_nextSerial;
+    m_nextSerial += 7;
+    s.user = user.toUpper();
+    s.logon = QDateTime::currentDateTime();
+    s.handle = handle;
+    m_sessions.insert(s.sid, s);
+    return s.sid;
+}
+
+void EmbeddedInstance::CloseSession(int sid)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_sessions.remove(sid);
+}
+
+EmbeddedInstance::SessionInfo EmbeddedInstance::Session(int sid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_sessions.value(sid);
+}
+
+QMap<int, EmbeddedInstance::SessionInfo> EmbeddedInstance::Sessions() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_sessions;
+}
+
+void EmbeddedInstance::SetModule(int sid, const QString& module, const QString& action)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_sessions.find(sid);
+    if (it != m_sessions.end()) {
+        it->module = module;
+        it->action = action;
+    }
+}
+
+void EmbeddedInstance::Kill(int sid, int serial)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_sessions.find(sid);
+    if (it == m_sessions.end() || it->serial != serial || it->killed)
+        throw OraError::Server(30, QStringLiteral("User session ID does not exist."));
+    it->killed = true;
+    // A statement running in it ends now.
+    if (it->handle)
+        sqlite3_interrupt(it->handle);
+}
+
+bool EmbeddedInstance::IsKilled(int sid) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_sessions.find(sid);
+    return it != m_sessions.end() && it->killed;
+}

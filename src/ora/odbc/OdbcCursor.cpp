@@ -1,0 +1,147 @@
+#include "ora/odbc/OdbcCursor.h"
+
+#include "ora/core/OraError.h"
+#include "ora/core/OraFetchedLob.h"
+#include "ora/core/OraLob.h"
+#include "ora/core/OraTypes.h"
+#include "ora/odbc/OdbcConnection.h"
+
+#include <QDateTime>
+
+#include <sql.h>
+#include <sqlext.h>
+
+OdbcCursor::OdbcCursor(void* stmt) : m_stmt(stmt)
+{
+    SQLSMALLINT n = 0;
+    SQLNumResultCols(m_stmt, &n);
+    for (SQLSMALLINT i = 1; i <= n; ++i) {
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        SQLDescribeCol(m_stmt, i, name, sizeof(name), &nameLen, &type, &size, &digits, &nullable);
+        OraColumnInfo c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
+        c.typeCode = TypeCode(type);
+        c.maxSize = c.typeCode == OraType::Number ? 22 : c.typeCode == OraType::Date ? 7 : int(qMin<SQLULEN>(size, 1 << 30));
+        if (c.typeCode == OraType::Number) {
+            c.precision = int(size);
+            c.scale = digits;
+        }
+        c.nullable = nullable != SQL_NO_NULLS;
+        m_columns.push_back(c);
+        m_sqlTypes.push_back(type);
+    }
+}
+
+OdbcCursor::~OdbcCursor()
+{
+    SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+}
+
+int OdbcCursor::TypeCode(int t)
+{
+    switch (t) {
+    case SQL_CHAR:
+    case SQL_WCHAR:
+        return OraType::Char;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
+    case SQL_INTEGER:
+    case SQL_SMALLINT:
+    case SQL_BIGINT:
+    case SQL_TINYINT:
+    case SQL_FLOAT:
+    case SQL_REAL:
+    case SQL_DOUBLE:
+        return OraType::Number;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
+        return OraType::Date;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+        return OraType::Clob;
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+        return OraType::Raw;
+    case SQL_LONGVARBINARY:
+        return OraType::Blob;
+    default:
+        return OraType::Varchar2;
+    }
+}
+
+OraValue OdbcCursor::Read(int col)
+{
+    const int code = m_columns[col].typeCode;
+    const bool binary = code == OraType::Raw || code == OraType::Blob;
+    QByteArray data;
+    char buf[65536];
+    for (;;) {
+        SQLLEN ind = 0;
+        const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(col + 1), binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof(buf), &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!SQL_SUCCEEDED(rc))
+            throw OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"));
+        if (ind == SQL_NULL_DATA)
+            return OraValue();
+        // A piece that did not fit comes with the rest still pending.
+        const qint64 got = (ind == SQL_NO_TOTAL || ind >= SQLLEN(sizeof(buf)) - (binary ? 0 : 1))
+                               ? qint64(sizeof(buf)) - (binary ? 0 : 1)
+                               : qint64(ind);
+        data.append(buf, int(got));
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    switch (code) {
+    case OraType::Number: {
+        const QString s = QString::fromLatin1(data).trimmed();
+        bool ok = false;
+        const qint64 i = s.toLongLong(&ok);
+        if (ok)
+            return OraValue(i);
+        const double d = s.toDouble(&ok);
+        if (ok && s.size() <= 15)
+            return OraValue(d);
+        return OraValue::FromDecimal(s);
+    }
+    case OraType::Date: {
+        const QString s = QString::fromLatin1(data);
+        QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+        return dt.isValid() ? OraValue(dt) : OraValue(s);
+    }
+    case OraType::Clob:
+    case OraType::Blob:
+        return OraValue::FromLob(std::make_shared<OraLob>(code, std::make_shared<OraFetchedLob>(data, code == OraType::Clob)));
+    case OraType::Raw:
+        return OraValue::FromRaw(data);
+    default:
+        return OraValue(QString::fromUtf8(data));
+    }
+}
+
+bool OdbcCursor::Fetch(int max, QVector<QVector<OraValue>>& rows)
+{
+    for (int k = 0; k < max && !m_done; ++k) {
+        const SQLRETURN rc = SQLFetch(m_stmt);
+        if (rc == SQL_NO_DATA) {
+            m_done = true;
+            break;
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            m_done = true;
+            throw OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("fetch failed"));
+        }
+        QVector<OraValue> row;
+        row.reserve(m_columns.size());
+        for (int c = 0; c < m_columns.size(); ++c)
+            row.push_back(Read(c));
+        rows.push_back(std::move(row));
+    }
+    return !m_done;
+}

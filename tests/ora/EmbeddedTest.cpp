@@ -1,0 +1,342 @@
+// The demo instance, reached the way the programs reach it: alias DEMO, logon, SQL.
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/OraSqlStmt.h"
+#include "ora/core/OraLob.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "platform/WorkerThread.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+OraDatabasePtr Logon(const QString& credentials = QStringLiteral("demo/demo"), OraSessionPtr s = nullptr)
+{
+    if (!s)
+        s = OraSession::Create();
+    return s->OpenDatabase(QStringLiteral("DEMO"), credentials);
+}
+
+QString First(const OraDatabasePtr& db, const QString& sql)
+{
+    auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
+    return dyn->IsEOF() ? QStringLiteral("<none>") : dyn->Fields()[0].Value().ToInvariantString();
+}
+
+int ErrorCode(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const OraError& e) {
+        return e.ServerCode();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(Embedded, LogonErrorsAreOracles)
+{
+    struct Case {
+        const char* connect;
+        const char* credentials;
+        int code;
+    } cases[] = {
+        {"DEMO", "demo/demo", 0},
+        {"demo", "DEMO/demo", 0},
+        {"DEMO", "demo/wrong", 1017},
+        {"DEMO", "nobody/demo", 1017},
+        {"DEMO", "scott/tiger", 28001},
+        {"NOSUCHALIAS", "demo/demo", 12154},
+        {"(DESCRIPTION=(ADDRESS=(PROTOCOL=embedded))(CONNECT_DATA=(SERVICE_NAME=OTHER)))", "demo/demo", 12514},
+    };
+    for (const Case& c : cases) {
+        auto s = OraSession::Create();
+        const int code = ErrorCode([&] { s->OpenDatabase(QString::fromUtf8(c.connect), QString::fromUtf8(c.credentials)); });
+        EXPECT_EQ(code, c.code) << c.connect << " " << c.credentials;
+        if (c.code) {
+            EXPECT_TRUE(s->LastServerErrText().startsWith(QStringLiteral("ORA-%1").arg(c.code, 5, 10, QLatin1Char('0'))));
+        }
+    }
+}
+
+TEST(Embedded, ExpiredPasswordCanBeChangedThenUsed)
+{
+    auto s = OraSession::Create();
+    EXPECT_EQ(ErrorCode([&] { s->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("scott/tiger")); }), 28001);
+    EXPECT_EQ(ErrorCode([&] { s->ChangePassword(QStringLiteral("DEMO"), QStringLiteral("scott"), QStringLiteral("bad"), QStringLiteral("x")); }), 1017);
+    s->ChangePassword(QStringLiteral("DEMO"), QStringLiteral("scott"), QStringLiteral("tiger"), QStringLiteral("lion/@1"));
+    EXPECT_NO_THROW(s->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("scott/lion/@1")));
+}
+
+TEST(Embedded, DialectAndFunctions)
+{
+    auto db = Logon();
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"select dummy from dual", "X"},
+        {"select nvl(null, 'a') from dual", "a"},
+        {"select nvl2(1, 'y', 'n') from sys.dual", "y"},
+        {"select decode(2, 1, 'one', 2, 'two', 'other') from dual", "two"},
+        {"select decode(null, null, 'null matches', 'no') from dual", "null matches"},
+        {"select to_char(to_date('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS'), 'DD.MM.YYYY HH24:MI') from dual", "05.03.2024 14:07"},
+        {"select to_number('42') + 1 from dual", "43"},
+        {"select trunc(7.9) from dual", "7"},
+        {"select substr('abcdef', 0, 2) from dual", "ab"},
+        {"select substr('abcdef', -2) from dual", "ef"},
+        {"select instr('a,b,c', ',', 1, 2) from dual", "4"},
+        {"select lpad('7', 3, '0') || rpad('x', 3, '.') from dual", "007x.."},
+        {"select initcap('hello wORLD') from dual", "Hello World"},
+        {"select user from dual", "DEMO"},
+        {"select emp_id from employees where emp_id > 104 and rownum <= 3 order by emp_id", "105"},
+        {"select last_name from demo.employees where emp_id = 100", "KING"},
+        {"select count(*) from (select dept_id from departments minus select dept_id from employees)", "1"},
+        {"select count(*) from employees where last_name like 'k%'", "0"},
+        {"select emp_seq.nextval from dual", "200"},
+        {"select demo.emp_seq.nextval from dual", "201"},
+        {"select count(*) from v$session where username = 'DEMO'", "1"},
+        {"select s.username from v$session s, v$mystat m where s.sid = m.sid and s.serial# > 0 and rownum <= 1", "DEMO"},
+        {"select banner from v$version where rownum = 1", "Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production"},
+        {"select q'[it's]' from dual", "it's"},
+        {"select nvl(length(''), -1) from dual", "-1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(First(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql << " " << db->LastServerErrText().toStdString();
+}
+
+TEST(Embedded, DictionaryViewsDescribeTheSampleSchema)
+{
+    auto db = Logon();
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"select count(*) from user_tables where table_name in ('EMPLOYEES', 'DEPARTMENTS', 'AUDIT_LOG')", "3"},
+        {"select object_type from all_objects where owner = 'DEMO' and object_name = 'EMP_DETAILS'", "VIEW"},
+        {"select object_type from user_objects where object_name = 'RAISE_SALARY'", "PROCEDURE"},
+        {"select count(*) from user_objects where object_name = 'EMP_SEQ' and object_type = 'SEQUENCE'", "1"},
+        {"select data_type || ' ' || data_length || ' ' || data_precision || ' ' || data_scale || ' ' || nullable"
+         " from user_tab_columns where table_name = 'EMPLOYEES' and column_name = 'SALARY'", "NUMBER 22 8 2 Y"},
+        {"select data_type || ' ' || data_length || ' ' || nullable from all_tab_columns"
+         " where owner = 'DEMO' and table_name = 'EMPLOYEES' and column_name = 'LAST_NAME'", "VARCHAR2 25 N"},
+        {"select comments from user_tab_comments where table_name = 'EMPLOYEES'", "Employees and their salaries"},
+        {"select comments from user_col_comments where table_name = 'EMPLOYEES' and column_name = 'MANAGER_ID'", "The employee's manager"},
+        {"select count(*) from user_ind_columns where index_name = 'EMP_NAME_IX'", "2"},
+        {"select uniqueness from user_indexes where index_name = 'EMP_DEPT_IX'", "NONUNIQUE"},
+        {"select count(*) from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'R'", "2"},
+        {"select column_name from user_cons_columns where constraint_name = 'DEPARTMENTS_PK'", "DEPT_ID"},
+        {"select count(*) from user_source where name = 'DEPT_TOTAL' and type = 'FUNCTION'", "6"},
+        {"select trigger_name from user_triggers where table_name = 'EMPLOYEES'", "EMP_SALARY_AUDIT"},
+        {"select increment_by from user_sequences where sequence_name = 'EMP_SEQ'", "1"},
+        {"select account_status from all_users where username = 'SCOTT'", "EXPIRED"},
+        {"select count(*) from all_tables where owner = 'SYSTEM'", "1"},
+        {"select granted_role from user_role_privs where granted_role = 'CONNECT'", "CONNECT"},
+        {"select instance_name from v$instance", "DEMO"},
+        {"select value from v$parameter where name = 'db_name'", "DEMO"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(First(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql << " " << db->LastServerErrText().toStdString();
+    // DBA views are for DBA users only.
+    EXPECT_EQ(ErrorCode([&] { db->CreateDynaset(QStringLiteral("select * from dba_users")); }), 942);
+    EXPECT_EQ(First(Logon(QStringLiteral("system/manager")), QStringLiteral("select count(*) from dba_users")), QStringLiteral("3"));
+}
+
+TEST(Embedded, UnsupportedThingsFailWithOraclesText)
+{
+    auto db = Logon();
+    struct Case {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"select * from no_such_table", 942},
+        {"select no_such_column from employees", 904},
+        {"select no_such_function(1) from dual", 904},
+        {"begin dbms_stats.gather_schema_stats('DEMO'); end;", 6550},
+        {"declare x number; begin null; end;", 6550},
+        {"select * from employees where", 933},
+        {"insert into departments values (10, 'DUP', 'X')", 1},
+        {"insert into employees (emp_id, hire_date) values (1, sysdate)", 1400},
+        {"insert into employees (emp_id, last_name, hire_date, dept_id) values (1, 'X', sysdate, 99)", 2291},
+        {"select * from employees where emp_id = :unbound", 1008},
+        {"select count(*) from employees where rownum <= 3", 3001},
+        {"grant select on employees to system", 3001},
+        {"alter system kill session '1,2'", 1031},
+    };
+    for (const Case& c : cases) {
+        db->LastServerErrReset();
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(c.sql)); }), c.code) << c.sql << " " << db->LastServerErrText().toStdString();
+        EXPECT_FALSE(db->LastServerErrText().isEmpty()) << c.sql;
+    }
+}
+
+TEST(Embedded, TypeCodesSizesAndValues)
+{
+    auto db = Logon();
+    auto dyn = db->CreateDynaset(QStringLiteral("select emp_id, last_name, hire_date, job, salary, notes, photo from employees where emp_id = 100"));
+    OraFields& f = dyn->Fields();
+    const int codes[] = {2, 1, 12, 96, 2, 112, 113};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(f[i].OraIDataType(), codes[i]) << f[i].Name().toStdString();
+    EXPECT_EQ(f[1].OraMaxSize(), 25);
+    EXPECT_EQ(f[4].Precision(), 8);
+    EXPECT_EQ(f[4].Scale(), 2);
+    EXPECT_EQ(f[QStringLiteral("HIRE_DATE")].Value().ToDateTime(), QDateTime(QDate(2015, 11, 17), QTime(0, 0)));
+    EXPECT_EQ(f[3].Value().ToString(), QStringLiteral("PRESIDENT")); // CHAR(10), trailing blanks stripped
+    EXPECT_EQ(f[5].Value().Lob()->ReadAllText(), QStringLiteral("Founder"));
+    EXPECT_TRUE(f[6].Value().IsNull());
+    EXPECT_EQ(f[4].Value().ToDouble(), 5000.0);
+}
+
+TEST(Embedded, TransactionsCommitRollbackAndReleaseRollsBack)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    auto other = Logon();
+    const QString count = QStringLiteral("select count(*) from departments");
+    session->BeginTrans();
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into departments values (50, 'NEW', 'X')")), 1);
+    session->ResetTrans();
+    EXPECT_EQ(First(other, count), QStringLiteral("4"));
+    session->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into departments values (50, 'NEW', 'X')"));
+    session->CommitTrans();
+    EXPECT_EQ(First(other, count), QStringLiteral("5"));
+    session->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 50"));
+    db.reset(); // never committed because the window closed
+    EXPECT_EQ(First(other, count), QStringLiteral("5"));
+    // Outside a transaction every statement commits.
+    auto plain = Logon();
+    plain->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 50"));
+    EXPECT_EQ(First(other, count), QStringLiteral("4"));
+}
+
+TEST(Embedded, ServerOutputAndModule)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE( buffer_size=>10000000 );  END; "));
+    db->Parameters().Add(QStringLiteral("who"), OraValue(QStringLiteral("you")), OraParamDir::Input);
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.put_line('hello ' || :who); dbms_output.put_line(''); dbms_output.put_line(1+1); end;"));
+    db->Parameters().Add(QStringLiteral("status"), OraValue(10), OraParamDir::InputOutput, OraType::Number);
+    db->Parameters().AddTable(QStringLiteral("buffer"), OraParamDir::Output, OraType::Varchar2, 10, 255);
+    db->ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:buffer, :status);  END; "));
+    const OraParameter& buffer = db->Parameters()[QStringLiteral("buffer")];
+    ASSERT_EQ(db->Parameters()[QStringLiteral("status")].Value().ToInt64(), 3);
+    EXPECT_EQ(buffer.ElementValue(0).ToString(), QStringLiteral("hello you"));
+    EXPECT_TRUE(buffer.ElementValue(1).ToString().isEmpty());
+    EXPECT_EQ(buffer.ElementValue(2).ToString(), QStringLiteral("2"));
+    db->Parameters().Remove(QStringLiteral("status"));
+    db->Parameters().Remove(QStringLiteral("buffer"));
+    db->Parameters().Add(QStringLiteral("status"), OraValue(0), OraParamDir::Output, OraType::Number);
+    db->Parameters().Add(QStringLiteral("buffer"), OraValue(0), OraParamDir::Output, OraType::Varchar2);
+    db->ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINE(:buffer, :status);  END; "));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("status")].Value().ToInt64(), 1);
+
+    db->Parameters().Add(QStringLiteral("module"), OraValue(QStringLiteral("Trelvic")), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("action"), OraValue(QStringLiteral("SQL")), OraParamDir::Input);
+    db->ExecuteSQL(QStringLiteral("BEGIN DBMS_APPLICATION_INFO.SET_MODULE (:module, :action);  END; "));
+    EXPECT_EQ(First(db, QStringLiteral("select module || '/' || action from v$session where sid = (select sid from v$mystat where rownum <=1)")),
+              QStringLiteral("Trelvic/SQL"));
+}
+
+TEST(Embedded, KillSessionEndsTheOtherSession)
+{
+    auto victim = Logon();
+    const QString sid = First(victim, QStringLiteral("select sid from v$mystat where rownum <=1"));
+    const QString serial = First(victim, QStringLiteral("select serial# from v$session where sid=") + sid);
+    auto dba = Logon(QStringLiteral("system/manager"));
+    dba->ExecuteSQL(QStringLiteral("ALTER SYSTEM KILL SESSION  '") + sid + QLatin1Char(',') + serial + QLatin1Char('\''));
+    EXPECT_EQ(ErrorCode([&] { victim->ExecuteSQL(QStringLiteral("select 1 from dual")); }), 28);
+    EXPECT_EQ(ErrorCode([&] { dba->ExecuteSQL(QStringLiteral("ALTER SYSTEM KILL SESSION  '") + sid + QLatin1Char(',') + serial + QLatin1Char('\'')); }), 30);
+}
+
+TEST(Embedded, UpdatableDynasetWritesByRowid)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    session->BeginTrans();
+    auto dyn = db->CreateDynaset(QStringLiteral("select * from departments where dept_id >= 30 order by dept_id"));
+    ASSERT_TRUE(dyn->Updatable());
+    EXPECT_EQ(dyn->Fields().Count(), 3); // the ROWID stays hidden
+    dyn->Edit();
+    dyn->Fields()[QStringLiteral("LOCATION")].SetValue(OraValue(QStringLiteral("MIAMI")));
+    dyn->Update();
+    EXPECT_EQ(dyn->Fields()[2].Value().ToString(), QStringLiteral("MIAMI"));
+    dyn->MoveNext();
+    dyn->Delete();
+    dyn->AddNew();
+    dyn->Fields()[0].SetValue(OraValue(60));
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("LEGAL")));
+    dyn->Update();
+    session->CommitTrans();
+    EXPECT_EQ(First(db, QStringLiteral("select location from departments where dept_id = 30")), QStringLiteral("MIAMI"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id = 40")), QStringLiteral("0"));
+    EXPECT_EQ(First(db, QStringLiteral("select name from departments where dept_id = 60")), QStringLiteral("LEGAL"));
+
+    auto ro = db->CreateDynaset(QStringLiteral("select * from departments"), OraDyn::ReadOnly);
+    EXPECT_FALSE(ro->Updatable());
+    EXPECT_THROW(ro->Edit(), OraError);
+    auto joined = db->CreateDynaset(QStringLiteral("select e.last_name, d.name from employees e, departments d where e.dept_id = d.dept_id"));
+    EXPECT_FALSE(joined->Updatable());
+}
+
+TEST(Embedded, OpenedOnAWorkerUsedOnTheUiThread)
+{
+    auto session = OraSession::Create();
+    OraDatabasePtr db;
+    OraDynasetPtr dyn;
+    QString error;
+    WorkerThread worker;
+    ASSERT_TRUE(worker.Run([&] {
+        try {
+            db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+            dyn = db->CreateDynaset(QStringLiteral("select emp_id from employees order by emp_id"));
+        } catch (const OraError& e) {
+            error = e.Description();
+        }
+    }));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(dyn->RecordCount(), 12);
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments")), QStringLiteral("4"));
+}
+
+TEST(Embedded, NonBlockingStatementRunsAndCanBeCancelled)
+{
+    auto db = Logon();
+    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with recursive c(n) as (select 1 union all select n + 1 from c"
+                                             " where n < 200000000) select n from c)"),
+                              OraSqlOpt::FailOnError | OraSqlOpt::NonBlocking);
+    EXPECT_EQ(stmt->NonBlockingState(), OraSqlState::StillExecuting);
+    stmt->Cancel();
+    QElapsedTimer t;
+    t.start();
+    int code = 0;
+    while (t.elapsed() < 20000) {
+        try {
+            if (stmt->NonBlockingState() != OraSqlState::StillExecuting)
+                break;
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            break;
+        }
+    }
+    EXPECT_EQ(code, 1013);
+    auto quick = db->CreateSql(QStringLiteral("update departments set location = location"), OraSqlOpt::NonBlocking);
+    while (quick->NonBlockingState() == OraSqlState::StillExecuting) {
+    }
+    EXPECT_EQ(quick->RecordCount(), 4);
+}
+
+TEST(Embedded, OlderServerVersionCanBePlayed)
+{
+    EmbeddedInstance::Get().SetVersion(QStringLiteral("10.2.0.4.0"));
+    auto db = Logon();
+    EXPECT_TRUE(db->RDBMSVersion().contains(QStringLiteral("Release 10.2.0.4.0")));
+    EXPECT_TRUE(First(db, QStringLiteral("select banner from v$version where rownum <= 1")).contains(QStringLiteral("10g")));
+    EmbeddedInstance::Get().SetVersion(QStringLiteral("19.0.0.0.0"));
+}
