@@ -423,6 +423,8 @@ void Draw(Glyphs& g, const QString& raw)
 {
     const QString k = raw.toUpper();
     if (k == "BLANK") return;
+    // Spare toolbar pictures without a key.
+    if (k == "TOOL") { g.Window(); return; }
     if (ObjectGlyph(g, k)) return;
     if (Is(k, {"ASC"})) { g.Sort(true); return; }
     if (Is(k, {"DES"})) { g.Sort(false); return; }
