@@ -729,17 +729,19 @@ void CodeMax::Print()
 
 // ---- profile ----
 
-void CodeMax::SaveProfile(const QString& key) const
+bool CodeMax::SaveProfile(const QString& key) const
 {
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_fontname"), m_font.family());
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_fontsize"), QString::number(m_font.pointSizeF()));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_tabsize"), QString::number(tabWidth()));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_tabsasblanks"), TabsAsBlanks() ? QStringLiteral("1") : QStringLiteral("0"));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_autoindent"), QString::number(m_autoIndentMode));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_whitespace"), ShowWhitespace() ? QStringLiteral("1") : QStringLiteral("0"));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_bracematch"), m_braces ? QStringLiteral("1") : QStringLiteral("0"));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_linenumbers"), m_lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
-    RegistryStore::Instance().SetValue(key, QStringLiteral("0_normalizecase"), m_normalizeCase ? QStringLiteral("1") : QStringLiteral("0"));
+    bool ok = true;
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_fontname"), m_font.family());
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_fontsize"), QString::number(m_font.pointSizeF()));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_tabsize"), QString::number(tabWidth()));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_tabsasblanks"), TabsAsBlanks() ? QStringLiteral("1") : QStringLiteral("0"));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_autoindent"), QString::number(m_autoIndentMode));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_whitespace"), ShowWhitespace() ? QStringLiteral("1") : QStringLiteral("0"));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_bracematch"), m_braces ? QStringLiteral("1") : QStringLiteral("0"));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_linenumbers"), m_lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_normalizecase"), m_normalizeCase ? QStringLiteral("1") : QStringLiteral("0"));
+    return ok;
 }
 
 void CodeMax::LoadProfile(const QString& key)
@@ -762,14 +764,14 @@ void CodeMax::LoadProfile(const QString& key)
         SetKeywordCase(v == QLatin1String("1"));
 }
 
-void CodeMax::SaveGlobalSettings(const QString& key)
+bool CodeMax::SaveGlobalSettings(const QString& key)
 {
     QStringList keys;
     for (auto it = Commands().cbegin(); it != Commands().cend(); ++it)
         if (it->modifiers >= 0)
             keys << QStringLiteral("%1:%2:%3").arg(it.key()).arg(it->vk).arg(it->modifiers);
     keys.sort();
-    RegistryStore::Instance().SetValue(key, QStringLiteral("hotkeys"), keys.join(u';'));
+    return RegistryStore::Instance().SetValue(key, QStringLiteral("hotkeys"), keys.join(u';'));
 }
 
 void CodeMax::LoadGlobalSettings(const QString& key)

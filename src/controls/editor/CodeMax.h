@@ -143,9 +143,9 @@ public:
     void Print();
 
     // Profile in the settings store.
-    void SaveProfile(const QString& key) const;
+    bool SaveProfile(const QString& key) const;
     void LoadProfile(const QString& key);
-    static void SaveGlobalSettings(const QString& key);
+    static bool SaveGlobalSettings(const QString& key);
     static void LoadGlobalSettings(const QString& key);
 
     // Registered commands with hot keys (shared by every edit control).

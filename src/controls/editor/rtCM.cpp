@@ -74,16 +74,21 @@ void rtCM::Initialise()
 
 void rtCM::PropertiesSave()
 {
-    CodeMax1->SaveProfile(kOptionsKey);
-    CodeMax::SaveGlobalSettings(kOptionsKey);
-    if (RegistryStore::Instance().Value(kOptionsKey, QStringLiteral("0_fontname")).isEmpty())
-        Dialogs::Get().MsgBox(QStringLiteral("The editor settings could not be saved."), Mb::OKOnly);
+    const bool profile = CodeMax1->SaveProfile(kOptionsKey);
+    const bool global = CodeMax::SaveGlobalSettings(kOptionsKey);
+    if (!profile || !global)
+        Dialogs::Get().MsgBox(QStringLiteral("The editor settings could not be saved to the settings file %1.")
+                                  .arg(RegistryStore::Instance().FilePath()),
+                              Mb::OKOnly);
 }
 
 void rtCM::PropertiesReset()
 {
     // The key holds values only; deleting it alone is enough.
-    RegistryStore::Instance().DeleteKey(kOptionsKey);
+    RegistryStore& store = RegistryStore::Instance();
+    if (store.KeyExists(kOptionsKey) && !store.DeleteKey(kOptionsKey))
+        Dialogs::Get().MsgBox(QStringLiteral("The editor settings could not be reset in the settings file %1.").arg(store.FilePath()),
+                              Mb::OKOnly);
 }
 
 void rtCM::Properties() { CodeMax1->ExecuteCommand(CodeMax::CmdProperties); }
