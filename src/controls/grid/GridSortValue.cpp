@@ -35,15 +35,15 @@ bool ValidDate(int y, int m, int d, int hh, int mi, int ss)
 
 void SetPrefix(GridSortValue& v)
 {
-    const int n = int(std::min<qsizetype>(v.text.size(), 8));
+    const int n = int(std::min<qsizetype>(v.text.size(), 24));
     const QChar* d = v.text.constData();
-    quint64 p[2] = {0, 0};
     for (int i = 0; i < n; ++i) {
-        const quint64 u = QChar::toCaseFolded(d[i].unicode());
-        p[i / 4] |= u << (48 - 16 * (i % 4));
+        const char32_t u = QChar::toCaseFolded(char32_t(d[i].unicode()));
+        if (u > 0xFF || u == 0)
+            return; // compared through the strings
+        v.prefix[i / 8] |= quint64(u) << (56 - 8 * (i % 8));
     }
-    v.prefix1 = p[0];
-    v.prefix2 = p[1];
+    v.packed = true;
 }
 
 } // namespace
@@ -209,12 +209,13 @@ int GridSortValue::Compare(const GridSortValue& a, const GridSortValue& b)
         return 0;
     if (a.number != b.number)
         return a.number < b.number ? -1 : 1;
-    if (a.prefix1 != b.prefix1)
-        return a.prefix1 < b.prefix1 ? -1 : 1;
-    if (a.prefix2 != b.prefix2)
-        return a.prefix2 < b.prefix2 ? -1 : 1;
-    if (a.text.size() <= 8 && b.text.size() <= 8)
-        return 0;
+    if (a.packed && b.packed) {
+        for (int i = 0; i < 3; ++i)
+            if (a.prefix[i] != b.prefix[i])
+                return a.prefix[i] < b.prefix[i] ? -1 : 1;
+        if (a.text.size() <= 24 && b.text.size() <= 24)
+            return 0;
+    }
     const int c = a.text.compare(b.text, Qt::CaseInsensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

@@ -14,10 +14,10 @@ struct GridSortValue {
     Class cls = Empty;
     double number = 0; // numbers, dates (as yyyymmddhhmmss) and check states
     QString text;      // the cell's text for Other and for text columns
-    // The first eight code units of the text, case-folded, so most comparisons stay in this
-    // struct instead of reaching into the strings.
-    quint64 prefix1 = 0;
-    quint64 prefix2 = 0;
+    // The first 24 characters of the text, case-folded, one byte each when they all fold
+    // into Latin-1, so most comparisons stay in this struct instead of reaching the strings.
+    quint64 prefix[3] = {0, 0, 0};
+    bool packed = false;
 
     static GridSortValue Make(int sortType, const QString& cellText, bool checked);
     // -1, 0, 1 in ascending order.

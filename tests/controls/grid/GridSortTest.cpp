@@ -55,6 +55,12 @@ TEST_F(GridSortTest, EachSortTypeOrdersAscendingWithBlanksLastAndDescendingWithB
          {"2026-01-05", "", "2025-12-31 23:59:59", "05-JAN-26", "2026-01-04 10:00:00"},
          {"2025-12-31 23:59:59", "2026-01-04 10:00:00", "2026-01-05", "05-JAN-26", ""}},
         {102, {"beta", "", "Alpha", "alpha2", "Gamma"}, {"Alpha", "alpha2", "beta", "Gamma", ""}},
+        // Long shared beginnings and letters beyond Latin-1 still compare without case.
+        {102,
+         {QString::fromUtf8("\u03A9a"), "column_name_that_is_long_B", QString::fromUtf8("\u00B5x"),
+          "COLUMN_NAME_THAT_IS_LONG_a"},
+         {"COLUMN_NAME_THAT_IS_LONG_a", "column_name_that_is_long_B", QString::fromUtf8("\u00B5x"),
+          QString::fromUtf8("\u03A9a")}},
     };
     for (const auto& c : cases) {
         FillColumn(c.in, c.type);
