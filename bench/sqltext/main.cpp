@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -260,6 +261,10 @@ Timing RunExternal(const External& e, const QString& in, const QString& out, boo
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // Keep freed blocks in the process, as a long-running editor does, so that repeated runs
+    // measure the routines rather than the kernel handing out fresh pages.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     double mb = 20;
     double externalMb = -1;
     bool external = true;
@@ -332,7 +337,7 @@ int main(int argc, char** argv)
                           {QStringLiteral("-m"), QStringLiteral("sqlparse"), QStringLiteral("-r"), QStringLiteral("%in")}};
     tools << External{QStringLiteral("pg_format"), QStringLiteral("pg_format"), {QStringLiteral("%in")}};
 
-    std::printf("outside formatters on %.1f MB:\n", sampleMb);
+    std::printf("outside formatters on %.2f MB:\n", sampleMb);
     for (const External& e : tools) {
         bool ok = false;
         const Timing t = RunExternal(e, in, dir + QStringLiteral("/") + e.name + QStringLiteral(".out"), &ok);

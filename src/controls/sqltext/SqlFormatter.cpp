@@ -16,12 +16,12 @@ enum class Kw : quint8 {
     Measures, Rules, Values, Returning, Set, And, Or, Model
 };
 
+// A token runs to the start of the next one; a last entry marks the end of the text.
 struct Token {
     qint32 start; // 0-based
-    qint32 len;
+    qint32 link;  // "(": index of its ")"; CASE: index of the next END; -1 when none
     Kind kind;
     Kw kw;
-    qint32 link; // "(": index of its ")"; CASE: index of the next END; -1 when none
 };
 
 struct KeywordName {
@@ -111,13 +111,15 @@ std::vector<Token> Lex(QStringView text, qint32 from)
                     kw = Classify(s + pos - 1, end - pos + 1);
             }
         }
-        toks.push_back(Token{pos - 1, end - pos + 1, kind, kw, -1});
+        toks.push_back(Token{pos - 1, -1, kind, kw});
         pos = end + 1;
     }
+    toks.push_back(Token{n, -1, Kind::Blank, Kw::None});
+    const qint32 count = qint32(toks.size()) - 1;
 
     // Matching parentheses, and for each CASE the first END after it (END does not nest).
     std::vector<qint32> open;
-    for (qint32 i = 0; i < qint32(toks.size()); ++i) {
+    for (qint32 i = 0; i < count; ++i) {
         if (toks[i].kw == Kw::LParen)
             open.push_back(i);
         else if (toks[i].kw == Kw::RParen && !open.empty()) {
@@ -126,7 +128,7 @@ std::vector<Token> Lex(QStringView text, qint32 from)
         }
     }
     qint32 nextEnd = -1;
-    for (qint32 i = qint32(toks.size()) - 1; i >= 0; --i) {
+    for (qint32 i = count - 1; i >= 0; --i) {
         if (toks[i].kw == Kw::End)
             nextEnd = i;
         else if (toks[i].kw == Kw::Case)
@@ -193,8 +195,8 @@ private:
     std::vector<Level> m_levels;
     qint32 m_consumed = -1; // the last token any level has taken
 
-    qint32 Count() const { return qint32(m_toks.size()); }
-    QStringView Text(qint32 i) const { return QStringView(m_s + m_toks[i].start, m_toks[i].len); }
+    qint32 Count() const { return qint32(m_toks.size()) - 1; }
+    QStringView Text(qint32 i) const { return QStringView(m_s + m_toks[i].start, m_toks[i + 1].start - m_toks[i].start); }
     bool IsBlank(qint32 i) const { return i >= 0 && i < Count() && m_toks[i].kind == Kind::Blank; }
     Kw KwAt(qint32 i) const { return i >= 0 && i < Count() ? m_toks[i].kw : Kw::None; }
 
@@ -521,7 +523,7 @@ QString FormatSQLText(const QString& text, qint32 from, qint32 to, const QString
         return QString();
     const std::vector<Token> toks = Lex(text, from);
     qint32 last = 0;
-    while (last + 1 < qint32(toks.size()) && toks[last + 1].start < to)
+    while (last + 2 < qint32(toks.size()) && toks[last + 1].start < to)
         ++last;
     Formatter f(text, toks);
     return f.Run(0, last, indent);
