@@ -49,6 +49,7 @@ ucDropdown::ucDropdown(QWidget* parent)
             HideList();
     });
     setAutoFillBackground(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); // its height is its own
     ApplyCaretRule();
     resize(Twips::ToPixelsX(2000), 10);
     InitObjects();

@@ -9,6 +9,8 @@
 #include "controls/shared/OleColor.h"
 #include "controls/shared/cSuperClass.h"
 #include "controls/shared/ucText.h"
+#include "controls/editor/frmValue.h"
+#include "controls/editor/rtCM.h"
 #include "platform/Dialogs.h"
 #include "platform/RegistryStore.h"
 #include "platform/Twips.h"
@@ -32,18 +34,19 @@ ucEditGrid::ValueViewerFn& Viewer()
     return fn;
 }
 
-// Until the value viewer is installed: the input box edits, a message box shows.
-bool FallbackViewer(QWidget* owner, QString& text, bool editable)
+// The program's value viewer: read-only, or with Update and Cancel.
+bool OpenValueViewer(QWidget*, QString& text, bool editable)
 {
-    if (!editable) {
-        Dialogs::Get().MsgBox(text, Mb::OKOnly, QString(), owner);
-        return false;
-    }
-    bool ok = false;
-    QString v = Dialogs::Get().InputBox(QString(), QString(), text, &ok, owner);
-    if (ok)
-        text = v;
-    return ok;
+    frmValue* f = frmValue::Get();
+    f->Text1->SetText(text);
+    f->ShowButtons(editable);
+    f->isUpdate = false;
+    f->exec();
+    const bool updated = f->isUpdate;
+    if (updated)
+        text = f->Text1->Text();
+    f->ShowButtons(false); // hidden again for the next user
+    return updated;
 }
 
 template <class F>
@@ -815,7 +818,7 @@ void ucEditGrid::OnMoreClick(const QString&)
     Try([&] { text = Text(); });
     int colData = 0;
     Try([&] { colData = m_model->ColData(c); });
-    ValueViewerFn viewer = Viewer() ? Viewer() : ValueViewerFn(FallbackViewer);
+    ValueViewerFn viewer = Viewer() ? Viewer() : ValueViewerFn(OpenValueViewer);
     if (viewer(this, text, colData == 0))
         CommitCellText(text);
 }
