@@ -1,10 +1,14 @@
 #include "common/ToolTipText.h"
 
+#include <QRegularExpression>
+
 void FormatToolTipText(QString& title, QString& text)
 {
     if (title.isEmpty() && text.isEmpty())
         return;
-    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    // Text from elsewhere may end its lines with a lone LF or CR.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
+    const QStringList lines = text.split(lineEnd);
     QString out;
     int longest = 0;
     int count = 0;

@@ -109,3 +109,25 @@ TEST(ToolTipText, Layout)
         EXPECT_EQ(text, c.wantText) << c.title.toStdString();
     }
 }
+
+TEST(ToolTipText, CutsLinesTakesAnyLineEndAndPadsTheTitle)
+{
+    QString title = "T", text = QString(90, 'x') + "\r\nshort\nlone";
+    FormatToolTipText(title, text);
+    EXPECT_EQ(text, "\r\n" + QString(77, 'x') + "...\r\nshort\r\nlone\r\n");
+    EXPECT_EQ(title.size(), 80);
+
+    QStringList many;
+    for (int i = 1; i <= 32; ++i)
+        many << QString::number(i);
+    title.clear();
+    text = many.join("\r\n");
+    FormatToolTipText(title, text);
+    EXPECT_TRUE(text.endsWith("30\r\n..."));
+    EXPECT_FALSE(text.contains("31"));
+    EXPECT_EQ(title, "  ");
+
+    QString a, b;
+    FormatToolTipText(a, b);
+    EXPECT_TRUE(a.isEmpty() && b.isEmpty());
+}

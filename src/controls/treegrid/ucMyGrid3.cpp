@@ -1,7 +1,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 
 #include "controls/treegrid/CTooltip.h"
-#include "controls/treegrid/FormatToolTipText.h"
+#include "common/ToolTipText.h"
 #include "controls/treegrid/GridBars.h"
 #include "controls/treegrid/GridImages.h"
 #include "controls/treegrid/OleColor.h"

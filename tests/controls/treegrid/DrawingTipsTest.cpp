@@ -1,5 +1,4 @@
 #include "controls/treegrid/CTooltip.h"
-#include "controls/treegrid/FormatToolTipText.h"
 #include "controls/treegrid/GridImages.h"
 #include "controls/treegrid/TooltipWindow.h"
 #include "controls/treegrid/TreeGridView.h"
@@ -163,28 +162,6 @@ TEST(TreeGridDrawing, HostFontsAnswerTheFontRequest)
     });
     t.Paint();
     EXPECT_GT(requests, 0);
-}
-
-TEST(FormatToolTipText, CutsLinesAndPadsTheTitle)
-{
-    QString title = "T", text = QString(90, 'x') + "\r\nshort\nlone";
-    FormatToolTipText(title, text);
-    EXPECT_EQ(text, "\r\n" + QString(77, 'x') + "...\r\nshort\r\nlone\r\n");
-    EXPECT_EQ(title.size(), 80);
-
-    QStringList many;
-    for (int i = 1; i <= 32; ++i)
-        many << QString::number(i);
-    title.clear();
-    text = many.join("\r\n");
-    FormatToolTipText(title, text);
-    EXPECT_TRUE(text.endsWith("30\r\n..."));
-    EXPECT_FALSE(text.contains("31"));
-    EXPECT_EQ(title, "  ");
-
-    QString a, b;
-    FormatToolTipText(a, b);
-    EXPECT_TRUE(a.isEmpty() && b.isEmpty());
 }
 
 TEST(CTooltip, SettingsReachTheWindowAsTheyShould)
