@@ -6,9 +6,9 @@
 
 class QWidget;
 
-// How the grid reaches the program's shared value viewer and the SQL formatter, which live
-// with the editor control. The program installs both at start-up; without a viewer nothing
-// is shown and nothing is written back, without a formatter the text stays as it is.
+// How the grid reaches the program's shared value viewer and the SQL formatter. The viewer is
+// the program's value window unless another is installed (tests answer it themselves); the
+// program installs the formatter at start-up, and without one the text stays as it is.
 class ValueViewer {
 public:
     struct Request {
@@ -22,6 +22,7 @@ public:
     using Viewer = std::function<bool(Request&)>;
     using Formatter = std::function<QString(const QString&)>;
 
+    // An empty viewer restores the value window.
     static void SetViewer(Viewer v);
     static void SetFormatter(Formatter f);
     static bool Show(Request& request);
