@@ -277,7 +277,8 @@ void CodeMax::UpdateMargins()
     setMarginWidth(BookmarkMarginIndex, m_leftMargin ? 18 : 0);
     if (m_leftMargin && m_lineNumbers) {
         const int last = qMax(1, LineCount()) + m_lineNumberStart - 1;
-        const QString sample = QStringLiteral("0") + QString(QString::number(qMax(last, 99)).size(), u'9');
+        // One digit more than needed, so the numbers never touch the text.
+        const QString sample = QString(QString::number(qMax(last, 99)).size() + 2, u'9');
         setMarginWidth(NumberMarginIndex, sample);
     } else {
         setMarginWidth(NumberMarginIndex, 0);
