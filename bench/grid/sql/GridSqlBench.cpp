@@ -1,0 +1,61 @@
+// Fills the general grid with 100,000 rows of 10 columns from the embedded demo database
+// through FillGridFromSQL, then sorts by a numeric and a text column, printing each time.
+// Targets: fill under 1 s, each sort under 0.3 s.
+#include "GridFillAdapter.h"
+
+#include "common/ResultFillers.h"
+#include "controls/grid/ucMyGrid.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? atoi(argv[1]) : 100000;
+    QTemporaryDir home;
+    qputenv("TRELVIC_HOME", home.path().toUtf8());
+    auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    db->ExecuteSQL(QStringLiteral("create table gbench (id number, amount number(10,2), name varchar2(30),"
+                                  " c4 varchar2(30), c5 number, c6 varchar2(30), c7 number, c8 varchar2(30),"
+                                  " c9 number, c10 varchar2(30))"));
+    db->ExecuteSQL(QStringLiteral("insert into gbench with recursive n(i) as (select 1 union all select i + 1 from n"
+                                  " where i < %1) select i, (i * 7919 % 100000) / 100.0, 'Name ' || (i * 104729 % 9973),"
+                                  " 'text ' || (i % 97), i % 1000, 'row', i * 3, 'abcdefghij', -i, 'end' from n")
+                       .arg(rows));
+
+    ucMyGrid grid;
+    grid.resize(1000, 700);
+    grid.show();
+    app.processEvents();
+    GridFillAdapter target(&grid);
+
+    QElapsedTimer t;
+    t.start();
+    FillGridFromSQL(db, QStringLiteral("select * from gbench"), &target);
+    app.processEvents();
+    const qint64 fill = t.elapsed();
+    grid.SetAllowRowSort(true);
+
+    t.restart();
+    grid.OnHeaderClick(2);
+    app.processEvents();
+    const qint64 sortNumeric = t.elapsed();
+    t.restart();
+    grid.OnHeaderClick(3);
+    app.processEvents();
+    const qint64 sortText = t.elapsed();
+
+    std::printf("rows %d x cols %d (grid holds %d)\n", rows, grid.cols(), grid.rows());
+    std::printf("fill through FillGridFromSQL %6lld ms (target < 1000)\n", (long long)fill);
+    std::printf("sort numeric                 %6lld ms (target < 300)\n", (long long)sortNumeric);
+    std::printf("sort text                    %6lld ms (target < 300)\n", (long long)sortText);
+    return fill < 1000 && sortNumeric < 300 && sortText < 300 ? 0 : 1;
+}
