@@ -1,3 +1,5 @@
+#include "SharedServices.h"
+
 #include "common/DebugLog.h"
 #include "common/ProgramState.h"
 #include "common/Versions.h"
@@ -20,6 +22,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Trelvic"));
     Dialogs::SetProductName(QStringLiteral("Trelvic"));
     ProgramFolder::Seed();
+    InstallSharedServices();
 
     QMainWindow frame;
     frmSplash splash;

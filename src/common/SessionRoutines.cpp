@@ -3,7 +3,6 @@
 #include "common/BindParameters.h"
 #include "common/FieldText.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraDriverRouter.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraDriver.h"
@@ -50,9 +49,7 @@ bool KillSession(const QString& user, const QString& password, const QString& se
         // Logged on with the name and password kept apart: a "/" or "@" in the password
         // must not split it.
         OraSessionPtr session = OraSession::Create();
-        const OraDriverRouter::Route route = OraDriverRouter::Resolve(server);
-        auto connection = route.driver->Connect(route.descriptor, user, password);
-        auto db = std::make_shared<OraDatabase>(session, std::move(connection), server, user.toUpper());
+        OraDatabasePtr db = session->OpenDatabase(server, user, password);
         db->LastServerErrReset();
         try {
             db->ExecuteSQL(KillSessionSql(sid, serial));

@@ -3,7 +3,7 @@
 #include "platform/RegistryStore.h"
 #include "controls/editor/EditorLanguage.h"
 #include "controls/editor/FindDialog.h"
-#include "controls/editor/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/editor/PropertiesDialog.h"
 #include "controls/editor/SqlLexer.h"
 #include "controls/editor/TextFile.h"

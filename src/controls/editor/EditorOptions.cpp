@@ -1,6 +1,6 @@
 #include "controls/editor/EditorOptions.h"
 
-#include "controls/editor/OleColor.h"
+#include "platform/OleColor.h"
 #include "platform/RegistryStore.h"
 
 namespace EditorOptions {

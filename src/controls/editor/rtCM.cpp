@@ -6,7 +6,7 @@
 #include "controls/editor/EditorOptions.h"
 #include "controls/editor/EditorTextOps.h"
 #include "controls/editor/MemberList.h"
-#include "controls/editor/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/editor/RtfWriter.h"
 #include "controls/editor/ucTran.h"
 #include "controls/editor/VirtualKeys.h"

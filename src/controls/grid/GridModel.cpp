@@ -2,7 +2,7 @@
 
 #include "controls/grid/GridImages.h"
 #include "controls/grid/GridSortValue.h"
-#include "controls/grid/OleColor.h"
+#include "platform/OleColor.h"
 
 #include <algorithm>
 #include <numeric>

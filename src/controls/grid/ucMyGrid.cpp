@@ -6,7 +6,7 @@
 #include "controls/grid/GridModel.h"
 #include "controls/grid/GridSortValue.h"
 #include "controls/grid/GridView.h"
-#include "controls/grid/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/grid/ValueViewer.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
@@ -40,11 +40,11 @@ int ValOf(const QString& s) { return GridModel::TagNumber(s); }
 
 ucMyGrid::ucMyGrid(QWidget* parent)
     : QWidget(parent),
-      m_backColor(OleColor::Window),
-      m_backColorFixed(OleColor::ButtonFace),
-      m_backColorSel(OleColor::Highlight),
-      m_foreColor(OleColor::WindowText),
-      m_foreColorSel(OleColor::HighlightText),
+      m_backColor(int(OleColor::Window)),
+      m_backColorFixed(int(OleColor::ButtonFace)),
+      m_backColorSel(int(OleColor::Highlight)),
+      m_foreColor(int(OleColor::WindowText)),
+      m_foreColorSel(int(OleColor::HighlightText)),
       m_gridColor(int(0xDCDCDC))
 {
     GridImages::EnsureDefaults();
@@ -151,7 +151,7 @@ void ucMyGrid::SetBackColorSel(int c) { m_backColorSel = c; ApplyPalette(); }
 void ucMyGrid::SetForeColor(int c) { m_foreColor = c; ApplyPalette(); }
 void ucMyGrid::SetForeColorSel(int c) { m_foreColorSel = c; ApplyPalette(); }
 void ucMyGrid::SetGridColor(int c) { m_gridColor = c; ApplyPalette(); }
-int ucMyGrid::GridColorFixed() const { return OleColor::ButtonFace; }
+int ucMyGrid::GridColorFixed() const { return int(OleColor::ButtonFace); }
 
 // ---------------------------------------------------------------- plain properties
 

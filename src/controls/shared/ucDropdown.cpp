@@ -4,7 +4,7 @@
 #include "controls/shared/ControlImages.h"
 #include "controls/shared/KeyCodes.h"
 #include "controls/shared/KeyedToolbar.h"
-#include "controls/shared/OleColor.h"
+#include "platform/OleColor.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
 

@@ -6,7 +6,7 @@
 #include "controls/shared/EditGridRules.h"
 #include "controls/shared/KeyCodes.h"
 #include "controls/shared/KeyedToolbar.h"
-#include "controls/shared/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/shared/cSuperClass.h"
 #include "controls/shared/ucText.h"
 #include "controls/editor/frmValue.h"

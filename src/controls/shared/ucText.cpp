@@ -1,7 +1,7 @@
 #include "controls/shared/ucText.h"
 
 #include "controls/shared/KeyCodes.h"
-#include "controls/shared/OleColor.h"
+#include "platform/OleColor.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

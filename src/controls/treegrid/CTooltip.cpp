@@ -1,6 +1,6 @@
 #include "controls/treegrid/CTooltip.h"
 
-#include "controls/treegrid/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/treegrid/TooltipWindow.h"
 
 #include <QEvent>

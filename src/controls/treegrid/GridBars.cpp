@@ -1,6 +1,6 @@
 #include "controls/treegrid/GridBars.h"
 
-#include "controls/treegrid/OleColor.h"
+#include "platform/OleColor.h"
 
 #include <QLinearGradient>
 #include <QPainter>

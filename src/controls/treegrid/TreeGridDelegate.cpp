@@ -1,7 +1,7 @@
 #include "controls/treegrid/TreeGridDelegate.h"
 
 #include "controls/treegrid/GridImages.h"
-#include "controls/treegrid/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/treegrid/TreeGridModel.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"

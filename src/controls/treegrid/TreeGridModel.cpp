@@ -1,7 +1,7 @@
 #include "controls/treegrid/TreeGridModel.h"
 
 #include "controls/treegrid/GridImages.h"
-#include "controls/treegrid/OleColor.h"
+#include "platform/OleColor.h"
 #include "platform/IconRegistry.h"
 
 #include <QFont>

@@ -4,7 +4,7 @@
 #include "common/ToolTipText.h"
 #include "controls/treegrid/GridBars.h"
 #include "controls/treegrid/GridImages.h"
-#include "controls/treegrid/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/treegrid/TreeGridDelegate.h"
 #include "controls/treegrid/TreeGridHooks.h"
 #include "controls/treegrid/TreeGridModel.h"

@@ -2,7 +2,7 @@
 
 #include "platform/RegistryStore.h"
 #include "controls/editor/EditorTextOps.h"
-#include "controls/editor/OleColor.h"
+#include "platform/OleColor.h"
 
 TEST(EditorTextOps, TrimTrailingBlanks)
 {

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "controls/editor/OleColor.h"
+#include "platform/OleColor.h"
 #include "controls/editor/ucTran.h"
 
 #include <QMimeData>

@@ -1,11 +1,11 @@
-#include "controls/treegrid/OleColor.h"
+#include "platform/OleColor.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
-QColor OleColor::ToQColor(qint64 ole)
+QColor OleColor::ToQColor(qint64 colour)
 {
-    const quint32 v = quint32(ole);
+    const quint32 v = quint32(colour);
     if (v & 0x80000000u) {
         const QPalette pal = QGuiApplication::palette();
         switch (v & 0xFF) {
@@ -14,16 +14,17 @@ QColor OleColor::ToQColor(qint64 ole)
         case 0x0D: return pal.color(QPalette::Highlight);
         case 0x0E: return pal.color(QPalette::HighlightedText);
         case 0x0F: return pal.color(QPalette::Button);
+        case 0x10: return pal.color(QPalette::Mid);
         case 0x12: return pal.color(QPalette::ButtonText);
-        case 0x18: return pal.color(QPalette::ToolTipBase);
         case 0x17: return pal.color(QPalette::ToolTipText);
+        case 0x18: return pal.color(QPalette::ToolTipBase);
         default: return pal.color(QPalette::Window);
         }
     }
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-qint64 OleColor::FromQColor(const QColor& c)
+qint64 OleColor::FromQColor(const QColor& colour)
 {
-    return qint64(c.red()) | (qint64(c.green()) << 8) | (qint64(c.blue()) << 16);
+    return Rgb(colour.red(), colour.green(), colour.blue());
 }
