@@ -16,15 +16,14 @@ OraError NotDeclared(const QString& name, int line, int col)
                         .arg(line).arg(col).arg(name));
 }
 
-// Splits at top-level ";" (outside strings and parentheses).
-QStringList SplitStatements(const QString& body)
+// Splits at separator outside string literals and parentheses.
+QStringList SplitTopLevel(const QString& text, QChar separator)
 {
     QStringList out;
     int depth = 0;
     bool inStr = false;
     QString cur;
-    for (int i = 0; i < body.size(); ++i) {
-        const QChar c = body[i];
+    for (const QChar c : text) {
         if (inStr) {
             cur += c;
             if (c == QLatin1Char('\''))
@@ -37,7 +36,7 @@ QStringList SplitStatements(const QString& body)
             ++depth;
         else if (c == QLatin1Char(')'))
             --depth;
-        if (c == QLatin1Char(';') && depth == 0) {
+        if (c == separator && depth == 0) {
             out << cur.trimmed();
             cur.clear();
             continue;
@@ -49,34 +48,11 @@ QStringList SplitStatements(const QString& body)
     return out;
 }
 
+QStringList SplitStatements(const QString& body) { return SplitTopLevel(body, QLatin1Char(';')); }
+
 QStringList SplitArgs(const QString& args)
 {
-    QStringList out;
-    int depth = 0;
-    bool inStr = false;
-    QString cur;
-    for (const QChar c : args) {
-        if (inStr) {
-            cur += c;
-            if (c == QLatin1Char('\''))
-                inStr = false;
-            continue;
-        }
-        if (c == QLatin1Char('\''))
-            inStr = true;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        if (c == QLatin1Char(',') && depth == 0) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
+    QStringList out = SplitTopLevel(args, QLatin1Char(','));
     // Named notation: "buffer_size => 100" keeps the value.
     for (QString& a : out) {
         const int arrow = a.indexOf(QLatin1String("=>"));
