@@ -1,0 +1,61 @@
+#include "common/ChildWindow.h"
+
+#include <QWidget>
+
+#include "common/LogonHost.h"
+#include "common/MainWindowHost.h"
+#include "ora/core/OraError.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+
+void ChildWindow::Show()
+{
+    QWidget* form = Form();
+    if (!form)
+        return;
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->ShowChild(form);
+    else
+        form->show();
+}
+
+QString ChildWindow::Loaddb(const QString& server, const QString& user, const QString& pass)
+{
+    return ReLoaddb(server, user, pass);
+}
+
+QString ChildWindow::ReLoaddb(const QString& server, const QString& user, const QString& pass)
+{
+    try {
+        OraSessionPtr session;
+        OraDatabasePtr db;
+        if (LogonHost* logon = LogonHost::Get()) {
+            logon->OpenConnection(server, user, pass, session, db);
+        } else {
+            session = OraSession::Create();
+            db = session->OpenDatabase(server, user, pass);
+        }
+        if (oraDatabase)
+            oraDatabase->Parameters().Clear();
+        oraSession = session;
+        oraDatabase = db;
+        username = user.toUpper();
+        servername = server;
+        password = pass;
+        return {};
+    } catch (const OraError& e) {
+        return QStringLiteral("Action Failed due to : ") + e.Description();
+    } catch (const std::exception& e) {
+        return QStringLiteral("Action Failed due to : ") + QString::fromUtf8(e.what());
+    }
+}
+
+ChildWindow* ChildWindow::Of(QWidget* form)
+{
+    // Child windows derive from QWidget and ChildWindow both, so a cross-cast finds them.
+    for (QWidget* w = form; w; w = w->parentWidget()) {
+        if (auto* child = dynamic_cast<ChildWindow*>(w))
+            return child;
+    }
+    return nullptr;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include "ora/OraPtr.h"
+
+class QWidget;
+
+// What every connected child window answers. The logon and the main window reach
+// windows through this contract without knowing their concrete class. A member
+// a window does not answer keeps the default here, which does nothing and
+// reports "not answered" where a caller must know.
+class ChildWindow {
+public:
+    virtual ~ChildWindow() = default;
+
+    // The form itself (shown as a child of the main window's MDI area).
+    virtual QWidget* Form() = 0;
+
+    // Connection, set by the logon's hand-over and by a reconnect.
+    QString username;   // upper-case
+    QString password;   // memory only, for extra sessions
+    QString servername; // as entered
+    OraSessionPtr oraSession;
+    OraDatabasePtr oraDatabase;
+
+    QString gType;      // window-kind code
+    int fidx = 0;       // number in the main window's window list; 0 until registered
+    int ColorIndex = -1; // -1 no theme, 0 to 6 a theme
+
+    // False for windows that take no connection members (the security window).
+    virtual bool TakesConnection() const { return true; }
+
+    // Rebinds every panel, worksheet and grid to the current session and database.
+    virtual void ResetSQLConnection() {}
+    // SQL window: reopens the worksheet files of the last workspace.
+    virtual void LoadLastOpen() {}
+    // Parameter and recycle-bin windows: fills the list once shown.
+    virtual void LoadParameter() {}
+    // Shows the window as a child of the main window.
+    virtual void Show();
+
+    // Asks for new credentials through the logon window and reopens the
+    // connection: empty on success, "CANCEL", or the error text.
+    virtual QString reConnect() { return QStringLiteral("CANCEL"); }
+    // Opens the first connection: empty, or "Action Failed due to : " + error.
+    virtual QString Loaddb(const QString& server, const QString& user, const QString& pass);
+    // Opens a new connection and makes it the window's own on success.
+    virtual QString ReLoaddb(const QString& server, const QString& user, const QString& pass);
+
+    // The procedure and SQL windows' current result set, if any.
+    virtual OraDynasetPtr sqldynaset() const { return {}; }
+
+    // Commands the main window forwards by name ("mnuCopy_Click", "Undo", ...).
+    // Returns false when the window does not answer the command.
+    virtual bool Invoke(const QString& name, const QVariantList& args = {})
+    {
+        Q_UNUSED(name);
+        Q_UNUSED(args);
+        return false;
+    }
+    // Properties the main window reads by name ("EditorMode", ...); an invalid
+    // value when the window lacks it.
+    virtual QVariant Property(const QString& name) const
+    {
+        Q_UNUSED(name);
+        return {};
+    }
+
+    // The ChildWindow behind a form, or nullptr.
+    static ChildWindow* Of(QWidget* form);
+};
