@@ -5,3 +5,4 @@ QString gCommandLine;
 bool gDebugMode = false;
 QString gTreeIndexFolder;
 int gMultithreadEnabled = 1;
+bool gAutoCommit = false;

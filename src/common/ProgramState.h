@@ -8,3 +8,4 @@ extern QString gCommandLine;
 extern bool gDebugMode;
 extern QString gTreeIndexFolder;   // "\TreeIndex\", below the program folder
 extern int gMultithreadEnabled;    // option "MultithreadEnabled"
+extern bool gAutoCommit;           // option "autocommit" is "1": new sessions begin no transaction
