@@ -1,0 +1,294 @@
+#include "data/grid/FlexCellStore.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t kPageSize = 1u << 20;
+
+size_t PutVarint(char* p, quint64 v)
+{
+    size_t n = 0;
+    while (v >= 0x80) {
+        p[n++] = char(quint8(v) | 0x80);
+        v >>= 7;
+    }
+    p[n++] = char(v);
+    return n;
+}
+
+quint64 GetVarint(const char*& p)
+{
+    quint64 v = 0;
+    int shift = 0;
+    for (;;) {
+        const quint8 b = quint8(*p++);
+        v |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return v;
+        shift += 7;
+    }
+}
+
+bool IsAscii(const QString& s)
+{
+    const ushort* p = s.utf16();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i)
+        if (p[i] >= 0x80)
+            return false;
+    return true;
+}
+} // namespace
+
+FlexCellStore::FlexCellStore()
+{
+    m_emptyRow = Encode(nullptr, 0);
+    m_rows.push_back(m_emptyRow);
+    m_cols = 1;
+}
+
+char* FlexCellStore::Reserve(size_t bytes, quint32* page, quint32* offset)
+{
+    if (m_pages.empty() || m_pages.back().size - m_pages.back().used < bytes) {
+        Page pg;
+        pg.size = bytes > kPageSize ? bytes : kPageSize;
+        pg.data.reset(new char[pg.size]);
+        m_pages.push_back(std::move(pg));
+    }
+    Page& pg = m_pages.back();
+    *page = quint32(m_pages.size() - 1);
+    *offset = quint32(pg.used);
+    char* p = pg.data.get() + pg.used;
+    pg.used += bytes;
+    return p;
+}
+
+FlexCellStore::RowRef FlexCellStore::Encode(const QString* cells, int n)
+{
+    // Trailing empty cells read back as empty anyway.
+    while (n > 0 && cells[n - 1].isEmpty())
+        --n;
+    RowRef ref;
+    if (n == 0 && !m_pages.empty()) {
+        ref = m_emptyRow;
+        return ref;
+    }
+    // Worst case: 3 UTF-8 bytes per UTF-16 unit plus a 10-byte length per cell.
+    size_t worst = 10;
+    for (int i = 0; i < n; ++i)
+        worst += 10 + size_t(cells[i].size()) * 3;
+    char buf[512];
+    std::unique_ptr<char[]> big;
+    char* out = buf;
+    if (worst > sizeof buf) {
+        big.reset(new char[worst]);
+        out = big.get();
+    }
+    size_t len = PutVarint(out, quint64(n));
+    for (int i = 0; i < n; ++i) {
+        const QString& s = cells[i];
+        if (IsAscii(s)) {
+            len += PutVarint(out + len, quint64(s.size()) << 1);
+            const ushort* u = s.utf16();
+            for (qsizetype k = 0; k < s.size(); ++k)
+                out[len++] = char(u[k]);
+        } else {
+            const QByteArray b = s.toUtf8();
+            len += PutVarint(out + len, (quint64(b.size()) << 1) | 1);
+            std::memcpy(out + len, b.constData(), size_t(b.size()));
+            len += size_t(b.size());
+        }
+    }
+    char* dst = Reserve(len, &ref.page, &ref.offset);
+    std::memcpy(dst, out, len);
+    return ref;
+}
+
+const char* FlexCellStore::Locate(const RowRef& ref, int c, size_t* len, bool* utf8) const
+{
+    const char* p = m_pages[ref.page].data.get() + ref.offset;
+    const int n = int(GetVarint(p));
+    if (c < 0 || c >= n)
+        return nullptr;
+    for (int i = 0;; ++i) {
+        const quint64 h = GetVarint(p);
+        if (i == c) {
+            *len = size_t(h >> 1);
+            *utf8 = h & 1;
+            return p;
+        }
+        p += h >> 1;
+    }
+}
+
+void FlexCellStore::Decode(const RowRef& ref, std::vector<QString>& out) const
+{
+    const char* p = m_pages[ref.page].data.get() + ref.offset;
+    const int n = int(GetVarint(p));
+    out.assign(size_t(n), QString());
+    for (int i = 0; i < n; ++i) {
+        const quint64 h = GetVarint(p);
+        const qsizetype len = qsizetype(h >> 1);
+        out[size_t(i)] = (h & 1) ? QString::fromUtf8(p, len) : QString::fromLatin1(p, len);
+        p += len;
+    }
+}
+
+void FlexCellStore::SetRows(int rows)
+{
+    if (rows < 0)
+        rows = 0;
+    const int old = Rows();
+    if (rows < old) {
+        for (auto it = m_styles.begin(); it != m_styles.end();)
+            it = int(it.key() >> 32) >= rows ? m_styles.erase(it) : std::next(it);
+        m_rows.resize(size_t(rows));
+        if (rows <= 1) {
+            // Only the header (or nothing) is left: give the pages back.
+            std::vector<QString> header;
+            if (rows == 1)
+                Decode(m_rows[0], header);
+            m_pages.clear();
+            m_emptyRow = Encode(nullptr, 0);
+            if (rows == 1)
+                m_rows[0] = header.empty() ? m_emptyRow : Encode(header.data(), int(header.size()));
+        }
+    } else {
+        m_rows.resize(size_t(rows), m_emptyRow);
+    }
+}
+
+QString FlexCellStore::Text(int r, int c) const
+{
+    if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
+        return QString();
+    size_t len = 0;
+    bool utf8 = false;
+    const char* p = Locate(m_rows[size_t(r)], c, &len, &utf8);
+    if (!p)
+        return QString();
+    return utf8 ? QString::fromUtf8(p, qsizetype(len)) : QString::fromLatin1(p, qsizetype(len));
+}
+
+void FlexCellStore::SetText(int r, int c, const QString& text)
+{
+    if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
+        return;
+    RowRef& ref = m_rows[size_t(r)];
+    std::vector<QString> cells;
+    Decode(ref, cells);
+    if (size_t(c) >= cells.size()) {
+        if (text.isEmpty())
+            return;
+        cells.resize(size_t(c) + 1);
+    }
+    cells[size_t(c)] = text;
+    const RowRef enc = Encode(cells.data(), int(cells.size()));
+    ref.page = enc.page;
+    ref.offset = enc.offset;
+}
+
+qint64 FlexCellStore::RowData(int r) const
+{
+    return r >= 0 && r < Rows() ? m_rows[size_t(r)].rowData : 0;
+}
+
+void FlexCellStore::SetRowData(int r, qint64 v)
+{
+    if (r >= 0 && r < Rows())
+        m_rows[size_t(r)].rowData = v;
+}
+
+quint32 FlexCellStore::BackColor(int r, int c) const
+{
+    if (r < 0 || r >= Rows())
+        return kNoColour;
+    if (!m_styles.isEmpty()) {
+        auto it = m_styles.constFind(Key(r, c));
+        if (it != m_styles.constEnd() && it->backColor != kNoColour)
+            return it->backColor;
+    }
+    return c > 0 ? m_rows[size_t(r)].backColor : kNoColour;
+}
+
+void FlexCellStore::SetCellBackColor(int r, int c, quint32 colour)
+{
+    if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
+        return;
+    CellStyle& st = m_styles[Key(r, c)];
+    st.backColor = colour;
+    if (st.backColor == kNoColour && !st.bold)
+        m_styles.remove(Key(r, c));
+}
+
+void FlexCellStore::SetRowBackColor(int r, quint32 colour)
+{
+    if (r >= 0 && r < Rows())
+        m_rows[size_t(r)].backColor = colour;
+}
+
+bool FlexCellStore::Bold(int r, int c) const
+{
+    if (m_styles.isEmpty())
+        return false;
+    auto it = m_styles.constFind(Key(r, c));
+    return it != m_styles.constEnd() && it->bold;
+}
+
+void FlexCellStore::SetBold(int r, int c, bool bold)
+{
+    if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
+        return;
+    CellStyle& st = m_styles[Key(r, c)];
+    st.bold = bold;
+    if (st.backColor == kNoColour && !st.bold)
+        m_styles.remove(Key(r, c));
+}
+
+void FlexCellStore::ShiftStyles(int from, int by)
+{
+    if (m_styles.isEmpty())
+        return;
+    QHash<quint64, CellStyle> moved;
+    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
+        const int r = int(it.key() >> 32);
+        const int c = int(quint32(it.key()));
+        if (r < from)
+            moved.insert(it.key(), *it);
+        else if (by > 0 || r > from)
+            moved.insert(Key(r + by, c), *it);
+    }
+    m_styles = std::move(moved);
+}
+
+void FlexCellStore::Insert(int index, const std::vector<Row>& rows)
+{
+    if (index < 0 || index > Rows() || rows.empty())
+        return;
+    std::vector<RowRef> refs;
+    refs.reserve(rows.size());
+    for (const Row& row : rows) {
+        RowRef ref = Encode(row.cells.data(), int(row.cells.size()));
+        ref.rowData = row.rowData;
+        ref.backColor = row.backColor;
+        refs.push_back(ref);
+    }
+    ShiftStyles(index, int(rows.size()));
+    m_rows.insert(m_rows.begin() + index, refs.begin(), refs.end());
+}
+
+void FlexCellStore::Remove(int r)
+{
+    if (r < 0 || r >= Rows())
+        return;
+    ShiftStyles(r, -1);
+    m_rows.erase(m_rows.begin() + r);
+}
+
+size_t FlexCellStore::MemoryBytes() const
+{
+    size_t n = m_rows.capacity() * sizeof(RowRef);
+    for (const Page& p : m_pages)
+        n += p.size;
+    return n;
+}

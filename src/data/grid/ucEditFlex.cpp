@@ -1,0 +1,964 @@
+#include "data/grid/ucEditFlex.h"
+
+#include "common/FieldText.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "controls/shared/ucEditGrid.h"
+#include "controls/shared/ucText.h"
+#include "data/grid/FlexGrid.h"
+#include "data/grid/GridOptions.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraFields.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace {
+// The edit-mode picture in the corner cell; column 0 is never narrower than it plus 40 twips.
+constexpr int kImgEditTwips = 240;
+const QString kImageList = QStringLiteral("ilucEditGrid");
+
+QString ErrorText(const std::exception& e)
+{
+    if (auto* oe = dynamic_cast<const OraError*>(&e))
+        return oe->Description();
+    return QString::fromUtf8(e.what());
+}
+
+// Restores painting however a loader ends.
+class PaintingOff {
+public:
+    explicit PaintingOff(FlexGrid* g) : m_grid(g) { g->setRedraw(false); }
+    ~PaintingOff() { m_grid->setRedraw(true); }
+    PaintingOff(const PaintingOff&) = delete;
+    PaintingOff& operator=(const PaintingOff&) = delete;
+
+private:
+    FlexGrid* m_grid;
+};
+
+KeyedToolbar* MakeBar(QWidget* parent, const QString& name)
+{
+    auto* bar = new KeyedToolbar(parent);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(16, 16));
+    bar->hide();
+    return bar;
+}
+} // namespace
+
+ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
+{
+    LoadGridOptions();
+    MSFlexGrid1 = new FlexGrid(this);
+    MSFlexGrid1->setObjectName(QStringLiteral("MSFlexGrid1"));
+    ucEditGrid1 = new ucEditGrid(this);
+    ucEditGrid1->setObjectName(QStringLiteral("ucEditGrid1"));
+    ucEditGrid1->hide();
+    T1 = new ucText(this);
+    T1->setObjectName(QStringLiteral("T1"));
+    T1->hide();
+    tbAdd = MakeBar(this, QStringLiteral("tbAdd"));
+    tbLeft = MakeBar(this, QStringLiteral("tbLeft"));
+    tbEdit = MakeBar(this, QStringLiteral("tbEdit"));
+    tbDel = MakeBar(this, QStringLiteral("tbDel"));
+    tbRight = MakeBar(this, QStringLiteral("tbRight"));
+    tbmore = MakeBar(this, QStringLiteral("tbmore"));
+    picEdit = new QLabel(this);
+    picEdit->setObjectName(QStringLiteral("picEdit"));
+    picEdit->setAlignment(Qt::AlignCenter);
+    picEdit->setAutoFillBackground(true);
+    picEdit->hide();
+    txtColor = new QLineEdit(this);
+    txtColor->setObjectName(QStringLiteral("txtColor"));
+    txtColor->hide();
+    txtSel = new QLineEdit(this);
+    txtSel->setObjectName(QStringLiteral("txtSel"));
+    txtSel->hide();
+
+    IconRegistry& icons = IconRegistry::Instance();
+    tbLeft->AddButton(QStringLiteral("bFirst"), icons.Icon(kImageList, QStringLiteral("FIRST")), QStringLiteral("First Record"));
+    tbLeft->AddButton(QStringLiteral("bPrevious"), icons.Icon(kImageList, QStringLiteral("PREV")), QStringLiteral("Previous Record"));
+    tbRight->AddButton(QStringLiteral("bNext"), icons.Icon(kImageList, QStringLiteral("NEXT")), QStringLiteral("Next Record"));
+    tbRight->AddButton(QStringLiteral("bLast"), icons.Icon(kImageList, QStringLiteral("LAST")), QStringLiteral("Last Record"));
+    tbEdit->AddButton(QStringLiteral("new"), icons.Icon(kImageList, QStringLiteral("ADD")), QStringLiteral("Create New Records"));
+    tbDel->AddButton(QStringLiteral("del"), icons.Icon(kImageList, QStringLiteral("DEL")), QStringLiteral("Delete the Current Record"));
+    tbAdd->AddButton(QStringLiteral("back"), icons.Icon(kImageList, QStringLiteral("BROWSEREC")), QStringLiteral("Back to browse records"));
+    connect(tbLeft, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
+        if (key == QLatin1String("bFirst"))
+            FirstRec();
+        else if (key == QLatin1String("bPrevious"))
+            MovePrevRecord();
+    });
+    connect(tbRight, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
+        if (key == QLatin1String("bNext"))
+            MoveNextRecord();
+        else if (key == QLatin1String("bLast"))
+            LastRec();
+    });
+
+    // Start-up: the grid font for the grid, the editor and the measuring of texts.
+    MSFlexGrid1->setFont(GridFont(MSFlexGrid1->font()));
+    setFont(MSFlexGrid1->font());
+    T1->setFontName(MSFlexGrid1->font().family());
+    T1->setFontSize(int(std::lround(MSFlexGrid1->font().pointSizeF())));
+    gEditFlag = false;
+    QPalette sel = txtColor->palette();
+    sel.setColor(QPalette::Base, OleColor::ToQColor(MSFlexGrid1->BackColorSel()));
+    sel.setColor(QPalette::Text, OleColor::ToQColor(MSFlexGrid1->ForeColorSel()));
+    txtColor->setPalette(sel);
+    AllowEdit = true;
+    SetEditable(false);
+
+    ucEditGrid1->showMenu = false;
+    ucEditGrid1->chkBoxCol = 0;
+    ucEditGrid1->UseOtherBrowser = true;
+    ucEditGrid1->setCols(3);
+    ucEditGrid1->setRows(1);
+    ucEditGrid1->SetTextMatrix(0, 1, QStringLiteral("Field Name"));
+    ucEditGrid1->SetTextMatrix(0, 2, QStringLiteral("Value"));
+
+    connect(MSFlexGrid1, &FlexGrid::EnterCell, this, &ucEditFlex::CellEntered);
+    connect(MSFlexGrid1, &FlexGrid::Scroll, this, [this]() {
+        EndCellEdit();
+        OnGridScroll();
+    });
+    connect(MSFlexGrid1, &FlexGrid::Click, this, &ucEditFlex::Click);
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, &ucEditFlex::DblClick);
+    connect(MSFlexGrid1, &FlexGrid::GotFocus, this, [this]() { gFocusCtl = MSFlexGrid1; });
+    // The context menu comes with the data window; until then every release goes to the host.
+    connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &ucEditFlex::MouseUp);
+    connect(MSFlexGrid1, &FlexGrid::OLEDragDrop, this,
+            [this](const QMimeData* data, int& effect, int button, int shift, float x, float y) {
+                emit OLEDragDrop(data, effect, button, shift, x, y);
+            },
+            Qt::DirectConnection);
+    Layout();
+}
+
+ucEditFlex::~ucEditFlex()
+{
+    ClearObjects();
+}
+
+// ---- binding and loading -------------------------------------------------------------
+
+void ucEditFlex::SetDynaset(const OraDynasetPtr& psqlDynaset, const OraDatabasePtr& pOradatabase,
+                            const OraSessionPtr& poraSession)
+{
+    oraSession = poraSession;
+    oraDatabase = pOradatabase;
+    sqldynaset = psqlDynaset;
+}
+
+void ucEditFlex::LoadHeader()
+{
+    OraFields& fields = sqldynaset->Fields();
+    const int n = fields.count();
+    PaintingOff off(MSFlexGrid1);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setCols(n + 1);
+    for (int i = 0; i < n; ++i) {
+        MSFlexGrid1->setTextMatrix(0, i + 1, fields[i].Name());
+        MSFlexGrid1->setColData(i + 1, i);
+    }
+    MSFlexGrid1->setFixedCols(MSFlexGrid1->Cols() > 1 ? 1 : 0);
+    MSFlexGrid1->setFixedRows(MSFlexGrid1->Rows() > 1 ? 1 : 0);
+}
+
+bool ucEditFlex::FetchNextRows(int count)
+{
+    WaitCursor wait;
+    FlexGrid* g = MSFlexGrid1;
+    std::vector<FlexGrid::NewRow> batch;
+    try {
+        OraDynaset& dyn = *sqldynaset;
+        bool ok = false;
+        const qint64 last = g->Rows() > 1 ? g->TextMatrix(g->Rows() - 1, 0).toLongLong(&ok) : 0;
+        dyn.MoveTo(ok ? last + 1 : 1);
+        PaintingOff off(g);
+        const int cols = g->Cols();
+        std::vector<int> fieldOf(size_t(qMax(cols, 1)), 0);
+        for (int c = 1; c < cols; ++c)
+            fieldOf[size_t(c)] = int(g->ColData(c));
+        batch.reserve(size_t(count));
+        while (!dyn.IsEOF() && int(batch.size()) < count) {
+            FlexGrid::NewRow row;
+            const qint64 pos = dyn.RowPosition();
+            row.cells.resize(size_t(cols));
+            row.cells[0] = QString::number(pos);
+            row.rowData = pos;
+            for (int c = 1; c < cols; ++c)
+                row.cells[size_t(c)] = GetFieldText(dyn, fieldOf[size_t(c)]);
+            if (gRowColorEnabled && pos % 2 == 0)
+                row.backColor = quint32(gRowColor);
+            batch.push_back(std::move(row));
+            dyn.MoveNext();
+        }
+        g->AppendRows(batch);
+        return dyn.IsEOF();
+    } catch (const std::exception& e) {
+        g->AppendRows(batch);
+        g->setRedraw(true);
+        Dialogs::Get().MsgBox(ErrorText(e));
+        return true;
+    }
+}
+
+void ucEditFlex::SizeColumns(FlexGrid* grid, int firstCol, int lastCol)
+{
+    PaintingOff off(grid);
+    const int rows = grid->Rows();
+    const int step = rows <= 100 ? 1 : 10;
+    if (firstCol < 0)
+        firstCol = 0;
+    if (lastCol < 0)
+        lastCol = grid->Cols() - 1;
+    const QFontMetrics fm(grid->font());
+    const int extra = fm.horizontalAdvance(QLatin1Char('W'));
+    for (int c = firstCol; c <= lastCol && c < grid->Cols(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < rows; r += step)
+            widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(r, c)));
+        const int twips = Twips::FromPixelsX(widest + extra);
+        grid->setColWidth(c, twips >= 10000 ? 10000 : twips);
+    }
+    if (grid->ColWidth(0) < kImgEditTwips)
+        grid->setColWidth(0, kImgEditTwips);
+    grid->setFixedCols(grid->Cols() > 1 ? 1 : 0);
+    grid->setFixedRows(grid->Rows() > 1 ? 1 : 0);
+}
+
+void ucEditFlex::WidenColumn0()
+{
+    if (MSFlexGrid1->ColWidth(0) < kImgEditTwips + 40)
+        MSFlexGrid1->setColWidth(0, kImgEditTwips + 40);
+}
+
+void ucEditFlex::AutoColumnSizing()
+{
+    try {
+        SizeColumns(MSFlexGrid1, -1, -1);
+        WidenColumn0();
+    } catch (...) {
+    }
+}
+
+void ucEditFlex::Refresh(bool pRunAsReport)
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (!sqldynaset) {
+        SetEditable(false);
+        SetViewMode(false, false);
+        g->setRows(2);
+        g->setCols(2);
+        g->setTextMatrix(1, 1, QString());
+        return;
+    }
+    if (pRunAsReport) {
+        // The chart view over the rows comes with the chart; the grid is left as it is.
+        return;
+    }
+    gHighlightRow = 0;
+    gHighlightCol = 0;
+    g->setRows(1);
+    try {
+        LoadHeader();
+    } catch (...) {
+    }
+    FetchNextRows(kFirstBlock);
+    SizeColumns(g, -1, -1);
+    if (g->Rows() > 1) {
+        g->setRow(1);
+        if (g->Col() == 0 && g->Cols() > 1)
+            g->setCol(1);
+    }
+    WidenColumn0();
+    SetEditable(false);
+    SetViewMode(false, false);
+}
+
+void ucEditFlex::RefreshRecord()
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (!sqldynaset) {
+        SetEditable(false);
+        SetViewMode(false, false);
+        g->setRows(1);
+        g->setCols(1);
+        return;
+    }
+    gHighlightRow = 0;
+    gHighlightCol = 0;
+    {
+        WaitCursor wait;
+        g->setRows(1);
+        FetchNextRows(kFirstBlock);
+        SizeColumns(g, -1, -1);
+        WidenColumn0();
+    }
+    SetEditable(false);
+}
+
+void ucEditFlex::ChangeEditMode(int mode)
+{
+    EditMode = mode;
+    emit EditModeChange(mode);
+}
+
+void ucEditFlex::ClearRecords()
+{
+    SetViewMode(false, false);
+    SetEditable(false);
+    MSFlexGrid1->setRows(1);
+    MSFlexGrid1->setCols(1);
+    MSFlexGrid1->show();
+    MSFlexGrid1->raise();
+    ucEditGrid1->hide();
+    {
+        PaintingOff off(MSFlexGrid1);
+        MSFlexGrid1->setRow(0);
+        MSFlexGrid1->setCol(0);
+    }
+    sqldynaset.reset();
+}
+
+void ucEditFlex::Reset()
+{
+    oraSession.reset();
+    oraDatabase.reset();
+    sqldynaset.reset();
+    ClearRecords();
+}
+
+void ucEditFlex::ClearObjects()
+{
+    oraSession.reset();
+    oraDatabase.reset();
+    sqldynaset.reset();
+    gFocusCtl = nullptr;
+}
+
+// ---- navigation -------------------------------------------------------------------------
+
+bool ucEditFlex::HasDataRows() const
+{
+    return MSFlexGrid1->Rows() > 1;
+}
+
+qint64 ucEditFlex::FirstLoadedRow() const
+{
+    return HasDataRows() ? MSFlexGrid1->TextMatrix(1, 0).toLongLong() : 0;
+}
+
+qint64 ucEditFlex::LastLoadedRow() const
+{
+    return HasDataRows() ? MSFlexGrid1->TextMatrix(MSFlexGrid1->Rows() - 1, 0).toLongLong() : 0;
+}
+
+bool ucEditFlex::SeekRow(qint64 n)
+{
+    try {
+        sqldynaset->MoveTo(n);
+        return sqldynaset->RowPosition() == n && !sqldynaset->IsEOF();
+    } catch (...) {
+        return false;
+    }
+}
+
+int ucEditFlex::FetchPriorRows(int count)
+{
+    FlexGrid* g = MSFlexGrid1;
+    try {
+        const int col = g->Col();
+        const int row = g->Row();
+        const qint64 p = FirstLoadedRow() - 1;
+        qint64 s = qMax<qint64>(1, p - count + 1);
+        OraDynaset& dyn = *sqldynaset;
+        dyn.MoveTo(s);
+        while (s > 0 && dyn.RowPosition() != s) {
+            --s;
+            dyn.MoveTo(s);
+        }
+        PaintingOff off(g);
+        std::vector<FlexGrid::NewRow> batch;
+        const int cols = g->Cols();
+        while (!dyn.IsEOF() && dyn.RowPosition() <= p) {
+            FlexGrid::NewRow r;
+            const qint64 pos = dyn.RowPosition();
+            r.cells.resize(size_t(cols));
+            r.cells[0] = QString::number(pos);
+            r.rowData = pos;
+            for (int c = 1; c < cols; ++c)
+                r.cells[size_t(c)] = GetFieldText(dyn, int(g->ColData(c)));
+            if (gRowColorEnabled && pos % 2 == 0)
+                r.backColor = quint32(gRowColor);
+            batch.push_back(std::move(r));
+            dyn.MoveNext();
+        }
+        const int k = int(batch.size());
+        g->InsertRows(1, batch);
+        g->setCol(col);
+        g->setRow(row + k);
+        if (gHighlightRow > 0)
+            gHighlightRow += k;
+        return k;
+    } catch (...) {
+        g->setRedraw(true);
+        return 0;
+    }
+}
+
+bool ucEditFlex::ReloadAroundRow(qint64 n)
+{
+    FlexGrid* g = MSFlexGrid1;
+    const int col = g->Col();
+    qint64 s = n - kWindow > 0 ? n - kWindow : 1;
+    const qint64 e = n + kWindow;
+    if (!SeekRow(n)) {
+        Dialogs::Get().MsgBox(QStringLiteral("Invalid Row"));
+        return false;
+    }
+    std::vector<FlexGrid::NewRow> batch;
+    int target = 0;
+    bool replaced = false;
+    auto applyBatch = [&]() {
+        if (!replaced && !batch.empty()) {
+            g->setRows(1);
+            replaced = true;
+        }
+        g->AppendRows(batch);
+        batch.clear();
+    };
+    try {
+        OraDynaset& dyn = *sqldynaset;
+        dyn.MoveTo(s);
+        PaintingOff off(g);
+        const int cols = g->Cols();
+        while (!dyn.IsEOF()) {
+            if (SeekRow(s)) {
+                if (dyn.RowPosition() > e)
+                    break;
+                FlexGrid::NewRow r;
+                const qint64 pos = dyn.RowPosition();
+                r.cells.resize(size_t(cols));
+                r.cells[0] = QString::number(pos);
+                r.rowData = pos;
+                for (int c = 1; c < cols; ++c)
+                    r.cells[size_t(c)] = GetFieldText(dyn, int(g->ColData(c)));
+                if (gRowColorEnabled && pos % 2 == 0)
+                    r.backColor = quint32(gRowColor);
+                batch.push_back(std::move(r));
+                if (pos == n)
+                    target = int(batch.size());
+            }
+            ++s;
+        }
+        applyBatch();
+        g->setFixedRows(g->Rows() > 1 ? 1 : 0);
+        SizeColumns(g, -1, -1);
+        WidenColumn0();
+        g->setCol(col);
+    } catch (const std::exception& ex) {
+        applyBatch();
+        g->setRedraw(true);
+        Dialogs::Get().MsgBox(ErrorText(ex));
+        return true;
+    }
+    if (target > 0) {
+        g->setTopRow(target);
+        g->setRow(target);
+    }
+    if (gTitleHighlight)
+        HighlightCell();
+    return sqldynaset->IsEOF();
+}
+
+void ucEditFlex::GotoRecord(qint64 idx)
+{
+    if (!sqldynaset)
+        return;
+    WaitCursor wait;
+    EndCellEdit();
+    ReloadAroundRow(idx);
+}
+
+void ucEditFlex::GotoRec()
+{
+    if (!sqldynaset)
+        return;
+    EndCellEdit();
+    bool ok = false;
+    const QString answer = Dialogs::Get().InputBox(QStringLiteral("Goto Record:"), QStringLiteral("Trelvic"),
+                                                   QString(), &ok, this);
+    if (!ok || answer.trimmed().isEmpty())
+        return;
+    bool numeric = false;
+    const double v = answer.trimmed().toDouble(&numeric);
+    if (!numeric || !std::isfinite(v) || std::fabs(v) > 9.2e18)
+        return;
+    ReloadAroundRow(qint64(std::nearbyint(v)));
+}
+
+void ucEditFlex::FinishStep()
+{
+    if (MSFlexGrid1->Row() != gLastRow)
+        emit RowChange();
+    emit EnterCell();
+}
+
+void ucEditFlex::CellEntered()
+{
+    FlexGrid* g = MSFlexGrid1;
+    tbmore->hide();
+    if (!g->Redraw() || !g->isVisibleTo(this))
+        return;
+    emit EnterCell();
+    if (g->Row() != gLastRow)
+        emit RowChange();
+    gLastRow = g->Row();
+    if (g->Row() == 0 || g->Col() == 0)
+        return;
+    g->setTag(QString::number(g->TopRow()));
+    if (g->Row() < g->TopRow() && HasDataRows())
+        g->setRow(g->TopRow());
+}
+
+void ucEditFlex::FirstRec()
+{
+    if (!sqldynaset)
+        return;
+    EndCellEdit();
+    if (!HasDataRows())
+        return; // the record view's empty record comes with the record view
+    try {
+        {
+            WaitCursor wait;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            ReloadAroundRow(1);
+        }
+        if (HasDataRows())
+            MSFlexGrid1->setRow(1);
+        CellEntered();
+        FinishStep();
+    } catch (...) {
+    }
+}
+
+void ucEditFlex::LastRec()
+{
+    if (!sqldynaset)
+        return;
+    EndCellEdit();
+    if (!HasDataRows())
+        return;
+    try {
+        {
+            WaitCursor wait;
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            if (!sqldynaset->IsEOF())
+                ReloadAroundRow(sqldynaset->RecordCount());
+        }
+        MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
+        CellEntered();
+        FinishStep();
+    } catch (...) {
+    }
+}
+
+void ucEditFlex::MoveNextRecord()
+{
+    if (!sqldynaset)
+        return;
+    EndCellEdit();
+    if (!HasDataRows())
+        return;
+    try {
+        FlexGrid* g = MSFlexGrid1;
+        const int row = g->Row();
+        if (row == g->Rows() - 1) {
+            FetchNextRows(kFurtherBlock);
+        } else {
+            const int top = g->TopRow();
+            g->setTopRow(row + 1);
+            if (g->TopRow() != top)
+                g->setRow(g->TopRow());
+            else if (row + 1 < g->Rows())
+                g->setRow(row + 1);
+        }
+        CellEntered();
+        FinishStep();
+    } catch (...) {
+    }
+}
+
+void ucEditFlex::MovePrevRecord()
+{
+    if (!sqldynaset)
+        return;
+    EndCellEdit();
+    if (!HasDataRows())
+        return;
+    try {
+        FlexGrid* g = MSFlexGrid1;
+        const int row = g->Row();
+        if (row == 1) {
+            const int k = FetchPriorRows(kFurtherBlock);
+            if (k > 0)
+                g->setRow(k);
+        } else if (row >= 2) {
+            if (g->TopRow() >= row)
+                g->setTopRow(row - 1);
+            else
+                g->setRow(row - 1);
+        }
+        g->setCol(0);
+        FinishStep();
+    } catch (...) {
+    }
+}
+
+void ucEditFlex::ReloadAtTopRow()
+{
+    if (!sqldynaset)
+        return;
+    const qint64 top = MSFlexGrid1->TextMatrix(MSFlexGrid1->TopRow(), 0).toLongLong();
+    try {
+        LoadHeader();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e));
+        return;
+    }
+    GotoRecord(top > 0 ? top : 1);
+}
+
+void ucEditFlex::OnGridScroll()
+{
+    if (!sqldynaset || m_scrollFetching)
+        return;
+    FlexGrid* g = MSFlexGrid1;
+    try {
+        const int rowHeight = g->RowHeight(0);
+        int v = rowHeight > 0 ? int(std::lround(double(Twips::FromPixelsY(g->height())) / rowHeight)) - 2 : 0;
+        if (v < 0)
+            v = 0;
+        bool ok = false;
+        int t0 = g->Tag().toInt(&ok);
+        if (!ok)
+            t0 = 1;
+        const int top = g->TopRow();
+        if (top == t0)
+            return;
+        m_scrollFetching = true;
+        if (t0 > top) {
+            if (top <= 2 && FirstLoadedRow() != 1 && g->Redraw()) {
+                g->setEnabled(false);
+                const int k = FetchPriorRows(1);
+                g->setEnabled(true);
+                g->setTopRow(k > 0 ? 2 : 1);
+            }
+        } else if (!sqldynaset->IsEOF() && top + v > g->Rows() - kEndMargin) {
+            g->setEnabled(false);
+            FetchNextRows(kFurtherBlock);
+            g->setEnabled(true);
+        }
+        m_scrollFetching = false;
+        if (isVisible())
+            g->setFocus();
+    } catch (...) {
+        m_scrollFetching = false;
+        g->setEnabled(true);
+    }
+}
+
+// ---- edit and view state ------------------------------------------------------------------
+
+void ucEditFlex::EndCellEdit()
+{
+    // The in-cell editor comes with editing; nothing can be pending before it.
+}
+
+bool ucEditFlex::isUpdatable() const
+{
+    return sqldynaset && sqldynaset->Updatable();
+}
+
+void ucEditFlex::SetEditable(bool pEditable)
+{
+    if (!AllowEdit || !sqldynaset || !sqldynaset->Updatable()) {
+        picEdit->hide();
+        ChangeEditMode(0);
+        return;
+    }
+    picEdit->setProperty("Tag", pEditable ? QStringLiteral("GRIDEDIT") : QStringLiteral("GRIDREAD"));
+    picEdit->setToolTip(pEditable ? QStringLiteral("Editable") : QStringLiteral("Read-Only"));
+    UpdateEditIndicator();
+    picEdit->raise();
+    picEdit->show();
+    gEditFlag = pEditable;
+    ChangeEditMode(pEditable ? 2 : 1);
+    Layout();
+}
+
+void ucEditFlex::UpdateEditIndicator()
+{
+    const QString tag = picEdit->property("Tag").toString();
+    if (tag.isEmpty())
+        return;
+    const int side = Twips::ToPixelsX(kImgEditTwips);
+    picEdit->resize(side, side);
+    QPalette p = picEdit->palette();
+    p.setColor(QPalette::Window, OleColor::ToQColor(MSFlexGrid1->BackColorFixed()));
+    picEdit->setPalette(p);
+    picEdit->setPixmap(IconRegistry::Instance().Icon(kImageList, tag).pixmap(16, 16));
+}
+
+void ucEditFlex::HighlightCell()
+{
+    // The header highlight of the current cell comes with editing.
+}
+
+bool ucEditFlex::isListMode() const
+{
+    return !ucEditGrid1->isVisibleTo(this);
+}
+
+void ucEditFlex::SetViewMode(bool pBrowse, bool pIsAdd)
+{
+    Q_UNUSED(pIsAdd);
+    if (!sqldynaset)
+        return;
+    // The record view comes with the data window; the grid view is the only one so far.
+    if (pBrowse)
+        return;
+    EndCellEdit();
+    ucEditGrid1->hide();
+    tbLeft->hide();
+    tbRight->hide();
+    tbAdd->hide();
+    MSFlexGrid1->show();
+    Layout();
+    emit ViewModeChange(false);
+}
+
+void ucEditFlex::Copy()
+{
+    // Copy, export and the chart launch come with the data window.
+}
+
+void ucEditFlex::AddRec()
+{
+    // Adding records comes with editing.
+}
+
+void ucEditFlex::MyExport(const QString& pType)
+{
+    Q_UNUSED(pType);
+    // The Export Data dialog comes with the data window.
+}
+
+QTableView* ucEditFlex::GetFlex(bool pGetListFlex) const
+{
+    return pGetListFlex ? static_cast<QTableView*>(MSFlexGrid1) : ucEditGrid1->GetFlex();
+}
+
+QList<QWidget*> ucEditFlex::GetControls() const
+{
+    return findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+KeyedToolbar* ucEditFlex::Toolbar(const QString& name) const
+{
+    for (KeyedToolbar* bar : {tbAdd, tbLeft, tbEdit, tbDel, tbRight, tbmore})
+        if (bar->objectName() == name)
+            return bar;
+    return nullptr;
+}
+
+// ---- layout ---------------------------------------------------------------------------------
+
+void ucEditFlex::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Layout();
+}
+
+void ucEditFlex::Layout()
+{
+    const int W = width();
+    const int H = height();
+    const int gap40 = Twips::ToPixelsY(40);
+    const int gap20 = Twips::ToPixelsY(20);
+    auto barHeight = [](KeyedToolbar* b) { return b->sizeHint().height(); };
+    auto barWidth = [](KeyedToolbar* b) { return b->sizeHint().width(); };
+    int gridH = H;
+    if (isEditing() && !MSFlexGrid1->isHidden()) {
+        gridH = H - barHeight(tbEdit) - gap40;
+        tbEdit->show();
+        tbDel->show();
+    } else {
+        tbEdit->hide();
+        tbDel->hide();
+    }
+    MSFlexGrid1->setGeometry(0, 0, W, qMax(0, gridH));
+    tbEdit->setGeometry(0, gridH + gap20, barWidth(tbEdit), barHeight(tbEdit));
+    tbDel->setGeometry(W - barWidth(tbDel), gridH + gap20, barWidth(tbDel), barHeight(tbDel));
+    const int recH = qMax(0, H - barHeight(tbLeft) - gap40);
+    ucEditGrid1->setGeometry(0, 0, W, recH);
+    QTableView* inner = ucEditGrid1->GetFlex();
+    if (inner && ucEditGrid1->cols() >= 3) {
+        const int iw = Twips::FromPixelsX(inner->width());
+        const int c1 = int(std::lround(iw / 3.0));
+        ucEditGrid1->setColWidth(0, Twips::ToPixelsX(600));
+        ucEditGrid1->setColWidth(1, Twips::ToPixelsX(c1));
+        ucEditGrid1->setColWidth(2, qMax(0, Twips::ToPixelsX(iw - 600 - c1 - 400)));
+    }
+    tbLeft->setGeometry(0, recH + gap20, barWidth(tbLeft), barHeight(tbLeft));
+    tbRight->setGeometry(W - barWidth(tbRight), recH + gap20, barWidth(tbRight), barHeight(tbRight));
+    tbAdd->setGeometry(tbLeft->geometry().topLeft().x(), tbLeft->y(), barWidth(tbAdd), barHeight(tbAdd));
+    picEdit->move(Twips::ToPixelsX(40), Twips::ToPixelsY(10));
+    if (!AllowEdit)
+        picEdit->hide();
+}
+
+void ucEditFlex::SetControlsLocked(bool locked)
+{
+    for (QWidget* w : GetControls()) {
+        if (auto* le = qobject_cast<QLineEdit*>(w))
+            le->setReadOnly(locked);
+        else
+            w->setEnabled(!locked);
+    }
+}
+
+// ---- property surface -----------------------------------------------------------------------
+
+int ucEditFlex::MouseRow() const { return MSFlexGrid1->MouseRow(); }
+int ucEditFlex::MouseCol() const { return MSFlexGrid1->MouseCol(); }
+int ucEditFlex::Row() const { return MSFlexGrid1->Row(); }
+void ucEditFlex::setRow(int New_row) { MSFlexGrid1->setRow(New_row); }
+int ucEditFlex::col() const { return MSFlexGrid1->Col(); }
+void ucEditFlex::setCol(int New_col) { MSFlexGrid1->setCol(New_col); }
+int ucEditFlex::rows() const { return MSFlexGrid1->Rows(); }
+void ucEditFlex::setRows(int New_rows) { MSFlexGrid1->setRows(New_rows); }
+int ucEditFlex::cols() const { return MSFlexGrid1->Cols(); }
+void ucEditFlex::setCols(int New_cols) { MSFlexGrid1->setCols(New_cols); }
+QString ucEditFlex::TextMatrix(int Row, int col) const { return MSFlexGrid1->TextMatrix(Row, col); }
+void ucEditFlex::setTextMatrix(int Row, int col, const QString& Text) { MSFlexGrid1->setTextMatrix(Row, col, Text); }
+QString ucEditFlex::Text() const { return MSFlexGrid1->Text(); }
+void ucEditFlex::setText(const QString& Text) { MSFlexGrid1->setText(Text); }
+
+qint64 ucEditFlex::BackColor() const { return MSFlexGrid1->BackColor(); }
+void ucEditFlex::setBackColor(qint64 pColor)
+{
+    MSFlexGrid1->setBackColor(pColor);
+    ucEditGrid1->setBackColor(pColor);
+}
+qint64 ucEditFlex::BackColorBkg() const { return MSFlexGrid1->BackColorBkg(); }
+void ucEditFlex::setBackColorBkg(qint64 pColor)
+{
+    MSFlexGrid1->setBackColorBkg(pColor);
+    ucEditGrid1->setBackColorBkg(pColor);
+}
+qint64 ucEditFlex::BackColorFixed() const { return MSFlexGrid1->BackColorFixed(); }
+void ucEditFlex::setBackColorFixed(qint64 pColor)
+{
+    MSFlexGrid1->setBackColorFixed(pColor);
+    ucEditGrid1->setBackColorFixed(pColor);
+    UpdateEditIndicator();
+}
+qint64 ucEditFlex::BackColorSel() const { return MSFlexGrid1->BackColorSel(); }
+void ucEditFlex::setBackColorSel(qint64 pColor)
+{
+    MSFlexGrid1->setBackColorSel(pColor);
+    ucEditGrid1->setBackColorSel(pColor);
+    QPalette p = txtColor->palette();
+    p.setColor(QPalette::Base, OleColor::ToQColor(pColor));
+    txtColor->setPalette(p);
+}
+qint64 ucEditFlex::ForeColor() const { return MSFlexGrid1->ForeColor(); }
+void ucEditFlex::setForeColor(qint64 pColor)
+{
+    MSFlexGrid1->setForeColor(pColor);
+    ucEditGrid1->setForeColor(pColor);
+}
+qint64 ucEditFlex::ForeColorSel() const { return MSFlexGrid1->ForeColorSel(); }
+void ucEditFlex::setForeColorSel(qint64 pColor)
+{
+    MSFlexGrid1->setForeColorSel(pColor);
+    ucEditGrid1->setForeColorSel(pColor);
+    QPalette p = txtColor->palette();
+    p.setColor(QPalette::Text, OleColor::ToQColor(pColor));
+    txtColor->setPalette(p);
+}
+qint64 ucEditFlex::ForeColorFixed() const { return MSFlexGrid1->ForeColorFixed(); }
+void ucEditFlex::setForeColorFixed(qint64 pColor)
+{
+    MSFlexGrid1->setForeColorFixed(pColor);
+    ucEditGrid1->setForeColorFixed(pColor);
+}
+qint64 ucEditFlex::GridColor() const { return MSFlexGrid1->GridColor(); }
+void ucEditFlex::setGridColor(qint64 pColor)
+{
+    MSFlexGrid1->setGridColor(pColor);
+    ucEditGrid1->setGridColor(pColor);
+}
+qint64 ucEditFlex::GridColorFixed() const { return MSFlexGrid1->GridColorFixed(); }
+void ucEditFlex::setGridColorFixed(qint64 pColor)
+{
+    MSFlexGrid1->setGridColorFixed(pColor);
+    ucEditGrid1->setGridColorFixed(pColor);
+}
+int ucEditFlex::BorderStyle() const { return MSFlexGrid1->BorderStyle(); }
+bool ucEditFlex::Redraw() const { return MSFlexGrid1->Redraw(); }
+void ucEditFlex::setRedraw(bool pRedraw) { MSFlexGrid1->setRedraw(pRedraw); }
+QString ucEditFlex::Tag() const { return MSFlexGrid1->Tag(); }
+void ucEditFlex::setTag(const QString& pTag) { MSFlexGrid1->setTag(pTag); }
+int ucEditFlex::TopRow() const { return MSFlexGrid1->TopRow(); }
+void ucEditFlex::setTopRow(int pTopRow) { MSFlexGrid1->setTopRow(pTopRow); }
+int ucEditFlex::MergeCells() const { return MSFlexGrid1->MergeCells(); }
+QFont ucEditFlex::Font() const { return MSFlexGrid1->font(); }
+int ucEditFlex::GridLinesFixed() const { return MSFlexGrid1->GridLinesFixed(); }
+void ucEditFlex::setGridLinesFixed(int pGridLinesFixed) { MSFlexGrid1->setGridLinesFixed(pGridLinesFixed); }
+int ucEditFlex::ColWidth(int col) const { return MSFlexGrid1->ColWidth(col); }
+void ucEditFlex::setColWidth(int col, int width) { MSFlexGrid1->setColWidth(col, width); }
+void ucEditFlex::SetEnabled(bool pEnabled) { SetControlsLocked(!pEnabled); }
+int ucEditFlex::OLEDropMode() const { return MSFlexGrid1->OLEDropMode(); }
+void ucEditFlex::setOLEDropMode(int pOLEDropMode)
+{
+    MSFlexGrid1->setOLEDropMode(pOLEDropMode);
+    ucEditGrid1->setOLEDropMode(pOLEDropMode);
+}
+int ucEditFlex::ScrollBars() const { return MSFlexGrid1->ScrollBars(); }
+void ucEditFlex::setScrollBars(int New_ScrollBars)
+{
+    MSFlexGrid1->setScrollBars(New_ScrollBars);
+    ucEditGrid1->setScrollBars(New_ScrollBars);
+}
+int ucEditFlex::FontSize() const { return int(std::lround(MSFlexGrid1->font().pointSizeF())); }
+void ucEditFlex::setFontSize(int size)
+{
+    QFont f = MSFlexGrid1->font();
+    f.setPointSize(size);
+    MSFlexGrid1->setFont(f);
+    ucEditGrid1->setFontSize(size);
+}
+QString ucEditFlex::FontName() const { return MSFlexGrid1->font().family(); }
+void ucEditFlex::setFontName(const QString& name)
+{
+    QFont f = MSFlexGrid1->font();
+    f.setFamily(name);
+    MSFlexGrid1->setFont(f);
+    ucEditGrid1->setFontName(name);
+}
+void ucEditFlex::AddItem(const QString& pItem, int pIndex) { MSFlexGrid1->AddItem(pItem, pIndex < 0 ? -1 : pIndex); }

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class FlexGrid;
+class KeyedToolbar;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QTableView;
+class ucEditGrid;
+class ucText;
+
+// The result grid: shows the rows of a dynaset that its host has opened, the first 200 at
+// once and more as the user scrolls or moves. It never executes, commits or rolls back; the
+// host owns session, database, dynaset and transaction.
+//
+// Grid bookkeeping: row 0 is the header (field names), column 0 and each row's RowData hold
+// the dynaset row number, each column's ColData the 0-based field index it shows, and the
+// loaded rows are one ascending run of dynaset rows.
+//
+// Signals with reference arguments must be connected directly: the answers are read back.
+class ucEditFlex : public QWidget {
+    Q_OBJECT
+public:
+    explicit ucEditFlex(QWidget* parent = nullptr);
+    ~ucEditFlex() override;
+
+    // Rows appended by Refresh and RefreshRecord, by a further fetch, and loaded each side
+    // of a record that is gone to.
+    static constexpr int kFirstBlock = 200;
+    static constexpr int kFurtherBlock = 100;
+    static constexpr int kWindow = 200;
+    static constexpr int kEndMargin = 10;
+
+    // Public variables the hosts read and set.
+    bool UseExternalMenu = false;
+    bool AllowEdit = true;
+    OraDatabasePtr oraDatabase;
+    OraSessionPtr oraSession;
+    bool bShowFilterMenu = false;
+    int ColorIndex = 0;
+    // 0 editing impossible, 1 editable but read-only now, 2 editing on.
+    int EditMode = 0;
+
+    // Binding and loading.
+    void SetDynaset(const OraDynasetPtr& psqlDynaset, const OraDatabasePtr& pOradatabase,
+                    const OraSessionPtr& poraSession);
+    OraDynasetPtr Dynaset() const { return sqldynaset; }
+    void LoadHeader();
+    void AutoColumnSizing();
+    void RefreshRecord();
+    void Refresh(bool pRunAsReport = false);
+    void ClearRecords();
+    void Reset();
+    void ClearObjects();
+
+    // Navigation.
+    void GotoRecord(qint64 idx);
+    void GotoRec();
+    void FirstRec();
+    void LastRec();
+    // The record view's Next and Previous buttons.
+    void MoveNextRecord();
+    void MovePrevRecord();
+    // The context menu's "ShowAll": all fields again, for the same window of records.
+    void ReloadAtTopRow();
+
+    // Edit and view state. The in-cell editor, write-back, the record view, copy and export
+    // come with the data window; until then these keep the state the loading relies on.
+    bool GetEditFlag() const { return gEditFlag; }
+    bool isUpdatable() const;
+    void SetEditable(bool pEditable);
+    bool isEditing() const { return gEditFlag; }
+    void HighlightCell();
+    bool isListMode() const;
+    bool GetViewMode() const { return !isListMode(); }
+    void SetViewMode(bool pBrowse, bool pIsAdd = false);
+    void Copy();
+    void AddRec();
+    void MyExport(const QString& pType = QString());
+
+    // The grid; with false the record view's inner grid.
+    FlexGrid* GetFlex() const { return MSFlexGrid1; }
+    QTableView* GetFlex(bool pGetListFlex) const;
+    QList<QWidget*> GetControls() const;
+
+    // Property surface: every get reads the grid; the looks also go to the record view.
+    int MouseRow() const;
+    int MouseCol() const;
+    int Row() const;
+    void setRow(int New_row);
+    int col() const;
+    void setCol(int New_col);
+    int rows() const;
+    void setRows(int New_rows);
+    int cols() const;
+    void setCols(int New_cols);
+    QString TextMatrix(int Row, int col) const;
+    void setTextMatrix(int Row, int col, const QString& Text);
+    QString Text() const;
+    void setText(const QString& Text);
+    qint64 BackColor() const;
+    void setBackColor(qint64 pColor);
+    qint64 BackColorBkg() const;
+    void setBackColorBkg(qint64 pColor);
+    qint64 BackColorFixed() const;
+    void setBackColorFixed(qint64 pColor);
+    qint64 BackColorSel() const;
+    void setBackColorSel(qint64 pColor);
+    qint64 ForeColor() const;
+    void setForeColor(qint64 pColor);
+    qint64 ForeColorSel() const;
+    void setForeColorSel(qint64 pColor);
+    qint64 ForeColorFixed() const;
+    void setForeColorFixed(qint64 pColor);
+    qint64 GridColor() const;
+    void setGridColor(qint64 pColor);
+    qint64 GridColorFixed() const;
+    void setGridColorFixed(qint64 pColor);
+    int BorderStyle() const;
+    bool Redraw() const;
+    void setRedraw(bool pRedraw);
+    QString Tag() const;
+    void setTag(const QString& pTag);
+    int TopRow() const;
+    void setTopRow(int pTopRow);
+    int MergeCells() const;
+    QFont Font() const;
+    int GridLinesFixed() const;
+    void setGridLinesFixed(int pGridLinesFixed);
+    // Twips.
+    int ColWidth(int col) const;
+    void setColWidth(int col, int width);
+    // Locks the text boxes and disables every other child; the control itself stays enabled.
+    void SetEnabled(bool pEnabled);
+    int OLEDropMode() const;
+    void setOLEDropMode(int pOLEDropMode);
+    int ScrollBars() const;
+    void setScrollBars(int New_ScrollBars);
+    int FontSize() const;
+    void setFontSize(int size);
+    QString FontName() const;
+    void setFontName(const QString& name);
+    void AddItem(const QString& pItem, int pIndex = -1);
+
+    // Child controls, for hosts that colour them and for tests.
+    ucEditGrid* RecordView() const { return ucEditGrid1; }
+    KeyedToolbar* Toolbar(const QString& name) const;
+    QLabel* EditIndicator() const { return picEdit; }
+
+signals:
+    void EnterCell();
+    void Change();
+    void ViewModeChange(bool pBrowse);
+    void MouseUp(int Button, int Shift, float X, float Y);
+    void DblClick();
+    void OLEDragDrop(const QMimeData* Data, int& Effect, int Button, int Shift, float X, float Y);
+    void EditModeChange(int pMode);
+    void RowChange();
+    void Click();
+    void MenuClick(const QString& pkey);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool FetchNextRows(int count);
+    int FetchPriorRows(int count);
+    void SizeColumns(FlexGrid* grid, int firstCol, int lastCol);
+    void ChangeEditMode(int mode);
+    bool SeekRow(qint64 n);
+    bool ReloadAroundRow(qint64 n);
+    void OnGridScroll();
+    void EndCellEdit();
+    void FinishStep();
+    void CellEntered();
+    void WidenColumn0();
+    void Layout();
+    void SetControlsLocked(bool locked);
+    void UpdateEditIndicator();
+    bool HasDataRows() const;
+    qint64 FirstLoadedRow() const;
+    qint64 LastLoadedRow() const;
+
+    FlexGrid* MSFlexGrid1 = nullptr;
+    ucEditGrid* ucEditGrid1 = nullptr;
+    KeyedToolbar* tbAdd = nullptr;
+    KeyedToolbar* tbLeft = nullptr;
+    KeyedToolbar* tbEdit = nullptr;
+    KeyedToolbar* tbDel = nullptr;
+    KeyedToolbar* tbRight = nullptr;
+    KeyedToolbar* tbmore = nullptr;
+    QLabel* picEdit = nullptr;
+    QLineEdit* txtColor = nullptr;
+    QLineEdit* txtSel = nullptr;
+    ucText* T1 = nullptr;
+
+    OraDynasetPtr sqldynaset;
+    bool gEditFlag = false;
+    bool gIsAdd = false;
+    int gLastRow = 0;
+    QString gOrgText;
+    bool gCellChanged = false;
+    int gHighlightRow = 0;
+    int gHighlightCol = 0;
+    QWidget* gFocusCtl = nullptr;
+    bool m_scrollFetching = false;
+};
