@@ -8,7 +8,7 @@
 #include <vector>
 
 class FlexGridModel;
-class QMimeData;
+#include <QMimeData>
 
 // The flex grid: rows and columns count from 0, row 0 being the fixed header row (shown as
 // the horizontal header) and column 0 the fixed row-header column (shown as the vertical

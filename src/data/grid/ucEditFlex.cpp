@@ -369,8 +369,10 @@ qint64 ucEditFlex::LastLoadedRow() const
 bool ucEditFlex::SeekRow(qint64 n)
 {
     try {
+        if (n < 1)
+            return false;
         sqldynaset->MoveTo(n);
-        return sqldynaset->RowPosition() == n && !sqldynaset->IsEOF();
+        return sqldynaset->RowPosition() == n && !sqldynaset->IsEOF() && !sqldynaset->IsBOF();
     } catch (...) {
         return false;
     }

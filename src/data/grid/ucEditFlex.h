@@ -11,7 +11,7 @@ class FlexGrid;
 class KeyedToolbar;
 class QLabel;
 class QLineEdit;
-class QMimeData;
+#include <QMimeData>
 class QTableView;
 class ucEditGrid;
 class ucText;
