@@ -1,0 +1,28 @@
+#include "sql/engine/PasswordMask.h"
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+TEST(PasswordMask, MasksConnectAndIdentifiedByPasswords)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"connect scott/tiger@orcl", "connect scott/********@orcl"},
+        {"CONN scott/tiger", "CONN scott/********"},
+        {"  conn a/b@x\r\n", "  conn a/********@x\r\n"},
+        {"connect scott", "connect scott"},
+        {"create user bob identified by secret;", "create user bob identified by ********;"},
+        {"ALTER USER bob IDENTIFIED BY \"p w\" REPLACE old1", "ALTER USER bob IDENTIFIED BY ******** REPLACE ********"},
+        {"create database link l connect to u identified\r\n  by pw using 'x'",
+         "create database link l connect to u identified\r\n  by ******** using 'x'"},
+        {"select 'identified' from dual", "select 'identified' from dual"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PasswordMask::Mask(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}

@@ -1,0 +1,82 @@
+#include "controls/grid/ucMyGrid.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "sql/engine/ucMyVariable.h"
+#include "support/RecordingDialogs.h"
+
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include "support/QtPrint.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+class Panel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db = OraSession::Create()->OpenDatabase("DEMO", "DEMO", "demo");
+        panel.oraDatabase = db;
+        panel.resize(500, 200);
+        panel.show();
+    }
+    RecordingDialogs dialogs;
+    OraDatabasePtr db;
+    ucMyVariable panel;
+};
+
+TEST_F(Panel, RefreshShowsReturnedValuesByType)
+{
+    EXPECT_EQ(panel.rows(), QStringLiteral("0"));
+    EXPECT_EQ(panel.TextMatrix(0, 2), QStringLiteral("Value"));
+    db->Parameters().Add("N", OraValue(42), 3, 3);
+    db->Parameters().Add("S", OraValue(), 3, 1);
+    db->Parameters().Add("C", OraValue(), 3, 112);
+    panel.AddVariable("N", "1", "Integer");
+    panel.AddVariable("S", "was", "String");
+    panel.AddVariable("C", "<CLOB>", "CLOB");
+    panel.AddVariable("&X", "typed", "Substitution");
+    panel.RefreshVariables();
+    EXPECT_EQ(panel.TextMatrix(1, 2), QStringLiteral("42"));
+    EXPECT_EQ(panel.TextMatrix(2, 2), QString());
+    EXPECT_EQ(panel.TextMatrix(3, 2), QStringLiteral("<CLOB>"));
+    EXPECT_EQ(panel.TextMatrix(4, 2), QStringLiteral("typed"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // a row without its parameter reports it and the others still refresh
+    panel.AddVariable("GONE", "v", "String");
+    panel.RefreshVariables();
+    EXPECT_EQ(dialogs.shown.size(), 1);
+
+    panel.ClearVariables();
+    EXPECT_EQ(panel.rows(), QStringLiteral("0"));
+    EXPECT_EQ(db->Parameters().Count(), 0);
+}
+
+TEST_F(Panel, ValueButtonFollowsTheValueColumn)
+{
+    panel.AddVariable("D", "", "CLOB");
+    panel.AddVariable("S", "x", "String");
+    db->Parameters().Add("D", OraValue(), 3, 112);
+    ucMyGrid* g = panel.Grid();
+    g->SetRow(1);
+    g->SetCol(2);
+    emit g->SelectionChange(1, 2);
+    EXPECT_TRUE(panel.MoreButton()->isVisible());
+    EXPECT_NE(panel.MoreButton()->menu(), nullptr); // drop-down for LOBs
+    g->SetRow(2);
+    emit g->SelectionChange(2, 2);
+    EXPECT_TRUE(panel.MoreButton()->isVisible());
+    EXPECT_EQ(panel.MoreButton()->menu(), nullptr);
+    emit g->SelectionChange(2, 1);
+    EXPECT_FALSE(panel.MoreButton()->isVisible());
+
+    g->SetRow(1);
+    panel.ButtonClick();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Cannot open Null value."));
+    panel.ButtonMenuClick("saveAs");
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Cannot save Null value."));
+}
