@@ -46,4 +46,16 @@ public:
     virtual ChildWindow* ActiveForm() const = 0;
     // The frame itself (owner of modeless tool windows such as the logon window).
     virtual QWidget* Frame() = 0;
+    // The close dialog of a window with tabs, captioned caption: 0 Cancel, 1 close the
+    // current tab only, 2 save all tabs and close the window, 3 close it without saving;
+    // -1 when the main window offers none.
+    virtual int ShowCloseDialog(const QString& caption)
+    {
+        (void)caption;
+        return -1;
+    }
+    // Edit > Copy and Edit > Cut on the active editor window, for a worksheet's own
+    // context menu.
+    virtual void mnuCopy_Click() {}
+    virtual void mnuCut_Click() {}
 };

@@ -1,0 +1,925 @@
+#include "mainwindow/MDIForm1.h"
+
+#include "common/ChildWindow.h"
+#include "common/DebugLog.h"
+#include "common/FieldText.h"
+#include "common/LogonHost.h"
+#include "common/MainOptions.h"
+#include "common/ProgramState.h"
+#include "common/Versions.h"
+#include "common/frmSplash.h"
+#include "common/modEventClass.h"
+#include "common/modProperties.h"
+#include "controls/shared/cNoStatusBar.h"
+#include "mainwindow/CloseSequence.h"
+#include "mainwindow/MdiArrange.h"
+#include "mainwindow/MenuTree.h"
+#include "mainwindow/SqlPlusCommandWords.h"
+#include "mainwindow/StartupOptions.h"
+#include "mainwindow/StatusTips.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/ProgramFolder.h"
+#include "platform/WaitCursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+const QString kToolImages = QStringLiteral("imlTool20");
+const QString kStatusImages = QStringLiteral("ilStatus");
+const QString kWindowListKey = QStringLiteral("mnuWindowList");
+constexpr int kMenuFontPoints = 12;
+
+// Runs one step; a failure skips that step and the next one runs.
+template <typename F> void Step(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        WriteDebugLog(QStringLiteral("Error: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+}
+
+QIcon ToolIcon(const QString& key)
+{
+    return key.isEmpty() ? QIcon() : IconRegistry::Instance().Icon(kToolImages, key);
+}
+
+// The Edit, Search and file commands and the member each calls on an editor window.
+const QList<QPair<QString, QString>>& EditorCommands()
+{
+    static const QList<QPair<QString, QString>> commands = {
+        {QStringLiteral("mnuOpenFile"), QStringLiteral("OpenFile")},
+        {QStringLiteral("mnuSaveFile"), QStringLiteral("SaveFile")},
+        {QStringLiteral("mnuPrint"), QStringLiteral("PrintContent")},
+        {QStringLiteral("mnuUndo"), QStringLiteral("Undo")},
+        {QStringLiteral("mnuRedo"), QStringLiteral("Redo")},
+        {QStringLiteral("mnuCopy"), QStringLiteral("Copy")},
+        {QStringLiteral("mnuPaste"), QStringLiteral("Paste")},
+        {QStringLiteral("mnuCut"), QStringLiteral("Cut")},
+        {QStringLiteral("mnuSelectAll"), QStringLiteral("SelectAll")},
+        {QStringLiteral("mnuToLowercase"), QStringLiteral("ToLowercaseSel")},
+        {QStringLiteral("mnuToUppercase"), QStringLiteral("ToUppercaseSel")},
+        {QStringLiteral("mnuKeywordToUppercase"), QStringLiteral("SelNormalizeCase")},
+        {QStringLiteral("mnuSelectionIndent"), QStringLiteral("Indent")},
+        {QStringLiteral("mnuSelectionUnindent"), QStringLiteral("Unindent")},
+        {QStringLiteral("mnuTrimTailedSpaces"), QStringLiteral("TrimTailed")},
+        {QStringLiteral("mnuTabsToSpaces"), QStringLiteral("TabsToSpaces")},
+        {QStringLiteral("mnuSpacesToTabAll"), QStringLiteral("SpacesToTabs")},
+        {QStringLiteral("mnuSetRepeat"), QStringLiteral("SetRepeatCount")},
+        {QStringLiteral("mnuFind"), QStringLiteral("Find")},
+        {QStringLiteral("mnuFindNext"), QStringLiteral("FindNext")},
+        {QStringLiteral("mnuFindPrevious"), QStringLiteral("FindPrev")},
+        {QStringLiteral("mnuReplace"), QStringLiteral("ReplaceText")},
+        {QStringLiteral("mnuIncrementalSearch"), QStringLiteral("IncrementalSearch")},
+        {QStringLiteral("mnuReverseIncrementalSearch"), QStringLiteral("ReverseIncrementalSearch")},
+        {QStringLiteral("mnuGoto"), QStringLiteral("GotoLine")},
+        {QStringLiteral("mnuToggleBookmark"), QStringLiteral("ToggleBookmark")},
+        {QStringLiteral("mnuPreviousBookmark"), QStringLiteral("PrevBookmark")},
+        {QStringLiteral("mnuNextBookmark"), QStringLiteral("NextBookmark")},
+        {QStringLiteral("mnuBookmarkFirst"), QStringLiteral("BookmarkFirst")},
+        {QStringLiteral("mnuBookmarkLast"), QStringLiteral("BookmarkLast")},
+        {QStringLiteral("mnuClearAllBookmarks"), QStringLiteral("ClearAllBookmark")},
+        {QStringLiteral("mnuCountAll"), QStringLiteral("CountAll")},
+    };
+    return commands;
+}
+
+const QList<QPair<QString, QString>>& DebugCommands()
+{
+    static const QList<QPair<QString, QString>> commands = {
+        {QStringLiteral("mnuCreateDebug"), QStringLiteral("CreateDebugSession")},
+        {QStringLiteral("mnuStartDebug"), QStringLiteral("StartDebuger")},
+        {QStringLiteral("mnuStopDebug"), QStringLiteral("StopDebugger")},
+        {QStringLiteral("mnuStepInto"), QStringLiteral("StepInto")},
+        {QStringLiteral("mnuStepOver"), QStringLiteral("StepOver")},
+        {QStringLiteral("mnuStepOut"), QStringLiteral("StepOut")},
+        {QStringLiteral("mnuGotoCursor"), QStringLiteral("GotoCursor")},
+        {QStringLiteral("mnuContinue"), QStringLiteral("ContinueDebug")},
+    };
+    return commands;
+}
+
+// Window commands: menu item, window kind, and whether it asks for the connection.
+struct OpenCommand {
+    const char* item;
+    const char* kind;
+    bool ask;
+};
+const OpenCommand kOpenCommands[] = {
+    {"mnuDataBrowse", "DatWin", true},   {"mnuObjWindow", "ObjWin", true},    {"mnuProcWindow", "ProWin", true},
+    {"mnuDebugWindow", "DebWin", true},  {"mnuSessWindow", "SesWin", true},   {"mnuTopSQL", "TopSQL", true},
+    {"mnOSQLWindow", "SqlWin", false},   {"mnuOObjWindow", "ObjWin", false},  {"mnuODataBrowser", "DatWin", false},
+    {"mnuOProcWindow", "ProWin", false}, {"mnuODebugger", "DebWin", false},   {"mnuOSessWindow", "SesWin", false},
+    {"mnuOTopSQL", "TopSQL", false},     {"mnuStorage", "Storage", false},    {"mnuUserSecurity", "Security", false},
+    {"mnuDBParameter", "ParWin", false}, {"mnuDBRecycle", "BinWin", false},   {"mnuAllObjects", "SrhObj", false},
+};
+
+QString FidxText(const ChildWindow* child) { return child ? QString::number(child->fidx) : QString(); }
+} // namespace
+
+class MDIForm1::Switches : public MenuEnabling::Switches {
+public:
+    explicit Switches(MDIForm1& form) : m_form(form) {}
+    bool IsEnabled(const QString& name, bool& enabled) const override
+    {
+        QAction* a = m_form.Item(name);
+        if (!a)
+            return false;
+        enabled = a->isEnabled();
+        return true;
+    }
+    void SetEnabled(const QString& name, bool enabled) override { m_form.SetItemEnabled(name, enabled); }
+
+private:
+    MDIForm1& m_form;
+};
+
+MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setWindowTitle(QStringLiteral("Trelvic for Oracle"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_area = new QMdiArea(central);
+    m_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    picStatus = new QWidget(central);
+    picStatus->setObjectName(QStringLiteral("picStatus"));
+    picStatus->setCursor(Qt::ArrowCursor);
+    layout->addWidget(m_area, 1);
+    layout->addWidget(picStatus);
+    setCentralWidget(central);
+    picStatus->installEventFilter(this);
+    BuildMenus();
+    ConnectCommands();
+    connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && sub->widget())
+            SetButtons(sub->widget());
+    });
+    MainWindowHost::Set(this);
+}
+
+MDIForm1::~MDIForm1()
+{
+    if (MainWindowHost::Get() == this)
+        MainWindowHost::Set(nullptr);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void MDIForm1::SetSplashStatus(const QString& text)
+{
+    if (m_splash)
+        m_splash->SetStatus(text);
+    WriteDebugLog(QStringLiteral("Update Status: ") + text);
+    QApplication::processEvents();
+}
+
+void MDIForm1::Load(frmSplash* splash)
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    m_splash = splash;
+    SetSplashStatus(QStringLiteral("Starting up ..."));
+    Step([] { QDir().mkpath(ProgramFolder::File(QStringLiteral("RecentObjects"))); });
+    Step([] { StartupOptions::ReadAutoCommit(); });
+    Step([this] { BuildStatusBar(); });
+    Step([] { StartupOptions::ReadLoadLastFiles(); });
+    SetSplashStatus(QStringLiteral("Loading toolbars ..."));
+    Step([this] { BuildWindowToolbar(); });
+    Step([this] { MenuStep(); });
+    RegPath = QStringLiteral("tvk");
+    Step([] { StartupOptions::ReadDisplayOptions(); });
+    Step([] { gLobTempFolder = ProgramFolder::File(QStringLiteral("lobtemp")); });
+    Step([this] {
+        // Debug mode was decided by the start-up routine with the same rule; the fields give
+        // the automatic logon.
+        m_cmd = CommandLine::Parse(gCommandLine);
+        gDebugMode = m_cmd.debug;
+        gUsername = m_cmd.user;
+        gServername = m_cmd.server;
+    });
+    SetSplashStatus(QStringLiteral("Loading LRU Files ..."));
+    SetSplashStatus(QStringLiteral("Arrange Buttons ..."));
+    SetSplashStatus(QStringLiteral("Loading favorites ..."));
+    Step([] {
+        gOO4OMajorVersion = GetOO4OMajorVersion();
+        gOO4OVersion = GetOO4OVersion();
+        gNotSupportedText = QStringLiteral("<Not supported in Oracle client ") + gOO4OVersion + QStringLiteral(">");
+    });
+    Step([] { LoadEventClasses(); });
+    Step([] { SqlPlusCommandWords::Fill(); });
+    SetSplashStatus(QStringLiteral("Starting login window ..."));
+    SetButtons(this);
+}
+
+void MDIForm1::StartMDI()
+{
+    Step([this] { CheckOO4O(); });
+    Step([this] { StartApp(); });
+}
+
+void MDIForm1::CheckOO4O()
+{
+    WriteDebugLog(QStringLiteral("<Checking OO4O Library>"));
+    bool canCreate = false;
+    try {
+        canCreate = OraSession::Create() != nullptr;
+    } catch (...) {
+        canCreate = false;
+    }
+    // No library can be registered here: without a client layer the user is told so.
+    if (!canCreate) {
+        Dialogs::Get().MsgBox(QStringLiteral("Trelvic cannot find any Oracle Client in your machine.\r\n"
+                                             "Please install Oracle Client, and start Trelvic for Oracle again."),
+                              Mb::OKOnly);
+    }
+    WriteDebugLog(QStringLiteral("</Checking OO4O Library>"));
+}
+
+void MDIForm1::StartApp()
+{
+    WaitCursor wait;
+    QApplication::processEvents();
+    WriteDebugLog(QStringLiteral("<StartApp>"));
+    if (m_cmd.AutoLogon()) {
+        WriteDebugLog(QStringLiteral("<Load Last Files>"));
+        if (LogonHost* logon = LogonHost::Get()) {
+            logon->gLoadLastSQLFiles = gLoadLastFiles;
+            logon->Login(m_cmd.type, m_cmd.server, m_cmd.user, QString(), false, nullptr, true);
+            gPassword = logon->gPassword;
+        }
+        WriteDebugLog(QStringLiteral("</Load Last Files>"));
+    } else {
+        StartSQLWindow(true);
+    }
+    WriteDebugLog(QStringLiteral("</StartApp>"));
+}
+
+void MDIForm1::StartSQLWindow(bool loadLast)
+{
+    WriteDebugLog(QStringLiteral("<StartSQLWindow>"));
+    if (LogonHost* logon = LogonHost::Get()) {
+        if (loadLast)
+            logon->gLoadLastSQLFiles = gLoadLastFiles;
+        logon->Login(QStringLiteral("SqlWin"), QString(), QString(), QString(), false, nullptr, false);
+    }
+    WriteDebugLog(QStringLiteral("</StartSQLWindow>"));
+}
+
+// ---------------------------------------------------------------- menus
+
+void MDIForm1::BuildMenus()
+{
+    const QVector<MenuTree::Item>& items = MenuTree::Items();
+    QMenu* top = nullptr;
+    QMenu* sub = nullptr;
+    for (int i = 0; i < items.size(); ++i) {
+        const MenuTree::Item& it = items[i];
+        if (it.depth == 0) {
+            top = menuBar()->addMenu(it.caption);
+            top->setObjectName(it.name);
+            m_items.insert(it.name, top->menuAction());
+            sub = nullptr;
+            continue;
+        }
+        QMenu* parent = it.depth >= 2 && sub ? sub : top;
+        if (!parent)
+            continue;
+        if (it.IsSeparator()) {
+            parent->addSeparator();
+            continue;
+        }
+        QAction* a = nullptr;
+        if (MenuTree::IsSubmenu(i)) {
+            sub = parent->addMenu(it.caption);
+            sub->setObjectName(it.name);
+            a = sub->menuAction();
+        } else {
+            if (it.depth == 1)
+                sub = nullptr;
+            a = parent->addAction(it.caption);
+            if (!it.shortcut.isEmpty())
+                a->setShortcut(QKeySequence(it.shortcut));
+        }
+        a->setObjectName(it.name);
+        m_items.insert(it.name, a);
+    }
+    if (QAction* files = Item(QStringLiteral("mnuFiles")))
+        files->setEnabled(false);
+    if (QAction* align = Item(QStringLiteral("mnuAlignLeft")))
+        align->setVisible(false);
+    for (const QString& name : {QStringLiteral("mnuTBTrelvic"), QStringLiteral("mnuTBEdit"),
+                                QStringLiteral("mnuTBWindow"), QStringLiteral("mnuTBTrelvicLarge")}) {
+        if (QAction* a = Item(name))
+            a->setCheckable(true);
+    }
+}
+
+void MDIForm1::MenuStep()
+{
+    SetSplashStatus(QStringLiteral("Loading menu ..."));
+    QFont f = menuBar()->font();
+    f.setPointSize(kMenuFontPoints);
+    menuBar()->setFont(f);
+    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+        m->setFont(f);
+    for (const MenuTree::Item& it : MenuTree::Items()) {
+        if (it.icon.isEmpty() || it.name.isEmpty())
+            continue;
+        QAction* a = Item(it.name);
+        const QIcon icon = ToolIcon(it.icon);
+        if (a && !icon.isNull())
+            a->setIcon(icon);
+    }
+    for (const QString& name : {QStringLiteral("mnuTBWindow"), QStringLiteral("mnuTBEdit"), QStringLiteral("mnuTBTrelvic")}) {
+        if (QAction* a = Item(name))
+            a->setChecked(true);
+    }
+    if (QAction* large = Item(QStringLiteral("mnuTBTrelvicLarge")))
+        large->setChecked(GetOrSaveProp(QStringLiteral("LargeToolbar"), QStringLiteral("1")) == QLatin1String("1"));
+}
+
+void MDIForm1::ConnectCommands()
+{
+    auto on = [this](const QString& name, auto&& fn) {
+        if (QAction* a = Item(name))
+            connect(a, &QAction::triggered, this, fn);
+    };
+    for (const auto& c : EditorCommands()) {
+        const QString member = c.second;
+        on(c.first, [this, member] { ForwardEditorCommand(member); });
+    }
+    for (const auto& c : DebugCommands()) {
+        const QString member = c.second;
+        on(c.first, [this, member] { ForwardDebugCommand(member); });
+    }
+    for (const OpenCommand& c : kOpenCommands) {
+        const QString kind = QString::fromLatin1(c.kind);
+        const bool ask = c.ask;
+        on(QString::fromLatin1(c.item), [this, kind, ask] { OpenWindow(kind, ask); });
+    }
+    on(QStringLiteral("mnuSQLWindow"), [this] { StartSQLWindow(false); });
+    on(QStringLiteral("mnuReconnectAs"), [this] { ReconnectAs(); });
+    on(QStringLiteral("mnuClose"), [this] { CloseActiveWindow(); });
+    on(QStringLiteral("mnuCloseAll"), [this] { CloseAllWindows(); });
+    on(QStringLiteral("mnuExit"), [this] { close(); });
+    on(QStringLiteral("mnuWindowTileHorizontal"), [this] { Arrange(QStringLiteral("horizontal")); });
+    on(QStringLiteral("mnuWindowTileVertical"), [this] { Arrange(QStringLiteral("vertical")); });
+    on(QStringLiteral("mnuWindowCascade"), [this] { Arrange(QStringLiteral("cascade")); });
+    on(QStringLiteral("mnuWindowArrangeIcons"), [this] { Arrange(QStringLiteral("icons")); });
+    on(QStringLiteral("mnuWindows"), [this] {
+        QPoint at = cTBOpen ? cTBOpen->mapToGlobal(QPoint(0, cTBOpen->height())) : QCursor::pos();
+        if (cTBOpen) {
+            if (QAction* a = Button(kWindowListKey))
+                at = cTBOpen->mapToGlobal(cTBOpen->actionGeometry(a).bottomLeft());
+        }
+        ShowWindowListMenu(at);
+    });
+}
+
+QAction* MDIForm1::Item(const QString& name) const { return m_items.value(name); }
+
+QAction* MDIForm1::Button(const QString& key) const { return m_buttons.value(key).data(); }
+
+void MDIForm1::AddButton(const QString& key, QAction* action) { m_buttons.insert(key, action); }
+
+void MDIForm1::SetItemEnabled(const QString& name, bool enabled)
+{
+    if (QAction* a = Item(name))
+        a->setEnabled(enabled);
+}
+
+void MDIForm1::SetButtonEnabled(const QString& key, bool enabled)
+{
+    if (QAction* a = Button(key))
+        a->setEnabled(enabled);
+}
+
+void MDIForm1::SetButtons(QWidget* form)
+{
+    const bool isMain = !form || form == this;
+    ChildWindow* child = isMain ? nullptr : ChildWindow::Of(form);
+    using WC = MenuEnabling::WindowClass;
+    const WC cls = isMain ? WC::Main : child ? MenuEnabling::ClassOfKind(child->gType) : WC::Other;
+    int editorMode = 0;
+    if (cls == WC::Sql) {
+        Step([&] {
+            const QVariant v = child->Property(QStringLiteral("EditorMode"));
+            editorMode = v.isValid() ? v.toInt() : 0;
+        });
+    }
+    const MenuEnabling::States s = MenuEnabling::For(cls, editorMode);
+    Switches items(*this);
+
+    for (const QString& g : {QStringLiteral("mnuDBA"), QStringLiteral("mnuTools"), QStringLiteral("mnuReport")})
+        Step([&] { MenuEnabling::EnableMenuGroup(items, g, s.dbaToolsReports); });
+    Step([&] {
+        QString version;
+        if (child && child->oraDatabase)
+            version = child->oraDatabase->RDBMSVersion();
+        if (m_status)
+            m_status->setPanelText(QStringLiteral("SERVER"), MenuEnabling::ServerPanelText(version));
+    });
+    Step([&] {
+        if (child && (!child->username.isEmpty() || !child->servername.isEmpty())) {
+            if (QAction* b = Button(QStringLiteral("shortcut"))) {
+                b->setToolTip(QStringLiteral("Create shortcut : ") + child->username + QLatin1Char('@') + child->servername
+                              + QLatin1Char('(') + MenuEnabling::KindName(child->gType) + QLatin1Char(')'));
+            }
+        }
+    });
+    Step([&] {
+        SetButtonEnabled(QStringLiteral("netasst"), s.reconnect);
+        SetItemEnabled(QStringLiteral("mnuReconnectAs"), s.reconnect);
+        if (s.reconnect)
+            SelectActiveWindowButton();
+    });
+    Step([&] { MenuEnabling::EnableMenuGroup(items, QStringLiteral("mnuDebug"), s.debug); });
+    Step([&] { MenuEnabling::EnableMenuGroup(items, QStringLiteral("mnuEdit"), s.editor); });
+    Step([&] { MenuEnabling::EnableMenuGroup(items, QStringLiteral("mnuSearch"), s.editor); });
+    for (const QString& name : {QStringLiteral("mnuOpenFile"), QStringLiteral("mnuSaveFile"), QStringLiteral("mnuPrint")})
+        SetItemEnabled(name, s.editor);
+    for (const QString& key : MenuEnabling::EditorButtons())
+        SetButtonEnabled(key, s.editor);
+}
+
+void MDIForm1::ResetButtons()
+{
+    for (const QString& name : {QStringLiteral("mnuOpenFile"), QStringLiteral("mnuSaveFile"), QStringLiteral("mnuPrint")})
+        SetItemEnabled(name, false);
+    Switches items(*this);
+    for (const QString& g : {QStringLiteral("mnuEdit"), QStringLiteral("mnuSearch"), QStringLiteral("mnuReport"),
+                             QStringLiteral("mnuTools"), QStringLiteral("mnuDBA")})
+        Step([&] { MenuEnabling::EnableMenuGroup(items, g, false); });
+    for (const QString& key : MenuEnabling::ResetEditorButtons())
+        SetButtonEnabled(key, false);
+}
+
+void MDIForm1::AddFileMenu(const QString& path)
+{
+    // The recent-file list is not kept yet; opening a file needs nothing more from here.
+    Q_UNUSED(path);
+}
+
+void MDIForm1::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) {
+        QMdiSubWindow* sub = m_area->currentSubWindow();
+        SetButtons(sub && sub->widget() ? sub->widget() : static_cast<QWidget*>(this));
+    }
+}
+
+// ---------------------------------------------------------------- status bar and tips
+
+void MDIForm1::BuildStatusBar()
+{
+    m_status = new cNoStatusBar(this);
+    m_status->Create(picStatus);
+    m_status->setImageList(kStatusImages);
+    auto icon = [](const QString& key) { return IconRegistry::Instance().Position(kStatusImages, key) - 1; };
+    m_status->AddPanel(cNoStatusBar::Sunken, StatusTips::CommitText(gAutoCommit), icon(StatusTips::CommitIcon(gAutoCommit)),
+                       100, false, true, 0, QStringLiteral("COMMIT"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), icon(QStringLiteral("SERVER")), 350, false, true, 0,
+                       QStringLiteral("SERVER"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), icon(QStringLiteral("TOOLTIP")), 64, true, false, 0,
+                       QStringLiteral("MAIN"));
+    m_status->setSizeGrip(true);
+    picStatus->setFixedHeight(m_status->HeightPixels());
+    m_status->Draw();
+}
+
+void MDIForm1::UpdateTips(const QString& text)
+{
+    Step([&] {
+        if (m_status && m_status->PanelText(QStringLiteral("MAIN")) != text)
+            m_status->setPanelText(QStringLiteral("MAIN"), text);
+    });
+}
+
+void MDIForm1::MouseMove(QToolBar* toolbar, int x, int y)
+{
+    if (!toolbar || !m_status)
+        return;
+    Step([&] {
+        QList<QRect> rects;
+        QStringList tips;
+        for (QAction* a : toolbar->actions()) {
+            rects << toolbar->actionGeometry(a);
+            tips << a->toolTip();
+        }
+        UpdateTips(StatusTips::TipAt(rects, tips, x, y));
+    });
+}
+
+void MDIForm1::StatusClick(int x)
+{
+    if (!m_status)
+        return;
+    Step([&] {
+        QList<QPair<int, int>> edges;
+        for (int i = 1; i <= m_status->PanelCount(); ++i) {
+            int l = 0, t = 0, r = 0, b = 0;
+            m_status->GetPanelRect(m_status->PanelKey(i), l, t, r, b);
+            edges.append({l, r});
+        }
+        const int panel = StatusTips::PanelAt(edges, x);
+        if (panel == 0)
+            return;
+        if (panel == 2) {
+            ChildWindow* child = ActiveForm();
+            if (child && child->oraDatabase)
+                Dialogs::Get().MsgBox(child->oraDatabase->RDBMSVersion(), Mb::OKOnly);
+            return;
+        }
+        const QString text = m_status->PanelText(panel);
+        if (!text.isEmpty())
+            Dialogs::Get().MsgBox(text, Mb::OKOnly);
+    });
+}
+
+bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == picStatus && event->type() == QEvent::MouseButtonRelease)
+        StatusClick(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- window list
+
+void MDIForm1::BuildWindowToolbar()
+{
+    cTBOpen = new QToolBar(QStringLiteral("Window"), this);
+    cTBOpen->setObjectName(QStringLiteral("cTBOpen"));
+    cTBOpen->setIconSize(QSize(20, 20));
+    cTBOpen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    cTBOpen->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, cTBOpen);
+
+    auto fixed = [this](const QString& key, const QString& tip, const QString& icon) {
+        QAction* a = cTBOpen->addAction(ToolIcon(icon), QString());
+        a->setToolTip(tip);
+        a->setObjectName(key);
+        AddButton(key, a);
+        if (QWidget* w = cTBOpen->widgetForAction(a)) {
+            if (auto* b = qobject_cast<QToolButton*>(w))
+                b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        }
+        connect(a, &QAction::hovered, this, [this, a] { UpdateTips(a->toolTip()); });
+        return a;
+    };
+    QAction* list = fixed(kWindowListKey, QStringLiteral("Windows Selector"), QStringLiteral("SWITCH"));
+    connect(list, &QAction::triggered, this, [this, list] {
+        ShowWindowListMenu(cTBOpen->mapToGlobal(cTBOpen->actionGeometry(list).bottomLeft()));
+    });
+    cTBOpen->addSeparator();
+    QAction* left = fixed(QStringLiteral("mnuLeft"), QString(), QStringLiteral("LEFT"));
+    connect(left, &QAction::triggered, this, [this] {
+        m_windows.ScrollLeft();
+        RefreshWindowButtons();
+    });
+    QAction* right = fixed(QStringLiteral("mnuRight"), QString(), QStringLiteral("RIGHT"));
+    connect(right, &QAction::triggered, this, [this] {
+        m_windows.ScrollRight();
+        RefreshWindowButtons();
+    });
+    QAction* sep = cTBOpen->addSeparator();
+    sep->setObjectName(QStringLiteral("bSep"));
+}
+
+void MDIForm1::RefreshWindowButtons()
+{
+    if (!cTBOpen)
+        return;
+    for (QAction* a : m_windowButtons) {
+        cTBOpen->removeAction(a);
+        a->deleteLater();
+    }
+    m_windowButtons.clear();
+    for (const WindowList::Entry& e : m_windows.Entries()) {
+        QAction* a = new QAction(ToolIcon(e.iconKey), e.shortText, cTBOpen);
+        a->setToolTip(e.text);
+        a->setCheckable(true);
+        a->setChecked(e.checked);
+        a->setVisible(e.visible);
+        a->setObjectName(e.key);
+        const QString key = e.key;
+        connect(a, &QAction::triggered, this, [this, key] { WindowButtonClick(key); });
+        connect(a, &QAction::hovered, this, [this, a] { UpdateTips(a->toolTip()); });
+        cTBOpen->addAction(a);
+        m_windowButtons.append(a);
+    }
+}
+
+QMdiSubWindow* MDIForm1::SubWindowOf(const QString& key) const
+{
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (ChildWindow* c = ChildWindow::Of(sub->widget())) {
+            if (QString::number(c->fidx) == key)
+                return sub;
+        }
+    }
+    return nullptr;
+}
+
+void MDIForm1::SelectActiveWindowButton()
+{
+    const QString active = FidxText(ActiveForm());
+    const QFontMetrics fm(cTBOpen ? cTBOpen->font() : font());
+    int fixedRight = 0;
+    if (cTBOpen) {
+        if (QAction* last = Button(QStringLiteral("mnuRight")))
+            fixedRight = cTBOpen->actionGeometry(last).right() + 12;
+    }
+    const QList<WindowList::Entry>& entries = m_windows.Entries();
+    auto right = [&](int p) {
+        int x = fixedRight;
+        for (int i = 0; i <= p && i < entries.size(); ++i) {
+            if (entries[i].visible || i == p)
+                x += fm.horizontalAdvance(entries[i].shortText) + 20 + 14;
+        }
+        return x;
+    };
+    m_windows.Select(active, width(), right);
+    RefreshWindowButtons();
+}
+
+void MDIForm1::AddMenu(ChildWindow* window, const QString& text)
+{
+    if (!window)
+        return;
+    QString key;
+    Step([&] { window->fidx = m_windows.NextNumber(); });
+    Step([&] { key = QString::number(window->fidx); });
+    Step([&] {
+        m_windows.Append(key, window->username + QLatin1Char('@') + window->servername, WindowList::IconKey(window->gType));
+        RefreshWindowButtons();
+        SelectActiveWindowButton();
+    });
+    Step([&] { UpdateChildCaption(key, text); });
+}
+
+void MDIForm1::UpdateChildCaption(const QString& number, const QString& caption)
+{
+    if (number.trimmed().isEmpty())
+        return;
+    const QString text = WindowList::WindowText(number, caption);
+    Step([&] {
+        if (m_windows.UpdateCaption(number, caption))
+            RefreshWindowButtons();
+    });
+    Step([&] {
+        for (QMdiSubWindow* sub : m_area->subWindowList()) {
+            ChildWindow* c = ChildWindow::Of(sub->widget());
+            if (c && QString::number(c->fidx) == number) {
+                sub->widget()->setWindowTitle(text);
+                sub->setWindowTitle(text);
+            }
+        }
+    });
+}
+
+void MDIForm1::UpdateMenu(int fidx, const QString& caption) { UpdateChildCaption(QString::number(fidx), caption); }
+
+void MDIForm1::DelTab(const QString& number)
+{
+    Step([&] {
+        if (m_windows.Remove(number))
+            RefreshWindowButtons();
+    });
+}
+
+void MDIForm1::WindowButtonClick(const QString& key)
+{
+    Step([&] {
+        if (QMdiSubWindow* sub = SubWindowOf(key)) {
+            sub->raise();
+            m_area->setActiveSubWindow(sub);
+        }
+    });
+    SelectActiveWindowButton();
+}
+
+void MDIForm1::ShowWindowListMenu(const QPoint& at)
+{
+    if (!listMenus) {
+        listMenus = new QMenu(this);
+        QFont f = listMenus->font();
+        f.setPointSize(9);
+        listMenus->setFont(f);
+    }
+    listMenus->clear();
+    for (const WindowList::Entry& e : m_windows.Entries()) {
+        QAction* a = listMenus->addAction(ToolIcon(e.iconKey), e.text);
+        a->setCheckable(true);
+        a->setChecked(e.checked);
+        a->setData(e.key);
+    }
+    if (listMenus->isEmpty())
+        return;
+    if (QAction* chosen = listMenus->exec(at))
+        WindowButtonClick(chosen->data().toString());
+}
+
+void MDIForm1::ShowChild(QWidget* form)
+{
+    if (!form)
+        return;
+    QMdiSubWindow* current = m_area->currentSubWindow();
+    const bool maximise = !current || current->isMaximized();
+    QMdiSubWindow* sub = m_area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (ChildWindow* c = ChildWindow::Of(form)) {
+        const QIcon icon = ToolIcon(WindowList::IconKey(c->gType));
+        if (!icon.isNull())
+            sub->setWindowIcon(icon);
+    }
+    form->show();
+    if (maximise)
+        sub->showMaximized();
+    else
+        sub->show();
+    m_area->setActiveSubWindow(sub);
+}
+
+ChildWindow* MDIForm1::ActiveForm() const
+{
+    QMdiSubWindow* sub = m_area->currentSubWindow();
+    return sub ? ChildWindow::Of(sub->widget()) : nullptr;
+}
+
+void MDIForm1::Arrange(const QString& how)
+{
+    if (how == QLatin1String("cascade")) {
+        m_area->cascadeSubWindows();
+        return;
+    }
+    QList<QMdiSubWindow*> open, minimised;
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->isMinimized())
+            minimised << sub;
+        else if (sub->isVisible())
+            open << sub;
+    }
+    const QSize area = m_area->viewport()->size();
+    if (how == QLatin1String("icons")) {
+        const QSize icon = minimised.isEmpty() ? QSize() : minimised.first()->size();
+        const QList<QRect> rects = MdiArrange::Icons(int(minimised.size()), area, icon);
+        for (int i = 0; i < minimised.size(); ++i)
+            minimised[i]->move(rects[i].topLeft());
+        return;
+    }
+    const QList<QRect> rects = how == QLatin1String("horizontal") ? MdiArrange::Horizontal(int(open.size()), area)
+                                                                   : MdiArrange::Vertical(int(open.size()), area);
+    for (int i = 0; i < open.size(); ++i) {
+        open[i]->showNormal();
+        open[i]->setGeometry(rects[i]);
+    }
+}
+
+// ---------------------------------------------------------------- opening windows
+
+void MDIForm1::OpenWindow(const QString& kind, bool ask)
+{
+    LogonHost* logon = LogonHost::Get();
+    if (!logon)
+        return;
+    if (ask)
+        logon->Login(kind, QString(), QString(), QString(), false, nullptr, false);
+    else
+        logon->Login(kind, gServername, gUsername, gPassword, false, nullptr, false);
+}
+
+void MDIForm1::ReconnectAs()
+{
+    ChildWindow* child = ActiveForm();
+    if (!child) {
+        StartApp();
+        return;
+    }
+    try {
+        if (LogonHost* logon = LogonHost::Get())
+            logon->Login(child->gType, child->servername, child->username, child->password, true, child, false);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly);
+    }
+}
+
+// ---------------------------------------------------------------- forwarding
+
+void MDIForm1::ForwardEditorCommand(const QString& member)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    using WC = MenuEnabling::WindowClass;
+    const WC cls = MenuEnabling::ClassOfKind(child->gType);
+    if (cls != WC::Sql && cls != WC::Procedure && cls != WC::Debugger)
+        return;
+    Step([&] { child->Invoke(member); });
+}
+
+void MDIForm1::ForwardDebugCommand(const QString& member)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child || MenuEnabling::ClassOfKind(child->gType) != MenuEnabling::WindowClass::Debugger)
+        return;
+    Step([&] { child->Invoke(member); });
+}
+
+void MDIForm1::mnuCopy_Click() { ForwardEditorCommand(QStringLiteral("Copy")); }
+void MDIForm1::mnuCut_Click() { ForwardEditorCommand(QStringLiteral("Cut")); }
+void MDIForm1::mnuPaste_Click() { ForwardEditorCommand(QStringLiteral("Paste")); }
+void MDIForm1::mnuUndo_Click() { ForwardEditorCommand(QStringLiteral("Undo")); }
+void MDIForm1::mnuRedo_Click() { ForwardEditorCommand(QStringLiteral("Redo")); }
+void MDIForm1::mnuFind_Click() { ForwardEditorCommand(QStringLiteral("Find")); }
+void MDIForm1::mnuReplace_Click() { ForwardEditorCommand(QStringLiteral("ReplaceText")); }
+void MDIForm1::mnuGoto_Click() { ForwardEditorCommand(QStringLiteral("GotoLine")); }
+void MDIForm1::mnuSelectionIndent_Click() { ForwardEditorCommand(QStringLiteral("Indent")); }
+void MDIForm1::mnuSelectionUnindent_Click() { ForwardEditorCommand(QStringLiteral("Unindent")); }
+
+// ---------------------------------------------------------------- closing
+
+void MDIForm1::CloseActiveWindow()
+{
+    QMdiSubWindow* sub = m_area->currentSubWindow();
+    if (!sub) {
+        Dialogs::Get().MsgBox(QStringLiteral("No active windows !"), Mb::OKOnly);
+        return;
+    }
+    sub->close();
+}
+
+void MDIForm1::CloseAllWindows()
+{
+    if (!m_area->currentSubWindow()) {
+        Dialogs::Get().MsgBox(QStringLiteral("No active windows !"), Mb::OKOnly);
+        return;
+    }
+    CloseSequence::CloseAll([this]() -> QObject* { return m_area->currentSubWindow(); },
+                            [](QObject* o) { return static_cast<QMdiSubWindow*>(o)->close(); },
+                            [] {
+                                QApplication::processEvents();
+                                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                            });
+}
+
+void MDIForm1::EmptyLobTemp()
+{
+    if (gLobTempFolder.isEmpty())
+        return;
+    QDir dir(gLobTempFolder);
+    if (!dir.exists())
+        return;
+    // A file still open elsewhere may refuse; the others still go.
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+}
+
+void MDIForm1::closeEvent(QCloseEvent* e)
+{
+    QList<QObject*> children;
+    for (QMdiSubWindow* sub : m_area->subWindowList())
+        children << sub;
+    const bool allClosed = CloseSequence::CloseEach(children, [](QObject* o) {
+        return static_cast<QMdiSubWindow*>(o)->close();
+    });
+    if (!allClosed) {
+        e->ignore();
+        return;
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w == this || !w->isVisible())
+            continue;
+        Step([&] {
+            w->close();
+            QApplication::processEvents();
+        });
+    }
+    Step([this] { EmptyLobTemp(); });
+    Step([this] { delete listMenus.data(); });
+    if (MainWindowHost::Get() == this)
+        MainWindowHost::Set(nullptr);
+    e->accept();
+}

@@ -1,0 +1,40 @@
+#include "TestWindows.h"
+
+#include "common/MainWindowHost.h"
+
+#include <QCloseEvent>
+
+TestChild::TestChild(const QString& kind, const QString& user, const QString& server)
+{
+    gType = kind;
+    username = user;
+    servername = server;
+    resize(400, 300);
+}
+
+bool TestChild::Invoke(const QString& name, const QVariantList& args)
+{
+    Q_UNUSED(args);
+    invoked << name;
+    return true;
+}
+
+QVariant TestChild::Property(const QString& name) const
+{
+    return name == QLatin1String("EditorMode") ? editorMode : QVariant();
+}
+
+void TestChild::closeEvent(QCloseEvent* e)
+{
+    ++closeAsked;
+    if (refuseClose) {
+        e->ignore();
+        return;
+    }
+    if (MainWindowHost* host = MainWindowHost::Get()) {
+        host->ResetButtons();
+        if (fidx > 0)
+            host->DelTab(QString::number(fidx));
+    }
+    e->accept();
+}
