@@ -53,7 +53,8 @@ QString ProperCase(const QString& text)
 
 QString GetFileName(const QString& path)
 {
-    const qsizetype p = path.lastIndexOf(u'\\');
+    // Paths here are joined with "/"; texts from elsewhere still carry backslashes.
+    const qsizetype p = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     return p < 0 ? path : path.mid(p + 1);
 }
 

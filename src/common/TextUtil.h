@@ -11,7 +11,7 @@ qint32 ParseLong(const QString& text, qint32 defaultValue);
 // A text longer than width comes back unchanged.
 QString PadText(const QString& text, int width, const QString& alignment);
 QString ProperCase(const QString& text);
-// The part after the last backslash.
+// The part after the last backslash or slash.
 QString GetFileName(const QString& path);
 // Binary search over entries 0 to count - 1, sorted by exact code order; -1 when absent.
 int FindSortedText(const QStringList& list, int count, const QString& text);

@@ -38,6 +38,7 @@ TEST(TextUtil, PadProperCaseFileName)
     EXPECT_EQ(ProperCase(""), "");
     EXPECT_EQ(GetFileName("C:\\dir\\a.sql"), "a.sql");
     EXPECT_EQ(GetFileName("a.sql"), "a.sql");
+    EXPECT_EQ(GetFileName("/home/u/q1.sql"), "q1.sql");
     EXPECT_EQ(GetFileName("C:\\dir\\"), "");
 }
 

@@ -21,3 +21,5 @@ inline void PrintTo(const QVariant& v, std::ostream* os)
 {
     *os << "QVariant(" << v.typeName() << ", " << v.toString().toStdString() << ')';
 }
+// Lets a failure message take a QString: EXPECT_TRUE(...) << text.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }

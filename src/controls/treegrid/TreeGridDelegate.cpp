@@ -1,6 +1,6 @@
 #include "controls/treegrid/TreeGridDelegate.h"
 
-#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/TreeGridImages.h"
 #include "platform/OleColor.h"
 #include "controls/treegrid/TreeGridModel.h"
 #include "controls/treegrid/TreeGridView.h"
@@ -72,7 +72,7 @@ void TreeGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     int x = rect.left() + 3 + indent + d.ColAt(col).leftIconWidth;
     if (cell.icon >= 0 && !r.isGroup) {
-        const QIcon icon = IconRegistry::Instance().Icon(GridImages::CellList, cell.icon + 1);
+        const QIcon icon = IconRegistry::Instance().Icon(TreeGridImages::CellList, cell.icon + 1);
         const QRect ir(x, rect.top() + (rect.height() - IconSize) / 2, IconSize, IconSize);
         icon.paint(painter, ir, Qt::AlignCenter, cell.ghosted ? QIcon::Disabled : QIcon::Normal);
         x += IconSize + 3;

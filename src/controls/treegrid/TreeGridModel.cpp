@@ -1,6 +1,6 @@
 #include "controls/treegrid/TreeGridModel.h"
 
-#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/TreeGridImages.h"
 #include "platform/OleColor.h"
 #include "platform/IconRegistry.h"
 
@@ -238,7 +238,7 @@ QVariant TreeGridModel::data(const QModelIndex& index, int role) const
                             : QString();
         return c.text;
     case Qt::DecorationRole:
-        return c.icon >= 0 ? QVariant(IconRegistry::Instance().Icon(GridImages::CellList, c.icon + 1)) : QVariant();
+        return c.icon >= 0 ? QVariant(IconRegistry::Instance().Icon(TreeGridImages::CellList, c.icon + 1)) : QVariant();
     case Qt::ForegroundRole:
         return c.foreColor >= 0 ? QVariant(OleColor::ToQColor(c.foreColor)) : QVariant();
     case Qt::BackgroundRole:
@@ -262,7 +262,7 @@ QVariant TreeGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole)
         return c.header;
     if (role == Qt::DecorationRole && c.headerImage >= 0)
-        return IconRegistry::Instance().Icon(GridImages::HeaderList, c.headerImage + 1);
+        return IconRegistry::Instance().Icon(TreeGridImages::HeaderList, c.headerImage + 1);
     if (role == Qt::TextAlignmentRole)
         return int((c.alignCode == 1 ? Qt::AlignRight : (c.alignCode == 2 ? Qt::AlignHCenter : Qt::AlignLeft))
                    | Qt::AlignVCenter);

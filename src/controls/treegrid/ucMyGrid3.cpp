@@ -3,7 +3,7 @@
 #include "controls/treegrid/CTooltip.h"
 #include "common/ToolTipText.h"
 #include "controls/treegrid/GridBars.h"
-#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/TreeGridImages.h"
 #include "platform/OleColor.h"
 #include "controls/treegrid/TreeGridDelegate.h"
 #include "controls/treegrid/TreeGridHooks.h"
@@ -76,7 +76,7 @@ ucMyGrid3::ucMyGrid3(QWidget* parent)
     : QWidget(parent), m_backColor(OleColor::WindowBack), m_foreColor(0x80000008), m_backColorFixed(OleColor::ButtonFace),
       m_backColorSel(0x8000000D), m_foreColorSel(0x8000000E), m_gridColor(0xE2E2E2)
 {
-    GridImages::Ensure();
+    TreeGridImages::Ensure();
     setFocusPolicy(Qt::StrongFocus);
     m_model = new TreeGridModel(this);
     m_view = new TreeGridView(this);
@@ -114,8 +114,8 @@ ucMyGrid3::ucMyGrid3(QWidget* parent)
     connect(m_cmbEdit, &QComboBox::activated, this, [this](int) { EndEdit(); });
     connect(m_cmdBrowse, &QPushButton::clicked, this, &ucMyGrid3::NotifyBrowseClick);
 
-    m_hotOnIndex = GridImages::CellIndex(QStringLiteral("IEARROW2"));
-    m_hotOffIndex = GridImages::CellIndex(QStringLiteral("IEARROW1"));
+    m_hotOnIndex = TreeGridImages::CellIndex(QStringLiteral("IEARROW2"));
+    m_hotOffIndex = TreeGridImages::CellIndex(QStringLiteral("IEARROW1"));
 
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { OnCurrentChanged(); });
     connect(m_view->header(), &QHeaderView::sectionClicked, this, [this](int s) { NotifyHeaderClick(s + 1); });
@@ -218,7 +218,7 @@ int ucMyGrid3::EditType(int col) const
 
 QString ucMyGrid3::CheckCellValue(int row, int col) const
 {
-    const int checked = GridImages::CellIndex(QStringLiteral("CHECKED"));
+    const int checked = TreeGridImages::CellIndex(QStringLiteral("CHECKED"));
     if (checked < 0)
         return QStringLiteral("1");
     try {
@@ -266,7 +266,7 @@ void ucMyGrid3::SetCheckCell(int row, int col, int state)
 {
     try {
         TreeGridCell& cell = D().CellAt(row, col);
-        const int checked = GridImages::CellIndex(QStringLiteral("CHECKED"));
+        const int checked = TreeGridImages::CellIndex(QStringLiteral("CHECKED"));
         const int before = cell.icon;
         if (state == -1)
             cell.icon = before == checked ? -1 : checked;
@@ -511,7 +511,7 @@ void ucMyGrid3::CellDetails(int lRow, int lCol, const QString& sText, const QStr
         TreeGridCell& c = D().CellAt(lRow, lCol);
         c.text = sText;
         c.textFlags = eTextAlign;
-        c.icon = iKey.isEmpty() ? -1 : GridImages::CellIndex(iKey);
+        c.icon = iKey.isEmpty() ? -1 : TreeGridImages::CellIndex(iKey);
         c.backColor = pBackColor;
         c.foreColor = pForeColor;
         c.indent = pIndent;
@@ -527,12 +527,12 @@ bool ucMyGrid3::CheckCellIcon(const QString& pRow, const QString& pCol, const QS
     const int r = LeadingNumber(pRow), c = LeadingNumber(pCol);
     try {
         if (r != 0) {
-            const int idx = GridImages::CellIndex(pIcon);
+            const int idx = TreeGridImages::CellIndex(pIcon);
             if (idx < 0)
                 return true;
             return D().CellAt(r, c).icon == idx;
         }
-        const int idx = GridImages::HeaderIndex(pIcon);
+        const int idx = TreeGridImages::HeaderIndex(pIcon);
         if (idx < 0)
             return true;
         return D().ColAt(c).headerImage == idx;
@@ -546,13 +546,13 @@ void ucMyGrid3::SetCellIcon(const QString& pRow, const QString& pCol, const QStr
     const int r = LeadingNumber(pRow), c = LeadingNumber(pCol);
     try {
         if (r != 0) {
-            const int idx = pIcon.isEmpty() ? -1 : GridImages::CellIndex(pIcon);
+            const int idx = pIcon.isEmpty() ? -1 : TreeGridImages::CellIndex(pIcon);
             if (!pIcon.isEmpty() && idx < 0)
                 return;
             D().CellAt(r, c).icon = idx;
             m_model->CellChanged(r, c);
         } else {
-            const int idx = pIcon.isEmpty() ? -1 : GridImages::HeaderIndex(pIcon);
+            const int idx = pIcon.isEmpty() ? -1 : TreeGridImages::HeaderIndex(pIcon);
             if (!pIcon.isEmpty() && idx < 0)
                 return;
             D().ColAt(c).headerImage = idx;
@@ -789,14 +789,14 @@ void ucMyGrid3::SetMousePointer(int v)
 
 void ucMyGrid3::SetHotButtonOnImage(const QString& key)
 {
-    const int i = GridImages::CellIndex(key);
-    m_hotOnIndex = i >= 0 ? i : GridImages::CellIndex(QStringLiteral("IEARROW2"));
+    const int i = TreeGridImages::CellIndex(key);
+    m_hotOnIndex = i >= 0 ? i : TreeGridImages::CellIndex(QStringLiteral("IEARROW2"));
 }
 
 void ucMyGrid3::SetHotButtonOffImage(const QString& key)
 {
-    const int i = GridImages::CellIndex(key);
-    m_hotOffIndex = i >= 0 ? i : GridImages::CellIndex(QStringLiteral("IEARROW1"));
+    const int i = TreeGridImages::CellIndex(key);
+    m_hotOffIndex = i >= 0 ? i : TreeGridImages::CellIndex(QStringLiteral("IEARROW1"));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -955,7 +955,7 @@ void ucMyGrid3::DrawFromImageList(int iIndex, int xPixels, int yPixels, bool bSe
 {
     if (!m_paintPainter)
         throw TreeGridError("no cell is being painted");
-    const QIcon icon = IconRegistry::Instance().Icon(GridImages::CellList, iIndex + 1);
+    const QIcon icon = IconRegistry::Instance().Icon(TreeGridImages::CellList, iIndex + 1);
     if (icon.isNull())
         throw TreeGridError("no such image");
     const QPixmap pm = icon.pixmap(16, 16, bDisabled ? QIcon::Disabled : (bSelected ? QIcon::Selected : QIcon::Normal));
@@ -1025,7 +1025,7 @@ void ucMyGrid3::SortSteps(int c, bool toggle, int order, bool setOrder)
         col.sortOrder = col.sortOrder == 1 ? 2 : 1;
     else if (setOrder)
         col.sortOrder = order;
-    const int asc = GridImages::HeaderIndex(QStringLiteral("ASC")), des = GridImages::HeaderIndex(QStringLiteral("DES"));
+    const int asc = TreeGridImages::HeaderIndex(QStringLiteral("ASC")), des = TreeGridImages::HeaderIndex(QStringLiteral("DES"));
     for (int k = 1; k <= D().Cols(); ++k) {
         if (k == c)
             D().ColAt(k).headerImage = col.sortOrder == 1 ? asc : des;
@@ -1075,9 +1075,9 @@ void ucMyGrid3::SortByLastSortColumn()
 QString ucMyGrid3::ColumnSortImage(int col) const
 {
     const int img = D().ColAt(col).headerImage;
-    if (img >= 0 && img == GridImages::HeaderIndex(QStringLiteral("ASC")))
+    if (img >= 0 && img == TreeGridImages::HeaderIndex(QStringLiteral("ASC")))
         return QStringLiteral("ASC");
-    if (img >= 0 && img == GridImages::HeaderIndex(QStringLiteral("DES")))
+    if (img >= 0 && img == TreeGridImages::HeaderIndex(QStringLiteral("DES")))
         return QStringLiteral("DES");
     return QString();
 }
@@ -1086,7 +1086,7 @@ void ucMyGrid3::SetColumnSortImage(int col, const QString& image)
 {
     int idx = -1;
     if (image == QLatin1String("ASC") || image == QLatin1String("DES"))
-        idx = GridImages::HeaderIndex(image);
+        idx = TreeGridImages::HeaderIndex(image);
     D().ColAt(col).headerImage = idx;
     m_model->HeaderChanged();
 }
@@ -1229,7 +1229,7 @@ bool ucMyGrid3::IsSimpleNode(int row) const
         return false;
     const int icon = D().CellAt(row, 1).icon;
     return icon >= 0
-        && (icon == GridImages::CellIndex(QStringLiteral("TREEEXP")) || icon == GridImages::CellIndex(QStringLiteral("TREECOL")));
+        && (icon == TreeGridImages::CellIndex(QStringLiteral("TREEEXP")) || icon == TreeGridImages::CellIndex(QStringLiteral("TREECOL")));
 }
 
 void ucMyGrid3::TreeCol()
@@ -1237,7 +1237,7 @@ void ucMyGrid3::TreeCol()
     WaitCursor wait;
     QCoreApplication::processEvents();
     SetRedraw(false);
-    const int exp = GridImages::CellIndex(QStringLiteral("TREEEXP"));
+    const int exp = TreeGridImages::CellIndex(QStringLiteral("TREEEXP"));
     for (int r = 1; r <= D().Rows(); ++r) {
         if (IsSimpleNode(r)) {
             D().RowAt(r).visible = true;
@@ -1255,7 +1255,7 @@ void ucMyGrid3::TreeExp()
     WaitCursor wait;
     QCoreApplication::processEvents();
     SetRedraw(false);
-    const int col = GridImages::CellIndex(QStringLiteral("TREECOL"));
+    const int col = TreeGridImages::CellIndex(QStringLiteral("TREECOL"));
     for (int r = 1; r <= D().Rows(); ++r) {
         D().RowAt(r).visible = true;
         if (IsSimpleNode(r))
@@ -1272,9 +1272,9 @@ void ucMyGrid3::ToggleSimpleNode()
     const int row = Row();
     if (!IsSimpleNode(row))
         return;
-    const int colIcon = GridImages::CellIndex(QStringLiteral("TREECOL"));
+    const int colIcon = TreeGridImages::CellIndex(QStringLiteral("TREECOL"));
     const bool collapse = D().CellAt(row, 1).icon == colIcon;
-    D().CellAt(row, 1).icon = collapse ? GridImages::CellIndex(QStringLiteral("TREEEXP")) : colIcon;
+    D().CellAt(row, 1).icon = collapse ? TreeGridImages::CellIndex(QStringLiteral("TREEEXP")) : colIcon;
     m_model->CellChanged(row, 1);
     for (int r = row + 1; r <= D().Rows() && !IsSimpleNode(r); ++r) {
         D().RowAt(r).visible = !collapse;

@@ -1,5 +1,5 @@
 #include "controls/treegrid/CTooltip.h"
-#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/TreeGridImages.h"
 #include "controls/treegrid/TooltipWindow.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
@@ -140,9 +140,9 @@ TEST(TreeGridDrawing, HotButtonOnlyWhereTheRulesAllow)
         EXPECT_EQ(asked, c.expected) << c.hotRow << "," << c.hotCol;
     }
     t.g.SetHotButtonOnImage("NO SUCH KEY");
-    EXPECT_EQ(t.g.HotButtonOnIndex(), GridImages::CellIndex("IEARROW2"));
+    EXPECT_EQ(t.g.HotButtonOnIndex(), TreeGridImages::CellIndex("IEARROW2"));
     t.g.SetHotButtonOffImage("PEN");
-    EXPECT_EQ(t.g.HotButtonOffIndex(), GridImages::CellIndex("PEN"));
+    EXPECT_EQ(t.g.HotButtonOffIndex(), TreeGridImages::CellIndex("PEN"));
 }
 
 TEST(TreeGridDrawing, HostFontsAnswerTheFontRequest)

@@ -1,5 +1,5 @@
 #include "controls/treegrid/CTooltip.h"
-#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/TreeGridImages.h"
 #include "controls/treegrid/TooltipWindow.h"
 #include "controls/treegrid/TreeGridHooks.h"
 #include "controls/treegrid/TreeGridView.h"

@@ -1,4 +1,4 @@
-#include "controls/treegrid/GridImages.h"
+#include "controls/treegrid/TreeGridImages.h"
 
 #include "platform/IconRegistry.h"
 
@@ -114,7 +114,7 @@ QIcon Folder(bool open)
 }
 } // namespace
 
-void GridImages::Ensure()
+void TreeGridImages::Ensure()
 {
     IconRegistry& reg = IconRegistry::Instance();
     if (reg.Count(CellList) == 0) {
@@ -134,12 +134,12 @@ void GridImages::Ensure()
     }
 }
 
-int GridImages::CellIndex(const QString& key)
+int TreeGridImages::CellIndex(const QString& key)
 {
     return IconRegistry::Instance().Position(CellList, key) - 1;
 }
 
-int GridImages::HeaderIndex(const QString& key)
+int TreeGridImages::HeaderIndex(const QString& key)
 {
     return IconRegistry::Instance().Position(HeaderList, key) - 1;
 }
