@@ -76,80 +76,90 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         return ed.grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     }
+    // bench_editor [MB [keys [rtcm|bare]]]: the last form only types, for a profiler.
     const qsizetype size = argc > 1 ? QByteArray(argv[1]).toLongLong() * 1024 * 1024 : 50LL * 1024 * 1024;
+    const int keys = argc > 2 ? qMax(1, QByteArray(argv[2]).toInt()) : 200;
+    const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     const QString text = Script(size);
     const QString path = home.filePath(QStringLiteral("big.sql"));
     TextFile::Write(path, text);
     std::printf("script: %.1f MB, %lld characters\n", text.toUtf8().size() / 1048576.0, (long long)text.size());
 
-    const int rounds = 3;
-    double bareBest = 1e18, editorBest = 1e18, openBest = 1e18, bareFileBest = 1e18;
-    for (int r = 0; r < rounds; ++r) {
-        {
-            QsciScintilla bare;
-            SqlLexer lexer;
-            bare.setUtf8(true);
-            bare.setEolMode(QsciScintilla::EolWindows);
-            bare.setLexer(&lexer);
-            bare.resize(900, 700);
-            bare.show();
-            QElapsedTimer t;
-            t.start();
-            bare.setText(text);
-            QApplication::processEvents();
-            bareBest = qMin(bareBest, Ms(t));
+    if (only.isEmpty()) {
+        const int rounds = 3;
+        double bareBest = 1e18, editorBest = 1e18, openBest = 1e18, bareFileBest = 1e18;
+        for (int r = 0; r < rounds; ++r) {
+            {
+                QsciScintilla bare;
+                SqlLexer lexer;
+                bare.setUtf8(true);
+                bare.setEolMode(QsciScintilla::EolWindows);
+                bare.setLexer(&lexer);
+                bare.resize(900, 700);
+                bare.show();
+                QElapsedTimer t;
+                t.start();
+                bare.setText(text);
+                QApplication::processEvents();
+                bareBest = qMin(bareBest, Ms(t));
 
-            QElapsedTimer f;
-            f.start();
-            QString s;
-            TextFile::Read(path, s);
-            bare.setText(s);
-            QApplication::processEvents();
-            bareFileBest = qMin(bareFileBest, Ms(f));
-        }
-        {
-            rtCM ed;
-            ed.resize(900, 700);
-            ed.show();
-            QElapsedTimer t;
-            t.start();
-            ed.SetText(text);
-            QApplication::processEvents();
-            editorBest = qMin(editorBest, Ms(t));
+                QElapsedTimer f;
+                f.start();
+                QString s;
+                TextFile::Read(path, s);
+                bare.setText(s);
+                QApplication::processEvents();
+                bareFileBest = qMin(bareFileBest, Ms(f));
+            }
+            {
+                rtCM ed;
+                ed.resize(900, 700);
+                ed.show();
+                QElapsedTimer t;
+                t.start();
+                ed.SetText(text);
+                QApplication::processEvents();
+                editorBest = qMin(editorBest, Ms(t));
 
-            QElapsedTimer f;
-            f.start();
-            ed.OpenFile(path);
-            QApplication::processEvents();
-            openBest = qMin(openBest, Ms(f));
+                QElapsedTimer f;
+                f.start();
+                ed.OpenFile(path);
+                QApplication::processEvents();
+                openBest = qMin(openBest, Ms(f));
+            }
         }
+        std::printf("text into bare QsciScintilla: %8.1f ms\n", bareBest);
+        std::printf("text into rtCM:               %8.1f ms  (%.2fx)\n", editorBest, editorBest / bareBest);
+        std::printf("file into bare QsciScintilla: %8.1f ms\n", bareFileBest);
+        std::printf("file into rtCM (OpenFile):    %8.1f ms  (%.2fx)\n", openBest, openBest / bareFileBest);
     }
-    std::printf("text into bare QsciScintilla: %8.1f ms\n", bareBest);
-    std::printf("text into rtCM:               %8.1f ms  (%.2fx)\n", editorBest, editorBest / bareBest);
-    std::printf("file into bare QsciScintilla: %8.1f ms\n", bareFileBest);
-    std::printf("file into rtCM (OpenFile):    %8.1f ms  (%.2fx)\n", openBest, openBest / bareFileBest);
 
-    rtCM ed;
-    ed.resize(900, 700);
-    ed.show();
-    ed.SetText(text);
-    QApplication::processEvents();
-    ed.GotoPosition(int(text.size()));
-    QApplication::processEvents();
-    const double perKey = TypeAtEnd(ed.CodeMax1, 200);
-    const int sel = ed.SelStart();
-    std::printf("typing at the end of rtCM:    %8.3f ms per key (caret at %d)\n", perKey, sel);
+    if (only.isEmpty() || only == "rtcm") {
+        rtCM ed;
+        ed.resize(900, 700);
+        ed.show();
+        ed.SetText(text);
+        QApplication::processEvents();
+        ed.GotoPosition(int(text.size()));
+        QApplication::processEvents();
+        const double perKey = TypeAtEnd(ed.CodeMax1, keys);
+        const int sel = ed.SelStart();
+        std::printf("typing at the end of rtCM:    %8.3f ms per key (caret at %d)\n", perKey, sel);
+    }
 
-    QsciScintilla bare;
-    SqlLexer lexer;
-    bare.setUtf8(true);
-    bare.setLexer(&lexer);
-    bare.resize(900, 700);
-    bare.show();
-    bare.setText(text);
-    QApplication::processEvents();
-    bare.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    QApplication::processEvents();
-    std::printf("typing at the end of bare:    %8.3f ms per key\n", TypeAtEnd(&bare, 200));
+    if (only.isEmpty() || only == "bare") {
+        QsciScintilla bare;
+        SqlLexer lexer;
+        bare.setUtf8(true);
+        bare.setEolMode(QsciScintilla::EolWindows);
+        bare.setLexer(&lexer);
+        bare.resize(900, 700);
+        bare.show();
+        bare.setText(text);
+        QApplication::processEvents();
+        bare.SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
+        QApplication::processEvents();
+        std::printf("typing at the end of bare:    %8.3f ms per key\n", TypeAtEnd(&bare, keys));
+    }
     return 0;
 }

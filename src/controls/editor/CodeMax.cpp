@@ -1,6 +1,7 @@
 #include "controls/editor/CodeMax.h"
 
 #include "platform/RegistryStore.h"
+#include "controls/editor/CodeMaxAccessible.h"
 #include "controls/editor/EditorLanguage.h"
 #include "controls/editor/FindDialog.h"
 #include "platform/OleColor.h"
@@ -12,6 +13,7 @@
 
 #include <Qsci/qsciprinter.h>
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -24,6 +26,14 @@ constexpr int kBookmarkMarker = 1;
 constexpr int kFirstColourMarker = 2;
 constexpr int kLastColourMarker = 24;
 constexpr unsigned long kUtf16 = QsciScintillaBase::SC_LINECHARACTERINDEX_UTF16;
+// Modification events the edit control hears: everything except the report of an insertion
+// or deletion once done (see the constructor).
+constexpr unsigned long kModEvents = QsciScintillaBase::SC_MODEVENTMASKALL
+    & ~unsigned(QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT
+                | QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO
+                | QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO
+                | QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO
+                | QsciScintillaBase::SC_STARTACTION);
 
 struct RegisteredCommand {
     QString name, description;
@@ -38,8 +48,15 @@ QHash<int, RegisteredCommand>& Commands()
 
 CodeMax::CodeMax(QWidget* parent) : QsciScintilla(parent), m_lexer(new SqlLexer(this))
 {
+    CodeMaxAccessible::Install();
     setUtf8(true);
     setEolMode(EolWindows);
+    // QScintilla answers each finished insertion or deletion by counting the characters from
+    // the start of the text to it, for its accessibility events: a key at the end of a large
+    // script would cost a pass over the whole script. So the control hears of edits only
+    // before they are made (which QScintilla does not count for) and raises its change
+    // events itself once they are done (FlushChanges).
+    SendScintilla(SCI_SETMODEVENTMASK, kModEvents);
     setEolVisibility(false);
     SendScintilla(SCI_SETPASTECONVERTENDINGS, 1UL);
     SendScintilla(SCI_SETMOUSEDWELLTIME, 700UL);
@@ -86,12 +103,102 @@ CodeMax::CodeMax(QWidget* parent) : QsciScintilla(parent), m_lexer(new SqlLexer(
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &CodeMax::OnUpdateUi);
     connect(this, &QsciScintillaBase::SCN_CHARADDED, this, &CodeMax::OnCharAdded);
     connect(this, &QsciScintillaBase::SCN_DWELLSTART, this, &CodeMax::OnDwell);
-    connect(this, &QsciScintilla::linesChanged, this, [this] {
-        if (m_lineNumbers)
-            UpdateMargins();
-        if (m_lineNumberStart != 1)
-            UpdateLineNumberTexts();
-    });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length, int, int, int, int, int, int) {
+                OnModified(position, type, text, length);
+            });
+    connect(this, &QsciScintilla::linesChanged, this, &CodeMax::OnLinesChanged);
+}
+
+void CodeMax::OnLinesChanged()
+{
+    if (m_lineNumbers)
+        UpdateMargins();
+    if (m_lineNumberStart != 1)
+        UpdateLineNumberTexts();
+}
+
+// ---- change events ----
+
+void CodeMax::OnModified(int position, int type, const char*, int length)
+{
+    // Scintilla announces an insertion before making it, without its text: an insertion
+    // announced earlier is complete by the time the next edit is announced.
+    TakeInsertedText();
+    if (!(type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)) || length <= 0)
+        return;
+    if (!m_changePending) {
+        m_changePending = true;
+        m_linesBefore = int(SendScintilla(SCI_GETLINECOUNT));
+    }
+    if (QAccessible::isActive()) {
+        // Positions as they are before this edit, which is the order a reader applies them in.
+        const int at = ToChar(position);
+        if (type & SC_MOD_BEFOREINSERT) {
+            m_accessEvents.push_back({true, at, QString()});
+            m_insertBytes = {position, length};
+        } else {
+            m_accessEvents.push_back({false, at, TextRange(at, ToChar(position + length))});
+        }
+    }
+    if (!m_flushQueued) {
+        // Edits made through QScintilla's own members outside an event still get their events.
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_flushQueued = false;
+            FlushChanges();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void CodeMax::TakeInsertedText()
+{
+    if (m_insertBytes.second <= 0)
+        return;
+    const int b = m_insertBytes.first, n = m_insertBytes.second;
+    m_insertBytes = {0, 0};
+    if (m_accessEvents.empty() || !m_accessEvents.back().insert)
+        return;
+    QByteArray buf(n + 1, 0);
+    SendScintilla(SCI_GETTEXTRANGE, long(b), long(b + n), buf.data());
+    m_accessEvents.back().text = QString::fromUtf8(buf.constData(), n);
+}
+
+void CodeMax::FlushChanges()
+{
+    if (!m_changePending)
+        return;
+    TakeInsertedText();
+    m_changePending = false;
+    const bool lines = int(SendScintilla(SCI_GETLINECOUNT)) != m_linesBefore;
+    const auto access = std::move(m_accessEvents);
+    m_accessEvents.clear();
+    for (const auto& a : access) {
+        if (a.insert) {
+            QAccessibleTextInsertEvent ev(this, a.position, a.text);
+            QAccessible::updateAccessibility(&ev);
+        } else {
+            QAccessibleTextRemoveEvent ev(this, a.position, a.text);
+            QAccessible::updateAccessibility(&ev);
+        }
+    }
+    emit textChanged();
+    if (lines)
+        emit linesChanged();
+}
+
+bool CodeMax::event(QEvent* e)
+{
+    const bool r = QsciScintilla::event(e);
+    FlushChanges();
+    return r;
+}
+
+bool CodeMax::viewportEvent(QEvent* e)
+{
+    const bool r = QsciScintilla::viewportEvent(e);
+    FlushChanges();
+    return r;
 }
 
 CodeMax::~CodeMax() = default;
@@ -144,6 +251,7 @@ void CodeMax::SetText(const QString& t)
     // Marks belong to the old text; Scintilla would carry them onto the new one.
     SendScintilla(SCI_MARKERDELETEALL, (unsigned long)-1);
     setText(TextFile::ToCrLf(t));
+    FlushChanges();
 }
 
 QString CodeMax::SelText() const { return selectedText(); }
@@ -154,11 +262,26 @@ void CodeMax::SetSelText(const QString& t)
     const QString s = TextFile::ToCrLf(t);
     replaceSelectedText(s);
     SetSelection(start + int(s.size()), start + int(s.size()));
+    FlushChanges();
 }
 
 int CodeMax::TextLength() const { return ToChar(int(SendScintilla(SCI_GETLENGTH))); }
 
-void CodeMax::AppendText(const QString& t) { append(TextFile::ToCrLf(t)); }
+void CodeMax::AppendText(const QString& t)
+{
+    append(TextFile::ToCrLf(t));
+    FlushChanges();
+}
+
+QString CodeMax::TextRange(int start, int end) const
+{
+    const int b = ToByte(start), e = ToByte(end);
+    if (e <= b)
+        return QString();
+    QByteArray buf(e - b + 1, 0);
+    SendScintilla(SCI_GETTEXTRANGE, long(b), long(e), buf.data());
+    return QString::fromUtf8(buf.constData(), e - b);
+}
 
 int CodeMax::Anchor() const { return ToChar(int(SendScintilla(SCI_GETANCHOR))); }
 int CodeMax::SelectionEnd() const { return ToChar(int(SendScintilla(SCI_GETCURRENTPOS))); }
@@ -407,8 +530,7 @@ QString CodeMax::WordAt(int pos) const
     const int e = int(SendScintilla(SCI_WORDENDPOSITION, (unsigned long)b, 1L));
     if (e <= s)
         return QString();
-    const int cs = ToChar(s), ce = ToChar(e);
-    return Text().mid(cs, ce - cs);
+    return TextRange(ToChar(s), ToChar(e));
 }
 
 void CodeMax::ReCaseLine(int line)
@@ -453,6 +575,7 @@ void CodeMax::ReCaseLine(int line)
         SendScintilla(SCI_REPLACETARGET, (unsigned long)u.size(), u.constData());
         SendScintilla(SCI_SETSEL, (unsigned long)a, long(p)); // same length in bytes for ASCII keywords
     }
+    FlushChanges();
 }
 
 void CodeMax::OnCharAdded(int ch)
@@ -527,6 +650,7 @@ bool CodeMax::LoadFile(const QString& path, QString* error)
     setText(t);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     setModified(false);
+    FlushChanges();
     return true;
 }
 
@@ -598,12 +722,20 @@ int CodeMax::ReplaceAll(const QString& with)
             break;
     }
     SendScintilla(SCI_ENDUNDOACTION);
+    FlushChanges();
     return count;
 }
 
 // ---- commands ----
 
 bool CodeMax::ExecuteCommand(int command, const QVariant& data)
+{
+    const bool r = RunCommand(command, data);
+    FlushChanges();
+    return r;
+}
+
+bool CodeMax::RunCommand(int command, const QVariant& data)
 {
     switch (command) {
     case CmdUpperCase: SendScintilla(SCI_UPPERCASE); return true;
@@ -808,6 +940,8 @@ void CodeMax::ClearRegisteredCommands() { Commands().clear(); }
 
 void CodeMax::OnUpdateUi(int updated)
 {
+    // The change comes before the caret move it caused.
+    FlushChanges();
     if (updated & (SC_UPDATE_SELECTION | SC_UPDATE_CONTENT))
         emit SelectionChangedEvent();
 }

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class EditorLanguage;
 class SqlLexer;
 
@@ -39,6 +42,12 @@ public:
     void SetSelText(const QString& text);
     int TextLength() const;
     void AppendText(const QString& text);
+    // The text between two character positions.
+    QString TextRange(int start, int end) const;
+    // Raises the change events of edits made since the last call. Every member that edits
+    // calls it, and so does the event loop; callers that edit through QScintilla's own
+    // members and need the events at once call it themselves.
+    void FlushChanges();
 
     // Selection by character position: the anchor is where it began, the end where the caret is.
     int Anchor() const;
@@ -169,6 +178,8 @@ signals:
     void GotFocus();
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
@@ -180,6 +191,11 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // Ahead of the lexer: creating it sends the control events, which flush changes.
+    bool m_changePending = false;
+    bool m_flushQueued = false;
+    int m_linesBefore = 0;                  // line count before the pending edits
+    std::pair<int, int> m_insertBytes{0, 0}; // announced insertion not yet read: byte position, length
     SqlLexer* m_lexer;
     EditorLanguage* m_language = nullptr;
     QFont m_font;
@@ -203,13 +219,23 @@ private:
     QHash<QRgb, int> m_markerOfColor; // line-background markers, one per colour
     QHash<int, QRgb> m_colorOfMarker;
     int m_nextMarker = 2;
+    struct AccessEdit {
+        bool insert;
+        int position;
+        QString text;
+    };
+    std::vector<AccessEdit> m_accessEvents; // only while a screen reader listens
 
     bool AllowFileDrop(const QMimeData* data) const;
     void UpdateMargins();
     void UpdateLineNumberTexts();
     void OnCharAdded(int ch);
     void OnUpdateUi(int updated);
+    void OnModified(int position, int type, const char* text, int length);
+    void TakeInsertedText();
+    void OnLinesChanged();
     void OnDwell(int position, int x, int y);
+    bool RunCommand(int command, const QVariant& data);
     bool RunDialogCommand(int command);
     bool GotoLineDialog();
     bool RepeatCountDialog();

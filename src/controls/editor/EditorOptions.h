@@ -4,7 +4,7 @@
 
 // The program-wide options the editor reads at the moment of use. They come from the
 // options store each time, so a change applied in the Options dialog takes effect at the
-// next caret move or save without a restart.
+// caret's next move to another row, or the next save, without a restart.
 namespace EditorOptions {
 bool RowHighlight();        // "RowHighlight", default on
 long RowHighlightColor();   // "RowHighlightColor", default RGB(205,215,231)

@@ -281,7 +281,7 @@ void rtCM::GotoPosition(int position)
 void rtCM::GotoTextLine(int line)
 {
     CodeMax1->CaretToLine(line, 0);
-    HighlightCaretRow();
+    HighlightCaretRow(true);
 }
 
 void rtCM::AddText(const QString& text) { CodeMax1->AppendText(text); }
@@ -312,11 +312,32 @@ void rtCM::resizeEvent(QResizeEvent* e)
 
 // ---- commands ----
 
-void rtCM::Undo() { CodeMax1->undo(); }
-void rtCM::Redo() { CodeMax1->redo(); }
-void rtCM::Cut() { CodeMax1->cut(); }
+void rtCM::Undo()
+{
+    CodeMax1->undo();
+    CodeMax1->FlushChanges();
+}
+
+void rtCM::Redo()
+{
+    CodeMax1->redo();
+    CodeMax1->FlushChanges();
+}
+
+void rtCM::Cut()
+{
+    CodeMax1->cut();
+    CodeMax1->FlushChanges();
+}
+
 void rtCM::Copy() { CodeMax1->copy(); }
-void rtCM::Paste() { CodeMax1->paste(); }
+
+void rtCM::Paste()
+{
+    CodeMax1->paste();
+    CodeMax1->FlushChanges();
+}
+
 void rtCM::SelectAll() { CodeMax1->ExecuteCommand(CodeMax::CmdSelectAll); }
 void rtCM::Indent() { CodeMax1->ExecuteCommand(CodeMax::CmdIndent); }
 void rtCM::Unindent() { CodeMax1->ExecuteCommand(CodeMax::CmdUnindent); }
@@ -413,21 +434,26 @@ void rtCM::ReHighlightRow(int LineStart, int LineEnd)
         GetSelStartEnd(LineStart, LineEnd);
     for (int line = LineStart; line <= LineEnd; ++line)
         UnHighlightRow(line);
-    HighlightCaretRow();
+    HighlightCaretRow(true);
 }
 
-void rtCM::HighlightCaretRow()
+void rtCM::HighlightCaretRow(bool force)
 {
     if (gDisableRowHighlight)
         return;
+    const int line = CurrentLine();
+    // Typing within a row keeps its colour: no settings read and no marker change per key.
+    if (!force && line == m_lastRow && (m_caretRow < 0 || CodeMax1->LineBackground(line) == m_caretRowColour))
+        return;
+    m_lastRow = line;
     const int lines = CodeMax1->LineCount();
     const long window = CodeMax1->Colour(CodeMax::ColorWindow);
     if (EditorOptions::RowHighlight()) {
-        const int line = CurrentLine();
         if (m_caretRow >= 0 && m_caretRow < lines && m_caretRow != line)
             CodeMax1->SetLineBackground(m_caretRow, window);
         CodeMax1->SetLineBackground(line, EditorOptions::RowHighlightColor());
         m_caretRow = line;
+        m_caretRowColour = CodeMax1->LineBackground(line);
     } else {
         if (m_caretRow >= 0 && m_caretRow < lines)
             CodeMax1->SetLineBackground(m_caretRow, window);
@@ -530,7 +556,7 @@ QVariant rtCM::UnlightLine()
     return QVariant();
 }
 
-void rtCM::HighLightCurrentLine() { HighlightCaretRow(); }
+void rtCM::HighLightCurrentLine() { HighlightCaretRow(true); }
 
 QString rtCM::GetLineText(int line)
 {

@@ -190,6 +190,8 @@ private:
     bool m_searchWrapped = false;
     int m_markedLine = 0;
     int m_caretRow = 0;
+    int m_lastRow = -2;          // the caret's row when the highlight was last decided
+    long m_caretRowColour = -1;  // the colour given to m_caretRow
     ucTran* m_overlay = nullptr;
     bool m_dragDrop = true;
 
@@ -199,7 +201,7 @@ private:
     void OnKeyDown(int key, int mods);
     void OnMouseDown(int button, int mods, int x, int y);
     void OnFilesDropped(const QString& names);
-    void HighlightCaretRow();
+    void HighlightCaretRow(bool force = false);
     bool SearchWithWrap(bool forward);
     bool FindTextWithWrap(const QString& text, bool forward);
     void ChangeCase(int command);
