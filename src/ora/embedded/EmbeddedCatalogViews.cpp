@@ -37,7 +37,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
 
     view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS,"
-        " NULL AS NUM_ROWS, NULL AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED"
+        " NULL AS NUM_ROWS, NULL AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED,"
+        " NULL AS BLOCKS, NULL AS EMPTY_BLOCKS, NULL AS AVG_SPACE, NULL AS CHAIN_CNT, NULL AS AVG_ROW_LEN"
         " FROM %D.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")), QStringLiteral("OWNER"));
 
     const QString cols = Union(s, d, QStringLiteral(
@@ -62,7 +63,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
-        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS"
+        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
+        " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
+        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
         "SELECT '%S' AS INDEX_OWNER, upper(il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"

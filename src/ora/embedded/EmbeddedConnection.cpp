@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedPlsql.h"
@@ -133,6 +134,7 @@ void EmbeddedConnection::CreateViews()
     const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
+    Exec(EmbeddedExplain::CreatePlanTableStatement());
 }
 
 void EmbeddedConnection::RefreshSessionTables()
@@ -405,6 +407,11 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
+        out = std::make_unique<NoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("EXPLAIN")) {
+        EmbeddedExplain::Run(*this, sql);
         out = std::make_unique<NoRowsCursor>(0);
         return true;
     }

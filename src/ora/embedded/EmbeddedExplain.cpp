@@ -1,0 +1,427 @@
+#include "ora/embedded/EmbeddedExplain.h"
+
+#include "ora/core/OraBindScanner.h"
+#include "ora/core/OraCursor.h"
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedDialect.h"
+
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace {
+using Line = EmbeddedExplain::Line;
+using EqpRow = EmbeddedExplain::EqpRow;
+using TableRef = EmbeddedExplain::TableRef;
+
+struct PNode {
+    QString op, options, owner, name, type;
+    QVector<PNode> kids;
+};
+
+PNode Node(const QString& op, const QString& options = QString(), const QString& owner = QString(),
+           const QString& name = QString(), const QString& type = QString())
+{
+    PNode n;
+    n.op = op;
+    n.options = options;
+    n.owner = owner;
+    n.name = name;
+    n.type = type;
+    return n;
+}
+
+QRegularExpression Re(const char* p)
+{
+    return QRegularExpression(QString::fromLatin1(p), QRegularExpression::CaseInsensitiveOption
+                                                          | QRegularExpression::DotMatchesEverythingOption);
+}
+
+class Converter {
+public:
+    Converter(const QVector<EqpRow>& rows, const EmbeddedExplain::Catalog& catalog) : m_catalog(catalog)
+    {
+        for (const EqpRow& r : rows) {
+            m_detail[r.id] = r.detail;
+            m_kids[r.parent] << r.id;
+        }
+    }
+
+    // The plan of one query block: the EQP nodes that share a parent.
+    bool Block(const QVector<int>& ids, PNode& out)
+    {
+        QVector<PNode> accesses, subqueries;
+        QStringList sorts;
+        for (int id : ids) {
+            const QString d = m_detail.value(id).trimmed();
+            const QVector<int> kids = m_kids.value(id);
+            QRegularExpressionMatch m;
+            if ((m = Re("^(SCAN|SEARCH)\\s+(?:TABLE\\s+)?(\\S+)(?:\\s+AS\\s+(\\S+))?(.*)$").match(d)).hasMatch()) {
+                const QString name = m.captured(3).isEmpty() ? m.captured(2) : m.captured(3);
+                accesses << Access(m.captured(1).toUpper() == QLatin1String("SEARCH"), name, m.captured(4));
+            } else if ((m = Re("^(MATERIALIZE|CO-ROUTINE)\\s+(\\S+)").match(d)).hasMatch()) {
+                PNode inner;
+                if (Block(kids, inner))
+                    m_views[m.captured(2).toUpper()] = inner;
+            } else if ((m = Re("^USE TEMP B-TREE FOR (.*)$").match(d)).hasMatch()) {
+                const QString what = m.captured(1).toUpper();
+                sorts << (what.contains(QLatin1String("GROUP")) ? QStringLiteral("GROUP BY")
+                          : what.contains(QLatin1String("DISTINCT")) ? QStringLiteral("UNIQUE")
+                                                                     : QStringLiteral("ORDER BY"));
+            } else if (Re("SUBQUERY").match(d).hasMatch()) {
+                PNode inner;
+                if (Block(kids, inner))
+                    subqueries << inner;
+            } else if (Re("^COMPOUND").match(d).hasMatch()) {
+                accesses << Compound(kids);
+            } else if (Re("^MULTI-INDEX OR").match(d).hasMatch()) {
+                PNode c = Node(QStringLiteral("CONCATENATION"));
+                for (int k : kids) {
+                    PNode inner;
+                    if (Block(m_kids.value(k), inner))
+                        c.kids << inner;
+                }
+                accesses << c;
+            } else if (!kids.isEmpty()) {
+                PNode inner;
+                if (Block(kids, inner))
+                    accesses << inner;
+            }
+        }
+        if (accesses.isEmpty() && subqueries.isEmpty())
+            return false;
+        PNode plan;
+        if (accesses.isEmpty()) {
+            plan = Node(QStringLiteral("FAST DUAL"));
+        } else {
+            plan = accesses[0];
+            for (int i = 1; i < accesses.size(); ++i) {
+                PNode join = Node(QStringLiteral("NESTED LOOPS"));
+                join.kids << plan << accesses[i];
+                plan = join;
+            }
+        }
+        if (!subqueries.isEmpty()) {
+            PNode filter = Node(QStringLiteral("FILTER"));
+            filter.kids << plan << subqueries;
+            plan = filter;
+        }
+        for (const QString& s : sorts) {
+            PNode sort = Node(QStringLiteral("SORT"), s);
+            sort.kids << plan;
+            plan = sort;
+        }
+        out = plan;
+        return true;
+    }
+
+private:
+    const EmbeddedExplain::Catalog& m_catalog;
+    QMap<int, QString> m_detail;
+    QMap<int, QVector<int>> m_kids;
+    QMap<QString, PNode> m_views;
+
+    PNode Access(bool search, const QString& name, const QString& rest)
+    {
+        const QString key = name.toUpper();
+        if (key == QLatin1String("CONSTANT") && rest.trimmed().toUpper().startsWith(QLatin1String("ROW")))
+            return Node(QStringLiteral("FAST DUAL"));
+        if (key == QLatin1String("DUAL") && !m_catalog.names.contains(key))
+            return Node(QStringLiteral("FAST DUAL"));
+        if (m_views.contains(key) && !m_catalog.names.contains(key)) {
+            PNode v = Node(QStringLiteral("VIEW"));
+            v.kids << m_views.value(key);
+            return v;
+        }
+        const TableRef t = m_catalog.names.value(key, TableRef{QString(), key});
+        const auto idx = Re("USING\\s+(COVERING\\s+)?INDEX\\s+(\\S+)(?:\\s*\\((.*)\\))?").match(rest);
+        if (idx.hasMatch() && !Re("AUTOMATIC").match(rest).hasMatch()) {
+            const QString index = idx.captured(2).toUpper();
+            const QString cond = idx.captured(3);
+            QString scan = QStringLiteral("FULL SCAN");
+            if (search) {
+                const bool unique = m_catalog.uniqueIndexes.contains(t.owner + QLatin1Char('.') + index);
+                scan = unique && !cond.contains(QLatin1Char('<')) && !cond.contains(QLatin1Char('>'))
+                           ? QStringLiteral("UNIQUE SCAN")
+                           : QStringLiteral("RANGE SCAN");
+            }
+            PNode ix = Node(QStringLiteral("INDEX"), scan, t.owner, index, QStringLiteral("INDEX"));
+            if (!idx.captured(1).isEmpty())
+                return ix;
+            PNode ta = Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
+                            QStringLiteral("TABLE"));
+            ta.kids << ix;
+            return ta;
+        }
+        const auto pk = Re("USING\\s+(?:INTEGER\\s+)?PRIMARY\\s+KEY(?:\\s*\\((.*)\\))?").match(rest);
+        if (search && pk.hasMatch()) {
+            const QString cond = pk.captured(1);
+            const bool range = cond.contains(QLatin1Char('<')) || cond.contains(QLatin1Char('>'));
+            PNode ta = Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
+                            QStringLiteral("TABLE"));
+            ta.kids << Node(QStringLiteral("INDEX"), range ? QStringLiteral("RANGE SCAN") : QStringLiteral("UNIQUE SCAN"),
+                            t.owner, t.table + QStringLiteral("_PK"), QStringLiteral("INDEX (UNIQUE)"));
+            return ta;
+        }
+        // A plain scan, and the transient index SQLite builds from one.
+        return Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("FULL"), t.owner, t.table, QStringLiteral("TABLE"));
+    }
+
+    PNode Compound(const QVector<int>& parts)
+    {
+        QString op = QStringLiteral("UNION-ALL");
+        bool unique = false;
+        PNode c;
+        for (int p : parts) {
+            const QString d = m_detail.value(p).toUpper();
+            if (d.contains(QLatin1String("EXCEPT")))
+                op = QStringLiteral("MINUS");
+            else if (d.contains(QLatin1String("INTERSECT")))
+                op = QStringLiteral("INTERSECTION");
+            else if (d.startsWith(QLatin1String("UNION USING")))
+                unique = true;
+            PNode inner;
+            if (Block(m_kids.value(p), inner))
+                c.kids << inner;
+        }
+        c.op = op;
+        if (unique && op == QLatin1String("UNION-ALL")) {
+            PNode sort = Node(QStringLiteral("SORT"), QStringLiteral("UNIQUE"));
+            sort.kids << c;
+            return sort;
+        }
+        return c;
+    }
+};
+
+void Flatten(const PNode& n, int parent, int depth, int position, QVector<Line>& out)
+{
+    Line l;
+    l.id = out.size();
+    l.parentId = parent;
+    l.depth = depth;
+    l.position = position;
+    l.operation = n.op;
+    l.options = n.options;
+    l.objectOwner = n.owner;
+    l.objectName = n.name;
+    l.objectType = n.type;
+    out << l;
+    const int me = l.id;
+    for (int i = 0; i < n.kids.size(); ++i)
+        Flatten(n.kids[i], me, depth + 1, i + 1, out);
+}
+
+bool IsKeyword(const QString& w)
+{
+    static const QSet<QString> words = {
+        QStringLiteral("WHERE"), QStringLiteral("JOIN"), QStringLiteral("ON"), QStringLiteral("INNER"),
+        QStringLiteral("LEFT"), QStringLiteral("RIGHT"), QStringLiteral("FULL"), QStringLiteral("CROSS"),
+        QStringLiteral("NATURAL"), QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("UNION"),
+        QStringLiteral("MINUS"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("HAVING"),
+        QStringLiteral("START"), QStringLiteral("CONNECT"), QStringLiteral("SET"), QStringLiteral("VALUES"),
+        QStringLiteral("USING"), QStringLiteral("FOR"), QStringLiteral("LIMIT"), QStringLiteral("WINDOW"),
+        QStringLiteral("OUTER"), QStringLiteral("SELECT"), QStringLiteral("FROM"), QStringLiteral("AND"),
+        QStringLiteral("OR"), QStringLiteral("WITH"), QStringLiteral("RETURNING"), QStringLiteral("PARTITION"),
+        QStringLiteral("SAMPLE"), QStringLiteral("FETCH"), QStringLiteral("OFFSET"), QStringLiteral("AS"),
+        QStringLiteral("DEFAULT"), QStringLiteral("SELECT"), QStringLiteral("IN"), QStringLiteral("IS")};
+    return words.contains(w);
+}
+
+QString Unquote(const QString& ident)
+{
+    if (ident.startsWith(QLatin1Char('"')) && ident.endsWith(QLatin1Char('"')) && ident.size() >= 2)
+        return ident.mid(1, ident.size() - 2);
+    return ident.toUpper();
+}
+
+QVector<QVector<OraValue>> All(EmbeddedConnection& conn, const QString& sql, QVector<OraBind>& binds)
+{
+    std::unique_ptr<OraCursor> c = conn.RunSql(sql, binds, false);
+    QVector<QVector<OraValue>> rows;
+    while (c->Fetch(256, rows)) {
+    }
+    return rows;
+}
+} // namespace
+
+QString EmbeddedExplain::CreatePlanTableStatement()
+{
+    return QStringLiteral(
+        "CREATE TEMP TABLE \"PLAN_TABLE\" (STATEMENT_ID VARCHAR2(30), PLAN_ID NUMBER, TIMESTAMP DATE,"
+        " REMARKS VARCHAR2(4000), OPERATION VARCHAR2(30), OPTIONS VARCHAR2(255), OBJECT_NODE VARCHAR2(128),"
+        " OBJECT_OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), OBJECT_ALIAS VARCHAR2(261),"
+        " OBJECT_INSTANCE NUMBER(38), OBJECT_TYPE VARCHAR2(30), OPTIMIZER VARCHAR2(255), SEARCH_COLUMNS NUMBER,"
+        " ID NUMBER(38), PARENT_ID NUMBER(38), DEPTH NUMBER(38), POSITION NUMBER(38), COST NUMBER(38),"
+        " CARDINALITY NUMBER(38), BYTES NUMBER(38), OTHER_TAG VARCHAR2(255), PARTITION_START VARCHAR2(255),"
+        " PARTITION_STOP VARCHAR2(255), PARTITION_ID NUMBER(38), OTHER CLOB, DISTRIBUTION VARCHAR2(30),"
+        " CPU_COST NUMBER(38), IO_COST NUMBER(38), TEMP_SPACE NUMBER(38), ACCESS_PREDICATES VARCHAR2(4000),"
+        " FILTER_PREDICATES VARCHAR2(4000), PROJECTION VARCHAR2(4000), TIME NUMBER(38), QBLOCK_NAME VARCHAR2(128))");
+}
+
+QVector<Line> EmbeddedExplain::Convert(const QVector<EqpRow>& rows, const QString& statementWord,
+                                        const TableRef& target, const Catalog& catalog)
+{
+    Converter conv(rows, catalog);
+    QVector<int> top;
+    for (const EqpRow& r : rows)
+        if (r.parent == 0)
+            top << r.id;
+    PNode body;
+    const bool hasBody = conv.Block(top, body);
+    const QString word = statementWord.toUpper() == QLatin1String("WITH") ? QStringLiteral("SELECT") : statementWord.toUpper();
+    PNode root = Node(word + QStringLiteral(" STATEMENT"));
+    if (word == QLatin1String("SELECT")) {
+        root.kids << (hasBody ? body : Node(QStringLiteral("FAST DUAL")));
+    } else {
+        PNode dml = word == QLatin1String("INSERT")
+                        ? Node(QStringLiteral("LOAD TABLE CONVENTIONAL"), QString(), target.owner, target.table)
+                        : Node(word, QString(), target.owner, target.table);
+        if (hasBody)
+            dml.kids << body;
+        root.kids << dml;
+    }
+    QVector<Line> out;
+    Flatten(root, -1, 0, 1, out);
+    if (!out.isEmpty())
+        out[0].optimizer = QStringLiteral("ALL_ROWS");
+    return out;
+}
+
+QMap<QString, EmbeddedExplain::TableRef> EmbeddedExplain::Aliases(const QString& statement,
+                                                                   const QMap<QString, QSet<QString>>& tables,
+                                                                   const QString& ownSchema)
+{
+    // Identifiers, qualified ones as one token; literals and comments are skipped.
+    static const QRegularExpression token(QStringLiteral(
+        "('(?:[^']|'')*')|(--[^\\n]*)|(/\\*.*?\\*/)|"
+        "((?:\"[^\"]+\"|[A-Za-z_][\\w$#]*)(?:\\s*\\.\\s*(?:\"[^\"]+\"|[A-Za-z_][\\w$#]*))?)|(\\S)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    struct Tok {
+        QString text;
+        bool ident;
+        int start, end;
+    };
+    QVector<Tok> toks;
+    auto it = token.globalMatch(statement);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (m.capturedLength(1) || m.capturedLength(2) || m.capturedLength(3)) {
+            toks << Tok{QString(), false, int(m.capturedStart()), int(m.capturedEnd())};
+            continue;
+        }
+        toks << Tok{m.captured(0), m.capturedLength(4) > 0, int(m.capturedStart()), int(m.capturedEnd())};
+    }
+    QMap<QString, TableRef> out;
+    for (int i = 0; i < toks.size(); ++i) {
+        if (!toks[i].ident)
+            continue;
+        const QStringList parts = toks[i].text.split(QRegularExpression(QStringLiteral("\\s*\\.\\s*")));
+        QString owner, table = Unquote(parts.last());
+        if (parts.size() == 2)
+            owner = Unquote(parts[0]);
+        if (owner.isEmpty()) {
+            if (tables.value(ownSchema).contains(table))
+                owner = ownSchema;
+            else
+                for (auto t = tables.begin(); t != tables.end() && owner.isEmpty(); ++t)
+                    if (t.value().contains(table))
+                        owner = t.key();
+        }
+        if (owner.isEmpty() || !tables.value(owner).contains(table))
+            continue;
+        const TableRef ref{owner, table};
+        if (!out.contains(table))
+            out[table] = ref;
+        int j = i + 1;
+        if (j < toks.size() && toks[j].ident && toks[j].text.toUpper() == QLatin1String("AS"))
+            ++j;
+        if (j < toks.size() && toks[j].ident && !toks[j].text.contains(QLatin1Char('.'))
+            && !IsKeyword(toks[j].text.toUpper()))
+            out[Unquote(toks[j].text)] = ref;
+    }
+    return out;
+}
+
+void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
+                       "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = head.match(sql);
+    if (!m.hasMatch())
+        throw OraError::Server(905, QStringLiteral("missing keyword"));
+    const QString statementId = m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+    const QString into = m.captured(2).isEmpty() ? QStringLiteral("PLAN_TABLE") : m.captured(2);
+    QString statement = m.captured(3).trimmed();
+    while (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
+    const QString word = EmbeddedDialect::FirstWord(statement);
+    if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("INSERT")
+        && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE"))
+        throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+
+    // The statement is only planned: its placeholders need no values.
+    QVector<OraBind> binds;
+    for (const QString& n : OraBindScanner::Names(statement)) {
+        OraBind b;
+        b.name = n;
+        binds << b;
+    }
+    const auto plan = All(conn, QStringLiteral("EXPLAIN QUERY PLAN ") + statement, binds);
+    QVector<EqpRow> rows;
+    for (const auto& r : plan)
+        if (r.size() >= 4)
+            rows << EqpRow{int(r[0].ToInt64()), int(r[1].ToInt64()), r[3].ToString()};
+
+    QVector<OraBind> none;
+    QMap<QString, QSet<QString>> tables;
+    for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, TABLE_NAME FROM ALL_TABLES"), none))
+        tables[r[0].ToString()].insert(r[1].ToString());
+    Catalog catalog;
+    catalog.names = Aliases(statement, tables, conn.UserName());
+    for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
+        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + r[1].ToString());
+
+    TableRef target;
+    const auto t = QRegularExpression(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)"),
+                                      QRegularExpression::CaseInsensitiveOption)
+                       .match(statement);
+    if (t.hasMatch()) {
+        const QString name = t.captured(1);
+        const QString key = Unquote(name.section(QLatin1Char('.'), -1));
+        target = catalog.names.value(key, TableRef{conn.UserName(), key});
+    }
+
+    const QVector<Line> lines = Convert(rows, word, target, catalog);
+    for (const Line& l : lines) {
+        QVector<OraBind> b(10);
+        const QStringList names = {QStringLiteral("SID"), QStringLiteral("OP"), QStringLiteral("OPT"),
+                                   QStringLiteral("OWN"), QStringLiteral("OBJ"), QStringLiteral("TYP"),
+                                   QStringLiteral("OPTIM"), QStringLiteral("ID"), QStringLiteral("PID"),
+                                   QStringLiteral("DEP")};
+        const QVector<OraValue> values = {
+            statementId.isEmpty() ? OraValue() : OraValue(statementId), OraValue(l.operation),
+            l.options.isEmpty() ? OraValue() : OraValue(l.options),
+            l.objectOwner.isEmpty() ? OraValue() : OraValue(l.objectOwner),
+            l.objectName.isEmpty() ? OraValue() : OraValue(l.objectName),
+            l.objectType.isEmpty() ? OraValue() : OraValue(l.objectType),
+            l.optimizer.isEmpty() ? OraValue() : OraValue(l.optimizer), OraValue(l.id),
+            l.parentId < 0 ? OraValue() : OraValue(l.parentId), OraValue(l.depth)};
+        for (int i = 0; i < b.size(); ++i) {
+            b[i].name = names[i];
+            b[i].value = values[i];
+        }
+        OraBind pos;
+        pos.name = QStringLiteral("POS");
+        pos.value = OraValue(l.position);
+        b << pos;
+        conn.RunSql(QStringLiteral("INSERT INTO %1 (STATEMENT_ID, TIMESTAMP, OPERATION, OPTIONS, OBJECT_OWNER,"
+                                   " OBJECT_NAME, OBJECT_TYPE, OPTIMIZER, ID, PARENT_ID, DEPTH, POSITION)"
+                                   " VALUES (:SID, SYSDATE, :OP, :OPT, :OWN, :OBJ, :TYP, :OPTIM, :ID, :PID, :DEP, :POS)")
+                        .arg(into),
+                    b, false);
+    }
+}
