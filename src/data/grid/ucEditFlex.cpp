@@ -13,6 +13,7 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <exception>
 
 namespace {
 // The edit-mode picture in the corner cell; column 0 is never narrower than it plus 40 twips.
@@ -257,6 +259,8 @@ void ucEditFlex::AutoColumnSizing()
 void ucEditFlex::Refresh(bool pRunAsReport)
 {
     FlexGrid* g = MSFlexGrid1;
+    if (m_busy)
+        return;
     if (!sqldynaset) {
         SetEditable(false);
         SetViewMode(false, false);
@@ -291,6 +295,8 @@ void ucEditFlex::Refresh(bool pRunAsReport)
 void ucEditFlex::RefreshRecord()
 {
     FlexGrid* g = MSFlexGrid1;
+    if (m_busy)
+        return;
     if (!sqldynaset) {
         SetEditable(false);
         SetViewMode(false, false);
@@ -366,6 +372,36 @@ qint64 ucEditFlex::LastLoadedRow() const
     return HasDataRows() ? MSFlexGrid1->TextMatrix(MSFlexGrid1->Rows() - 1, 0).toLongLong() : 0;
 }
 
+bool ucEditFlex::FetchAhead(qint64 n)
+{
+    // Reads the result up to row n (to its end for n < 0) on a worker; false when the host
+    // bound another result meanwhile.
+    const OraDynasetPtr dyn = sqldynaset;
+    if (!dyn || m_busy)
+        return false;
+    if (n >= 0 && n < dyn->FetchedCount() + kWorkerAhead)
+        return true;
+    std::exception_ptr failure;
+    m_busy = true;
+    MSFlexGrid1->setEnabled(false);
+    WorkerThread worker;
+    worker.Run([dyn, n, &failure] {
+        try {
+            if (n < 0)
+                dyn->RecordCount();
+            else
+                dyn->MoveTo(n);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    MSFlexGrid1->setEnabled(true);
+    m_busy = false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return sqldynaset == dyn;
+}
+
 bool ucEditFlex::SeekRow(qint64 n)
 {
     try {
@@ -427,6 +463,12 @@ bool ucEditFlex::ReloadAroundRow(qint64 n)
     const int col = g->Col();
     qint64 s = n - kWindow > 0 ? n - kWindow : 1;
     const qint64 e = n + kWindow;
+    try {
+        if (!FetchAhead(n))
+            return false;
+    } catch (...) {
+        // SeekRow below tells the user.
+    }
     if (!SeekRow(n)) {
         Dialogs::Get().MsgBox(QStringLiteral("Invalid Row"));
         return false;
@@ -488,7 +530,7 @@ bool ucEditFlex::ReloadAroundRow(qint64 n)
 
 void ucEditFlex::GotoRecord(qint64 idx)
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     WaitCursor wait;
     EndCellEdit();
@@ -497,7 +539,7 @@ void ucEditFlex::GotoRecord(qint64 idx)
 
 void ucEditFlex::GotoRec()
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
     bool ok = false;
@@ -538,7 +580,7 @@ void ucEditFlex::CellEntered()
 
 void ucEditFlex::FirstRec()
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
     if (!HasDataRows())
@@ -559,7 +601,7 @@ void ucEditFlex::FirstRec()
 
 void ucEditFlex::LastRec()
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
     if (!HasDataRows())
@@ -568,8 +610,11 @@ void ucEditFlex::LastRec()
         {
             WaitCursor wait;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!sqldynaset->IsEOF())
+            if (!sqldynaset->IsEOF()) {
+                if (!FetchAhead(-1))
+                    return;
                 ReloadAroundRow(sqldynaset->RecordCount());
+            }
         }
         MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
         CellEntered();
@@ -580,7 +625,7 @@ void ucEditFlex::LastRec()
 
 void ucEditFlex::MoveNextRecord()
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
     if (!HasDataRows())
@@ -606,7 +651,7 @@ void ucEditFlex::MoveNextRecord()
 
 void ucEditFlex::MovePrevRecord()
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
     if (!HasDataRows())
@@ -632,7 +677,7 @@ void ucEditFlex::MovePrevRecord()
 
 void ucEditFlex::ReloadAtTopRow()
 {
-    if (!sqldynaset)
+    if (!sqldynaset || m_busy)
         return;
     const qint64 top = MSFlexGrid1->TextMatrix(MSFlexGrid1->TopRow(), 0).toLongLong();
     try {
@@ -646,7 +691,7 @@ void ucEditFlex::ReloadAtTopRow()
 
 void ucEditFlex::OnGridScroll()
 {
-    if (!sqldynaset || m_scrollFetching)
+    if (!sqldynaset || m_scrollFetching || m_busy)
         return;
     FlexGrid* g = MSFlexGrid1;
     try {

@@ -37,6 +37,8 @@ public:
     static constexpr int kFurtherBlock = 100;
     static constexpr int kWindow = 200;
     static constexpr int kEndMargin = 10;
+    // Reading this many rows or more ahead runs on a worker, so the window stays live.
+    static constexpr int kWorkerAhead = 5000;
 
     // Public variables the hosts read and set.
     bool UseExternalMenu = false;
@@ -187,6 +189,7 @@ private:
     bool HasDataRows() const;
     qint64 FirstLoadedRow() const;
     qint64 LastLoadedRow() const;
+    bool FetchAhead(qint64 n);
 
     FlexGrid* MSFlexGrid1 = nullptr;
     ucEditGrid* ucEditGrid1 = nullptr;
@@ -211,4 +214,6 @@ private:
     int gHighlightCol = 0;
     QWidget* gFocusCtl = nullptr;
     bool m_scrollFetching = false;
+    // A worker is reading ahead in the result; the grid takes no steps meanwhile.
+    bool m_busy = false;
 };

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <QWidget>
 
+class FlexGrid;
 class QMenu;
 class QMimeData;
 class QScrollBar;
@@ -119,7 +120,7 @@ public:
     void SetEditable(bool flag);
     bool GetViewMode() const;
     bool GetEditFlag() const;
-    QWidget* GetFlex() const;
+    FlexGrid* GetFlex() const;
     // Binds the active pane's grid only; adds no pane and fills nothing.
     void SetDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& database, const OraSessionPtr& session);
 
@@ -192,7 +193,8 @@ private:
     void PlaceFrame();
     void PlaceScrollBarAndToolbar(int frameHeight);
     void RunActivePane();
-    void SelectErrorToken(rtCM* editor);
+    // From the error position up to the next blank, tab or line feed.
+    void SelectErrorToken(rtCM* editor, int position);
     void ShowPaneScrollBars(int i);
     void HidePaneScrollBars(int i);
     void ConnectGrid(int i);

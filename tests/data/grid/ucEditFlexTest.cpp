@@ -463,3 +463,21 @@ TEST_F(ResultGrid, EditModeFollowsWhetherTheResultCanChange)
         EXPECT_EQ(modes.back(), c.mode);
     }
 }
+
+TEST_F(ResultGrid, FarRecordsAreReadAheadAndShownTheSame)
+{
+    Load(12000);
+    ShowGrid();
+    grid.GotoRecord(11000);
+    EXPECT_EQ(First(), 10800);
+    EXPECT_EQ(Last(), 11200);
+    EXPECT_EQ(CurrentRecord(), 11000);
+    ExpectRunIsConsistent();
+    grid.LastRec();
+    EXPECT_EQ(First(), 11800);
+    EXPECT_EQ(CurrentRecord(), 12000);
+    EXPECT_TRUE(g()->isEnabled());
+    grid.GotoRecord(12001);
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid Row"));
+    EXPECT_EQ(CurrentRecord(), 12000);
+}

@@ -1,0 +1,141 @@
+// The result grid over 1,000,000 rows of 10 columns from the demo instance: time to the first
+// rows shown, time to scroll down to the last row, and peak memory, beside the sqlite3
+// command-line tool printing the same rows to /dev/null.
+//   bench_data_grid [rows] [--nocache]
+#include "data/grid/FlexGrid.h"
+#include "data/grid/ucEditFlex.h"
+
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedInstance.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+// Resident and peak resident size of this process in bytes, from /proc.
+qint64 Status(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+void ResetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double Mb(qint64 bytes) { return bytes / 1048576.0; }
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    qint64 rows = 1000000;
+    bool noCache = false;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--nocache")
+            noCache = true;
+        else
+            rows = QByteArray(argv[i]).toLongLong();
+    }
+    QTemporaryDir home;
+    qputenv("TRELVIC_HOME", home.path().toUtf8());
+    qputenv("TVK_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    try {
+        auto session = OraSession::Create();
+        auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral(
+            "create table bench (c1 number, c2 varchar2(30), c3 number(10,2), c4 varchar2(30), c5 number,"
+            " c6 varchar2(30), c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
+        db->ExecuteSQL(QStringLiteral(
+            "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+            " select i, 'name ' || i, i * 0.5, 'text ' || (i % 97), i % 1000, 'row', i * 3, 'abcdefghij', -i, 'end' from n")
+                           .arg(rows));
+        const QString sql = QStringLiteral("select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench");
+
+        // The same rows through the command-line tool; its output size is the raw data size.
+        const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        const QString file = EmbeddedInstance::Get().SchemaFile(QStringLiteral("DEMO"));
+        double cliTime = -1;
+        qint64 raw = -1;
+        if (!cli.isEmpty()) {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            QElapsedTimer t;
+            t.start();
+            p.start(cli, {file, sql});
+            p.waitForFinished(-1);
+            cliTime = t.elapsed() / 1000.0;
+            QProcess count;
+            count.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("\"%1\" \"%2\" \"%3\" | wc -c").arg(cli, file, sql)});
+            count.waitForFinished(-1);
+            raw = count.readAllStandardOutput().trimmed().toLongLong();
+        }
+
+        ucEditFlex grid;
+        grid.resize(1000, 700);
+        grid.show();
+        QApplication::processEvents();
+        const qint64 before = Status("VmRSS:");
+        ResetPeak();
+
+        QElapsedTimer t;
+        t.start();
+        auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly | (noCache ? OraDyn::NoCache : 0));
+        grid.SetDynaset(dyn, db, session);
+        grid.Refresh();
+        grid.GetFlex()->viewport()->repaint();
+        const double first = t.elapsed() / 1000.0;
+
+        // Scroll as a user dragging the bar to its end again and again, repainting each time.
+        t.restart();
+        QScrollBar* bar = grid.GetFlex()->verticalScrollBar();
+        qint64 scrolls = 0;
+        while (!dyn->IsEOF()) {
+            bar->setValue(bar->maximum());
+            grid.GetFlex()->viewport()->repaint();
+            ++scrolls;
+        }
+        QApplication::processEvents();
+        const double scroll = t.elapsed() / 1000.0;
+        const qint64 loaded = grid.GetFlex()->Rows() - 1;
+        const qint64 peak = Status("VmHWM:");
+
+        t.restart();
+        grid.LastRec();
+        const double last = t.elapsed() / 1000.0;
+
+        std::printf("rows: %lld loaded into the grid (%lld scroll steps), dynaset %s\n", static_cast<long long>(loaded),
+                    static_cast<long long>(scrolls), noCache ? "without cache" : "with cache");
+        std::printf("first rows shown:    %.3f s (target under 0.2 s)\n", first);
+        std::printf("scroll to last row:  %.3f s\n", scroll);
+        if (cliTime >= 0)
+            std::printf("sqlite3 to null:     %.3f s; ratio %.2f (target at most 2)\n", cliTime, scroll / cliTime);
+        std::printf("LastRec afterwards:  %.3f s\n", last);
+        std::printf("grid cell store:     %.1f MB\n", Mb(qint64(grid.GetFlex()->Store().MemoryBytes())));
+        std::printf("peak memory:         %.1f MB above %.1f MB before the query\n", Mb(peak - before), Mb(before));
+        if (raw > 0)
+            std::printf("raw data (sqlite3 output): %.1f MB; peak growth / raw %.2f (target under 3)\n", Mb(raw),
+                        double(peak - before) / raw);
+    } catch (const OraError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
