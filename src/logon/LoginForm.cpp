@@ -1,0 +1,760 @@
+#include "logon/LoginForm.h"
+
+#include "common/BindParameters.h"
+#include "common/ChildWindow.h"
+#include "common/ImageLists.h"
+#include "common/MainWindowHost.h"
+#include "common/TextTrim.h"
+#include "common/WindowKinds.h"
+#include "logon/DirectAddress.h"
+#include "logon/WindowKindTable.h"
+#include "logon/frmChangePassword.h"
+#include "logon/frmTNS.h"
+#include "logon/modTNS.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+// Connect and Cancel move the progress bar this often while a logon waits for the worker.
+constexpr int kProgressTickMs = 40;
+
+QString ErrorText(const std::exception& e)
+{
+    if (auto* ora = dynamic_cast<const OraError*>(&e))
+        return ora->Description();
+    return QString::fromUtf8(e.what());
+}
+
+void Yield() { QCoreApplication::processEvents(); }
+
+QIcon Picture(const char* key) { return QIcon(ImageLists::Paint(QString::fromLatin1(key), QSize(16, 16))); }
+
+QLineEdit* Box(QWidget* parent)
+{
+    auto* box = new QLineEdit(parent);
+    box->setStyleSheet(QStringLiteral("QLineEdit { background: #F0F4FF; }"));
+    return box;
+}
+} // namespace
+
+LoginForm::LoginForm(QWidget* parent) : QDialog(parent)
+{
+    m_loading = true;
+    setWindowTitle(QStringLiteral("Logon"));
+    // No close button: only Cancel and Connect end a logon.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    BuildControls();
+
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(kProgressTickMs);
+    QObject::connect(m_progressTimer, &QTimer::timeout, this, &LoginForm::StepProgressBar);
+    m_opener.waitHook = [this](bool waiting) {
+        if (waiting) {
+            StepProgressBar();
+            m_progressTimer->start();
+        } else {
+            m_progressTimer->stop();
+        }
+    };
+
+    LoadTNSNames();
+    m_loading = false;
+    LogonHost::Set(this);
+}
+
+LoginForm::~LoginForm()
+{
+    if (LogonHost::Get() == this)
+        LogonHost::Set(nullptr);
+}
+
+void LoginForm::BuildControls()
+{
+    Toolbar1 = new QToolBar(this);
+    Toolbar1->hide();
+    ucLogin1 = new QWidget(this);
+    ucLogin1->hide();
+
+    frmUserInfo = new QGroupBox(this);
+    auto* panel = new QVBoxLayout(frmUserInfo);
+    panel->setContentsMargins(8, 8, 8, 8);
+    panel->setSpacing(6);
+
+    // User and password.
+    auto* Label7 = new QLabel(QStringLiteral("Username:"), frmUserInfo);
+    username = Box(frmUserInfo);
+    auto* Label8 = new QLabel(QStringLiteral("Password:"), frmUserInfo);
+    password = Box(frmUserInfo);
+    password->setEchoMode(QLineEdit::Password);
+    panel->addWidget(Label7);
+    panel->addWidget(username);
+    panel->addWidget(Label8);
+    panel->addWidget(password);
+    panel->addSpacing(4);
+
+    // Server: an alias or a direct address.
+    TabStrip1 = new QTabWidget(frmUserInfo);
+    picTNS = new QWidget;
+    auto* tns = new QGridLayout(picTNS);
+    tns->setContentsMargins(6, 6, 6, 6);
+    tns->addWidget(new QLabel(QStringLiteral("Database:"), picTNS), 0, 0, 1, 2);
+    servername = new QComboBox(picTNS);
+    servername->setEditable(true);
+    servername->setInsertPolicy(QComboBox::NoInsert);
+    servername->setStyleSheet(QStringLiteral("QComboBox { background: #F0F4FF; }"));
+    servername->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cmdViewTNS = new QPushButton(QStringLiteral("..."), picTNS);
+    cmdViewTNS->setToolTip(QStringLiteral("View Connection String"));
+    cmdViewTNS->setFixedWidth(28);
+    tns->addWidget(servername, 1, 0);
+    tns->addWidget(cmdViewTNS, 1, 1);
+    lbTNS = new QLabel(QStringLiteral("Tnsnames.ora"), picTNS);
+    lbTNS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    cmdTNS = new QPushButton(QStringLiteral("..."), picTNS);
+    cmdTNS->setToolTip(QStringLiteral("Change the default location of Tnsnames.ora"));
+    cmdTNS->setFixedWidth(28);
+    tns->addWidget(lbTNS, 2, 0);
+    tns->addWidget(cmdTNS, 2, 1);
+    tns->setRowStretch(3, 1);
+    TabStrip1->addTab(picTNS, QStringLiteral("TNS"));
+    TabStrip1->tabBar()->setTabData(0, QStringLiteral("TNS"));
+
+    picDirect = new QWidget;
+    auto* direct = new QGridLayout(picDirect);
+    direct->setContentsMargins(6, 6, 6, 6);
+    direct->setVerticalSpacing(3);
+    direct->addWidget(new QLabel(QStringLiteral("Hostname / Port:"), picDirect), 0, 0, 1, 2);
+    txthostname = Box(picDirect);
+    txtPort = Box(picDirect);
+    txtPort->setFixedWidth(52);
+    direct->addWidget(txthostname, 1, 0);
+    direct->addWidget(txtPort, 1, 1);
+    optService = new QRadioButton(QStringLiteral("Service Name"), picDirect);
+    txtService = Box(picDirect);
+    optSID = new QRadioButton(QStringLiteral("SID"), picDirect);
+    txtSID = Box(picDirect);
+    direct->addWidget(optService, 2, 0, 1, 2);
+    direct->addWidget(txtService, 3, 0, 1, 2);
+    direct->addWidget(optSID, 4, 0, 1, 2);
+    direct->addWidget(txtSID, 5, 0, 1, 2);
+    direct->setRowStretch(6, 1);
+    TabStrip1->addTab(picDirect, QStringLiteral("Direct"));
+    TabStrip1->tabBar()->setTabData(1, QStringLiteral("Direct"));
+    optService->setChecked(true);
+    txtSID->setEnabled(false);
+    panel->addWidget(TabStrip1);
+
+    // Options of the connection.
+    fmOption = new QGroupBox(QStringLiteral(" Options "), frmUserInfo);
+    auto* options = new QGridLayout(fmOption);
+    options->setContentsMargins(8, 4, 8, 6);
+    options->addWidget(new QLabel(QStringLiteral("Color:"), fmOption), 0, 0);
+    cmbColor = new QComboBox(fmOption);
+    cmbColor->addItem(QString(), QStringLiteral("Default"));
+    for (const char* name : {"White", "Pink", "Green", "Brown", "Grey", "Purple", "Blue"})
+        cmbColor->addItem(Picture(QByteArray(name).toUpper().constData()), QString::fromLatin1(name),
+                          QString::fromLatin1(name));
+    cmbColor->setCurrentIndex(0);
+    options->addWidget(cmbColor, 0, 1);
+    chkSavePassword = new QCheckBox(QStringLiteral("Save Password"), fmOption);
+    options->addWidget(chkSavePassword, 1, 1);
+    Toolbar2 = new QToolBar(fmOption);
+    Toolbar2->setIconSize(QSize(16, 16));
+    Toolbar2->addAction(Picture("NEW"), QStringLiteral("New connection"))->setData(QStringLiteral("new"));
+    Toolbar2->addSeparator();
+    Toolbar2->addAction(Picture("SAVE"), QStringLiteral("Save the current conection settings"))
+        ->setData(QStringLiteral("save"));
+    options->addWidget(Toolbar2, 2, 1, Qt::AlignRight);
+    options->setColumnStretch(1, 1);
+    panel->addWidget(fmOption);
+    panel->addStretch(1);
+
+    // Banner and buttons.
+    auto* ucFButtons = new QGroupBox(frmUserInfo);
+    auto* buttons = new QVBoxLayout(ucFButtons);
+    buttons->setContentsMargins(4, 4, 4, 4);
+    auto* Shape1 = new QWidget(ucFButtons);
+    Shape1->setAutoFillBackground(true);
+    QPalette grey = Shape1->palette();
+    grey.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
+    grey.setColor(QPalette::WindowText, Qt::white);
+    Shape1->setPalette(grey);
+    auto* banner = new QGridLayout(Shape1);
+    banner->setContentsMargins(8, 6, 8, 6);
+    Label5 = new QLabel(QStringLiteral("Trelvic for Oracle"), Shape1);
+    Label5->setFont(QFont(QStringLiteral("Arial"), 10, QFont::Bold));
+    lbVersion = new QLabel(QStringLiteral("V") + QStringLiteral("9.1.0.0"), Shape1);
+    lbVersion->setFont(QFont(QStringLiteral("Arial"), 8));
+    auto* Image1 = new QLabel(Shape1);
+    Image1->setPixmap(ImageLists::Paint(QStringLiteral("CONNECT"), QSize(32, 32)));
+    banner->addWidget(Label5, 0, 0);
+    banner->addWidget(lbVersion, 1, 0);
+    banner->addWidget(Image1, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    buttons->addWidget(Shape1);
+    auto* row = new QHBoxLayout;
+    cmdCancel = new QPushButton(QStringLiteral("Cancel"), ucFButtons);
+    connect = new QPushButton(QStringLiteral("Connect"), ucFButtons);
+    row->addWidget(cmdCancel);
+    row->addWidget(connect);
+    buttons->addLayout(row);
+    ProgressBar1 = new QProgressBar(ucFButtons);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(Twips::ToPixelsY(285));
+    QSizePolicy keep = ProgressBar1->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    ProgressBar1->setSizePolicy(keep);
+    ProgressBar1->hide();
+    buttons->addWidget(ProgressBar1);
+    panel->addWidget(ucFButtons);
+
+    // Enter is handled by the three logon boxes alone.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    setTabOrder(username, password);
+    setTabOrder(password, TabStrip1);
+
+    QObject::connect(username, &QLineEdit::returnPressed, this, &LoginForm::ConnectButtonClick);
+    QObject::connect(password, &QLineEdit::returnPressed, this, &LoginForm::ConnectButtonClick);
+    QObject::connect(servername->lineEdit(), &QLineEdit::returnPressed, this, &LoginForm::ConnectButtonClick);
+    for (QLineEdit* box : {username, password, servername->lineEdit()})
+        QObject::connect(box, &QLineEdit::textChanged, this, [this] { connect->setEnabled(true); });
+    for (QLineEdit* box : {username, password, servername->lineEdit(), txthostname, txtPort, txtService, txtSID})
+        box->installEventFilter(this);
+    QObject::connect(optService, &QRadioButton::clicked, this, [this] { SidOrService(false); });
+    QObject::connect(optSID, &QRadioButton::clicked, this, [this] { SidOrService(true); });
+    QObject::connect(connect, &QPushButton::clicked, this, &LoginForm::ConnectButtonClick);
+    QObject::connect(cmdCancel, &QPushButton::clicked, this, &LoginForm::CancelClick);
+    QObject::connect(cmdViewTNS, &QPushButton::clicked, this, &LoginForm::ViewTNSClick);
+    QObject::connect(cmdTNS, &QPushButton::clicked, this, &LoginForm::TNSClick);
+    QObject::connect(Toolbar2, &QToolBar::actionTriggered, this,
+                     [this](QAction* action) { Toolbar2Click(action->data().toString()); });
+
+    const int width = qMax(Twips::ToPixelsX(2895), frmUserInfo->sizeHint().width());
+    frmUserInfo->setFixedWidth(width);
+    // Until the connection list takes the left half, the window is the right-hand panel.
+    resize(width + Twips::ToPixelsX(70) * 2, frmUserInfo->sizeHint().height() + Twips::ToPixelsY(150));
+    setMinimumSize(size());
+}
+
+// --- broker --------------------------------------------------------------------------
+
+void LoginForm::Login(const QString& lType, const QString& lServername, const QString& lUsername,
+                      const QString& lPassword, bool lReconnect, ChildWindow* lForm, bool lAutoConnect)
+{
+    gType = lType;
+    WaitCursor wait;
+    Yield();
+    gReconnect = lReconnect;
+    try {
+        if (lAutoConnect) {
+            hide();
+            gUsername = lUsername.toUpper();
+            gServername = lServername;
+            gPassword = GetSavedPassword(gUsername, lServername);
+            if (gPassword.isEmpty()) {
+                LoadConnectionInfo(gUsername, gServername);
+                m_pending = true;
+                ShowForRequest(lType);
+            } else {
+                m_pending = false;
+                GetConnect();
+                OpenChildWindow();
+                hide();
+            }
+        } else if (lReconnect) {
+            gForm = lForm;
+            m_formGuard = lForm ? lForm->Form() : nullptr;
+            m_pending = true;
+            ShowForRequest(lType);
+        } else if (!lUsername.isEmpty()) {
+            m_pending = false;
+            hide();
+            gUsername = lUsername.toUpper();
+            gServername = lServername;
+            gPassword = lPassword;
+            GetConnect();
+            OpenChildWindow();
+            hide();
+        } else {
+            m_pending = true;
+            ShowForRequest(lType);
+        }
+    } catch (const std::exception& e) {
+        EndRequest();
+        Dialogs::Get().MsgBox(ErrorText(e));
+        hide();
+    }
+}
+
+void LoginForm::ShowForRequest(const QString& lType)
+{
+    setWindowTitle(QStringLiteral("Login - ") + lType);
+    if (MainWindowHost* host = MainWindowHost::Get()) {
+        QWidget* frame = host->Frame();
+        if (frame && parentWidget() != frame)
+            setParent(frame, windowFlags());
+    }
+    setWindowModality(Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+}
+
+void LoginForm::EndRequest()
+{
+    m_pending = false;
+    gReconnect = false;
+    gForm = nullptr;
+    m_formGuard = nullptr;
+}
+
+void LoginForm::OpenChildWindow()
+{
+    WaitCursor wait;
+    const WindowKindTable::Entry* kind = WindowKindTable::Find(gType);
+    if (!kind)
+        return;
+    ChildWindow* window = WindowKinds::Create(QString::fromLatin1(kind->factory));
+    if (!window)
+        return;
+    try {
+        SetConnection(window);
+        if (kind->show)
+            window->Show();
+        for (int i = 0; i < kind->yields; ++i)
+            Yield();
+        if (kind->loadLastOpen && gLoadLastSQLFiles) {
+            hide();
+            Yield();
+            window->LoadLastOpen();
+            gLoadLastSQLFiles = false;
+        }
+        if (kind->loadParameter)
+            window->LoadParameter();
+        window->gType = gType;
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->AddMenu(window, gUsername + QLatin1Char('@') + gServername);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e));
+        // Not registered: the half-made window goes away.
+        if (QWidget* form = window->Form()) {
+            form->close();
+            form->deleteLater();
+        }
+    }
+}
+
+void LoginForm::SetConnection(ChildWindow* lForm)
+{
+    if (!lForm)
+        return;
+    if (lForm->TakesConnection()) {
+        lForm->username = gUsername.toUpper();
+        lForm->password = gPassword;
+        lForm->servername = gServername;
+    }
+    lForm->oraSession = oraSession;
+    lForm->oraDatabase = oraDatabase;
+    const WindowKindTable::Entry* kind = WindowKindTable::Find(gType);
+    if (kind && kind->resetOnHandOver) {
+        try {
+            lForm->ResetSQLConnection();
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void LoginForm::GetConnect()
+{
+    const QString entered = gServername;
+    SessionOpener::Opened opened;
+    try {
+        opened = m_opener.Open(entered, gUsername, gPassword,
+                               [this](QString& newPassword) { return AskNewPassword(newPassword); });
+    } catch (const std::exception&) {
+        rtnError = m_opener.rtnError;
+        gPassword = m_opener.lastPassword; // the new one typed, after a failed change
+        ProgressBar1->setValue(ProgressBar1->minimum());
+        throw;
+    }
+    rtnError.clear();
+    gServername = entered;
+    gPassword = opened.password;
+    oraSession = opened.session;
+    oraDatabase = opened.database;
+    SessionOpener::Finish(opened, gType);
+    username->setText(gUsername);
+    servername->setEditText(gServername);
+    password->setText(gPassword);
+    SaveConnectionToTree();
+}
+
+QString LoginForm::ConnectClick(ChildWindow* lForm, const QString& lServername, const QString& lUsername,
+                                const QString& lPassword)
+{
+    ChildWindow* target = nullptr;
+    if (lUsername.isEmpty()) {
+        if (SelectedTabKey() == QLatin1String("Direct"))
+            BuildDirectConnectString();
+        gUsername = username->text().toUpper();
+        gPassword = password->text();
+        gServername = servername->currentText();
+    } else {
+        gUsername = lUsername.toUpper();
+        gPassword = lPassword;
+        gServername = lServername.toUpper();
+        target = lForm;
+    }
+    try {
+        rtnError.clear();
+        LockExecute(true);
+        GetConnect();
+        LockExecute(false);
+        WaitCursor wait;
+        Yield();
+        if (target) {
+            ReconnectWindow(target);
+        } else if (m_pending && gReconnect) {
+            // The window may have closed while the logon window was up.
+            if (gForm && m_formGuard)
+                ReconnectWindow(gForm);
+        } else if (m_pending) {
+            OpenChildWindow();
+        }
+        EndRequest();
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            host->gUsername = gUsername;
+            host->gPassword = gPassword;
+            host->gServername = gServername;
+        }
+        rtn = 1;
+        ProgressBar1->setValue(0);
+        hide();
+        return QString();
+    } catch (const std::exception& e) {
+        LockExecute(false);
+        return ErrorText(e);
+    }
+}
+
+void LoginForm::ReconnectWindow(ChildWindow* window)
+{
+    ClearParameters(window->oraDatabase);
+    window->oraSession = oraSession;
+    window->oraDatabase = oraDatabase;
+    if (window->TakesConnection()) {
+        window->username = gUsername;
+        window->servername = gServername;
+        window->password = gPassword;
+    }
+    const WindowKindTable::Entry* kind = WindowKindTable::Find(window->gType);
+    if (kind && kind->resetOnReconnect)
+        window->ResetSQLConnection();
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->UpdateChildCaption(QString::number(window->fidx),
+                                 window->username + QLatin1Char('@') + window->servername);
+    // The colour theme of the new connection follows with the colour themes.
+}
+
+void LoginForm::ConnectButtonClick()
+{
+    if (!connect->isEnabled())
+        return;
+    try {
+        const QString result = ConnectClick(nullptr, QString(), QString(), QString());
+        if (result.isEmpty()) {
+            if (!username->text().isEmpty())
+                SaveConnectionToTree();
+        } else {
+            Dialogs::Get().MsgBox(result, Mb::OKOnly, QString(), this);
+        }
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
+        LockExecute(false);
+    }
+}
+
+void LoginForm::CancelClick()
+{
+    rtn = 0;
+    EndRequest();
+    hide();
+}
+
+void LoginForm::LockExecute(bool flag)
+{
+    cmdCancel->setEnabled(!flag);
+    connect->setEnabled(!flag);
+    servername->lineEdit()->setReadOnly(flag);
+    password->setReadOnly(flag);
+    username->setReadOnly(flag);
+}
+
+bool LoginForm::AskNewPassword(QString& newPassword)
+{
+    frmChangePassword* dialog = ChangePasswordDialog();
+    dialog->ClearPass();
+    dialog->exec();
+    if (dialog->rtn != 1)
+        return false;
+    newPassword = dialog->txtPass1->text();
+    return true;
+}
+
+frmChangePassword* LoginForm::ChangePasswordDialog()
+{
+    if (!m_changePassword)
+        m_changePassword = std::make_unique<frmChangePassword>();
+    return m_changePassword.get();
+}
+
+// --- the reConnect protocol and the contract ---------------------------------------------
+
+bool LoginForm::ShowModalForReconnect()
+{
+    rtn = 0;
+    // A showing for another window carries no request of its own.
+    EndRequest();
+    hide();
+    exec();
+    return rtn == 1;
+}
+
+QString LoginForm::ServerText() const { return servername->currentText(); }
+QString LoginForm::UserText() const { return username->text(); }
+QString LoginForm::PasswordText() const { return password->text(); }
+
+void LoginForm::OpenConnection(const QString& server, const QString& user, const QString& pass,
+                               OraSessionPtr& session, OraDatabasePtr& database)
+{
+    SessionOpener::Opened opened =
+        m_opener.Open(server, user, pass, [this](QString& newPassword) { return AskNewPassword(newPassword); });
+    session = opened.session;
+    database = opened.database;
+}
+
+void LoginForm::AddConnection()
+{
+    if (!username->text().isEmpty())
+        SaveConnectionToTree();
+}
+
+// --- the saved-connection list's entry points, until that list exists ------------------
+
+void LoginForm::SaveConnectionToTree() {}
+
+QString LoginForm::GetSavedPassword(const QString&, const QString&) { return QString(); }
+
+void LoginForm::LoadConnectionInfo(const QString& user, const QString& server)
+{
+    if (user.isEmpty())
+        return;
+    username->setText(user);
+    ShowServerText(server);
+}
+
+// --- fields -------------------------------------------------------------------------------
+
+void LoginForm::BuildDirectConnectString()
+{
+    servername->setEditText(BuildDirectServerText(txthostname->text(), txtPort->text(), txtSID->text(),
+                                                  txtService->text(), optSID->isChecked()));
+}
+
+void LoginForm::ShowServerText(const QString& serverText)
+{
+    const DirectFields f = SplitDirectServerText(serverText);
+    servername->setEditText(serverText);
+    if (!f.isDirect) {
+        SelectTab(QStringLiteral("TNS"));
+        txthostname->clear();
+        txtPort->clear();
+        txtService->clear();
+        txtSID->clear();
+        return;
+    }
+    optSID->setChecked(f.useSid);
+    optService->setChecked(!f.useSid);
+    SidOrService(f.useSid);
+    (f.useSid ? txtSID : txtService)->setText(f.name);
+    SelectTab(QStringLiteral("Direct"));
+    txthostname->setText(f.host);
+    txtPort->setText(f.port);
+}
+
+void LoginForm::SelectTab(const QString& key)
+{
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        if (TabStrip1->tabBar()->tabData(i).toString() == key)
+            TabStrip1->setCurrentIndex(i);
+}
+
+QString LoginForm::SelectedTabKey() const
+{
+    return TabStrip1->tabBar()->tabData(TabStrip1->currentIndex()).toString();
+}
+
+void LoginForm::SidOrService(bool sid)
+{
+    txtService->setEnabled(!sid);
+    txtSID->setEnabled(sid);
+    (sid ? txtService : txtSID)->clear();
+    (sid ? txtSID : txtService)->setFocus();
+}
+
+void LoginForm::StepProgressBar()
+{
+    if (ProgressBar1->isHidden())
+        ProgressBar1->show();
+    int value = ProgressBar1->value();
+    if (m_stepper.Step(value, ProgressBar1->minimum(), ProgressBar1->maximum()))
+        ProgressBar1->setValue(value);
+}
+
+void LoginForm::LoadTNSNames()
+{
+    const QString typed = servername->currentText();
+    LoadTNSAliases(servername);
+    servername->setEditText(typed);
+}
+
+void LoginForm::AddComboItemOnce(QComboBox* combo, QString& text)
+{
+    text = text.trimmed().toUpper();
+    for (int i = 0; i < combo->count(); ++i)
+        if (combo->itemText(i).trimmed().toUpper() == text)
+            return;
+    combo->addItem(text);
+}
+
+void LoginForm::ClearConnectionFields()
+{
+    for (QLineEdit* box : {username, password, txthostname, txtPort, txtService, txtSID})
+        box->clear();
+    cmbColor->setCurrentIndex(0);
+    chkSavePassword->setChecked(false);
+    servername->setEditText(QString());
+    username->setFocus();
+}
+
+void LoginForm::Toolbar2Click(const QString& key)
+{
+    if (key == QLatin1String("new")) {
+        ClearConnectionFields();
+    } else if (key == QLatin1String("save")) {
+        if (TrimAll(username->text()).isEmpty()) {
+            Dialogs::Get().MsgBox(QStringLiteral("Please enter uesrname !"), Mb::OKOnly, QString(), this);
+            return;
+        }
+        if (SelectedTabKey() == QLatin1String("Direct"))
+            BuildDirectConnectString();
+        SaveConnectionToTree();
+    }
+}
+
+void LoginForm::ViewTNSClick()
+{
+    const QString typed = servername->currentText();
+    const QString entry = FindTNSEntry(typed.trimmed().toUpper());
+    if (entry.isEmpty())
+        Dialogs::Get().MsgBox(QStringLiteral("Cannot find ") + typed + QStringLiteral(" in ") + gDefaultTNS,
+                              Mb::OKOnly, QString(), this);
+    else
+        Dialogs::Get().MsgBox(entry, Mb::OKOnly, QStringLiteral("Connect String of ") + typed, this);
+}
+
+void LoginForm::TNSClick()
+{
+    frmTNS dialog(this);
+    dialog.exec();
+    RefreshTNSLabel();
+}
+
+void LoginForm::RefreshTNSLabel()
+{
+    const bool chosen = !gDefaultTNS.isEmpty();
+    QFont f = lbTNS->font();
+    f.setBold(chosen);
+    lbTNS->setFont(f);
+    cmdViewTNS->setEnabled(chosen);
+}
+
+// --- window events ------------------------------------------------------------------------
+
+void LoginForm::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    const int gap = Twips::ToPixelsX(70);
+    const int top = Twips::ToPixelsY(50);
+    const int left = width() - frmUserInfo->width() - gap;
+    frmUserInfo->setGeometry(qMax(0, left), top, frmUserInfo->width(), qMax(0, height() - top - Twips::ToPixelsY(100)));
+    const int barLeft = Twips::ToPixelsX(50);
+    Toolbar1->setGeometry(barLeft, top, qMax(0, frmUserInfo->x() - barLeft - barLeft), Toolbar1->sizeHint().height());
+    const int listTop = Toolbar1->y() + Toolbar1->height() + Twips::ToPixelsY(20);
+    ucLogin1->setGeometry(barLeft, listTop, Toolbar1->width(), qMax(0, height() - listTop - Twips::ToPixelsY(50)));
+}
+
+void LoginForm::closeEvent(QCloseEvent* e)
+{
+    if (m_opener.IsRunning()) {
+        Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is running and cannot be closed."), Mb::OKOnly,
+                              QString(), this);
+        e->ignore();
+        return;
+    }
+    // The window is hidden between logons, never closed by the user.
+    if (e->spontaneous()) {
+        e->ignore();
+        return;
+    }
+    ClearParameters(oraDatabase);
+    oraDatabase.reset();
+    oraSession.reset();
+    QDialog::closeEvent(e);
+}
+
+void LoginForm::reject() {}
+
+bool LoginForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) {
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+        RefreshTNSLabel();
+    }
+    return QDialog::event(e);
+}
+
+bool LoginForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FocusIn) {
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
+    return QDialog::eventFilter(watched, e);
+}
