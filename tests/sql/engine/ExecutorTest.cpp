@@ -184,10 +184,15 @@ TEST_F(Scripted, ExactTextsSent)
     EXPECT_TRUE(host.uncommitted);
     EXPECT_EQ(Exec("COMMIT WORK").result, QString());
     EXPECT_FALSE(host.uncommitted);
+    driver->OnExecute("update t set a = 1", 3);
+    EXPECT_EQ(Exec("update t set a = 1").result, QString());
+    EXPECT_EQ(host.panels["RUN"], QStringLiteral("Command Success, affected rows=3"));
     EXPECT_EQ(Exec("ROLLBACK TO SAVEPOINT s1;").result, QString());
+    EXPECT_TRUE(host.uncommitted); // the changes before the savepoint are still there
     EXPECT_EQ(driver->Statements(),
               (QStringList{"BEGIN my_proc(1); END;", "create or replace procedure p is\nbegin\n  null;\nend;",
-                           "create table t (a number)", "COMMIT WORK", "ROLLBACK TO SAVEPOINT s1"}));
+                           "create table t (a number)", "COMMIT WORK", "update t set a = 1",
+                           "ROLLBACK TO SAVEPOINT s1"}));
     // the history shows the statement as sent; EXEC as typed
     EXPECT_EQ(host.history->TextMatrix(2, 6), QStringLiteral("EXEC my_proc(1);"));
     EXPECT_EQ(host.history->TextMatrix(4, 6), QStringLiteral("create or replace procedure p is\r\nbegin\r\n  null;\r\nend;"));
@@ -225,6 +230,24 @@ TEST_F(Scripted, PasswordsNeverShownInTheClear)
             EXPECT_FALSE(e.statement.contains(secret));
     }
     EXPECT_TRUE(host.messages.contains("connect scott/********@orcl"));
+}
+
+TEST_F(Scripted, ServerTextLeftAfterTheCallIsAFailure)
+{
+    // the server answers but leaves its text, as for code created with compilation errors
+    const QString warning = "ORA-24344: success with compilation error";
+    host.onExecuteCompleted = [&] { host.db->SetServerError(OraError::Server(24344, "success with compilation error", 4)); };
+    driver->OnExecute("create or replace procedure p is\nbegin\n  x;\nend;", 0);
+    const Outcome o = Exec("create or replace procedure p is\r\nbegin\r\n  x;\r\nend;");
+    EXPECT_EQ(o.result, warning);
+    EXPECT_EQ(host.icons["RUN"], QStringLiteral("RED"));
+    EXPECT_FALSE(host.uncommitted);
+    EXPECT_TRUE(host.messages.contains("ERROR at position"));
+
+    host.onExecuteCompleted = nullptr;
+    driver->OnQuery("select 1 from dual", QStringList{"A"}, {});
+    EXPECT_EQ(Exec("select 1 from dual").result, QString()); // a plain query stays green
+    EXPECT_EQ(host.icons["RUN"], QStringLiteral("GREEN"));
 }
 
 TEST_F(Scripted, QueryInParenthesesShowsRows)

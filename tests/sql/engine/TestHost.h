@@ -157,7 +157,13 @@ public:
         if (onExecuteStart)
             onExecuteStart();
     }
-    void ExecuteCompleted() override { events << QStringLiteral("completed"); }
+    void ExecuteCompleted() override
+    {
+        events << QStringLiteral("completed");
+        if (onExecuteCompleted)
+            onExecuteCompleted();
+    }
+    std::function<void()> onExecuteCompleted;
     void LockExecuteEvent(bool locked) override { events << (locked ? QStringLiteral("lock") : QStringLiteral("unlock")); }
     QList<QWidget*> LockControls() override { return {tabs.get(), other.get()}; }
     QWidget* TabStrip() override { return tabs.get(); }

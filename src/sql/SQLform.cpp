@@ -1,0 +1,1899 @@
+#include "sql/SQLform.h"
+
+#include "common/BindParameters.h"
+#include "common/FileFilters.h"
+#include "common/LogonHost.h"
+#include "common/MainWindowHost.h"
+#include "common/ProgramState.h"
+#include "common/SessionRoutines.h"
+#include "common/TextUtil.h"
+#include "common/modProperties.h"
+#include "controls/editor/dropdown/ucMDropdown.h"
+#include "controls/editor/rtCM.h"
+#include "controls/shared/cNoStatusBar.h"
+#include "controls/shared/ucDropdown.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "sql/LastOpenList.h"
+#include "sql/SqlSplitterBar.h"
+#include "sql/SqlToolbarDef.h"
+#include "sql/SqlWindowCaption.h"
+#include "sql/SqlWindowClose.h"
+#include "sql/StatusPanels.h"
+#include "sql/engine/TransactionState.h"
+#include "sql/frmVariables.h"
+#include "sql/worksheet/ToolbarButtons.h"
+#include "sql/worksheet/ucWS.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+const QString kRunning = QStringLiteral("Query is running, please wait.");
+const QString kToolbarList = QStringLiteral("ilSQlToolbar");
+
+int px(int twips) { return Twips::ToPixelsX(twips); }
+int py(int twips) { return Twips::ToPixelsY(twips); }
+
+std::function<void(QWidget*)>& LogViewer()
+{
+    static std::function<void(QWidget*)> opener;
+    return opener;
+}
+
+void Pump() { QCoreApplication::processEvents(); }
+
+QString ErrorText(const std::exception& e)
+{
+    if (auto* o = dynamic_cast<const OraError*>(&e))
+        return o->Description();
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+void SQLform::SetLogViewer(std::function<void(QWidget*)> opener) { LogViewer() = std::move(opener); }
+
+SQLform::SQLform(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SQLform"));
+    setWindowTitle(QStringLiteral("SQLWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Taken when the window is made, before any session is opened for it.
+    isAutoCommit = gAutoCommit;
+    BuildControls();
+    connect(qApp, &QApplication::focusChanged, this, &SQLform::OnFocusChanged);
+}
+
+SQLform::~SQLform()
+{
+    disconnect(qApp, nullptr, this, nullptr);
+    for (auto it = m_ws.begin(); it != m_ws.end(); ++it)
+        if (*it)
+            (*it)->ClearObjects();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void SQLform::BuildToolbar()
+{
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("Toolbar1"));
+    m_toolbar->setProperty("ImageList", kToolbarList);
+    m_toolbar->setIconSize(QSize(16, 16));
+    m_toolbar->setMovable(false);
+    m_toolbar->installEventFilter(this);
+    auto* group = new QActionGroup(m_toolbar);
+    group->setExclusive(true);
+    IconRegistry& icons = IconRegistry::Instance();
+    for (const SqlToolbarDef::Entry& e : SqlToolbarDef::Entries()) {
+        if (e.kind == SqlToolbarDef::Separator) {
+            m_toolbar->addSeparator();
+            continue;
+        }
+        auto* a = new QAction(icons.Icon(kToolbarList, e.image), e.toolTip, m_toolbar);
+        a->setObjectName(e.key);
+        a->setToolTip(e.toolTip);
+        a->setProperty("Tag", e.tag);
+        a->setProperty("Image", icons.Position(kToolbarList, e.image));
+        a->setEnabled(!e.offAtOpen);
+        const bool checkable = e.kind == SqlToolbarDef::Check || e.kind == SqlToolbarDef::Group
+            || e.key == QLatin1String("dbmsoutput");
+        a->setCheckable(checkable);
+        a->setChecked(e.pressedAtOpen);
+        if (e.kind == SqlToolbarDef::Group)
+            group->addAction(a);
+        if (!e.items.isEmpty()) {
+            auto* menu = new QMenu(this);
+            for (const SqlToolbarDef::MenuItem& item : e.items) {
+                if (item.caption == QLatin1String("-")) {
+                    menu->addSeparator();
+                    continue;
+                }
+                QAction* m = menu->addAction(item.caption);
+                m->setObjectName(item.key);
+                const QString buttonKey = e.key, itemKey = item.key;
+                connect(m, &QAction::triggered, this, [this, buttonKey, itemKey] { ButtonMenuClick(buttonKey, itemKey); });
+            }
+            a->setMenu(menu);
+        }
+        m_toolbar->addAction(a);
+        if (auto* b = qobject_cast<QToolButton*>(m_toolbar->widgetForAction(a))) {
+            b->setObjectName(QStringLiteral("tb_") + e.key);
+            if (a->menu())
+                b->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+        const QString key = e.key;
+        connect(a, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
+    }
+    m_buttons = std::make_unique<ToolbarButtons>(m_toolbar);
+}
+
+void SQLform::BuildControls()
+{
+    BuildToolbar();
+
+    // Quick-find bar.
+    m_imgCloseCmd = new QLabel(this);
+    m_imgCloseCmd->setObjectName(QStringLiteral("imgCloseCmd"));
+    m_imgCloseCmd->setPixmap(style()->standardIcon(QStyle::SP_TitleBarCloseButton).pixmap(14, 14));
+    m_imgCloseCmd->setCursor(Qt::PointingHandCursor);
+    m_imgCloseCmd->setToolTip(QStringLiteral("Hide SQL Quick Search"));
+    m_imgCloseCmd->installEventFilter(this);
+    m_picV0 = new QLabel(this);
+    m_picV0->setObjectName(QStringLiteral("picV0"));
+    m_picV0->setFixedSize(px(150), 16);
+    m_picV0->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    m_ucDDSearch = new ucDropdown(this);
+    m_ucDDSearch->setObjectName(QStringLiteral("ucDDSearch"));
+    m_ucDDSearch->setEditable(true);
+    m_tbSearch = new QToolBar(this);
+    m_tbSearch->setObjectName(QStringLiteral("tbSearch"));
+    m_tbSearch->setIconSize(QSize(14, 14));
+    m_tbSearch->setMovable(false);
+    {
+        QAction* prev = m_tbSearch->addAction(IconRegistry::Instance().Icon(QStringLiteral("im14"), QStringLiteral("FINDPREV")),
+                                              QStringLiteral("Search for Text backward"));
+        prev->setObjectName(QStringLiteral("searchprev"));
+        m_tbSearch->addSeparator();
+        QAction* next = m_tbSearch->addAction(IconRegistry::Instance().Icon(QStringLiteral("im14"), QStringLiteral("FIND")),
+                                              QStringLiteral("Search for Text forward"));
+        next->setObjectName(QStringLiteral("search"));
+    }
+    m_picV = new SqlSplitterBar(this);
+    m_picV->setObjectName(QStringLiteral("picV"));
+    m_picCmdText = new QLabel(QStringLiteral("SQL:"), this);
+    m_picCmdText->setObjectName(QStringLiteral("picCmdText"));
+    m_ucMDropdown1 = new ucMDropdown(this);
+    m_ucMDropdown1->setObjectName(QStringLiteral("ucMDropdown1"));
+
+    m_sideSplitter = new SqlSplitterBar(this);
+    m_sideSplitter->setObjectName(QStringLiteral("PictureV2"));
+    m_sideSplitter->hide();
+
+    m_tabBar = new QTabBar(this);
+    m_tabBar->setObjectName(QStringLiteral("TabStripRT"));
+    m_tabBar->setExpanding(false);
+    m_tabBar->setUsesScrollButtons(true);
+    m_tabBar->setDocumentMode(true);
+    m_tabBar->setElideMode(Qt::ElideNone);
+    m_tabBar->setAcceptDrops(true);
+    m_tabBar->installEventFilter(this);
+    connect(m_tabBar, &QTabBar::currentChanged, this, &SQLform::OnTabChanged);
+
+    m_wsFrame = new QWidget(this);
+    m_wsFrame->setObjectName(QStringLiteral("picWSFrame"));
+    m_paneSplitter = new SqlSplitterBar(m_wsFrame);
+    m_paneSplitter->setObjectName(QStringLiteral("PictureV"));
+    m_paneSplitter->hide();
+
+    m_picStatus = new QWidget(this);
+    m_picStatus->setObjectName(QStringLiteral("picStatus"));
+    m_picStatus->setCursor(Qt::PointingHandCursor);
+    m_picStatus->installEventFilter(this);
+    m_pbRun = new QProgressBar(m_picStatus);
+    m_pbRun->setObjectName(QStringLiteral("pbRun"));
+    m_pbRun->setRange(0, 100);
+    m_pbRun->setTextVisible(false);
+    m_pbRun->hide();
+    m_status = std::make_unique<cNoStatusBar>();
+
+    // Splitters: the pointer's offset moves the bar's left edge, clamped.
+    connect(m_paneSplitter, &SqlSplitterBar::Moved, this, [this](int x) {
+        const int limit = int(0.9 * m_wsFrame->width());
+        int left = m_paneSplitter->x() + x;
+        if (left < 0)
+            left = 0;
+        else if (left > limit)
+            left = limit;
+        m_paneSplitter->move(left, m_paneSplitter->y());
+    });
+    connect(m_paneSplitter, &SqlSplitterBar::Released, this, [this](bool was) {
+        if (was)
+            ArrangeWorksheets();
+    });
+    connect(m_paneSplitter, &SqlSplitterBar::DoubleClicked, this, [this] {
+        m_paneSplitter->move(0, m_paneSplitter->y());
+        ArrangeWorksheets();
+    });
+    connect(m_picV, &SqlSplitterBar::Moved, this, [this](int x) {
+        const int lower = m_picV0->x() + m_picV0->width() + px(2000);
+        const int upper = int(0.8 * frameGeometry().width());
+        int left = m_picV->x() + x;
+        if (left < lower)
+            left = lower;
+        else if (left > upper)
+            left = upper;
+        m_picV->move(left, m_picV->y());
+        LayoutQuickFindBar();
+    });
+    connect(m_picV, &SqlSplitterBar::DoubleClicked, this, [this] {
+        m_picV->move(m_picV0->x() + m_picV0->width() + px(2000), m_picV->y());
+        LayoutQuickFindBar();
+    });
+}
+
+QAction* SQLform::Button(const QString& key) const
+{
+    return m_toolbar ? m_toolbar->findChild<QAction*>(key, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void SQLform::CaptureToolbarTemplate()
+{
+    m_tbKeys.clear();
+    m_tbEnabled.clear();
+    m_tbValues.clear();
+    m_tbImages.clear();
+    for (int i = 0; i < m_buttons->ButtonCount(); ++i) {
+        m_tbKeys << m_buttons->Key(i);
+        m_tbEnabled << m_buttons->Enabled(i);
+        m_tbValues << m_buttons->Value(i);
+        m_tbImages << m_buttons->Image(i);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+void SQLform::EnsureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    Setup();
+}
+
+void SQLform::Setup()
+{
+    // Status bar with its six panels.
+    m_status->Create(m_picStatus);
+    m_status->setImageList(QStringLiteral("ilStatus"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 100, false, false, 0, QStringLiteral("ROW"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 100, false, false, 0, QStringLiteral("DURATION"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 100, true, false, 0, QStringLiteral("RUN"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 200, false, false, 0, QStringLiteral("POSITION"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 150, false, false, 0, QStringLiteral("SAVETIME"));
+    m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 20, false, false, 0, QStringLiteral("LOG"));
+    UpdatePanel(QStringLiteral("SAVETIME"), QStringLiteral("*"), QStringLiteral("SAVETIME"));
+    m_status->setSizeGrip(true);
+    m_picStatus->setFixedHeight(qMax(m_status->HeightPixels(), 20));
+    m_picStatus->raise();
+
+    // Quick-find row and its recent list.
+    m_imgCloseCmd->setGeometry(px(50), 0, 16, 16);
+    m_picV0->move(px(50) + 16 + px(50), 0);
+    m_ucDDSearch->setGeometry(m_picV0->x() + m_picV0->width() + px(50), 0, px(2500), m_ucDDSearch->sizeHint().height());
+    m_tbSearch->adjustSize();
+    m_tbSearch->move(m_ucDDSearch->x() + m_ucDDSearch->width() + px(50), 0);
+    m_picV->setGeometry(m_tbSearch->x() + m_tbSearch->width() + px(50), 0, px(150), 16);
+    m_searchListFile = ProgramFolder::File(QStringLiteral("RecentObjects\\SQLWin.srh"));
+    {
+        m_ucDDSearch->Clear();
+        QFile f(m_searchListFile);
+        if (f.open(QIODevice::ReadOnly)) {
+            int added = 0;
+            QString first;
+            for (const QByteArray& raw : f.readAll().split('\n')) {
+                const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
+                if (line.isEmpty())
+                    continue;
+                if (first.isEmpty())
+                    first = line;
+                m_ucDDSearch->AddItem(line);
+                if (++added > 30)
+                    break;
+            }
+            m_ucDDSearch->setText(first);
+        }
+    }
+
+    if (QAction* q = Button(QStringLiteral("sqldropdown")))
+        q->setChecked(GetOrSaveProp(QStringLiteral("ShowSQLQuickFind"), QStringLiteral("1")) != QLatin1String("0"));
+    SetLogPicture();
+    if (oraDatabase)
+        GetMySessionID(oraDatabase, mySid, mySerial);
+
+    // The first worksheet, with the toolbar as it stands now as every worksheet's start.
+    m_set.SetLoaded(true);
+    CaptureToolbarTemplate();
+    NewWorksheet();
+    if (ucWS* ws = ActiveWorksheet())
+        ws->SetIsChange(false);
+    m_set.SetLoaded(false);
+    m_initialized = true;
+    UpdatePanel(QStringLiteral("SAVETIME"), QStringLiteral("File Last Modified Date"), QString());
+    m_output.OutputBuffer = QStringLiteral("1000000");
+    WatchTransaction();
+    SetStopButton(true);
+    LayoutWindow();
+}
+
+void SQLform::Show()
+{
+    EnsureLoaded();
+    ChildWindow::Show();
+}
+
+void SQLform::showEvent(QShowEvent* e)
+{
+    EnsureLoaded();
+    QWidget::showEvent(e);
+    LayoutWindow();
+}
+
+QString SQLform::Loaddb(const QString& server, const QString& user, const QString& pass)
+{
+    servername = server;
+    username = user;
+    password = pass;
+    try {
+        OraSessionPtr session;
+        OraDatabasePtr db;
+        if (LogonHost* logon = LogonHost::Get()) {
+            logon->OpenConnection(server, user, pass, session, db);
+        } else {
+            session = OraSession::Create();
+            db = session->OpenDatabase(server, user, pass);
+        }
+        oraSession = session;
+        oraDatabase = db;
+        if (!isAutoCommit && !oraSession->InTransaction())
+            oraSession->BeginTrans();
+        WatchTransaction();
+        return {};
+    } catch (const std::exception& e) {
+        hide();
+        return QStringLiteral("Action Failed due to : ") + ErrorText(e);
+    }
+}
+
+QString SQLform::ReLoaddb(const QString& server, const QString& user, const QString& pass)
+{
+    try {
+        OraSessionPtr session;
+        OraDatabasePtr db;
+        if (LogonHost* logon = LogonHost::Get()) {
+            logon->OpenConnection(server, user, pass, session, db);
+        } else {
+            session = OraSession::Create();
+            db = session->OpenDatabase(server, user, pass);
+        }
+        if (!isAutoCommit && !session->InTransaction())
+            session->BeginTrans();
+        oraSession = session;
+        oraDatabase = db;
+        servername = server;
+        username = user;
+        password = pass;
+        WatchTransaction();
+        return {};
+    } catch (const std::exception& e) {
+        return QStringLiteral("Action Failed due to : ") + ErrorText(e);
+    }
+}
+
+QString SQLform::reConnect()
+{
+    LogonHost* logon = LogonHost::Get();
+    if (!logon || !logon->ShowModalForReconnect())
+        return QStringLiteral("CANCEL");
+    const QString server = logon->ServerText(), user = logon->UserText(), pass = logon->PasswordText();
+    const QString failed = ReLoaddb(server, user, pass);
+    if (!failed.isEmpty())
+        return failed;
+    servername = server;
+    username = user;
+    password = pass;
+    setWindowTitle(QStringLiteral("SQLWin:") + username + QLatin1Char('@') + servername);
+    GetMySessionID(oraDatabase, mySid, mySerial);
+    // Every worksheet moves to the new session: one window, one transaction.
+    ResetSQLConnection();
+    return {};
+}
+
+void SQLform::ResetSQLConnection()
+{
+    m_sqldynaset.reset();
+    isSelectAnyTable = oraDatabase && CanSelectAnyTable(oraDatabase, username.toUpper());
+    if (m_initialized) {
+        if (oraDatabase)
+            GetMySessionID(oraDatabase, mySid, mySerial);
+        for (auto it = m_ws.begin(); it != m_ws.end(); ++it) {
+            ucWS* ws = *it;
+            if (!ws)
+                continue;
+            try {
+                ws->oraSession = oraSession;
+                ws->isSelectAnyTable = isSelectAnyTable;
+                ws->ResetSQLConnection(oraDatabase, servername, username, password);
+                ws->gOwner = username;
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    WatchTransaction();
+    EnsureLoaded();
+    SetOutput(false, QString());
+    SetStopButton(true);
+}
+
+void SQLform::SetTextConnection(const OraDatabasePtr& db, const QString& owner)
+{
+    if (!m_initialized)
+        return;
+    for (auto it = m_ws.begin(); it != m_ws.end(); ++it) {
+        if (ucWS* ws = *it) {
+            ws->oraDatabase = db;
+            ws->gOwner = owner;
+        }
+    }
+}
+
+void SQLform::WatchTransaction()
+{
+    if (m_trans)
+        disconnect(m_trans, nullptr, this, nullptr);
+    m_trans = oraSession ? TransactionState::For(oraSession) : nullptr;
+    if (m_trans)
+        connect(m_trans, &TransactionState::Changed, this, &SQLform::OnTransactionChanged);
+    OnTransactionChanged(HasUncommittedWork());
+}
+
+bool SQLform::HasUncommittedWork() const
+{
+    return oraSession && TransactionState::For(oraSession)->isUpdated();
+}
+
+void SQLform::OnTransactionChanged(bool uncommitted)
+{
+    // Commit and rollback act on the window's session, whichever worksheet changed it.
+    const bool on = uncommitted && !isAutoCommit;
+    if (QAction* c = Button(QStringLiteral("commit")))
+        c->setEnabled(on);
+    if (QAction* r = Button(QStringLiteral("rollback")))
+        r->setEnabled(on);
+}
+
+void SQLform::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Activated();
+}
+
+void SQLform::Activated()
+{
+    UpdateButtons();
+    if (ucWS* ws = ActiveWorksheet())
+        ws->setFocus();
+    SetLogPicture();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void SQLform::SaveLastOpen()
+{
+    QStringList paths;
+    for (int pos = 1; pos <= m_set.Count(); ++pos)
+        if (ucWS* ws = Worksheet(m_set.IndexAt(pos)))
+            paths << ws->SaveFilename();
+    LastOpenList::Save(paths);
+}
+
+void SQLform::LoadLastOpen()
+{
+    EnsureLoaded();
+    bool ok = true;
+    QString error;
+    const QStringList files = LastOpenList::Load(&ok, &error);
+    if (!ok) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    for (const QString& f : files) {
+        OpenFileInNewWorksheet(f);
+        Pump();
+    }
+}
+
+bool SQLform::QueryClose()
+{
+    if (GetOrSaveProp(QStringLiteral("LoadLastFiles"), QStringLiteral("1")) == QLatin1String("1")) {
+        SaveLastOpen();
+        Pump();
+    }
+    SqlWindowClose::State s;
+    s.anyRunning = IsAnyWorksheetRunning();
+    s.mySid = mySid;
+    s.closeAsk = GetOrSaveProp(QStringLiteral("close_ask"), QStringLiteral("1"));
+    s.tabCount = m_set.Count();
+    switch (SqlWindowClose::Decide(s)) {
+    case SqlWindowClose::First::RefuseRunning:
+        Dialogs::Get().MsgBox(kRunning, Mb::OKOnly, QString(), this);
+        return false;
+    case SqlWindowClose::First::AskKill:
+        if (Dialogs::Get().MsgBox(SqlWindowClose::RunningText(windowTitle(), mySid), Mb::YesNo, QString(), this)
+            == Mb::Yes)
+            KillSession(username, password, servername, mySid, mySerial);
+        return false;
+    case SqlWindowClose::First::CloseNow:
+        return true;
+    case SqlWindowClose::First::CloseAllSilent:
+        return CloseAllWorksheets(false);
+    case SqlWindowClose::First::ShowDialog:
+        break;
+    }
+    MainWindowHost* host = MainWindowHost::Get();
+    int answer = host ? host->ShowCloseDialog(windowTitle()) : -1;
+    if (answer < 0 || answer > 3)
+        answer = 2; // no close dialog: close all tabs, each with its own save question
+    const auto choice = SqlWindowClose::Choice(answer);
+    bool closedAll = false;
+    switch (choice) {
+    case SqlWindowClose::Choice::Cancel:
+        break;
+    case SqlWindowClose::Choice::CurrentTab:
+        CloseWorksheet(0, 0);
+        break;
+    case SqlWindowClose::Choice::SaveAll:
+        closedAll = CloseAllWorksheets(true);
+        break;
+    case SqlWindowClose::Choice::Discard:
+        DiscardAllWorksheets();
+        closedAll = true;
+        break;
+    }
+    return SqlWindowClose::ClosesAfter(choice, closedAll);
+}
+
+void SQLform::CloseWindow()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    Pump();
+    MainWindowHost* host = MainWindowHost::Get();
+    if (host && fidx > 0)
+        host->DelTab(QString::number(fidx));
+    if (oraSession) {
+        // The session is released rolled back unless the user chose to commit; a commit or
+        // rollback that fails is said, so nothing passes for done that was not.
+        const bool ask = SqlWindowClose::AskCommit(isAutoCommit, HasUncommittedWork());
+        const bool commit = ask
+            && Dialogs::Get().MsgBox(SqlWindowClose::CommitQuestion(), Mb::YesNo, windowTitle(), this) == Mb::Yes;
+        try {
+            if (commit)
+                oraSession->CommitTrans();
+            else if (!isAutoCommit)
+                oraSession->ResetTrans();
+            TransactionState::For(oraSession)->SetUpdated(false);
+        } catch (const std::exception& e) {
+            if (ask)
+                Dialogs::Get().MsgBox((commit ? QStringLiteral("The changes were not committed: ")
+                                              : QStringLiteral("The changes were not rolled back: "))
+                                          + ErrorText(e),
+                                      Mb::OKOnly | Mb::Critical, windowTitle(), this);
+        }
+    }
+    if (host)
+        host->ResetButtons();
+    SetTextConnection(nullptr, QString());
+    ClearParameters(oraDatabase);
+    DiscardAllWorksheets();
+    if (m_trans)
+        disconnect(m_trans, nullptr, this, nullptr);
+    m_trans = nullptr;
+    m_sqldynaset.reset();
+    oraDatabase.reset();
+    oraSession.reset();
+    emit Closed();
+}
+
+void SQLform::closeEvent(QCloseEvent* e)
+{
+    if (m_released) {
+        e->accept();
+        return;
+    }
+    if (m_closing || !QueryClose()) {
+        e->ignore();
+        return;
+    }
+    m_closing = true;
+    CloseWindow();
+    m_closing = false;
+    e->accept();
+}
+
+void SQLform::CancelAndReconnect()
+{
+    if (mySid == -1) {
+        Dialogs::Get().MsgBox(QStringLiteral("You don't have right to terminiate a running session, please "
+                                             "contact your database administrator."),
+                              Mb::OKOnly, QString(), this);
+        return;
+    }
+    WaitCursor wait;
+    Pump();
+    m_toolbar->setEnabled(false);
+    const QString question = windowTitle() + QStringLiteral(" is running ! ") + QStringLiteral("\r\n")
+        + QStringLiteral("Cancel the query and reconnect it?");
+    if (Dialogs::Get().MsgBox(question, Mb::YesNo, QString(), this) == Mb::Yes
+        && KillSession(username, password, servername, mySid, mySerial)) {
+        CancelAllWorksheetQueries();
+        UpdatePanel(QStringLiteral("RUN"), QString(), QStringLiteral("-1"));
+        // Let the killed statement's wait end before the session is replaced.
+        for (int i = 0; i < 1000 && IsAnyWorksheetRunning(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        try {
+            OraSessionPtr session;
+            OraDatabasePtr db;
+            if (LogonHost* logon = LogonHost::Get()) {
+                logon->OpenConnection(servername, username, password, session, db);
+            } else {
+                session = OraSession::Create();
+                db = session->OpenDatabase(servername, username, password);
+            }
+            if (!isAutoCommit && !session->InTransaction())
+                session->BeginTrans();
+            ClearParameters(oraDatabase);
+            oraSession = session;
+            oraDatabase = db;
+            username = username.toUpper();
+            ResetSQLConnection();
+            UpdatePanel(QStringLiteral("RUN"), QStringLiteral("Query Cancelled"), QStringLiteral("GREEN"));
+            Dialogs::Get().MsgBox(QStringLiteral("Query cancelled."), Mb::OKOnly, QString(), this);
+        } catch (const std::exception& e) {
+            UpdatePanel(QStringLiteral("RUN"), ErrorText(e), QStringLiteral("RED"));
+        }
+    }
+    m_toolbar->setEnabled(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worksheets
+
+ucWS* SQLform::Worksheet(int index) const { return m_ws.value(index).data(); }
+
+ucWS* SQLform::ActiveWorksheet() const { return Worksheet(m_set.SelectedIndex()); }
+
+QString SQLform::NewWorksheet()
+{
+    const QString refused = m_set.RefusalText();
+    if (!refused.isEmpty())
+        return refused;
+    if (m_set.Loaded() || m_set.IsEmpty()) {
+        try {
+            const int n = m_set.NextIndex();
+            auto* ws = new ucWS(m_wsFrame);
+            ws->setObjectName(QStringLiteral("ucWS1_%1").arg(n));
+            m_ws.insert(n, ws);
+            ws->gParent = this;
+            ws->oraDatabase = oraDatabase;
+            ws->oraSession = oraSession;
+            ws->username = username;
+            ws->password = password;
+            ws->servername = servername;
+            ws->ColorIndex = ColorIndex;
+            ws->InitTB(m_buttons.get(), m_tbEnabled, m_tbValues, m_tbKeys, m_tbImages);
+            ws->InitControl();
+            ws->pAutoCom = isAutoCommit;
+            ws->isSelectAnyTable = isSelectAnyTable;
+            ws->gOwner = username;
+            ConnectWorksheet(ws, n);
+            ws->show();
+            m_set.Append(n);
+            SyncTabBar();
+            // Taking the focus, the new worksheet puts its toolbar state on the toolbar and
+            // the one that had it keeps its own.
+            ShowSelectedWorksheet();
+        } catch (const std::exception&) {
+            return QStringLiteral("Too many Workspaces created!");
+        }
+    }
+    m_set.SetLoaded(true);
+    LayoutWindow();
+    return {};
+}
+
+void SQLform::ConnectWorksheet(ucWS* ws, int n)
+{
+    connect(ws, &ucWS::OpenFileEvent, this, [this](const QString& f) {
+        OpenFileFrom(f);
+        Pump();
+    });
+    connect(ws, &ucWS::ChangeEditMode, this, [this, n](int mode) { OnChangeEditMode(n, mode); });
+    connect(ws, &ucWS::KeyDown, this, [this, n](int code, int shift) {
+        if (m_set.SelectedIndex() != n)
+            return;
+        const int target = m_set.KeySwitchTarget(code, shift);
+        if (target == 0)
+            return;
+        SelectTab(target);
+        if (ucWS* w = ActiveWorksheet()) {
+            w->raise();
+            w->setFocus();
+        }
+    });
+    connect(ws, &ucWS::Change, this, [this, n] { OnWorksheetChange(n); });
+    connect(ws, &ucWS::FileChange, this, [this, n](const QString& f) { OnFileChange(n, f); });
+    connect(ws, &ucWS::LockExecuteChanged, this, [this, n](bool flag) { OnLockExecute(n, flag); });
+    connect(ws, &ucWS::ExecuteStarted, this, &SQLform::OnExecuteStart);
+    connect(ws, &ucWS::ExecuteFinished, this, [this, n] { OnExecuteCompleted(n); });
+    connect(ws, &ucWS::DBMSOutputEnableEvent, this, [this](bool on) { SetOutput(on, QString()); });
+    connect(ws, &ucWS::TransactionStateChanged, this, &SQLform::OnTransactionChanged);
+}
+
+void SQLform::DestroyWorksheet(int index)
+{
+    ucWS* ws = Worksheet(index);
+    if (m_focusedWs == index)
+        m_focusedWs = 0;
+    if (m_rightPane == index)
+        m_rightPane = 0;
+    m_ws.remove(index);
+    if (!ws)
+        return;
+    try {
+        ws->ClearObjects();
+    } catch (const std::exception&) {
+    }
+    ws->hide();
+    ws->deleteLater();
+}
+
+void SQLform::SyncTabBar()
+{
+    m_syncingTabs = true;
+    while (m_tabBar->count() > m_set.Count())
+        m_tabBar->removeTab(m_tabBar->count() - 1);
+    while (m_tabBar->count() < m_set.Count())
+        m_tabBar->addTab(QString());
+    const QString list = QStringLiteral("ilfrmSQLTab");
+    for (int pos = 1; pos <= m_set.Count(); ++pos) {
+        const WorksheetSet::Tab* t = m_set.TabAt(pos);
+        m_tabBar->setTabText(pos - 1, t->caption);
+        m_tabBar->setTabData(pos - 1, t->index);
+        m_tabBar->setTabToolTip(pos - 1, t->toolTip);
+        m_tabBar->setTabIcon(pos - 1, IconRegistry::Instance().Icon(list, t->image));
+    }
+    if (m_set.Selected() > 0)
+        m_tabBar->setCurrentIndex(m_set.Selected() - 1);
+    m_syncingTabs = false;
+}
+
+void SQLform::SetTabImage(int position, const QString& key)
+{
+    if (WorksheetSet::Tab* t = m_set.TabAt(position)) {
+        if (t->image == key)
+            return;
+        t->image = key;
+        SyncTabBar();
+    }
+}
+
+void SQLform::SetTabCaption(int position, const QString& caption)
+{
+    if (WorksheetSet::Tab* t = m_set.TabAt(position)) {
+        t->caption = caption;
+        SyncTabBar();
+    }
+}
+
+void SQLform::SetTabToolTip(int position, const QString& tip)
+{
+    if (WorksheetSet::Tab* t = m_set.TabAt(position)) {
+        t->toolTip = tip;
+        SyncTabBar();
+    }
+}
+
+void SQLform::SelectTab(int position)
+{
+    if (position < 1 || position > m_set.Count())
+        return;
+    m_set.Select(position);
+    SyncTabBar();
+    ShowSelectedWorksheet();
+}
+
+void SQLform::OnTabChanged(int qtIndex)
+{
+    if (m_syncingTabs || m_isClosingAll || qtIndex < 0)
+        return;
+    m_set.Select(qtIndex + 1);
+    ShowSelectedWorksheet();
+}
+
+QString SQLform::OpenFileInNewWorksheet(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("File Not Found!");
+    try {
+        QString refused;
+        {
+            WaitCursor wait;
+            refused = NewWorksheet();
+        }
+        if (!refused.isEmpty()) {
+            Dialogs::Get().MsgBox(refused, Mb::OKOnly, QString(), this);
+            return {};
+        }
+        ucWS* ws = ActiveWorksheet();
+        if (!ws)
+            return {};
+        {
+            WaitCursor wait;
+            ws->OpenFile(path);
+        }
+        ws->SetIsChange(false);
+        ws->raise();
+        ws->setFocus();
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->AddFileMenu(path);
+        ShowFileSaveTime(path);
+        SetTabImage(m_set.Selected(), QStringLiteral("NEW"));
+        SetTabCaption(m_set.Selected(), GetFileName(path));
+        UpdateMenu();
+        return {};
+    } catch (const std::exception& e) {
+        return ErrorText(e);
+    }
+}
+
+void SQLform::OpenFileFrom(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        Dialogs::Get().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" not exist !"), Mb::OKOnly,
+                              windowTitle(), this);
+        return;
+    }
+    try {
+        QString refused;
+        {
+            WaitCursor wait;
+            refused = NewWorksheet();
+        }
+        if (!refused.isEmpty()) {
+            Dialogs::Get().MsgBox(refused, Mb::OKOnly, QString(), this);
+            return;
+        }
+        ucWS* ws = ActiveWorksheet();
+        if (!ws)
+            return;
+        SetTabToolTip(m_set.Selected(), path);
+        {
+            WaitCursor wait;
+            ws->OpenFile(path);
+        }
+        ws->raise();
+        ws->show();
+        ws->setFocus();
+        ws->SetIsChange(false);
+        SetTabImage(m_set.Selected(), QStringLiteral("NEW"));
+        SetTabCaption(m_set.Selected(), GetFileName(ws->SaveFilename().isEmpty() ? path : ws->SaveFilename()));
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->AddFileMenu(path);
+        UpdateMenu();
+        ShowFileSaveTime(path);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+QString SQLform::SetFileDialogFilter() const { return GetFileFilters(); }
+
+void SQLform::OpenFile()
+{
+    const QStringList files = Dialogs::Get().OpenFileNames(QStringLiteral("Open"), QString(), SetFileDialogFilter(), this);
+    for (const QString& path : files) {
+        if (!QFileInfo::exists(path)) {
+            Dialogs::Get().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" not exists !"), Mb::OKOnly,
+                                  windowTitle(), this);
+            continue;
+        }
+        OpenFileInNewWorksheet(path);
+        Pump();
+    }
+}
+
+namespace {
+// Writes the worksheet's text; a failure is said and the text stays changed.
+bool WriteWorksheet(ucWS* ws, const QString& path, QWidget* owner)
+{
+    QString error;
+    if (!ws->rtCM1() || !ws->rtCM1()->SaveFile(path, &error)) {
+        Dialogs::Get().MsgBox(error.isEmpty() ? QStringLiteral("Cannot write ") + path : error,
+                              Mb::OKOnly | Mb::Critical, QString(), owner);
+        return false;
+    }
+    ws->SetSaveFilename(path);
+    ws->SetIsChange(false);
+    return true;
+}
+} // namespace
+
+void SQLform::SaveFile()
+{
+    if (m_set.IsEmpty())
+        return;
+    ucWS* ws = ActiveWorksheet();
+    if (!ws)
+        return;
+    if (!ws->SaveFilename().isEmpty())
+        WriteWorksheet(ws, ws->SaveFilename(), this);
+    else
+        SaveWorksheetAs(0, QString(), 0);
+    ShowFileSaveTime(ws->SaveFilename());
+    SetTabImage(m_set.Selected(), ws->isChange() ? QStringLiteral("EDIT") : QStringLiteral("NEW"));
+}
+
+bool SQLform::SaveWorksheetAs(int index, const QString& suggested, int tabPosition)
+{
+    if (m_set.IsEmpty())
+        return false;
+    QString preset = suggested;
+    if (index == 0) {
+        index = m_set.SelectedIndex();
+        preset = m_set.TabAt(m_set.Selected())->caption;
+    }
+    ucWS* ws = Worksheet(index);
+    if (!ws)
+        return false;
+    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), preset, SetFileDialogFilter(), nullptr, this);
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo::exists(path)
+        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
+            != Mb::Yes)
+        return false;
+    if (!WriteWorksheet(ws, path, this))
+        return false;
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->AddFileMenu(path);
+    ShowFileSaveTime(path);
+    SetTabCaption(tabPosition > 0 ? tabPosition : m_set.Selected(), GetFileName(path));
+    UpdateMenu();
+    return true;
+}
+
+void SQLform::SaveAllWorksheets()
+{
+    if (Dialogs::Get().MsgBox(QStringLiteral("Save all workspaces ?"), Mb::YesNo, QString(), this) != Mb::Yes)
+        return;
+    const int n = m_set.Count();
+    for (int pos = 1; pos <= n && pos <= m_set.Count(); ++pos) {
+        const int index = m_set.IndexAt(pos);
+        ucWS* ws = Worksheet(index);
+        if (!ws || !ws->isChange())
+            continue;
+        if (!ws->SaveFilename().isEmpty())
+            WriteWorksheet(ws, ws->SaveFilename(), this);
+        else
+            SaveWorksheetAs(index, m_set.TabAt(pos)->caption + QStringLiteral(".sql"), pos);
+        SetTabImage(pos, ws->isChange() ? QStringLiteral("EDIT") : QStringLiteral("NEW"));
+    }
+    ShowSelectedWorksheet();
+}
+
+bool SQLform::CloseWorksheet(int index, int tabPosition)
+{
+    if (m_set.IsEmpty())
+        return true;
+    if (index == 0)
+        index = m_set.SelectedIndex();
+    if (tabPosition == 0)
+        tabPosition = m_set.PositionOf(index);
+    ucWS* ws = Worksheet(index);
+    const WorksheetSet::Tab* tab = m_set.TabAt(tabPosition);
+    if (ws && tab && ws->isChange()) {
+        const QString caption = tab->caption;
+        if (Dialogs::Get().MsgBox(caption + QStringLiteral(" has been modified, do you want to save it ?"), Mb::YesNo,
+                                  QString(), this)
+            == Mb::Yes) {
+            // Yes means the text is kept: a Save As given up, or a write that failed,
+            // keeps the worksheet open.
+            const bool saved = ws->SaveFilename().isEmpty()
+                ? SaveWorksheetAs(index, caption + QStringLiteral(".sql"), tabPosition)
+                : WriteWorksheet(ws, ws->SaveFilename(), this);
+            if (!saved)
+                return false;
+        }
+    }
+    const bool wasRight = index == m_rightPane;
+    DestroyWorksheet(index);
+    Pump();
+    m_set.Remove(index);
+    SyncTabBar();
+    if (m_set.Count() < 2 || wasRight) {
+        m_paneSplitter->move(0, 0);
+        ArrangeWorksheets();
+    }
+    ShowSelectedWorksheet();
+    m_set.SetLoaded(true);
+    Pump();
+    return true;
+}
+
+bool SQLform::CloseAllWorksheets(bool ask)
+{
+    if (ask && Dialogs::Get().MsgBox(QStringLiteral("Close all workspaces ?"), Mb::YesNo, QString(), this) != Mb::Yes)
+        return false;
+    m_isClosingAll = true;
+    bool all = true;
+    const int n = m_set.Count();
+    for (int i = 0; i < n && !m_set.IsEmpty(); ++i) {
+        if (!CloseWorksheet(m_set.IndexAt(1), 1)) {
+            all = false;
+            break;
+        }
+        Pump();
+    }
+    m_set.SetLoaded(true);
+    m_isClosingAll = false;
+    ShowSelectedWorksheet();
+    return all && m_set.IsEmpty();
+}
+
+void SQLform::DiscardAllWorksheets()
+{
+    const int n = m_set.Count();
+    for (int i = 0; i < n && !m_set.IsEmpty(); ++i) {
+        const int index = m_set.IndexAt(1);
+        DestroyWorksheet(index);
+        m_set.Remove(index);
+        SyncTabBar();
+    }
+}
+
+void SQLform::ArrangeWorksheets()
+{
+    const int W = m_wsFrame->width(), H = m_wsFrame->height(), gap = px(20);
+    int x = 0;
+    if (m_set.Count() < 2) {
+        m_paneSplitter->hide();
+        m_paneSplitter->move(-100, 0);
+    } else {
+        if (m_paneSplitter->x() < 0)
+            m_paneSplitter->move(0, 0);
+        m_paneSplitter->setGeometry(m_paneSplitter->x(), 0, qMax(px(75), 5), H);
+        m_paneSplitter->show();
+        m_paneSplitter->raise();
+        x = m_paneSplitter->x() + m_paneSplitter->width() + gap;
+    }
+    const int selected = m_set.SelectedIndex();
+    const bool onePane = m_set.Count() < 2 || m_paneSplitter->x() <= 0 || x == 0;
+    if (onePane)
+        m_rightPane = selected;
+    for (int index : m_set.Indexes()) {
+        ucWS* ws = Worksheet(index);
+        if (!ws)
+            continue;
+        if (onePane || index == m_rightPane) {
+            ws->setGeometry(x, 0, qMax(0, W - x - gap), H);
+            ws->setVisible(index == selected || (!onePane && index == m_rightPane));
+        } else {
+            ws->setGeometry(0, 0, qMax(0, m_paneSplitter->x() - gap), H);
+            ws->setVisible(index == selected);
+        }
+    }
+    if (ucWS* ws = Worksheet(selected))
+        ws->raise();
+    // With the selected worksheet on the right, the left pane keeps one of the others.
+    if (!onePane && selected == m_rightPane) {
+        for (int index : m_set.Indexes()) {
+            if (index != m_rightPane && Worksheet(index)) {
+                Worksheet(index)->show();
+                break;
+            }
+        }
+    }
+}
+
+bool SQLform::IsAnyWorksheetRunning() const
+{
+    for (int pos = 1; pos <= m_set.Count(); ++pos) {
+        ucWS* ws = Worksheet(m_set.IndexAt(pos));
+        try {
+            if (ws && ws->IsThreadRunning())
+                return true;
+        } catch (const std::exception&) {
+        }
+    }
+    return false;
+}
+
+void SQLform::CancelAllWorksheetQueries()
+{
+    for (int index : m_set.Indexes())
+        if (ucWS* ws = Worksheet(index))
+            ws->SetQueryCancelled(true);
+}
+
+void SQLform::SetWorksheetsDragMode(bool enable, bool restorePanes)
+{
+    for (int index : m_set.Indexes())
+        if (ucWS* ws = Worksheet(index))
+            ws->EnableDragMode(enable);
+    // The side panels take drops again once they exist (later).
+    Q_UNUSED(restorePanes);
+}
+
+void SQLform::SetStopButton(bool done)
+{
+    if (QAction* stop = Button(QStringLiteral("stop")))
+        stop->setEnabled(mySid != -1 && !done);
+}
+
+QString SQLform::FileTime(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        return {};
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return {};
+    return fi.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+void SQLform::ShowFileSaveTime(const QString& path)
+{
+    UpdatePanel(QStringLiteral("SAVETIME"), FileTime(path), QString());
+}
+
+void SQLform::ShowSelectedSaveTime()
+{
+    ucWS* ws = ActiveWorksheet();
+    ShowFileSaveTime(ws ? ws->SaveFilename() : QString());
+}
+
+void SQLform::UpdateMenu()
+{
+    if (fidx <= 0)
+        return;
+    SqlWindowCaption::Input in;
+    in.fidx = fidx;
+    in.username = username;
+    in.servername = servername;
+    in.hasTabs = !m_set.IsEmpty();
+    if (in.hasTabs) {
+        in.tabCaption = m_set.TabAt(m_set.Selected()) ? m_set.TabAt(m_set.Selected())->caption : QString();
+        if (ucWS* ws = ActiveWorksheet())
+            in.saveFilename = ws->SaveFilename();
+    }
+    in.showFullPath = GetOrSaveProp(QStringLiteral("ShowFullPath"), QStringLiteral("True")).compare(
+                          QLatin1String("False"), Qt::CaseInsensitive)
+        != 0;
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->UpdateMenu(fidx, SqlWindowCaption::MenuText(in));
+    setWindowTitle(SqlWindowCaption::WindowCaption(in));
+}
+
+QString SQLform::GetCurrentFile() const
+{
+    ucWS* ws = ActiveWorksheet();
+    return ws ? ws->SaveFilename() : QString();
+}
+
+int SQLform::EditorMode() const
+{
+    ucWS* ws = ActiveWorksheet();
+    return ws ? ws->EditorMode() : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Worksheet events
+
+void SQLform::OnWorksheetChange(int index)
+{
+    m_set.SetLoaded(true);
+    ucWS* ws = Worksheet(index);
+    if (!ws || ws->EditorMode() != 0)
+        return;
+    SetTabImage(m_set.PositionOf(index), ws->isChange() ? QStringLiteral("EDIT") : QStringLiteral("NEW"));
+}
+
+void SQLform::OnChangeEditMode(int index, int mode)
+{
+    ucWS* ws = Worksheet(index);
+    const QString image = WorksheetSet::ImageForMode(mode, ws && ws->isChange());
+    if (!image.isEmpty())
+        SetTabImage(m_set.PositionOf(index), image);
+    UpdateButtons();
+}
+
+void SQLform::OnFileChange(int index, const QString& fileName)
+{
+    // The tab of the worksheet that loaded the file, whichever tab is selected now.
+    ShowFileSaveTime(fileName);
+    const int pos = m_set.PositionOf(index);
+    SetTabImage(pos, QStringLiteral("EDIT"));
+    SetTabCaption(pos, GetFileName(fileName));
+    UpdateMenu();
+}
+
+void SQLform::OnLockExecute(int index, bool flag)
+{
+    for (int other : m_set.Indexes())
+        if (other != index)
+            if (ucWS* ws = Worksheet(other))
+                ws->LockObjects(flag);
+}
+
+void SQLform::OnExecuteStart(bool allowCancel)
+{
+    if (allowCancel)
+        SetStopButton(false);
+    else
+        m_toolbar->setEnabled(false);
+}
+
+void SQLform::OnExecuteCompleted(int index)
+{
+    if (m_set.SelectedIndex() != index)
+        SelectTab(m_set.PositionOf(index));
+    SetStopButton(true);
+    m_toolbar->setEnabled(true);
+    Pump();
+}
+
+QWidget* SQLform::WorksheetOf(QWidget* w) const
+{
+    for (; w; w = w->parentWidget()) {
+        if (w == this)
+            return nullptr;
+        if (qobject_cast<ucWS*>(w) && w->parentWidget() == m_wsFrame)
+            return w;
+    }
+    return nullptr;
+}
+
+int SQLform::IndexOfSender(QObject* sender) const
+{
+    for (auto it = m_ws.begin(); it != m_ws.end(); ++it)
+        if (it->data() == sender)
+            return it.key();
+    return 0;
+}
+
+void SQLform::OnFocusChanged(QWidget* old, QWidget* now)
+{
+    Q_UNUSED(old);
+    const int nowIndex = IndexOfSender(WorksheetOf(now));
+    if (nowIndex != 0 && nowIndex != m_focusedWs)
+        WorksheetGotFocus(nowIndex);
+}
+
+void SQLform::WorksheetLostFocus(int index)
+{
+    ucWS* ws = Worksheet(index);
+    if (!ws || ws->isLocking())
+        return;
+    ws->TBSave();
+    ws->SaveStatusBar();
+}
+
+void SQLform::WorksheetGotFocus(int index)
+{
+    if (m_focusedWs == index)
+        return;
+    if (m_focusedWs)
+        WorksheetLostFocus(m_focusedWs);
+    m_focusedWs = index;
+    ucWS* ws = Worksheet(index);
+    if (!ws)
+        return;
+    ws->TBRestore();
+    ws->RestoreStatusBar();
+    OnTransactionChanged(HasUncommittedWork());
+    ShowFileSaveTime(ws->SaveFilename());
+    ws->raise();
+    if (ws->rtCM1())
+        ws->rtCM1()->SetActiveMargin();
+    for (int other : m_set.Indexes())
+        if (other != index)
+            if (ucWS* o = Worksheet(other); o && o->rtCM1())
+                o->rtCM1()->SetInactiveMargin();
+    if (m_set.SelectedIndex() != index)
+        SelectTab(m_set.PositionOf(index));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Toolbar and commands
+
+bool SQLform::RunningRefused()
+{
+    if (!IsAnyWorksheetRunning())
+        return false;
+    Dialogs::Get().MsgBox(kRunning, Mb::OKOnly, QString(), this);
+    return true;
+}
+
+void SQLform::ToolbarClick(const QString& key)
+{
+    QAction* a = Button(key);
+    if (key != QLatin1String("stop") && RunningRefused()) {
+        // A check button that refused keeps the state it had.
+        if (a && a->isCheckable() && key != QLatin1String("ShowWorkspace") && key != QLatin1String("qbuilder")
+            && key != QLatin1String("master"))
+            a->setChecked(!a->isChecked());
+        return;
+    }
+    try {
+        if (key == QLatin1String("sqldropdown")) {
+            ShowQuickFindBar();
+            Pump();
+            LayoutWindow();
+        } else if (key == QLatin1String("dbmsoutput")) {
+            // The click toggled the button already; its state before the click decides.
+            const bool wasPressed = a && !a->isChecked();
+            if (a)
+                a->setChecked(wasPressed);
+            SetOutput(!wasPressed, QString());
+        } else if (key == QLatin1String("Save")) {
+            SaveFile();
+        } else if (key == QLatin1String("saveas")) {
+            SaveWorksheetAs(0, QString(), 0);
+        } else if (key == QLatin1String("Open")) {
+            OpenFile();
+        } else if (key == QLatin1String("new")) {
+            m_set.SetLoaded(true);
+            const QString refused = NewWorksheet();
+            if (!refused.isEmpty()) {
+                Dialogs::Get().MsgBox(QStringLiteral("SQLWorkspace - ") + refused, Mb::OKOnly, QString(), this);
+                return;
+            }
+            if (ucWS* ws = ActiveWorksheet()) {
+                ws->SetIsChange(false);
+                SetTabImage(m_set.Selected(), QStringLiteral("NEW"));
+                ws->raise();
+                ws->setFocus();
+            }
+        } else if (key == QLatin1String("close")) {
+            CloseWorksheet(0, 0);
+        } else if (key == QLatin1String("closeall")) {
+            CloseAllWorksheets(true);
+        } else if (key == QLatin1String("saveall")) {
+            SaveAllWorksheets();
+        } else if (key == QLatin1String("run2")) {
+            if (!RunningRefused())
+                if (ucWS* ws = ActiveWorksheet())
+                    ws->TBClick(key);
+        } else if (key == QLatin1String("stop")) {
+            if (IsAnyWorksheetRunning())
+                CancelAndReconnect();
+        } else if (key == QLatin1String("TABLE") || key == QLatin1String("SQLLIB")) {
+            // The object selector and the script library panel come with the side panels.
+            if (a)
+                a->setChecked(false);
+            LayoutWindow();
+        } else if (ucWS* ws = ActiveWorksheet()) {
+            ws->TBClick(key);
+        }
+        m_toolbar->update();
+    } catch (const std::exception& e) {
+        m_toolbar->setEnabled(true);
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void SQLform::ButtonMenuClick(const QString& buttonKey, const QString& itemKey)
+{
+    // The drop-down items use the same session and result as a run: they wait their turn.
+    if (RunningRefused())
+        return;
+    try {
+        ucWS* ws = ActiveWorksheet();
+        if (buttonKey == QLatin1String("dbmsoutput")) {
+            if (itemKey == QLatin1String("output_on"))
+                SetOutput(true, QString());
+            else if (itemKey == QLatin1String("output_off"))
+                SetOutput(false, QString());
+            else if (itemKey == QLatin1String("output_buffer"))
+                PromptOutputBuffer();
+            return;
+        }
+        if (!ws)
+            return;
+        if (buttonKey == QLatin1String("export")) {
+            ws->ExportRecord(itemKey);
+        } else if (buttonKey == QLatin1String("PLAN")) {
+            if (itemKey == QLatin1String("expand"))
+                ws->ExpandNode();
+            else if (itemKey == QLatin1String("collapse"))
+                ws->CollapseNode();
+            else if (itemKey == QLatin1String("copy"))
+                ws->CopyPlan();
+            else if (itemKey == QLatin1String("runplan"))
+                ws->RunPlan();
+        } else if (buttonKey == QLatin1String("statistic")) {
+            // The statistics commands are the worksheet's own toolbar reactions.
+            const char* member = itemKey == QLatin1String("statistic") ? "LoadStat()"
+                : itemKey == QLatin1String("clear")                    ? "ClearStatistic()"
+                : itemKey == QLatin1String("delete")                   ? "DeleteStatCol()"
+                                                                       : "CopyAllStat()";
+            const int at = ws->metaObject()->indexOfMethod(member);
+            if (at >= 0)
+                ws->metaObject()->method(at).invoke(ws);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void SQLform::SetOutput(bool on, const QString& buffer)
+{
+    const QString failed = m_output.SetOutput(oraDatabase, on, buffer);
+    if (QAction* a = Button(QStringLiteral("dbmsoutput")))
+        a->setChecked(m_output.isDBMSOutputOn);
+    if (m_toolbar)
+        m_toolbar->update();
+    if (!failed.isEmpty())
+        Dialogs::Get().MsgBox(failed, Mb::OKOnly | Mb::Exclamation, QString(), this);
+}
+
+void SQLform::PromptOutputBuffer()
+{
+    bool ok = false;
+    const QString answer = Dialogs::Get().InputBox(QStringLiteral("Enter the DBMS_OUTPUT Buffer SIze:"),
+                                                   QStringLiteral("DBMS_OUTPUT"), m_output.OutputBuffer, &ok, this);
+    if (!ok || answer.isEmpty())
+        return;
+    if (!ServerOutputSwitch::ValidBufferSize(answer)) {
+        Dialogs::Get().MsgBox(ServerOutputSwitch::InvalidSizeText(), Mb::OKOnly, QString(), this);
+        return;
+    }
+    SetOutput(true, answer);
+}
+
+void SQLform::RunSQL(const QString& text)
+{
+    try {
+        if (ucWS* ws = ActiveWorksheet())
+            ws->RunSQL(text);
+    } catch (const std::exception&) {
+    }
+}
+
+void SQLform::UpdateButtons()
+{
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->SetButtons(this);
+    const bool editor = EditorMode() == 0;
+    m_ucDDSearch->setLocked(!editor);
+    m_ucMDropdown1->SetLocked(!editor);
+    for (QAction* a : m_tbSearch->actions())
+        if (!a->objectName().isEmpty())
+            a->setEnabled(editor);
+    for (const QString& key : SqlToolbarDef::EditorOnlyKeys())
+        if (QAction* a = Button(key))
+            a->setEnabled(editor);
+}
+
+bool SQLform::Invoke(const QString& name, const QVariantList& args)
+{
+    using Fn = void (rtCM::*)();
+    static const QHash<QString, Fn> editor = {
+        {QStringLiteral("PrintContent"), &rtCM::PrintContent},
+        {QStringLiteral("PrintSetup"), &rtCM::PrintSetup},
+        {QStringLiteral("Undo"), &rtCM::Undo},
+        {QStringLiteral("Redo"), &rtCM::Redo},
+        {QStringLiteral("Copy"), &rtCM::Copy},
+        {QStringLiteral("Paste"), &rtCM::Paste},
+        {QStringLiteral("Cut"), &rtCM::Cut},
+        {QStringLiteral("SelectAll"), &rtCM::SelectAll},
+        {QStringLiteral("ToLowercaseSel"), &rtCM::ToLowercaseSel},
+        {QStringLiteral("ToUppercaseSel"), &rtCM::ToUppercaseSel},
+        {QStringLiteral("SelNormalizeCase"), &rtCM::SelNormalizeCase},
+        {QStringLiteral("Indent"), &rtCM::Indent},
+        {QStringLiteral("Unindent"), &rtCM::Unindent},
+        {QStringLiteral("TrimTailed"), &rtCM::TrimTailed},
+        {QStringLiteral("TabsToSpaces"), &rtCM::TabsToSpaces},
+        {QStringLiteral("SpacesToTabs"), &rtCM::SpacesToTabs},
+        {QStringLiteral("SetRepeatCount"), &rtCM::SetRepeatCount},
+        {QStringLiteral("Find"), &rtCM::Find},
+        {QStringLiteral("ReplaceText"), &rtCM::ReplaceText},
+        {QStringLiteral("IncrementalSearch"), &rtCM::IncrementalSearch},
+        {QStringLiteral("ReverseIncrementalSearch"), &rtCM::ReverseIncrementalSearch},
+        {QStringLiteral("GotoLine"), &rtCM::GotoLine},
+        {QStringLiteral("ToggleBookmark"), &rtCM::ToggleBookmark},
+        {QStringLiteral("PrevBookmark"), &rtCM::PrevBookmark},
+        {QStringLiteral("NextBookmark"), &rtCM::NextBookmark},
+        {QStringLiteral("BookmarkFirst"), &rtCM::BookmarkFirst},
+        {QStringLiteral("BookmarkLast"), &rtCM::BookmarkLast},
+        {QStringLiteral("ClearAllBookmark"), &rtCM::ClearAllBookmark},
+        {QStringLiteral("CountAll"), nullptr},
+    };
+    try {
+        if (editor.contains(name)) {
+            ucWS* ws = ActiveWorksheet();
+            if (!ws || !ws->rtCM1())
+                return true;
+            if (Fn f = editor.value(name))
+                (ws->rtCM1()->*f)();
+            else
+                QMetaObject::invokeMethod(ws->rtCM1(), name.toLatin1().constData());
+            return true;
+        }
+        if (name == QLatin1String("FindNext") || name == QLatin1String("FindPrev")) {
+            if (ucWS* ws = ActiveWorksheet(); ws && ws->rtCM1())
+                name == QLatin1String("FindNext") ? ws->rtCM1()->FindNext() : ws->rtCM1()->FindPrev();
+            return true;
+        }
+        if (name == QLatin1String("OpenFile")) {
+            OpenFile();
+            return true;
+        }
+        if (name == QLatin1String("SaveFile")) {
+            SaveFile();
+            return true;
+        }
+        if (name == QLatin1String("OpenFileFrom") && !args.isEmpty()) {
+            OpenFileFrom(args.first().toString());
+            return true;
+        }
+        if (name == QLatin1String("RunSQL")) {
+            RunSQL(args.isEmpty() ? QString() : args.first().toString());
+            return true;
+        }
+        if (name == QLatin1String("SetLogPicture")) {
+            SetLogPicture();
+            return true;
+        }
+        if (name == QLatin1String("UpdateMenu")) {
+            UpdateMenu();
+            return true;
+        }
+    } catch (const std::exception&) {
+        return true;
+    }
+    return false;
+}
+
+QVariant SQLform::Property(const QString& name) const
+{
+    if (name == QLatin1String("EditorMode"))
+        return EditorMode();
+    if (name == QLatin1String("GetCurrentFile"))
+        return GetCurrentFile();
+    if (name == QLatin1String("isDBMSOutputOn"))
+        return m_output.isDBMSOutputOn;
+    if (name == QLatin1String("OutputBuffer"))
+        return m_output.OutputBuffer;
+    return {};
+}
+
+bool SQLform::ShowVariablesDialog(VariableList& list)
+{
+    return frmVariables::Instance().ShowFor(list, this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tab menu
+
+QMenu* SQLform::TabMenu()
+{
+    if (m_tabMenu)
+        return m_tabMenu;
+    m_tabMenu = new QMenu(this);
+    m_tabMenu->setObjectName(QStringLiteral("tab"));
+    IconRegistry& icons = IconRegistry::Instance();
+    const QString list = QStringLiteral("ImagePopUp");
+    auto add = [&](const QString& caption, const QString& key, const QString& icon) {
+        QAction* a = m_tabMenu->addAction(icon.isEmpty() ? QIcon() : icons.Icon(list, icon), caption);
+        a->setObjectName(key);
+        connect(a, &QAction::triggered, this, [this, key] { TabMenuCommand(key); });
+        return a;
+    };
+    add(QStringLiteral("Close"), QStringLiteral("Close"), QStringLiteral("CLOSE"));
+    m_tabMenu->addSeparator();
+    add(QStringLiteral("Close All Files"), QStringLiteral("CloseAll"), QString());
+    add(QStringLiteral("Close All Files Except This"), QStringLiteral("CloseAllExcept"), QString());
+    m_tabMenu->addSeparator();
+    add(QStringLiteral("Show VOR Urezaderu"), QStringLiteral("workspace"), QStringLiteral("WORKSPACE"))->setCheckable(true);
+    add(QStringLiteral("Show SQL Library"), QStringLiteral("sqllib"), QStringLiteral("SQLLIB"))->setCheckable(true);
+    add(QStringLiteral("Show Query Builder"), QStringLiteral("query"), QStringLiteral("QUERY"))->setCheckable(true);
+    add(QStringLiteral("Show Maseter Detail Builder"), QStringLiteral("master"), QStringLiteral("MASTER"))->setCheckable(true);
+    return m_tabMenu;
+}
+
+void SQLform::ShowTabMenu(const QPoint& at)
+{
+    QMenu* menu = TabMenu();
+    static const char* modes[] = {"workspace", "sqllib", "query", "master"};
+    const int mode = EditorMode();
+    for (int m = 0; m < 4; ++m)
+        if (QAction* a = menu->findChild<QAction*>(QString::fromLatin1(modes[m])))
+            a->setChecked(m == mode);
+    menu->popup(mapToGlobal(at));
+}
+
+void SQLform::TabMenuCommand(const QString& key)
+{
+    try {
+        ucWS* ws = ActiveWorksheet();
+        if (key == QLatin1String("Close")) {
+            CloseWorksheet(0, 0);
+        } else if (key == QLatin1String("CloseAll")) {
+            CloseAllWorksheets(true);
+        } else if (key == QLatin1String("CloseAllExcept")) {
+            const int n = m_set.Count();
+            const int keep = m_set.SelectedIndex();
+            for (int i = 0; i < n - 1; ++i) {
+                const int first = m_set.IndexAt(1);
+                const int target = first == keep ? m_set.IndexAt(2) : first;
+                if (target == 0 || !CloseWorksheet(target, 0))
+                    break;
+            }
+        } else if (ws && key == QLatin1String("workspace")) {
+            ws->ShowWorkspace();
+        } else if (ws && key == QLatin1String("query")) {
+            ws->ShowSQLBuilder();
+        } else if (ws && key == QLatin1String("master")) {
+            ws->ShowSQLMasterBuilder();
+        }
+        // "sqllib": no worksheet shows the library in place of its editor.
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and status bar
+
+void SQLform::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    LayoutWindow();
+}
+
+void SQLform::ShowQuickFindBar()
+{
+    QAction* q = Button(QStringLiteral("sqldropdown"));
+    const bool visible = !q || q->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_imgCloseCmd, m_picV0, m_ucDDSearch, m_tbSearch, m_picV,
+                                                      m_picCmdText, m_ucMDropdown1})
+        w->setVisible(visible);
+    GetOrSaveProp(QStringLiteral("ShowSQLQuickFind"), visible ? QStringLiteral("1") : QStringLiteral("0"), true);
+}
+
+void SQLform::LayoutQuickFindBar()
+{
+    const int W = width();
+    m_picCmdText->move(m_picV->x() + m_picV->width() + px(50), m_picCmdText->y());
+    const int ddLeft = m_picCmdText->x() + m_picCmdText->width() + px(50);
+    const int ddWidth = W - ddLeft - px(350);
+    if (ddWidth >= 0)
+        m_ucMDropdown1->setGeometry(ddLeft, m_ucMDropdown1->y(), ddWidth, m_ucMDropdown1->height());
+    m_tbSearch->move(m_picV->x() - m_tbSearch->width() - px(50), m_tbSearch->y());
+    const int searchWidth = m_tbSearch->x() - m_ucDDSearch->x() - px(50);
+    if (searchWidth >= 0)
+        m_ucDDSearch->resize(searchWidth, m_ucDDSearch->height());
+}
+
+void SQLform::LayoutWindow()
+{
+    if (!m_toolbar)
+        return;
+    const int W = width(), H = height();
+    // 1. Toolbar.
+    const int tbH = m_toolbar->sizeHint().height();
+    if (W - px(60) >= 0)
+        m_toolbar->setGeometry(px(30), py(30), W - px(30) - px(30), tbH);
+    // 2. Quick-find row: every element centred on one line.
+    const int rowH = std::max({m_ucDDSearch->sizeHint().height(), m_ucMDropdown1->sizeHint().height(),
+                           m_tbSearch->sizeHint().height(), 16});
+    const int R = m_toolbar->y() + tbH + py(40);
+    auto place = [&](QWidget* w, int h) { w->setGeometry(w->x(), R + (rowH - h) / 2, w->width(), h); };
+    place(m_imgCloseCmd, 16);
+    m_picV0->move(m_imgCloseCmd->x() + m_imgCloseCmd->width() + px(50), m_picV0->y());
+    place(m_picV0, 16);
+    place(m_ucDDSearch, m_ucDDSearch->sizeHint().height());
+    place(m_tbSearch, m_tbSearch->sizeHint().height());
+    place(m_picV, rowH);
+    m_picCmdText->adjustSize();
+    place(m_picCmdText, m_picCmdText->sizeHint().height());
+    place(m_ucMDropdown1, m_ucMDropdown1->sizeHint().height());
+    // 3, 4.
+    LayoutQuickFindBar();
+    ShowQuickFindBar();
+    // 5, 6, 7: the tab strip with the worksheet area under its tabs.
+    QAction* q = Button(QStringLiteral("sqldropdown"));
+    const int T = q && q->isChecked() ? R + rowH + py(80) : m_toolbar->y() + tbH + py(20);
+    const int L = px(40);
+    m_sideSplitter->hide();
+    const int statusH = m_picStatus->height();
+    const int tabW = W - L - px(20);
+    const int tabH = H - T - statusH - py(10);
+    if (tabW >= 0 && tabH >= 0) {
+        const int barH = m_tabBar->sizeHint().height();
+        m_tabBar->setGeometry(L, T, tabW, barH);
+        // 11. The worksheet area under the tabs.
+        m_wsFrame->setGeometry(L, T + barH, tabW, qMax(0, tabH - barH));
+        m_wsFrame->raise();
+    }
+    // 12, 13.
+    m_paneSplitter->setGeometry(m_paneSplitter->x(), 0, qMax(px(75), 5), m_wsFrame->height());
+    m_paneSplitter->raise();
+    ArrangeWorksheets();
+    // 14. Status bar at the bottom, the wait bar over the "ROW" panel.
+    m_picStatus->setGeometry(0, H - statusH, W, statusH);
+    m_picStatus->raise();
+    if (m_status->PanelExists(QStringLiteral("ROW"))) {
+        int l = 0, t = 0, r = 0, b = 0;
+        m_status->GetPanelRect(QStringLiteral("ROW"), l, t, r, b);
+        if (r - l > 6 && b - t > 6)
+            m_pbRun->setGeometry(l + 3, t + 4, r - l - 7, b - t - 7);
+        m_pbRun->raise();
+    }
+}
+
+void SQLform::SetLogPicture()
+{
+    const bool on = GetOrSaveProp(QStringLiteral("writelog"), QStringLiteral("0")).toInt() == 1;
+    UpdatePanel(QStringLiteral("LOG"), QStringLiteral("*"), on ? QStringLiteral("LOGENABLE") : QStringLiteral("LOGDISABLE"));
+}
+
+void SQLform::ShowSelectedWorksheet()
+{
+    if (m_set.IsEmpty() || m_isClosingAll)
+        return;
+    m_ucMDropdown1->Clear();
+    const int index = m_set.SelectedIndex();
+    ShowSelectedSaveTime();
+    UpdateMenu();
+    if (ucWS* ws = Worksheet(index)) {
+        ws->show();
+        ws->raise();
+        ws->setFocus();
+    }
+    ArrangeWorksheets();
+    // The focus may not move (a window that is not active): the state follows the tab.
+    WorksheetGotFocus(index);
+    UpdateButtons();
+}
+
+void SQLform::StatusClick(int x)
+{
+    for (int i = 1; i <= m_status->PanelCount(); ++i) {
+        int l = 0, t = 0, r = 0, b = 0;
+        m_status->GetPanelRect(i, l, t, r, b);
+        if (l < x && x < r) {
+            const QString key = m_status->PanelKey(i);
+            if (key == QLatin1String("LOG")) {
+                if (LogViewer())
+                    LogViewer()(this);
+            } else if (!m_status->PanelText(i).isEmpty()) {
+                Dialogs::Get().MsgBox(m_status->PanelText(i), Mb::OKOnly, QString(), this);
+            }
+            return;
+        }
+    }
+}
+
+bool SQLform::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_picStatus && event->type() == QEvent::MouseButtonRelease) {
+        StatusClick(int(static_cast<QMouseEvent*>(event)->position().x()));
+    } else if (watched == m_imgCloseCmd && event->type() == QEvent::MouseButtonRelease) {
+        if (QAction* q = Button(QStringLiteral("sqldropdown")))
+            q->setChecked(false);
+        ShowQuickFindBar();
+        Pump();
+        LayoutWindow();
+    } else if (watched == m_tabBar && event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (me->button() == Qt::RightButton) {
+            const int at = m_tabBar->tabAt(me->position().toPoint());
+            if (at >= 0 && at + 1 != m_set.Selected())
+                SelectTab(at + 1);
+            ShowTabMenu(m_tabBar->pos() + me->position().toPoint());
+            return true;
+        }
+    } else if (watched == m_tabBar && event->type() == QEvent::DragEnter) {
+        auto* de = static_cast<QDragEnterEvent*>(event);
+        if (de->mimeData()->hasUrls())
+            de->acceptProposedAction();
+    } else if (watched == m_tabBar && event->type() == QEvent::Drop) {
+        auto* de = static_cast<QDropEvent*>(event);
+        for (const QUrl& url : de->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                OpenFileFrom(url.toLocalFile());
+                Pump();
+            }
+        }
+        de->acceptProposedAction();
+        return true;
+    } else if (watched == m_toolbar && event->type() == QEvent::MouseMove) {
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(m_toolbar, p.x(), p.y());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wait indicator and status panels
+
+void SQLform::InitLoading()
+{
+    m_pbRun->setValue(1);
+    m_pbRun->show();
+    m_pbRun->raise();
+}
+
+void SQLform::Loading(float seconds)
+{
+    if (m_pbRun->isHidden())
+        m_pbRun->show();
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    int step = 0;
+    if (!m_wait.Loading(clock.elapsed(), step))
+        return;
+    UpdatePanel(QStringLiteral("DURATION"), QString::number(qint64(seconds)) + QStringLiteral(" sec(s)"), QString());
+    m_pbRun->setValue(step);
+}
+
+void SQLform::HideLoading() { m_pbRun->hide(); }
+
+void SQLform::UpdatePanel(const QString& key, const QString& text, const QString& icon)
+{
+    StatusPanels::SetStatusPanel(m_status.get(), key, text, icon);
+}
+
+QString SQLform::GetPanelText(const QString& key) const { return StatusPanels::Text(m_status.get(), key); }
+
+int SQLform::GetPanelIcon(const QString& key) const { return StatusPanels::Icon(m_status.get(), key); }
+
+void SQLform::SavePanelState(QStringList& texts)
+{
+    texts.clear();
+    for (int i = 1; i <= m_status->PanelCount(); ++i)
+        texts << m_status->PanelText(i);
+}
+
+void SQLform::RestorePanelState(const QStringList& texts)
+{
+    for (int i = 1; i <= m_status->PanelCount() && i <= texts.size(); ++i)
+        m_status->setPanelText(i, texts.at(i - 1));
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the SQL window under its window-kind codes "SqlWin" and "SQLWIN".
+void RegisterSqlWindowKinds();

@@ -1,0 +1,7 @@
+#include "sql/worksheet/QueryBuilderPane.h"
+
+QueryBuilderPane::Factory& QueryBuilderPane::Creator()
+{
+    static Factory f;
+    return f;
+}

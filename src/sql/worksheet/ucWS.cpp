@@ -1,0 +1,1140 @@
+#include "sql/worksheet/ucWS.h"
+
+#include "common/TextFiles.h"
+#include "common/ProgramState.h"
+#include "controls/editor/CodeMax.h"
+#include "controls/editor/rtCM.h"
+#include "controls/grid/ucMyGrid.h"
+#include "dba/plan/ucPlan.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "sql/engine/ScriptSplitter.h"
+#include "sql/engine/StatementKind.h"
+#include "sql/engine/TransactionState.h"
+#include "sql/engine/WorksheetEngine.h"
+#include "sql/results/ucResults.h"
+#include "sql/engine/ucMyVariable.h"
+#include "sql/worksheet/QueryBuilderPane.h"
+#include "sql/worksheet/WorksheetStatusText.h"
+#include "sql/worksheet/WorksheetToolbar.h"
+#include "sql/worksheet/WorksheetWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTimer>
+
+namespace {
+const QString kInitTitle = QStringLiteral("Trelvic - VOR Urezaderu");
+const QString kTabImages = QStringLiteral("ilTabStatus");
+
+QString ExceptionText(const std::exception& e)
+{
+    if (const auto* ora = dynamic_cast<const OraError*>(&e))
+        return ora->Description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Runs one step of a routine that goes on past a failing step.
+template <typename F>
+void Step(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception&) {
+    }
+}
+} // namespace
+
+const QStringList& ucWS::TabKeys()
+{
+    static const QStringList keys{QStringLiteral("results"),        QStringLiteral("script_output"),
+                                  QStringLiteral("variables"),      QStringLiteral("execution_plan"),
+                                  QStringLiteral("statistics"),     QStringLiteral("sqladv"),
+                                  QStringLiteral("execution_history")};
+    return keys;
+}
+
+ucWS::ucWS(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ucWS"));
+    CreatePanes();
+    m_engine = std::make_unique<WorksheetEngine>(*this);
+    m_loadingTimer = new QTimer(this);
+    m_loadingTimer->setInterval(100);
+    connect(m_loadingTimer, &QTimer::timeout, this, &ucWS::OnLoadingTick);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        for (QWidget* w = now; w && w != this; w = w->parentWidget()) {
+            if (w == m_editor || w == m_messages || w == m_advisor || w == m_results || w == m_plan ||
+                w == m_history || w == m_stat || w == m_variables) {
+                m_activePane = w;
+                return;
+            }
+        }
+    });
+}
+
+ucWS::~ucWS()
+{
+    if (m_engine)
+        m_engine->Stop();
+    m_engine.reset();
+}
+
+void ucWS::CreatePanes()
+{
+    m_editor = new rtCM(this);
+    m_editor->setObjectName(QStringLiteral("rtCM1"));
+
+    m_splitter = new QWidget(this);
+    m_splitter->setObjectName(QStringLiteral("Picture2"));
+    m_splitter->setCursor(Qt::SizeVerCursor);
+    m_splitter->setAutoFillBackground(true);
+    m_splitter->installEventFilter(this);
+
+    m_tabs = new QTabBar(this);
+    m_tabs->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(true);
+    const QStringList captions{QStringLiteral("Results"),        QStringLiteral("Messages"),
+                               QStringLiteral("Variables"),      QStringLiteral("Execution Plan"),
+                               QStringLiteral("Statistics"),     QStringLiteral("SQL Advisor"),
+                               QStringLiteral("Execution History")};
+    for (int i = 0; i < captions.size(); ++i) {
+        m_tabs->addTab(captions.at(i));
+        m_tabs->setTabData(i, TabKeys().at(i));
+    }
+    connect(m_tabs, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (i >= 0)
+            QTimer::singleShot(0, this, [this] { OnTabClick(m_tabs->currentIndex()); });
+    });
+    connect(m_tabs, &QTabBar::currentChanged, this, &ucWS::OnTabClick);
+
+    m_results = new ucResults(this);
+    m_results->setObjectName(QStringLiteral("ucEditFlex1"));
+    m_results->SetHostWorksheet(this);
+    m_messages = new rtCM(this);
+    m_messages->setObjectName(QStringLiteral("txtScriptOut"));
+    m_variables = new ucMyVariable(this);
+    m_variables->setObjectName(QStringLiteral("ucVariable1"));
+    m_plan = new ucPlan(this);
+    m_plan->setObjectName(QStringLiteral("ucPlan1"));
+    m_stat = new ucMyGrid(this);
+    m_stat->setObjectName(QStringLiteral("msflexStat"));
+    m_advisor = new rtCM(this);
+    m_advisor->setObjectName(QStringLiteral("txtAdv"));
+    m_history = new ucMyGrid(this);
+    m_history->setObjectName(QStringLiteral("msFlexSQLHistory"));
+    for (QWidget* pane : {static_cast<QWidget*>(m_messages), static_cast<QWidget*>(m_variables),
+                          static_cast<QWidget*>(m_plan), static_cast<QWidget*>(m_stat),
+                          static_cast<QWidget*>(m_advisor), static_cast<QWidget*>(m_history)})
+        pane->hide();
+
+    // The editor.
+    connect(m_editor, &rtCM::KeyDown, this, [this](int key, int mods) {
+        emit KeyDown(key, mods);
+        // Ctrl alone: Enter runs, R runs as a report.
+        if (mods != 2)
+            return;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == 13) {
+            QTimer::singleShot(0, this, [this] { RunSQL(QString(), true); });
+        } else if (key == Qt::Key_R) {
+            QTimer::singleShot(0, this, [this] { TBClick(QStringLiteral("runreport")); });
+        }
+    });
+    connect(m_editor, &rtCM::Change, this, [this] { emit Change(); });
+    connect(m_editor, &rtCM::SelChange, this, [this] { GetCurrentLine(); });
+    connect(m_editor, &rtCM::MouseDown, this, [this](int, int, int) { GetCurrentLine(); });
+    connect(m_editor, &rtCM::TextBoxGotFocus, this, [this] {
+        m_activePane = m_editor;
+        GetCurrentLine();
+    });
+    connect(m_editor, &rtCM::OpenFileEvent, this, [this](const QString& f) { emit OpenFileEvent(f); });
+    connect(m_messages, &rtCM::TextBoxGotFocus, this, [this] { m_activePane = m_messages; });
+    connect(m_advisor, &rtCM::TextBoxGotFocus, this, [this] { m_activePane = m_advisor; });
+    connect(m_messages, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) {
+        QString sql;
+        emit GetDragDropSQL(sql);
+        if (!sql.trimmed().isEmpty())
+            RunSQL(sql, true);
+        EnableDragMode(false);
+    });
+
+    // The result panel.
+    connect(m_results, &ucResults::EnterCell, this, &ucWS::OnResultEnterCell);
+    connect(m_results, &ucResults::Change, this, [this] {
+        if (AutoCommit())
+            return;
+        SetTBEnabled(QStringLiteral("commit"), true);
+        SetTBEnabled(QStringLiteral("rollback"), true);
+        TransactionState::For(Session())->SetUpdated(true);
+        TransactionChanged(true);
+    });
+    connect(m_results, &ucResults::EditModeChange, this, &ucWS::OnEditModeChange);
+    connect(m_results, &ucResults::ViewModeChange, this, &ucWS::OnViewModeChange);
+    connect(m_results, &ucResults::OLEDragDrop, this,
+            [this](const QMimeData*, int, int, int, double, double) { OnResultDrop(); });
+
+    // The history grid: its "..." button shows the statement formatted.
+    connect(m_history, &ucMyGrid::BrowseClick, this, [this](bool*, bool* formatText, QString*) {
+        if (formatText && m_history->col() == 6)
+            *formatText = true;
+    });
+
+    ArrangePanes();
+}
+
+// --- state ----------------------------------------------------------------------------------------
+
+int ucWS::EditorMode() const { return m_engine->State().EditorMode; }
+
+bool ucWS::isUpdated() const { return TransactionState::For(Session())->isUpdated(); }
+
+bool ucWS::isQueryCancelled() const { return m_engine->State().isQueryCancelled; }
+
+void ucWS::SetQueryCancelled(bool cancelled) { m_engine->State().isQueryCancelled = cancelled; }
+
+OraDynasetPtr ucWS::sqldynaset() const { return m_engine->State().sqldynaset; }
+
+// --- set-up and tear-down ------------------------------------------------------------------------
+
+void ucWS::InitTB(WorksheetToolbar* toolbar, const QVector<bool>& enabled, const QVector<int>& values,
+                  const QStringList& keys, const QVector<int>& images)
+{
+    try {
+        m_tb.Init(toolbar, enabled, values, keys, images);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::InitControl()
+{
+    try {
+        m_history->SetShowBrowseButton(true);
+        m_history->SetStretchLastColumnToFit(true);
+        m_history->SetAllowRowSort(true);
+        m_stat->SetAllowRowSort(true);
+        m_engine->State().RecordHistory = true;
+        pAutoCom = gAutoCommit;
+        for (const char* key : {"Open", "Save", "saveas", "run2", "run_script", "first", "next1", "all", "browse",
+                                "export"})
+            SetTBEnabled(QString::fromLatin1(key), true);
+        m_scriptSuffix = QStringLiteral("SQL");
+        m_history->SetRows(0);
+        m_plan->oraDatabase = oraDatabase;
+        m_plan->oraSession = oraSession;
+        m_plan->servername = servername;
+        m_plan->username = username;
+        m_plan->password = password;
+        m_plan->ColorIndex = ColorIndex;
+        m_plan->isSelectAnyTable = isSelectAnyTable;
+        m_variables->oraDatabase = oraDatabase;
+        m_variables->oraSession = oraSession;
+        m_messages->SetDisplayLeftMargin(false);
+        // The window's buttons follow the session, whichever worksheet set it.
+        const bool dirty = isUpdated() && !pAutoCom;
+        SetTBEnabled(QStringLiteral("commit"), dirty);
+        SetTBEnabled(QStringLiteral("rollback"), dirty);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, kInitTitle, this);
+    }
+}
+
+void ucWS::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_isShown)
+        return;
+    Step([&] { UpdateTabImages(); });
+    m_editor->DisableDefaultMenu = true;
+    m_messages->DisableDefaultMenu = true;
+    QFont mono(QStringLiteral("Courier New"), 10);
+    mono.setStyleHint(QFont::TypeWriter);
+    Step([&] { m_messages->SetFont(mono); });
+    Step([&] { m_advisor->SetFont(mono); });
+    m_advisor->DisableDefaultMenu = true;
+    Step([&] { m_editor->SetDropFiles(true); });
+    m_isShown = true;
+    ArrangePanes();
+}
+
+void ucWS::ClearObjects()
+{
+    Step([&] { m_engine->Stop(); });
+    gParent = nullptr;
+    for (QueryBuilderPane** b : {&m_builder, &m_masterBuilder}) {
+        if (*b) {
+            Step([&] { (*b)->ClearObjects(); });
+            delete *b;
+            *b = nullptr;
+        }
+    }
+    Step([&] { m_plan->ClearObjects(); });
+    Step([&] { m_results->ClearObjects(); });
+    Step([&] { m_editor->ClearObjects(); });
+    Step([&] { m_variables->ClearObjects(); });
+    m_tb.Clear();
+    oraSession.reset();
+    oraDatabase.reset();
+    m_engine->State().sqldynaset.reset();
+    m_activePane = nullptr;
+}
+
+void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& server, const QString& user,
+                              const QString& pass)
+{
+    password = pass;
+    username = user;
+    servername = server;
+    Step([&] { m_results->ClearResults(); });
+    oraDatabase = database;
+    Step([&] { m_variables->ClearVariables(); });
+    m_engine->State().sqldynaset.reset();
+    m_variables->oraDatabase = database;
+    m_variables->oraSession = oraSession;
+    m_plan->oraDatabase = database;
+    m_plan->oraSession = oraSession;
+    m_plan->username = user;
+    m_plan->password = pass;
+    m_plan->servername = server;
+    PumpMessages();
+}
+
+QList<QWidget*> ucWS::GetControls() const
+{
+    QList<QWidget*> out;
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o))
+            out.append(w);
+    return out;
+}
+
+// --- toolbar and status bar ---------------------------------------------------------------------
+
+void ucWS::TBSave()
+{
+    try {
+        m_tb.Save();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::TBRestore()
+{
+    try {
+        m_tb.Restore();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::SetTBEnabled(const QString& key, bool enabled)
+{
+    bool found = true;
+    try {
+        found = m_tb.SetEnabled(key, enabled);
+    } catch (const std::exception&) {
+        found = false;
+    }
+    if (!found)
+        Dialogs::Get().MsgBox(QStringLiteral("Element not found: ") + key, Mb::OKOnly, QString(), this);
+}
+
+void ucWS::SetTBValue(const QString& key, int value)
+{
+    Step([&] { m_tb.SetValue(key, value); });
+}
+
+void ucWS::SaveStatusBar()
+{
+    if (!gParent)
+        return;
+    Step([&] { m_savedRunIcon = gParent->GetPanelIcon(QStringLiteral("RUN")); });
+    Step([&] { gParent->SavePanelState(m_savedPanelTexts); });
+}
+
+void ucWS::RestoreStatusBar()
+{
+    if (!gParent)
+        return;
+    Step([&] { gParent->RestorePanelState(m_savedPanelTexts); });
+    Step([&] {
+        if (!gParent->GetPanelText(QStringLiteral("RUN")).isEmpty())
+            UpdatePanel(QStringLiteral("RUN"), QStringLiteral("*"), QString::number(m_savedRunIcon));
+        else
+            UpdatePanel(QStringLiteral("RUN"), QStringLiteral("*"), QStringLiteral("-1"));
+    });
+    Step([&] {
+        UpdatePanel(QStringLiteral("ROW"), QStringLiteral("Row:") + m_results->TextMatrix(m_results->Row(), 0),
+                    QString());
+    });
+}
+
+// --- commands ---------------------------------------------------------------------------------------
+
+void ucWS::TBClick(const QString& key)
+{
+    WorksheetRunState& st = m_engine->State();
+    auto run = [&] {
+        switch (st.EditorMode) {
+        case 0:
+            RunSQL(QString(), true);
+            break;
+        case 2:
+            RunQueryBuilder();
+            break;
+        case 3:
+            RunMasterBuilder();
+            break;
+        default:
+            break;
+        }
+    };
+    auto move = [&](auto&& f) {
+        WaitCursor wait;
+        PumpMessages();
+        Step(f);
+    };
+    try {
+        if (key == QLatin1String("run2")) {
+            run();
+        } else if (key == QLatin1String("runreport")) {
+            st.RunAsReport = true;
+            run();
+        } else if (key == QLatin1String("run_script")) {
+            if (st.EditorMode == 0) {
+                if (SelLength() < 1) {
+                    Dialogs::Get().MsgBox(QStringLiteral("Please select the statements that you want to run as script."),
+                                          Mb::OKOnly, QString(), this);
+                } else if (Dialogs::Get().MsgBox(QStringLiteral("Run the selected statements as script ?"),
+                                                 Mb::YesNo, QString(), this) == Mb::Yes) {
+                    SelectTab(QStringLiteral("script_output"));
+                    RunAsScript();
+                }
+            } else if (st.EditorMode == 2) {
+                Dialogs::Get().MsgBox(QStringLiteral("You cannot run as script in Query Builder."), Mb::OKOnly,
+                                      QString(), this);
+            } else if (st.EditorMode == 3) {
+                Dialogs::Get().MsgBox(QStringLiteral("You cannot run as script in Master Detail Query Builder."),
+                                      Mb::OKOnly, QString(), this);
+            }
+        } else if (key == QLatin1String("first")) {
+            move([&] { m_results->FirstRec(); });
+        } else if (key == QLatin1String("next1")) {
+            move([&] { m_results->GotoRec(); });
+        } else if (key == QLatin1String("all")) {
+            move([&] { m_results->LastRec(); });
+        } else if (key == QLatin1String("browse")) {
+            m_results->SetViewMode(!m_results->GetViewMode(), false);
+        } else if (key == QLatin1String("export")) {
+            m_results->MyExport(QString());
+        } else if (key == QLatin1String("commit")) {
+            if (Dialogs::Get().MsgBox(QStringLiteral("Commit changes ?"), Mb::YesNo, m_editor->Caption, this) ==
+                Mb::Yes)
+                CommitWork();
+        } else if (key == QLatin1String("rollback")) {
+            if (Dialogs::Get().MsgBox(QStringLiteral("Rollback changes ?"), Mb::YesNo, m_editor->Caption, this) ==
+                Mb::Yes)
+                RollbackWork();
+        } else if (key == QLatin1String("editable")) {
+            m_results->SetEditable(true);
+        } else if (key == QLatin1String("PLAN")) {
+            RunPlan();
+        } else if (key == QLatin1String("ShowWorkspace")) {
+            ShowWorkspace();
+        } else if (key == QLatin1String("qbuilder")) {
+            ShowSQLBuilder();
+        } else if (key == QLatin1String("master")) {
+            ShowSQLMasterBuilder();
+        }
+    } catch (...) {
+        // the commands show their own messages
+    }
+    st.RunAsReport = false;
+}
+
+void ucWS::RunSQL(const QString& sql, bool checkVariable)
+{
+    if (!m_engine)
+        return;
+    m_engine->RunSQL(sql, checkVariable);
+}
+
+void ucWS::Stop()
+{
+    if (m_engine)
+        m_engine->Stop();
+}
+
+QString ucWS::StatementForCommand() const
+{
+    if (SelLength() > 0)
+        return SelText();
+    int start = 0;
+    return m_engine->GetStatementAtCaret(Text(), SelStart(), start);
+}
+
+void ucWS::RunPlan()
+{
+    try {
+        const QString sql = StatementForCommand();
+        SelectTab(QStringLiteral("execution_plan"));
+        m_plan->oraDatabase = oraDatabase;
+        m_plan->oraSession = oraSession;
+        m_plan->RunPlan(sql);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::RunAsScript()
+{
+    // Script runs come with the script interpreter; until then the selection runs
+    // statement by statement as a normal run would.
+    RunSQL(SelText(), true);
+}
+
+void ucWS::CommitWork()
+{
+    try {
+        m_engine->CommitWork();
+    } catch (...) {
+        // the RUN panel shows the server's text
+    }
+}
+
+void ucWS::RollbackWork()
+{
+    try {
+        m_engine->RollbackWork();
+    } catch (...) {
+        // the RUN panel shows the server's text
+    }
+}
+
+void ucWS::ShowWorkspace()
+{
+    SetTBValue(QStringLiteral("ShowWorkspace"), 1);
+    m_engine->State().EditorMode = 0;
+    if (m_builder)
+        m_builder->hide();
+    if (m_masterBuilder)
+        m_masterBuilder->hide();
+    m_editor->show();
+    m_editor->raise();
+    emit ChangeEditMode(0);
+}
+
+void ucWS::CreateBuilder(bool master)
+{
+    QueryBuilderPane*& slot = master ? m_masterBuilder : m_builder;
+    if (slot)
+        return;
+    WaitCursor wait;
+    PumpMessages();
+    QueryBuilderPane::Factory& create = QueryBuilderPane::Creator();
+    QueryBuilderPane* b = create ? create(this) : nullptr;
+    if (!b) {
+        Dialogs::Get().MsgBox(master ? QStringLiteral("The Master Detail Query Builder is not available.")
+                                     : QStringLiteral("The Query Builder is not available."),
+                              Mb::OKOnly, QString(), this);
+        return;
+    }
+    b->setObjectName(master ? QStringLiteral("ucSQLMaster") : QStringLiteral("ucSQL1"));
+    if (master)
+        b->InitMasterDetails();
+    b->showTab = true;
+    b->raise();
+    if (ColorIndex >= 0)
+        b->ColorIndex = ColorIndex;
+    connect(b, &QueryBuilderPane::ExecutSQL, this, [this, master] {
+        if (master)
+            RunMasterBuilder();
+        else
+            RunQueryBuilder();
+    });
+    slot = b;
+    ArrangePanes();
+}
+
+void ucWS::ShowSQLBuilder()
+{
+    SetTBValue(QStringLiteral("qbuilder"), 1);
+    CreateBuilder(false);
+    m_engine->State().EditorMode = 2;
+    if (m_builder && !m_builder->oraDatabase) {
+        m_builder->oraDatabase = oraDatabase;
+        m_builder->username = username;
+        m_builder->servername = servername;
+        Step([&] { m_builder->LoadSchema(); });
+    }
+    m_editor->hide();
+    if (m_masterBuilder)
+        m_masterBuilder->hide();
+    if (m_builder) {
+        m_builder->show();
+        m_builder->raise();
+    }
+    emit ChangeEditMode(2);
+}
+
+void ucWS::ShowSQLMasterBuilder()
+{
+    SetTBValue(QStringLiteral("master"), 1);
+    CreateBuilder(true);
+    m_engine->State().EditorMode = 3;
+    if (m_masterBuilder && !m_masterBuilder->oraDatabase) {
+        m_masterBuilder->oraDatabase = oraDatabase;
+        m_masterBuilder->username = username;
+        m_masterBuilder->servername = servername;
+        Step([&] { m_masterBuilder->LoadSchema(); });
+    }
+    m_editor->hide();
+    if (m_builder)
+        m_builder->hide();
+    if (m_masterBuilder) {
+        m_masterBuilder->show();
+        m_masterBuilder->raise();
+    }
+    emit ChangeEditMode(3);
+}
+
+void ucWS::RunQueryBuilder()
+{
+    if (!m_builder)
+        return;
+    const QString sql = m_builder->GetSQL();
+    if (!sql.trimmed().isEmpty())
+        RunSQL(sql, true);
+}
+
+void ucWS::RunMasterBuilder()
+{
+    // Master-detail runs come with the master-detail result panel.
+    if (!m_masterBuilder)
+        return;
+    const QString sql = m_masterBuilder->GetSQL();
+    if (!sql.trimmed().isEmpty())
+        RunSQL(sql, true);
+}
+
+void ucWS::CopyPlan()
+{
+    Step([&] { m_plan->CopyExePlan(); });
+}
+
+void ucWS::ExpandNode()
+{
+    SelectTab(QStringLiteral("execution_plan"));
+    Step([&] { m_plan->ExpandNode(); });
+}
+
+void ucWS::CollapseNode()
+{
+    SelectTab(QStringLiteral("execution_plan"));
+    Step([&] { m_plan->CollapseNode(); });
+}
+
+void ucWS::ExportRecord(const QString& exportType) { m_results->MyExport(exportType); }
+
+void ucWS::FirstRec() { m_results->FirstRec(); }
+
+void ucWS::LastRec() { m_results->LastRec(); }
+
+void ucWS::SaveOutput()
+{
+    const QString file = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), QString(),
+                                                     QStringLiteral("ALL (*.*)|*.*"), nullptr, this);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file) &&
+        Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + file + QStringLiteral(" ?"), Mb::YesNo, QString(),
+                              this) != Mb::Yes)
+        return;
+    WriteTextFile(file, m_messages->Text() + QStringLiteral("\r\n"));
+}
+
+QString ucWS::GetCurrentLine()
+{
+    int lines = 0, line = 0, col = 0, pos = 0;
+    Step([&] { lines = m_editor->CodeMax1 ? m_editor->CodeMax1->LineCount() : 1; });
+    Step([&] { line = m_editor->CurrentLine() + 1; });
+    Step([&] { col = m_editor->CurrentColumn() + 1; });
+    Step([&] { pos = m_editor->SelStart() + 1; });
+    UpdatePanel(QStringLiteral("POSITION"), WorksheetStatusText::Position(line, lines, col, pos), QString());
+    return QString();
+}
+
+// --- the fetch ------------------------------------------------------------------------------------
+
+QString ucWS::GetRecordSet(const QString& sql, int kind)
+{
+    if (kind != 0 && kind != 1)
+        return QString();
+    return m_engine->GetRecordSet(sql, kind);
+}
+
+bool ucWS::IsReadOnlyQuery(const QString& sql)
+{
+    QString up = sql.toUpper();
+    up.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    up.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    up.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    return up.contains(QLatin1String(" MINUS ")) || up.contains(QLatin1String(".NEXTVAL")) ||
+           up.contains(QLatin1String(" UNION ")) || up.contains(QLatin1String(" INTERSECT "));
+}
+
+OraDynasetPtr ucWS::ExecuteSQLStmt(const QString& sql, QString& errorText, int& errorPos)
+{
+    errorText.clear();
+    WorksheetRunState& st = m_engine->State();
+    // A query in parentheses or with a WITH clause shows rows like any SELECT.
+    const QString trimmed = sql.trimmed();
+    if (trimmed.isEmpty() ||
+        StatementKind::Classify(trimmed, ScriptSplitter::FirstCommandWord(trimmed)) != StatementAction::Query) {
+        errorText = QStringLiteral("Only SELECT query is allowed!");
+        Dialogs::Get().MsgBox(errorText, Mb::OKOnly, QString(), this);
+        return {};
+    }
+    try {
+        LockExecute(true);
+        QString substituted;
+        bool isRazudAriv = false;
+        errorText = m_engine->SQLExecuteStmtList(sql, false, errorPos, false, substituted, true, isRazudAriv);
+        LockExecute(false);
+        return st.sqldynaset;
+    } catch (const std::exception& e) {
+        LockExecute(false);
+        errorText = ExceptionText(e);
+        return {};
+    }
+}
+
+bool ucWS::IsThreadRunning() const
+{
+    try {
+        return m_engine && m_engine->IsThreadRunning();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ucWS::isLocking() const { return m_engine->isLocking(); }
+
+void ucWS::LockExecute(bool flag)
+{
+    Step([&] { m_engine->LockExecute(flag); });
+}
+
+void ucWS::LockObjects(bool flag)
+{
+    Step([&] { m_engine->LockObjects(flag); });
+}
+
+void ucWS::EnableDragMode(bool enable)
+{
+    Step([&] { m_editor->DropEnable(enable); });
+    Step([&] { m_results->SetOLEDropMode(enable ? 1 : 0); });
+    Step([&] { m_messages->DropEnable(enable); });
+}
+
+void ucWS::OnResultDrop()
+{
+    QString sql;
+    emit GetDragDropSQL(sql);
+    if (!sql.trimmed().isEmpty())
+        RunSQL(sql, true);
+    EnableDragMode(false);
+}
+
+void ucWS::OnViewModeChange(bool browse)
+{
+    Step([&] {
+        WorksheetToolbar* tb = m_tb.Toolbar();
+        if (!tb)
+            return;
+        const int i = tb->IndexOf(QStringLiteral("browse"));
+        if (i < 0)
+            return;
+        const int picture = browse ? 6 : 8;
+        if (tb->Image(i) != picture)
+            tb->SetImage(i, picture);
+    });
+}
+
+void ucWS::OnEditModeChange(int mode)
+{
+    switch (mode) {
+    case 0:
+        SetTBEnabled(QStringLiteral("editable"), false);
+        break;
+    case 1:
+        SetTBEnabled(QStringLiteral("editable"), true);
+        SetTBValue(QStringLiteral("editable"), 0);
+        break;
+    case 2:
+        SetTBEnabled(QStringLiteral("editable"), true);
+        SetTBValue(QStringLiteral("editable"), 1);
+        break;
+    default:
+        break;
+    }
+}
+
+void ucWS::OnResultEnterCell()
+{
+    Step([&] {
+        if (m_results->Redraw())
+            UpdatePanel(QStringLiteral("ROW"), QStringLiteral("Row:") + m_results->TextMatrix(m_results->Row(), 0),
+                        QString());
+    });
+}
+
+// --- the editor surface ---------------------------------------------------------------------
+
+QString ucWS::SelText() const { return m_editor->SelText(); }
+void ucWS::SetSelText(const QString& text) { m_editor->SetSelText(text); }
+QString ucWS::Text() const { return m_editor->Text(); }
+int ucWS::SelStart() const { return m_editor->SelStart(); }
+void ucWS::SetSelStart(int pos) { m_editor->SetSelStart(pos); }
+int ucWS::SelEnd() const { return m_editor->SelEnd(); }
+void ucWS::SetSelEnd(int pos) { m_editor->SetSelEnd(pos); }
+int ucWS::SelLength() const { return m_editor->SelLength(); }
+void ucWS::SetSelLength(int length) { m_editor->SetSelLength(length); }
+void ucWS::HighLightCurrentLine() { m_editor->HighLightCurrentLine(); }
+bool ucWS::isChange() const { return m_editor->isChange; }
+void ucWS::SetIsChange(bool changed) { m_editor->isChange = changed; }
+QString ucWS::SaveFilename() const { return m_editor->SaveFilename; }
+void ucWS::SetSaveFilename(const QString& path) { m_editor->SaveFilename = path; }
+
+void ucWS::OpenFile(const QString& file)
+{
+    m_editor->SaveFilename = file;
+    m_editor->OpenFile(file);
+    m_editor->isChange = false;
+}
+
+// --- panes, tabs and the splitter ---------------------------------------------------------
+
+QWidget* ucWS::PaneOf(const QString& key) const
+{
+    const int i = TabKeys().indexOf(key);
+    switch (i) {
+    case 0: return m_results;
+    case 1: return m_messages;
+    case 2: return m_variables;
+    case 3: return m_plan;
+    case 4: return m_stat;
+    case 5: return m_advisor;
+    case 6: return m_history;
+    default: return nullptr;
+    }
+}
+
+void ucWS::SelectTab(const QString& key)
+{
+    const int i = TabKeys().indexOf(key);
+    if (i < 0)
+        return;
+    if (m_tabs->currentIndex() == i)
+        OnTabClick(i);
+    else
+        m_tabs->setCurrentIndex(i); // currentChanged shows the pane
+}
+
+QString ucWS::SelectedTabKey() const
+{
+    const int i = m_tabs->currentIndex();
+    return i >= 0 && i < TabKeys().size() ? TabKeys().at(i) : QString();
+}
+
+void ucWS::UpdateTabImages()
+{
+    const QIcon green = IconRegistry::Instance().Icon(kTabImages, QStringLiteral("GREENBALL"));
+    const QIcon red = IconRegistry::Instance().Icon(kTabImages, QStringLiteral("REDBALL"));
+    for (int i = 0; i < m_tabs->count(); ++i)
+        m_tabs->setTabIcon(i, green);
+    if (m_tabs->currentIndex() >= 0)
+        m_tabs->setTabIcon(m_tabs->currentIndex(), red);
+}
+
+void ucWS::OnTabClick(int index)
+{
+    UpdateTabImages();
+    if (index < 0 || index >= TabKeys().size())
+        return;
+    ShowTabPane(TabKeys().at(index));
+}
+
+void ucWS::ShowTabPane(const QString& key)
+{
+    QWidget* shown = PaneOf(key);
+    if (!shown)
+        return;
+    if (key == QLatin1String("statistics"))
+        m_statisticsLoaded = true; // the statistic names come with the statistics tab
+    for (const QString& k : TabKeys()) {
+        QWidget* p = PaneOf(k);
+        if (p != shown)
+            p->hide();
+    }
+    shown->show();
+    shown->raise();
+    if (key == QLatin1String("execution_plan"))
+        ArrangePanes();
+}
+
+void ucWS::SplitterDown()
+{
+    QPalette pal = m_splitter->palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    m_splitter->setPalette(pal);
+    m_splitter->raise();
+    m_splitter->setProperty("dragging", true);
+}
+
+void ucWS::SplitterMove(int yTwips)
+{
+    if (!m_splitter->property("dragging").toBool())
+        return;
+    m_layout.DragBy(yTwips);
+    const QRect r = m_layout.Splitter();
+    m_splitter->setGeometry(Twips::ToPixelsX(r.x()), Twips::ToPixelsY(r.y()), width(),
+                            qMax(1, Twips::ToPixelsY(r.height())));
+}
+
+void ucWS::SplitterUp()
+{
+    m_splitter->setPalette(QPalette());
+    const bool was = m_splitter->property("dragging").toBool();
+    m_splitter->setProperty("dragging", false);
+    if (was)
+        ArrangePanes();
+}
+
+void ucWS::SplitterDblClick()
+{
+    m_layout.Collapse();
+    ArrangePanes();
+}
+
+void ucWS::ArrangePanes()
+{
+    m_layout.SetSize(Twips::FromPixelsX(width()), Twips::FromPixelsY(height()));
+    auto px = [](const QRect& t) {
+        return QRect(Twips::ToPixelsX(t.x()), Twips::ToPixelsY(t.y()), Twips::ToPixelsX(t.width()),
+                     Twips::ToPixelsY(t.height()));
+    };
+    const QRect split = px(m_layout.Splitter());
+    m_splitter->setGeometry(0, split.y(), width(), qMax(1, split.height()));
+    const QRect top(0, 0, width(), qMax(0, split.y() - Twips::ToPixelsY(WorksheetLayout::kGap)));
+    m_editor->setGeometry(top);
+    if (m_builder)
+        m_builder->setGeometry(top);
+    if (m_masterBuilder)
+        m_masterBuilder->setGeometry(top);
+    const QRect tabs = px(m_layout.Tabs());
+    const int tabTop = split.bottom() + 1 + Twips::ToPixelsY(WorksheetLayout::kGap);
+    const int tabHeight = qMax(0, height() - tabTop);
+    const int barHeight = qMin(tabHeight, m_tabs->sizeHint().height());
+    m_tabs->setGeometry(0, tabTop, tabs.width() > 0 ? width() : 0, barHeight);
+    m_tabs->setVisible(tabHeight > 0);
+    const QRect client(0, tabTop + barHeight, width(), qMax(0, tabHeight - barHeight));
+    for (const QString& k : TabKeys())
+        PaneOf(k)->setGeometry(client);
+    m_splitter->raise();
+}
+
+void ucWS::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    ArrangePanes();
+}
+
+bool ucWS::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_splitter) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            SplitterDown();
+            return true;
+        case QEvent::MouseMove:
+            SplitterMove(Twips::FromPixelsY(int(static_cast<QMouseEvent*>(event)->position().y())));
+            return true;
+        case QEvent::MouseButtonRelease:
+            SplitterUp();
+            return true;
+        case QEvent::MouseButtonDblClick:
+            SplitterDblClick();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- WorksheetHost ------------------------------------------------------------------------
+
+QString ucWS::EditorText() const { return m_editor->Text(); }
+int ucWS::EditorSelStart() const { return m_editor->SelStart(); }
+int ucWS::EditorSelLength() const { return m_editor->SelLength(); }
+QString ucWS::EditorSelText() const { return m_editor->SelText(); }
+
+void ucWS::SetEditorSelection(int start, int length)
+{
+    m_editor->SetSelStart(start);
+    m_editor->SetSelLength(length);
+}
+
+void ucWS::FocusEditor()
+{
+    if (m_editor->isVisible())
+        m_editor->setFocus();
+}
+
+QString ucWS::GetLibSQL(const QString&) { return QString(); }
+
+int ucWS::MessagesLength() const { return m_messages->Text().size(); }
+void ucWS::ClearMessages() { m_messages->SetText(QString()); }
+void ucWS::AddMessageText(const QString& text) { m_messages->AddText(text); }
+
+void ucWS::MessagesCaretToEnd()
+{
+    m_messages->SetSelStart(m_messages->Text().size());
+    m_messages->SetSelLength(0);
+}
+
+void ucWS::SelectMessagesTab() { SelectTab(QStringLiteral("script_output")); }
+void ucWS::ShowSelectedTabPane() { OnTabClick(m_tabs->currentIndex()); }
+
+void ucWS::UpdatePanel(const QString& key, const QString& text, const QString& icon)
+{
+    if (gParent)
+        Step([&] { gParent->UpdatePanel(key, text, icon); });
+}
+
+QString ucWS::GetPanelText(const QString& key) const
+{
+    if (!gParent)
+        return QString();
+    try {
+        return gParent->GetPanelText(key);
+    } catch (...) {
+        return QString();
+    }
+}
+
+void ucWS::SetBusyPointer(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+OraSessionPtr ucWS::Session() const
+{
+    if (gParent) {
+        if (OraSessionPtr s = gParent->WindowSession())
+            return s;
+    }
+    return oraSession;
+}
+
+OraDatabasePtr ucWS::Database() const { return oraDatabase; }
+QString ucWS::UserName() const { return username; }
+QString ucWS::ServerName() const { return servername; }
+bool ucWS::AutoCommit() const { return pAutoCom; }
+
+void ucWS::TransactionChanged(bool uncommitted) { emit TransactionStateChanged(uncommitted); }
+
+bool ucWS::IsDBMSOutputOn() const { return gParent && gParent->isDBMSOutputOn(); }
+
+void ucWS::DBMSOutputEnable(bool enabled) { emit DBMSOutputEnableEvent(enabled); }
+
+void ucWS::ClearResults() { m_results->ClearResults(); }
+void ucWS::ResetResultGrid() { m_results->ClearRecords(); }
+
+void ucWS::AddDynaset(const OraDynasetPtr& dynaset, const QString& sql, bool runAsReport)
+{
+    m_results->AddDynaset(dynaset, oraDatabase, Session(), sql, false, QString(), QString(), runAsReport);
+}
+
+void ucWS::ResetResultIndex() { m_results->ResetIndex(); }
+
+QString ucWS::FormatRowsAsText(const OraDynasetPtr&)
+{
+    // Text output of rows comes with script runs.
+    return QString();
+}
+
+ucMyGrid* ucWS::HistoryGrid() { return m_history; }
+ucMyVariable* ucWS::VariablePanel() { return m_variables; }
+
+QString ucWS::DescribeCommand(const QString& objectName)
+{
+    return QStringLiteral("Describe is not available for ") + objectName;
+}
+
+QString ucWS::ConnectCommand(const QString&) { return QStringLiteral("CONNECT is not available in a worksheet."); }
+
+bool ucWS::BindBuilderVariables(const OraDatabasePtr&, ucMyVariable*) { return false; }
+
+bool ucWS::ShowVariablesDialog(VariableList& list) { return gParent && gParent->ShowVariablesDialog(list); }
+
+bool ucWS::WriteLogEnabled() const { return false; }
+
+void ucWS::WriteExecutionLog(const QString&, const QString&, const QDateTime&, const QDateTime&, bool) {}
+
+void ucWS::ExecuteStart(bool allowCancel)
+{
+    emit ExecuteStarted(allowCancel);
+    m_loadingShown = false;
+    m_loadingStart = QDateTime::currentMSecsSinceEpoch();
+    m_loadingTimer->start();
+}
+
+void ucWS::ExecuteCompleted()
+{
+    m_loadingTimer->stop();
+    if (m_loadingShown && gParent)
+        Step([&] { gParent->HideLoading(); });
+    m_loadingShown = false;
+    emit ExecuteFinished();
+}
+
+void ucWS::OnLoadingTick()
+{
+    // Only a call on the worker lets the timer run at all; the direct path shows nothing.
+    if (!IsThreadRunning() || !gParent)
+        return;
+    if (!m_loadingShown) {
+        m_loadingShown = true;
+        Step([&] { gParent->InitLoading(); });
+    }
+    const float seconds = float(QDateTime::currentMSecsSinceEpoch() - m_loadingStart) / 1000.0f;
+    Step([&] { gParent->Loading(seconds); });
+}
+
+void ucWS::LockExecuteEvent(bool locked) { emit LockExecuteChanged(locked); }
+
+QList<QWidget*> ucWS::LockControls()
+{
+    QList<QWidget*> out = GetControls();
+    out.removeAll(m_tabs);
+    return out;
+}
+
+QWidget* ucWS::TabStrip() { return m_tabs; }
+
+void ucWS::PumpMessages() { QCoreApplication::processEvents(); }

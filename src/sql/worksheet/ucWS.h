@@ -1,0 +1,280 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+#include "sql/engine/WorksheetHost.h"
+#include "sql/results/ResultsHost.h"
+#include "sql/worksheet/ToolbarState.h"
+#include "sql/worksheet/WorksheetLayout.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <memory>
+
+class QTabBar;
+class QTimer;
+class QueryBuilderPane;
+class WorksheetEngine;
+class WorksheetToolbar;
+class WorksheetWindow;
+class rtCM;
+class ucMyGrid;
+class ucMyVariable;
+class ucPlan;
+class ucResults;
+
+// One worksheet of an SQL window: the SQL editor on top, a splitter bar, and seven result
+// tabs below it (Results, Messages, Variables, Execution Plan, Statistics, SQL Advisor,
+// Execution History). The window hands it its session and shares its toolbar and status
+// bar with it; the worksheet keeps its own copy of their state. Statements run through the
+// worksheet's engine; queries are fetched on a worker thread while the window stays live
+// and their rows reach the result panel in blocks as the grid asks for them.
+//
+// The transaction belongs to the window's session: whichever worksheet changes data marks
+// the session, and commit or rollback from any worksheet ends what all of them changed.
+class ucWS : public QWidget, public WorksheetHost, public ResultsHost {
+    Q_OBJECT
+public:
+    explicit ucWS(QWidget* parent = nullptr);
+    ~ucWS() override;
+
+    // --- set by the window before InitControl ----------------------------------------------
+    WorksheetWindow* gParent = nullptr;
+    OraSessionPtr oraSession;
+    OraDatabasePtr oraDatabase;
+    QString username, password, servername;
+    int ColorIndex = -1;
+    bool isSelectAnyTable = false;
+    QString gOwner;
+    bool pAutoCom = false;
+
+    // 0 SQL editor, 2 query builder, 3 master-detail builder.
+    int EditorMode() const;
+
+    // The window's session holds uncommitted work (from any of its worksheets).
+    bool isUpdated() const;
+    bool isQueryCancelled() const;
+    void SetQueryCancelled(bool cancelled);
+    OraDynasetPtr sqldynaset() const;
+
+    // --- set-up and tear-down -----------------------------------------------------------------
+    // Takes the toolbar (not owned) and the state the worksheet starts with, by button.
+    void InitTB(WorksheetToolbar* toolbar, const QVector<bool>& enabled, const QVector<int>& values,
+                const QStringList& keys, const QVector<int>& images);
+    void InitControl();
+    void InitStatusBar() {}
+    void ClearObjects();
+    // Rebinds to the window's new connection (the window sets oraSession first).
+    void ResetSQLConnection(const OraDatabasePtr& database, const QString& server, const QString& user,
+                            const QString& pass);
+    QList<QWidget*> GetControls() const;
+
+    // --- shared toolbar and status bar ---------------------------------------------------------
+    void TBSave();
+    void TBRestore();
+    void SetTBEnabled(const QString& key, bool enabled) override;
+    void SetTBValue(const QString& key, int value);
+    void SaveStatusBar();
+    void RestoreStatusBar();
+
+    // --- commands --------------------------------------------------------------------------------
+    // The worksheet's reaction to a key of the window's toolbar; keys compare exactly.
+    void TBClick(const QString& key);
+    void RunSQL(const QString& sql = QString(), bool checkVariable = true);
+    // Ends the statement that runs and drops the rest of the run.
+    void Stop();
+    void RunPlan();
+    void CommitWork();
+    void RollbackWork();
+    void ShowWorkspace();
+    void ShowSQLBuilder();
+    void ShowSQLMasterBuilder();
+    void CopyPlan();
+    void ExpandNode();
+    void CollapseNode();
+    void ExportRecord(const QString& exportType);
+    void FirstRec();
+    void LastRec();
+    void NextRec() {}
+    void PrevRec() {}
+    // Saves the Messages pane to a file the user picks.
+    void SaveOutput();
+    // Shows "Ln l/n, Col c, Pos p" in the window's POSITION panel; returns "".
+    QString GetCurrentLine();
+
+    // --- the fetch --------------------------------------------------------------------------------
+    // Kind 0 opens a query as sqldynaset, kind 1 executes; "" on success, else the error.
+    QString GetRecordSet(const QString& sql, int kind);
+    // Read-only for MINUS, UNION, INTERSECT and NEXTVAL queries.
+    static bool IsReadOnlyQuery(const QString& sql);
+    // ResultsHost: runs one SELECT for the result panel; nullptr with the error otherwise.
+    OraDynasetPtr ExecuteSQLStmt(const QString& sql, QString& errorText, int& errorPos) override;
+    bool IsThreadRunning() const;
+    bool isLocking() const;
+    void LockExecute(bool flag);
+    void LockObjects(bool flag);
+    // Drops from the window's panels are accepted while on.
+    void EnableDragMode(bool enable);
+
+    // --- the editor surface -------------------------------------------------------------------
+    QString SelText() const;
+    void SetSelText(const QString& text);
+    QString Text() const;
+    int SelStart() const;
+    void SetSelStart(int pos);
+    int SelEnd() const;
+    void SetSelEnd(int pos);
+    int SelLength() const;
+    void SetSelLength(int length);
+    void HighLightCurrentLine();
+    bool isChange() const;
+    void SetIsChange(bool changed);
+    QString SaveFilename() const override;
+    void SetSaveFilename(const QString& path);
+    // Loads a file into the editor as the worksheet's file.
+    void OpenFile(const QString& file);
+
+    // --- panes, tabs and the splitter -----------------------------------------------------
+    rtCM* rtCM1() const { return m_editor; }
+    rtCM* txtScriptOut() const { return m_messages; }
+    rtCM* txtAdv() const { return m_advisor; }
+    ucResults* ucEditFlex1() const { return m_results; }
+    ucMyVariable* ucVariable1() const { return m_variables; }
+    ucPlan* ucPlan1() const { return m_plan; }
+    ucMyGrid* msflexStat() const { return m_stat; }
+    ucMyGrid* msFlexSQLHistory() const { return m_history; }
+    QTabBar* TabStrip1() const { return m_tabs; }
+    QWidget* Picture2() const { return m_splitter; }
+    QWidget* ActivePane() const { return m_activePane; }
+    WorksheetEngine* Engine() const { return m_engine.get(); }
+
+    // Result tab keys in tab order.
+    static const QStringList& TabKeys();
+    void SelectTab(const QString& key);
+    QString SelectedTabKey() const;
+    // The pane the tab of that key shows.
+    QWidget* PaneOf(const QString& key) const;
+    // Splitter position in twips and the mouse as the bar reports it (offsets in twips).
+    int SplitterTop() const { return m_layout.SplitterTop(); }
+    void SplitterDown();
+    void SplitterMove(int yTwips);
+    void SplitterUp();
+    void SplitterDblClick();
+    void ArrangePanes();
+
+    // --- WorksheetHost ---------------------------------------------------------------------------
+    QString EditorText() const override;
+    int EditorSelStart() const override;
+    int EditorSelLength() const override;
+    QString EditorSelText() const override;
+    void SetEditorSelection(int start, int length) override;
+    void FocusEditor() override;
+    QString GetLibSQL(const QString& name) override;
+    int MessagesLength() const override;
+    void ClearMessages() override;
+    void AddMessageText(const QString& text) override;
+    void MessagesCaretToEnd() override;
+    void SelectMessagesTab() override;
+    void ShowSelectedTabPane() override;
+    void UpdatePanel(const QString& key, const QString& text, const QString& icon) override;
+    QString GetPanelText(const QString& key) const override;
+    void SetBusyPointer(bool busy) override;
+    OraSessionPtr Session() const override;
+    OraDatabasePtr Database() const override;
+    QString UserName() const override;
+    QString ServerName() const override;
+    bool AutoCommit() const override;
+    void TransactionChanged(bool uncommitted) override;
+    bool IsDBMSOutputOn() const override;
+    void DBMSOutputEnable(bool enabled) override;
+    void ClearResults() override;
+    void ResetResultGrid() override;
+    void AddDynaset(const OraDynasetPtr& dynaset, const QString& sql, bool runAsReport) override;
+    void ResetResultIndex() override;
+    QString FormatRowsAsText(const OraDynasetPtr& dynaset) override;
+    ucMyGrid* HistoryGrid() override;
+    ucMyVariable* VariablePanel() override;
+    QString DescribeCommand(const QString& objectName) override;
+    QString ConnectCommand(const QString& statement) override;
+    bool BindBuilderVariables(const OraDatabasePtr& db, ucMyVariable* panel) override;
+    bool ShowVariablesDialog(VariableList& list) override;
+    bool WriteLogEnabled() const override;
+    void WriteExecutionLog(const QString& statement, const QString& result, const QDateTime& start,
+                           const QDateTime& end, bool hasVariables) override;
+    void ExecuteStart(bool allowCancel) override;
+    void ExecuteCompleted() override;
+    void LockExecuteEvent(bool locked) override;
+    QList<QWidget*> LockControls() override;
+    QWidget* TabStrip() override;
+    void PumpMessages() override;
+
+signals:
+    // A file dropped on the editor asks to be opened.
+    void OpenFileEvent(const QString& pFileName);
+    void ChangeEditMode(int pMode);
+    void KeyDown(int KeyCode, int Shift);
+    void Change();
+    void FileChange(const QString& fileName);
+    void LockExecuteChanged(bool pFlag);
+    void ExecuteStarted(bool AllowCancel);
+    void ExecuteFinished();
+    // Something was dropped; the window puts the SQL of what was dragged into pSQL.
+    void GetDragDropSQL(QString& pSQL);
+    // The window switches server output (its SetOutput).
+    void DBMSOutputEnableEvent(bool pEnabled);
+    void AfterAddScriptLibrary();
+    // The window's session now holds (or no longer holds) uncommitted work.
+    void TransactionStateChanged(bool uncommitted);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreatePanes();
+    void OnTabClick(int index);
+    void ShowTabPane(const QString& key);
+    void UpdateTabImages();
+    void OnResultDrop();
+    void OnViewModeChange(bool browse);
+    void OnEditModeChange(int mode);
+    void OnResultEnterCell();
+    void CreateBuilder(bool master);
+    void RunQueryBuilder();
+    void RunMasterBuilder();
+    void RunAsScript();
+    void OnLoadingTick();
+    QString StatementForCommand() const;
+
+    rtCM* m_editor = nullptr;
+    rtCM* m_messages = nullptr;
+    rtCM* m_advisor = nullptr;
+    ucResults* m_results = nullptr;
+    ucMyVariable* m_variables = nullptr;
+    ucPlan* m_plan = nullptr;
+    ucMyGrid* m_stat = nullptr;
+    ucMyGrid* m_history = nullptr;
+    QTabBar* m_tabs = nullptr;
+    QWidget* m_splitter = nullptr;
+    QWidget* m_tabArea = nullptr;
+    QueryBuilderPane* m_builder = nullptr;
+    QueryBuilderPane* m_masterBuilder = nullptr;
+    QPointer<QWidget> m_activePane;
+    std::unique_ptr<WorksheetEngine> m_engine;
+
+    WorksheetLayout m_layout;
+    ToolbarState m_tb;
+    QStringList m_savedPanelTexts;
+    int m_savedRunIcon = 0;
+    bool m_isShown = false;
+    bool m_statisticsLoaded = false;
+    QString m_scriptSuffix = QStringLiteral("SQL");
+    QTimer* m_loadingTimer = nullptr;
+    qint64 m_loadingStart = 0;
+    bool m_loadingShown = false;
+};

@@ -1,0 +1,267 @@
+#include "sql/SQLform.h"
+
+#include "common/MainWindowHost.h"
+#include "common/modProperties.h"
+#include "controls/editor/rtCM.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "ora/OraSession.h"
+#include "sql/LastOpenList.h"
+#include "sql/engine/TransactionState.h"
+#include "sql/worksheet/ucWS.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempProgramFolder.h"
+
+#include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+// The main window as the SQL window sees it: records what it is told, answers the close
+// dialog with a scripted choice.
+class FakeMain : public MainWindowHost {
+public:
+    FakeMain() { MainWindowHost::Set(this); }
+    ~FakeMain() override { MainWindowHost::Set(nullptr); }
+    int closeChoice = 2;
+    QStringList menus, deleted, files;
+    void AddMenu(ChildWindow* w, const QString&) override { w->fidx = 1; }
+    void DelTab(const QString& n) override { deleted << n; }
+    void UpdateChildCaption(const QString&, const QString&) override {}
+    void UpdateMenu(int, const QString& caption) override { menus << caption; }
+    void SetButtons(QWidget*) override {}
+    void ResetButtons() override {}
+    void AddFileMenu(const QString& path) override { files << path; }
+    void MouseMove(QToolBar*, int, int) override {}
+    void ShowChild(QWidget* form) override { form->show(); }
+    ChildWindow* ActiveForm() const override { return nullptr; }
+    QWidget* Frame() override { return nullptr; }
+    int ShowCloseDialog(const QString&) override { return closeChoice; }
+};
+
+QString WriteFile(const QString& name, const QString& text)
+{
+    const QString path = QDir::temp().filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toUtf8());
+    return path;
+}
+
+QStringList Captions(const SQLform& w)
+{
+    QStringList out;
+    for (int pos = 1; pos <= w.Tabs().Count(); ++pos)
+        out << w.Tabs().TabAt(pos)->caption;
+    return out;
+}
+
+QString DeptName(int id)
+{
+    OraSessionPtr s = OraSession::Create();
+    OraDatabasePtr db = s->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+    OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT NAME FROM DEPARTMENTS WHERE DEPT_ID = ") + QString::number(id));
+    return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
+}
+
+class SqlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = new SQLform;
+        ASSERT_EQ(w->Loaddb(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo")), QString());
+        w->ResetSQLConnection();
+        main.AddMenu(w, QString());
+        w->resize(1000, 700);
+        w->show();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->DiscardAllWorksheets();
+            w->close();
+        }
+        delete w.data();
+    }
+    FakeMain main;
+    RecordingDialogs dialogs;
+    QPointer<SQLform> w;
+};
+} // namespace
+
+TEST_F(SqlWindowTest, StartsWithOneUntouchedWorksheetThatTheFirstFileTakes)
+{
+    EXPECT_EQ(Captions(*w), QStringList{QStringLiteral("Untitled-1")});
+    EXPECT_NE(w->mySid, -1);
+    const QString a = WriteFile(QStringLiteral("sqlwin_a.sql"), QStringLiteral("select 1 from dual"));
+    const QString b = WriteFile(QStringLiteral("sqlwin_b.sql"), QStringLiteral("select 2 from dual"));
+    w->OpenFileFrom(a);
+    EXPECT_EQ(Captions(*w), QStringList{QStringLiteral("sqlwin_a.sql")});
+    w->OpenFileFrom(b);
+    EXPECT_EQ(Captions(*w), (QStringList{QStringLiteral("sqlwin_a.sql"), QStringLiteral("sqlwin_b.sql")}));
+    EXPECT_EQ(w->ActiveWorksheet()->Text(), QStringLiteral("select 2 from dual"));
+    EXPECT_EQ(main.files, (QStringList{a, b}));
+    w->OpenFileFrom(QStringLiteral("/nonexistent/x.sql"));
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("File /nonexistent/x.sql not exist !"));
+    EXPECT_EQ(w->Tabs().Count(), 2);
+}
+
+TEST_F(SqlWindowTest, NewWorksheetsTakeTheTopIndexPlusOne)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->ToolbarClick(QStringLiteral("new"));
+    EXPECT_EQ(Captions(*w), (QStringList{"Untitled-1", "Untitled-2", "Untitled-3"}));
+    EXPECT_TRUE(w->CloseWorksheet(3, 0));
+    w->ToolbarClick(QStringLiteral("new"));
+    EXPECT_EQ(Captions(*w).last(), QStringLiteral("Untitled-3"));
+    EXPECT_TRUE(w->CloseWorksheet(2, 0));
+    w->ToolbarClick(QStringLiteral("new"));
+    EXPECT_EQ(Captions(*w), (QStringList{"Untitled-1", "Untitled-3", "Untitled-4"}));
+    // The caption follows the selected tab.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("1-SqlWin:DEMO@DEMO ( Untitled-4 ) "));
+}
+
+TEST_F(SqlWindowTest, ACancelledSaveAsKeepsTheWindowAndItsText)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText(QStringLiteral("select * from departments"));
+    ws->SetIsChange(true);
+    main.closeChoice = 2; // "Save all tabs and close the Window"
+    dialogs.Answer(Mb::Yes);   // Close all workspaces ?
+    dialogs.Answer(Mb::Yes);   // ... has been modified, do you want to save it ?
+    dialogs.Answer(QString()); // the Save As is cancelled
+    EXPECT_FALSE(w->close());
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Tabs().Count(), 1);
+    EXPECT_EQ(w->ActiveWorksheet()->Text(), QStringLiteral("select * from departments"));
+    EXPECT_EQ(dialogs.shown.at(1).text, QStringLiteral("Untitled-1 has been modified, do you want to save it ?"));
+    EXPECT_EQ(dialogs.shown.at(2).text, QStringLiteral("Untitled-1.sql"));
+
+    // No to "Close all workspaces ?" keeps it as well.
+    dialogs.shown.clear();
+    dialogs.Answer(Mb::No);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(w->Tabs().Count(), 1);
+
+    // Saving under a name lets it go.
+    const QString path = QDir::temp().filePath(QStringLiteral("sqlwin_saved.sql"));
+    QFile::remove(path);
+    dialogs.Answer(Mb::Yes);
+    dialogs.Answer(Mb::Yes);
+    dialogs.Answer(path);
+    EXPECT_TRUE(w->close());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("select * from departments"));
+    EXPECT_EQ(main.deleted, QStringList{QStringLiteral("1")});
+}
+
+TEST_F(SqlWindowTest, CloseAskOffClosesEveryTabWithItsOwnQuestion)
+{
+    GetOrSaveProp(QStringLiteral("close_ask"), QStringLiteral("0"), true);
+    w->ToolbarClick(QStringLiteral("new"));
+    w->Worksheet(1)->SetIsChange(true);
+    w->Worksheet(2)->SetIsChange(true);
+    dialogs.Answer(Mb::No);
+    dialogs.Answer(Mb::No);
+    EXPECT_TRUE(w->close());
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown.at(0).text, QStringLiteral("Untitled-1 has been modified, do you want to save it ?"));
+    EXPECT_EQ(dialogs.shown.at(1).text, QStringLiteral("Untitled-2 has been modified, do you want to save it ?"));
+}
+
+TEST_F(SqlWindowTest, UncommittedWorkOfAnyWorksheetIsAskedAboutAndRolledBackOnNo)
+{
+    ASSERT_FALSE(w->isAutoCommit);
+    w->ToolbarClick(QStringLiteral("new"));
+    // Worksheet 1 changes data; worksheet 2 has the focus at the close.
+    w->SelectTab(1);
+    w->RunSQL(QStringLiteral("UPDATE DEPARTMENTS SET NAME = 'CHANGED' WHERE DEPT_ID = 10"));
+    QElapsedTimer t;
+    t.start();
+    while ((w->IsAnyWorksheetRunning() || !w->HasUncommittedWork()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(w->HasUncommittedWork());
+    w->SelectTab(2);
+    EXPECT_TRUE(w->Button(QStringLiteral("commit"))->isEnabled());
+    EXPECT_TRUE(w->Button(QStringLiteral("rollback"))->isEnabled());
+    EXPECT_EQ(DeptName(10), QStringLiteral("ACCOUNTING"));
+
+    main.closeChoice = 3; // close without saving any tab
+    dialogs.Answer(Mb::No);
+    EXPECT_TRUE(w->close());
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Do you want to commit the changes before closing the window ?"));
+    EXPECT_EQ(DeptName(10), QStringLiteral("ACCOUNTING"));
+}
+
+TEST_F(SqlWindowTest, CommitAtCloseCommitsWhatAnyWorksheetChanged)
+{
+    w->RunSQL(QStringLiteral("UPDATE DEPARTMENTS SET LOCATION = 'BOSTON' WHERE DEPT_ID = 40"));
+    QElapsedTimer t;
+    t.start();
+    while ((w->IsAnyWorksheetRunning() || !w->HasUncommittedWork()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(w->HasUncommittedWork());
+    main.closeChoice = 3;
+    dialogs.Answer(Mb::Yes);
+    EXPECT_TRUE(w->close());
+    OraSessionPtr s = OraSession::Create();
+    OraDatabasePtr db = s->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+    OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT LOCATION FROM DEPARTMENTS WHERE DEPT_ID = 40"));
+    ASSERT_FALSE(d->IsEOF());
+    EXPECT_EQ(d->Fields()[0].Value().ToString(), QStringLiteral("BOSTON"));
+}
+
+TEST_F(SqlWindowTest, ServerOutputButtonAndBufferPrompt)
+{
+    QAction* out = w->Button(QStringLiteral("dbmsoutput"));
+    EXPECT_FALSE(out->isChecked());
+    out->trigger();
+    EXPECT_TRUE(w->isDBMSOutputOn());
+    EXPECT_TRUE(out->isChecked());
+    out->trigger();
+    EXPECT_FALSE(w->isDBMSOutputOn());
+    EXPECT_FALSE(out->isChecked());
+
+    dialogs.shown.clear();
+    dialogs.Answer(QStringLiteral("1,5"));
+    w->ButtonMenuClick(QStringLiteral("dbmsoutput"), QStringLiteral("output_buffer"));
+    ASSERT_EQ(dialogs.shown.at(0).kind, QStringLiteral("input"));
+    EXPECT_EQ(dialogs.shown.at(0).filter, QStringLiteral("1000000")); // the prompt's default
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid buffer size !"));
+    EXPECT_FALSE(w->isDBMSOutputOn());
+    dialogs.Answer(QStringLiteral("20000"));
+    w->ButtonMenuClick(QStringLiteral("dbmsoutput"), QStringLiteral("output_buffer"));
+    EXPECT_TRUE(w->isDBMSOutputOn());
+    EXPECT_EQ(w->OutputBuffer(), QStringLiteral("20000"));
+}
+
+TEST_F(SqlWindowTest, LastOpenFilesComeBackEachInItsOwnWorksheet)
+{
+    const QString a = WriteFile(QStringLiteral("sqlwin_la.sql"), QStringLiteral("select 1 from dual"));
+    const QString b = WriteFile(QStringLiteral("sqlwin_lb.sql"), QStringLiteral("select 2 from dual"));
+    w->OpenFileFrom(a);
+    w->ToolbarClick(QStringLiteral("new")); // never saved: left out
+    w->OpenFileFrom(b);
+    w->SaveLastOpen();
+    QFile f(LastOpenList::Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n"));
+    f.close();
+    QFile::remove(b);
+
+    auto* other = new SQLform;
+    ASSERT_EQ(other->Loaddb(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo")), QString());
+    other->LoadLastOpen();
+    EXPECT_EQ(Captions(*other), QStringList{QStringLiteral("sqlwin_la.sql")});
+    other->DiscardAllWorksheets();
+    delete other;
+}
