@@ -1,19 +1,15 @@
 #include "SharedServices.h"
+#include "WindowRegistrations.h"
 
-#include "common/DebugLog.h"
 #include "common/ProgramState.h"
-#include "common/Versions.h"
 #include "common/frmSplash.h"
-#include "common/modProperties.h"
+#include "mainwindow/MDIForm1.h"
+#include "mainwindow/ProgramStart.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "scripts/ScriptStore.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
-
-#include <exception>
 
 int main(int argc, char** argv)
 {
@@ -23,36 +19,13 @@ int main(int argc, char** argv)
     Dialogs::SetProductName(QStringLiteral("Trelvic"));
     ProgramFolder::Seed();
     InstallSharedServices();
+    gCommandLine = QApplication::arguments().mid(1).join(QLatin1Char(' '));
 
-    QMainWindow frame;
+    MDIForm1 frame;
+    RegisterWindowKinds();
+    CreateLogonWindow(&frame);
     frmSplash splash;
-    try {
-        QStringList args = QApplication::arguments().mid(1);
-        gCommandLine = args.join(QLatin1Char(' '));
-        CheckDebugMode();
-        gTreeIndexFolder = QStringLiteral("\\TreeIndex\\");
-        ConvertScriptIndex();
-        if (gDebugMode)
-            WriteDebugHeader(GetOO4OVersion());
-        // A stored value that is no whole number falls back to the default.
-        bool ok = false;
-        int multithread = GetOrSaveProp(QStringLiteral("MultithreadEnabled"), QStringLiteral("1")).toInt(&ok);
-        gMultithreadEnabled = ok ? multithread : 1;
-
-        WriteDebugLog(QStringLiteral("Load Splash"));
-        splash.show();
-        QApplication::processEvents();
-
-        WriteDebugLog(QStringLiteral("Load Mainform"));
-        frame.setWindowTitle(QStringLiteral("Trelvic"));
-        frame.setCentralWidget(new QMdiArea(&frame));
-        frame.resize(1100, 750);
-        frame.show();
-        WriteDebugLog(QStringLiteral("Start MDI"));
-        splash.close();
-    } catch (const std::exception& e) {
-        WriteDebugLog(QStringLiteral("Error: Main(): ") + QString::fromUtf8(e.what()));
-    }
+    ProgramStart::Run(frame, &splash, [] { ConvertScriptIndex(); });
     int rc = app.exec();
     ProgramFolder::ClearTemp();
     return rc;

@@ -412,9 +412,12 @@ TEST_F(MainWindowTest, StatusBarPanelsAndTips)
     EXPECT_EQ(bar->PanelText("MAIN"), "");
 }
 
-// Run with --gtest_also_run_disabled_tests to look at the frame.
-TEST_F(MainWindowTest, DISABLED_Screenshot)
+// Pictures of the frame for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+TEST_F(MainWindowTest, Screenshot)
 {
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     auto form = Frame();
     form->resize(1100, 700);
     TestChild* a = Open(*form, "SqlWin");
@@ -424,11 +427,11 @@ TEST_F(MainWindowTest, DISABLED_Screenshot)
     c->setStyleSheet("background: white");
     form->UpdateTips("Windows Selector");
     Pump();
-    form->grab().save(qEnvironmentVariable("TVK_SHOT", "/tmp/mainwin.png"));
+    form->grab().save(dir + "/mainwin.png");
     frmClose* dlg = new frmClose;
     dlg->setWindowTitle("01:SCOTT@DEMO");
     dlg->show();
     Pump();
-    dlg->grab().save("/tmp/frmclose.png");
+    dlg->grab().save(dir + "/frmclose.png");
     delete dlg;
 }

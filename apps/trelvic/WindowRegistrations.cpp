@@ -1,0 +1,17 @@
+#include "WindowRegistrations.h"
+
+#include "logon/LoginForm.h"
+#include "sql/SqlWindowKinds.h"
+
+void RegisterWindowKinds()
+{
+    // Each window folder offers its registration routine; a kind not registered here
+    // stays in the menus and opens no window.
+    RegisterSqlWindowKinds();
+}
+
+void CreateLogonWindow(QWidget* frame)
+{
+    // Owned by the frame; it registers itself as the logon host and stays for the whole run.
+    new LoginForm(frame);
+}
