@@ -17,6 +17,7 @@
 #include "mainwindow/SqlPlusCommandWords.h"
 #include "mainwindow/StartupOptions.h"
 #include "mainwindow/StatusTips.h"
+#include "mainwindow/frmClose.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/Dialogs.h"
@@ -746,6 +747,13 @@ void MDIForm1::ShowChild(QWidget* form)
 {
     if (!form)
         return;
+    // A window shown again keeps its place.
+    if (auto* own = qobject_cast<QMdiSubWindow*>(form->parentWidget()); own && m_area->subWindowList().contains(own)) {
+        form->show();
+        own->show();
+        m_area->setActiveSubWindow(own);
+        return;
+    }
     QMdiSubWindow* current = m_area->currentSubWindow();
     const bool maximise = !current || current->isMaximized();
     QMdiSubWindow* sub = m_area->addSubWindow(form);
@@ -761,6 +769,15 @@ void MDIForm1::ShowChild(QWidget* form)
     else
         sub->show();
     m_area->setActiveSubWindow(sub);
+}
+
+int MDIForm1::ShowCloseDialog(const QString& caption)
+{
+    frmClose* dialog = frmClose::Get();
+    dialog->setWindowTitle(caption);
+    dialog->rtn = 0;
+    dialog->exec();
+    return dialog->rtn == 1 ? dialog->SelectedOption() : 0;
 }
 
 ChildWindow* MDIForm1::ActiveForm() const

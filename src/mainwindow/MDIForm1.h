@@ -43,6 +43,7 @@ public:
     void ShowChild(QWidget* form) override;
     ChildWindow* ActiveForm() const override;
     QWidget* Frame() override { return this; }
+    int ShowCloseDialog(const QString& caption) override;
     void mnuCopy_Click() override;
     void mnuCut_Click() override;
 

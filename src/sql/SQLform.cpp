@@ -453,6 +453,9 @@ void SQLform::ResetSQLConnection()
     EnsureLoaded();
     SetOutput(false, QString());
     SetStopButton(true);
+    // Loading the window brings it up in the frame, as a child window does when it loads.
+    if (!isVisible())
+        Show();
 }
 
 void SQLform::SetTextConnection(const OraDatabasePtr& db, const QString& owner)

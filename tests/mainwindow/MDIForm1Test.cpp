@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -434,4 +435,33 @@ TEST_F(MainWindowTest, Screenshot)
     Pump();
     dlg->grab().save(dir + "/frmclose.png");
     delete dlg;
+}
+
+// A tabbed window's close question: the option chosen with OK, 0 for Cancel; a window shown
+// again keeps its one place in the frame.
+TEST_F(MainWindowTest, CloseDialogAnswersTheChosenOptionAndShowingTwiceKeepsOneSubWindow)
+{
+    auto form = Frame();
+    struct Case {
+        int option; // 0: Cancel
+        int answer;
+    };
+    for (const Case c : {Case{3, 3}, Case{2, 2}, Case{0, 0}}) {
+        QTimer::singleShot(0, form.get(), [c] {
+            frmClose* d = frmClose::Get();
+            if (c.option == 0) {
+                d->cmdCancel->click();
+                return;
+            }
+            (c.option == 2 ? d->Option2 : d->Option3)->setChecked(true);
+            d->cmdOk->click();
+        });
+        EXPECT_EQ(form->ShowCloseDialog(QStringLiteral("1-SqlWin:SCOTT@DEMO")), c.answer) << c.option;
+        EXPECT_EQ(frmClose::Get()->windowTitle(), QStringLiteral("1-SqlWin:SCOTT@DEMO"));
+    }
+
+    TestChild* child = Open(*form, "SqlWin");
+    form->ShowChild(child);
+    Pump();
+    EXPECT_EQ(form->findChild<QMdiArea*>()->subWindowList().size(), 1);
 }
