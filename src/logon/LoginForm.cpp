@@ -266,6 +266,12 @@ void LoginForm::BuildControls()
 void LoginForm::Login(const QString& lType, const QString& lServername, const QString& lUsername,
                       const QString& lPassword, bool lReconnect, ChildWindow* lForm, bool lAutoConnect)
 {
+    // The wait for a logon runs the event loop, so the menus can ask again meanwhile; the
+    // request being served must keep its window kind.
+    if (m_opener.IsOpening()) {
+        Dialogs::Get().MsgBox(QStringLiteral("Another logon is still being opened."), Mb::OKOnly, QString(), this);
+        return;
+    }
     gType = lType;
     WaitCursor wait;
     Yield();

@@ -39,6 +39,8 @@ public:
 
     // True while an opening runs on the worker.
     bool IsRunning() const;
+    // True from the start of Open until it returns (its wait runs the event loop).
+    bool IsOpening() const { return m_opening; }
     // Whether the next opening would use the worker.
     static bool UsesWorker();
 

@@ -119,3 +119,22 @@ TEST_F(Worker, WithoutMultithreadingOrInDebugModeTheLogonRunsOnTheWindowThread)
     }
     EXPECT_EQ(TestWindow::All().size(), 2);
 }
+
+// A request that arrives while a logon waits is refused and leaves the waiting one as it was.
+TEST_F(Worker, ASecondRequestWhileALogonWaitsIsRefused)
+{
+    auto gate = std::make_shared<GateDriver>(std::chrono::seconds(10));
+    OraDriverRouter::SetOverride(gate);
+    WindowKinds::Register("DatWin", [] { return new TestWindow; });
+    LoginForm form;
+    QTimer::singleShot(100, [&] {
+        form.Login("DatWin", "DEMO", "demo", "demo", false, nullptr, false);
+        gate->Open();
+    });
+    form.Login("SqlWin", "DEMO", "demo", "demo", false, nullptr, false);
+    WindowKinds::Unregister("DatWin");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Another logon is still being opened.");
+    ASSERT_EQ(TestWindow::All().size(), 1);
+    EXPECT_EQ(TestWindow::All().first()->gType, "SqlWin");
+}
