@@ -8,6 +8,7 @@
 #include "mainwindow/MDIForm1.h"
 
 #include <QApplication>
+#include <QScreen>
 
 #include <exception>
 
@@ -32,6 +33,9 @@ bool ProgramStart::Run(MDIForm1& form, frmSplash* splash, const std::function<vo
         }
         WriteDebugLog(QStringLiteral("Load Mainform"));
         form.Load(splash);
+        // Where no window manager maximises, the frame still fills the screen.
+        if (QScreen* screen = form.screen())
+            form.setGeometry(screen->availableGeometry());
         form.showMaximized();
         WriteDebugLog(QStringLiteral("Start MDI"));
         form.StartMDI();
