@@ -2,7 +2,9 @@
 
 #include "common/BindParameters.h"
 #include "common/FileFilters.h"
+#include "common/FileInfo.h"
 #include "common/LogonHost.h"
+#include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
 #include "common/ProgramState.h"
 #include "common/SessionRoutines.h"
@@ -540,7 +542,7 @@ void SQLform::LoadLastOpen()
 
 bool SQLform::QueryClose()
 {
-    if (GetOrSaveProp(QStringLiteral("LoadLastFiles"), QStringLiteral("1")) == QLatin1String("1")) {
+    if (gLoadLastFiles) {
         SaveLastOpen();
         Pump();
     }
@@ -1171,10 +1173,10 @@ QString SQLform::FileTime(const QString& path)
 {
     if (path.trimmed().isEmpty())
         return {};
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return {};
-    return fi.lastModified().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    QString created, lastWrite, lastAccess;
+    qint64 size = 0;
+    GetFileInfo(path, created, lastWrite, lastAccess, size);
+    return lastWrite;
 }
 
 void SQLform::ShowFileSaveTime(const QString& path)
@@ -1202,9 +1204,7 @@ void SQLform::UpdateMenu()
         if (ucWS* ws = ActiveWorksheet())
             in.saveFilename = ws->SaveFilename();
     }
-    in.showFullPath = GetOrSaveProp(QStringLiteral("ShowFullPath"), QStringLiteral("True")).compare(
-                          QLatin1String("False"), Qt::CaseInsensitive)
-        != 0;
+    in.showFullPath = gShowFullPath;
     if (MainWindowHost* host = MainWindowHost::Get())
         host->UpdateMenu(fidx, SqlWindowCaption::MenuText(in));
     setWindowTitle(SqlWindowCaption::WindowCaption(in));
@@ -1354,10 +1354,17 @@ void SQLform::ToolbarClick(const QString& key)
 {
     QAction* a = Button(key);
     if (key != QLatin1String("stop") && RunningRefused()) {
-        // A check button that refused keeps the state it had.
-        if (a && a->isCheckable() && key != QLatin1String("ShowWorkspace") && key != QLatin1String("qbuilder")
-            && key != QLatin1String("master"))
+        // A refused click leaves the buttons as they were: a check button keeps its state,
+        // the mode group keeps showing the worksheet's mode.
+        const QStringList modes = {QStringLiteral("ShowWorkspace"), QString(), QStringLiteral("qbuilder"),
+                                   QStringLiteral("master")};
+        if (modes.contains(key)) {
+            const QString mode = modes.value(EditorMode());
+            if (QAction* shown = mode.isEmpty() ? nullptr : Button(mode))
+                shown->setChecked(true);
+        } else if (a && a->isCheckable()) {
             a->setChecked(!a->isChecked());
+        }
         return;
     }
     try {
@@ -1770,8 +1777,8 @@ void SQLform::LayoutWindow()
 
 void SQLform::SetLogPicture()
 {
-    const bool on = GetOrSaveProp(QStringLiteral("writelog"), QStringLiteral("0")).toInt() == 1;
-    UpdatePanel(QStringLiteral("LOG"), QStringLiteral("*"), on ? QStringLiteral("LOGENABLE") : QStringLiteral("LOGDISABLE"));
+    UpdatePanel(QStringLiteral("LOG"), QStringLiteral("*"),
+                gWriteLog == 1 ? QStringLiteral("LOGENABLE") : QStringLiteral("LOGDISABLE"));
 }
 
 void SQLform::ShowSelectedWorksheet()

@@ -12,6 +12,7 @@
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "sql/engine/RecordSetCall.h"
 #include "sql/engine/ScriptSplitter.h"
 #include "sql/engine/StatementKind.h"
 #include "sql/engine/TransactionState.h"
@@ -510,6 +511,7 @@ void ucWS::CommitWork()
     } catch (...) {
         // the RUN panel shows the server's text
     }
+    FollowSession();
 }
 
 void ucWS::RollbackWork()
@@ -519,6 +521,20 @@ void ucWS::RollbackWork()
     } catch (...) {
         // the RUN panel shows the server's text
     }
+    FollowSession();
+}
+
+void ucWS::FollowSession()
+{
+    // A commit or rollback that failed leaves the changes, and the buttons to end them.
+    const bool uncommitted = isUpdated();
+    if (!uncommitted)
+        return;
+    Step([&] {
+        SetTBEnabled(QStringLiteral("commit"), !pAutoCom);
+        SetTBEnabled(QStringLiteral("rollback"), !pAutoCom);
+    });
+    TransactionChanged(true);
 }
 
 void ucWS::ShowWorkspace()
@@ -683,15 +699,7 @@ QString ucWS::GetRecordSet(const QString& sql, int kind)
     return m_engine->GetRecordSet(sql, kind);
 }
 
-bool ucWS::IsReadOnlyQuery(const QString& sql)
-{
-    QString up = sql.toUpper();
-    up.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    up.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    up.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    return up.contains(QLatin1String(" MINUS ")) || up.contains(QLatin1String(".NEXTVAL")) ||
-           up.contains(QLatin1String(" UNION ")) || up.contains(QLatin1String(" INTERSECT "));
-}
+bool ucWS::IsReadOnlyQuery(const QString& sql) { return RecordSetCall::DynasetOptions(sql) == 4; }
 
 OraDynasetPtr ucWS::ExecuteSQLStmt(const QString& sql, QString& errorText, int& errorPos)
 {

@@ -248,6 +248,7 @@ private:
     void RunQueryBuilder();
     void RunMasterBuilder();
     void RunAsScript();
+    void FollowSession();
     void OnLoadingTick();
     QString StatementForCommand() const;
 

@@ -1,5 +1,6 @@
 #include "sql/SQLform.h"
 
+#include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
@@ -13,6 +14,7 @@
 #include "sql/worksheet/ucWS.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "../worksheet/KilledSessionDriver.h"
 
 #include <QAction>
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTabBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -264,4 +267,169 @@ TEST_F(SqlWindowTest, LastOpenFilesComeBackEachInItsOwnWorksheet)
     EXPECT_EQ(Captions(*other), QStringList{QStringLiteral("sqlwin_la.sql")});
     other->DiscardAllWorksheets();
     delete other;
+}
+
+TEST(SqlWindowSession, UserAndPasswordReachTheServerAsTheyWereTyped)
+{
+    auto driver = std::make_shared<KilledSessionDriver>();
+    KilledSessionDriver::Guard front(driver);
+    RecordingDialogs dialogs;
+    auto* w = new SQLform;
+    ASSERT_EQ(w->Loaddb(QStringLiteral("X"), QStringLiteral("app"), QStringLiteral("pa/ss@word x")), QString());
+    ASSERT_EQ(w->ReLoaddb(QStringLiteral("X"), QStringLiteral("other"), QStringLiteral("/lead@")), QString());
+    EXPECT_EQ(driver->users, (QStringList{QStringLiteral("app"), QStringLiteral("other")}));
+    EXPECT_EQ(driver->passwords, (QStringList{QStringLiteral("pa/ss@word x"), QStringLiteral("/lead@")}));
+    EXPECT_EQ(w->password, QStringLiteral("/lead@"));
+    delete w;
+}
+
+TEST(SqlWindowSession, ACommitOrRollbackAtCloseThatFailsIsSaidBeforeTheWindowGoes)
+{
+    struct Case {
+        Mb::Answer answer;
+        const char* said;
+    } cases[] = {
+        {Mb::Yes, "The changes were not committed: "},
+        {Mb::No, "The changes were not rolled back: "},
+    };
+    for (const Case& c : cases) {
+        auto driver = std::make_shared<KilledSessionDriver>();
+        KilledSessionDriver::Guard front(driver);
+        FakeMain main;
+        RecordingDialogs dialogs;
+        QPointer<SQLform> w = new SQLform;
+        ASSERT_EQ(w->Loaddb(QStringLiteral("X"), QStringLiteral("APP"), QStringLiteral("pw")), QString());
+        w->ResetSQLConnection();
+        main.AddMenu(w, QString());
+        TransactionState::For(w->oraSession)->SetUpdated(true); // a worksheet changed data
+        ASSERT_TRUE(w->Button(QStringLiteral("commit"))->isEnabled());
+        driver->killed = true; // killed meanwhile, from another session
+        main.closeChoice = 3;
+        dialogs.Answer(c.answer);
+        EXPECT_TRUE(w->close());
+        ASSERT_GE(dialogs.shown.size(), 2);
+        EXPECT_EQ(dialogs.shown.at(dialogs.shown.size() - 2).text,
+                  QStringLiteral("Do you want to commit the changes before closing the window ?"));
+        EXPECT_TRUE(dialogs.Last().text.startsWith(QString::fromLatin1(c.said))) << dialogs.Last().text;
+        EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-00028"))) << dialogs.Last().text;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(w);
+    }
+}
+
+TEST_F(SqlWindowTest, AFileLoadedByAWorksheetNamesItsOwnTab)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    ASSERT_EQ(w->Tabs().Selected(), 2);
+    const QString path = WriteFile(QStringLiteral("sqlwin_loaded.sql"), QStringLiteral("select 1 from dual"));
+    // Worksheet 1's script loads a file while the user looks at tab 2.
+    emit w->Worksheet(1)->FileChange(path);
+    EXPECT_EQ(Captions(*w), (QStringList{QStringLiteral("sqlwin_loaded.sql"), QStringLiteral("Untitled-2")}));
+    EXPECT_EQ(w->Tabs().TabAt(1)->image, QStringLiteral("EDIT"));
+    EXPECT_EQ(w->Tabs().TabAt(2)->image, QStringLiteral("NEW"));
+    EXPECT_EQ(w->Tabs().Selected(), 2);
+}
+
+TEST_F(SqlWindowTest, WhileAQueryRunsButtonsAndMenuItemsWaitTheirTurn)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText(QStringLiteral("select count(*) from employees a, employees b, employees c, employees d, "
+                                        "employees e, employees f, employees g"));
+    bool ran = false;
+    QTimer::singleShot(300, w.data(), [&] {
+        ran = true;
+        EXPECT_TRUE(w->IsAnyWorksheetRunning());
+        struct Click {
+            const char* button;
+            const char* item; // "" for the button itself
+        } clicks[] = {{"dbmsoutput", "output_on"}, {"PLAN", "runplan"}, {"export", "csv"}, {"new", ""}, {"dbmsoutput", ""}};
+        for (const Click& c : clicks) {
+            dialogs.shown.clear();
+            if (*c.item)
+                w->ButtonMenuClick(QString::fromLatin1(c.button), QString::fromLatin1(c.item));
+            else
+                w->Button(QString::fromLatin1(c.button))->trigger();
+            ASSERT_EQ(dialogs.shown.size(), 1) << c.button << " " << c.item;
+            EXPECT_EQ(dialogs.Last().text, QStringLiteral("Query is running, please wait.")) << c.button;
+        }
+        EXPECT_FALSE(w->isDBMSOutputOn());
+        EXPECT_FALSE(w->Button(QStringLiteral("dbmsoutput"))->isChecked());
+        EXPECT_EQ(w->Tabs().Count(), 1);
+        // The mode buttons go on showing the worksheet's mode.
+        w->Button(QStringLiteral("qbuilder"))->trigger();
+        EXPECT_TRUE(w->Button(QStringLiteral("ShowWorkspace"))->isChecked());
+        EXPECT_EQ(ws->EditorMode(), 0);
+        ws->Stop();
+    });
+    ws->TBClick(QStringLiteral("run2"));
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(w->IsAnyWorksheetRunning());
+    // Nothing runs: Stop does nothing, the items act.
+    dialogs.shown.clear();
+    w->ToolbarClick(QStringLiteral("stop"));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    w->ButtonMenuClick(QStringLiteral("dbmsoutput"), QStringLiteral("output_on"));
+    EXPECT_TRUE(w->isDBMSOutputOn());
+}
+
+TEST_F(SqlWindowTest, ABuilderWorksheetLocksTheEditorButtonsAndTheWindowButtonsStay)
+{
+    const QStringList editorOnly = {"Save", "saveas", "saveall", "run_script", "dbmsoutput", "PLAN", "sqladv"};
+    TransactionState::For(w->oraSession)->SetUpdated(true);
+    w->ToolbarClick(QStringLiteral("new"));
+    w->ActiveWorksheet()->ShowSQLBuilder(); // no builder installed: said, and the mode changes
+    ASSERT_EQ(w->EditorMode(), 2);
+    EXPECT_EQ(w->Tabs().TabAt(2)->image, QStringLiteral("SQL"));
+    for (const QString& key : editorOnly)
+        EXPECT_FALSE(w->Button(key)->isEnabled()) << key;
+    EXPECT_TRUE(w->Button(QStringLiteral("commit"))->isEnabled());
+
+    w->SelectTab(1);
+    for (const QString& key : editorOnly)
+        EXPECT_TRUE(w->Button(key)->isEnabled()) << key;
+    EXPECT_TRUE(w->Button(QStringLiteral("ShowWorkspace"))->isChecked());
+    EXPECT_TRUE(w->Button(QStringLiteral("commit"))->isEnabled());
+
+    w->SelectTab(2);
+    EXPECT_FALSE(w->Button(QStringLiteral("Save"))->isEnabled());
+    EXPECT_TRUE(w->Button(QStringLiteral("qbuilder"))->isChecked());
+    TransactionState::For(w->oraSession)->SetUpdated(false);
+    EXPECT_FALSE(w->Button(QStringLiteral("commit"))->isEnabled());
+}
+
+TEST_F(SqlWindowTest, CloseAllFilesExceptThisAsksAboutEachChangedOne)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(2);
+    w->Worksheet(1)->SetIsChange(true);
+    w->Worksheet(3)->SetIsChange(true);
+
+    // A Save As given up keeps that worksheet, and the others stay too.
+    dialogs.Answer(Mb::Yes);
+    dialogs.Answer(QString());
+    w->TabMenuCommand(QStringLiteral("CloseAllExcept"));
+    EXPECT_EQ(Captions(*w), (QStringList{"Untitled-1", "Untitled-2", "Untitled-3"}));
+
+    dialogs.shown.clear();
+    dialogs.Answer(Mb::No);
+    dialogs.Answer(Mb::No);
+    w->TabMenuCommand(QStringLiteral("CloseAllExcept"));
+    EXPECT_EQ(Captions(*w), QStringList{QStringLiteral("Untitled-2")});
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown.at(0).text, QStringLiteral("Untitled-1 has been modified, do you want to save it ?"));
+    EXPECT_EQ(dialogs.shown.at(1).text, QStringLiteral("Untitled-3 has been modified, do you want to save it ?"));
+}
+
+TEST_F(SqlWindowTest, TheLastOpenListIsWrittenEvenWhenTheCloseIsRefused)
+{
+    gLoadLastFiles = true;
+    const QString a = WriteFile(QStringLiteral("sqlwin_refused.sql"), QStringLiteral("select 1 from dual"));
+    w->OpenFileFrom(a);
+    main.closeChoice = 0; // Cancel
+    EXPECT_FALSE(w->close());
+    gLoadLastFiles = false;
+    QFile f(LastOpenList::Path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), a + QStringLiteral("\r\n"));
 }

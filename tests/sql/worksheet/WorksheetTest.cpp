@@ -1,7 +1,9 @@
 // The worksheet control: layout and toolbar state, status texts, the toolbar router, the
 // fetch on the embedded DEMO instance and the session's transaction across worksheets.
+#include "KilledSessionDriver.h"
 #include "WorksheetFixture.h"
 
+#include "common/ProgramState.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "ora/OraDatabase.h"
@@ -224,6 +226,33 @@ TEST_F(WorksheetDemo, CommitWithNothingToCommitAndRollbackAlways)
     EXPECT_EQ(win.panels["RUN"], "Rollback Success");
 }
 
+TEST(WorksheetSession, ACommitOrRollbackThatFailsKeepsTheChangesAndTheButtons)
+{
+    for (const char* key : {"commit", "rollback"}) {
+        auto driver = std::make_shared<KilledSessionDriver>();
+        KilledSessionDriver::Guard front(driver);
+        RecordingDialogs dialogs;
+        OraSessionPtr session = OraSession::Create();
+        OraDatabasePtr db = session->OpenDatabase("X", "APP", "pw");
+        session->BeginTrans();
+        FakeWindow win;
+        win.session = session;
+        auto bar = MakeToolbar();
+        Sheet a(session, db, bar.get(), &win);
+        TransactionState::For(session)->SetUpdated(true);
+        bar->findChild<QAction*>("commit")->setEnabled(true);
+        bar->findChild<QAction*>("rollback")->setEnabled(true);
+        driver->killed = true;
+        dialogs.Answer(Mb::Yes);
+        a.ws.TBClick(key);
+        EXPECT_TRUE(win.panels["RUN"].contains("ORA-00028")) << key << ": " << win.panels["RUN"];
+        EXPECT_TRUE(a.ws.isUpdated()) << key;
+        EXPECT_TRUE(ButtonEnabled(bar.get(), "commit")) << key;
+        EXPECT_TRUE(ButtonEnabled(bar.get(), "rollback")) << key;
+        driver->killed = false;
+    }
+}
+
 TEST_F(WorksheetDemo, NoKeepsTheChanges)
 {
     a->ws.rtCM1()->SetText("update employees set salary = salary where emp_id = 100");
@@ -344,6 +373,31 @@ TEST_F(WorksheetDemo, ServerErrorOfAQueryIsReportedInRed)
     a->ws.RunSQL("select nosuch from employees");
     EXPECT_EQ(win.icons["RUN"], "RED");
     EXPECT_TRUE(win.panels["RUN"].startsWith("ORA-")) << win.panels["RUN"];
+}
+
+TEST_F(WorksheetDemo, ServerErrorsAreErrorsOnTheWorkerAndTheDirectPath)
+{
+    struct Case {
+        int multithread;
+        const char* sql;
+    } cases[] = {
+        {1, "select nosuch from employees"},
+        {1, "update nosuch set salary = 1"},
+        {1, "begin nosuch_procedure; end;"},
+        {0, "select nosuch from employees"},
+        {0, "update nosuch set salary = 1"},
+    };
+    const int saved = gMultithreadEnabled;
+    for (const Case& c : cases) {
+        gMultithreadEnabled = c.multithread;
+        win.panels.remove("RUN");
+        win.icons.remove("RUN");
+        a->ws.RunSQL(c.sql);
+        EXPECT_EQ(win.icons["RUN"], "RED") << c.sql << " " << c.multithread;
+        EXPECT_TRUE(win.panels["RUN"].startsWith("ORA-")) << c.sql << ": " << win.panels["RUN"];
+        EXPECT_FALSE(a->ws.isUpdated()) << c.sql;
+    }
+    gMultithreadEnabled = saved;
 }
 
 TEST_F(WorksheetDemo, CaretPositionInTheStatusBar)
