@@ -194,25 +194,51 @@ QString ScriptSplitter::NextScriptPiece(const QString& text, int start, int& end
     return TrimAll(QStringView(text).mid(start - 1));
 }
 
-QString ScriptSplitter::FirstCommandWord(const QString& text)
+namespace {
+// The first piece that is neither blank nor a comment: its start and its first word.
+int FirstCommandPiece(const QString& text, QString& word)
 {
     int pos = 1;
     while (pos <= text.size()) {
         int end = 0;
-        const QString piece = NextScriptPiece(text, pos, end);
+        const int start = pos;
+        const QString piece = ScriptSplitter::NextScriptPiece(text, pos, end);
         if (end < pos)
             break;
         pos = end + 1;
-        if (piece.isEmpty() || IsBlankPiece(piece))
+        if (piece.isEmpty() || ScriptSplitter::IsBlankPiece(piece))
             continue;
         int wp = 1;
         const QString first = UpperWord(piece, wp);
         if (first == QLatin1String("REM") || first == QLatin1String("REMARK") || first.startsWith(QLatin1String("--")) ||
             first.startsWith(QLatin1String("/*")))
             continue;
-        return first;
+        word = first;
+        return start;
     }
-    return QString();
+    word.clear();
+    return 0;
+}
+} // namespace
+
+QString ScriptSplitter::FirstCommandWord(const QString& text)
+{
+    QString word;
+    FirstCommandPiece(text, word);
+    return word;
+}
+
+int ScriptSplitter::FirstCommandStart(const QString& text)
+{
+    QString word;
+    return FirstCommandPiece(text, word);
+}
+
+bool ScriptSplitter::IsCodeUnitStatement(const QString& text)
+{
+    QString word;
+    const int start = FirstCommandPiece(text, word);
+    return start > 0 && word == QLatin1String("CREATE") && IsCreateCodeUnit(text, start);
 }
 
 int ScriptSplitter::SelectToWordEnd(const QString& text, int caret)

@@ -20,6 +20,10 @@ public:
     static bool IsBlankPiece(const QString& piece);
     // Upper-cased first word of the first piece that is neither blank nor a comment.
     static QString FirstCommandWord(const QString& text);
+    // Where the search for that piece started (its leading blanks included); 0 when there is none.
+    static int FirstCommandStart(const QString& text);
+    // The statement, leading comments passed over, creates stored code.
+    static bool IsCodeUnitStatement(const QString& text);
     // Length of the selection from caret (0-based) up to the next space, tab or line feed.
     static int SelectToWordEnd(const QString& text, int caret);
 };

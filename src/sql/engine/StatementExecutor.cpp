@@ -145,6 +145,8 @@ QString StatementExecutor::SQLExecuteStmtList(const QString& sqlQuery, bool Chec
     QString sent;       // the text the server received, for mapping its error position
     bool success = false;
     bool failurePath = false;
+    // The host's pointer may be a stack (an override cursor): every busy is undone once.
+    bool busy = false;
 
     try {
         if (word.isEmpty()) {
@@ -167,7 +169,6 @@ QString StatementExecutor::SQLExecuteStmtList(const QString& sqlQuery, bool Chec
                 if (has)
                     m_state.StatementHasVariables = true;
                 if (!ok) {
-                    m_host.SetBusyPointer(false);
                     startClock();
                     throw StepFailure{QStringLiteral("Execution Cancelled")};
                 }
@@ -180,6 +181,7 @@ QString StatementExecutor::SQLExecuteStmtList(const QString& sqlQuery, bool Chec
         m_host.UpdatePanel(QStringLiteral("DURATION"), QString(), QString());
         m_host.UpdatePanel(QStringLiteral("RUN"), QString(), QStringLiteral("-1"));
         m_host.SetBusyPointer(true);
+        busy = true;
         m_host.PumpMessages();
         startClock();
 
@@ -199,8 +201,10 @@ QString StatementExecutor::SQLExecuteStmtList(const QString& sqlQuery, bool Chec
             working = TrimAll(working);
             const int skip = word == QLatin1String("DESCRIBE") ? 8 : 4;
             QString name = TrimAll(QStringView(working).mid(skip));
-            if (name.isEmpty())
+            if (name.isEmpty()) {
+                m_host.SetBusyPointer(false);
                 return QString();
+            }
             name = StripTrailingSemicolon(name);
             stepError = m_host.DescribeCommand(name);
             m_host.ExecuteCompleted();
@@ -359,7 +363,8 @@ QString StatementExecutor::SQLExecuteStmtList(const QString& sqlQuery, bool Chec
         result = text;
     }
 
-    m_host.SetBusyPointer(false);
+    if (busy)
+        m_host.SetBusyPointer(false);
     const double seconds = timer.isValid() ? timer.nsecsElapsed() / 1e9 : 0.0;
     const QDateTime endAt = QDateTime::currentDateTime();
     const QString duration = DurationText(seconds);

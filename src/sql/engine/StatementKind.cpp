@@ -41,7 +41,7 @@ StatementAction StatementKind::Classify(const QString& trimmed, const QString& c
     if (w.startsWith(QLatin1String("BEGIN")) || w.startsWith(QLatin1String("DECLARE")))
         return StatementAction::PlsqlBlock;
     if (w.startsWith(QLatin1String("CREATE")))
-        return ScriptSplitter::IsCreateCodeUnit(trimmed, 1) ? StatementAction::CreateCodeUnit
+        return ScriptSplitter::IsCodeUnitStatement(trimmed) ? StatementAction::CreateCodeUnit
                                                              : StatementAction::CreateOther;
     return StatementAction::Plain;
 }

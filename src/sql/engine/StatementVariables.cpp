@@ -83,7 +83,7 @@ QString StatementVariables::Substitute(const QString& text, const QHash<QString,
 bool StatementVariables::AssignStatementVariables(QString& sql, bool isScript, bool& hasVariables)
 {
     // Stored code holds :NEW, :OLD and local names, never binds of the run.
-    if (!isScript && ScriptSplitter::IsCreateCodeUnit(sql, 1))
+    if (!isScript && sql.contains(QLatin1Char(':')) && ScriptSplitter::IsCodeUnitStatement(sql))
         return true;
     if (!m_list.AddVariables(sql, isScript))
         return true;

@@ -65,3 +65,34 @@ TEST(Block, StatementAtCaretIsDelimitedByBlankLines)
     EXPECT_EQ(b.GetStatementAtCaret(two, int(two.size()), start), QStringLiteral("y"));
     EXPECT_EQ(start, int(two.size()) - 1);
 }
+
+TEST(Block, TrickyScriptsCutAlikeWithLfAndCrLf)
+{
+    const struct {
+        const char* text;
+        const char* caretAt; // the caret stands where this first occurs
+        const char* block;   // what comes back, through the end of the text
+    } cases[] = {
+        {"select 1\nfrom dual;\n\nbegin\n  begin null; end;\nend;\n/\n", "null", "begin\n  begin null; end;\nend;\n/\n"},
+        {"-- first\nselect 1 from dual\n\n-- second\nselect 2 from dual", "second", "-- second\nselect 2 from dual"},
+        {"select 1\n \t \nselect 'a;\nb' from dual", "from", "select 'a;\nb' from dual"},
+        {"select 1\n\n\n\nselect 2", "2", "select 2"},
+        {"update t\nset a = 1 -- x\n/", "update", "update t\nset a = 1 -- x\n/"},
+    };
+    for (const auto& c : cases) {
+        for (const bool crlf : {false, true}) {
+            auto ends = [crlf](const char* t) {
+                QString s = QString::fromUtf8(t);
+                return crlf ? s.replace(QLatin1String("\n"), QLatin1String("\r\n")) : s;
+            };
+            const QString text = ends(c.text);
+            const QString block = ends(c.block);
+            StatementBlock b;
+            int start = -1;
+            EXPECT_EQ(b.GetStatementAtCaret(text, int(text.indexOf(QString::fromUtf8(c.caretAt))), start), block)
+                << c.text << (crlf ? " (CR LF)" : "");
+            EXPECT_EQ(start, int(text.size() - block.size())) << c.text;
+            EXPECT_EQ(b.gBlockEnd, int(text.size())) << c.text;
+        }
+    }
+}

@@ -78,6 +78,19 @@ TEST_F(Run, ErrorMovesTheCaretToTheFailingToken)
     EXPECT_EQ(host.selStart, 1);
 }
 
+TEST_F(Run, ErrorInABlockLandsOnTheTokenAfterABlankLineOfSpaces)
+{
+    // The block goes to the server with LF line ends; its position comes back in those.
+    driver->OnError("begin\n  nosuch;\nend;\n", 6550, "line 2, column 3:\nPLS-00201: identifier 'NOSUCH' must be declared", 8);
+    host.editor = "select 1 from dual\r\n  \t \r\nbegin\r\n  nosuch;\r\nend;\r\n";
+    host.selStart = 0;
+    host.selLength = int(host.editor.size());
+    engine.RunSQL();
+    EXPECT_EQ(driver->Statements().value(1), QStringLiteral("begin\n  nosuch;\nend;\n"));
+    EXPECT_EQ(host.selStart, int(host.editor.indexOf("nosuch")));
+    EXPECT_TRUE(host.editor.mid(host.selStart, host.selLength).startsWith("nosuch;"));
+}
+
 TEST_F(Run, DbmsOutputQuestionAndOneFetchAfterTheRun)
 {
     driver->OnExecute("BEGIN DBMS_OUTPUT.GET_LINES(:buffer, :status);  END; ").outputs["STATUS"] = OraValue(0);
@@ -144,6 +157,21 @@ protected:
     VariableList list;
     WorksheetEngine engine{host, &list};
 };
+
+TEST_F(RunDemo, EveryEndingGivesThePointerBack)
+{
+    // DESC alone ends the call early; a cancelled dialog and a comment fail before the
+    // statement is sent.
+    for (const char* text : {"desc", "select :x from dual", "-- only a note", "select * from departments",
+                             "select nosuch from departments", "desc departments"}) {
+        engine.RunSQL(QString::fromUtf8(text));
+        EXPECT_EQ(host.busyDepth, 0) << text;
+        EXPECT_FALSE(engine.isLocking()) << text;
+    }
+    host.editor = "select 1 from dual";
+    engine.RunSQL();
+    EXPECT_EQ(host.busyDepth, 0);
+}
 
 TEST_F(RunDemo, LongQueryKeepsTheWindowLiveAndStopCancelsIt)
 {

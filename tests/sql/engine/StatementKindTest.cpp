@@ -49,6 +49,9 @@ TEST(Dispatch, StatementToActionAndTextSent)
         {"create or replace procedure p is\r\nbegin\r\n null;\r\nend;", A::CreateCodeUnit, "create or replace procedure p is\nbegin\n null;\nend;"},
         {"create or replace editionable function f return number as begin return 1; end;", A::CreateCodeUnit,
          "create or replace editionable function f return number as begin return 1; end;"},
+        {"-- the body\r\ncreate or replace procedure p as\r\nbegin\r\n null;\r\nend;", A::CreateCodeUnit,
+         "-- the body\ncreate or replace procedure p as\nbegin\n null;\nend;"},
+        {"/* v */ create view v as select 1 a from dual;", A::CreateOther, "/* v */ create view v as select 1 a from dual"},
     };
     for (const DispatchCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -104,7 +104,15 @@ public:
             runTexts << text;
     }
     QString GetPanelText(const QString& key) const override { return panels.value(key); }
-    void SetBusyPointer(bool) override {}
+    // Counted like an override cursor, which is a stack.
+    void SetBusyPointer(bool busy) override
+    {
+        if (busy)
+            ++busyDepth;
+        else if (busyDepth > 0)
+            --busyDepth;
+    }
+    int busyDepth = 0;
     void SetTBEnabled(const QString& key, bool enabled) override { toolbar[key] = enabled; }
     OraSessionPtr Session() const override { return session; }
     OraDatabasePtr Database() const override { return db; }

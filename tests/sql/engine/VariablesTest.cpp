@@ -117,16 +117,30 @@ TEST_F(Assign, CancelBindsNothing)
     EXPECT_EQ(host.variables->rows(), QStringLiteral("0"));
 }
 
-TEST_F(Assign, TriggerBodyHasNoBinds)
+TEST_F(Assign, StoredCodeHasNoBindsButBlocksDo)
 {
-    QString sql = QStringLiteral("CREATE OR REPLACE TRIGGER t BEFORE INSERT ON x FOR EACH ROW\r\nBEGIN\r\n"
-                                 "  :NEW.a := :OLD.a;\r\nEND;");
-    const QString before = sql;
-    bool has = false;
-    EXPECT_TRUE(step.AssignStatementVariables(sql, false, has));
-    EXPECT_FALSE(has);
-    EXPECT_EQ(sql, before);
-    EXPECT_EQ(host.dialogShown, 0);
+    host.variablesDialog = [](VariableList&) { return true; };
+    const struct {
+        const char* sql;
+        bool asks;
+    } cases[] = {
+        {"CREATE OR REPLACE TRIGGER t BEFORE INSERT ON x FOR EACH ROW\r\nBEGIN\r\n  :NEW.a := :OLD.a;\r\nEND;", false},
+        {"-- keeps a\r\ncreate trigger t before update on x for each row\r\nbegin :new.a := :old.a; end;", false},
+        {"create or replace editionable trigger t before insert on x for each row begin :new.a := 1; end;", false},
+        {"begin\r\n  :out_value := 1;\r\nend;", true},
+    };
+    for (const auto& c : cases) {
+        QString sql = QString::fromUtf8(c.sql);
+        const QString before = sql;
+        bool has = false;
+        const int shown = host.dialogShown;
+        EXPECT_TRUE(step.AssignStatementVariables(sql, false, has)) << c.sql;
+        EXPECT_EQ(has, c.asks) << c.sql;
+        EXPECT_EQ(host.dialogShown - shown, c.asks ? 1 : 0) << c.sql;
+        if (!c.asks)
+            EXPECT_EQ(sql, before) << c.sql;
+    }
+    EXPECT_EQ(host.db->Parameters().Count(), 1); // OUT_VALUE only
 }
 
 TEST_F(Assign, ScriptSubstitutesBothFormsCaseSensitive)
