@@ -24,17 +24,23 @@ QString ChildWindow::Loaddb(const QString& server, const QString& user, const QS
     return ReLoaddb(server, user, pass);
 }
 
+void ChildWindow::OpenSession(const QString& server, const QString& user, const QString& pass, OraSessionPtr& session,
+                              OraDatabasePtr& database)
+{
+    if (LogonHost* logon = LogonHost::Get()) {
+        logon->OpenConnection(server, user, pass, session, database);
+        return;
+    }
+    session = OraSession::Create();
+    database = session->OpenDatabase(server, user, pass);
+}
+
 QString ChildWindow::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
     try {
         OraSessionPtr session;
         OraDatabasePtr db;
-        if (LogonHost* logon = LogonHost::Get()) {
-            logon->OpenConnection(server, user, pass, session, db);
-        } else {
-            session = OraSession::Create();
-            db = session->OpenDatabase(server, user, pass);
-        }
+        OpenSession(server, user, pass, session, db);
         if (oraDatabase)
             oraDatabase->Parameters().Clear();
         oraSession = session;

@@ -71,4 +71,10 @@ public:
 
     // The ChildWindow behind a form, or nullptr.
     static ChildWindow* Of(QWidget* form);
+
+protected:
+    // Opens a session and database as the logon window would (directly when there is none);
+    // raises OraError on failure.
+    static void OpenSession(const QString& server, const QString& user, const QString& pass, OraSessionPtr& session,
+                            OraDatabasePtr& database);
 };

@@ -369,12 +369,7 @@ QString SQLform::Loaddb(const QString& server, const QString& user, const QStrin
     try {
         OraSessionPtr session;
         OraDatabasePtr db;
-        if (LogonHost* logon = LogonHost::Get()) {
-            logon->OpenConnection(server, user, pass, session, db);
-        } else {
-            session = OraSession::Create();
-            db = session->OpenDatabase(server, user, pass);
-        }
+        OpenSession(server, user, pass, session, db);
         oraSession = session;
         oraDatabase = db;
         if (!isAutoCommit && !oraSession->InTransaction())
@@ -392,12 +387,7 @@ QString SQLform::ReLoaddb(const QString& server, const QString& user, const QStr
     try {
         OraSessionPtr session;
         OraDatabasePtr db;
-        if (LogonHost* logon = LogonHost::Get()) {
-            logon->OpenConnection(server, user, pass, session, db);
-        } else {
-            session = OraSession::Create();
-            db = session->OpenDatabase(server, user, pass);
-        }
+        OpenSession(server, user, pass, session, db);
         if (!isAutoCommit && !session->InTransaction())
             session->BeginTrans();
         oraSession = session;
@@ -672,12 +662,7 @@ void SQLform::CancelAndReconnect()
         try {
             OraSessionPtr session;
             OraDatabasePtr db;
-            if (LogonHost* logon = LogonHost::Get()) {
-                logon->OpenConnection(servername, username, password, session, db);
-            } else {
-                session = OraSession::Create();
-                db = session->OpenDatabase(servername, username, password);
-            }
+            OpenSession(servername, username, password, session, db);
             if (!isAutoCommit && !session->InTransaction())
                 session->BeginTrans();
             ClearParameters(oraDatabase);
