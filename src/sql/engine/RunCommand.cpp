@@ -38,7 +38,11 @@ QVector<RunCommand::Statement> RunCommand::CutStatements(const QString& runText,
         if (j < n)
             next = (runText.at(j) == QLatin1Char('\r') && j + 1 < n && runText.at(j + 1) == QLatin1Char('\n')) ? j + 2
                                                                                                               : j + 1;
-        if (!TrimAll(line).isEmpty()) {
+        const QString trimmed = TrimAll(line);
+        // A "/" line ends a PL/SQL block in scripts; it is never part of the statement.
+        if (trimmed == QLatin1String("/")) {
+            flush();
+        } else if (!trimmed.isEmpty()) {
             pending.text += line;
             pending.text += QLatin1String("\r\n");
             if (startOffset >= 0) {

@@ -43,6 +43,14 @@ TEST(ErrorPositions, RunStatementsMapToEditorOffsets)
     EXPECT_EQ(cr[1].text, QStringLiteral("b\r\n"));
     EXPECT_EQ(cr[1].map.ToEditor(0), -1);
     EXPECT_TRUE(RunCommand::CutStatements(QStringLiteral(" \t\r\n  "), -1).isEmpty());
+
+    // A "/" line ends the block before it and is sent with neither statement.
+    const QString slash = QStringLiteral("begin\r\n  null;\r\nend;\r\n /\r\nselect bad from dual\r\n");
+    const auto s = RunCommand::CutStatements(slash, 0);
+    ASSERT_EQ(s.size(), 2);
+    EXPECT_EQ(s[0].text, QStringLiteral("begin\r\n  null;\r\nend;\r\n"));
+    EXPECT_EQ(s[1].text, QStringLiteral("select bad from dual\r\n"));
+    EXPECT_EQ(s[1].map.ToEditor(7), int(slash.indexOf("bad")));
 }
 
 TEST(Block, StatementAtCaretIsDelimitedByBlankLines)
