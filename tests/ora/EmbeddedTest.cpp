@@ -216,6 +216,31 @@ TEST(Embedded, TransactionsCommitRollbackAndReleaseRollsBack)
     EXPECT_EQ(First(other, count), QStringLiteral("4"));
 }
 
+TEST(Embedded, RollbackToASavepointKeepsTheWorkBeforeIt)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    const QString count = QStringLiteral("select count(*) from departments");
+    session->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into departments values (60, 'A', 'X')"));
+    db->ExecuteSQL(QStringLiteral("savepoint s1"));
+    db->ExecuteSQL(QStringLiteral("insert into departments values (61, 'B', 'X')"));
+    db->ExecuteSQL(QStringLiteral("rollback to savepoint s1"));
+    EXPECT_EQ(First(db, count), QStringLiteral("5"));
+    db->ExecuteSQL(QStringLiteral("insert into departments values (62, 'C', 'X')"));
+    db->ExecuteSQL(QStringLiteral("ROLLBACK WORK TO S1"));
+    EXPECT_EQ(First(db, count), QStringLiteral("5"));
+    try {
+        db->ExecuteSQL(QStringLiteral("rollback to nosuch"));
+        ADD_FAILURE() << "no error";
+    } catch (const OraError& e) {
+        EXPECT_TRUE(e.Description().startsWith(QStringLiteral("ORA-01086"))) << e.Description();
+    }
+    EXPECT_EQ(First(db, count), QStringLiteral("5"));
+    session->ResetTrans();
+    EXPECT_EQ(First(db, count), QStringLiteral("4"));
+}
+
 TEST(Embedded, ServerOutputAndModule)
 {
     auto db = Logon();

@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedPlsql.h"
 
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -32,10 +33,16 @@ QString Quote(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-QRegularExpression Re(const char* pattern)
+// Patterns are literals: each is compiled once per thread, not once per statement.
+const QRegularExpression& Re(const char* pattern)
 {
-    return QRegularExpression(QString::fromLatin1(pattern),
-                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    thread_local QHash<const char*, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
+                                                         QRegularExpression::CaseInsensitiveOption
+                                                             | QRegularExpression::DotMatchesEverythingOption));
+    return *it;
 }
 
 OraError Unsupported(const QString& what)
@@ -308,6 +315,24 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not run by the demo instance"));
         EmbeddedPlsql::Run(*this, sql, binds);
         out = std::make_unique<NoRowsCursor>(1);
+        return true;
+    }
+    if (word == QLatin1String("SAVEPOINT")) {
+        if (!(m = Re("^\\s*SAVEPOINT\\s+(\\w+)\\s*;?\\s*$").match(sql)).hasMatch())
+            throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+        // Outside a transaction every statement commits, so there is nothing to go back to.
+        if (m_inTrans)
+            Exec(QStringLiteral("SAVEPOINT ") + m.captured(1).toUpper());
+        out = std::make_unique<NoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("ROLLBACK")
+        && (m = Re("^\\s*ROLLBACK(?:\\s+WORK)?\\s+TO\\s+(?:SAVEPOINT\\s+)?(\\w+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString name = m.captured(1).toUpper();
+        const QByteArray stmt = "ROLLBACK TO SAVEPOINT " + name.toUtf8();
+        if (!m_inTrans || sqlite3_exec(m_db, stmt.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw OraError::Server(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+        out = std::make_unique<NoRowsCursor>(0);
         return true;
     }
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
