@@ -1,5 +1,6 @@
 #include "sql/engine/ExecutionHistory.h"
 
+#include "common/TextFiles.h"
 #include "controls/grid/ucMyGrid.h"
 
 #include <QLocale>
@@ -16,24 +17,7 @@ QString TimeOfDay()
 }
 } // namespace
 
-QString ExecutionHistory::CellText(const QString& statement)
-{
-    QString out;
-    out.reserve(statement.size() + 16);
-    for (int i = 0; i < statement.size(); ++i) {
-        const QChar c = statement.at(i);
-        if (c == QLatin1Char('\r')) {
-            out += QLatin1String("\r\n");
-            if (i + 1 < statement.size() && statement.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('\n')) {
-            out += QLatin1String("\r\n");
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
+QString ExecutionHistory::CellText(const QString& statement) { return ToCrLf(statement); }
 
 void ExecutionHistory::AddHistoryRow(ucMyGrid* grid, const QString& server, const QString& user,
                                      const QString& statement, const QString& result, const QString& duration)
