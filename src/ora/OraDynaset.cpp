@@ -30,7 +30,7 @@ OraDynaset::~OraDynaset() = default;
 void OraDynaset::Open(std::shared_ptr<OraCursor> cursor)
 {
     m_cursor = std::move(cursor);
-    m_rows.clear();
+    m_rows.Clear();
     m_firstCached = 0;
     m_fetchedTotal = 0;
     m_exhausted = !m_cursor || m_cursor->Columns().isEmpty();
@@ -67,28 +67,35 @@ void OraDynaset::FetchMore()
     std::lock_guard<std::recursive_mutex> lock(m_db->Session()->CallMutex());
     if ((m_options & OraDyn::NoCache) && m_pos > m_firstCached) {
         // Forward only: keep the current row, drop what lies before it.
-        const qint64 drop = qMin<qint64>(m_pos - m_firstCached, m_rows.size());
-        m_rows.remove(0, int(drop));
+        const qint64 drop = qMin<qint64>(m_pos - m_firstCached, m_rows.Size());
+        m_rows.RemoveFirst(int(drop));
         m_firstCached += drop;
     }
-    const int before = m_rows.size();
     bool more = false;
+    m_batch.clear();
     try {
-        more = m_cursor->Fetch(kFetchBatch, m_rows);
+        more = m_cursor->Fetch(kFetchBatch, m_batch);
     } catch (const OraError& e) {
         m_exhausted = true;
+        for (const QVector<OraValue>& row : m_batch)
+            m_rows.Append(row);
+        m_fetchedTotal += m_batch.size();
+        m_batch.clear();
         Fail(e);
     }
-    m_fetchedTotal += m_rows.size() - before;
+    for (const QVector<OraValue>& row : m_batch)
+        m_rows.Append(row);
+    m_fetchedTotal += m_batch.size();
+    m_batch.clear();
     if (!more)
         m_exhausted = true;
 }
 
 bool OraDynaset::EnsureRow(qint64 index)
 {
-    while (index >= m_firstCached + m_rows.size() && !m_exhausted)
+    while (index >= m_firstCached + m_rows.Size() && !m_exhausted)
         FetchMore();
-    return index >= m_firstCached && index < m_firstCached + m_rows.size();
+    return index >= m_firstCached && index < m_firstCached + m_rows.Size();
 }
 
 void OraDynaset::MoveFirst()
@@ -181,14 +188,14 @@ qint64 OraDynaset::RecordCount()
 
 OraValue OraDynaset::CurrentValue(int column) const
 {
-    if (m_eof || m_bof || m_pos < m_firstCached || m_pos >= m_firstCached + m_rows.size())
+    if (m_eof || m_bof || m_pos < m_firstCached || m_pos >= m_firstCached + m_rows.Size())
         Fail(NoCurrentRow());
     if (m_editMode && column < m_changed.size() && m_changed[column])
         return m_pending[column];
-    const QVector<OraValue>& row = m_rows[int(m_pos - m_firstCached)];
-    if (column < 0 || column >= row.size())
+    int columns = 0;
+    const OraValue v = m_rows.Value(int(m_pos - m_firstCached), column, &columns);
+    if (column < 0 || column >= columns)
         Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
-    const OraValue& v = row[column];
     if (!(m_options & OraDyn::NoBlankStrip) && v.GetKind() == OraValue::Kind::Text
         && IsCharacterType(m_fields[column].OraIDataType())) {
         const QString s = v.ToInvariantString();
@@ -224,7 +231,7 @@ void OraDynaset::Edit()
     if (m_eof || m_bof)
         Fail(NoCurrentRow());
     m_editMode = 1;
-    m_pending = m_rows[int(m_pos - m_firstCached)];
+    m_pending = m_rows.Row(int(m_pos - m_firstCached));
     m_pending.resize(m_visibleColumns);
     m_changed = QVector<bool>(m_visibleColumns, false);
 }
@@ -266,15 +273,15 @@ void OraDynaset::Update()
         return;
     }
     QString sql;
-    QVector<OraValue>* row = nullptr;
+    QVector<OraValue> row;
     if (m_editMode == 1) {
         QStringList sets;
         for (int i = 0; i < binds.size(); ++i)
             sets << QStringLiteral("\"%1\" = :%2").arg(names[i], binds[i].name);
-        row = &m_rows[int(m_pos - m_firstCached)];
+        row = m_rows.Row(int(m_pos - m_firstCached));
         OraBind rid;
         rid.name = QStringLiteral("TVK_ROWID");
-        rid.value = (*row)[m_rowidColumn];
+        rid.value = row.value(m_rowidColumn);
         binds.push_back(rid);
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE ROWID = :TVK_ROWID").arg(m_table, sets.join(QStringLiteral(", ")));
     } else {
@@ -288,16 +295,17 @@ void OraDynaset::Update()
     }
     m_db->RunWith(sql, binds); // raises with the server's text; the edit stays pending
     if (m_editMode == 1) {
-        for (int c = 0; c < m_visibleColumns; ++c)
+        for (int c = 0; c < m_visibleColumns && c < row.size(); ++c)
             if (m_changed[c])
-                (*row)[c] = m_pending[c];
+                row[c] = m_pending[c];
+        m_rows.Replace(int(m_pos - m_firstCached), row);
     } else {
         QVector<OraValue> added = m_pending;
         added.resize(m_rowidColumn + 1);
         if (m_exhausted) {
-            m_rows.push_back(added);
+            m_rows.Append(added);
             ++m_fetchedTotal;
-            m_pos = m_firstCached + m_rows.size() - 1;
+            m_pos = m_firstCached + m_rows.Size() - 1;
             m_bof = m_eof = false;
         }
     }
@@ -313,9 +321,9 @@ void OraDynaset::Delete()
     CancelUpdate();
     QVector<OraBind> binds(1);
     binds[0].name = QStringLiteral("TVK_ROWID");
-    binds[0].value = m_rows[int(m_pos - m_firstCached)][m_rowidColumn];
+    binds[0].value = m_rows.Value(int(m_pos - m_firstCached), m_rowidColumn);
     m_db->RunWith(QStringLiteral("DELETE FROM %1 WHERE ROWID = :TVK_ROWID").arg(m_table), binds);
-    m_rows.remove(int(m_pos - m_firstCached));
+    m_rows.Remove(int(m_pos - m_firstCached));
     --m_fetchedTotal;
     if (!EnsureRow(m_pos)) {
         m_pos = m_fetchedTotal;

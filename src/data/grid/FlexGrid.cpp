@@ -2,6 +2,7 @@
 
 #include "controls/grid/GridView.h"
 #include "data/grid/FlexGridModel.h"
+#include "data/grid/FlexHeaderView.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
@@ -39,6 +40,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     m_model->SetAlignment([this](int c) {
         return AlignmentOf(c >= 0 && size_t(c) < m_colAlign.size() ? m_colAlign[size_t(c)] : 1);
     });
+    setVerticalHeader(new FlexHeaderView(Qt::Vertical, this));
     setModel(m_model);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);

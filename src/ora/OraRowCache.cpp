@@ -1,0 +1,264 @@
+#include "ora/OraRowCache.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t kPageSize = 1u << 20;
+
+enum Tag : quint8 { kNull, kInteger, kDouble, kLatin1, kUtf8, kAside };
+
+size_t PutVarint(char* p, quint64 v)
+{
+    size_t n = 0;
+    while (v >= 0x80) {
+        p[n++] = char(quint8(v) | 0x80);
+        v >>= 7;
+    }
+    p[n++] = char(v);
+    return n;
+}
+
+quint64 GetVarint(const char*& p)
+{
+    quint64 v = 0;
+    int shift = 0;
+    for (;;) {
+        const quint8 b = quint8(*p++);
+        v |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return v;
+        shift += 7;
+    }
+}
+
+quint64 ZigZag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
+qint64 UnZigZag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
+
+bool IsLatin1(const QString& s)
+{
+    const ushort* p = s.utf16();
+    for (qsizetype i = 0, n = s.size(); i < n; ++i)
+        if (p[i] > 0xFF)
+            return false;
+    return true;
+}
+
+void Skip(const char*& p)
+{
+    switch (quint8(*p++)) {
+    case kInteger:
+    case kAside:
+        GetVarint(p);
+        break;
+    case kDouble:
+        p += sizeof(double);
+        break;
+    case kLatin1:
+    case kUtf8:
+        p += GetVarint(p);
+        break;
+    default:
+        break;
+    }
+}
+} // namespace
+
+void OraRowCache::Clear()
+{
+    m_rows.clear();
+    m_pages.clear();
+    m_aside.clear();
+}
+
+char* OraRowCache::Reserve(size_t bytes, Ref* ref)
+{
+    if (m_pages.empty() || m_pages.back().size - m_pages.back().used < bytes) {
+        Page pg;
+        pg.size = bytes > kPageSize ? bytes : kPageSize;
+        pg.data.reset(new char[pg.size]);
+        m_pages.push_back(std::move(pg));
+    }
+    Page& pg = m_pages.back();
+    ref->page = quint32(m_pages.size() - 1);
+    ref->offset = quint32(pg.used);
+    char* p = pg.data.get() + pg.used;
+    pg.used += bytes;
+    return p;
+}
+
+OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
+{
+    size_t worst = 10;
+    for (const OraValue& v : row) {
+        worst += 1 + 10;
+        if (v.GetKind() == OraValue::Kind::Text)
+            worst += size_t(v.ToInvariantString().size()) * 3;
+        else if (v.GetKind() == OraValue::Kind::Double)
+            worst += sizeof(double);
+    }
+    char stack[512];
+    std::unique_ptr<char[]> heap;
+    char* out = stack;
+    if (worst > sizeof stack) {
+        heap.reset(new char[worst]);
+        out = heap.get();
+    }
+    size_t len = PutVarint(out, quint64(row.size()));
+    for (int c = 0; c < row.size(); ++c) {
+        const OraValue& v = row[c];
+        switch (v.GetKind()) {
+        case OraValue::Kind::Null:
+            out[len++] = char(kNull);
+            break;
+        case OraValue::Kind::Integer:
+            out[len++] = char(kInteger);
+            len += PutVarint(out + len, ZigZag(v.ToInt64()));
+            break;
+        case OraValue::Kind::Double: {
+            out[len++] = char(kDouble);
+            const double d = v.ToDouble();
+            std::memcpy(out + len, &d, sizeof d);
+            len += sizeof d;
+            break;
+        }
+        case OraValue::Kind::Text: {
+            const QString s = v.ToInvariantString();
+            if (IsLatin1(s)) {
+                out[len++] = char(kLatin1);
+                len += PutVarint(out + len, quint64(s.size()));
+                const ushort* u = s.utf16();
+                for (qsizetype k = 0; k < s.size(); ++k)
+                    out[len++] = char(u[k]);
+                break;
+            }
+            // A text that UTF-8 would not give back the same is kept aside.
+            if (s.isValidUtf16()) {
+                const QByteArray b = s.toUtf8();
+                out[len++] = char(kUtf8);
+                len += PutVarint(out + len, quint64(b.size()));
+                std::memcpy(out + len, b.constData(), size_t(b.size()));
+                len += size_t(b.size());
+                break;
+            }
+            [[fallthrough]];
+        }
+        default:
+            out[len++] = char(kAside);
+            len += PutVarint(out + len, quint64(m_aside.size()));
+            m_aside.push_back(v);
+            break;
+        }
+    }
+    Ref ref;
+    std::memcpy(Reserve(len, &ref), out, len);
+    return ref;
+}
+
+OraValue OraRowCache::Decode(const char*& p) const
+{
+    switch (quint8(*p++)) {
+    case kInteger:
+        return OraValue(UnZigZag(GetVarint(p)));
+    case kDouble: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        p += sizeof d;
+        return OraValue(d);
+    }
+    case kLatin1: {
+        const qsizetype n = qsizetype(GetVarint(p));
+        const OraValue v(QString::fromLatin1(p, n));
+        p += n;
+        return v;
+    }
+    case kUtf8: {
+        const qsizetype n = qsizetype(GetVarint(p));
+        const OraValue v(QString::fromUtf8(p, n));
+        p += n;
+        return v;
+    }
+    case kAside:
+        return m_aside[size_t(GetVarint(p))];
+    default:
+        return OraValue();
+    }
+}
+
+const char* OraRowCache::Locate(const Ref& ref, int column, int* count) const
+{
+    const char* p = m_pages[ref.page].data.get() + ref.offset;
+    *count = int(GetVarint(p));
+    if (column < 0 || column >= *count)
+        return nullptr;
+    for (int c = 0; c < column; ++c)
+        Skip(p);
+    return p;
+}
+
+void OraRowCache::Append(const QVector<OraValue>& row)
+{
+    m_rows.push_back(Encode(row));
+}
+
+QVector<OraValue> OraRowCache::Row(int i) const
+{
+    int n = 0;
+    const char* p = Locate(m_rows[size_t(i)], 0, &n);
+    QVector<OraValue> out;
+    out.reserve(n);
+    for (int c = 0; c < n; ++c)
+        out.push_back(Decode(p));
+    return out;
+}
+
+int OraRowCache::Columns(int i) const
+{
+    int n = 0;
+    Locate(m_rows[size_t(i)], -1, &n);
+    return n;
+}
+
+OraValue OraRowCache::Value(int i, int column, int* columns) const
+{
+    int n = 0;
+    const char* p = Locate(m_rows[size_t(i)], column, &n);
+    if (columns)
+        *columns = n;
+    return p ? Decode(p) : OraValue();
+}
+
+void OraRowCache::Replace(int i, const QVector<OraValue>& row)
+{
+    m_rows[size_t(i)] = Encode(row);
+}
+
+void OraRowCache::Remove(int i)
+{
+    m_rows.erase(m_rows.begin() + i);
+}
+
+void OraRowCache::RemoveFirst(int n)
+{
+    n = qBound(0, n, Size());
+    if (n == 0)
+        return;
+    if (n < Size() - n) {
+        m_rows.erase(m_rows.begin(), m_rows.begin() + n);
+        return;
+    }
+    // Most rows go: write the few that stay afresh, so the pages of the others are freed.
+    std::vector<QVector<OraValue>> keep;
+    for (int i = n; i < Size(); ++i)
+        keep.push_back(Row(i));
+    Clear();
+    for (const QVector<OraValue>& row : keep)
+        Append(row);
+}
+
+size_t OraRowCache::MemoryBytes() const
+{
+    size_t n = m_rows.capacity() * sizeof(Ref) + m_aside.capacity() * sizeof(OraValue);
+    for (const Page& p : m_pages)
+        n += p.size;
+    return n;
+}

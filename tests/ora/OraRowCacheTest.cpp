@@ -1,0 +1,82 @@
+// The packed rows of a dynaset give back exactly the values that went in.
+#include "ora/OraRowCache.h"
+#include "ora/core/OraLob.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+QVector<OraValue> Values()
+{
+    QString lone;
+    lone.append(QChar(0xD800)); // a lone surrogate: UTF-8 would not give it back
+    return {OraValue(),
+            OraValue(qint64(0)),
+            OraValue(std::numeric_limits<qint64>::min()),
+            OraValue(std::numeric_limits<qint64>::max()),
+            OraValue(-0.5),
+            OraValue(1e300),
+            OraValue(QString()),
+            OraValue(QStringLiteral("plain text")),
+            OraValue(QStringLiteral("Gr\u00FC\u00DFe \u00E9")),
+            OraValue(QStringLiteral("\u65E5\u672C \U0001F600")),
+            OraValue(lone),
+            OraValue(QDateTime(QDate(2024, 3, 31), QTime(2, 30))),
+            OraValue::FromDecimal(QStringLiteral("12345678901234567890.5")),
+            OraValue::FromRaw(QByteArray::fromHex("00ff10"))};
+}
+
+void ExpectSame(const QVector<OraValue>& got, const QVector<OraValue>& want)
+{
+    ASSERT_EQ(got.size(), want.size());
+    for (int c = 0; c < want.size(); ++c) {
+        EXPECT_EQ(got[c].GetKind(), want[c].GetKind()) << c;
+        EXPECT_TRUE(got[c] == want[c]) << c << ": " << got[c].ToInvariantString().toStdString();
+        EXPECT_EQ(got[c].ToInvariantString(), want[c].ToInvariantString()) << c;
+    }
+}
+} // namespace
+
+TEST(OraRowCache, ValuesComeBackAsTheyWent)
+{
+    const QVector<OraValue> row = Values();
+    OraRowCache cache;
+    cache.Append(row);
+    cache.Append({OraValue(QStringLiteral("second"))});
+    ASSERT_EQ(cache.Size(), 2);
+    ExpectSame(cache.Row(0), row);
+    EXPECT_EQ(cache.Columns(0), row.size());
+    EXPECT_EQ(cache.Columns(1), 1);
+    int columns = 0;
+    for (int c = 0; c < row.size(); ++c)
+        EXPECT_TRUE(cache.Value(0, c, &columns) == row[c]) << c;
+    EXPECT_EQ(columns, row.size());
+    EXPECT_TRUE(cache.Value(1, 5, &columns).IsNull());
+    EXPECT_EQ(columns, 1);
+}
+
+TEST(OraRowCache, ReplaceRemoveAndDropTheFirstRows)
+{
+    OraRowCache cache;
+    for (int i = 0; i < 1000; ++i)
+        cache.Append({OraValue(qint64(i)), OraValue(QStringLiteral("row %1").arg(i))});
+    cache.Replace(3, {OraValue(qint64(-3)), OraValue()});
+    cache.Remove(4);
+    ASSERT_EQ(cache.Size(), 999);
+    EXPECT_EQ(cache.Value(3, 0).ToInt64(), -3);
+    EXPECT_TRUE(cache.Value(3, 1).IsNull());
+    EXPECT_EQ(cache.Value(4, 1).ToInvariantString(), QStringLiteral("row 5"));
+    cache.RemoveFirst(10);
+    EXPECT_EQ(cache.Value(0, 0).ToInt64(), 11);
+    // When most rows go, the rest is written anew and the old pages go with them.
+    cache.Append({OraValue::FromRaw(QByteArray(100, 'x'))});
+    const size_t before = cache.MemoryBytes();
+    cache.RemoveFirst(cache.Size() - 2);
+    ASSERT_EQ(cache.Size(), 2);
+    EXPECT_EQ(cache.Value(0, 1).ToInvariantString(), QStringLiteral("row 999"));
+    EXPECT_EQ(cache.Value(1, 0).ToBytes(), QByteArray(100, 'x'));
+    EXPECT_LE(cache.MemoryBytes(), before);
+}
