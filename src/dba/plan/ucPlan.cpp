@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QTabBar>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -167,13 +168,14 @@ void ucPlan::RunPlan(const QString& pSQL, const QString& pSQLAddress)
     // An explain that is empty once trimmed is no explain at all.
     if (pSQLAddress.isEmpty() && PlanSql::PrepareStatement(pSQL).trimmed().isEmpty())
         return;
-    WaitCursor wait;
+    std::optional<WaitCursor> wait(std::in_place);
     QCoreApplication::processEvents();
     m_statementId.clear();
     if (pSQLAddress.isEmpty()) {
         const QString id = StatementIdMaker ? StatementIdMaker() : PlanSql::NewStatementId();
         NT_SQLExecuteStmtList(PlanSql::DeleteStatement(id));
         if (oraDatabase && oraDatabase->LastServerErrText().startsWith(QLatin1String("ORA-00942"))) {
+            wait.reset();
             if (TextWindow)
                 TextWindow(QStringLiteral("Error: PLAN_TABLE not found"), PlanSql::PlanTableMissingText());
             return;

@@ -11,6 +11,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTabBar>
 
@@ -146,7 +147,14 @@ TEST_F(PlanOnScript, MissingPlanTableOpensTheInstructionWindowAndStops)
 {
     driver->OnError(QStringLiteral("DELETE FROM plan_table WHERE statement_id = '42123.5'"), 942,
                     QStringLiteral("table or view does not exist"));
+    // The instruction window comes up with the normal pointer.
+    bool hourglass = true;
+    plan.TextWindow = [&](const QString& caption, const QString& text) {
+        hourglass = QGuiApplication::overrideCursor() != nullptr;
+        windows << caption << text;
+    };
     plan.RunPlan(QStringLiteral("select 1 from dual"));
+    EXPECT_FALSE(hourglass);
     ASSERT_EQ(windows.size(), 2);
     EXPECT_EQ(windows[0], QStringLiteral("Error: PLAN_TABLE not found"));
     EXPECT_TRUE(windows[1].startsWith(QStringLiteral("Plan table doesn't exist !\r\n\r\nThe explain plan process")));
