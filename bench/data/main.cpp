@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
