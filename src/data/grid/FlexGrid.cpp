@@ -311,8 +311,9 @@ int FlexGrid::TopRow() const
 {
     if (Rows() <= 1)
         return 1;
-    const int idx = verticalHeader()->logicalIndexAt(0);
-    return (idx < 0 ? 0 : idx) + 1;
+    // Rows scroll by item and all have one height, so the bar's value is the top row.
+    // Asking the header instead makes it recount the position of every row.
+    return verticalScrollBar()->value() + 1;
 }
 
 void FlexGrid::setTopRow(int r)
