@@ -17,6 +17,7 @@
 #include "sql/engine/StatementKind.h"
 #include "sql/engine/TransactionState.h"
 #include "sql/engine/WorksheetEngine.h"
+#include "sql/results/ResultGridRoutines.h"
 #include "sql/results/ucResults.h"
 #include "sql/engine/ucMyVariable.h"
 #include "sql/worksheet/QueryBuilderPane.h"
@@ -662,9 +663,11 @@ void ucWS::CollapseNode()
 
 void ucWS::ExportRecord(const QString& exportType) { m_results->MyExport(exportType); }
 
-void ucWS::FirstRec() { m_results->FirstRec(); }
+void ucWS::FirstRec() { ResultGridRoutines::FirstRec(*m_results); }
 
-void ucWS::LastRec() { m_results->LastRec(); }
+void ucWS::LastRec() { ResultGridRoutines::LastRec(*m_results); }
+void ucWS::NextRec() { ResultGridRoutines::NextRec(*m_results); }
+void ucWS::PrevRec() { ResultGridRoutines::PrevRec(*m_results); }
 
 void ucWS::SaveOutput()
 {
@@ -1071,7 +1074,7 @@ bool ucWS::IsDBMSOutputOn() const { return gParent && gParent->isDBMSOutputOn();
 void ucWS::DBMSOutputEnable(bool enabled) { emit DBMSOutputEnableEvent(enabled); }
 
 void ucWS::ClearResults() { m_results->ClearResults(); }
-void ucWS::ResetResultGrid() { m_results->ClearRecords(); }
+void ucWS::ResetResultGrid() { ResultGridRoutines::ResetResultGrid(*m_results); }
 
 void ucWS::AddDynaset(const OraDynasetPtr& dynaset, const QString& sql, bool runAsReport)
 {

@@ -99,8 +99,8 @@ public:
     void ExportRecord(const QString& exportType);
     void FirstRec();
     void LastRec();
-    void NextRec() {}
-    void PrevRec() {}
+    void NextRec();
+    void PrevRec();
     // Saves the Messages pane to a file the user picks.
     void SaveOutput();
     // Shows "Ln l/n, Col c, Pos p" in the window's POSITION panel; returns "".
