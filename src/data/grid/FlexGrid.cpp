@@ -320,8 +320,10 @@ void FlexGrid::setTopRow(int r)
 {
     if (r < 1)
         r = 1;
-    // Lay out pending row changes first, so the bar knows the rows.
-    executeDelayedItemsLayout();
+    // The bar must know rows added since the last layout. A layout now would make the row
+    // header recount every row's position, after every block a scroll fetches.
+    if (!SetUniformRowRange())
+        executeDelayedItemsLayout();
     verticalScrollBar()->setValue(r - 1);
 }
 
@@ -571,9 +573,60 @@ void FlexGrid::dropEvent(QDropEvent* e)
     e->acceptProposedAction();
 }
 
+int FlexGrid::UniformRowOffset() const
+{
+    const QHeaderView* vh = verticalHeader();
+    const int h = vh->defaultSectionSize();
+    const int n = vh->count();
+    if (verticalScrollMode() != ScrollPerItem || vh->hiddenSectionCount() != 0 || qint64(vh->length()) != qint64(n) * h)
+        return -1;
+    // As Qt places the header for the bar: the last value shows the last row at the bottom.
+    const QScrollBar* bar = verticalScrollBar();
+    const int v = bar->value();
+    if (bar->maximum() > 0 && v == bar->maximum())
+        return vh->length() - vh->viewport()->height();
+    if (v < 0 || v >= n)
+        return vh->offset();
+    return v * h;
+}
+
+bool FlexGrid::SetUniformRowRange()
+{
+    QHeaderView* vh = verticalHeader();
+    const int h = vh->defaultSectionSize();
+    if (h <= 0 || UniformRowOffset() < 0)
+        return false;
+    const int n = vh->count();
+    QSize view = viewport()->size();
+    const QSize most = maximumViewportSize();
+    if (most.width() >= horizontalHeader()->length() && most.height() >= vh->length())
+        view = most;
+    const int fit = qBound(1, view.height() / h, qMax(1, n));
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, n - fit);
+    bar->setPageStep(fit);
+    if (fit >= n)
+        vh->setOffset(0);
+    bar->setSingleStep(1);
+    return true;
+}
+
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
-    QTableView::scrollContentsBy(dx, dy);
+    const int offset = dy != 0 ? UniformRowOffset() : -1;
+    if (offset < 0) {
+        QTableView::scrollContentsBy(dx, dy);
+    } else {
+        QTableView::scrollContentsBy(dx, 0);
+        QHeaderView* vh = verticalHeader();
+        const int old = vh->offset();
+        vh->setOffset(offset);
+        const int moved = old - vh->offset();
+        QAbstractItemView::scrollContentsBy(0, moved);
+        // The grid line under the old top row is drawn only without a column header.
+        if (showGrid() && moved > 0 && horizontalHeader()->isHidden())
+            viewport()->update(0, moved, viewport()->width(), moved);
+    }
     if (dy != 0 || dx != 0)
         emit Scroll();
 }

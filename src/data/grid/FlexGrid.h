@@ -153,6 +153,11 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The row header's offset for the bar's value when every row has the default height
+    // and none is hidden, else -1: Qt would ask the header, which recounts every row.
+    int UniformRowOffset() const;
+    // Gives the bar the range a layout would for rows of one height; false when they are not.
+    bool SetUniformRowRange();
     void ApplyColors();
     void SyncViewCurrent();
     void MoveCurrent(int r, int c);

@@ -1,0 +1,78 @@
+// The flex grid's scrolling: the rows shown and the row header must sit where Qt's own
+// placement puts them, also right after rows were appended and before any layout.
+#include "data/grid/FlexGrid.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<FlexGrid::NewRow> Block(int first, int n)
+{
+    std::vector<FlexGrid::NewRow> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        rows[size_t(i)].cells = {QString::number(first + i), QStringLiteral("a%1").arg(first + i),
+                                 QStringLiteral("b%1").arg(first + i)};
+    return rows;
+}
+
+// Where Qt's own placement puts the header for the bar's value.
+int QtOffset(FlexGrid& g)
+{
+    QHeaderView* vh = g.verticalHeader();
+    QScrollBar* bar = g.verticalScrollBar();
+    const int shown = vh->offset();
+    if (bar->maximum() > 0 && bar->value() == bar->maximum())
+        vh->setOffsetToLastSection();
+    else
+        vh->setOffsetToSectionPosition(bar->value());
+    const int qt = vh->offset();
+    vh->setOffset(shown);
+    return qt;
+}
+
+} // namespace
+
+TEST(FlexGridScroll, TopRowAndHeaderSitWhereQtPutsThem)
+{
+    FlexGrid g;
+    g.resize(400, 291); // a partial row at the bottom
+    g.AppendRows(Block(1, 200));
+    g.show();
+    QApplication::processEvents();
+    QHeaderView* vh = g.verticalHeader();
+    struct Case {
+        int appended; // rows appended just before the scroll, not laid out yet
+        int top;      // 0: the last row
+        bool hideRow;
+    };
+    const Case cases[] = {{0, 50, false}, {100, 0, false}, {0, 0, false}, {100, 120, false},
+                          {0, 1, false},  {100, 0, true},  {0, 40, true}};
+    for (const Case& c : cases) {
+        if (c.hideRow)
+            g.setRowHidden(5, true);
+        if (c.appended)
+            g.AppendRows(Block(g.Rows(), c.appended));
+        const int wanted = c.top ? c.top : g.Rows();
+        g.setTopRow(wanted);
+        const int top = g.TopRow();
+        SCOPED_TRACE(testing::Message() << "rows " << g.Rows() << " top " << wanted << " hidden " << c.hideRow);
+        EXPECT_EQ(vh->offset(), QtOffset(g));
+        if (c.top && !c.hideRow) {
+            EXPECT_EQ(top, c.top);
+            EXPECT_EQ(g.rowAt(0), top - 1);
+            EXPECT_EQ(g.rowViewportPosition(top - 1), 0);
+        } else if (!c.top) {
+            // The last row ends at the bottom of the view.
+            const int last = g.Rows() - 2;
+            EXPECT_EQ(g.rowViewportPosition(last) + g.rowHeight(last), g.viewport()->height());
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(g.TopRow(), top) << "a later layout moves nothing";
+        EXPECT_EQ(vh->offset(), QtOffset(g));
+        g.setRowHidden(5, false);
+    }
+}
