@@ -19,10 +19,55 @@ QDateTime FromWallMs(qint64 ms)
     const QDateTime utc = QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
     return QDateTime(utc.date(), utc.time());
 }
+// The text of a value that is whole, or has at most four decimals, below 10^15 and not
+// below 10^-4: its exact decimal, which is what 15 significant digits give. Empty otherwise.
+// The general conversion of such values goes the slow way through big numbers.
+QString ShortDecimal(double d, QChar point)
+{
+    const double a = std::fabs(d);
+    if (!(a >= 1e-4 && a < 1e15))
+        return QString();
+    double scale = 1;
+    for (int k = 0; k <= 4; ++k, scale *= 10) {
+        const double m = d * scale;
+        if (std::fabs(m) >= 1e15 || m != std::floor(m))
+            continue;
+        quint64 u = quint64(std::fabs(m));
+        char digits[24];
+        int n = 0;
+        do {
+            digits[n++] = char('0' + u % 10);
+            u /= 10;
+        } while (u);
+        while (n <= k)
+            digits[n++] = '0';
+        // digits holds the number backwards; drop trailing zeros of the fraction.
+        int low = 0;
+        int decimals = k;
+        while (decimals > 0 && digits[low] == '0') {
+            ++low;
+            --decimals;
+        }
+        QString out;
+        out.reserve(n - low + 2);
+        if (d < 0)
+            out += QLatin1Char('-');
+        for (int i = n - 1; i >= low; --i) {
+            if (i == low + decimals - 1)
+                out += point;
+            out += QLatin1Char(digits[i]);
+        }
+        return out;
+    }
+    return QString();
+}
 QString PlainNumber(double d, QChar point)
 {
     if (std::isnan(d) || std::isinf(d))
         return QString::number(d);
+    const QString quick = ShortDecimal(d, point);
+    if (!quick.isEmpty())
+        return quick;
     QString s = QString::number(d, 'g', 15);
     if (s.contains(QLatin1Char('e'))) {
         // Plain notation, never an exponent.
@@ -127,17 +172,18 @@ OraValue OraValue::FromVariant(const QVariant& v)
 
 QString OraValue::ToString() const
 {
-    const QLocale loc;
     switch (m_kind) {
     case Kind::Double:
-        return PlainNumber(m_num.d, loc.decimalPoint().at(0));
+        return PlainNumber(m_num.d, QLocale().decimalPoint().at(0));
     case Kind::Decimal: {
+        const QLocale loc;
         QString s = m_text;
         if (loc.decimalPoint() != QLatin1String("."))
             s.replace(QLatin1Char('.'), loc.decimalPoint());
         return s;
     }
     case Kind::Date: {
+        const QLocale loc;
         const QDateTime dt = FromWallMs(m_num.i);
         // A date without a time of day shows as a date only, as the variant conversion does.
         if (dt.time() == QTime(0, 0))
