@@ -708,23 +708,21 @@ void ucEditFlex::OnGridScroll()
             return;
         m_scrollFetching = true;
         if (t0 > top) {
+            // No input reaches the grid while a fetch runs on this thread, and a failure's
+            // message box is modal; disabling the grid around each block would only move the
+            // focus away and back and restyle all its parts.
             if (top <= 2 && FirstLoadedRow() != 1 && g->Redraw()) {
-                g->setEnabled(false);
                 const int k = FetchPriorRows(1);
-                g->setEnabled(true);
                 g->setTopRow(k > 0 ? 2 : 1);
             }
         } else if (!sqldynaset->IsEOF() && top + v > g->Rows() - kEndMargin) {
-            g->setEnabled(false);
             FetchNextRows(kFurtherBlock);
-            g->setEnabled(true);
         }
         m_scrollFetching = false;
         if (isVisible())
             g->setFocus();
     } catch (...) {
         m_scrollFetching = false;
-        g->setEnabled(true);
     }
 }
 
