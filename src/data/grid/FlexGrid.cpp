@@ -3,6 +3,7 @@
 #include "controls/grid/GridView.h"
 #include "data/grid/FlexGridModel.h"
 #include "data/grid/FlexHeaderView.h"
+#include "data/grid/FlexItemDelegate.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
@@ -42,6 +43,7 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent)
     });
     setVerticalHeader(new FlexHeaderView(Qt::Vertical, this));
     setModel(m_model);
+    setItemDelegate(new FlexItemDelegate(m_model, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -48,6 +48,22 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+bool FlexGridModel::CellLook(const QModelIndex& index, Look* look) const
+{
+    if (!index.isValid() || index.model() != this)
+        return false;
+    const int r = index.row() + 1;
+    const int c = index.column() + 1;
+    look->text = m_store.Text(r, c);
+    const quint32 colour = m_store.BackColor(r, c);
+    look->back = colour == FlexCellStore::kNoColour ? QColor() : OleColor::ToQColor(colour);
+    look->fore = m_fore;
+    look->bold = m_store.Bold(r, c);
+    // The style's default for an item without an alignment.
+    look->alignment = m_alignment ? m_alignment(c) : Qt::AlignLeft | Qt::AlignVCenter;
+    return true;
+}
+
 QVariant FlexGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     const int r = orientation == Qt::Horizontal ? 0 : section + 1;

@@ -28,6 +28,17 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+    // What a cell shows, as data() gives it for the display, background, foreground, font and
+    // alignment roles; false for an index outside the cells.
+    struct Look {
+        QString text;
+        QColor back;
+        QColor fore;
+        bool bold = false;
+        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+    bool CellLook(const QModelIndex& index, Look* look) const;
+
     // Grid coordinates (row 0 and column 0 the fixed ones).
     void SetRows(int rows);
     void SetCols(int cols);

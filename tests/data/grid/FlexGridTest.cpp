@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <gtest/gtest.h>
 
@@ -75,4 +76,53 @@ TEST(FlexGridScroll, TopRowAndHeaderSitWhereQtPutsThem)
         EXPECT_EQ(vh->offset(), QtOffset(g));
         g.setRowHidden(5, false);
     }
+}
+
+TEST(FlexGridPaint, CellsLookAsTheStyleDrawsThem)
+{
+    FlexGrid g;
+    g.resize(520, 260);
+    g.setCols(5);
+    g.setColWidth(1, 900);
+    g.setColWidth(2, 700);
+    g.setColAlignment(2, 7);
+    g.setColAlignment(3, 4);
+    g.setColAlignment(4, 2);
+    std::vector<FlexGrid::NewRow> rows(6);
+    const QString texts[6][4] = {
+        {"short", "12.5", "mid", "x"},
+        {"a text far too long for its column", "1234567890123", "centred text too", "y"},
+        {"Gr\u00FC\u00DFe", "-7", "", "\u65E5\u672C"},
+        {"line\nbreak", "tab\there", "\u0627\u0644\u0639", "z"},
+        {"", "0", "right", "end"},
+        {"WWWWWWWWWWWWWWWWWW", "9", "a", "b"},
+    };
+    for (int r = 0; r < 6; ++r) {
+        for (const QString& t : texts[r])
+            rows[size_t(r)].cells.push_back(t);
+        rows[size_t(r)].cells.insert(rows[size_t(r)].cells.begin(), QString::number(r + 1));
+        rows[size_t(r)].backColor = r % 2 ? 0xE0E0E0u : FlexCellStore::kNoColour;
+    }
+    g.setRows(1);
+    g.AppendRows(rows);
+    g.setRow(2);
+    g.setCol(1);
+    g.setCellFontBold(true);
+    g.setRow(3);
+    g.setCol(2);
+    g.setCellBackColor(0x00FFCC);
+    g.setForeColor(0x800000);
+    g.selectionModel()->select(g.model()->index(4, 0), QItemSelectionModel::Select);
+    g.show();
+    QApplication::processEvents();
+    const QImage cheap = g.grab().toImage();
+    g.setItemDelegate(new QStyledItemDelegate(&g));
+    QApplication::processEvents();
+    const QImage styled = g.grab().toImage();
+    ASSERT_EQ(cheap.size(), styled.size());
+    int differing = 0;
+    for (int y = 0; y < cheap.height(); ++y)
+        for (int x = 0; x < cheap.width(); ++x)
+            differing += cheap.pixel(x, y) != styled.pixel(x, y);
+    EXPECT_EQ(differing, 0);
 }
