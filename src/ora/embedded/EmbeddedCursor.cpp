@@ -117,20 +117,35 @@ void EmbeddedCursor::Step()
 
 OraValue EmbeddedCursor::Read(int col) const
 {
-    const int t = sqlite3_column_type(m_stmt, col);
+    // One locked call for the value; reading a value in the form it is stored needs no lock
+    // (the statement is this thread's while it fetches). Conversions go through the locked
+    // column calls.
+    sqlite3_value* value = sqlite3_column_value(m_stmt, col);
+    const int t = sqlite3_value_type(value);
     if (t == SQLITE_NULL)
         return OraValue();
+    const auto text = [&] {
+        return t == SQLITE_TEXT ? reinterpret_cast<const char*>(sqlite3_value_text(value))
+                                : reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+    };
+    const auto blob = [&] {
+        return static_cast<const char*>(t == SQLITE_BLOB ? sqlite3_value_blob(value) : sqlite3_column_blob(m_stmt, col));
+    };
+    // After text() or blob(), as the library asks.
+    const auto bytes = [&] {
+        return t == SQLITE_TEXT || t == SQLITE_BLOB ? sqlite3_value_bytes(value) : sqlite3_column_bytes(m_stmt, col);
+    };
     const int code = m_columns[col].typeCode;
     switch (code) {
     case OraType::Number:
         if (t == SQLITE_INTEGER)
-            return OraValue(qint64(sqlite3_column_int64(m_stmt, col)));
+            return OraValue(qint64(sqlite3_value_int64(value)));
         if (t == SQLITE_FLOAT)
-            return OraValue(sqlite3_column_double(m_stmt, col));
+            return OraValue(sqlite3_value_double(value));
         break;
     case OraType::Date: {
-        const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)),
-                                            sqlite3_column_bytes(m_stmt, col));
+        const char* p = text();
+        const QString s = QString::fromUtf8(p, bytes());
         QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!dt.isValid())
             dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
@@ -140,33 +155,35 @@ OraValue EmbeddedCursor::Read(int col) const
     }
     case OraType::Clob:
     case OraType::Blob: {
-        const void* p = code == OraType::Clob ? static_cast<const void*>(sqlite3_column_text(m_stmt, col))
-                                              : sqlite3_column_blob(m_stmt, col);
-        QByteArray data(static_cast<const char*>(p), sqlite3_column_bytes(m_stmt, col));
+        const char* p = code == OraType::Clob ? text() : blob();
+        QByteArray data(p, bytes());
         return OraValue::FromLob(std::make_shared<OraLob>(code, std::make_shared<OraFetchedLob>(data, code == OraType::Clob)));
     }
     case OraType::Raw:
     case OraType::LongRaw:
-        if (t == SQLITE_BLOB)
-            return OraValue::FromRaw(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
-                                                sqlite3_column_bytes(m_stmt, col)));
+        if (t == SQLITE_BLOB) {
+            const char* p = blob();
+            return OraValue::FromRaw(QByteArray(p, bytes()));
+        }
         break;
     default:
         break;
     }
     switch (t) {
     case SQLITE_INTEGER:
-        return OraValue(qint64(sqlite3_column_int64(m_stmt, col)));
+        return OraValue(qint64(sqlite3_value_int64(value)));
     case SQLITE_FLOAT:
-        return OraValue(sqlite3_column_double(m_stmt, col));
-    case SQLITE_BLOB:
-        return OraValue::FromRaw(QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, col)),
-                                            sqlite3_column_bytes(m_stmt, col)));
+        return OraValue(sqlite3_value_double(value));
+    case SQLITE_BLOB: {
+        const char* p = blob();
+        return OraValue::FromRaw(QByteArray(p, bytes()));
+    }
     default: {
-        const int len = sqlite3_column_bytes(m_stmt, col);
+        const char* p = text();
+        const int len = bytes();
         if (len == 0)
             return OraValue(); // Oracle keeps '' as NULL
-        return OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col)), len));
+        return OraValue(QString::fromUtf8(p, len));
     }
     }
 }
