@@ -179,7 +179,7 @@ TEST_F(RunDemo, LongQueryKeepsTheWindowLiveAndStopCancelsIt)
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(20);
-    QTimer::singleShot(300, [&] { engine.Stop(); });
+    QTimer::singleShot(300, &tick, [&] { engine.Stop(); }); // dies with the test
     QElapsedTimer t;
     t.start();
     engine.RunSQL("select count(*) from employees a, employees b, employees c, employees d, employees e, employees f, employees g, employees h");

@@ -268,19 +268,26 @@ TEST_F(WorksheetDemo, NoKeepsTheChanges)
 
 TEST_F(WorksheetDemo, StopEndsALongQueryWhileTheWindowStaysLive)
 {
-    int ticks = 0;
+    // The timer lives with the test, so it cannot fire into the next one; it stops the run
+    // once the worker has run long enough for the wait indicator to show.
+    int ticks = 0, running = 0;
+    bool stopped = false;
     QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(20);
-    QTimer::singleShot(400, [&] {
-        EXPECT_TRUE(a->ws.IsThreadRunning());
-        EXPECT_TRUE(a->ws.isLocking());
-        a->ws.Stop();
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++ticks;
+        if (!stopped && a->ws.IsThreadRunning() && ++running == 20) {
+            EXPECT_TRUE(a->ws.isLocking());
+            stopped = true;
+            a->ws.Stop();
+        }
     });
+    tick.start(20);
     QElapsedTimer t;
     t.start();
     a->ws.RunSQL("select count(*) from employees a, employees b, employees c, employees d, employees e, "
-                 "employees f, employees g");
+                 "employees f, employees g, employees h, employees i");
+    tick.stop();
+    EXPECT_TRUE(stopped);
     EXPECT_LT(t.elapsed(), 10000);
     EXPECT_GT(ticks, 3);
     EXPECT_GE(win.initLoading, 1); // the wait indicator ran while the worker did
