@@ -1,35 +1,13 @@
 #include "ora/OraRowCache.h"
 
+#include "platform/Varint.h"
+
 #include <cstring>
 
 namespace {
 constexpr size_t kPageSize = 1u << 20;
 
 enum Tag : quint8 { kNull, kInteger, kDouble, kLatin1, kUtf8, kAside };
-
-size_t PutVarint(char* p, quint64 v)
-{
-    size_t n = 0;
-    while (v >= 0x80) {
-        p[n++] = char(quint8(v) | 0x80);
-        v >>= 7;
-    }
-    p[n++] = char(v);
-    return n;
-}
-
-quint64 GetVarint(const char*& p)
-{
-    quint64 v = 0;
-    int shift = 0;
-    for (;;) {
-        const quint8 b = quint8(*p++);
-        v |= quint64(b & 0x7F) << shift;
-        if (!(b & 0x80))
-            return v;
-        shift += 7;
-    }
-}
 
 quint64 ZigZag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
 qint64 UnZigZag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
@@ -48,14 +26,14 @@ void Skip(const char*& p)
     switch (quint8(*p++)) {
     case kInteger:
     case kAside:
-        GetVarint(p);
+        Varint::Get(p);
         break;
     case kDouble:
         p += sizeof(double);
         break;
     case kLatin1:
     case kUtf8:
-        p += GetVarint(p);
+        p += Varint::Get(p);
         break;
     default:
         break;
@@ -103,7 +81,7 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
         heap.reset(new char[worst]);
         out = heap.get();
     }
-    size_t len = PutVarint(out, quint64(row.size()));
+    size_t len = Varint::Put(out, quint64(row.size()));
     for (int c = 0; c < row.size(); ++c) {
         const OraValue& v = row[c];
         switch (v.GetKind()) {
@@ -112,7 +90,7 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
             break;
         case OraValue::Kind::Integer:
             out[len++] = char(kInteger);
-            len += PutVarint(out + len, ZigZag(v.ToInt64()));
+            len += Varint::Put(out + len, ZigZag(v.ToInt64()));
             break;
         case OraValue::Kind::Double: {
             out[len++] = char(kDouble);
@@ -125,7 +103,7 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
             const QString s = v.ToInvariantString();
             if (IsLatin1(s)) {
                 out[len++] = char(kLatin1);
-                len += PutVarint(out + len, quint64(s.size()));
+                len += Varint::Put(out + len, quint64(s.size()));
                 const ushort* u = s.utf16();
                 for (qsizetype k = 0; k < s.size(); ++k)
                     out[len++] = char(u[k]);
@@ -135,7 +113,7 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
             if (s.isValidUtf16()) {
                 const QByteArray b = s.toUtf8();
                 out[len++] = char(kUtf8);
-                len += PutVarint(out + len, quint64(b.size()));
+                len += Varint::Put(out + len, quint64(b.size()));
                 std::memcpy(out + len, b.constData(), size_t(b.size()));
                 len += size_t(b.size());
                 break;
@@ -144,7 +122,7 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
         }
         default:
             out[len++] = char(kAside);
-            len += PutVarint(out + len, quint64(m_aside.size()));
+            len += Varint::Put(out + len, quint64(m_aside.size()));
             m_aside.push_back(v);
             break;
         }
@@ -158,7 +136,7 @@ OraValue OraRowCache::Decode(const char*& p) const
 {
     switch (quint8(*p++)) {
     case kInteger:
-        return OraValue(UnZigZag(GetVarint(p)));
+        return OraValue(UnZigZag(Varint::Get(p)));
     case kDouble: {
         double d;
         std::memcpy(&d, p, sizeof d);
@@ -166,19 +144,19 @@ OraValue OraRowCache::Decode(const char*& p) const
         return OraValue(d);
     }
     case kLatin1: {
-        const qsizetype n = qsizetype(GetVarint(p));
+        const qsizetype n = qsizetype(Varint::Get(p));
         const OraValue v(QString::fromLatin1(p, n));
         p += n;
         return v;
     }
     case kUtf8: {
-        const qsizetype n = qsizetype(GetVarint(p));
+        const qsizetype n = qsizetype(Varint::Get(p));
         const OraValue v(QString::fromUtf8(p, n));
         p += n;
         return v;
     }
     case kAside:
-        return m_aside[size_t(GetVarint(p))];
+        return m_aside[size_t(Varint::Get(p))];
     default:
         return OraValue();
     }
@@ -187,7 +165,7 @@ OraValue OraRowCache::Decode(const char*& p) const
 const char* OraRowCache::Locate(const Ref& ref, int column, int* count) const
 {
     const char* p = m_pages[ref.page].data.get() + ref.offset;
-    *count = int(GetVarint(p));
+    *count = int(Varint::Get(p));
     if (column < 0 || column >= *count)
         return nullptr;
     for (int c = 0; c < column; ++c)

@@ -1,33 +1,11 @@
 #include "data/grid/FlexCellStore.h"
 
+#include "platform/Varint.h"
+
 #include <cstring>
 
 namespace {
 constexpr size_t kPageSize = 1u << 20;
-
-size_t PutVarint(char* p, quint64 v)
-{
-    size_t n = 0;
-    while (v >= 0x80) {
-        p[n++] = char(quint8(v) | 0x80);
-        v >>= 7;
-    }
-    p[n++] = char(v);
-    return n;
-}
-
-quint64 GetVarint(const char*& p)
-{
-    quint64 v = 0;
-    int shift = 0;
-    for (;;) {
-        const quint8 b = quint8(*p++);
-        v |= quint64(b & 0x7F) << shift;
-        if (!(b & 0x80))
-            return v;
-        shift += 7;
-    }
-}
 
 bool IsAscii(const QString& s)
 {
@@ -84,17 +62,17 @@ FlexCellStore::RowRef FlexCellStore::Encode(const QString* cells, int n)
         big.reset(new char[worst]);
         out = big.get();
     }
-    size_t len = PutVarint(out, quint64(n));
+    size_t len = Varint::Put(out, quint64(n));
     for (int i = 0; i < n; ++i) {
         const QString& s = cells[i];
         if (IsAscii(s)) {
-            len += PutVarint(out + len, quint64(s.size()) << 1);
+            len += Varint::Put(out + len, quint64(s.size()) << 1);
             const ushort* u = s.utf16();
             for (qsizetype k = 0; k < s.size(); ++k)
                 out[len++] = char(u[k]);
         } else {
             const QByteArray b = s.toUtf8();
-            len += PutVarint(out + len, (quint64(b.size()) << 1) | 1);
+            len += Varint::Put(out + len, (quint64(b.size()) << 1) | 1);
             std::memcpy(out + len, b.constData(), size_t(b.size()));
             len += size_t(b.size());
         }
@@ -107,11 +85,11 @@ FlexCellStore::RowRef FlexCellStore::Encode(const QString* cells, int n)
 const char* FlexCellStore::Locate(const RowRef& ref, int c, size_t* len, bool* utf8) const
 {
     const char* p = m_pages[ref.page].data.get() + ref.offset;
-    const int n = int(GetVarint(p));
+    const int n = int(Varint::Get(p));
     if (c < 0 || c >= n)
         return nullptr;
     for (int i = 0;; ++i) {
-        const quint64 h = GetVarint(p);
+        const quint64 h = Varint::Get(p);
         if (i == c) {
             *len = size_t(h >> 1);
             *utf8 = h & 1;
@@ -124,10 +102,10 @@ const char* FlexCellStore::Locate(const RowRef& ref, int c, size_t* len, bool* u
 void FlexCellStore::Decode(const RowRef& ref, std::vector<QString>& out) const
 {
     const char* p = m_pages[ref.page].data.get() + ref.offset;
-    const int n = int(GetVarint(p));
+    const int n = int(Varint::Get(p));
     out.assign(size_t(n), QString());
     for (int i = 0; i < n; ++i) {
-        const quint64 h = GetVarint(p);
+        const quint64 h = Varint::Get(p);
         const qsizetype len = qsizetype(h >> 1);
         out[size_t(i)] = (h & 1) ? QString::fromUtf8(p, len) : QString::fromLatin1(p, len);
         p += len;
