@@ -1,5 +1,7 @@
 #include "platform/QtDialogs.h"
 
+#include "platform/NormalCursor.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -48,6 +50,7 @@ int QtDialogs::MsgBox(const QString& text, int buttons, const QString& title, QW
     int def = (buttons & Mb::DefaultButton3) ? 2 : (buttons & Mb::DefaultButton2) ? 1 : 0;
     if (def < list.size())
         box.setDefaultButton(list[def].qt);
+    NormalCursor pointer;
     int r = box.exec();
     for (const B& b : list)
         if (b.qt == r)
@@ -58,6 +61,7 @@ int QtDialogs::MsgBox(const QString& text, int buttons, const QString& title, QW
 QString QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* ok,
                             QWidget* parent)
 {
+    NormalCursor pointer;
     bool accepted = false;
     QString s = QInputDialog::getText(Owner(parent), title.isEmpty() ? Dialogs::ProductName() : title, prompt,
                                       QLineEdit::Normal, defaultText, &accepted);
@@ -72,6 +76,7 @@ QString QtDialogs::OpenFileName(const QString& title, const QString& dir, const 
     QStringList filters = Dialogs::FilterList(filter);
     QString selected = filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size() ? filters[*filterIndex - 1]
                                                                                             : QString();
+    NormalCursor pointer;
     QString f = QFileDialog::getOpenFileName(Owner(parent), title, dir, filters.join(QStringLiteral(";;")), &selected);
     if (filterIndex && !f.isEmpty())
         *filterIndex = FilterIndexOf(filters, selected);
@@ -80,6 +85,7 @@ QString QtDialogs::OpenFileName(const QString& title, const QString& dir, const 
 
 QStringList QtDialogs::OpenFileNames(const QString& title, const QString& dir, const QString& filter, QWidget* parent)
 {
+    NormalCursor pointer;
     return QFileDialog::getOpenFileNames(Owner(parent), title, dir, Dialogs::FilterList(filter).join(QStringLiteral(";;")));
 }
 
@@ -89,6 +95,7 @@ QString QtDialogs::SaveFileName(const QString& title, const QString& path, const
     QStringList filters = Dialogs::FilterList(filter);
     QString selected = filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size() ? filters[*filterIndex - 1]
                                                                                             : QString();
+    NormalCursor pointer;
     QString f = QFileDialog::getSaveFileName(Owner(parent), title, path, filters.join(QStringLiteral(";;")), &selected);
     if (filterIndex && !f.isEmpty())
         *filterIndex = FilterIndexOf(filters, selected);
@@ -97,5 +104,6 @@ QString QtDialogs::SaveFileName(const QString& title, const QString& path, const
 
 QString QtDialogs::FolderName(const QString& title, const QString& dir, QWidget* parent)
 {
+    NormalCursor pointer;
     return QFileDialog::getExistingDirectory(Owner(parent), title, dir);
 }

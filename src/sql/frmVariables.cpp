@@ -1,6 +1,7 @@
 #include "sql/frmVariables.h"
 
 #include "controls/shared/ucEditGrid.h"
+#include "platform/NormalCursor.h"
 #include "platform/Twips.h"
 #include "sql/engine/VariableList.h"
 
@@ -220,6 +221,7 @@ bool frmVariables::ShowFor(VariableList& list, QWidget* owner)
         const Qt::WindowFlags f = windowFlags();
         setParent(owner, f);
     }
+    NormalCursor pointer;
     exec();
     return rtn == 1;
 }

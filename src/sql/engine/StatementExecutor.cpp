@@ -79,12 +79,13 @@ void StatementExecutor::CommitWork()
             error = ora ? ora->Description() : QString::fromLocal8Bit(e.what());
         }
     }
-    m_host.SetTBEnabled(QStringLiteral("commit"), false);
-    m_host.SetTBEnabled(QStringLiteral("rollback"), false);
     if (!error.isEmpty()) {
+        // The changes are still there, so are the buttons that end them.
         m_host.UpdatePanel(QStringLiteral("RUN"), error, QString());
         throw StepFailure{error};
     }
+    m_host.SetTBEnabled(QStringLiteral("commit"), false);
+    m_host.SetTBEnabled(QStringLiteral("rollback"), false);
 }
 
 void StatementExecutor::RollbackWork()
@@ -103,6 +104,9 @@ void StatementExecutor::RollbackWork()
     } catch (const std::exception& e) {
         const auto* ora = dynamic_cast<const OraError*>(&e);
         const QString error = ora ? ora->Description() : QString::fromLocal8Bit(e.what());
+        const bool pending = TransactionState::For(session)->isUpdated();
+        m_host.SetTBEnabled(QStringLiteral("commit"), pending);
+        m_host.SetTBEnabled(QStringLiteral("rollback"), pending);
         m_host.UpdatePanel(QStringLiteral("RUN"), error, QString());
         throw StepFailure{error};
     }

@@ -4,6 +4,7 @@
 #include "sql/engine/VariableList.h"
 
 #include <QPushButton>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -141,7 +142,18 @@ TEST(frmVariables, RunWritesTheTypedValuesBackAndLobRowsTakeTheirMarker)
     EXPECT_EQ(rows.at(1).value, QStringLiteral("42"));
     EXPECT_EQ(rows.at(1).type, QStringLiteral("Integer"));
 
-    QTimer::singleShot(0, &f, [&] { f.CancelButton()->click(); });
+    // Asked in the middle of a run, which keeps the hourglass: the dialog shows the normal
+    // pointer, and the hourglass comes back after it.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    Qt::CursorShape over = Qt::WaitCursor;
+    QTimer::singleShot(0, &f, [&] {
+        over = QGuiApplication::overrideCursor()->shape();
+        f.CancelButton()->click();
+    });
     EXPECT_FALSE(f.ShowFor(list));
     EXPECT_EQ(f.rtn, 0);
+    EXPECT_EQ(over, Qt::ArrowCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor();
 }
