@@ -1,6 +1,7 @@
 // The result grid over 1,000,000 rows of 10 columns from the demo instance: time to the first
-// rows shown, time to scroll down to the last row, and peak memory, beside the sqlite3
-// command-line tool printing the same rows to /dev/null.
+// rows shown, time to the last row (by Last, and by dragging the scroll bar through every
+// block), and peak memory, beside the sqlite3 command-line tool printing the same rows to
+// /dev/null.
 //   bench_data_grid [rows] [--nocache]
 #include "data/grid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
@@ -87,24 +88,48 @@ int main(int argc, char** argv)
             raw = count.readAllStandardOutput().trimmed().toLongLong();
         }
 
+        const qint64 base = Status("VmRSS:");
+        ResetPeak();
+
+        // The grid's own way to the last row: Last, straight after the first rows are shown.
+        double first = 0, toLast = 0;
+        qint64 lastShown = 0;
+        {
+            ucEditFlex grid;
+            grid.resize(1000, 700);
+            grid.show();
+            QApplication::processEvents();
+            QElapsedTimer t;
+            t.start();
+            auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly | (noCache ? OraDyn::NoCache : 0));
+            grid.SetDynaset(dyn, db, session);
+            grid.Refresh();
+            grid.GetFlex()->viewport()->repaint();
+            first = t.elapsed() / 1000.0;
+            t.restart();
+            grid.LastRec();
+            grid.GetFlex()->viewport()->repaint();
+            toLast = t.elapsed() / 1000.0;
+            lastShown = grid.GetFlex()->TextMatrix(grid.GetFlex()->Row(), 0).toLongLong();
+            grid.Reset();
+        }
+        const qint64 peakLast = Status("VmHWM:") - base;
+
         ucEditFlex grid;
         grid.resize(1000, 700);
         grid.show();
         QApplication::processEvents();
         const qint64 before = Status("VmRSS:");
         ResetPeak();
-
-        QElapsedTimer t;
-        t.start();
         auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly | (noCache ? OraDyn::NoCache : 0));
         grid.SetDynaset(dyn, db, session);
         grid.Refresh();
-        grid.GetFlex()->viewport()->repaint();
-        const double first = t.elapsed() / 1000.0;
 
-        // Scroll as a user dragging the bar to its end again and again. The screen shows a
-        // frame at most every 16 ms, as a 60 Hz display does; each frame paints what changed.
-        t.restart();
+        // Scroll as a user dragging the bar to its end again and again, so that every block
+        // of rows is loaded into the grid. The screen shows a frame at most every 16 ms, as a
+        // 60 Hz display does; each frame paints what changed.
+        QElapsedTimer t;
+        t.start();
         FlexGrid* flex = grid.GetFlex();
         qint64 scrolls = 0, frames = 0, inFrames = 0;
         QElapsedTimer frame, painting;
@@ -125,23 +150,23 @@ int main(int argc, char** argv)
         const qint64 loaded = grid.GetFlex()->Rows() - 1;
         const qint64 peak = Status("VmHWM:");
 
-        t.restart();
-        grid.LastRec();
-        const double last = t.elapsed() / 1000.0;
-
-        std::printf("rows: %lld loaded into the grid (%lld scroll steps), dynaset %s\n", static_cast<long long>(loaded),
-                    static_cast<long long>(scrolls), noCache ? "without cache" : "with cache");
-        std::printf("first rows shown:    %.3f s (target under 0.2 s)\n", first);
-        std::printf("scroll to last row:  %.3f s (%lld frames shown, %.3f s of it painting them)\n", scroll,
+        auto ratio = [&](double v) { return cliTime > 0 ? v / cliTime : -1.0; };
+        std::printf("dynaset %s\n", noCache ? "without cache" : "with cache");
+        std::printf("first rows shown:     %.3f s (target under 0.2 s)\n", first);
+        std::printf("Last to row %lld:   %.3f s, ratio to sqlite3 %.2f (target at most 2); peak memory %.1f MB\n",
+                    static_cast<long long>(lastShown), toLast, ratio(toLast), Mb(peakLast));
+        std::printf("dragging through every block: %lld rows loaded in %lld scroll steps, %.3f s, ratio to sqlite3 %.2f"
+                    " (%lld frames shown, %.3f s of it painting them)\n",
+                    static_cast<long long>(loaded), static_cast<long long>(scrolls), scroll, ratio(scroll),
                     static_cast<long long>(frames), inFrames / 1e9);
         if (cliTime >= 0)
-            std::printf("sqlite3 to null:     %.3f s; ratio %.2f (target at most 2)\n", cliTime, scroll / cliTime);
-        std::printf("LastRec afterwards:  %.3f s\n", last);
-        std::printf("grid cell store:     %.1f MB\n", Mb(qint64(grid.GetFlex()->Store().MemoryBytes())));
-        std::printf("peak memory:         %.1f MB above %.1f MB before the query\n", Mb(peak - before), Mb(before));
+            std::printf("sqlite3 to null:      %.3f s\n", cliTime);
+        std::printf("grid cell store:      %.1f MB\n", Mb(qint64(grid.GetFlex()->Store().MemoryBytes())));
+        std::printf("peak memory:          %.1f MB above %.1f MB before the query\n", Mb(peak - before), Mb(before));
         if (raw > 0)
-            std::printf("raw data (sqlite3 output): %.1f MB; peak growth / raw %.2f (target under 3)\n", Mb(raw),
-                        double(peak - before) / raw);
+            std::printf("raw data (sqlite3 output): %.1f MB; peak growth / raw %.2f with every row in the grid, %.2f"
+                        " after Last (target under 3)\n",
+                        Mb(raw), double(peak - before) / raw, double(peakLast) / raw);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

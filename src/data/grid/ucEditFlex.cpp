@@ -178,6 +178,29 @@ void ucEditFlex::LoadHeader()
     MSFlexGrid1->setFixedRows(MSFlexGrid1->Rows() > 1 ? 1 : 0);
 }
 
+std::vector<int> ucEditFlex::ColumnFields() const
+{
+    std::vector<int> fields(size_t(qMax(MSFlexGrid1->Cols(), 1)), 0);
+    for (int c = 1; c < MSFlexGrid1->Cols(); ++c)
+        fields[size_t(c)] = int(MSFlexGrid1->ColData(c));
+    return fields;
+}
+
+FlexGrid::NewRow ucEditFlex::CurrentRecordRow(const std::vector<int>& fields) const
+{
+    OraDynaset& dyn = *sqldynaset;
+    FlexGrid::NewRow row;
+    const qint64 pos = dyn.RowPosition();
+    row.cells.resize(fields.size());
+    row.cells[0] = QString::number(pos);
+    row.rowData = pos;
+    for (size_t c = 1; c < fields.size(); ++c)
+        row.cells[c] = GetFieldText(dyn, fields[c]);
+    if (gRowColorEnabled && pos % 2 == 0)
+        row.backColor = quint32(gRowColor);
+    return row;
+}
+
 bool ucEditFlex::FetchNextRows(int count)
 {
     WaitCursor wait;
@@ -189,22 +212,10 @@ bool ucEditFlex::FetchNextRows(int count)
         const qint64 last = g->Rows() > 1 ? g->TextMatrix(g->Rows() - 1, 0).toLongLong(&ok) : 0;
         dyn.MoveTo(ok ? last + 1 : 1);
         PaintingOff off(g);
-        const int cols = g->Cols();
-        std::vector<int> fieldOf(size_t(qMax(cols, 1)), 0);
-        for (int c = 1; c < cols; ++c)
-            fieldOf[size_t(c)] = int(g->ColData(c));
+        const std::vector<int> fields = ColumnFields();
         batch.reserve(size_t(count));
         while (!dyn.IsEOF() && int(batch.size()) < count) {
-            FlexGrid::NewRow row;
-            const qint64 pos = dyn.RowPosition();
-            row.cells.resize(size_t(cols));
-            row.cells[0] = QString::number(pos);
-            row.rowData = pos;
-            for (int c = 1; c < cols; ++c)
-                row.cells[size_t(c)] = GetFieldText(dyn, fieldOf[size_t(c)]);
-            if (gRowColorEnabled && pos % 2 == 0)
-                row.backColor = quint32(gRowColor);
-            batch.push_back(std::move(row));
+            batch.push_back(CurrentRecordRow(fields));
             dyn.MoveNext();
         }
         g->AppendRows(batch);
@@ -430,18 +441,9 @@ int ucEditFlex::FetchPriorRows(int count)
         }
         PaintingOff off(g);
         std::vector<FlexGrid::NewRow> batch;
-        const int cols = g->Cols();
+        const std::vector<int> fields = ColumnFields();
         while (!dyn.IsEOF() && dyn.RowPosition() <= p) {
-            FlexGrid::NewRow r;
-            const qint64 pos = dyn.RowPosition();
-            r.cells.resize(size_t(cols));
-            r.cells[0] = QString::number(pos);
-            r.rowData = pos;
-            for (int c = 1; c < cols; ++c)
-                r.cells[size_t(c)] = GetFieldText(dyn, int(g->ColData(c)));
-            if (gRowColorEnabled && pos % 2 == 0)
-                r.backColor = quint32(gRowColor);
-            batch.push_back(std::move(r));
+            batch.push_back(CurrentRecordRow(fields));
             dyn.MoveNext();
         }
         const int k = int(batch.size());
@@ -488,22 +490,13 @@ bool ucEditFlex::ReloadAroundRow(qint64 n)
         OraDynaset& dyn = *sqldynaset;
         dyn.MoveTo(s);
         PaintingOff off(g);
-        const int cols = g->Cols();
+        const std::vector<int> fields = ColumnFields();
         while (!dyn.IsEOF()) {
             if (SeekRow(s)) {
                 if (dyn.RowPosition() > e)
                     break;
-                FlexGrid::NewRow r;
-                const qint64 pos = dyn.RowPosition();
-                r.cells.resize(size_t(cols));
-                r.cells[0] = QString::number(pos);
-                r.rowData = pos;
-                for (int c = 1; c < cols; ++c)
-                    r.cells[size_t(c)] = GetFieldText(dyn, int(g->ColData(c)));
-                if (gRowColorEnabled && pos % 2 == 0)
-                    r.backColor = quint32(gRowColor);
-                batch.push_back(std::move(r));
-                if (pos == n)
+                batch.push_back(CurrentRecordRow(fields));
+                if (batch.back().rowData == n)
                     target = int(batch.size());
             }
             ++s;

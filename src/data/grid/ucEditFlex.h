@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/grid/FlexCellStore.h"
 #include "ora/OraPtr.h"
 
 #include <QFont>
@@ -172,6 +173,10 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The dynaset field shown in each grid column (index 0 unused).
+    std::vector<int> ColumnFields() const;
+    // The grid row of the dynaset's current record: its cells, number and banding.
+    FlexCellStore::Row CurrentRecordRow(const std::vector<int>& fields) const;
     bool FetchNextRows(int count);
     int FetchPriorRows(int count);
     void SizeColumns(FlexGrid* grid, int firstCol, int lastCol);
