@@ -8,7 +8,7 @@
 #include "controls/editor/PropertiesDialog.h"
 #include "controls/editor/SqlLexer.h"
 #include "controls/editor/TextFile.h"
-#include "controls/editor/VirtualKeys.h"
+#include "platform/VirtualKeys.h"
 #include "platform/Dialogs.h"
 
 #include <Qsci/qsciprinter.h>

@@ -9,7 +9,7 @@
 #include "platform/OleColor.h"
 #include "controls/editor/RtfWriter.h"
 #include "controls/editor/ucTran.h"
-#include "controls/editor/VirtualKeys.h"
+#include "platform/VirtualKeys.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 

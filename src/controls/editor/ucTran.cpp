@@ -1,6 +1,6 @@
 #include "controls/editor/ucTran.h"
 
-#include "controls/editor/VirtualKeys.h"
+#include "platform/VirtualKeys.h"
 
 #include <QApplication>
 #include <QDropEvent>

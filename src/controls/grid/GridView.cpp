@@ -2,6 +2,7 @@
 
 #include "controls/grid/GridModel.h"
 #include "platform/Twips.h"
+#include "platform/VirtualKeys.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -158,46 +159,10 @@ void GridView::SyncHiddenRows(int row)
     }
 }
 
-int GridView::ShiftState(Qt::KeyboardModifiers m)
-{
-    return ((m & Qt::ShiftModifier) ? 1 : 0) | ((m & Qt::ControlModifier) ? 2 : 0) | ((m & Qt::AltModifier) ? 4 : 0);
-}
-
-int GridView::KeyCode(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9) || k == Qt::Key_Space)
-        return k;
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default:
-        if (k >= Qt::Key_F1 && k <= Qt::Key_F12)
-            return 112 + (k - Qt::Key_F1);
-        return k & 0xFFFF;
-    }
-}
-
 void GridView::keyPressEvent(QKeyEvent* e)
 {
-    int code = KeyCode(e);
-    int shift = ShiftState(e->modifiers());
+    int code = VirtualKeys::Code(e);
+    int shift = VirtualKeys::FromModifiers(e->modifiers());
     emit keyDown(&code, &shift);
     if (code == 0) {
         e->accept();
@@ -223,8 +188,8 @@ void GridView::keyPressEvent(QKeyEvent* e)
 
 void GridView::keyReleaseEvent(QKeyEvent* e)
 {
-    int code = KeyCode(e);
-    int shift = ShiftState(e->modifiers());
+    int code = VirtualKeys::Code(e);
+    int shift = VirtualKeys::FromModifiers(e->modifiers());
     emit keyUp(&code, &shift);
     QTableView::keyReleaseEvent(e);
 }
@@ -239,7 +204,7 @@ bool GridView::MouseRelay(QMouseEvent* e, int which)
         button |= 2;
     if (b & Qt::MiddleButton)
         button |= 4;
-    int shift = ShiftState(e->modifiers());
+    int shift = VirtualKeys::FromModifiers(e->modifiers());
     const QPoint p = viewport()->mapTo(this, e->position().toPoint());
     float x = float(Twips::FromPixelsX(p.x()));
     float y = float(Twips::FromPixelsY(p.y()));

@@ -54,11 +54,6 @@ public:
     // Columns whose single click asks for an edit (check boxes).
     void SetClickEdits(std::function<bool(int col)> f) { m_clickEdits = std::move(f); }
 
-    // VB shift state of a modifier set: 1 shift, 2 ctrl, 4 alt.
-    static int ShiftState(Qt::KeyboardModifiers m);
-    // VB key code of a key event.
-    static int KeyCode(const QKeyEvent* e);
-
 signals:
     void headerClicked(int col);
     void columnResized(int col, int* width, bool* cancel);

@@ -2,7 +2,7 @@
 
 #include "controls/shared/ControlError.h"
 #include "controls/shared/ControlImages.h"
-#include "controls/shared/KeyCodes.h"
+#include "platform/VirtualKeys.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "platform/OleColor.h"
 #include "platform/Dialogs.h"
@@ -336,32 +336,32 @@ bool ucDropdown::eventFilter(QObject* watched, QEvent* event)
             HideList();
         else if (event->type() == QEvent::KeyPress) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            int code = Vk::FromQtKey(ke->key());
+            int code = VirtualKeys::FromQtKey(ke->key());
             bool consumed = false;
-            if (code == Vk::Return) {
-                int shift = Vk::FromModifiers(ke->modifiers());
+            if (code == VirtualKeys::Return) {
+                int shift = VirtualKeys::FromModifiers(ke->modifiers());
                 emit Click();
                 emit KeyDown(code, shift);
                 consumed = true;
             }
             const int selStart = Text1->hasSelectedText() ? Text1->selectionStart() : Text1->cursorPosition();
             switch (code) {
-            case Vk::Left:
+            case VirtualKeys::Left:
                 if (selStart == 0)
                     emit MoveLeft();
                 break;
-            case Vk::Up:
+            case VirtualKeys::Up:
                 emit MoveUp();
                 consumed = true;
                 break;
-            case Vk::Right:
+            case VirtualKeys::Right:
                 if (selStart == Text1->text().size())
                     emit MoveRight();
                 break;
-            case Vk::Tab:
+            case VirtualKeys::Tab:
                 emit MoveRight();
                 break;
-            case Vk::Down:
+            case VirtualKeys::Down:
                 emit MoveDown();
                 consumed = true;
                 break;

@@ -4,7 +4,7 @@
 #include "controls/shared/ControlImages.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/EditGridRules.h"
-#include "controls/shared/KeyCodes.h"
+#include "platform/VirtualKeys.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "platform/OleColor.h"
 #include "controls/shared/cSuperClass.h"
@@ -721,7 +721,7 @@ void ucEditGrid::OnEditorLostFocus()
 
 void ucEditGrid::OnEditorKeyDown(int& KeyCode, int& Shift)
 {
-    const bool ctrl = Shift == Vk::CtrlMask;
+    const bool ctrl = Shift == VirtualKeys::Ctrl;
     if (ctrl && KeyCode == 'V') {
         KeyCode = 0;
         txtEdit->setSelText(QGuiApplication::clipboard()->text());
@@ -733,18 +733,18 @@ void ucEditGrid::OnEditorKeyDown(int& KeyCode, int& Shift)
         return;
     }
     switch (KeyCode) {
-    case Vk::Escape:
+    case VirtualKeys::Escape:
         CloseEditor();
         gridTest->setFocus();
         break;
-    case Vk::Tab:
-    case Vk::Return:
+    case VirtualKeys::Tab:
+    case VirtualKeys::Return:
         gridTest->setFocus();
         OnEditorLostFocus(); // when the window is not active no focus change arrives
         break;
-    case Vk::Up:
-    case Vk::Down: {
-        const bool up = KeyCode == Vk::Up;
+    case VirtualKeys::Up:
+    case VirtualKeys::Down: {
+        const bool up = KeyCode == VirtualKeys::Up;
         KeyCode = 0;
         gridTest->setFocus();
         OnEditorLostFocus();
@@ -865,7 +865,7 @@ void ucEditGrid::After(int&, QObject* hwnd, int uMsg, QEvent* event)
         if (uMsg == QEvent::MouseButtonPress) {
             pressOnFixed = true;
         } else {
-            emit MouseUp(int(me->button()), Vk::FromModifiers(me->modifiers()), Twips::FromPixelsX(m_mouse.x()),
+            emit MouseUp(int(me->button()), VirtualKeys::FromModifiers(me->modifiers()), Twips::FromPixelsX(m_mouse.x()),
                          Twips::FromPixelsY(m_mouse.y()));
             if (me->button() == Qt::LeftButton && AllowRowMove)
                 txtSel->hide();
@@ -966,8 +966,8 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
         if (watched == gridTest) {
             auto* ke = static_cast<QKeyEvent*>(event);
-            const int code = Vk::FromQtKey(ke->key());
-            const bool ctrl = Vk::FromModifiers(ke->modifiers()) == Vk::CtrlMask;
+            const int code = VirtualKeys::FromQtKey(ke->key());
+            const bool ctrl = VirtualKeys::FromModifiers(ke->modifiers()) == VirtualKeys::Ctrl;
             bool consumed = false;
             if (ctrl && code == 'C') {
                 Copy();
@@ -1045,7 +1045,7 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
                 }
             }
         } else {
-            emit MouseUp(int(me->button()), Vk::FromModifiers(me->modifiers()),
+            emit MouseUp(int(me->button()), VirtualKeys::FromModifiers(me->modifiers()),
                          Twips::FromPixelsX(m_mouse.x()), Twips::FromPixelsY(m_mouse.y()));
             if (me->button() == Qt::LeftButton && AllowRowMove) {
                 if (onViewport && dataCell) {
@@ -1071,7 +1071,7 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
             auto* de = static_cast<QDropEvent*>(event);
             int effect = int(de->dropAction());
             const QPoint p = gridTest->viewport()->mapTo(gridTest, de->position().toPoint());
-            emit OLEDragDrop(de->mimeData(), effect, int(de->buttons()), Vk::FromModifiers(de->modifiers()),
+            emit OLEDragDrop(de->mimeData(), effect, int(de->buttons()), VirtualKeys::FromModifiers(de->modifiers()),
                              Twips::FromPixelsX(p.x()), Twips::FromPixelsY(p.y()));
             de->setDropAction(Qt::DropAction(effect));
             de->accept();

@@ -1,6 +1,6 @@
 #include "controls/shared/ucText.h"
 
-#include "controls/shared/KeyCodes.h"
+#include "platform/VirtualKeys.h"
 #include "platform/OleColor.h"
 
 #include <QKeyEvent>
@@ -102,7 +102,7 @@ void ucText::keyPressEvent(QKeyEvent* event)
 {
     // Escape that reaches the control itself rather than its edit window.
     if (event->key() == Qt::Key_Escape) {
-        int code = Vk::Escape, shift = Vk::FromModifiers(event->modifiers());
+        int code = VirtualKeys::Escape, shift = VirtualKeys::FromModifiers(event->modifiers());
         emit KeyDown(code, shift);
         return;
     }
@@ -129,13 +129,13 @@ bool ucText::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
-    int code = Vk::FromQtKey(ke->key());
-    if (code == Vk::Return || code == Vk::Tab) {
+    int code = VirtualKeys::FromQtKey(ke->key());
+    if (code == VirtualKeys::Return || code == VirtualKeys::Tab) {
         int shift = 0;
         emit KeyDown(code, shift);
         return true; // no line break and no tab go into the text
     }
-    int shift = Vk::FromModifiers(ke->modifiers());
+    int shift = VirtualKeys::FromModifiers(ke->modifiers());
     if (code != 0) {
         emit KeyDown(code, shift);
         if (code == 0)

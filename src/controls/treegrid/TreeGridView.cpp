@@ -2,6 +2,7 @@
 
 #include "controls/treegrid/TreeGridModel.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "platform/VirtualKeys.h"
 
 #include <QDrag>
 #include <QHeaderView>
@@ -9,48 +10,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-int VbShift(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-int VbKey(const QKeyEvent* e)
-{
-    const int k = e->key();
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
-        return k;
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    default: return k & 0xFF;
-    }
-}
-
-int VbButton(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-} // namespace
 
 TreeGridView::TreeGridView(ucMyGrid3* owner) : QTreeView(owner), m_owner(owner)
 {
@@ -74,7 +33,7 @@ TreeGridView::TreeGridView(ucMyGrid3* owner) : QTreeView(owner), m_owner(owner)
 
 void TreeGridView::keyPressEvent(QKeyEvent* e)
 {
-    const int code = VbKey(e), shift = VbShift(e->modifiers());
+    const int code = VirtualKeys::Code(e), shift = VirtualKeys::FromModifiers(e->modifiers());
     m_owner->NotifyKeyDown(code, shift);
     if (code == 67 && (shift & 2))
         return; // the grid's own copy; the view's single-cell copy would replace it
@@ -83,7 +42,7 @@ void TreeGridView::keyPressEvent(QKeyEvent* e)
 
 void TreeGridView::keyReleaseEvent(QKeyEvent* e)
 {
-    m_owner->NotifyKeyUp(VbKey(e), VbShift(e->modifiers()));
+    m_owner->NotifyKeyUp(VirtualKeys::Code(e), VirtualKeys::FromModifiers(e->modifiers()));
     QTreeView::keyReleaseEvent(e);
 }
 
@@ -97,7 +56,7 @@ void TreeGridView::mousePressEvent(QMouseEvent* e)
         const QRect r = visualRect(i);
         onButton = pos.x() >= r.right() - 16 && pos.x() <= r.right();
     }
-    emit m_owner->MouseDown(VbButton(e->buttons()), VbShift(e->modifiers()), m_owner->ToTwipsX(pos.x()),
+    emit m_owner->MouseDown(VirtualKeys::Button(e->buttons()), VirtualKeys::FromModifiers(e->modifiers()), m_owner->ToTwipsX(pos.x()),
                             m_owner->ToTwipsY(pos.y()));
     QTreeView::mousePressEvent(e);
     if (onButton)
@@ -119,7 +78,7 @@ void TreeGridView::mouseMoveEvent(QMouseEvent* e)
         const QRect r = visualRect(i);
         viewport()->update(QRect(0, r.top(), viewport()->width(), r.height()));
     }
-    emit m_owner->MouseMove(VbButton(e->buttons()), VbShift(e->modifiers()), m_owner->ToTwipsX(pos.x()),
+    emit m_owner->MouseMove(VirtualKeys::Button(e->buttons()), VirtualKeys::FromModifiers(e->modifiers()), m_owner->ToTwipsX(pos.x()),
                             m_owner->ToTwipsY(pos.y()));
     QTreeView::mouseMoveEvent(e);
 }
@@ -128,7 +87,7 @@ void TreeGridView::mouseReleaseEvent(QMouseEvent* e)
 {
     const QPoint pos = e->position().toPoint();
     QTreeView::mouseReleaseEvent(e);
-    m_owner->NotifyMouseUp(VbButton(e->button()), VbShift(e->modifiers()), m_owner->ToTwipsX(pos.x()),
+    m_owner->NotifyMouseUp(VirtualKeys::Button(e->button()), VirtualKeys::FromModifiers(e->modifiers()), m_owner->ToTwipsX(pos.x()),
                            m_owner->ToTwipsY(pos.y()));
     if (rect().contains(pos))
         emit m_owner->Click();

@@ -1,11 +1,11 @@
 #include "data/grid/FlexGrid.h"
 
-#include "controls/grid/GridView.h"
 #include "data/grid/FlexGridModel.h"
 #include "data/grid/FlexHeaderView.h"
 #include "data/grid/FlexItemDelegate.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
+#include "platform/VirtualKeys.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -476,7 +476,7 @@ void FlexGrid::MouseArgs(const QMouseEvent* e, int* button, int* shift, float* x
 {
     const Qt::MouseButtons b = e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
     *button = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-    *shift = GridView::ShiftState(e->modifiers());
+    *shift = VirtualKeys::FromModifiers(e->modifiers());
     const QPoint p = mapFromGlobal(e->globalPosition().toPoint());
     *x = float(Twips::FromPixelsX(p.x()));
     *y = float(Twips::FromPixelsY(p.y()));
@@ -484,8 +484,8 @@ void FlexGrid::MouseArgs(const QMouseEvent* e, int* button, int* shift, float* x
 
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
-    int code = GridView::KeyCode(e);
-    int shift = GridView::ShiftState(e->modifiers());
+    int code = VirtualKeys::Code(e);
+    int shift = VirtualKeys::FromModifiers(e->modifiers());
     emit KeyDown(code, shift);
     if (code == 0)
         return;
@@ -570,7 +570,7 @@ void FlexGrid::dropEvent(QDropEvent* e)
     int effect = int(e->dropAction());
     const Qt::MouseButtons b = e->buttons();
     const int button = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0);
-    emit OLEDragDrop(e->mimeData(), effect, button, GridView::ShiftState(e->modifiers()),
+    emit OLEDragDrop(e->mimeData(), effect, button, VirtualKeys::FromModifiers(e->modifiers()),
                      float(Twips::FromPixelsX(p.x())), float(Twips::FromPixelsY(p.y())));
     e->acceptProposedAction();
 }

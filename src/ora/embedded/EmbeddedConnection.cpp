@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedConnection.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/OraNoRowsCursor.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDialect.h"
@@ -16,17 +17,6 @@
 #include <sqlite3.h>
 
 namespace {
-class NoRowsCursor : public OraCursor {
-public:
-    explicit NoRowsCursor(qint64 n) : m_n(n) {}
-    const QVector<OraColumnInfo>& Columns() const override { return m_cols; }
-    bool Fetch(int, QVector<QVector<OraValue>>&) override { return false; }
-    qint64 RowsAffected() const override { return m_n; }
-
-private:
-    QVector<OraColumnInfo> m_cols;
-    qint64 m_n;
-};
 
 QString Quote(const QString& s)
 {
@@ -301,7 +291,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
         sqlite3_finalize(st);
         if (step != SQLITE_DONE && step != SQLITE_ROW)
             Raise(step, sql);
-        return std::make_unique<NoRowsCursor>(sqlite3_changes64(m_db));
+        return std::make_unique<OraNoRowsCursor>(sqlite3_changes64(m_db));
     }
     return std::make_unique<EmbeddedCursor>(st, [this, sql](int code) { Raise(code, sql); }, rowIdColumn, baseTable);
 }
@@ -314,7 +304,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (word == QLatin1String("DECLARE"))
             throw OraError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not run by the demo instance"));
         EmbeddedPlsql::Run(*this, sql, binds);
-        out = std::make_unique<NoRowsCursor>(1);
+        out = std::make_unique<OraNoRowsCursor>(1);
         return true;
     }
     if (word == QLatin1String("SAVEPOINT")) {
@@ -323,7 +313,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         // Outside a transaction every statement commits, so there is nothing to go back to.
         if (m_inTrans)
             Exec(QStringLiteral("SAVEPOINT ") + m.captured(1).toUpper());
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if (word == QLatin1String("ROLLBACK")
@@ -332,7 +322,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QByteArray stmt = "ROLLBACK TO SAVEPOINT " + name.toUtf8();
         if (!m_inTrans || sqlite3_exec(m_db, stmt.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             throw OraError::Server(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
@@ -340,21 +330,21 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         word == QLatin1String("COMMIT") ? Commit() : Rollback();
         if (wasIn)
             Begin();
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*ALTER\\s+SYSTEM\\s+KILL\\s+SESSION\\s+'\\s*(\\d+)\\s*,\\s*(\\d+)\\s*'\\s*(IMMEDIATE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt());
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         EmbeddedInstance::Get().CreateUser(m.captured(1), m.captured(2), !m.captured(3).isEmpty(), false);
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*COMMENT\\s+ON\\s+(TABLE|COLUMN)\\s+([\\w$#.]+)\\s+IS\\s+'(.*)'\\s*;?\\s*$").match(sql)).hasMatch()) {
@@ -375,7 +365,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         QVector<OraBind> none;
         Exec(QStringLiteral("INSERT OR REPLACE INTO tvkcat.comments VALUES (%1, %2, %3, %4)")
                  .arg(Quote(owner), Quote(table), Quote(column), Quote(m.captured(3).replace(QLatin1String("''"), QLatin1String("'")))));
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+([\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
@@ -394,7 +384,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+([\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
@@ -403,7 +393,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (sqlite3_changes(m_db) == 0)
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?[\\w$#]+\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
@@ -420,7 +410,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         for (int i = 0; i < lines.size(); ++i)
             Exec(QStringLiteral("INSERT INTO tvkcat.source VALUES (%1, %2, %3, %4, %5)")
                      .arg(Quote(m_user), Quote(name), Quote(type)).arg(i + 1).arg(Quote(lines[i] + QLatin1Char('\n'))));
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+OR\\s+REPLACE\\s+(?:FORCE\\s+)?VIEW\\s+([\\w$#.\"]+)(.*)$").match(sql)).hasMatch()) {
@@ -432,12 +422,12 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if (word == QLatin1String("EXPLAIN")) {
         EmbeddedExplain::Run(*this, sql);
-        out = std::make_unique<NoRowsCursor>(0);
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")

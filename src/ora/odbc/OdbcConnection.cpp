@@ -2,6 +2,7 @@
 
 #include "ora/core/OraBindScanner.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraNoRowsCursor.h"
 #include "ora/core/OraTypes.h"
 #include "ora/odbc/OdbcCursor.h"
 
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace {
-class NoRows : public OraCursor {
-public:
-    explicit NoRows(qint64 n) : m_n(n) {}
-    const QVector<OraColumnInfo>& Columns() const override { return m_cols; }
-    bool Fetch(int, QVector<QVector<OraValue>>&) override { return false; }
-    qint64 RowsAffected() const override { return m_n; }
-
-private:
-    QVector<OraColumnInfo> m_cols;
-    qint64 m_n;
-};
 
 struct Param {
     std::vector<char> buffer;
@@ -153,7 +143,7 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
         SQLFreeHandle(SQL_HANDLE_STMT, st);
         if (!m_inTrans)
             SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
-        return std::make_unique<NoRows>(n < 0 ? 0 : n);
+        return std::make_unique<OraNoRowsCursor>(n < 0 ? 0 : n);
     }
     return std::make_unique<OdbcCursor>(st);
 }

@@ -1,4 +1,4 @@
-#include "controls/editor/VirtualKeys.h"
+#include "platform/VirtualKeys.h"
 
 #include <QKeyEvent>
 
