@@ -2,8 +2,9 @@
 
 set(TVK_WARNINGS -Wall -Wextra)
 
-# Qt headers go through one precompiled header per target; the list lives here so all
-# targets share one set.
+# Qt headers go through one precompiled header that every library reuses, and tests
+# through one more that adds the test framework: building a header per target cost
+# more than a third of a clean build.
 set(TVK_PCH_HEADERS
   <QtCore/QtCore>
   <QtGui/QtGui>
@@ -13,6 +14,21 @@ set(TVK_PCH_HEADERS
   <memory>
   <functional>
 )
+add_library(tvk_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_compile_options(tvk_pch PRIVATE ${TVK_WARNINGS})
+target_compile_definitions(tvk_pch PUBLIC TVK_SOURCE_SHARE_DIR="${CMAKE_SOURCE_DIR}/share/trelvic")
+target_link_libraries(tvk_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets)
+target_precompile_headers(tvk_pch PRIVATE ${TVK_PCH_HEADERS})
+
+# The tests' shared header; called once the test framework has been found.
+function(tvk_test_pch)
+  add_library(tvk_test_pch STATIC ${CMAKE_SOURCE_DIR}/cmake/pch.cpp)
+  target_compile_options(tvk_test_pch PRIVATE ${TVK_WARNINGS})
+  target_compile_definitions(tvk_test_pch PUBLIC TVK_SOURCE_SHARE_DIR="${CMAKE_SOURCE_DIR}/share/trelvic")
+  target_include_directories(tvk_test_pch PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(tvk_test_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_precompile_headers(tvk_test_pch PRIVATE ${TVK_PCH_HEADERS} <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/tests/support/QtPrint.h")
+endfunction()
 
 # tvk_library(NAME [DEPS dep ...] [LIBS extlib ...])
 #   Builds tvk_NAME from every .cpp/.h/.qrc in the calling folder.
@@ -29,7 +45,7 @@ function(tvk_library name)
     list(APPEND _deps tvk_${d})
   endforeach()
   target_link_libraries(tvk_${name} PUBLIC ${_deps} ${A_LIBS} Qt6::Core Qt6::Gui Qt6::Widgets)
-  target_precompile_headers(tvk_${name} PRIVATE ${TVK_PCH_HEADERS})
+  target_precompile_headers(tvk_${name} REUSE_FROM tvk_pch)
 endfunction()
 
 # tvk_program(NAME [DEPS dep ...])
@@ -60,7 +76,7 @@ function(tvk_test name)
     list(APPEND _deps tvk_${d})
   endforeach()
   target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport Qt6::Test GTest::gtest GTest::gmock)
-  target_precompile_headers(test_${name} PRIVATE ${TVK_PCH_HEADERS} <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/tests/support/QtPrint.h")
+  target_precompile_headers(test_${name} REUSE_FROM tvk_test_pch)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

@@ -1,0 +1,1 @@
+// Stands in for the sources of the targets that only carry the shared precompiled headers.
