@@ -26,7 +26,7 @@ function(tvk_test_pch)
   target_compile_options(tvk_test_pch PRIVATE ${TVK_WARNINGS})
   target_compile_definitions(tvk_test_pch PUBLIC TVK_SOURCE_SHARE_DIR="${CMAKE_SOURCE_DIR}/share/trelvic")
   target_include_directories(tvk_test_pch PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(tvk_test_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(tvk_test_pch PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest GTest::gmock)
   target_precompile_headers(tvk_test_pch PRIVATE ${TVK_PCH_HEADERS} <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/tests/support/QtPrint.h")
 endfunction()
 
@@ -75,7 +75,7 @@ function(tvk_test name)
   foreach(d IN LISTS A_DEPS)
     list(APPEND _deps tvk_${d})
   endforeach()
-  target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(test_${name} REUSE_FROM tvk_test_pch)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST

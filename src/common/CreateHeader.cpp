@@ -1,21 +1,12 @@
 #include "common/CreateHeader.h"
 
+#include "common/TextTrim.h"
+
 #include <QStringList>
 
 namespace {
 QStringList g_tokens;
 qsizetype g_tokenIndex = 0;
-
-QString TrimSpaces(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
 
 // A name part in double quotes keeps its case; any other is upper-cased.
 QString NamePart(const QString& part)

@@ -26,3 +26,14 @@ QString TrimAll(QStringView text)
         --e;
     return text.mid(b, e - b).toString();
 }
+
+QString TrimSpaces(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.mid(b, e - b).toString();
+}

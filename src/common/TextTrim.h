@@ -10,3 +10,5 @@ inline bool IsBlankChar(QChar c) { return c.unicode() <= 32; }
 QString LTrimAll(QStringView text);
 QString RTrimAll(QStringView text);
 QString TrimAll(QStringView text);
+// Spaces only, as the basic Trim takes them; tabs and line ends stay.
+QString TrimSpaces(QStringView text);

@@ -1,22 +1,11 @@
 #include "common/TextUtil.h"
 
+#include "common/TextTrim.h"
+
 #include <QLocale>
 
 #include <cmath>
 #include <limits>
-
-namespace {
-QString TrimSpaces(const QString& s)
-{
-    qsizetype b = 0;
-    qsizetype e = s.size();
-    while (b < e && s[b] == u' ')
-        ++b;
-    while (e > b && s[e - 1] == u' ')
-        --e;
-    return s.mid(b, e - b);
-}
-} // namespace
 
 qint32 ParseLong(const QString& text, qint32 defaultValue)
 {

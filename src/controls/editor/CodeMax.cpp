@@ -1039,36 +1039,32 @@ bool CodeMax::AllowFileDrop(const QMimeData* data) const
     return false;
 }
 
-void CodeMax::dragEnterEvent(QDragEnterEvent* e)
+bool CodeMax::SettleDrag(QDragMoveEvent* e)
 {
     if (AllowFileDrop(e->mimeData())) {
         if (m_fileDrops)
             e->acceptProposedAction();
         else
             e->ignore();
-        return;
+        return true;
     }
     if (!m_textDrag) {
         e->ignore();
-        return;
+        return true;
     }
-    QsciScintilla::dragEnterEvent(e);
+    return false;
+}
+
+void CodeMax::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!SettleDrag(e))
+        QsciScintilla::dragEnterEvent(e);
 }
 
 void CodeMax::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (AllowFileDrop(e->mimeData())) {
-        if (m_fileDrops)
-            e->acceptProposedAction();
-        else
-            e->ignore();
-        return;
-    }
-    if (!m_textDrag) {
-        e->ignore();
-        return;
-    }
-    QsciScintilla::dragMoveEvent(e);
+    if (!SettleDrag(e))
+        QsciScintilla::dragMoveEvent(e);
 }
 
 void CodeMax::dropEvent(QDropEvent* e)

@@ -191,6 +191,9 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    // True when the drag is settled here: files by the file-drop option, text refused while
+    // text dragging is off.
+    bool SettleDrag(QDragMoveEvent* e);
     // Ahead of the lexer: creating it sends the control events, which flush changes.
     bool m_changePending = false;
     bool m_flushQueued = false;

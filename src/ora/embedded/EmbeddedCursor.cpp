@@ -20,9 +20,15 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
         throw;
     }
     const int n = sqlite3_column_count(m_stmt);
+    const QString sql = QString::fromUtf8(sqlite3_sql(m_stmt));
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
-        m_columns.push_back(Describe(QString::fromUtf8(sqlite3_column_name(m_stmt, i)),
+        // As on the server, a heading is the name or expression in capitals unless it was
+        // written as a quoted alias.
+        QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+        if (!sql.contains(u'"' + name + u'"'))
+            name = name.toUpper();
+        m_columns.push_back(Describe(name,
                                      decl ? QString::fromUtf8(decl) : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
     }
@@ -40,7 +46,7 @@ EmbeddedCursor::~EmbeddedCursor()
 OraColumnInfo EmbeddedCursor::Describe(const QString& name, const QString& declType, int storageClass)
 {
     OraColumnInfo c;
-    c.name = name.toUpper() == name || name.contains(QLatin1Char('(')) ? name : name;
+    c.name = name;
     const QString decl = declType.trimmed().toUpper();
     static const QRegularExpression re(QStringLiteral("^([A-Z0-9_ ]+)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*(-?\\d+))?[^)]*\\))?(.*)$"));
     const auto m = re.match(decl);
