@@ -75,7 +75,7 @@ function(tvk_test name)
   foreach(d IN LISTS A_DEPS)
     list(APPEND _deps tvk_${d})
   endforeach()
-  target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport Qt6::Test GTest::gtest GTest::gmock)
   target_precompile_headers(test_${name} REUSE_FROM tvk_test_pch)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
