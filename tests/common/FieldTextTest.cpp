@@ -1,13 +1,12 @@
-#include "ScriptDriver.h"
-
 #include "common/FieldText.h"
 #include "common/Versions.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraDriverRouter.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraLobLocator.h"
+#include "support/ora/ScriptedDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -56,27 +55,30 @@ class FieldTextFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        driver = ScriptDriver::Install();
+        guard = driver->Install();
+        driver->SetStrict(true);
         gOO4OMajorVersion = 19;
         gNotSupportedText = "<Not supported in Oracle client 9.2>";
         QLocale::setDefault(QLocale::c());
     }
     void TearDown() override
     {
-        OraDriverRouter::SetOverride(nullptr);
+        guard.reset();
         QLocale::setDefault(QLocale::system());
     }
     // One row of one column of the given type.
     OraDynasetPtr Row(int type, const OraValue& v)
     {
-        driver->script.remove("q");
-        driver->OnRows("q", {Col("C", type)}, {{v}});
-        db = driver->Open();
+        driver->OnQuery("q", {ScriptedDriver::Column("C", type)}, {{v}});
+        session = OraSession::Create();
+    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
         auto dyn = db->CreateDynaset("q");
         dyn->MoveFirst();
         return dyn;
     }
-    std::shared_ptr<ScriptDriver> driver;
+    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
+    std::unique_ptr<ScriptedDriver::Guard> guard;
+    OraSessionPtr session;
     OraDatabasePtr db;
 };
 
@@ -132,8 +134,9 @@ TEST_F(FieldTextFixture, DateTimeFollowsTheClientVersion)
 
 TEST_F(FieldTextFixture, FieldSelectionAndFailures)
 {
-    driver->OnRows("q", {Col("A"), Col("B")}, {{OraValue("a1"), OraValue("b1")}});
-    db = driver->Open();
+    driver->OnQuery("q", {ScriptedDriver::Column("A"), ScriptedDriver::Column("B")}, {{OraValue("a1"), OraValue("b1")}});
+    session = OraSession::Create();
+    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
     auto dyn = db->CreateDynaset("q");
     dyn->MoveFirst();
     EXPECT_EQ(GetFieldText(dyn, -1, "b"), "b1");

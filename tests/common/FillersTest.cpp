@@ -1,14 +1,13 @@
-#include "ScriptDriver.h"
-
 #include "common/BindParameters.h"
 #include "common/ComboFillTarget.h"
 #include "common/GridFillTarget.h"
 #include "common/ListFillTarget.h"
 #include "common/ResultFillers.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraDriverRouter.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/ScriptedDriver.h"
 
 #include <QMap>
 
@@ -84,9 +83,17 @@ struct FakeCombo : ComboFillTarget {
 
 class Fillers : public ::testing::Test {
 protected:
-    void SetUp() override { driver = ScriptDriver::Install(); db = driver->Open(); }
-    void TearDown() override { OraDriverRouter::SetOverride(nullptr); }
-    std::shared_ptr<ScriptDriver> driver;
+    void SetUp() override
+    {
+        guard = driver->Install();
+        driver->SetStrict(true);
+        session = OraSession::Create();
+    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    }
+    void TearDown() override { guard.reset(); }
+    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
+    std::unique_ptr<ScriptedDriver::Guard> guard;
+    OraSessionPtr session;
     OraDatabasePtr db;
     RecordingDialogs dialogs;
 };
@@ -95,7 +102,7 @@ protected:
 
 TEST_F(Fillers, GridFromSqlHeadersSortTypesAndCheckBoxes)
 {
-    driver->OnRows("q", {Col("N", OraType::Number), Col("D", OraType::Date), Col("S"), Col("T", OraType::TimeStamp)},
+    driver->OnQuery("q", {ScriptedDriver::Column("N", OraType::Number), ScriptedDriver::Column("D", OraType::Date), ScriptedDriver::Column("S"), ScriptedDriver::Column("T", OraType::TimeStamp)},
                    {{OraValue(1), OraValue(QDateTime(QDate(2024, 1, 2), QTime(0, 0))), OraValue("x"), OraValue()},
                     {OraValue(2), OraValue(), OraValue(), OraValue()}});
     FakeGrid grid;
@@ -122,7 +129,7 @@ TEST_F(Fillers, GridFromSqlHeadersSortTypesAndCheckBoxes)
 
 TEST_F(Fillers, GridFromSqlWithoutRowsAndOnFailure)
 {
-    driver->OnRows("empty", {Col("A"), Col("B")}, {});
+    driver->OnQuery("empty", {ScriptedDriver::Column("A"), ScriptedDriver::Column("B")}, {});
     FakeGrid grid;
     FillGridFromSQL(db, "empty", &grid, "4");
     EXPECT_EQ(grid.rows, 0);
@@ -130,6 +137,7 @@ TEST_F(Fillers, GridFromSqlWithoutRowsAndOnFailure)
     EXPECT_EQ(grid.tag.value(4), 3);
     EXPECT_FALSE(grid.calls.join(",").contains("EnsureVisible"));
 
+    driver->OnError("missing", 942, "table or view does not exist");
     FillGridFromSQL(db, "missing", &grid);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
@@ -140,8 +148,8 @@ TEST_F(Fillers, GridFromSqlWithoutRowsAndOnFailure)
 
 TEST_F(Fillers, GridWithRecordListsEveryField)
 {
-    driver->OnRows("one", {Col("ENAME"), Col("SAL", OraType::Number)}, {{OraValue("KING"), OraValue(5000)}});
-    driver->OnRows("none", {Col("ENAME"), Col("SAL", OraType::Number)}, {});
+    driver->OnQuery("one", {ScriptedDriver::Column("ENAME"), ScriptedDriver::Column("SAL", OraType::Number)}, {{OraValue("KING"), OraValue(5000)}});
+    driver->OnQuery("none", {ScriptedDriver::Column("ENAME"), ScriptedDriver::Column("SAL", OraType::Number)}, {});
     FakeGrid grid;
     FillGridWithRecord(db, "one", &grid);
     EXPECT_EQ(grid.cols, 2);
@@ -166,7 +174,7 @@ TEST_F(Fillers, ColumnCommentsFindTheCommentRowByItsName)
     EXPECT_TRUE(sql.endsWith("AND t.owner=:owner AND t.TABLE_NAME = :name ORDER BY 1"));
 
     // "1ST" sorts before '<TABLE COMMENT>'.
-    driver->OnRows(sql, {Col("COLUMN"), Col("COMMENTS")},
+    driver->OnQuery(sql, {ScriptedDriver::Column("COLUMN"), ScriptedDriver::Column("COMMENTS")},
                    {{OraValue("1ST"), OraValue("first column")},
                     {OraValue("<TABLE COMMENT>"), OraValue("the table")},
                     {OraValue("NAME"), OraValue()}});
@@ -185,9 +193,9 @@ TEST_F(Fillers, ColumnCommentsFindTheCommentRowByItsName)
     EXPECT_EQ(grid.indent.value({5, 1}), 10);
     EXPECT_TRUE(grid.redraw);
 
-    ASSERT_FALSE(driver->binds.isEmpty());
+    ASSERT_FALSE(driver->Statements().isEmpty());
     QMap<QString, QString> bound;
-    for (const OraBind& b : driver->binds.last())
+    for (const OraBind& b : driver->LastStatement().binds)
         bound[b.name.toLower()] = b.value.ToString();
     EXPECT_EQ(bound.value("owner"), "SCOTT");
     EXPECT_EQ(bound.value("name"), "T");
@@ -195,7 +203,7 @@ TEST_F(Fillers, ColumnCommentsFindTheCommentRowByItsName)
 
 TEST_F(Fillers, ColumnCommentsOfAnUnknownObjectShowTheCaptionOnly)
 {
-    driver->OnRows(ColumnCommentsSql(), {Col("COLUMN"), Col("COMMENTS")}, {});
+    driver->OnQuery(ColumnCommentsSql(), {ScriptedDriver::Column("COLUMN"), ScriptedDriver::Column("COMMENTS")}, {});
     FakeGrid grid;
     LoadColumnComments(db, &grid, "SCOTT", "NOPE", "VIEW");
     EXPECT_EQ(grid.rows, 1);
@@ -206,7 +214,7 @@ TEST_F(Fillers, ColumnCommentsOfAnUnknownObjectShowTheCaptionOnly)
 // A NULL in the first column is an empty item; the rows after it still come.
 TEST_F(Fillers, ListViewKeepsRowsAfterANull)
 {
-    driver->OnRows("roles", {Col("ROLE")}, {{OraValue("CONNECT")}, {OraValue()}, {OraValue("DBA")}});
+    driver->OnQuery("roles", {ScriptedDriver::Column("ROLE")}, {{OraValue("CONNECT")}, {OraValue()}, {OraValue("DBA")}});
     FakeList list;
     list.items << "old";
     FillListViewFromSQL(db, list, "roles");
@@ -222,7 +230,7 @@ TEST_F(Fillers, ListViewKeepsRowsAfterANull)
 
 TEST_F(Fillers, ComboKeepsTypedTextAndIsNotCleared)
 {
-    driver->OnRows("ts", {Col("NAME")}, {{OraValue("USERS")}, {OraValue("SYSTEM")}});
+    driver->OnQuery("ts", {ScriptedDriver::Column("NAME")}, {{OraValue("USERS")}, {OraValue("SYSTEM")}});
     FakeCombo combo;
     combo.items << "EXISTING";
     combo.text = "typed";

@@ -1,11 +1,10 @@
-#include "ScriptDriver.h"
-
 #include "common/ServerOutput.h"
 #include "common/SessionRoutines.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraDriverRouter.h"
+#include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/ScriptedDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +18,15 @@ OraBind* Find(QVector<OraBind>& binds, const QString& name)
     return nullptr;
 }
 
+using Action = std::function<void(QVector<OraBind>&)>;
+
 const QString kGetLines = "BEGIN DBMS_OUTPUT.GET_LINES(:buffer, :status);  END; ";
 const QString kGetLine = "BEGIN DBMS_OUTPUT.GET_LINE(:buffer, :status);  END; ";
 
 // One GET_LINES answer with these lines.
-ScriptDriver::Result Lines(const QStringList& lines)
+Action Lines(const QStringList& lines)
 {
-    return {{}, {}, [lines](QVector<OraBind>& binds) {
+    return [lines](QVector<OraBind>& binds) {
                 OraBind* status = Find(binds, "status");
                 OraBind* buffer = Find(binds, "buffer");
                 ASSERT_TRUE(status && buffer);
@@ -39,22 +40,30 @@ ScriptDriver::Result Lines(const QStringList& lines)
                 for (const QString& l : lines)
                     buffer->elements.append(OraValue(l));
                 status->value = OraValue(int(lines.size()));
-            }};
+            };
 }
 
-ScriptDriver::Result Line(const QString& text, int status)
+Action Line(const QString& text, int status)
 {
-    return {{}, {}, [text, status](QVector<OraBind>& binds) {
+    return [text, status](QVector<OraBind>& binds) {
                 Find(binds, "buffer")->value = text.isEmpty() ? OraValue() : OraValue(text);
                 Find(binds, "status")->value = OraValue(status);
-            }};
+            };
 }
 
 class Sessions : public ::testing::Test {
 protected:
-    void SetUp() override { driver = ScriptDriver::Install(); db = driver->Open(); }
-    void TearDown() override { OraDriverRouter::SetOverride(nullptr); }
-    std::shared_ptr<ScriptDriver> driver;
+    void SetUp() override
+    {
+        guard = driver->Install();
+        driver->SetStrict(true);
+        session = OraSession::Create();
+    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    }
+    void TearDown() override { guard.reset(); }
+    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
+    std::unique_ptr<ScriptedDriver::Guard> guard;
+    OraSessionPtr session;
     OraDatabasePtr db;
     RecordingDialogs dialogs;
 };
@@ -63,10 +72,10 @@ protected:
 
 TEST_F(Sessions, KillSessionWithoutTheIdsOpensNoConnection)
 {
-    const int logons = driver->logons.size();
+    const int logons = driver->CallKinds().count("logon");
     EXPECT_FALSE(KillSession("scott", "tiger", "SCRIPT", -1, -1));
     EXPECT_FALSE(KillSession("scott", "tiger", "SCRIPT", 5, -1));
-    EXPECT_EQ(driver->logons.size(), logons);
+    EXPECT_EQ(driver->CallKinds().count("logon"), logons);
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.Last().text, "You don't have permission to select on v$session and v$mystat, please contact your "
                                    "database administrator.");
@@ -75,13 +84,16 @@ TEST_F(Sessions, KillSessionWithoutTheIdsOpensNoConnection)
 TEST_F(Sessions, KillSessionLogsOnWithNameAndPasswordApart)
 {
     EXPECT_EQ(KillSessionSql(123, 4567), "ALTER SYSTEM KILL SESSION  '123,4567'");
-    driver->OnRows(KillSessionSql(123, 4567), {}, {});
+    driver->OnExecute(KillSessionSql(123, 4567));
     EXPECT_TRUE(KillSession("scott", "p/w@x y", "SCRIPT", 123, 4567));
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    ASSERT_FALSE(driver->logons.isEmpty());
-    EXPECT_EQ(driver->logons.last().user, "scott");
-    EXPECT_EQ(driver->logons.last().password, "p/w@x y");
-    EXPECT_EQ(driver->executed.last(), "ALTER SYSTEM KILL SESSION  '123,4567'");
+    ScriptedDriver::Call logon;
+    for (const ScriptedDriver::Call& c : driver->Calls())
+        if (c.kind == "logon")
+            logon = c;
+    EXPECT_EQ(logon.user, "scott");
+    EXPECT_EQ(logon.password, "p/w@x y");
+    EXPECT_EQ(driver->Statements().last(), "ALTER SYSTEM KILL SESSION  '123,4567'");
 
     driver->OnError(KillSessionSql(1, 2), 30, "User session ID does not exist.");
     EXPECT_FALSE(KillSession("scott", "tiger", "SCRIPT", 1, 2));
@@ -91,14 +103,14 @@ TEST_F(Sessions, KillSessionLogsOnWithNameAndPasswordApart)
 
 TEST_F(Sessions, MySessionId)
 {
-    driver->OnRows("select sid from v$mystat where rownum <=1", {Col("SID", OraType::Number)}, {{OraValue(42)}});
-    driver->OnRows("select serial# from v$session where sid=42", {Col("SERIAL#", OraType::Number)}, {{OraValue(7)}});
+    driver->OnQuery("select sid from v$mystat where rownum <=1", {ScriptedDriver::Column("SID", OraType::Number)}, {{OraValue(42)}});
+    driver->OnQuery("select serial# from v$session where sid=42", {ScriptedDriver::Column("SERIAL#", OraType::Number)}, {{OraValue(7)}});
     int sid = 0, serial = 0;
     GetMySessionID(db, sid, serial);
     EXPECT_EQ(sid, 42);
     EXPECT_EQ(serial, 7);
 
-    driver->script.remove("select serial# from v$session where sid=42");
+    driver->Forget("select serial# from v$session where sid=42");
     GetMySessionID(db, sid, serial);
     EXPECT_EQ(sid, -1);
     EXPECT_EQ(serial, -1);
@@ -108,18 +120,18 @@ TEST_F(Sessions, MySessionId)
 TEST_F(Sessions, ModuleInfo)
 {
     const QString sql = "BEGIN DBMS_APPLICATION_INFO.SET_MODULE (:module, :action);  END; ";
-    driver->OnRows(sql, {}, {});
+    driver->OnExecute(sql);
     SetModuleInfo(db, "Trelvic", "SqlWin");
-    ASSERT_EQ(driver->executed.last(), sql);
-    QVector<OraBind> binds = driver->binds.last();
+    ASSERT_EQ(driver->Statements().last(), sql);
+    QVector<OraBind> binds = driver->LastStatement().binds;
     ASSERT_TRUE(Find(binds, "module") && Find(binds, "action"));
     EXPECT_EQ(Find(binds, "module")->value.ToString(), "Trelvic");
     EXPECT_EQ(Find(binds, "action")->value.ToString(), "SqlWin");
     EXPECT_EQ(Find(binds, "action")->serverType, OraType::Varchar2);
 
     SetModuleInfo(db, "Trelvic", "again"); // parameters of the same name are replaced
-    EXPECT_EQ(Find(driver->binds.last(), "action")->value.ToString(), "again");
-    driver->script.remove(sql);
+    EXPECT_EQ(driver->LastStatement().Bound("action").ToString(), "again");
+    driver->Forget(sql);
     SetModuleInfo(db, "Trelvic", "x"); // silent failure
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
@@ -130,16 +142,15 @@ TEST_F(Sessions, ServerOutputAsksAgainAfterTenLines)
     for (int i = 1; i <= 10; ++i)
         ten << (i == 5 ? QString() : QString("line %1").arg(i));
     ten[9] = QString(300, 'x'); // longer than 255 characters
-    driver->On(kGetLines, Lines(ten));
-    driver->On(kGetLines, Lines({}));
+    driver->OnExecute(kGetLines).action = Lines(ten);
+    driver->Then(kGetLines).action = Lines({});
     QString out;
     FetchServerOutput(db, out);
-    EXPECT_EQ(driver->executed.count(kGetLines), 2);
+    EXPECT_EQ(driver->Statements().count(kGetLines), 2);
     EXPECT_EQ(out, "\r\n" + ten.join("\r\n") + "\r\n");
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
-    driver->script.clear();
-    driver->On(kGetLines, Lines({}));
+    driver->OnExecute(kGetLines).action = Lines({});
     FetchServerOutput(db, out);
     EXPECT_EQ(out, "\r\n");
 }
@@ -149,8 +160,8 @@ TEST_F(Sessions, ServerOutputKeepsWhatWasReadBeforeAFailure)
     QStringList ten;
     for (int i = 0; i < 10; ++i)
         ten << QString::number(i);
-    driver->On(kGetLines, Lines(ten));
-    driver->OnError(kGetLines, 6502, "PL/SQL: numeric or value error");
+    driver->OnExecute(kGetLines).action = Lines(ten);
+    driver->Then(kGetLines).error = OraError::Server(6502, "PL/SQL: numeric or value error");
     QString out = "untouched";
     FetchServerOutput(db, out);
     EXPECT_EQ(out, "\r\n" + ten.join("\r\n") + "\r\n");
@@ -160,16 +171,15 @@ TEST_F(Sessions, ServerOutputKeepsWhatWasReadBeforeAFailure)
 
 TEST_F(Sessions, ServerOutputByLineJoinsPieces)
 {
-    driver->On(kGetLine, Line("SELECT ", 0));
-    driver->On(kGetLine, Line("", 0));
-    driver->On(kGetLine, Line("1 FROM\ndual", 0));
-    driver->On(kGetLine, Line("", 1));
+    driver->OnExecute(kGetLine).action = Line("SELECT ", 0);
+    driver->Then(kGetLine).action = Line("", 0);
+    driver->Then(kGetLine).action = Line("1 FROM\ndual", 0);
+    driver->Then(kGetLine).action = Line("", 1);
     QString out;
     FetchServerOutputByLine(db, out);
     EXPECT_EQ(out, "SELECT 1 FROM\ndual\r\n");
 
-    driver->script.clear();
-    driver->On(kGetLine, Line("", 1));
+    driver->OnExecute(kGetLine).action = Line("", 1);
     FetchServerOutputByLine(db, out);
     EXPECT_EQ(out, "\r\n");
 }
@@ -177,21 +187,21 @@ TEST_F(Sessions, ServerOutputByLineJoinsPieces)
 TEST_F(Sessions, EnableServerOutputTakesOnlyANumber)
 {
     const QString sql = "BEGIN DBMS_OUTPUT.ENABLE( buffer_size=>10000000 );  END; ";
-    driver->OnRows(sql, {}, {});
+    driver->OnExecute(sql);
     EXPECT_TRUE(EnableServerOutput(db, "10000000"));
-    EXPECT_EQ(driver->executed.last(), sql);
+    EXPECT_EQ(driver->Statements().last(), sql);
 
-    const int before = driver->executed.size();
+    const int before = driver->Statements().size();
     for (const char* bad : {"", "1e6", "-1", "100 ); EXECUTE IMMEDIATE 'drop table t'; --", "NULL"})
         EXPECT_FALSE(EnableServerOutput(db, bad)) << bad;
-    EXPECT_EQ(driver->executed.size(), before);
+    EXPECT_EQ(driver->Statements().size(), before);
 
     EXPECT_FALSE(EnableServerOutput(db, "2000")); // not scripted: the server refuses
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
-    driver->OnRows("BEGIN DBMS_OUTPUT.DISABLE();  END; ", {}, {});
+    driver->OnExecute("BEGIN DBMS_OUTPUT.DISABLE();  END; ");
     DisableServerOutput(db);
-    EXPECT_EQ(driver->executed.last(), "BEGIN DBMS_OUTPUT.DISABLE();  END; ");
+    EXPECT_EQ(driver->Statements().last(), "BEGIN DBMS_OUTPUT.DISABLE();  END; ");
 }
 
 TEST_F(Sessions, CanSelectAnyTable)
@@ -201,14 +211,13 @@ TEST_F(Sessions, CanSelectAnyTable)
                                " where   r.grantee = :owner  and"));
     EXPECT_TRUE(sql.endsWith("or  exists (select 1 from dba_role_privs where grantee=:owner  and "
                              "granted_role='SELECT_CATALOG_ROLE') "));
-    driver->OnRows(sql, {Col("COUNT(*)", OraType::Number)}, {{OraValue(1)}});
+    driver->OnQuery(sql, {ScriptedDriver::Column("COUNT(*)", OraType::Number)}, {{OraValue(1)}});
     EXPECT_TRUE(CanSelectAnyTable(db, "SCOTT"));
-    EXPECT_EQ(Find(driver->binds.last(), "owner")->value.ToString(), "SCOTT");
+    EXPECT_EQ(driver->LastStatement().Bound("owner").ToString(), "SCOTT");
 
-    driver->script.clear();
-    driver->OnRows(sql, {Col("COUNT(*)", OraType::Number)}, {{OraValue(0)}});
+    driver->OnQuery(sql, {ScriptedDriver::Column("COUNT(*)", OraType::Number)}, {{OraValue(0)}});
     EXPECT_FALSE(CanSelectAnyTable(db, "SCOTT"));
-    driver->script.clear();
+    driver->OnError(sql, 942, "table or view does not exist");
     EXPECT_FALSE(CanSelectAnyTable(db, "SCOTT")); // ORA-00942 on the DBA views
     EXPECT_FALSE(CanSelectAnyTable(nullptr, "SCOTT"));
     EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -192,6 +192,17 @@ TEST(Embedded, TypeCodesSizesAndValues)
     EXPECT_EQ(f[4].Value().ToDouble(), 5000.0);
 }
 
+TEST(Embedded, ColumnHeadingsAreCapitalsUnlessQuoted)
+{
+    auto db = Logon();
+    auto dyn = db->CreateDynaset(
+        QStringLiteral("select count(*), max(salary) top, min(salary) \"Low\", last_name from employees group by last_name"));
+    QStringList names;
+    for (int i = 0; i < dyn->Fields().count(); ++i)
+        names << dyn->Fields()[i].Name();
+    EXPECT_EQ(names, (QStringList{"COUNT(*)", "TOP", "Low", "LAST_NAME"}));
+}
+
 TEST(Embedded, TransactionsCommitRollbackAndReleaseRollsBack)
 {
     auto session = OraSession::Create();

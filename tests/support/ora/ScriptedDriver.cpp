@@ -44,6 +44,8 @@ public:
         c.user = m_user;
         m_driver->Record(c);
         ScriptedDriver::Reply r = m_driver->Answer(sql);
+        if (r.action)
+            r.action(binds);
         if (r.error)
             throw *r.error;
         for (OraBind& b : binds) {
@@ -134,13 +136,8 @@ ScriptedDriver::Reply& ScriptedDriver::OnQuery(const QString& sql, const QString
                                                const QVector<QVector<OraValue>>& rows)
 {
     QVector<OraColumnInfo> cols;
-    for (const QString& c : columns) {
-        OraColumnInfo info;
-        info.name = c;
-        info.typeCode = 1;
-        info.maxSize = 4000;
-        cols.push_back(info);
-    }
+    for (const QString& c : columns)
+        cols.push_back(Column(c));
     return OnQuery(sql, cols, rows);
 }
 
@@ -148,8 +145,9 @@ ScriptedDriver::Reply& ScriptedDriver::OnQuery(const QString& sql, const QVector
                                                const QVector<QVector<OraValue>>& rows)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Reply& r = m_replies[sql];
-    r = Reply();
+    QList<Reply>& list = m_replies[sql];
+    list = {Reply()};
+    Reply& r = list.last();
     r.columns = columns;
     r.rows = rows;
     return r;
@@ -158,8 +156,9 @@ ScriptedDriver::Reply& ScriptedDriver::OnQuery(const QString& sql, const QVector
 ScriptedDriver::Reply& ScriptedDriver::OnExecute(const QString& sql, qint64 rowsAffected)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Reply& r = m_replies[sql];
-    r = Reply();
+    QList<Reply>& list = m_replies[sql];
+    list = {Reply()};
+    Reply& r = list.last();
     r.rowsAffected = rowsAffected;
     return r;
 }
@@ -167,10 +166,34 @@ ScriptedDriver::Reply& ScriptedDriver::OnExecute(const QString& sql, qint64 rows
 ScriptedDriver::Reply& ScriptedDriver::OnError(const QString& sql, int code, const QString& message, int position)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    Reply& r = m_replies[sql];
-    r = Reply();
+    QList<Reply>& list = m_replies[sql];
+    list = {Reply()};
+    Reply& r = list.last();
     r.error = OraError::Server(code, message, position);
     return r;
+}
+
+ScriptedDriver::Reply& ScriptedDriver::Then(const QString& sql)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    QList<Reply>& list = m_replies[sql];
+    list.append(Reply());
+    return list.last();
+}
+
+void ScriptedDriver::Forget(const QString& sql)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replies.remove(sql);
+}
+
+OraColumnInfo ScriptedDriver::Column(const QString& name, int typeCode)
+{
+    OraColumnInfo info;
+    info.name = name;
+    info.typeCode = typeCode;
+    info.maxSize = typeCode == 1 ? 4000 : 22;
+    return info;
 }
 
 void ScriptedDriver::SetStrict(bool on)
@@ -194,6 +217,15 @@ QStringList ScriptedDriver::Statements() const
     return out;
 }
 
+ScriptedDriver::Call ScriptedDriver::LastStatement() const
+{
+    const QVector<Call> calls = Calls();
+    for (auto it = calls.crbegin(); it != calls.crend(); ++it)
+        if (it->kind == QLatin1String("execute"))
+            return *it;
+    return Call();
+}
+
 QStringList ScriptedDriver::CallKinds() const
 {
     QStringList out;
@@ -209,11 +241,12 @@ void ScriptedDriver::ClearCalls()
 }
 
 std::unique_ptr<OraConnection> ScriptedDriver::Connect(const QString& descriptor, const QString& user,
-                                                       const QString&)
+                                                       const QString& password)
 {
     Call c;
     c.kind = QStringLiteral("logon");
     c.user = user;
+    c.password = password;
     c.descriptor = descriptor;
     Record(c);
     {
@@ -247,8 +280,8 @@ ScriptedDriver::Reply ScriptedDriver::Answer(const QString& sql)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_replies.find(sql);
-    if (it != m_replies.end())
-        return it.value();
+    if (it != m_replies.end() && !it->isEmpty())
+        return it->size() > 1 ? it->takeFirst() : it->first();
     Reply r;
     if (m_strict)
         r.error = OraError::Server(900, QStringLiteral("invalid SQL statement"));

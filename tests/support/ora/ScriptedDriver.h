@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@ public:
         QString sql;
         QVector<OraBind> binds; // as bound, before output values came back
         QString user;
+        QString password; // of a logon, as the layer handed it over
         QString descriptor;
         // The value bound to name, NULL when it was not bound.
         OraValue Bound(const QString& name) const;
@@ -38,6 +40,9 @@ public:
         QMap<QString, QVector<OraValue>> outputArrays; // for AddTable parameters
         int rowIdColumn = -1;
         QString baseTable;
+        // Runs on the binds before the outputs are written back: to fill them by hand or to
+        // check what the server was sent.
+        std::function<void(QVector<OraBind>&)> action;
     };
 
     // Keeps the driver in front of every logon while alive.
@@ -58,11 +63,17 @@ public:
     void RejectLogon(const QString& user, int code, const QString& message);
     void SetBanner(const QString& banner, const QString& version);
 
-    // Answers. Columns are given as names (type VARCHAR2) or in full.
+    // Answers. Columns are given as names (type VARCHAR2) or in full. Each of these
+    // replaces what the statement was answered with before; Then adds an answer after them,
+    // and the answers are used in turn, the last one again and again.
     Reply& OnQuery(const QString& sql, const QStringList& columns, const QVector<QVector<OraValue>>& rows);
     Reply& OnQuery(const QString& sql, const QVector<OraColumnInfo>& columns, const QVector<QVector<OraValue>>& rows);
     Reply& OnExecute(const QString& sql, qint64 rowsAffected = 0);
     Reply& OnError(const QString& sql, int code, const QString& message, int position = -1);
+    Reply& Then(const QString& sql);
+    // The statement is answered as one no answer was given for.
+    void Forget(const QString& sql);
+    static OraColumnInfo Column(const QString& name, int typeCode = 1);
     // A statement no answer was given for: with strict on it fails with ORA-00900,
     // otherwise it runs and returns no rows.
     void SetStrict(bool on);
@@ -70,6 +81,8 @@ public:
     QVector<Call> Calls() const;
     // The texts of the executed statements, in order.
     QStringList Statements() const;
+    // The last statement executed, with its binds; an empty call before the first.
+    Call LastStatement() const;
     // The kinds of calls in order ("logon", "execute", "begin", ...).
     QStringList CallKinds() const;
     void ClearCalls();
@@ -91,7 +104,7 @@ private:
 
     mutable std::mutex m_mutex;
     QVector<Call> m_calls;
-    QMap<QString, Reply> m_replies;
+    QMap<QString, QList<Reply>> m_replies;
     QMap<QString, OraError> m_rejects;
     bool m_strict = false;
     QString m_banner = QStringLiteral("Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production");
