@@ -1,6 +1,6 @@
 #include "common/CGoXML.h"
 
-#include "common/TextCodec.h"
+#include "platform/TextCodec.h"
 #include "platform/Dialogs.h"
 
 #include <QFile>

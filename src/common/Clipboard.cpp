@@ -1,6 +1,6 @@
 #include "common/Clipboard.h"
 
-#include "common/TextFiles.h"
+#include "platform/TextCodec.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,5 +14,5 @@ void CopyTextToClipboard(const QString& text)
 QString GetClipboardText()
 {
     const QClipboard* cb = QGuiApplication::clipboard();
-    return cb ? ToCrLf(cb->text()) : QString();
+    return cb ? TextCodec::ToCrLf(cb->text()) : QString();
 }

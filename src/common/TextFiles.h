@@ -10,5 +10,3 @@
 QString ReadTextFile(const QString& path);
 // Replaces the file with the text. On failure shows the reason and returns false.
 bool WriteTextFile(const QString& path, const QString& text);
-// Lone LF and lone CR become CR LF.
-QString ToCrLf(const QString& text);

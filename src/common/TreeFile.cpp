@@ -2,7 +2,7 @@
 
 #include "common/CGoXML.h"
 #include "common/ITreeGrid.h"
-#include "common/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QRegularExpression>

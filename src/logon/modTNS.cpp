@@ -1,7 +1,7 @@
 #include "logon/modTNS.h"
 
 #include "common/SetVal.h"
-#include "common/TextCodec.h"
+#include "platform/TextCodec.h"
 #include "common/TextTrim.h"
 #include "ora/core/OraError.h"
 #include "platform/OsInfo.h"

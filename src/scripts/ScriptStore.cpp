@@ -1,7 +1,7 @@
 #include "scripts/ScriptStore.h"
 
 #include "common/CGoXML.h"
-#include "common/TextCodec.h"
+#include "platform/TextCodec.h"
 #include "common/TextFiles.h"
 #include "common/TreeFile.h"
 #include "platform/ProgramFolder.h"

@@ -28,6 +28,7 @@ TEST(TextFiles, RoundTripAndForeignFiles)
         {QByteArray("caf\xE9\nx"), "caf\xC3\xA9\r\nx"},                          // not UTF-8: Latin-1
         {QByteArray("\xFF\xFEh\0i\0\n\0", 8), "hi\r\n"},                          // UTF-16 with its mark
         {QByteArray("\xEF\xBB\xBFok\r\nyes\r"), "ok\r\nyes\r\n"},                 // UTF-8 mark dropped
+        {QByteArray("\xEF\xBB\xBF" "caf\xE9"), "caf\xC3\xA9"},                        // a mark, then Latin-1
     };
     for (const Case& c : cases) {
         QFile w(path);

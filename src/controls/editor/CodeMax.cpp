@@ -8,6 +8,7 @@
 #include "controls/editor/PropertiesDialog.h"
 #include "controls/editor/SqlLexer.h"
 #include "controls/editor/TextFile.h"
+#include "platform/TextCodec.h"
 #include "platform/VirtualKeys.h"
 #include "platform/Dialogs.h"
 
@@ -250,7 +251,7 @@ void CodeMax::SetText(const QString& t)
 {
     // Marks belong to the old text; Scintilla would carry them onto the new one.
     SendScintilla(SCI_MARKERDELETEALL, (unsigned long)-1);
-    setText(TextFile::ToCrLf(t));
+    setText(TextCodec::ToCrLf(t));
     FlushChanges();
 }
 
@@ -259,7 +260,7 @@ QString CodeMax::SelText() const { return selectedText(); }
 void CodeMax::SetSelText(const QString& t)
 {
     const int start = qMin(Anchor(), SelectionEnd());
-    const QString s = TextFile::ToCrLf(t);
+    const QString s = TextCodec::ToCrLf(t);
     replaceSelectedText(s);
     SetSelection(start + int(s.size()), start + int(s.size()));
     FlushChanges();
@@ -269,7 +270,7 @@ int CodeMax::TextLength() const { return ToChar(int(SendScintilla(SCI_GETLENGTH)
 
 void CodeMax::AppendText(const QString& t)
 {
-    append(TextFile::ToCrLf(t));
+    append(TextCodec::ToCrLf(t));
     FlushChanges();
 }
 

@@ -10,7 +10,4 @@ public:
     // False with a description in error when the file cannot be read.
     static bool Read(const QString& path, QString& text, QString* error = nullptr);
     static bool Write(const QString& path, const QString& text, QString* error = nullptr);
-    static QString Decode(const QByteArray& bytes);
-    // Every lone LF and lone CR becomes CR LF; text that already has only CR LF comes back as is.
-    static QString ToCrLf(const QString& text);
 };

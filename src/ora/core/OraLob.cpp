@@ -1,7 +1,7 @@
 #include "ora/core/OraLob.h"
 
 #include "ora/core/OraError.h"
-#include "ora/core/OraTextFile.h"
+#include "platform/TextCodec.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -105,6 +105,6 @@ void OraLob::CopyFromFile(const QString& fileName)
         throw OraError::Program(QStringLiteral("Cannot read the file %1: %2").arg(fileName, f.errorString()));
     QByteArray data = f.readAll();
     if (IsClob())
-        data = OraTextFile::Decode(data).toUtf8();
+        data = TextCodec::Decode(data).toUtf8();
     SetContent(data);
 }

@@ -1,7 +1,7 @@
 #include "sql/engine/ExecutionHistory.h"
 
-#include "common/TextFiles.h"
 #include "controls/grid/ucMyGrid.h"
+#include "platform/TextCodec.h"
 
 #include <QLocale>
 #include <QTime>
@@ -17,7 +17,7 @@ QString TimeOfDay()
 }
 } // namespace
 
-QString ExecutionHistory::CellText(const QString& statement) { return ToCrLf(statement); }
+QString ExecutionHistory::CellText(const QString& statement) { return TextCodec::ToCrLf(statement); }
 
 void ExecutionHistory::AddHistoryRow(ucMyGrid* grid, const QString& server, const QString& user,
                                      const QString& statement, const QString& result, const QString& duration)

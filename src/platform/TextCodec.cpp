@@ -1,4 +1,4 @@
-#include "common/TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -12,8 +12,6 @@ bool TextCodec::IsValidUtf8(const QByteArray& bytes)
 
 QString TextCodec::Decode(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
     // UTF-32 marks first: the UTF-32 LE mark begins with the UTF-16 LE one.
     if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) || bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4))) {
         auto enc = QStringConverter::encodingForData(bytes);
@@ -27,9 +25,13 @@ QString TextCodec::Decode(const QByteArray& bytes)
                            QStringDecoder::Flag::Stateless);
         return dec.decode(bytes.mid(2));
     }
-    if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    return QString::fromLatin1(bytes);
+    // One pass: the UTF-8 reading is kept unless it met a byte that UTF-8 cannot hold.
+    QByteArrayView body(bytes);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(body);
+    return utf8.hasError() ? QString::fromLatin1(body.data(), body.size()) : text;
 }
 
 bool TextCodec::WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* errorText)
@@ -52,4 +54,29 @@ bool TextCodec::WriteFileAtomic(const QString& path, const QByteArray& bytes, QS
         return false;
     }
     return true;
+}
+
+QString TextCodec::ToCrLf(const QString& text)
+{
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype extra = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == u'\n' && (i == 0 || p[i - 1] != u'\r'))
+            ++extra;
+        else if (p[i] == u'\r' && (i + 1 >= n || p[i + 1] != u'\n'))
+            ++extra;
+    }
+    if (extra == 0)
+        return text;
+    QString out;
+    out.reserve(n + extra);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = p[i];
+        if ((c == u'\n' && (i == 0 || p[i - 1] != u'\r')) || (c == u'\r' && (i + 1 >= n || p[i + 1] != u'\n')))
+            out += QLatin1String("\r\n");
+        else
+            out += c;
+    }
+    return out;
 }
