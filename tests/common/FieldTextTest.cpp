@@ -2,11 +2,10 @@
 #include "common/Versions.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
-#include "ora/OraSession.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraLobLocator.h"
-#include "support/ora/ScriptedDriver.h"
+#include "support/ora/ScriptedFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,35 +50,29 @@ OraValue Lob(int type, bool null, qint64 size)
     return OraValue::FromLob(std::make_shared<OraLob>(type, loc));
 }
 
-class FieldTextFixture : public ::testing::Test {
+class FieldTextFixture : public ScriptedFixture {
 protected:
     void SetUp() override
     {
-        guard = driver->Install();
-        driver->SetStrict(true);
+        ScriptedFixture::SetUp();
         gOO4OMajorVersion = 19;
         gNotSupportedText = "<Not supported in Oracle client 9.2>";
         QLocale::setDefault(QLocale::c());
     }
     void TearDown() override
     {
-        guard.reset();
+        ScriptedFixture::TearDown();
         QLocale::setDefault(QLocale::system());
     }
     // One row of one column of the given type.
     OraDynasetPtr Row(int type, const OraValue& v)
     {
         driver->OnQuery("q", {ScriptedDriver::Column("C", type)}, {{v}});
-        session = OraSession::Create();
-    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+        db = Open();
         auto dyn = db->CreateDynaset("q");
         dyn->MoveFirst();
         return dyn;
     }
-    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
-    std::unique_ptr<ScriptedDriver::Guard> guard;
-    OraSessionPtr session;
-    OraDatabasePtr db;
 };
 
 } // namespace
@@ -135,8 +128,7 @@ TEST_F(FieldTextFixture, DateTimeFollowsTheClientVersion)
 TEST_F(FieldTextFixture, FieldSelectionAndFailures)
 {
     driver->OnQuery("q", {ScriptedDriver::Column("A"), ScriptedDriver::Column("B")}, {{OraValue("a1"), OraValue("b1")}});
-    session = OraSession::Create();
-    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    db = Open();
     auto dyn = db->CreateDynaset("q");
     dyn->MoveFirst();
     EXPECT_EQ(GetFieldText(dyn, -1, "b"), "b1");

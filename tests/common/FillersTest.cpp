@@ -4,10 +4,9 @@
 #include "common/ListFillTarget.h"
 #include "common/ResultFillers.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
 #include "support/RecordingDialogs.h"
-#include "support/ora/ScriptedDriver.h"
+#include "support/ora/ScriptedFixture.h"
 
 #include <QMap>
 
@@ -81,20 +80,8 @@ struct FakeCombo : ComboFillTarget {
     }
 };
 
-class Fillers : public ::testing::Test {
+class Fillers : public ScriptedFixture {
 protected:
-    void SetUp() override
-    {
-        guard = driver->Install();
-        driver->SetStrict(true);
-        session = OraSession::Create();
-    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
-    }
-    void TearDown() override { guard.reset(); }
-    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
-    std::unique_ptr<ScriptedDriver::Guard> guard;
-    OraSessionPtr session;
-    OraDatabasePtr db;
     RecordingDialogs dialogs;
 };
 

@@ -1,10 +1,9 @@
 #include "common/ServerOutput.h"
 #include "common/SessionRoutines.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
 #include "support/RecordingDialogs.h"
-#include "support/ora/ScriptedDriver.h"
+#include "support/ora/ScriptedFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -51,20 +50,8 @@ Action Line(const QString& text, int status)
             };
 }
 
-class Sessions : public ::testing::Test {
+class Sessions : public ScriptedFixture {
 protected:
-    void SetUp() override
-    {
-        guard = driver->Install();
-        driver->SetStrict(true);
-        session = OraSession::Create();
-    db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
-    }
-    void TearDown() override { guard.reset(); }
-    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
-    std::unique_ptr<ScriptedDriver::Guard> guard;
-    OraSessionPtr session;
-    OraDatabasePtr db;
     RecordingDialogs dialogs;
 };
 

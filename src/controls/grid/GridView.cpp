@@ -196,14 +196,7 @@ void GridView::keyReleaseEvent(QKeyEvent* e)
 
 bool GridView::MouseRelay(QMouseEvent* e, int which)
 {
-    int button = 0;
-    const Qt::MouseButtons b = which == 1 ? e->buttons() : e->button() | e->buttons();
-    if (b & Qt::LeftButton)
-        button |= 1;
-    if (b & Qt::RightButton)
-        button |= 2;
-    if (b & Qt::MiddleButton)
-        button |= 4;
+    int button = VirtualKeys::Button(which == 1 ? e->buttons() : e->button() | e->buttons());
     int shift = VirtualKeys::FromModifiers(e->modifiers());
     const QPoint p = viewport()->mapTo(this, e->position().toPoint());
     float x = float(Twips::FromPixelsX(p.x()));

@@ -474,8 +474,7 @@ void FlexGrid::TrackMouse(const QPoint& pos)
 
 void FlexGrid::MouseArgs(const QMouseEvent* e, int* button, int* shift, float* x, float* y) const
 {
-    const Qt::MouseButtons b = e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button());
-    *button = (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+    *button = VirtualKeys::Button(e->type() == QEvent::MouseMove ? e->buttons() : Qt::MouseButtons(e->button()));
     *shift = VirtualKeys::FromModifiers(e->modifiers());
     const QPoint p = mapFromGlobal(e->globalPosition().toPoint());
     *x = float(Twips::FromPixelsX(p.x()));
