@@ -5,8 +5,6 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kPageSize = 1u << 20;
-
 enum Tag : quint8 { kNull, kInteger, kDouble, kLatin1, kUtf8, kAside };
 
 quint64 ZigZag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
@@ -44,24 +42,8 @@ void Skip(const char*& p)
 void OraRowCache::Clear()
 {
     m_rows.clear();
-    m_pages.clear();
+    m_pages.Clear();
     m_aside.clear();
-}
-
-char* OraRowCache::Reserve(size_t bytes, Ref* ref)
-{
-    if (m_pages.empty() || m_pages.back().size - m_pages.back().used < bytes) {
-        Page pg;
-        pg.size = bytes > kPageSize ? bytes : kPageSize;
-        pg.data.reset(new char[pg.size]);
-        m_pages.push_back(std::move(pg));
-    }
-    Page& pg = m_pages.back();
-    ref->page = quint32(m_pages.size() - 1);
-    ref->offset = quint32(pg.used);
-    char* p = pg.data.get() + pg.used;
-    pg.used += bytes;
-    return p;
 }
 
 OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
@@ -74,13 +56,8 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
         else if (v.GetKind() == OraValue::Kind::Double)
             worst += sizeof(double);
     }
-    char stack[512];
-    std::unique_ptr<char[]> heap;
-    char* out = stack;
-    if (worst > sizeof stack) {
-        heap.reset(new char[worst]);
-        out = heap.get();
-    }
+    Ref ref;
+    char* out = m_pages.Reserve(worst, &ref);
     size_t len = Varint::Put(out, quint64(row.size()));
     for (int c = 0; c < row.size(); ++c) {
         const OraValue& v = row[c];
@@ -127,8 +104,7 @@ OraRowCache::Ref OraRowCache::Encode(const QVector<OraValue>& row)
             break;
         }
     }
-    Ref ref;
-    std::memcpy(Reserve(len, &ref), out, len);
+    m_pages.GiveBack(worst - len);
     return ref;
 }
 
@@ -164,7 +140,7 @@ OraValue OraRowCache::Decode(const char*& p) const
 
 const char* OraRowCache::Locate(const Ref& ref, int column, int* count) const
 {
-    const char* p = m_pages[ref.page].data.get() + ref.offset;
+    const char* p = m_pages.At(ref);
     *count = int(Varint::Get(p));
     if (column < 0 || column >= *count)
         return nullptr;
@@ -235,8 +211,5 @@ void OraRowCache::RemoveFirst(int n)
 
 size_t OraRowCache::MemoryBytes() const
 {
-    size_t n = m_rows.capacity() * sizeof(Ref) + m_aside.capacity() * sizeof(OraValue);
-    for (const Page& p : m_pages)
-        n += p.size;
-    return n;
+    return m_rows.capacity() * sizeof(Ref) + m_aside.capacity() * sizeof(OraValue) + m_pages.MemoryBytes();
 }

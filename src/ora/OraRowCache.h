@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ora/core/OraValue.h"
+#include "platform/PageArena.h"
 
 #include <QVector>
 
-#include <memory>
 #include <vector>
 
 // The rows a dynaset has fetched, packed: each row is one record of tagged values in large
@@ -27,23 +27,14 @@ public:
     size_t MemoryBytes() const;
 
 private:
-    struct Ref {
-        quint32 page = 0;
-        quint32 offset = 0;
-    };
-    struct Page {
-        std::unique_ptr<char[]> data;
-        size_t used = 0;
-        size_t size = 0;
-    };
+    using Ref = PageArena::Ref;
 
     Ref Encode(const QVector<OraValue>& row);
     // The start of the record's value column, or nullptr; count gets the row's columns.
     const char* Locate(const Ref& ref, int column, int* count) const;
     OraValue Decode(const char*& p) const;
-    char* Reserve(size_t bytes, Ref* ref);
 
     std::vector<Ref> m_rows;
-    std::vector<Page> m_pages;
+    PageArena m_pages;
     std::vector<OraValue> m_aside;
 };

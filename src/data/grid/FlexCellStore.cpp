@@ -5,7 +5,6 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kPageSize = 1u << 20;
 
 bool IsAscii(const QString& s)
 {
@@ -25,29 +24,13 @@ FlexCellStore::FlexCellStore()
     m_cols = 1;
 }
 
-char* FlexCellStore::Reserve(size_t bytes, quint32* page, quint32* offset)
-{
-    if (m_pages.empty() || m_pages.back().size - m_pages.back().used < bytes) {
-        Page pg;
-        pg.size = bytes > kPageSize ? bytes : kPageSize;
-        pg.data.reset(new char[pg.size]);
-        m_pages.push_back(std::move(pg));
-    }
-    Page& pg = m_pages.back();
-    *page = quint32(m_pages.size() - 1);
-    *offset = quint32(pg.used);
-    char* p = pg.data.get() + pg.used;
-    pg.used += bytes;
-    return p;
-}
-
 FlexCellStore::RowRef FlexCellStore::Encode(const QString* cells, int n)
 {
     // Trailing empty cells read back as empty anyway.
     while (n > 0 && cells[n - 1].isEmpty())
         --n;
     RowRef ref;
-    if (n == 0 && !m_pages.empty()) {
+    if (n == 0 && !m_pages.IsEmpty()) {
         ref = m_emptyRow;
         return ref;
     }
@@ -55,13 +38,8 @@ FlexCellStore::RowRef FlexCellStore::Encode(const QString* cells, int n)
     size_t worst = 10;
     for (int i = 0; i < n; ++i)
         worst += 10 + size_t(cells[i].size()) * 3;
-    char buf[512];
-    std::unique_ptr<char[]> big;
-    char* out = buf;
-    if (worst > sizeof buf) {
-        big.reset(new char[worst]);
-        out = big.get();
-    }
+    PageArena::Ref at;
+    char* out = m_pages.Reserve(worst, &at);
     size_t len = Varint::Put(out, quint64(n));
     for (int i = 0; i < n; ++i) {
         const QString& s = cells[i];
@@ -77,14 +55,15 @@ FlexCellStore::RowRef FlexCellStore::Encode(const QString* cells, int n)
             len += size_t(b.size());
         }
     }
-    char* dst = Reserve(len, &ref.page, &ref.offset);
-    std::memcpy(dst, out, len);
+    m_pages.GiveBack(worst - len);
+    ref.page = at.page;
+    ref.offset = at.offset;
     return ref;
 }
 
 const char* FlexCellStore::Locate(const RowRef& ref, int c, size_t* len, bool* utf8) const
 {
-    const char* p = m_pages[ref.page].data.get() + ref.offset;
+    const char* p = m_pages.At({ref.page, ref.offset});
     const int n = int(Varint::Get(p));
     if (c < 0 || c >= n)
         return nullptr;
@@ -101,7 +80,7 @@ const char* FlexCellStore::Locate(const RowRef& ref, int c, size_t* len, bool* u
 
 void FlexCellStore::Decode(const RowRef& ref, std::vector<QString>& out) const
 {
-    const char* p = m_pages[ref.page].data.get() + ref.offset;
+    const char* p = m_pages.At({ref.page, ref.offset});
     const int n = int(Varint::Get(p));
     out.assign(size_t(n), QString());
     for (int i = 0; i < n; ++i) {
@@ -126,7 +105,7 @@ void FlexCellStore::SetRows(int rows)
             std::vector<QString> header;
             if (rows == 1)
                 Decode(m_rows[0], header);
-            m_pages.clear();
+            m_pages.Clear();
             m_emptyRow = Encode(nullptr, 0);
             if (rows == 1)
                 m_rows[0] = header.empty() ? m_emptyRow : Encode(header.data(), int(header.size()));
@@ -265,8 +244,5 @@ void FlexCellStore::Remove(int r)
 
 size_t FlexCellStore::MemoryBytes() const
 {
-    size_t n = m_rows.capacity() * sizeof(RowRef);
-    for (const Page& p : m_pages)
-        n += p.size;
-    return n;
+    return m_rows.capacity() * sizeof(RowRef) + m_pages.MemoryBytes();
 }

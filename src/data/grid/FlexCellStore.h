@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/PageArena.h"
+
 #include <QHash>
 #include <QString>
 
-#include <memory>
 #include <vector>
 
 // The cells of a flex grid, row 0 and column 0 included. Each row is one record of
@@ -55,11 +56,6 @@ private:
         quint32 backColor = kNoColour;
         quint32 flags = 0;
     };
-    struct Page {
-        std::unique_ptr<char[]> data;
-        size_t used = 0;
-        size_t size = 0;
-    };
     struct CellStyle {
         quint32 backColor = kNoColour;
         bool bold = false;
@@ -69,13 +65,12 @@ private:
     // The record's texts; fewer than Cols() when the row was written with fewer columns.
     void Decode(const RowRef& ref, std::vector<QString>& out) const;
     const char* Locate(const RowRef& ref, int c, size_t* len, bool* utf8) const;
-    char* Reserve(size_t bytes, quint32* page, quint32* offset);
     void ShiftStyles(int from, int by);
     static quint64 Key(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
 
     int m_cols = 0;
     std::vector<RowRef> m_rows;
-    std::vector<Page> m_pages;
+    PageArena m_pages;
     RowRef m_emptyRow;
     QHash<quint64, CellStyle> m_styles;
 };
