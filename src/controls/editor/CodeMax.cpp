@@ -729,6 +729,48 @@ int CodeMax::ReplaceAll(const QString& with)
 
 // ---- commands ----
 
+void CodeMax::IndentSelectedLines(bool in)
+{
+    // By line, never by replacing the selection: a part of one line selected must keep its
+    // text (the edit control's own Tab would put a tab in its place).
+    struct Spot {
+        long line, fromEnd, inIndent;
+    };
+    auto spotOf = [this](long pos) {
+        const long line = SendScintilla(SCI_LINEFROMPOSITION, pos);
+        const long lineStart = SendScintilla(SCI_POSITIONFROMLINE, line);
+        const bool inIndent = pos < SendScintilla(SCI_GETLINEINDENTPOSITION, line);
+        return Spot{line, SendScintilla(SCI_GETLINEENDPOSITION, line) - pos, inIndent ? pos - lineStart : -1};
+    };
+    auto posOf = [this](const Spot& s) {
+        if (s.inIndent < 0)
+            return SendScintilla(SCI_GETLINEENDPOSITION, s.line) - s.fromEnd;
+        return qMin(SendScintilla(SCI_POSITIONFROMLINE, s.line) + s.inIndent, SendScintilla(SCI_GETLINEINDENTPOSITION, s.line));
+    };
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const Spot a = spotOf(anchor), c = spotOf(caret);
+    const long first = qMin(a.line, c.line);
+    long last = qMax(a.line, c.line);
+    if (last > first && qMax(anchor, caret) == SendScintilla(SCI_POSITIONFROMLINE, last))
+        --last; // a selection that ends at a line start leaves that line alone
+    long step = SendScintilla(SCI_GETINDENT);
+    if (step <= 0)
+        step = SendScintilla(SCI_GETTABWIDTH);
+    if (step <= 0)
+        step = 1;
+    SendScintilla(SCI_BEGINUNDOACTION);
+    for (long line = first; line <= last; ++line) {
+        const long indent = SendScintilla(SCI_GETLINEINDENTATION, line);
+        const long wanted = in ? (indent / step + 1) * step : qMax(0L, (indent - 1) / step * step);
+        const bool empty = SendScintilla(SCI_GETLINEENDPOSITION, line) == SendScintilla(SCI_POSITIONFROMLINE, line);
+        if (wanted != indent && !(in && empty && last > first)) // no blanks on the empty lines of a block
+            SendScintilla(SCI_SETLINEINDENTATION, line, wanted);
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_SETSEL, posOf(a), posOf(c));
+}
+
 bool CodeMax::ExecuteCommand(int command, const QVariant& data)
 {
     const bool r = RunCommand(command, data);
@@ -741,8 +783,8 @@ bool CodeMax::RunCommand(int command, const QVariant& data)
     switch (command) {
     case CmdUpperCase: SendScintilla(SCI_UPPERCASE); return true;
     case CmdLowerCase: SendScintilla(SCI_LOWERCASE); return true;
-    case CmdIndent: SendScintilla(SCI_TAB); return true;
-    case CmdUnindent: SendScintilla(SCI_BACKTAB); return true;
+    case CmdIndent: IndentSelectedLines(true); return true;
+    case CmdUnindent: IndentSelectedLines(false); return true;
     case CmdSelectAll: SendScintilla(SCI_SELECTALL); return true;
     case CmdFindNext: return FindFromSelection(true);
     case CmdFindPrev: return FindFromSelection(false);

@@ -144,6 +144,8 @@ public:
     // Finds the next (or previous) match from the selection and selects it; on a miss the
     // selection stays and SearchReachedEnd is emitted.
     bool FindFromSelection(bool forward);
+    // Indents (or unindents) every line the selection touches by one indent step.
+    void IndentSelectedLines(bool in);
     int ReplaceAll(const QString& with);
 
     // The handler of an event may cancel the edit control's own action.

@@ -3,6 +3,10 @@
 #include "platform/OleColor.h"
 #include "platform/RegistryStore.h"
 
+#include <QLocale>
+
+#include <cmath>
+
 namespace EditorOptions {
 
 namespace {
@@ -14,15 +18,26 @@ QString General(const QString& name, const QString& def)
 }
 } // namespace
 
-bool RowHighlight() { return General(QStringLiteral("RowHighlight"), QStringLiteral("1")) == QLatin1String("1"); }
-
-long RowHighlightColor()
+bool ReadRowHighlight(const QString& stored)
 {
-    const long def = OleColor::Rgb(205, 215, 231);
+    const QString t = stored.trimmed();
+    if (t.isEmpty())
+        return true;
     bool ok = false;
-    const long v = General(QStringLiteral("RowHighlightColor"), QString::number(def)).toLong(&ok);
-    return ok ? v : def;
+    const double n = QLocale::c().toDouble(t, &ok);
+    return !(ok && std::isfinite(n)) || n == 1;
 }
+
+long ReadRowHighlightColor(const QString& stored)
+{
+    bool ok = false;
+    const qint64 v = stored.trimmed().toLongLong(&ok);
+    return ok && v >= -2147483648LL && v <= 4294967295LL ? long(v) : long(OleColor::Rgb(205, 215, 231));
+}
+
+bool RowHighlight() { return ReadRowHighlight(General(QStringLiteral("RowHighlight"), QStringLiteral("1"))); }
+
+long RowHighlightColor() { return ReadRowHighlightColor(General(QStringLiteral("RowHighlightColor"), QString())); }
 
 bool ClearRedoAfterSave() { return General(QStringLiteral("ClearRedoAfterSave"), QStringLiteral("0")) == QLatin1String("1"); }
 

@@ -8,5 +8,11 @@
 namespace EditorOptions {
 bool RowHighlight();        // "RowHighlight", default on
 long RowHighlightColor();   // "RowHighlightColor", default RGB(205,215,231)
+// What a stored text means, for every reader of the two options (the main window's start-up
+// fills its globals through these): on for a number equal to 1 or for text that is no
+// number, off for any other number; a colour is a 32-bit whole number, anything else the
+// default.
+bool ReadRowHighlight(const QString& stored);
+long ReadRowHighlightColor(const QString& stored);
 bool ClearRedoAfterSave();  // "ClearRedoAfterSave", default off
 } // namespace EditorOptions

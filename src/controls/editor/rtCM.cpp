@@ -442,18 +442,22 @@ void rtCM::HighlightCaretRow(bool force)
     if (gDisableRowHighlight)
         return;
     const int line = CurrentLine();
-    // Typing within a row keeps its colour: no settings read and no marker change per key.
-    if (!force && line == m_lastRow && (m_caretRow < 0 || CodeMax1->LineBackground(line) == m_caretRowColour))
+    // The options are read each time, so a change made in the Options dialog shows at the
+    // next caret event, on the same row too; an unchanged row is left alone.
+    const bool on = EditorOptions::RowHighlight();
+    const long colour = on ? OleColor::FromQColor(OleColor::ToQColor(EditorOptions::RowHighlightColor())) : -1;
+    if (!force && line == m_lastRow && colour == m_caretRowColour
+        && (!on || (m_caretRow == line && CodeMax1->LineBackground(line) == colour)))
         return;
     m_lastRow = line;
+    m_caretRowColour = colour;
     const int lines = CodeMax1->LineCount();
     const long window = CodeMax1->Colour(CodeMax::ColorWindow);
-    if (EditorOptions::RowHighlight()) {
+    if (on) {
         if (m_caretRow >= 0 && m_caretRow < lines && m_caretRow != line)
             CodeMax1->SetLineBackground(m_caretRow, window);
-        CodeMax1->SetLineBackground(line, EditorOptions::RowHighlightColor());
+        CodeMax1->SetLineBackground(line, colour);
         m_caretRow = line;
-        m_caretRowColour = CodeMax1->LineBackground(line);
     } else {
         if (m_caretRow >= 0 && m_caretRow < lines)
             CodeMax1->SetLineBackground(m_caretRow, window);

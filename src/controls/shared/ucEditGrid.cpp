@@ -1010,6 +1010,7 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
         const int mr = MouseRow(), mc = MouseCol();
         const bool dataCell = mr >= 1 && mc >= 1;
         if (event->type() == QEvent::MouseButtonPress) {
+            m_releaseEndsDblClick = false;
             pressOnFixed = !onViewport;
             if (me->button() == Qt::LeftButton && AllowRowMove && onViewport && dataCell) {
                 dragStartCol = mc;
@@ -1021,6 +1022,9 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             if (onViewport) {
                 emit DblClick();
+                // The release that follows would count as a click on the cell: it would
+                // close the editor just opened, or toggle the box a second time.
+                m_releaseEndsDblClick = true;
                 if (mc != chkBoxCol && !pressOnFixed)
                     BeginCellEdit(32);
                 return true;
@@ -1055,6 +1059,10 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
                         MoveRow(dragStartRow, dragRow);
                 }
                 txtSel->hide();
+            }
+            if (m_releaseEndsDblClick) {
+                m_releaseEndsDblClick = false;
+                return true;
             }
         }
         break;

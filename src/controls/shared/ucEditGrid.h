@@ -191,6 +191,7 @@ private:
     bool movingRow = false;
     bool pressOnFixed = false;
     bool skipKeyPress = false;
+    bool m_releaseEndsDblClick = false; // the next release belongs to a double click
     int dragStartCol = 0, dragStartRow = 0;
     int dragCol = 0, dragRow = 0;
 

@@ -111,6 +111,10 @@ bool CTooltip::eventFilter(QObject* watched, QEvent* event)
 
 void CTooltip::ShowTip()
 {
+    // The window may still hold an older title (an empty one never reaches it): with
+    // nothing set here there is no tip.
+    if (m_tipText.isEmpty() && m_title.trimmed().isEmpty())
+        return;
     if (m_window && m_parent && m_parent->isVisible())
         m_window->Popup(m_restPos, m_parent);
 }

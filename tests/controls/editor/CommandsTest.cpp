@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "platform/RegistryStore.h"
+#include "controls/editor/EditorOptions.h"
 #include "controls/editor/EditorTextOps.h"
 #include "platform/OleColor.h"
 
@@ -163,4 +164,70 @@ TEST_F(EditorTest, GoToLineAsksForTheLine)
     ed->GotoLine();
     EXPECT_EQ(ed->CurrentLine(), 2);
     EXPECT_EQ(dialogs.Last().kind, QStringLiteral("msgbox"));
+}
+
+TEST_F(EditorTest, IndentActsOnTheSelectedLinesAndKeepsTheirText)
+{
+    ed->CodeMax1->SendScintilla(QsciScintillaBase::SCI_SETUSETABS, 0L);
+    ed->CodeMax1->SendScintilla(QsciScintillaBase::SCI_SETINDENT, 4L);
+
+    // Part of one line: that line moves, the selected word stays and stays selected.
+    ed->SetText(QStringLiteral("  abc def\r\nnext"));
+    Select(2, 5);
+    ed->Indent();
+    EXPECT_EQ(ed->Text(), QStringLiteral("    abc def\r\nnext"));
+    EXPECT_EQ(ed->SelText(), QStringLiteral("abc"));
+    ed->Unindent();
+    EXPECT_EQ(ed->Text(), QStringLiteral("abc def\r\nnext"));
+    EXPECT_EQ(ed->SelText(), QStringLiteral("abc"));
+    ed->Unindent(); // nothing left to take
+    EXPECT_EQ(ed->Text(), QStringLiteral("abc def\r\nnext"));
+
+    // Several lines, selected backwards, ending at the start of a line that stays: the empty
+    // line in between gets no blanks.
+    ed->SetText(QStringLiteral("a\r\n\r\n      b\r\nc"));
+    Select(ed->CodeMax1->LineStartPosition(3), 0);
+    ed->Indent();
+    EXPECT_EQ(ed->Text(), QStringLiteral("    a\r\n\r\n        b\r\nc"));
+    ed->Unindent();
+    ed->Unindent();
+    EXPECT_EQ(ed->Text(), QStringLiteral("a\r\n\r\nb\r\nc"));
+}
+
+TEST_F(EditorTest, RowHighlightFollowsAnOptionsChangeOnTheSameRow)
+{
+    const QString general = QStringLiteral("Software\\tvk\\general");
+    const long window = ed->CodeMax1->Colour(CodeMax::ColorWindow);
+    // The edit control tells of a caret move when it updates its view.
+    auto moveTo = [&](int pos) {
+        Select(pos, pos);
+        QApplication::processEvents();
+    };
+    ed->SetText(QStringLiteral("abc\r\ndef"));
+    moveTo(1);
+    ASSERT_EQ(ed->CodeMax1->LineBackground(0), OleColor::Rgb(205, 215, 231));
+
+    // The caret moves along its row after each change (typing does the same).
+    RegistryStore::Instance().SetValue(general, QStringLiteral("RowHighlightColor"), QString::number(OleColor::Rgb(1, 2, 3)));
+    moveTo(2);
+    EXPECT_EQ(ed->CodeMax1->LineBackground(0), OleColor::Rgb(1, 2, 3));
+    RegistryStore::Instance().SetValue(general, QStringLiteral("RowHighlight"), QStringLiteral("0"));
+    moveTo(3);
+    EXPECT_EQ(ed->CodeMax1->LineBackground(0), window);
+    RegistryStore::Instance().SetValue(general, QStringLiteral("RowHighlight"), QStringLiteral("True"));
+    moveTo(2);
+    EXPECT_EQ(ed->CodeMax1->LineBackground(0), OleColor::Rgb(1, 2, 3));
+}
+
+TEST(EditorOptions, OneMeaningOfTheStoredHighlightValues)
+{
+    struct Case {
+        const char* stored;
+        bool on;
+    } cases[] = {{"1", true}, {"", true}, {" 1 ", true}, {"1.0", true}, {"True", true}, {"0", false}, {"2", false}, {"-1", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(EditorOptions::ReadRowHighlight(QString::fromLatin1(c.stored)), c.on) << c.stored;
+    EXPECT_EQ(EditorOptions::ReadRowHighlightColor("255"), 255);
+    EXPECT_EQ(EditorOptions::ReadRowHighlightColor("blue"), OleColor::Rgb(205, 215, 231));
+    EXPECT_EQ(EditorOptions::ReadRowHighlightColor(""), OleColor::Rgb(205, 215, 231));
 }

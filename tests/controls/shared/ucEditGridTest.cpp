@@ -316,6 +316,35 @@ TEST(ucEditGrid, MoreButton)
     EXPECT_EQ(more[0], qMakePair(2, 2));
 }
 
+TEST(ucEditGrid, DoubleClickOpensTheEditorAndTogglesABoxOnce)
+{
+    // The whole sequence a double click delivers: press, release, double click, release.
+    auto doubleClick = [](QWidget* w, const QPoint& p) {
+        UiInput::Click(w, p);
+        UiInput::Mouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton, Qt::LeftButton);
+        UiInput::Mouse(w, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    };
+    Grid t;
+    QTableView* view = t.g.GetFlex();
+    // The fixed row and column are the view's headers: grid cell (r, c) is view cell (r-1, c-1).
+    const QPoint cell = view->visualRect(view->model()->index(1, 1)).center();
+    doubleClick(view->viewport(), cell);
+    ASSERT_TRUE(t.g.EditorOpen());
+    EXPECT_EQ(t.g.Editor()->SelText(), QStringLiteral("a2"));
+
+    // A single click afterwards is a click again: it moves on and closes the editor.
+    UiInput::Click(view->viewport(), view->visualRect(view->model()->index(2, 2)).center());
+    EXPECT_FALSE(t.g.EditorOpen());
+
+    const QPoint box = view->visualRect(view->model()->index(1, 0)).center();
+    const int before = t.g.GetRowData(2);
+    doubleClick(view->viewport(), box);
+    EXPECT_NE(t.g.GetRowData(2), before);
+    EXPECT_FALSE(t.g.EditorOpen());
+    UiInput::Click(view->viewport(), box);
+    EXPECT_EQ(t.g.GetRowData(2), before);
+}
+
 TEST(ucEditGrid, HeaderBoxSetsEveryRow)
 {
     Grid t;

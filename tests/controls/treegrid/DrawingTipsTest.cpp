@@ -5,6 +5,8 @@
 #include "controls/treegrid/ucMyGrid3.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -72,6 +74,37 @@ TEST(TreeGridTips, AskedOncePerRowAndCancelGivesTheHostsText)
     t.g.SetShowHotItemToolTip(false);
     t.g.NotifyHotItem(1, 1);
     EXPECT_EQ(asked, 4);
+}
+
+TEST(TreeGridTips, NoTipAskedForShowsNoStaleTitle)
+{
+    SessionGrid t;
+    t.g.SetShowHotItemToolTip(true);
+    QString title = "Blocked", tips = "waits for 12";
+    QObject::connect(&t.g, &ucMyGrid3::BeforeShowToolTip, [&](bool& c, QString& ti, QString& tx) {
+        c = true;
+        ti = title;
+        tx = tips;
+    });
+    QWidget* over = t.g.Grid()->viewport();
+    TooltipWindow* window = t.g.HotTip()->Window();
+    auto restOn = [&](int row) {
+        t.g.NotifyHotItem(row, 1);
+        const QPoint p(20, 10 + row);
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(over->mapToGlobal(p)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(over, &move);
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < t.g.HotTip()->DelayTime() + 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return window->isVisible();
+    };
+    EXPECT_TRUE(restOn(2));
+    window->hide();
+    title.clear();
+    tips.clear();
+    EXPECT_FALSE(restOn(3));
 }
 
 TEST(TreeGridTips, GroupHeadingKeepsThePreviousTip)
