@@ -872,6 +872,8 @@ QString SQLform::OpenFileInNewWorksheet(const QString& path)
 
 void SQLform::OpenFileFrom(const QString& path)
 {
+    if (RunningRefused())
+        return;
     if (!QFileInfo::exists(path)) {
         Dialogs::Get().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" not exist !"), Mb::OKOnly,
                               windowTitle(), this);
@@ -914,6 +916,8 @@ QString SQLform::SetFileDialogFilter() const { return GetFileFilters(); }
 
 void SQLform::OpenFile()
 {
+    if (RunningRefused())
+        return;
     const QStringList files = Dialogs::Get().OpenFileNames(QStringLiteral("Open"), QString(), SetFileDialogFilter(), this);
     for (const QString& path : files) {
         if (!QFileInfo::exists(path)) {
@@ -988,6 +992,8 @@ bool SQLform::SaveWorksheetAs(int index, const QString& suggested, int tabPositi
 
 void SQLform::SaveAllWorksheets()
 {
+    if (RunningRefused())
+        return;
     if (Dialogs::Get().MsgBox(QStringLiteral("Save all workspaces ?"), Mb::YesNo, QString(), this) != Mb::Yes)
         return;
     const int n = m_set.Count();
@@ -1009,6 +1015,10 @@ bool SQLform::CloseWorksheet(int index, int tabPosition)
 {
     if (m_set.IsEmpty())
         return true;
+    // A worksheet is never destroyed under its own run (nor under a sibling's, which
+    // locked it): its statements may still be on the stack.
+    if (RunningRefused())
+        return false;
     if (index == 0)
         index = m_set.SelectedIndex();
     if (tabPosition == 0)
@@ -1046,6 +1056,8 @@ bool SQLform::CloseWorksheet(int index, int tabPosition)
 
 bool SQLform::CloseAllWorksheets(bool ask)
 {
+    if (RunningRefused())
+        return false;
     if (ask && Dialogs::Get().MsgBox(QStringLiteral("Close all workspaces ?"), Mb::YesNo, QString(), this) != Mb::Yes)
         return false;
     m_isClosingAll = true;
@@ -1124,7 +1136,7 @@ bool SQLform::IsAnyWorksheetRunning() const
     for (int pos = 1; pos <= m_set.Count(); ++pos) {
         ucWS* ws = Worksheet(m_set.IndexAt(pos));
         try {
-            if (ws && ws->IsThreadRunning())
+            if (ws && ws->IsRunning())
                 return true;
         } catch (const std::exception&) {
         }
@@ -1510,7 +1522,6 @@ bool SQLform::Invoke(const QString& name, const QVariantList& args)
         {QStringLiteral("PrintSetup"), &rtCM::PrintSetup},
         {QStringLiteral("Undo"), &rtCM::Undo},
         {QStringLiteral("Redo"), &rtCM::Redo},
-        {QStringLiteral("Copy"), &rtCM::Copy},
         {QStringLiteral("Paste"), &rtCM::Paste},
         {QStringLiteral("Cut"), &rtCM::Cut},
         {QStringLiteral("SelectAll"), &rtCM::SelectAll},
@@ -1537,6 +1548,12 @@ bool SQLform::Invoke(const QString& name, const QVariantList& args)
         {QStringLiteral("CountAll"), nullptr},
     };
     try {
+        if (name == QLatin1String("Copy")) {
+            // From the pane that has the focus: the grid, the messages or the editor.
+            if (ucWS* ws = ActiveWorksheet())
+                ws->Copy();
+            return true;
+        }
         if (editor.contains(name)) {
             ucWS* ws = ActiveWorksheet();
             if (!ws || !ws->rtCM1())

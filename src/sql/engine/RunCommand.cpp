@@ -83,13 +83,14 @@ bool RunCommand::TakeRequest(const QString& pSQL, bool checkVariable, Request& r
 
 void RunCommand::RunSQL(const QString& pSQL, bool CheckVariable)
 {
-    Request r;
-    if (m_running || m_lock.isLocking()) {
-        // waits its turn: runs when the run under way has ended
-        if (TakeRequest(pSQL, CheckVariable, r))
-            m_queue.append(r);
+    // A run under way (this worksheet's, or a sibling's that locked it): a second Run is
+    // dropped, never kept for later, so a repeated key press cannot run a statement twice.
+    if (m_running || m_lock.isLocking())
         return;
-    }
+    Request r;
+    // Running from here on: the messages let through below may hold a close of this
+    // worksheet, which must find it busy.
+    m_running = true;
     m_host.ClearResults();
     m_host.SetBusyPointer(true);
     m_host.PumpMessages();
@@ -97,28 +98,13 @@ void RunCommand::RunSQL(const QString& pSQL, bool CheckVariable)
     if (!TakeRequest(pSQL, CheckVariable, r)) {
         m_state.RunAsReport = false;
         m_host.SetBusyPointer(false);
+        m_running = false;
         return;
     }
     Run(r);
-    ResumeWaiting();
 }
 
-void RunCommand::ResumeWaiting()
-{
-    while (!m_running && !m_queue.isEmpty() && !m_lock.isLocking()) {
-        const Request r = m_queue.takeFirst();
-        m_host.ClearResults();
-        m_host.SetBusyPointer(true);
-        m_state.RecordHistory = true;
-        Run(r);
-    }
-}
-
-void RunCommand::Stop()
-{
-    m_stopped = true;
-    m_queue.clear();
-}
+void RunCommand::Stop() { m_stopped = true; }
 
 void RunCommand::Run(const Request& r)
 {

@@ -14,8 +14,8 @@ class VariableList;
 
 // The worksheet's Run: the text handed in, else the selection, else the block at the caret,
 // cut at blank lines and run statement by statement under the execution lock. A Run that
-// arrives while one is under way waits its turn; Stop ends the statement that runs and
-// drops the rest of the run and the waiting runs.
+// arrives while the lock is held returns at once; Stop ends the statement that runs and
+// drops the rest of the run.
 class RunCommand {
 public:
     RunCommand(WorksheetHost& host, WorksheetRunState& state, ExecutionLock& lock, StatementBlock& block,
@@ -23,11 +23,8 @@ public:
 
     void RunSQL(const QString& pSQL = QString(), bool CheckVariable = true);
     void Stop();
-    // Starts the runs that wait, once the lock is free (the SQL window unlocks this
-    // worksheet after a sibling's run).
-    void ResumeWaiting();
+    // From the start of a run to its end, between its statements too.
     bool IsRunning() const { return m_running; }
-    int Waiting() const { return m_queue.size(); }
 
     // One statement of a run text and where its lines stand in the editor.
     struct Statement {
@@ -53,7 +50,6 @@ private:
     StatementBlock& m_block;
     StatementExecutor& m_executor;
     VariableList& m_variables;
-    QVector<Request> m_queue;
     bool m_running = false;
     bool m_stopped = false;
 };

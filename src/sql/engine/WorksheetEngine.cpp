@@ -28,12 +28,7 @@ void WorksheetEngine::Stop()
     m_call.Cancel();
 }
 
-void WorksheetEngine::LockObjects(bool pFlag)
-{
-    m_lock.LockObjects(pFlag);
-    if (!pFlag)
-        QTimer::singleShot(0, m_worker.get(), [this] { m_run.ResumeWaiting(); });
-}
+void WorksheetEngine::LockObjects(bool pFlag) { m_lock.LockObjects(pFlag); }
 
 QString WorksheetEngine::GetRecordSet(const QString& sql, int kind)
 {

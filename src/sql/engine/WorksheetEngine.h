@@ -31,8 +31,10 @@ public:
     QString GetRecordSet(const QString& sql, int kind);
     bool IsThreadRunning() const { return m_call.IsThreadRunning(); }
 
-    // The SQL window calls this on its other worksheets; unlocking starts their waiting runs.
+    // The SQL window calls this on its other worksheets while one of them runs.
     void LockObjects(bool pFlag);
+    // A run is under way: from its start to its end, between its statements too.
+    bool IsRunning() const { return m_run.IsRunning() || m_call.IsThreadRunning(); }
     void LockExecute(bool pFlag) { m_lock.LockExecute(pFlag); }
     bool isLocking() const { return m_lock.isLocking(); }
 

@@ -649,6 +649,23 @@ void ucWS::CopyPlan()
     Step([&] { m_plan->CopyExePlan(); });
 }
 
+void ucWS::Copy()
+{
+    QWidget* pane = m_activePane;
+    if (!pane)
+        return;
+    Step([&] {
+        if (pane == m_editor || pane == m_messages || pane == m_advisor)
+            static_cast<rtCM*>(pane)->Copy();
+        else if (pane == m_plan)
+            m_plan->CopyExePlan();
+        else if (pane == m_results)
+            m_results->Copy();
+        else if (pane == m_history || pane == m_stat)
+            static_cast<ucMyGrid*>(pane)->Copy();
+    });
+}
+
 void ucWS::ExpandNode()
 {
     SelectTab(QStringLiteral("execution_plan"));
@@ -740,6 +757,8 @@ bool ucWS::IsThreadRunning() const
 }
 
 bool ucWS::isLocking() const { return m_engine->isLocking(); }
+
+bool ucWS::IsRunning() const { return m_engine && m_engine->IsRunning(); }
 
 void ucWS::LockExecute(bool flag)
 {

@@ -94,6 +94,11 @@ public:
     void ShowSQLBuilder();
     void ShowSQLMasterBuilder();
     void CopyPlan();
+    // Copies from the pane that last had the focus: an editor's selection, the plan as
+    // text, the current result grid's or another grid's selected cells.
+    void Copy();
+    // A run is under way, from its start to its end (between its statements too).
+    bool IsRunning() const;
     void ExpandNode();
     void CollapseNode();
     void ExportRecord(const QString& exportType);

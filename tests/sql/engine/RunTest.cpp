@@ -109,35 +109,41 @@ TEST_F(Run, DbmsOutputQuestionAndOneFetchAfterTheRun)
     EXPECT_TRUE(dialogs.shown.isEmpty()); // already on
 }
 
-TEST_F(Run, SecondRunWaitsItsTurn)
+TEST_F(Run, ARunThatArrivesWhileLockedReturnsAtOnce)
 {
+    // A repeated Ctrl+Enter during an INSERT: the second Run is dropped, not kept for later.
     bool locked = false;
-    bool queued = false;
+    int again = 0;
     host.onExecuteStart = [&] {
         locked = engine.isLocking();
-        if (!queued) {
-            queued = true;
-            engine.RunSQL("select 2 from dual");
-            EXPECT_EQ(engine.Run().Waiting(), 1);
+        if (again++ == 0) {
+            engine.RunSQL();
+            engine.RunSQL("insert into t values (2)");
         }
     };
-    engine.RunSQL("select 1 from dual");
+    host.editor = "insert into t values (1)";
+    engine.RunSQL();
     EXPECT_TRUE(locked);
-    EXPECT_EQ(driver->Statements(), (QStringList{"select 1 from dual", "select 2 from dual"}));
-    EXPECT_EQ(host.events.count("unlock"), 2);
+    EXPECT_EQ(driver->Statements(), QStringList{"insert into t values (1)"});
+    EXPECT_EQ(host.events.count("lock"), 1);
+    EXPECT_EQ(host.events.count("unlock"), 1);
     EXPECT_FALSE(engine.isLocking());
+    EXPECT_FALSE(engine.IsRunning());
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(driver->Statements().size(), 1);
 }
 
-TEST_F(Run, RunWaitsForASiblingAndStartsWhenUnlocked)
+TEST_F(Run, ARunWhileASiblingRunsDoesNothingThenOrLater)
 {
     engine.LockObjects(true); // the SQL window locked us for another worksheet's run
     engine.RunSQL("select 1 from dual");
     EXPECT_TRUE(driver->Statements().isEmpty());
     engine.LockObjects(false);
-    QElapsedTimer t;
-    t.start();
-    while (driver->Statements().isEmpty() && t.elapsed() < 2000)
+    for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    EXPECT_TRUE(driver->Statements().isEmpty());
+    engine.RunSQL("select 1 from dual");
     EXPECT_EQ(driver->Statements(), QStringList{"select 1 from dual"});
 }
 

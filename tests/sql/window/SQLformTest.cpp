@@ -17,6 +17,8 @@
 #include "../worksheet/KilledSessionDriver.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -432,4 +434,78 @@ TEST_F(SqlWindowTest, TheLastOpenListIsWrittenEvenWhenTheCloseIsRefused)
     QFile f(LastOpenList::Path());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), a + QStringLiteral("\r\n"));
+}
+
+TEST_F(SqlWindowTest, NothingClosesOrOpensBetweenTheStatementsOfARun)
+{
+    w->ToolbarClick(QStringLiteral("new"));
+    w->SelectTab(1);
+    QPointer<ucWS> ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText(QStringLiteral("update departments set name = name where dept_id = 10\r\n\r\n"
+                                        "select count(*) from departments"));
+    ws->SetIsChange(false);
+    ws->rtCM1()->SelectAll();
+
+    // The moment the second statement has been echoed and is not sent yet.
+    int tries = 0;
+    int messagesThen = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (tries || !ws || !ws->IsRunning() || ws->IsThreadRunning()
+            || ws->txtScriptOut()->Text().count(QStringLiteral("SQL>")) != 2)
+            return;
+        ++tries;
+        messagesThen = int(ws->txtScriptOut()->Text().size());
+        dialogs.shown.clear();
+        if (w->mySid != -1)
+            dialogs.Answer(Mb::No); // do not kill the session
+        EXPECT_FALSE(w->close());
+        w->TabMenuCommand(QStringLiteral("Close"));
+        EXPECT_FALSE(w->CloseWorksheet(0, 0));
+        EXPECT_FALSE(w->CloseAllWorksheets(true));
+        w->SaveAllWorksheets();
+        w->Invoke(QStringLiteral("OpenFile"));
+    });
+    poll.start();
+    ws->TBClick(QStringLiteral("run2"));
+    poll.stop();
+
+    ASSERT_EQ(tries, 1);
+    ASSERT_TRUE(ws);
+    EXPECT_EQ(w->Tabs().Count(), 2);
+    ASSERT_EQ(dialogs.shown.size(), 6);
+    for (int i = w->mySid != -1 ? 1 : 0; i < 6; ++i) {
+        EXPECT_EQ(dialogs.shown[i].kind, "msgbox");
+        EXPECT_EQ(dialogs.shown[i].text, QStringLiteral("Query is running, please wait.")) << i;
+    }
+    // The run went on to its second statement.
+    EXPECT_GT(ws->txtScriptOut()->Text().size(), messagesThen);
+    EXPECT_FALSE(ws->IsRunning());
+
+    // Once it has ended the same commands act again.
+    dialogs.shown.clear();
+    EXPECT_TRUE(w->CloseWorksheet(0, 0));
+    EXPECT_EQ(w->Tabs().Count(), 1);
+}
+
+TEST_F(SqlWindowTest, EditCopyCopiesFromThePaneThatHasTheFocus)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText(QStringLiteral("select 'from editor' from dual"));
+    ws->rtCM1()->SelectAll();
+    ws->txtScriptOut()->SetText(QStringLiteral("from messages"));
+    ws->txtScriptOut()->SelectAll();
+    QApplication::setActiveWindow(w);
+
+    ws->txtScriptOut()->setFocus();
+    QApplication::processEvents();
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(w->Invoke(QStringLiteral("Copy")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("from messages"));
+
+    ws->rtCM1()->setFocus();
+    QApplication::processEvents();
+    w->Invoke(QStringLiteral("Copy"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("select 'from editor' from dual"));
 }
