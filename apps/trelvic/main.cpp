@@ -23,10 +23,10 @@ int main(int argc, char** argv)
 
     MDIForm1 frame;
     RegisterWindowKinds();
-    CreateLogonWindow(&frame);
     frmSplash splash;
-    ProgramStart::Run(frame, &splash, [] { ConvertScriptIndex(); });
-    int rc = app.exec();
+    const int rc = ProgramStart::Exec(
+        frame, &splash, [] { ConvertScriptIndex(); }, [&frame] { CreateLogonWindow(&frame); },
+        [] { return QApplication::exec(); });
     ProgramFolder::ClearTemp();
     return rc;
 }

@@ -56,6 +56,12 @@ QString ChildWindow::ReLoaddb(const QString& server, const QString& user, const 
     }
 }
 
+QString ChildWindow::FormType() const
+{
+    QWidget* form = const_cast<ChildWindow*>(this)->Form();
+    return form ? QString::fromLatin1(form->metaObject()->className()) : QString();
+}
+
 ChildWindow* ChildWindow::Of(QWidget* form)
 {
     // Child windows derive from QWidget and ChildWindow both, so a cross-cast finds them.

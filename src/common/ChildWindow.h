@@ -30,6 +30,10 @@ public:
     int fidx = 0;       // number in the main window's window list; 0 until registered
     int ColorIndex = -1; // -1 no theme, 0 to 6 a theme
 
+    // The form's class name ("SQLform", "frmProcBuilder", ...): what the main window sorts
+    // its menus by. The kind code is no guide: several codes make one window.
+    virtual QString FormType() const;
+
     // False for windows that take no connection members (the security window).
     virtual bool TakesConnection() const { return true; }
 

@@ -6,6 +6,7 @@ QString gGridFontName;
 int gGridFontSize = 0;
 bool gObjectMultiRow = false;
 int gWriteLog = 0;
+QString gDefaultTNS;
 bool gShowFullPath = false;
 bool gRowHighlight = false;
 qint64 gRowHighlightColor = 205 + 256 * 215 + 65536 * 231;

@@ -11,6 +11,7 @@ extern QString gGridFontName;     // "GridFontName"
 extern int gGridFontSize;         // "GridFontSize", 0 keeps the grids' own size
 extern bool gObjectMultiRow;      // "ObjectMultiRow"
 extern int gWriteLog;             // "writelog"
+extern QString gDefaultTNS;      // "DefaultTNS", blanks trimmed; also set by each alias resolution
 extern bool gShowFullPath;        // "ShowFullPath"
 extern bool gRowHighlight;        // "RowHighlight"
 extern qint64 gRowHighlightColor; // "RowHighlightColor"

@@ -348,6 +348,8 @@ void LoginForm::OpenChildWindow()
     ChildWindow* window = WindowKinds::Create(QString::fromLatin1(kind->factory));
     if (!window)
         return;
+    // Before Show: the main window sets its menus by it as soon as the window activates.
+    window->gType = gType;
     try {
         SetConnection(window);
         if (kind->show)
@@ -362,7 +364,6 @@ void LoginForm::OpenChildWindow()
         }
         if (kind->loadParameter)
             window->LoadParameter();
-        window->gType = gType;
         if (MainWindowHost* host = MainWindowHost::Get())
             host->AddMenu(window, gUsername + QLatin1Char('@') + gServername);
     } catch (const std::exception& e) {

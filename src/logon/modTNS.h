@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MainOptions.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +14,9 @@ class QComboBox;
 // "host:[port]:sid" is a direct address by SID (the logon window's SID choice, kept in a
 // form the readers can tell apart); anything else is an alias.
 
-// Full path of the chosen tnsnames.ora, or empty for the Oracle home's own.
-extern QString gDefaultTNS;
+// gDefaultTNS: full path of the chosen tnsnames.ora, or empty for the one TnsNamesFile
+// finds. The file's text is read by TnsNames (ora/core), the reader the database layer
+// uses too.
 
 // Empties the combo's list and adds every alias of the file in use; never fails.
 void LoadTNSAliases(QComboBox* combo);
@@ -34,14 +37,7 @@ void SplitDirectConnect(const QString& directAddress, QString& host, QString& po
 bool IsSidAddress(const QString& serverText);
 // "host:port:sid" from its parts.
 QString MakeSidAddress(const QString& host, const QString& port, const QString& sid);
-// Whole text of the file in use; empty when no file is found.
-QString ReadTNSNamesFile();
 // Whole file as text; ok is false when it cannot be opened.
 QString ReadFileContents(const QString& path, bool* ok);
 // The Oracle home, or empty.
 QString FindOracleHome();
-// The tnsnames.ora the Oracle client uses when none is chosen: the home's own, then
-// $TNS_ADMIN's, then the program folder's shipped one.
-QString ClientTNSNamesPath();
-QString GetTNSAliasName(const QString& matchText);
-QString ExtractTNSEntry(const QString& matchText, const QString& searched);

@@ -422,7 +422,7 @@ void MDIForm1::SetButtons(QWidget* form)
     const bool isMain = !form || form == this;
     ChildWindow* child = isMain ? nullptr : ChildWindow::Of(form);
     using WC = MenuEnabling::WindowClass;
-    const WC cls = isMain ? WC::Main : child ? MenuEnabling::ClassOfKind(child->gType) : WC::Other;
+    const WC cls = isMain ? WC::Main : child ? MenuEnabling::ClassOfType(child->FormType()) : WC::Other;
     int editorMode = 0;
     if (cls == WC::Sql) {
         Step([&] {
@@ -851,7 +851,7 @@ void MDIForm1::ForwardEditorCommand(const QString& member)
     if (!child)
         return;
     using WC = MenuEnabling::WindowClass;
-    const WC cls = MenuEnabling::ClassOfKind(child->gType);
+    const WC cls = MenuEnabling::ClassOfType(child->FormType());
     if (cls != WC::Sql && cls != WC::Procedure && cls != WC::Debugger)
         return;
     Step([&] { child->Invoke(member); });
@@ -860,7 +860,7 @@ void MDIForm1::ForwardEditorCommand(const QString& member)
 void MDIForm1::ForwardDebugCommand(const QString& member)
 {
     ChildWindow* child = ActiveForm();
-    if (!child || MenuEnabling::ClassOfKind(child->gType) != MenuEnabling::WindowClass::Debugger)
+    if (!child || MenuEnabling::ClassOfType(child->FormType()) != MenuEnabling::WindowClass::Debugger)
         return;
     Step([&] { child->Invoke(member); });
 }

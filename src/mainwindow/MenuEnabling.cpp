@@ -2,18 +2,18 @@
 
 #include "mainwindow/MenuTree.h"
 
-MenuEnabling::WindowClass MenuEnabling::ClassOfKind(const QString& kind)
+MenuEnabling::WindowClass MenuEnabling::ClassOfType(const QString& formType)
 {
-    if (kind == QLatin1String("SqlWin"))
+    if (formType == QLatin1String("SQLform"))
         return WindowClass::Sql;
-    if (kind == QLatin1String("ProWin"))
+    if (formType == QLatin1String("frmProcBuilder"))
         return WindowClass::Procedure;
-    if (kind == QLatin1String("DebWin"))
+    if (formType == QLatin1String("frmDebug"))
         return WindowClass::Debugger;
-    static const QStringList reconnectable = {QStringLiteral("DatWin"), QStringLiteral("SesWin"),
-                                              QStringLiteral("TopSQL"), QStringLiteral("SrhObj"),
-                                              QStringLiteral("Storage")};
-    if (reconnectable.contains(kind))
+    static const QStringList reconnectable = {QStringLiteral("frmViewData"), QStringLiteral("frmViewSess"),
+                                              QStringLiteral("frmTopSQL"), QStringLiteral("frmViewAllObject"),
+                                              QStringLiteral("frmStorage")};
+    if (reconnectable.contains(formType))
         return WindowClass::Reconnectable;
     return WindowClass::Other;
 }

@@ -20,8 +20,8 @@ public:
         }
     };
 
-    // The class of a child window by its window-kind code.
-    static WindowClass ClassOfKind(const QString& kind);
+    // The class of a child window by its form type (ChildWindow::FormType).
+    static WindowClass ClassOfType(const QString& formType);
     // editorMode is what an SQL window answers for "EditorMode" (0: its editor shows).
     static States For(WindowClass cls, int editorMode = 0);
 

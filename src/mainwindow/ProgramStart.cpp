@@ -6,13 +6,15 @@
 #include "common/frmSplash.h"
 #include "common/modProperties.h"
 #include "mainwindow/MDIForm1.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QScreen>
 
 #include <exception>
 
-bool ProgramStart::Run(MDIForm1& form, frmSplash* splash, const std::function<void()>& conversions)
+bool ProgramStart::Run(MDIForm1& form, frmSplash* splash, const std::function<void()>& conversions,
+                       const std::function<void()>& afterLoad, QString* failure)
 {
     try {
         CheckDebugMode();
@@ -33,6 +35,8 @@ bool ProgramStart::Run(MDIForm1& form, frmSplash* splash, const std::function<vo
         }
         WriteDebugLog(QStringLiteral("Load Mainform"));
         form.Load(splash);
+        if (afterLoad)
+            afterLoad();
         // Where no window manager maximises, the frame still fills the screen.
         if (QScreen* screen = form.screen())
             form.setGeometry(screen->availableGeometry());
@@ -43,7 +47,24 @@ bool ProgramStart::Run(MDIForm1& form, frmSplash* splash, const std::function<vo
             splash->close();
         return true;
     } catch (const std::exception& e) {
-        WriteDebugLog(QStringLiteral("Error: Main(): ") + QString::fromUtf8(e.what()));
+        const QString text = QString::fromUtf8(e.what());
+        WriteDebugLog(QStringLiteral("Error: Main(): ") + text);
+        if (failure)
+            *failure = text;
+        if (splash)
+            splash->close();
         return false;
     }
+}
+
+int ProgramStart::Exec(MDIForm1& form, frmSplash* splash, const std::function<void()>& conversions,
+                       const std::function<void()>& afterLoad, const std::function<int()>& eventLoop)
+{
+    QString failure;
+    if (!Run(form, splash, conversions, afterLoad, &failure) && !form.isVisible()) {
+        // Nothing is on the screen: a process left without a window could only be killed.
+        Dialogs::Get().MsgBox(failure.isEmpty() ? QStringLiteral("Trelvic could not start.") : failure, Mb::OKOnly | Mb::Critical);
+        return 1;
+    }
+    return eventLoop ? eventLoop() : 0;
 }

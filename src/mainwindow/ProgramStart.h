@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class MDIForm1;
@@ -10,7 +12,14 @@ class frmSplash;
 // option, the splash window, the main window's load and StartMDI.
 class ProgramStart {
 public:
-    // conversions runs the one-time conversions (script index, saved connections).
-    // Returns false when a step failed ("Error: Main(): " is logged).
-    static bool Run(MDIForm1& form, frmSplash* splash, const std::function<void()>& conversions = {});
+    // conversions runs the one-time conversions (script index, saved connections);
+    // afterLoad runs once the main window has read the options, before StartMDI (the logon
+    // window is made there, so that its alias list follows "DefaultTNS").
+    // Returns false when a step failed ("Error: Main(): " is logged, the text in failure).
+    static bool Run(MDIForm1& form, frmSplash* splash, const std::function<void()>& conversions = {},
+                    const std::function<void()>& afterLoad = {}, QString* failure = nullptr);
+    // Run, then the event loop. A failure before the main window shows ends the program:
+    // its message is shown and 1 returned, the loop never entered.
+    static int Exec(MDIForm1& form, frmSplash* splash, const std::function<void()>& conversions,
+                    const std::function<void()>& afterLoad, const std::function<int()>& eventLoop);
 };

@@ -1,5 +1,7 @@
 #include "mainwindow/StartupOptions.h"
 
+#include "controls/editor/EditorOptions.h"
+
 #include "common/MainOptions.h"
 #include "common/ProgramState.h"
 #include "common/modProperties.h"
@@ -62,14 +64,6 @@ void StartupOptions::ReadColor(const QString& text, qint64& value)
         value = n;
 }
 
-bool StartupOptions::ReadHighlight(const QString& text)
-{
-    double n = 0;
-    if (!ToNumber(text, n))
-        return true;
-    return n == 1;
-}
-
 void StartupOptions::ReadAutoCommit() { gAutoCommit = IsOne(Prop("autocommit", QStringLiteral("0"))); }
 
 void StartupOptions::ReadLoadLastFiles() { gLoadLastFiles = IsOne(Prop("LoadLastFiles", QStringLiteral("1"))); }
@@ -83,8 +77,10 @@ void StartupOptions::ReadDisplayOptions()
     // the result grids' own option loader; the main window reads the rest in table order.
     ReadBoolean(Prop("ObjectMultiRow", QStringLiteral("1")), gObjectMultiRow);
     ReadInteger(Prop("writelog", QStringLiteral("0")), gWriteLog);
+    gDefaultTNS = Prop("DefaultTNS", QString()).trimmed();
     ReadBoolean(Prop("ShowFullPath", QStringLiteral("True")), gShowFullPath);
-    gRowHighlight = ReadHighlight(Prop("RowHighlight", QStringLiteral("1")));
-    ReadColor(Prop("RowHighlightColor", Rgb(205, 215, 231)), gRowHighlightColor);
+    // The editor reads these two with the same rule at every caret move.
+    gRowHighlight = EditorOptions::ReadRowHighlight(Prop("RowHighlight", QStringLiteral("1")));
+    gRowHighlightColor = EditorOptions::ReadRowHighlightColor(Prop("RowHighlightColor", Rgb(205, 215, 231)));
     gClearRedoAfterSave = IsOne(Prop("ClearRedoAfterSave", QStringLiteral("0")));
 }

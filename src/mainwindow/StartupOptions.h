@@ -15,8 +15,6 @@ public:
     static void ReadInteger(const QString& text, int& value);
     // A 32-bit whole number; unreadable text leaves value as it was.
     static void ReadColor(const QString& text, qint64& value);
-    // On for a number equal to 1 or for text that is no number; off for any other number.
-    static bool ReadHighlight(const QString& text);
 
     // Reads "autocommit" into gAutoCommit.
     static void ReadAutoCommit();

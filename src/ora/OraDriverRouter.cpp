@@ -3,11 +3,9 @@
 #include "ora/embedded/EmbeddedDriver.h"
 #include "ora/odbc/OdbcDriver.h"
 #include "ora/core/TnsNames.h"
-#include "platform/ProgramFolder.h"
+#include "ora/core/TnsNamesFile.h"
 
 #include "ora/core/OraError.h"
-
-#include <QFile>
 
 #include <mutex>
 
@@ -44,11 +42,7 @@ OraDriverRouter::Route OraDriverRouter::Resolve(const QString& connect)
 
 QString OraDriverRouter::LookupAlias(const QString& alias)
 {
-    const QString own = ProgramFolder::File(QStringLiteral("tnsnames.ora"));
-    if (QFile::exists(own))
-        return TnsNames::Lookup(own, alias);
-    // Not seeded yet: the shipped file.
-    return TnsNames::Lookup(ProgramFolder::ShareDir() + QStringLiteral("/tnsnames.ora"), alias);
+    return TnsNames::Find(TnsNamesFile::Entries(TnsNamesFile::ChosenFile()), alias.trimmed()).simplified();
 }
 
 void OraDriverRouter::SetOverride(std::shared_ptr<OraDriver> driver)

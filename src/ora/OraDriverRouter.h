@@ -18,8 +18,8 @@ public:
     // Raises ORA-12154 for a plain alias that no tnsnames.ora knows.
     static Route Resolve(const QString& connect);
 
-    // The descriptor of an alias in the program folder's tnsnames.ora (the shipped one while
-    // the folder has none), empty when absent.
+    // The descriptor of an alias in the tnsnames.ora in use (TnsNamesFile), on one line;
+    // empty when absent.
     static QString LookupAlias(const QString& alias);
 
     // Every logon goes to this driver until it is cleared (nullptr).

@@ -1,17 +1,24 @@
 #include "logon/LoginForm.h"
 
 #include "LogonTestSupport.h"
+#include "common/MainOptions.h"
 #include "common/ProgramState.h"
+#include "common/modProperties.h"
 #include "common/WindowKinds.h"
 #include "logon/frmChangePassword.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "platform/ProgramFolder.h"
 #include "support/QtPrint.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -101,6 +108,8 @@ TEST_F(Broker, SilentLogonMakesOnlyTheWindowKindsOfTheTable)
         TestWindow* w = Made();
         EXPECT_EQ(w->calls, c.steps);
         EXPECT_EQ(w->gType, c.code);
+        if (c.steps.contains("Show"))
+            EXPECT_EQ(w->typeAtShow, c.code);
         EXPECT_EQ(w->username, "SCOTT");
         EXPECT_EQ(w->servername, "Prod");
         EXPECT_EQ(w->password, "tiger");
@@ -423,4 +432,53 @@ TEST_F(Broker, OtherFailuresNeverAskForANewPassword)
     QTest::qWait(50);
     EXPECT_FALSE(asked);
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-01017"));
+}
+
+TEST_F(Broker, AChosenTnsnamesFileAsPeopleWriteItServesTheListTheLookupAndTheLogon)
+{
+    const QString dir = ProgramFolder::File("tns");
+    QDir().mkpath(dir + "/inc");
+    auto write = [](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    const QString path = dir + "/tnsnames.ora";
+    write(path, "# kept by the DBA team\r\n"
+                "PROD = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = prod)(PORT = 1521)))\r\n"
+                "IFILE = inc/demo.ora\r\n"
+                "TEST, TEST.WORLD = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = test)))\r\n");
+    write(dir + "/inc/demo.ora", "MYDEMO =\r\n"
+                                 "  (DESCRIPTION =\r\n"
+                                 "    # (ADDRESS = (PROTOCOL = TCP)(HOST = old)(PORT = 1521))\r\n"
+                                 "    (ADDRESS = (PROTOCOL = embedded)(HOST = localhost)) # (local)\r\n"
+                                 "    (CONNECT_DATA = (SERVICE_NAME = DEMO)))\r\n");
+    GetOrSaveProp(QStringLiteral("DefaultTNS"), path, true);
+    gDefaultTNS = path; // as the main window's start-up leaves it
+    form = std::make_unique<LoginForm>();
+
+    QStringList aliases;
+    for (int i = 0; i < form->servername->count(); ++i)
+        aliases << form->servername->itemText(i);
+    EXPECT_EQ(aliases, (QStringList{"PROD", "MYDEMO", "TEST", "TEST.WORLD", "DEMO"}));
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    EXPECT_TRUE(form->lbTNS->font().bold());
+    EXPECT_TRUE(form->cmdViewTNS->isEnabled());
+
+    form->servername->setEditText("mydemo");
+    form->ViewTNSClick();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("(PROTOCOL = embedded)")) << dialogs.Last().text.toStdString();
+    EXPECT_FALSE(dialogs.Last().text.contains("#"));
+    form->hide();
+
+    dialogs.shown.clear();
+    Silent("SqlWin", "mydemo", "demo", "demo");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    ASSERT_EQ(MadeCount(), 1);
+    EXPECT_EQ(Made()->oraDatabase->Connect(), "DEMO");
+    GetOrSaveProp(QStringLiteral("DefaultTNS"), QString(), true);
+    gDefaultTNS.clear();
 }

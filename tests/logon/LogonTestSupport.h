@@ -21,8 +21,13 @@ public:
     void ResetSQLConnection() override { calls << QStringLiteral("ResetSQLConnection"); }
     void LoadLastOpen() override { calls << QStringLiteral("LoadLastOpen"); }
     void LoadParameter() override { calls << QStringLiteral("LoadParameter"); }
-    void Show() override { calls << QStringLiteral("Show"); }
+    void Show() override
+    {
+        calls << QStringLiteral("Show");
+        typeAtShow = gType;
+    }
     QStringList calls;
+    QString typeAtShow; // the main window sorts its menus by the kind as the window shows
     static QList<TestWindow*>& All()
     {
         static QList<TestWindow*> all;

@@ -52,9 +52,9 @@ using TnsNames = ResetChoice;
 
 TEST_F(TnsNames, RecognisesTheAliasFormsAndSkipsTheOthers)
 {
-    // Skipped: a commented line, a one-character name, an alias list, a hyphenated name,
-    // IFILE; a second definition is listed again.
-    EXPECT_EQ(TNSAliases(kFile), (QStringList{"PROD", "OLD", "NEXTLINE.WORLD", "PROD"}));
+    // Skipped: a commented line, a one-character name, a hyphenated name, an IFILE whose
+    // file is missing; both names of a list are listed; a second definition is listed again.
+    EXPECT_EQ(TNSAliases(kFile), (QStringList{"PROD", "OLD", "A1", "A2", "NEXTLINE.WORLD", "PROD"}));
     EXPECT_EQ(TNSAliases("FIRST=(DESCRIPTION=(A=1))"), QStringList{"FIRST"});
     EXPECT_EQ(TNSAliases(""), QStringList{});
 }
@@ -131,15 +131,17 @@ TEST_F(TnsNames, AliasesResolveThroughTheChosenFileOnly)
     EXPECT_EQ(ResolveConnectString("LF"), "(DESCRIPTION =\n (A = 1))");
 }
 
-TEST_F(TnsNames, AMissingChosenFileListsNothingAndFailsEveryAlias)
+TEST_F(TnsNames, AMissingChosenFileListsOnlyTheDemoAndFailsEveryOtherAlias)
 {
     QString path = ProgramFolder::File("gone.ora");
     ChooseFile(path);
     QComboBox combo;
     combo.addItem("stale");
     LoadTNSAliases(&combo);
-    EXPECT_EQ(combo.count(), 0);
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0), "DEMO");
     EXPECT_THROW(ResolveConnectString("PROD"), OraError);
+    EXPECT_TRUE(ResolveConnectString("demo").contains("PROTOCOL = embedded"));
     EXPECT_FALSE(QFile::exists(path));
 }
 

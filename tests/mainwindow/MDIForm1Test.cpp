@@ -20,6 +20,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -141,6 +143,41 @@ TEST_F(MainWindowTest, StartUpWithoutAUserOpensTheLogonForASqlWindow)
     gDebugMode = false;
 }
 
+TEST_F(MainWindowTest, TheChosenTnsnamesFileIsReadBeforeTheLogonWindowIsMade)
+{
+    GetOrSaveProp(QStringLiteral("DefaultTNS"), QStringLiteral("  /data/chosen.ora "), true);
+    gDefaultTNS.clear();
+    QString seenByLogon = QStringLiteral("not made");
+    MDIForm1 form;
+    ASSERT_TRUE(ProgramStart::Run(form, nullptr, {}, [&] { seenByLogon = gDefaultTNS; }));
+    EXPECT_EQ(seenByLogon, "/data/chosen.ora");
+    ASSERT_EQ(logon.calls.size(), 1); // StartMDI follows
+    GetOrSaveProp(QStringLiteral("DefaultTNS"), QString(), true);
+    gDefaultTNS.clear();
+}
+
+TEST_F(MainWindowTest, AFailureBeforeTheFirstWindowEndsTheProgramWithItsMessage)
+{
+    MDIForm1 form;
+    bool looped = false;
+    const int rc = ProgramStart::Exec(
+        form, nullptr, [] { throw std::runtime_error("scripts.xml: permission denied"); }, {},
+        [&] {
+            looped = true;
+            return 0;
+        });
+    EXPECT_EQ(rc, 1);
+    EXPECT_FALSE(looped);
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "scripts.xml: permission denied");
+    EXPECT_TRUE(logon.calls.isEmpty());
+
+    // Once the frame is up the program goes on.
+    MDIForm1 shown;
+    EXPECT_EQ(ProgramStart::Exec(shown, nullptr, {}, {}, [&] { return 7; }), 7);
+}
+
 TEST_F(MainWindowTest, NoDebugLogOutsideDebugMode)
 {
     gCommandLine = QStringLiteral("scott/DEMO/SqlWin/other");
@@ -192,6 +229,23 @@ TEST_F(MainWindowTest, MenusFollowTheActiveWindowKind)
     EXPECT_FALSE(Enabled(*form, "mnuOpenFile"));
     EXPECT_TRUE(Enabled(*form, "mnuStepInto"));
     EXPECT_FALSE(Enabled(*form, "mnuReconnectAs"));
+}
+
+TEST_F(MainWindowTest, AWindowsMenuClassFollowsItsTypeNotTheLetterCaseOfItsKind)
+{
+    auto form = Frame();
+    // The Tools menu opens the SQL window under "SQLWIN"; a window not yet given a kind
+    // is sorted all the same.
+    for (const char* kind : {"SQLWIN", ""}) {
+        SCOPED_TRACE(kind);
+        TestChild* sql = Open(*form, kind);
+        sql->formType = "SQLform";
+        form->SetButtons(sql);
+        for (const char* item : {"mnuCopy", "mnuFind", "mnuOpenFile", "mnuSaveFile", "mnuPrint", "mnuReconnectAs"})
+            EXPECT_TRUE(Enabled(*form, item)) << item;
+        form->Item("mnuCopy")->trigger();
+        EXPECT_EQ(sql->invoked, QStringList{"Copy"});
+    }
 }
 
 TEST_F(MainWindowTest, CommandsGoByNameToEditorWindowsOnly)

@@ -9,31 +9,31 @@ using WC = MenuEnabling::WindowClass;
 TEST(MenuEnabling, StatesByWindowClass)
 {
     struct Case {
-        const char* kind; // null: the main window
+        const char* type; // null: the main window
         int editorMode;
         MenuEnabling::States states; // dba/tools/reports, reconnect, debug, editor
     } cases[] = {
         {nullptr, 0, {false, true, false, false}},
-        {"SqlWin", 0, {true, true, false, true}},
-        {"SqlWin", 2, {true, true, false, false}},
-        {"SqlWin", 3, {true, true, false, false}},
-        {"ProWin", 0, {true, true, false, true}},
-        {"DebWin", 0, {true, false, true, true}},
-        {"DatWin", 0, {true, true, false, false}},
-        {"SesWin", 0, {true, true, false, false}},
-        {"TopSQL", 0, {true, true, false, false}},
-        {"SrhObj", 0, {true, true, false, false}},
-        {"Storage", 0, {true, true, false, false}},
-        {"ObjWin", 0, {true, false, false, false}},
-        {"ParWin", 0, {true, false, false, false}},
-        {"BinWin", 0, {true, false, false, false}},
-        {"Security", 0, {true, false, false, false}},
-        {"", 0, {true, false, false, false}},
-        {"sqlwin", 0, {true, false, false, false}}, // codes compare exactly
+        {"SQLform", 0, {true, true, false, true}},
+        {"SQLform", 2, {true, true, false, false}},
+        {"SQLform", 3, {true, true, false, false}},
+        {"frmProcBuilder", 0, {true, true, false, true}},
+        {"frmDebug", 0, {true, false, true, true}},
+        {"frmViewData", 0, {true, true, false, false}},
+        {"frmViewSess", 0, {true, true, false, false}},
+        {"frmTopSQL", 0, {true, true, false, false}},
+        {"frmViewAllObject", 0, {true, true, false, false}},
+        {"frmStorage", 0, {true, true, false, false}},
+        {"frmViewObj", 0, {true, false, false, false}},
+        {"frmParameter", 0, {true, false, false, false}},
+        {"frmRecycle", 0, {true, false, false, false}},
+        {"frmSecurity", 0, {true, false, false, false}},
+        {"LoginForm", 0, {true, false, false, false}},
+        {"SqlWin", 0, {true, false, false, false}}, // a kind code is no type
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind ? c.kind : "main window");
-        const WC cls = c.kind ? MenuEnabling::ClassOfKind(QString::fromLatin1(c.kind)) : WC::Main;
+        SCOPED_TRACE(c.type ? c.type : "main window");
+        const WC cls = c.type ? MenuEnabling::ClassOfType(QString::fromLatin1(c.type)) : WC::Main;
         const MenuEnabling::States s = MenuEnabling::For(cls, c.editorMode);
         EXPECT_EQ(s.dbaToolsReports, c.states.dbaToolsReports);
         EXPECT_EQ(s.reconnect, c.states.reconnect);

@@ -1,6 +1,7 @@
 #include "common/MainOptions.h"
 #include "common/modProperties.h"
 #include "mainwindow/StartupOptions.h"
+#include "controls/editor/EditorOptions.h"
 
 #include <gtest/gtest.h>
 
@@ -29,10 +30,6 @@ TEST(StartupOptions, TextConversions)
         StartupOptions::ReadInteger(QString::fromLatin1(i.text), v);
         EXPECT_EQ(v, i.after);
     }
-    EXPECT_TRUE(StartupOptions::ReadHighlight("1"));
-    EXPECT_TRUE(StartupOptions::ReadHighlight("word"));
-    EXPECT_FALSE(StartupOptions::ReadHighlight("0"));
-    EXPECT_FALSE(StartupOptions::ReadHighlight("2"));
     EXPECT_TRUE(StartupOptions::IsOne("1"));
     EXPECT_FALSE(StartupOptions::IsOne("True"));
 }
@@ -53,4 +50,10 @@ TEST(StartupOptions, LoadStepReadsStoredOptionsAndKeepsDefaultsForUnreadableText
     EXPECT_EQ(gGridFontSize, 0); // missing: the grids keep their own size
     EXPECT_TRUE(gShowFullPath);
     EXPECT_TRUE(gObjectMultiRow);
+
+    // The same rule as the editor's: a word is on, so both agree on "True".
+    GetOrSaveProp(QStringLiteral("RowHighlight"), QStringLiteral("True"), true);
+    StartupOptions::ReadDisplayOptions();
+    EXPECT_TRUE(gRowHighlight);
+    EXPECT_EQ(gRowHighlight, EditorOptions::RowHighlight());
 }

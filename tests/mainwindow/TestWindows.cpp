@@ -3,9 +3,16 @@
 #include "common/MainWindowHost.h"
 
 #include <QCloseEvent>
+#include <QHash>
 
 TestChild::TestChild(const QString& kind, const QString& user, const QString& server)
 {
+    static const QHash<QString, QString> types = {
+        {"SqlWin", "SQLform"},      {"SQLWIN", "SQLform"},    {"ProWin", "frmProcBuilder"}, {"DebWin", "frmDebug"},
+        {"DatWin", "frmViewData"},  {"SesWin", "frmViewSess"}, {"TopSQL", "frmTopSQL"},     {"SrhObj", "frmViewAllObject"},
+        {"Storage", "frmStorage"},  {"ObjWin", "frmViewObj"}, {"ParWin", "frmParameter"},   {"BinWin", "frmRecycle"},
+        {"Security", "frmSecurity"}};
+    formType = types.value(kind, QStringLiteral("TestChild"));
     gType = kind;
     username = user;
     servername = server;

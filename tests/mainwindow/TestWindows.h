@@ -12,9 +12,12 @@ public:
     explicit TestChild(const QString& kind, const QString& user = QStringLiteral("SCOTT"),
                        const QString& server = QStringLiteral("DEMO"));
     QWidget* Form() override { return this; }
+    // The form type a real window of the kind has.
+    QString FormType() const override { return formType; }
     bool Invoke(const QString& name, const QVariantList& args = {}) override;
     QVariant Property(const QString& name) const override;
 
+    QString formType;
     QStringList invoked;
     QVariant editorMode; // invalid: the window does not answer
     bool refuseClose = false;
