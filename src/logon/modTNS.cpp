@@ -44,6 +44,13 @@ QString ReadFileContents(const QString& path, bool* ok)
 
 QString FindOracleHome() { return TnsNamesFile::OracleHome(); }
 
+QString ReadTNSNamesFile()
+{
+    bool ok = false;
+    const QString p = TnsNamesFile::InUse(gDefaultTNS);
+    return p.isEmpty() ? QString() : ReadFileContents(p, &ok);
+}
+
 void LoadTNSAliases(QComboBox* combo)
 {
     const QStringList aliases = TnsNames::Aliases(TnsNamesFile::Entries(gDefaultTNS));

@@ -37,6 +37,8 @@ void SplitDirectConnect(const QString& directAddress, QString& host, QString& po
 bool IsSidAddress(const QString& serverText);
 // "host:port:sid" from its parts.
 QString MakeSidAddress(const QString& host, const QString& port, const QString& sid);
+// Whole text of the file in use (TnsNamesFile::InUse); empty when none is found.
+QString ReadTNSNamesFile();
 // Whole file as text; ok is false when it cannot be opened.
 QString ReadFileContents(const QString& path, bool* ok);
 // The Oracle home, or empty.

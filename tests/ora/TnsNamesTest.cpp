@@ -229,13 +229,19 @@ TEST(TnsNamesFileInUse, TheDatabaseLayerReadsTheChosenFile)
     QTemporaryDir dir;
     Write(dir.filePath("inc.ora"), "EMB = (DESCRIPTION =\n  # (ADDRESS = (PROTOCOL = TCP))\n  (ADDRESS = (PROTOCOL = embedded))\n"
                                    "  (CONNECT_DATA = (SERVICE_NAME = DEMO)))\n");
-    const QString chosen = Write(dir.filePath("chosen.ora"), "IFILE = inc.ora\n");
+    const QString chosen = Write(dir.filePath("chosen.ora"), "IFILE = inc.ora\n"
+                                                             "REMOTE = (DESCRIPTION =\n  (ADDRESS = (PROTOCOL = TCP)(HOST = db9)) # new\n"
+                                                             "  (CONNECT_DATA = (SERVICE_NAME = orcl)))\n");
     RegistryStore::Instance().SetValue("Software\\tvk\\general", "DefaultTNS", chosen);
 
     const OraDriverRouter::Route r = OraDriverRouter::Resolve(QStringLiteral("emb"));
     EXPECT_EQ(r.driver, OraDriverRouter::Embedded());
     EXPECT_EQ(TnsNames::Service(r.descriptor), "DEMO");
     EXPECT_EQ(OraDriverRouter::Resolve(QStringLiteral("DEMO")).driver, OraDriverRouter::Embedded());
+    // Any other protocol goes to ODBC, its descriptor on one line without the comment.
+    const OraDriverRouter::Route remote = OraDriverRouter::Resolve(QStringLiteral("remote"));
+    EXPECT_EQ(remote.driver, OraDriverRouter::Odbc());
+    EXPECT_EQ(remote.descriptor, "(DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = db9)) (CONNECT_DATA = (SERVICE_NAME = orcl)))");
     try {
         OraDriverRouter::Resolve(QStringLiteral("NOWHERE"));
         ADD_FAILURE() << "resolved";
