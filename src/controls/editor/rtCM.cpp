@@ -41,6 +41,8 @@ rtCM::rtCM(QWidget* parent) : QWidget(parent)
     connect(CodeMax1, &CodeMax::FilesDropped, this, &rtCM::OnFilesDropped);
     connect(CodeMax1, &CodeMax::ToolTipWanted, this, [this](int line, int col, QString& tip) { emit QuickInfo(line, col, tip); });
     connect(CodeMax1, &CodeMax::GotFocus, this, &rtCM::TextBoxGotFocus);
+    // Back from the Options dialog: the caret row shows the applied highlight at once.
+    connect(CodeMax1, &CodeMax::GotFocus, this, [this] { HighlightCaretRow(); });
     Initialise();
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/RegistryStore.h"
 #include "controls/editor/EditorOptions.h"
+
+#include <QFocusEvent>
 #include "controls/editor/EditorTextOps.h"
 #include "platform/OleColor.h"
 
@@ -217,6 +219,12 @@ TEST_F(EditorTest, RowHighlightFollowsAnOptionsChangeOnTheSameRow)
     RegistryStore::Instance().SetValue(general, QStringLiteral("RowHighlight"), QStringLiteral("True"));
     moveTo(2);
     EXPECT_EQ(ed->CodeMax1->LineBackground(0), OleColor::Rgb(1, 2, 3));
+
+    // Back in the editor after Apply, with no caret move at all.
+    RegistryStore::Instance().SetValue(general, QStringLiteral("RowHighlightColor"), QString::number(OleColor::Rgb(9, 9, 9)));
+    QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(ed->CodeMax1, &in);
+    EXPECT_EQ(ed->CodeMax1->LineBackground(0), OleColor::Rgb(9, 9, 9));
 }
 
 TEST(EditorOptions, OneMeaningOfTheStoredHighlightValues)
