@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
@@ -164,6 +165,21 @@ TEST(TnsNamesReader, FilesIncludingEachOtherAreReadABoundedNumberOfTimes)
     const QList<TnsNames::Entry> entries = TnsNames::Parse(all, QStringLiteral("/m/main.ora"), files.Loader());
     EXPECT_EQ(files.read.size(), TnsNames::kMaxIncludedFiles);
     EXPECT_EQ(TnsNames::Find(entries, "E_D"), "(D = 1)");
+}
+
+TEST(TnsNamesReader, ManyEntriesThatNeverCloseAreReadInOnePass)
+{
+    // 50,000 broken entries, then a good one: a scan to the end per broken entry would take
+    // minutes.
+    QString text;
+    for (int i = 0; i < 50000; ++i)
+        text += QStringLiteral("B%1 = (DESCRIPTION = (ADDRESS = (HOST = b)\n").arg(i);
+    text += QStringLiteral("GOOD = (D = g)\n");
+    QElapsedTimer t;
+    t.start();
+    const QList<TnsNames::Entry> entries = TnsNames::Parse(text);
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(TnsNames::Aliases(entries), QStringList{"GOOD"});
 }
 
 TEST(TnsNamesReader, RelativeIncludesAreReadBesideTheIncludingFile)

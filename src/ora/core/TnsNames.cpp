@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVector>
 
 namespace {
 
@@ -64,12 +65,14 @@ int LineEnd(const QString& t, int from)
     return i;
 }
 
-// Position of the ")" that closes the "(" at open, or -1 when it never closes.
-int ClosingParen(const QString& t, int open)
+// For each "(" outside a quoted value, the position of the ")" that closes it, else -1:
+// one pass, so that many entries that never close cost no more than one.
+QVector<int> ClosingParens(const QString& t)
 {
-    int depth = 0;
+    QVector<int> match(t.size(), -1);
+    QVector<int> open;
     bool quoted = false;
-    for (int k = open; k < t.size(); ++k) {
+    for (int k = 0; k < t.size(); ++k) {
         const QChar c = t[k];
         if (IsLineEnd(c))
             quoted = false;
@@ -78,11 +81,11 @@ int ClosingParen(const QString& t, int open)
         else if (quoted)
             continue;
         else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')') && --depth == 0)
-            return k;
+            open.append(k);
+        else if (c == QLatin1Char(')') && !open.isEmpty())
+            match[open.takeLast()] = k;
     }
-    return -1;
+    return match;
 }
 
 QString Unquoted(QString s)
@@ -100,6 +103,7 @@ public:
     void Read(const QString& rawText, const QString& fileName, int depth)
     {
         const QString t = WithoutComments(rawText);
+        const QVector<int> closing = ClosingParens(t);
         const int n = int(t.size());
         int i = 0;
         while (i < n) {
@@ -130,7 +134,7 @@ public:
             while (open < n && IsSpace(t[open]))
                 ++open;
             if (open < n && t[open] == QLatin1Char('(')) {
-                const int close = ClosingParen(t, open);
+                const int close = closing[open];
                 if (close < 0) {
                     i = LineEnd(t, open); // never balances: no entry; later lines are read again
                     continue;
