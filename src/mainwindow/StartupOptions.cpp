@@ -53,17 +53,6 @@ void StartupOptions::ReadInteger(const QString& text, int& value)
     value = int(r);
 }
 
-void StartupOptions::ReadColor(const QString& text, qint64& value)
-{
-    int n = 0;
-    double d = 0;
-    if (!ToNumber(text, d))
-        return;
-    ReadInteger(text, n);
-    if (std::nearbyint(d) == double(n))
-        value = n;
-}
-
 void StartupOptions::ReadAutoCommit() { gAutoCommit = IsOne(Prop("autocommit", QStringLiteral("0"))); }
 
 void StartupOptions::ReadLoadLastFiles() { gLoadLastFiles = IsOne(Prop("LoadLastFiles", QStringLiteral("1"))); }

@@ -13,8 +13,6 @@ public:
     // A decimal number rounded to the nearest whole number, a half to the even neighbour.
     // Text that is no number, or does not fit 32 bits, leaves value as it was.
     static void ReadInteger(const QString& text, int& value);
-    // A 32-bit whole number; unreadable text leaves value as it was.
-    static void ReadColor(const QString& text, qint64& value);
 
     // Reads "autocommit" into gAutoCommit.
     static void ReadAutoCommit();

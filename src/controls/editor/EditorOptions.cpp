@@ -32,7 +32,7 @@ long ReadRowHighlightColor(const QString& stored)
 {
     bool ok = false;
     const qint64 v = stored.trimmed().toLongLong(&ok);
-    return ok && v >= -2147483648LL && v <= 4294967295LL ? long(v) : long(OleColor::Rgb(205, 215, 231));
+    return ok && v >= -2147483648LL && v <= 2147483647LL ? long(v) : long(OleColor::Rgb(205, 215, 231));
 }
 
 bool RowHighlight() { return ReadRowHighlight(General(QStringLiteral("RowHighlight"), QStringLiteral("1"))); }

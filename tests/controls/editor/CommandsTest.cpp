@@ -237,5 +237,6 @@ TEST(EditorOptions, OneMeaningOfTheStoredHighlightValues)
         EXPECT_EQ(EditorOptions::ReadRowHighlight(QString::fromLatin1(c.stored)), c.on) << c.stored;
     EXPECT_EQ(EditorOptions::ReadRowHighlightColor("255"), 255);
     EXPECT_EQ(EditorOptions::ReadRowHighlightColor("blue"), OleColor::Rgb(205, 215, 231));
+    EXPECT_EQ(EditorOptions::ReadRowHighlightColor("4294967295"), OleColor::Rgb(205, 215, 231)); // beyond 32 bits
     EXPECT_EQ(EditorOptions::ReadRowHighlightColor(""), OleColor::Rgb(205, 215, 231));
 }
