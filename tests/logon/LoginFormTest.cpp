@@ -108,8 +108,9 @@ TEST_F(Broker, SilentLogonMakesOnlyTheWindowKindsOfTheTable)
         TestWindow* w = Made();
         EXPECT_EQ(w->calls, c.steps);
         EXPECT_EQ(w->gType, c.code);
-        if (c.steps.contains("Show"))
+        if (c.steps.contains("Show")) {
             EXPECT_EQ(w->typeAtShow, c.code);
+        }
         EXPECT_EQ(w->username, "SCOTT");
         EXPECT_EQ(w->servername, "Prod");
         EXPECT_EQ(w->password, "tiger");
