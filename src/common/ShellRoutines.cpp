@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -20,6 +21,21 @@ namespace {
 constexpr int kOk = 42;
 // Shell failure codes.
 constexpr int kFileNotFound = 2, kPathNotFound = 3, kAccessDenied = 5, kBadExecutable = 11, kNoAssoc = 31;
+
+// A file to start rather than open: executable, and of a program's type, so a document on a
+// disk that marks every file executable still opens in its viewer.
+bool IsProgram(const QFileInfo& fi)
+{
+    if (!fi.isFile() || !fi.isExecutable())
+        return false;
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(fi);
+    for (const char* program : {"application/x-executable", "application/x-pie-executable", "application/x-sharedlib",
+                                "application/x-shellscript", "application/x-perl", "application/x-python",
+                                "text/x-python", "text/x-python3"})
+        if (type.inherits(QLatin1String(program)))
+            return true;
+    return false;
+}
 
 bool IsAddress(const QString& file)
 {
@@ -84,7 +100,7 @@ int ShellRoutines::Execute(const QString& file, const QString& parameters, const
     }
     if (!fi.isReadable() && !fi.isExecutable())
         return kAccessDenied;
-    if (fi.isFile() && fi.isExecutable()) {
+    if (IsProgram(fi)) {
         const QStringList args = QProcess::splitCommand(parameters);
         return shell.StartProgram(fi.absoluteFilePath(), args, folder) ? kOk : kBadExecutable;
     }

@@ -67,6 +67,12 @@ TEST(ShellRoutines, OpensDocumentsAndStartsPrograms)
     EXPECT_EQ(shell.started[0].arguments, QStringList({"DEMO", "DEMO", "HIT RATIO"}));
     EXPECT_EQ(shell.started[0].folder, dir.path());
 
+    // A document marked executable (as some disks mark every file) is still opened.
+    const QString marked = MakeFile(dir, QStringLiteral("notes.txt"), "plain text", true);
+    EXPECT_TRUE(ShellRoutines::ShellExecuteFile(marked, 1, QString(), QString(), "open", nullptr, &failure));
+    EXPECT_EQ(shell.opened.size(), 2);
+    EXPECT_EQ(shell.started.size(), 1);
+
     EXPECT_FALSE(ShellRoutines::ShellExecuteFile(dir.filePath("missing.txt"), 1, {}, {}, "open", nullptr, &failure));
     EXPECT_EQ(failure.message, "File not found");
     EXPECT_FALSE(ShellRoutines::ShellExecuteFile(dir.filePath("no/such/x.txt"), 1, {}, {}, "open", nullptr, &failure));
