@@ -30,15 +30,16 @@ int FlexGridRoutines::TextWidth(const QFont& font, const QString& text)
 
 void FlexGridRoutines::HighlightCurrentRow(FlexGrid* grid, qint64 backColor, qint64 foreColor)
 {
-    Q_UNUSED(foreColor); // the flex grid draws every cell in its own fore colour
     if (!grid || grid->Rows() < 2)
         return;
     grid->setRedraw(false);
     const int current = grid->Row(), col = grid->Col();
     for (int r = 1; r < grid->Rows(); ++r)
         if (BackOf(grid, r, col) != backColor)
-            for (int c = 1; c < grid->Cols(); ++c)
+            for (int c = 1; c < grid->Cols(); ++c) {
                 grid->Model()->SetCellBackColor(r, c, Stored(backColor));
+                grid->Model()->SetCellForeColor(r, c, Stored(foreColor));
+            }
     if (current >= 1)
         for (int c = 1; c < grid->Cols(); ++c)
             grid->Model()->SetCellBackColor(current, c, Stored(kHighlight));
@@ -97,8 +98,10 @@ void FlexGridRoutines::SetFlexGridHeader(FlexGrid* grid, bool fixedFirstCol)
     if (!grid)
         return;
     grid->setRedraw(false);
-    for (int c = 0; c < grid->Cols(); ++c)
+    for (int c = 0; c < grid->Cols(); ++c) {
         grid->Model()->SetCellBackColor(0, c, Stored(grid->BackColorFixed()));
+        grid->Model()->SetCellForeColor(0, c, Stored(grid->ForeColorFixed()));
+    }
     if (grid->Cols() > 1 && fixedFirstCol)
         grid->setFixedCols(1);
     if (grid->Rows() > 1)

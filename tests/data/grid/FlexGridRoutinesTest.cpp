@@ -87,9 +87,11 @@ TEST(FlexGridRoutines, RowHighlightsLeaveDisabledCells)
     // The current row is highlighted, every other row painted in the given colour.
     g.setRow(3);
     g.setCol(1);
-    FlexGridRoutines::HighlightCurrentRow(&g, 0xFFFFFF, 0);
+    FlexGridRoutines::HighlightCurrentRow(&g, 0xFFFFFF, 0x800000);
     EXPECT_EQ(Back(g, 1, 2), 0xFFFFFF);
+    EXPECT_EQ(g.CellForeColor(), 0x800000);
     EXPECT_EQ(Back(g, 3, 2), FlexGridRoutines::kHighlight);
+    EXPECT_EQ(g.CellForeColor(), 0x800000) << "the highlight keeps the text colour";
     EXPECT_EQ(g.Row(), 3);
     EXPECT_TRUE(g.Redraw());
 
@@ -109,6 +111,7 @@ TEST(FlexGridRoutines, HeaderRow)
     EXPECT_EQ(g.FixedRows(), 0) << "one row stays as it was";
     EXPECT_EQ(g.FixedCols(), 1);
     EXPECT_EQ(Back(g, 0, 2), g.BackColorFixed());
+    EXPECT_EQ(g.CellForeColor(), g.ForeColorFixed());
     g.setRows(3);
     FlexGridRoutines::SetFlexGridHeader(&g, false);
     EXPECT_EQ(g.FixedRows(), 1);
