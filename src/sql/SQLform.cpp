@@ -27,7 +27,7 @@
 #include "sql/SqlToolbarDef.h"
 #include "sql/SqlWindowCaption.h"
 #include "sql/SqlWindowClose.h"
-#include "sql/StatusPanels.h"
+#include "controls/shared/StatusPanels.h"
 #include "sql/engine/TransactionState.h"
 #include "sql/frmVariables.h"
 #include "sql/worksheet/ToolbarButtons.h"

@@ -174,7 +174,7 @@ void FlexCellStore::SetCellBackColor(int r, int c, quint32 colour)
         return;
     CellStyle& st = m_styles[Key(r, c)];
     st.backColor = colour;
-    if (st.backColor == kNoColour && !st.bold)
+    if (st.Plain())
         m_styles.remove(Key(r, c));
 }
 
@@ -198,7 +198,25 @@ void FlexCellStore::SetBold(int r, int c, bool bold)
         return;
     CellStyle& st = m_styles[Key(r, c)];
     st.bold = bold;
-    if (st.backColor == kNoColour && !st.bold)
+    if (st.Plain())
+        m_styles.remove(Key(r, c));
+}
+
+quint32 FlexCellStore::ForeColor(int r, int c) const
+{
+    if (m_styles.isEmpty())
+        return kNoColour;
+    auto it = m_styles.constFind(Key(r, c));
+    return it != m_styles.constEnd() ? it->foreColor : kNoColour;
+}
+
+void FlexCellStore::SetCellForeColor(int r, int c, quint32 colour)
+{
+    if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
+        return;
+    CellStyle& st = m_styles[Key(r, c)];
+    st.foreColor = colour;
+    if (st.Plain())
         m_styles.remove(Key(r, c));
 }
 

@@ -10,7 +10,8 @@
 // The cells of a flex grid, row 0 and column 0 included. Each row is one record of
 // length-prefixed texts in large shared pages (ASCII as bytes, other text as UTF-8), so a
 // loaded row costs its text plus a few bytes; a changed row is written again at the end.
-// Back colours and bold are kept per row, and per cell only where a cell was set alone.
+// Back colours are kept per row, and back colours, text colours and bold per cell only where
+// a cell was set alone.
 class FlexCellStore {
 public:
     static constexpr quint32 kNoColour = 0xFFFFFFFFu;
@@ -35,6 +36,9 @@ public:
     void SetRowBackColor(int r, quint32 colour);
     bool Bold(int r, int c) const;
     void SetBold(int r, int c, bool bold);
+    // OLE colour of a cell's text, or kNoColour for the grid's own.
+    quint32 ForeColor(int r, int c) const;
+    void SetCellForeColor(int r, int c, quint32 colour);
 
     struct Row {
         std::vector<QString> cells;
@@ -58,7 +62,9 @@ private:
     };
     struct CellStyle {
         quint32 backColor = kNoColour;
+        quint32 foreColor = kNoColour;
         bool bold = false;
+        bool Plain() const { return backColor == kNoColour && foreColor == kNoColour && !bold; }
     };
 
     RowRef Encode(const QString* cells, int n);

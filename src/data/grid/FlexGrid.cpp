@@ -262,6 +262,17 @@ void FlexGrid::setCellBackColor(qint64 colour)
     m_model->SetCellBackColor(m_row, m_col, colour < 0 ? FlexCellStore::kNoColour : quint32(colour));
 }
 
+qint64 FlexGrid::CellForeColor() const
+{
+    const quint32 c = m_model->Store().ForeColor(m_row, m_col);
+    return c == FlexCellStore::kNoColour ? -1 : qint64(c);
+}
+
+void FlexGrid::setCellForeColor(qint64 colour)
+{
+    m_model->SetCellForeColor(m_row, m_col, colour < 0 ? FlexCellStore::kNoColour : quint32(colour));
+}
+
 bool FlexGrid::CellFontBold() const
 {
     return m_model->Store().Bold(m_row, m_col);

@@ -59,6 +59,9 @@ public:
     // The current cell's back colour (OLE colour; -1 the grid's own).
     qint64 CellBackColor() const;
     void setCellBackColor(qint64 colour);
+    // The current cell's text colour (OLE colour; -1 the grid's own).
+    qint64 CellForeColor() const;
+    void setCellForeColor(qint64 colour);
     bool CellFontBold() const;
     void setCellFontBold(bool bold);
     // The current cell's rectangle in twips, relative to the grid.

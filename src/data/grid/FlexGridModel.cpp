@@ -32,8 +32,12 @@ QVariant FlexGridModel::data(const QModelIndex& index, int role) const
             return QVariant();
         return OleColor::ToQColor(colour);
     }
-    case Qt::ForegroundRole:
+    case Qt::ForegroundRole: {
+        const quint32 colour = m_store.ForeColor(r, c);
+        if (colour != FlexCellStore::kNoColour)
+            return OleColor::ToQColor(colour);
         return m_fore.isValid() ? QVariant(m_fore) : QVariant();
+    }
     case Qt::FontRole:
         if (m_store.Bold(r, c)) {
             QFont f;
@@ -57,7 +61,8 @@ bool FlexGridModel::CellLook(const QModelIndex& index, Look* look) const
     look->text = m_store.Text(r, c);
     const quint32 colour = m_store.BackColor(r, c);
     look->back = colour == FlexCellStore::kNoColour ? QColor() : OleColor::ToQColor(colour);
-    look->fore = m_fore;
+    const quint32 fore = m_store.ForeColor(r, c);
+    look->fore = fore == FlexCellStore::kNoColour ? m_fore : OleColor::ToQColor(fore);
     look->bold = m_store.Bold(r, c);
     // The style's default for an item without an alignment.
     look->alignment = m_alignment ? m_alignment(c) : Qt::AlignLeft | Qt::AlignVCenter;
@@ -179,6 +184,13 @@ void FlexGridModel::SetCellBackColor(int r, int c, quint32 colour)
     m_store.SetCellBackColor(r, c, colour);
     if (r > 0 && c > 0)
         emit dataChanged(index(r - 1, c - 1), index(r - 1, c - 1), {Qt::BackgroundRole});
+}
+
+void FlexGridModel::SetCellForeColor(int r, int c, quint32 colour)
+{
+    m_store.SetCellForeColor(r, c, colour);
+    if (r > 0 && c > 0)
+        emit dataChanged(index(r - 1, c - 1), index(r - 1, c - 1), {Qt::ForegroundRole});
 }
 
 void FlexGridModel::SetBold(int r, int c, bool bold)

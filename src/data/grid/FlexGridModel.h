@@ -44,6 +44,7 @@ public:
     void SetCols(int cols);
     void SetText(int r, int c, const QString& text);
     void SetCellBackColor(int r, int c, quint32 colour);
+    void SetCellForeColor(int r, int c, quint32 colour);
     void SetBold(int r, int c, bool bold);
     void Insert(int index, const std::vector<FlexCellStore::Row>& rows);
     void Remove(int r);

@@ -8,7 +8,7 @@
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "controls/grid/GridView.h"
-#include "sql/engine/LobFiles.h"
+#include "common/LobValues.h"
 
 #include <QMenu>
 #include <QResizeEvent>
@@ -191,7 +191,7 @@ void ucMyVariable::OpenLobVariable()
             throw OraError::Program(QStringLiteral("Not connected."));
         const QString name = CurrentName();
         const auto lob = oraDatabase->Parameters()[name].Value().Lob();
-        LobFiles::OpenLobValue(lob.get(), name, 1);
+        LobValues::OpenLobValue(lob.get(), name, 1);
     } catch (const std::exception& e) {
         MsgBox(Failure(e));
     }
@@ -203,7 +203,7 @@ void ucMyVariable::SaveLobVariable()
         if (!oraDatabase)
             throw OraError::Program(QStringLiteral("Not connected."));
         const auto lob = oraDatabase->Parameters()[CurrentName()].Value().Lob();
-        LobFiles::SaveLobToFile(lob.get());
+        LobValues::SaveLobToFile(lob.get());
     } catch (const std::exception& e) {
         MsgBox(Failure(e));
     }

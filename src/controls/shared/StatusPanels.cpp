@@ -1,4 +1,4 @@
-#include "sql/StatusPanels.h"
+#include "controls/shared/StatusPanels.h"
 
 #include "controls/shared/cNoStatusBar.h"
 #include "platform/IconRegistry.h"
