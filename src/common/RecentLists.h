@@ -21,7 +21,7 @@ public:
     static void AddComboRecentItem(const QString& path, QComboBox* combo, const QString& text, int max);
     static void SaveComboRecentFile(const QString& path, const QString& text, int max);
 
-    // The same on any list control; a missing file leaves the control as it is.
+    // The same on any list control; a missing file leaves the control empty.
     static void LoadComboFromFile(const QString& path, RecentListControl& combo, int max);
     static void AddComboRecentItem(const QString& path, RecentListControl& combo, const QString& text, int max);
 

@@ -1893,7 +1893,10 @@ void SQLform::UpdatePanel(const QString& key, const QString& text, const QString
     StatusPanels::SetStatusPanel(m_status.get(), key, text, icon);
 }
 
-QString SQLform::GetPanelText(const QString& key) const { return StatusPanels::Text(m_status.get(), key); }
+QString SQLform::GetPanelText(const QString& key) const
+{
+    return StatusPanels::GetStatusPanelText(m_status.get(), key);
+}
 
 int SQLform::GetPanelIcon(const QString& key) const { return StatusPanels::Icon(m_status.get(), key); }
 

@@ -22,7 +22,7 @@ void StatusPanels::SetStatusPanel(cNoStatusBar* bar, const QString& key, const Q
         bar->setPanelIcon(key, pos - 1);
 }
 
-QString StatusPanels::Text(const cNoStatusBar* bar, const QString& key)
+QString StatusPanels::GetStatusPanelText(const cNoStatusBar* bar, const QString& key)
 {
     return bar && bar->PanelExists(key) ? bar->PanelText(key) : QString();
 }

@@ -10,7 +10,7 @@ class cNoStatusBar;
 class StatusPanels {
 public:
     static void SetStatusPanel(cNoStatusBar* bar, const QString& key, const QString& text, const QString& icon);
-    static QString Text(const cNoStatusBar* bar, const QString& key);
+    static QString GetStatusPanelText(const cNoStatusBar* bar, const QString& key);
     // 0 for a key no panel has.
     static int Icon(const cNoStatusBar* bar, const QString& key);
 };

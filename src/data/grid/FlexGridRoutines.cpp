@@ -33,13 +33,19 @@ void FlexGridRoutines::HighlightCurrentRow(FlexGrid* grid, qint64 backColor, qin
     if (!grid || grid->Rows() < 2)
         return;
     grid->setRedraw(false);
-    const int current = grid->Row(), col = grid->Col();
-    for (int r = 1; r < grid->Rows(); ++r)
-        if (BackOf(grid, r, col) != backColor)
-            for (int c = 1; c < grid->Cols(); ++c) {
-                grid->Model()->SetCellBackColor(r, c, Stored(backColor));
-                grid->Model()->SetCellForeColor(r, c, Stored(foreColor));
-            }
+    const int current = grid->Row();
+    // Each row is judged by one cell: in the current column until a row has been repainted,
+    // in the last column after that, where the repainting walk leaves the current cell.
+    int probe = grid->Col();
+    for (int r = 1; r < grid->Rows(); ++r) {
+        if (BackOf(grid, r, probe) == backColor)
+            continue;
+        for (int c = 1; c < grid->Cols(); ++c) {
+            grid->Model()->SetCellBackColor(r, c, Stored(backColor));
+            grid->Model()->SetCellForeColor(r, c, Stored(foreColor));
+        }
+        probe = grid->Cols() - 1;
+    }
     if (current >= 1)
         for (int c = 1; c < grid->Cols(); ++c)
             grid->Model()->SetCellBackColor(current, c, Stored(kHighlight));

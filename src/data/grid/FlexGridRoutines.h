@@ -12,7 +12,8 @@ public:
     static constexpr qint64 kHighlight = 0xC0FFC0;  // light green
     static constexpr qint64 kButtonFace = 0x8000000F; // a cell the window has disabled
 
-    // Gives every row whose back colour differs the given colour and highlights the current one.
+    // Gives every row whose back colour differs (judged by one cell) the given colours and
+    // highlights the current one.
     static void HighlightCurrentRow(FlexGrid* grid, qint64 backColor, qint64 foreColor);
     static void HighlightCurrentGridRow(FlexGrid* grid, qint64 backColor, qint64 foreColor)
     {

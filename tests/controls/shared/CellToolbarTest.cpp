@@ -55,9 +55,10 @@ TEST(CellToolbar, ButtonsAndItemsFollowTheType)
         {2, false, "object", CellToolbar::kPlain, {}},
     };
     RecordingDialogs dialogs;
-    KeyedToolbar bar;
+    QWidget cell; // the grid the toolbar floats in
+    KeyedToolbar& bar = *new KeyedToolbar(&cell);
     Build(bar);
-    bar.show();
+    cell.show();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         CellToolbar::SetCellToolbar(&bar, c.type, c.editable, false);
@@ -69,6 +70,7 @@ TEST(CellToolbar, ButtonsAndItemsFollowTheType)
         EXPECT_EQ(bar.Button(shown)->popupMode() == QToolButton::InstantPopup, c.style == CellToolbar::kDropDown);
         EXPECT_EQ(Offered(bar, c.button), c.items);
         EXPECT_TRUE(bar.isEnabled());
+        EXPECT_EQ(bar.width(), bar.Button(shown)->sizeHint().width()) << "as wide as the shown button";
     }
     EXPECT_TRUE(dialogs.shown.isEmpty());
 

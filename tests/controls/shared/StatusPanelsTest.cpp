@@ -29,9 +29,10 @@ TEST(StatusPanels, TextAndIconRules)
     bar.AddPanel(0, QStringLiteral("start"), 1, 64, false, false, 0, QStringLiteral("STATUS"));
     for (const Case& c : cases) {
         StatusPanels::SetStatusPanel(&bar, QStringLiteral("STATUS"), QLatin1String(c.text), QLatin1String(c.icon));
-        EXPECT_EQ(StatusPanels::Text(&bar, QStringLiteral("STATUS")), QLatin1String(c.wantText)) << c.text << c.icon;
+        EXPECT_EQ(StatusPanels::GetStatusPanelText(&bar, QStringLiteral("STATUS")), QLatin1String(c.wantText))
+            << c.text << c.icon;
         EXPECT_EQ(StatusPanels::Icon(&bar, QStringLiteral("STATUS")), c.wantIcon) << c.text << c.icon;
     }
     StatusPanels::SetStatusPanel(&bar, QStringLiteral("NOPANEL"), QStringLiteral("x"), QStringLiteral("1"));
-    EXPECT_EQ(StatusPanels::Text(&bar, QStringLiteral("NOPANEL")), QString());
+    EXPECT_EQ(StatusPanels::GetStatusPanelText(&bar, QStringLiteral("NOPANEL")), QString());
 }

@@ -1,4 +1,5 @@
 #include "data/grid/FlexGrid.h"
+#include "data/grid/FlexGridModel.h"
 #include "data/grid/FlexGridRoutines.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,38 @@ TEST(FlexGridRoutines, RowHighlightsLeaveDisabledCells)
     Fill(one, 1, 3);
     FlexGridRoutines::HighlightCurrentRow(&one, 0xFFFFFF, 0);
     EXPECT_EQ(Back(one, 0, 1), -1) << "a grid of one row is left alone";
+}
+
+// Each row is judged by one cell: the current column's until a row has been repainted, the
+// last column's after that.
+TEST(FlexGridRoutines, HighlightCurrentRowJudgesRowsByOneCell)
+{
+    constexpr qint64 kWhite = 0xFFFFFF;
+    struct Case {
+        const char* what;
+        bool row1Painted;    // row 1 already in the normal colour
+        bool row2Repainted;  // row 2: column 1 differs, the last column already normal
+    } cases[] = {
+        {"after a repaint the last column decides", false, false},
+        {"before any repaint the current column decides", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FlexGrid g;
+        Fill(g, 4, 4);
+        if (c.row1Painted)
+            for (int col = 1; col < 4; ++col)
+                g.Model()->SetCellBackColor(1, col, quint32(kWhite));
+        g.Model()->SetCellBackColor(2, 3, quint32(kWhite));
+        g.setRow(3);
+        g.setCol(1);
+        FlexGridRoutines::HighlightCurrentRow(&g, kWhite, 0);
+        EXPECT_EQ(g.Row(), 3);
+        EXPECT_EQ(g.Col(), 1);
+        EXPECT_EQ(Back(g, 1, 2), kWhite);
+        EXPECT_EQ(Back(g, 2, 1), c.row2Repainted ? kWhite : -1);
+        EXPECT_EQ(Back(g, 3, 1), FlexGridRoutines::kHighlight);
+    }
 }
 
 TEST(FlexGridRoutines, HeaderRow)
