@@ -1,5 +1,6 @@
 // Fetches 1,000,000 rows of 10 columns from the demo instance through the database layer
-// and compares with the sqlite3 command-line tool reading the same rows.
+// and compares with a bare sqlite3_step loop in this process and with the sqlite3
+// command-line tool reading the same rows.
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 int main(int argc, char** argv)
 {
@@ -44,6 +47,40 @@ int main(int argc, char** argv)
         const double ours = t.elapsed() / 1000.0;
         std::printf("layer:   %lld rows (%lld values) in %.3f s = %.0f rows/s\n", static_cast<long long>(n),
                     static_cast<long long>(check), ours, n / ours);
+
+        // The floor: every column of every row read straight from SQLite.
+        sqlite3* raw = nullptr;
+        sqlite3_open_v2(EmbeddedInstance::Get().SchemaFile(QStringLiteral("DEMO")).toUtf8().constData(), &raw,
+                        SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        t.restart();
+        sqlite3_prepare_v2(raw, utf8.constData(), -1, &st, nullptr);
+        qint64 bare = 0, bareCheck = 0, sink = 0;
+        while (st && sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < 10; ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_NULL:
+                    continue;
+                case SQLITE_INTEGER:
+                    sink += sqlite3_column_int64(st, c);
+                    break;
+                case SQLITE_FLOAT:
+                    sink += static_cast<qint64>(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    sink += sqlite3_column_text(st, c) ? sqlite3_column_bytes(st, c) : 0;
+                }
+                ++bareCheck;
+            }
+            ++bare;
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        const double floor = t.elapsed() / 1000.0;
+        std::printf("bare:    %lld rows (%lld values, %lld) in %.3f s = %.0f rows/s\n", static_cast<long long>(bare),
+                    static_cast<long long>(bareCheck), static_cast<long long>(sink), floor, bare / floor);
+        std::printf("ratio:   %.2f (layer time / bare loop time; target at most 1.3)\n", ours / floor);
 
         const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (cli.isEmpty()) {

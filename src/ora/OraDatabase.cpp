@@ -9,16 +9,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-// The server binds nothing in DDL: ":new" in a trigger body is no placeholder.
-bool IsDdl(const QString& sql)
-{
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(CREATE|ALTER|DROP|GRANT|REVOKE|TRUNCATE|COMMENT|RENAME|AUDIT|NOAUDIT|ANALYZE|PURGE|FLASHBACK)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
-}
-} // namespace
 
 OraDatabase::OraDatabase(OraSessionPtr session, std::unique_ptr<OraConnection> connection, QString databaseName,
                          QString user)
@@ -43,7 +33,7 @@ OraDatabase::~OraDatabase()
 QVector<OraBind> OraDatabase::BindsFor(const QString& sql)
 {
     QVector<OraBind> binds;
-    if (IsDdl(sql))
+    if (OraBindScanner::IsDdl(sql))
         return binds;
     for (const QString& name : OraBindScanner::Names(sql)) {
         const OraParameter* p = m_parameters.Find(name);
@@ -89,9 +79,14 @@ std::unique_ptr<OraCursor> OraDatabase::Run(const QString& sql, bool forUpdate)
     try {
         auto cursor = m_connection->Execute(sql, binds, forUpdate);
         CopyBack(binds);
-        m_lastErr = 0;
-        m_lastErrPos = 0;
-        m_lastErrText.clear();
+        // A call that succeeded with the server's warning leaves that text for the caller.
+        if (const auto warning = m_connection->TakeWarning()) {
+            SetServerError(*warning);
+        } else {
+            m_lastErr = 0;
+            m_lastErrPos = 0;
+            m_lastErrText.clear();
+        }
         return cursor;
     } catch (const OraError& e) {
         SetServerError(e);
@@ -104,9 +99,14 @@ std::unique_ptr<OraCursor> OraDatabase::RunWith(const QString& sql, QVector<OraB
     std::lock_guard<std::recursive_mutex> lock(m_session->CallMutex());
     try {
         auto cursor = m_connection->Execute(sql, binds, false);
-        m_lastErr = 0;
-        m_lastErrPos = 0;
-        m_lastErrText.clear();
+        // A call that succeeded with the server's warning leaves that text for the caller.
+        if (const auto warning = m_connection->TakeWarning()) {
+            SetServerError(*warning);
+        } else {
+            m_lastErr = 0;
+            m_lastErrPos = 0;
+            m_lastErrText.clear();
+        }
         return cursor;
     } catch (const OraError& e) {
         SetServerError(e);

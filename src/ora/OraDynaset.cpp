@@ -12,6 +12,10 @@ OraError NoCurrentRow()
 {
     return OraError::Program(QStringLiteral("No current record"));
 }
+OraError RowLost()
+{
+    return OraError::Program(QStringLiteral("the row was changed or deleted by another session"));
+}
 bool IsCharacterType(int code)
 {
     return code == OraType::Varchar2 || code == OraType::Char || code == OraType::Varchar
@@ -290,10 +294,18 @@ void OraDynaset::Update()
             cols << QStringLiteral("\"%1\"").arg(names[i]);
             vals << QLatin1Char(':') + binds[i].name;
         }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        // The new row's ROWID comes back, so a later Edit or Delete of it finds it.
+        OraBind rid;
+        rid.name = QStringLiteral("TVK_ROWID");
+        rid.direction = 2;
+        binds.push_back(rid);
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ROWID INTO :TVK_ROWID")
                   .arg(m_table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
     }
-    m_db->RunWith(sql, binds); // raises with the server's text; the edit stays pending
+    // Raises with the server's text; the edit stays pending.
+    const auto done = m_db->RunWith(sql, binds);
+    if (m_editMode == 1 && (!done || done->RowsAffected() == 0))
+        Fail(RowLost());
     if (m_editMode == 1) {
         for (int c = 0; c < m_visibleColumns && c < row.size(); ++c)
             if (m_changed[c])
@@ -302,6 +314,7 @@ void OraDynaset::Update()
     } else {
         QVector<OraValue> added = m_pending;
         added.resize(m_rowidColumn + 1);
+        added[m_rowidColumn] = binds.last().value;
         if (m_exhausted) {
             m_rows.Append(added);
             ++m_fetchedTotal;
@@ -322,7 +335,9 @@ void OraDynaset::Delete()
     QVector<OraBind> binds(1);
     binds[0].name = QStringLiteral("TVK_ROWID");
     binds[0].value = m_rows.Value(int(m_pos - m_firstCached), m_rowidColumn);
-    m_db->RunWith(QStringLiteral("DELETE FROM %1 WHERE ROWID = :TVK_ROWID").arg(m_table), binds);
+    const auto done = m_db->RunWith(QStringLiteral("DELETE FROM %1 WHERE ROWID = :TVK_ROWID").arg(m_table), binds);
+    if (!done || done->RowsAffected() == 0)
+        Fail(RowLost());
     m_rows.Remove(int(m_pos - m_firstCached));
     --m_fetchedTotal;
     if (!EnsureRow(m_pos)) {

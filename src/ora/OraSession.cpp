@@ -89,12 +89,21 @@ void OraSession::BeginTrans()
 void OraSession::CommitTrans()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_inTrans = false;
     try {
         for (auto& w : Databases())
             if (auto db = w.lock())
                 db->Connection().Commit();
+        m_inTrans = false;
     } catch (const OraError& e) {
+        // The transaction stays open over every database, so a retry commits what is left.
+        for (auto& w : Databases())
+            if (auto db = w.lock())
+                if (!db->Connection().InTransaction()) {
+                    try {
+                        db->Connection().Begin();
+                    } catch (const OraError&) {
+                    }
+                }
         SetServerError(e);
         throw;
     }
@@ -103,11 +112,11 @@ void OraSession::CommitTrans()
 void OraSession::ResetTrans()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_inTrans = false;
     try {
         for (auto& w : Databases())
             if (auto db = w.lock())
                 db->Connection().Rollback();
+        m_inTrans = false;
     } catch (const OraError& e) {
         SetServerError(e);
         throw;

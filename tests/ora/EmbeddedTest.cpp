@@ -8,7 +8,10 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/WorkerThread.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -375,4 +378,276 @@ TEST(Embedded, OlderServerVersionCanBePlayed)
     EXPECT_TRUE(db->RDBMSVersion().contains(QStringLiteral("Release 10.2.0.4.0")));
     EXPECT_TRUE(First(db, QStringLiteral("select banner from v$version where rownum <= 1")).contains(QStringLiteral("10g")));
     EmbeddedInstance::Get().SetVersion(QStringLiteral("19.0.0.0.0"));
+}
+
+TEST(Embedded, APartlyFetchedResultBlocksNeitherWritesNorLogons)
+{
+    auto reader = Logon();
+    // More rows than one batch, so the query stays open in the middle of its result.
+    auto dyn = reader->CreateDynaset(QStringLiteral("select a.emp_id from employees a, employees b, employees c"), OraDyn::ReadOnly);
+    ASSERT_FALSE(dyn->IsEOF());
+    auto catalogReader = Logon();
+    auto source = catalogReader->CreateDynaset(QStringLiteral("select a.line from all_source a, all_source b"), OraDyn::ReadOnly);
+    ASSERT_FALSE(source->IsEOF());
+
+    QElapsedTimer t;
+    t.start();
+    auto writer = Logon();
+    EXPECT_EQ(writer->ExecuteSQL(QStringLiteral("update departments set location = 'X' where dept_id = 10")), 1);
+    EXPECT_NO_THROW(writer->ExecuteSQL(QStringLiteral("create sequence wal_seq")));
+    EXPECT_NO_THROW(Logon(QStringLiteral("system/manager")));
+    EXPECT_LT(t.elapsed(), 3000);
+    // The reader still sees the rows as they were when its query began.
+    EXPECT_EQ(dyn->RecordCount(), 12 * 12 * 12);
+}
+
+TEST(Embedded, StatementsOracleDoesNotKnowAreRefused)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    session->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into departments values (70, 'T', 'X')"));
+    const char* statements[] = {"end",
+                                "END TRANSACTION",
+                                "pragma journal_mode = delete",
+                                "vacuum",
+                                "attach database 'x.db' as x",
+                                "detach database tvkcat",
+                                "reindex",
+                                "replace into departments values (71, 'U', 'Y')",
+                                "values (1)"};
+    for (const char* sql : statements)
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(sql)); }), 900) << sql;
+    // None of them ended the transaction.
+    session->ResetTrans();
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id >= 70")), QStringLiteral("0"));
+}
+
+TEST(Embedded, AKilledSessionCannotCommit)
+{
+    auto session = OraSession::Create();
+    auto victim = Logon(QStringLiteral("demo/demo"), session);
+    const QString sid = First(victim, QStringLiteral("select sid from v$mystat where rownum <=1"));
+    const QString serial = First(victim, QStringLiteral("select serial# from v$session where sid=") + sid);
+    session->BeginTrans();
+    victim->ExecuteSQL(QStringLiteral("insert into departments values (80, 'K', 'X')"));
+    Logon(QStringLiteral("system/manager"))->ExecuteSQL(QStringLiteral("alter system kill session '%1,%2'").arg(sid, serial));
+    EXPECT_EQ(ErrorCode([&] { session->CommitTrans(); }), 28);
+    EXPECT_EQ(ErrorCode([&] { victim->ExecuteSQL(QStringLiteral("commit")); }), 28);
+    victim.reset();
+    EXPECT_EQ(First(Logon(), QStringLiteral("select count(*) from departments where dept_id = 80")), QStringLiteral("0"));
+}
+
+TEST(Embedded, AnAddedRowCanBeEditedAndDeletedAndLostRowsAreErrors)
+{
+    auto db = Logon();
+    auto dyn = db->CreateDynaset(QStringLiteral("select * from departments order by dept_id"));
+    dyn->MoveLast();
+    dyn->AddNew();
+    dyn->Fields()[0].SetValue(OraValue(90));
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("ADDED")));
+    dyn->Update();
+    ASSERT_EQ(dyn->Fields()[0].Value().ToInt64(), 90);
+    dyn->Edit();
+    dyn->Fields()[2].SetValue(OraValue(QStringLiteral("ROME")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select location from departments where dept_id = 90")), QStringLiteral("ROME"));
+    dyn->Delete();
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id = 90")), QStringLiteral("0"));
+
+    // Another session removes the row under the dynaset: neither an edit nor a delete of it succeeds.
+    Logon()->ExecuteSQL(QStringLiteral("insert into departments values (95, 'GONE', 'X')"));
+    auto stale = db->CreateDynaset(QStringLiteral("select * from departments where dept_id = 95"));
+    Logon()->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 95"));
+    const QString lost = QStringLiteral("the row was changed or deleted by another session");
+    try {
+        stale->Edit();
+        stale->Fields()[2].SetValue(OraValue(QStringLiteral("LOST")));
+        stale->Update();
+        ADD_FAILURE() << "the update of a deleted row succeeded";
+    } catch (const OraError& e) {
+        EXPECT_TRUE(e.Description().contains(lost)) << e.Description();
+    }
+    stale->CancelUpdate();
+    try {
+        stale->Delete();
+        ADD_FAILURE() << "the delete of a deleted row succeeded";
+    } catch (const OraError& e) {
+        EXPECT_TRUE(e.Description().contains(lost)) << e.Description();
+    }
+}
+
+TEST(Embedded, ReplacedViewsCommentsAndNamesInUse)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create or replace view dept_names as select name from departments"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create or replace view dept_names as select nosuch from departments")); }), 904);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create or replace view dept_names as select name from nosuch")); }), 942);
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from dept_names")), QStringLiteral("4"));
+
+    struct Case {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"comment on table nosuch is 'x'", 942},
+        {"comment on column nosuch.x is 'x'", 942},
+        {"comment on column employees.nosuch is 'x'", 904},
+        {"comment on table employees is 'People'", 0},
+        {"create sequence employees", 955},
+        {"create table emp_seq (x number)", 955},
+        {"create view raise_salary as select 1 x from dual", 955},
+        {"create table raise_salary (x number)", 955},
+        {"create procedure departments as begin null; end;", 955},
+        {"create or replace function emp_details return number is begin return 1; end;", 955},
+        {"create or replace view employees as select 1 x from dual", 955},
+        {"create table demo.dept_names (x number)", 955},
+        {"create or replace procedure raise_salary(p number) is begin null; end;", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(c.sql)); }), c.code) << c.sql << " " << db->LastServerErrText().toStdString();
+    EXPECT_EQ(First(db, QStringLiteral("select comments from user_tab_comments where table_name = 'EMPLOYEES'")), QStringLiteral("People"));
+}
+
+TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
+{
+    auto db = Logon();
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* sql;
+        int line; // 0: valid
+        int position;
+        const char* error;
+    } cases[] = {
+        {"P_OK", "PROCEDURE",
+         "create or replace procedure p_ok (n number) is\n  v varchar2(10) := 'it''s';\nbegin\n"
+         "  if n > 0 then\n    for i in 1 .. n loop\n      v := case when i > 1 then 'x' else q'[end;]' end;\n    end loop;\n"
+         "  elsif n < 0 then\n    null; -- end if\n  end if;\n  case n when 1 then null; else null; end case;\n"
+         "  begin null; exception when others then null; end;\nend p_ok;",
+         0, 0, ""},
+        {"F_OK", "FUNCTION", "create function f_ok return number as begin return 1; end;", 0, 0, ""},
+        {"PKG_OK", "PACKAGE", "create package pkg_ok as\n  procedure a(x number);\n  function b return number;\nend pkg_ok;", 0, 0, ""},
+        {"PKG_OK", "PACKAGE BODY",
+         "create package body pkg_ok as\n  procedure a(x number) is begin null; end a;\n"
+         "  function b return number is begin return 2; end;\nbegin\n  null;\nend pkg_ok;",
+         0, 0, ""},
+        {"T_OK", "TYPE", "create type t_ok as object (a number, b varchar2(10));", 0, 0, ""},
+        {"P_NOENDIF", "PROCEDURE", "create procedure p_noendif is\nbegin\n  if 1 = 1 then\n    null;\nend;", 5, 4,
+         "PLS-00103: Encountered the symbol \";\""},
+        {"P_NOEND", "PROCEDURE", "create procedure p_noend is\nbegin\n  null;\n", 3, 8,
+         "PLS-00103: Encountered the symbol \"end-of-file\""},
+        {"P_LOOP", "PROCEDURE", "create procedure p_loop is\nbegin\n  loop\n    null;\n  end if;\nend;", 5, 7,
+         "PLS-00103: Encountered the symbol \"IF\""},
+        {"P_QUOTE", "PROCEDURE", "create procedure p_quote is\nbegin\n  dbms_output.put_line('open);\nend;", 3, 24,
+         "PLS-00103: Encountered the symbol \"end-of-file\""},
+        {"P_COMMENT", "PROCEDURE", "create procedure p_comment is\nbegin\n  null; /* open\nend;", 3, 9,
+         "PLS-00103: Encountered the symbol \"end-of-file\""},
+        {"P_NAME", "PROCEDURE", "create procedure p_name is\nbegin\n  null;\nend p_other;", 4, 5,
+         "PLS-00113: END identifier 'P_OTHER' must match 'P_NAME'"},
+        {"F_NORETURN", "FUNCTION", "create function f_noreturn is\nbegin\n  return 1;\nend;", 1, 21,
+         "PLS-00103: Encountered the symbol \"IS\""},
+        {"P_HEADER", "PROCEDURE", "create procedure p_header\nbegin\n  null;\nend;", 2, 1,
+         "PLS-00103: Encountered the symbol \"BEGIN\""},
+        {"PKG_BAD", "PACKAGE BODY", "create package body pkg_bad as\n  procedure a is\n  begin\n    null;\nend pkg_bad;", 5, 5,
+         "PLS-00113: END identifier 'PKG_BAD' must match 'A'"},
+    };
+    for (const Case& c : cases) {
+        db->LastServerErrReset();
+        EXPECT_NO_THROW(db->ExecuteSQL(QString::fromUtf8(c.sql))) << c.name;
+        const QString warning = db->LastServerErrText();
+        const QString where = QStringLiteral(" from user_objects where object_name = '%1' and object_type = '%2'").arg(c.name, c.type);
+        EXPECT_EQ(First(db, QStringLiteral("select status") + where), QLatin1String(c.line ? "INVALID" : "VALID")) << c.name;
+        const QString errors = QStringLiteral("select line || ':' || position || ' ' || text from user_errors where name = '%1' and type = '%2'")
+                                   .arg(c.name, c.type);
+        if (c.line) {
+            EXPECT_TRUE(warning.startsWith(QStringLiteral("ORA-24344"))) << c.name << warning.toStdString();
+            EXPECT_TRUE(First(db, errors).startsWith(QStringLiteral("%1:%2 %3").arg(c.line).arg(c.position).arg(QString::fromUtf8(c.error))))
+                << c.name << " " << First(db, errors).toStdString();
+        } else {
+            EXPECT_TRUE(warning.isEmpty()) << c.name << warning.toStdString();
+            EXPECT_EQ(First(db, errors), QStringLiteral("<none>")) << c.name;
+        }
+    }
+    // Mended code is valid again and its errors are gone.
+    db->ExecuteSQL(QStringLiteral("create or replace procedure p_name is\nbegin\n  null;\nend p_name;"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'P_NAME'")), QStringLiteral("VALID"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_errors where name = 'P_NAME'")), QStringLiteral("0"));
+
+    // owner.name creates the unit in that owner's schema.
+    auto dba = Logon(QStringLiteral("system/manager"));
+    dba->ExecuteSQL(QStringLiteral("create procedure demo.p_owned is begin null; end;"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'P_OWNED'")), QStringLiteral("VALID"));
+    EXPECT_EQ(First(dba, QStringLiteral("select count(*) from user_objects where object_name = 'P_OWNED'")), QStringLiteral("0"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create procedure system.p_x is begin null; end;")); }), 1031);
+}
+
+TEST(Embedded, QuotedPlaceholdersAndTheRowCountOfDdl)
+{
+    auto db = Logon();
+    db->Parameters().Add(QStringLiteral("Dept Name"), OraValue(QStringLiteral("SALES")), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("id"), OraValue(30), OraParamDir::Input);
+    EXPECT_EQ(First(db, QStringLiteral("select dept_id from departments where name = :\"Dept Name\"")), QStringLiteral("30"))
+        << db->LastServerErrText().toStdString();
+    EXPECT_EQ(First(db, QStringLiteral("select name from departments where dept_id = :\"id\" and name = :\"Dept Name\"")),
+              QStringLiteral("SALES"));
+
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update departments set location = location")), 4);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("create table ddl_rows (x number)")), 0);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update departments set location = location")), 4);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("create or replace view ddl_view as select * from ddl_rows")), 0);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("drop table ddl_rows")), 0);
+}
+
+TEST(Embedded, AFolderMadeFromAnotherSeedIsMadeAgainAndTheOldOneKept)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table made_before (x number)"));
+    db.reset();
+    EmbeddedInstance& instance = EmbeddedInstance::Get();
+    {
+        QFile mark(instance.SeedMarkFile());
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write("an older seed");
+    }
+    instance.Reset(); // as a new start of the program
+    auto renewed = Logon();
+    EXPECT_EQ(ErrorCode([&] { renewed->ExecuteSQL(QStringLiteral("select * from made_before")); }), 942);
+    EXPECT_EQ(First(renewed, QStringLiteral("select count(*) from departments")), QStringLiteral("4"));
+    const QFileInfo folder(instance.Folder());
+    const QStringList aside = folder.dir().entryList({folder.fileName() + QStringLiteral(".old-*")}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QFile::exists(folder.dir().filePath(aside[0]) + QStringLiteral("/DEMO.db")));
+    instance.Reset();
+    Logon(); // the same seed again: nothing is moved
+    EXPECT_EQ(folder.dir().entryList({folder.fileName() + QStringLiteral(".old-*")}, QDir::Dirs).size(), 1);
+}
+
+TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
+{
+    auto db = Logon();
+    const QString body = First(db, QStringLiteral("select trigger_body from user_triggers where trigger_name = 'EMP_SALARY_AUDIT'"));
+    EXPECT_TRUE(body.startsWith(QStringLiteral("BEGIN"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QStringLiteral(":NEW.SALARY")) && body.contains(QStringLiteral("SYSDATE"))) << body.toStdString();
+    EXPECT_EQ(First(db, QStringLiteral("select text from user_source where name = 'EMP_SALARY_AUDIT' and line = 1")),
+              QStringLiteral("TRIGGER EMP_SALARY_AUDIT\n"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'EMP_SALARY_AUDIT'")), QStringLiteral("VALID"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'EMP_API' and object_type = 'PACKAGE BODY'")),
+              QStringLiteral("VALID"));
+
+    db->ExecuteSQL(QStringLiteral("update employees set salary = salary + 1 where emp_id = 100"));
+    EXPECT_EQ(First(db, QStringLiteral("select old_salary || '>' || new_salary from audit_log where emp_id = 100")), QStringLiteral("5000>5001"));
+    EXPECT_NE(First(db, QStringLiteral("select count(*) from audit_log where changed_at is not null")), QStringLiteral("0"));
+
+    // A trigger of the user's: replaced, dropped, and one with errors kept invalid.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger dept_upper after insert on departments for each row\n"
+                                  "begin\n  insert into audit_log (log_id, emp_id) values (audit_seq.nextval, :new.dept_id);\nend;"));
+    db->ExecuteSQL(QStringLiteral("insert into departments values (55, 'NEW', 'X')"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from audit_log where emp_id = 55")), QStringLiteral("1"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create trigger dept_upper after delete on departments begin null; end;")); }), 4081);
+    db->ExecuteSQL(QStringLiteral("drop trigger dept_upper"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("drop trigger dept_upper")); }), 4080);
+    db->LastServerErrReset();
+    db->ExecuteSQL(QStringLiteral("create trigger dept_bad after delete on departments for each row\nbegin\n  if 1 = 1 then null;\nend;"));
+    EXPECT_TRUE(db->LastServerErrText().startsWith(QStringLiteral("ORA-24344")));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'DEPT_BAD'")), QStringLiteral("INVALID"));
 }

@@ -10,6 +10,9 @@
 #include "platform/RegistryStore.h"
 
 #include <QFile>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -104,4 +107,93 @@ TEST_F(Odbc, UnreachableDriverFailsWithItsDiagnostics)
     auto s = OraSession::Create();
     EXPECT_THROW(s->OpenDatabase(QStringLiteral("host:1521/orcl"), QStringLiteral("u/p")), OraError);
     EXPECT_FALSE(s->LastServerErrText().isEmpty());
+}
+
+TEST_F(Odbc, FailedCommitKeepsTheTransactionForARetry)
+{
+    // A short busy wait, so the blocked commit fails at once.
+    RegistryStore::Instance().SetValue(QStringLiteral("Software\\tvk\\database"), QStringLiteral("OdbcConnectString"),
+                                       QStringLiteral("DRIVER=%1;Database={DBQ};Timeout=50").arg(QString::fromLatin1(kDriver)));
+    auto s = OraSession::Create();
+    auto writer = s->OpenDatabase(file, QStringLiteral("tester/secret"));
+    writer->ExecuteSQL(QStringLiteral("create table k (id integer)"));
+    writer->ExecuteSQL(QStringLiteral("insert into k values (0)"));
+    s->BeginTrans();
+    writer->ExecuteSQL(QStringLiteral("insert into k values (1)"));
+
+    // A reader in the middle of its result holds the file: the commit cannot finish.
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &reader), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(reader, "select id from k", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_THROW(s->CommitTrans(), OraError);
+    EXPECT_TRUE(s->InTransaction());
+    EXPECT_TRUE(writer->Connection().InTransaction());
+    sqlite3_finalize(st);
+    sqlite3_close(reader);
+
+    s->CommitTrans();
+    EXPECT_FALSE(s->InTransaction());
+    writer.reset();
+    auto other = OraSession::Create()->OpenDatabase(file, QStringLiteral("tester/secret"));
+    EXPECT_EQ(other->CreateDynaset(QStringLiteral("select count(*) from k"))->Fields()[0].Value().ToInt64(), 2);
+}
+
+TEST_F(Odbc, DdlGoesAsItStandsWithoutBindScanning)
+{
+    // A colon in DDL is never a placeholder (as :NEW in a trigger body on the server).
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("create table [rows:new] (x integer)")), 0) << db->LastServerErrText().toStdString();
+    EXPECT_EQ(db->CreateDynaset(QStringLiteral("select count(*) from sqlite_master where name = 'rows:new'"))->Fields()[0].Value().ToInt64(), 1);
+}
+
+TEST_F(Odbc, BannerHasTheServersFormAndIsTheServersWhenItAnswers)
+{
+    static const QRegularExpression release(QStringLiteral("Release \\d+\\.\\d+\\.\\d+\\.\\d+\\.\\d+ "));
+    EXPECT_TRUE(release.match(db->RDBMSVersion()).hasMatch()) << db->RDBMSVersion().toStdString();
+
+    const QString banner = QStringLiteral("Oracle Database 12c Enterprise Edition Release 12.2.0.1.0 - 64bit Production");
+    db->ExecuteSQL(QStringLiteral("create table v$version (banner varchar(100))"));
+    db->ExecuteSQL(QStringLiteral("insert into v$version values ('%1')").arg(banner));
+    auto other = OraSession::Create()->OpenDatabase(file, QStringLiteral("tester/secret"));
+    EXPECT_EQ(other->RDBMSVersion(), banner);
+}
+
+TEST_F(Odbc, LongColumnsAreTextAndLobsAreLobs)
+{
+    db->ExecuteSQL(QStringLiteral("create table lt (a long, b clob, c long raw, d blob)"));
+    db->ExecuteSQL(QStringLiteral("insert into lt values ('view text', 'lob text', x'0102', x'0304')"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select a, b, c, d from lt"));
+    ASSERT_FALSE(dyn->IsEOF());
+    const int codes[] = {OraType::Long, OraType::Clob, OraType::LongRaw, OraType::Blob};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(dyn->Fields()[i].OraIDataType(), codes[i]) << i;
+    EXPECT_EQ(dyn->Fields()[0].Value().Lob(), nullptr);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QStringLiteral("view text"));
+    ASSERT_NE(dyn->Fields()[1].Value().Lob(), nullptr);
+    EXPECT_EQ(dyn->Fields()[1].Value().Lob()->ReadAllText(), QStringLiteral("lob text"));
+    EXPECT_EQ(dyn->Fields()[2].Value().ToBytes(), QByteArray("\x01\x02", 2));
+}
+
+TEST_F(Odbc, BindsGoWithTheirTypesAndTimestampsKeepTheirFraction)
+{
+    db->ExecuteSQL(QStringLiteral("create table tb (n, d, t, s, ts timestamp)"));
+    const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
+    db->Parameters().Add(QStringLiteral("n"), OraValue(42), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("d"), OraValue(2.5), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("t"), OraValue(when), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("s"), OraValue(QStringLiteral("42")), OraParamDir::Input);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into tb values (:n, :d, :t, :s, :t)")), 1) << db->LastServerErrText().toStdString();
+    auto dyn = db->CreateDynaset(QStringLiteral("select typeof(n), typeof(d), t, typeof(s) from tb"));
+    ASSERT_FALSE(dyn->IsEOF());
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QStringLiteral("integer"));
+    EXPECT_EQ(dyn->Fields()[1].Value().ToString(), QStringLiteral("real"));
+    EXPECT_TRUE(dyn->Fields()[2].Value().ToString().startsWith(QStringLiteral("2024-03-05 14:07:09.123")))
+        << dyn->Fields()[2].Value().ToString().toStdString();
+    EXPECT_EQ(dyn->Fields()[3].Value().ToString(), QStringLiteral("text"));
+
+    auto ts = db->CreateDynaset(QStringLiteral("select ts from tb"));
+    EXPECT_EQ(ts->Fields()[0].OraIDataType(), OraType::TimeStamp);
+    ASSERT_NE(ts->Fields()[0].Value().DateTimeValue(), nullptr);
+    EXPECT_EQ(ts->Fields()[0].Value().DateTimeValue()->Value(), QStringLiteral("2024-03-05 14:07:09.123000000"));
 }

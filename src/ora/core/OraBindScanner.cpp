@@ -1,5 +1,7 @@
 #include "ora/core/OraBindScanner.h"
 
+#include <QRegularExpression>
+
 namespace {
 bool IsNameStart(QChar c)
 {
@@ -125,4 +127,12 @@ QStringList OraBindScanner::Names(const QString& sql)
             names << p.name;
     }
     return names;
+}
+
+bool OraBindScanner::IsDdl(const QString& sql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*(CREATE|ALTER|DROP|GRANT|REVOKE|TRUNCATE|COMMENT|RENAME|AUDIT|NOAUDIT|ANALYZE|PURGE|FLASHBACK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
 }

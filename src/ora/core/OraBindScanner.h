@@ -16,4 +16,6 @@ public:
     static QVector<Placeholder> Scan(const QString& sql);
     // The distinct names in order of first appearance.
     static QStringList Names(const QString& sql);
+    // DDL binds nothing: ":new" in a trigger body is no placeholder, so DDL goes unscanned.
+    static bool IsDdl(const QString& sql);
 };

@@ -2,11 +2,13 @@
 
 #include "ora/core/OraBind.h"
 #include "ora/core/OraCursor.h"
+#include "ora/core/OraError.h"
 
 #include <QString>
 #include <QVector>
 
 #include <memory>
+#include <optional>
 
 // One logged-on server session as a driver gives it. Calls come one at a time (the
 // session serialises them) but may come from different threads; Cancel may come from any
@@ -26,6 +28,10 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
     virtual bool InTransaction() const = 0;
+
+    // The server's warning about the call that just succeeded (such as ORA-24344, code
+    // created with compilation errors); reading it clears it.
+    virtual std::optional<OraError> TakeWarning() { return std::nullopt; }
 
     // Ends the call that runs now with ORA-01013; does nothing when none runs.
     virtual void Cancel() = 0;

@@ -31,7 +31,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
         " CASE type WHEN 'table' THEN 'TABLE' WHEN 'view' THEN 'VIEW' WHEN 'index' THEN 'INDEX' ELSE 'TRIGGER' END AS OBJECT_TYPE,"
         " %1 AS CREATED, %1 AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY, 'N' AS GENERATED"
-        " FROM %D.sqlite_master WHERE name NOT LIKE 'sqlite_%'").arg(created));
+        " FROM %D.sqlite_master WHERE name NOT LIKE 'sqlite_%' AND type <> 'trigger'").arg(created));
     objects += QStringLiteral(" UNION ALL SELECT owner, name, NULL, NULL, type, created, created, status, 'N', 'N' FROM tvkcat.objects");
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
@@ -101,8 +101,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " CASE WHEN instr(upper(sql), 'BEFORE') > 0 THEN 'BEFORE' WHEN instr(upper(sql), 'INSTEAD') > 0 THEN 'INSTEAD OF' ELSE 'AFTER' END"
         " || ' EACH ROW' AS TRIGGER_TYPE,"
         " CASE WHEN instr(upper(sql), 'INSERT') > 0 THEN 'INSERT' WHEN instr(upper(sql), 'UPDATE') > 0 THEN 'UPDATE' ELSE 'DELETE' END AS TRIGGERING_EVENT,"
-        " '%S' AS TABLE_OWNER, upper(tbl_name) AS TABLE_NAME, 'ENABLED' AS STATUS, sql AS TRIGGER_BODY"
-        " FROM %D.sqlite_master WHERE type = 'trigger'")), QStringLiteral("OWNER"));
+        " '%S' AS TABLE_OWNER, upper(tbl_name) AS TABLE_NAME, 'ENABLED' AS STATUS,"
+        // The body as the user wrote it, from its DECLARE or BEGIN on.
+        " (SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source WHERE owner = '%S' AND name = upper(m.name)"
+        " AND type = 'TRIGGER' AND line >= (SELECT min(line) FROM tvkcat.source WHERE owner = '%S' AND name = upper(m.name)"
+        " AND type = 'TRIGGER' AND (upper(ltrim(text)) LIKE 'BEGIN%' OR upper(ltrim(text)) LIKE 'DECLARE%')) ORDER BY line))"
+        " AS TRIGGER_BODY"
+        " FROM %D.sqlite_master m WHERE type = 'trigger'")), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ERRORS"), QStringLiteral(

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraNoRowsCursor.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -38,6 +40,22 @@ const QRegularExpression& Re(const char* pattern)
 OraError Unsupported(const QString& what)
 {
     return OraError::Server(3001, QStringLiteral("unimplemented feature (%1 in the demo instance)").arg(what));
+}
+
+// First words of the statements the server knows; what else SQLite would run (END, PRAGMA,
+// VACUUM, ATTACH ...) never reaches it.
+bool IsOracleStatementWord(const QString& w)
+{
+    static const QSet<QString> words{
+        QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("INSERT"), QStringLiteral("UPDATE"),
+        QStringLiteral("DELETE"), QStringLiteral("MERGE"), QStringLiteral("CREATE"), QStringLiteral("ALTER"),
+        QStringLiteral("DROP"), QStringLiteral("TRUNCATE"), QStringLiteral("COMMENT"), QStringLiteral("RENAME"),
+        QStringLiteral("GRANT"), QStringLiteral("REVOKE"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+        QStringLiteral("SAVEPOINT"), QStringLiteral("BEGIN"), QStringLiteral("DECLARE"), QStringLiteral("EXPLAIN"),
+        QStringLiteral("LOCK"), QStringLiteral("SET"), QStringLiteral("CALL"), QStringLiteral("ANALYZE"),
+        QStringLiteral("AUDIT"), QStringLiteral("NOAUDIT"), QStringLiteral("FLASHBACK"), QStringLiteral("PURGE"),
+        QStringLiteral("ASSOCIATE"), QStringLiteral("DISASSOCIATE"), QStringLiteral("(")};
+    return words.contains(w);
 }
 
 bool IsDdlWord(const QString& w)
@@ -236,6 +254,20 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
         }
     }
 
+    // DML "RETURNING expr, ... INTO :a, ...": SQLite returns the row, the binds take it.
+    QStringList returningInto;
+    {
+        static const QRegularExpression into(
+            QStringLiteral("^((?:INSERT|UPDATE|DELETE)\\b.*\\bRETURNING\\b.+?)\\s+INTO\\s+(:[\\w$#]+(?:\\s*,\\s*:[\\w$#]+)*)\\s*$"),
+            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const auto m = into.match(run);
+        if (m.hasMatch()) {
+            run = m.captured(1);
+            for (const QString& b : m.captured(2).split(QLatin1Char(',')))
+                returningInto << b.trimmed().mid(1);
+        }
+    }
+
     const QByteArray utf8 = run.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
@@ -250,10 +282,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
     }
     const int count = sqlite3_bind_parameter_count(st);
     for (int i = 1; i <= count; ++i) {
-        const QString pname = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
+        bool exact = false;
+        const QString pname = EmbeddedDialect::BindNameOf(QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1), exact);
         const OraBind* b = nullptr;
         for (const OraBind& x : binds)
-            if (x.name.compare(pname, Qt::CaseInsensitive) == 0)
+            if (x.name.compare(pname, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
                 b = &x;
         if (!b) {
             sqlite3_finalize(st);
@@ -286,14 +319,182 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
         }
         }
     }
+    if (!returningInto.isEmpty()) {
+        QVector<OraValue> values;
+        int step = sqlite3_step(st);
+        if (step == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                switch (sqlite3_column_type(st, c)) {
+                case SQLITE_NULL:
+                    values << OraValue();
+                    break;
+                case SQLITE_INTEGER:
+                    values << OraValue(qint64(sqlite3_column_int64(st, c)));
+                    break;
+                case SQLITE_FLOAT:
+                    values << OraValue(sqlite3_column_double(st, c));
+                    break;
+                default:
+                    values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
+                }
+            }
+            while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+            }
+        }
+        sqlite3_finalize(st);
+        if (step != SQLITE_DONE)
+            Raise(step, sql);
+        if (values.size() > returningInto.size())
+            throw OraError::Server(947, QStringLiteral("not enough values"));
+        for (int i = 0; i < returningInto.size(); ++i)
+            for (OraBind& b : binds)
+                if (b.name.compare(returningInto[i], Qt::CaseInsensitive) == 0)
+                    b.value = values.value(i);
+        return std::make_unique<OraNoRowsCursor>(sqlite3_changes64(m_db));
+    }
     if (sqlite3_column_count(st) == 0) {
         const int step = sqlite3_step(st);
         sqlite3_finalize(st);
         if (step != SQLITE_DONE && step != SQLITE_ROW)
             Raise(step, sql);
-        return std::make_unique<OraNoRowsCursor>(sqlite3_changes64(m_db));
+        // SQLite keeps the count of the last DML through DDL; the server counts no rows there.
+        const QString first = EmbeddedDialect::FirstWord(text);
+        const bool dml = first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") || first == QLatin1String("DELETE")
+                         || first == QLatin1String("WITH");
+        return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
     return std::make_unique<EmbeddedCursor>(st, [this, sql](int code) { Raise(code, sql); }, rowIdColumn, baseTable);
+}
+
+void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
+{
+    StoreUnit(owner, name, type, text, EmbeddedCodeCheck::Check(type, name, text));
+}
+
+void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                   const QVector<EmbeddedCodeCheck::Error>& errors)
+{
+    const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
+    QStringList stmts;
+    stmts << QStringLiteral("DELETE FROM tvkcat.source WHERE ") + key << QStringLiteral("DELETE FROM tvkcat.errors WHERE ") + key
+          << QStringLiteral("INSERT OR REPLACE INTO tvkcat.objects VALUES (%1, %2, %3, %4, datetime('now','localtime'))")
+                 .arg(Quote(owner), Quote(name), Quote(type), Quote(errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")));
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (int i = 0; i < lines.size(); ++i)
+        stmts << QStringLiteral("INSERT INTO tvkcat.source VALUES (%1, %2, %3, %4, %5)")
+                     .arg(Quote(owner), Quote(name), Quote(type)).arg(i + 1).arg(Quote(lines[i] + QLatin1Char('\n')));
+    for (int i = 0; i < errors.size(); ++i)
+        stmts << QStringLiteral("INSERT INTO tvkcat.errors VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                     .arg(Quote(owner), Quote(name), Quote(type)).arg(i + 1).arg(errors[i].line).arg(errors[i].position)
+                     .arg(Quote(errors[i].text));
+    // All of the unit or none of it.
+    Exec(QStringLiteral("SAVEPOINT tvk_unit"));
+    try {
+        for (const QString& st : stmts)
+            Exec(st);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(QStringLiteral("RELEASE tvk_unit"));
+    if (!errors.isEmpty())
+        m_warning = OraError::Server(24344, QStringLiteral("success with compilation error"));
+}
+
+void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name)
+{
+    if (owner != m_user)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    QString text = sql.trimmed();
+    text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
+    while (text.endsWith(QLatin1Char('/')))
+        text.chop(1);
+    text = text.trimmed();
+    const bool exists = !ObjectHoldingTrigger(name).isEmpty();
+    if (exists && !replace)
+        throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
+    const QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(QStringLiteral("TRIGGER"), name, text);
+    QVector<OraBind> none;
+    if (exists)
+        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
+    if (errors.isEmpty()) {
+        // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
+        static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
+        QString body = text;
+        body.replace(rowRef, QStringLiteral("\\1."));
+        static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+        body.replace(endName, QStringLiteral("END"));
+        while (body.endsWith(QLatin1Char(';')))
+            body.chop(1);
+        RunSql(QStringLiteral("CREATE ") + body, none, false);
+    }
+    // The dictionary shows the trigger as written.
+    StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+}
+
+QString EmbeddedConnection::ObjectHoldingTrigger(const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray n = name.toUtf8(), o = m_user.toUtf8();
+    QString found;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT 'TRIGGER' FROM main.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
+                           " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, o.constData(), o.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            found = QStringLiteral("TRIGGER");
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+std::optional<OraError> EmbeddedConnection::TakeWarning()
+{
+    std::optional<OraError> w;
+    w.swap(m_warning);
+    return w;
+}
+
+QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QString& name)
+{
+    sqlite3_stmt* st = nullptr;
+    QString type;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+                           " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
+                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
+                           -1, &st, nullptr)
+        == SQLITE_OK) {
+        const QByteArray o = owner.toUtf8(), n = name.toUtf8();
+        sqlite3_bind_text(st, 1, o.constData(), o.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, n.constData(), n.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return type;
+}
+
+void EmbeddedConnection::CheckNameFree(const QString& sql)
+{
+    QRegularExpressionMatch m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:(?:NO)?FORCE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
+                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(?:PUBLIC\\s+)?"
+                                   "(TABLE|VIEW|SEQUENCE|SYNONYM|PROCEDURE|FUNCTION|PACKAGE(?!\\s+BODY)|TYPE(?!\\s+BODY))\\s+"
+                                   "(?:\"?([\\w$#]+)\"?\\.)?(\"[^\"]+\"|[\\w$#]+)")
+                                    .match(sql);
+    if (!m.hasMatch())
+        return;
+    const QString owner = m.captured(3).isEmpty() ? m_user : m.captured(3).toUpper();
+    QString name = m.captured(4);
+    name = name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
+    const QString kind = m.captured(2).toUpper();
+    const QString held = ObjectHoldingName(owner, name);
+    // OR REPLACE may replace an object of its own kind, never one of another.
+    if (!held.isEmpty() && (m.captured(1).isEmpty() || held != kind))
+        throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
 }
 
 bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out)
@@ -362,7 +563,19 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 owner = parts.takeFirst();
             table = parts.value(0);
         }
-        QVector<OraBind> none;
+        const QString held = ObjectHoldingName(owner, table);
+        if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        if (!column.isEmpty()) {
+            sqlite3_stmt* st = nullptr;
+            const QString probe = QStringLiteral("SELECT 1 FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2"
+                                                 " AND COLUMN_NAME = %3").arg(Quote(owner), Quote(table), Quote(column));
+            sqlite3_prepare_v2(m_db, probe.toUtf8().constData(), -1, &st, nullptr);
+            const bool found = st && sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+            if (!found)
+                throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
+        }
         Exec(QStringLiteral("INSERT OR REPLACE INTO tvkcat.comments VALUES (%1, %2, %3, %4)")
                  .arg(Quote(owner), Quote(table), Quote(column), Quote(m.captured(3).replace(QLatin1String("''"), QLatin1String("'")))));
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -387,6 +600,17 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString name = m.captured(2).toUpper();
+        if ((!m.captured(1).isEmpty() && m.captured(1).toUpper() != m_user) || ObjectHoldingTrigger(name).isEmpty())
+            throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
+        QVector<OraBind> none;
+        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
+        const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = 'TRIGGER'").arg(Quote(m_user), Quote(name));
+        Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1").arg(key));
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+([\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         const QString n = Quote(m.captured(1).toUpper());
         Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
@@ -396,27 +620,42 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?[\\w$#]+\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
+    if ((m = Re("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
         const QString type = m.captured(1).toUpper().simplified();
-        const QString name = m.captured(2).toUpper();
+        const QString owner = m.captured(2).isEmpty() ? m_user : m.captured(2).toUpper();
+        const QString name = m.captured(3).toUpper();
+        if (owner != m_user && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        if (!m_schemas.contains(owner))
+            throw OraError::Server(1435, QStringLiteral("user does not exist"));
         QString body = sql.trimmed();
         body = body.mid(Re("\\b(PROCEDURE|FUNCTION|PACKAGE|TYPE)\\b").match(body).capturedStart());
         while (body.endsWith(QLatin1Char('/')))
             body.chop(1);
-        const QStringList lines = body.trimmed().split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-        Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE owner = %1 AND name = %2 AND type = %3;"
-                            " INSERT OR REPLACE INTO tvkcat.objects VALUES (%1, %2, %3, 'VALID', datetime('now','localtime'))")
-                 .arg(Quote(m_user), Quote(name), Quote(type)));
-        for (int i = 0; i < lines.size(); ++i)
-            Exec(QStringLiteral("INSERT INTO tvkcat.source VALUES (%1, %2, %3, %4, %5)")
-                     .arg(Quote(m_user), Quote(name), Quote(type)).arg(i + 1).arg(Quote(lines[i] + QLatin1Char('\n'))));
+        body = body.trimmed();
+        StoreUnit(owner, name, type, body);
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if ((m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
+        CreateTrigger(sql, !m.captured(1).isEmpty(), m.captured(2).isEmpty() ? m_user : m.captured(2).toUpper(), m.captured(3).toUpper());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+OR\\s+REPLACE\\s+(?:FORCE\\s+)?VIEW\\s+([\\w$#.\"]+)(.*)$").match(sql)).hasMatch()) {
+        // The old view stays until the new text has proved itself: both in one transaction.
         QVector<OraBind> none;
-        RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
-        out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false);
+        Exec(QStringLiteral("SAVEPOINT tvk_view"));
+        try {
+            RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
+            out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false);
+            RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_view; RELEASE tvk_view", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_view"));
+        out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
@@ -443,6 +682,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     std::unique_ptr<OraCursor> out;
+    m_warning.reset();
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -453,11 +693,15 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         }
     } done{this};
     const QString word = EmbeddedDialect::FirstWord(sql);
+    if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
+        throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
     if (ddl && m_inTrans)
         Exec(QStringLiteral("COMMIT"));
     try {
+        if (word == QLatin1String("CREATE"))
+            CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(sql, binds, forUpdate);
     } catch (...) {
@@ -472,6 +716,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
 
 void EmbeddedConnection::Begin()
 {
+    if (EmbeddedInstance::Get().IsKilled(m_sid))
+        throw OraError::Server(28, QStringLiteral("your session has been killed"));
     if (!m_inTrans) {
         Exec(QStringLiteral("BEGIN"));
         m_inTrans = true;
@@ -480,20 +726,26 @@ void EmbeddedConnection::Begin()
 
 void EmbeddedConnection::Commit()
 {
-    if (m_inTrans) {
-        m_inTrans = false;
-        if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            Raise(sqlite3_errcode(m_db), QStringLiteral("COMMIT"));
+    if (!m_inTrans)
+        return;
+    if (EmbeddedInstance::Get().IsKilled(m_sid)) {
+        // The work of a killed session is rolled back, never committed.
+        Rollback();
+        throw OraError::Server(28, QStringLiteral("your session has been killed"));
     }
+    // A commit that fails leaves the transaction open, so a retry still commits the work.
+    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Raise(sqlite3_errcode(m_db), QStringLiteral("COMMIT"));
+    m_inTrans = false;
 }
 
 void EmbeddedConnection::Rollback()
 {
-    if (m_inTrans) {
-        m_inTrans = false;
-        if (sqlite3_get_autocommit(m_db) == 0)
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
+    if (!m_inTrans)
+        return;
+    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Raise(sqlite3_errcode(m_db), QStringLiteral("ROLLBACK"));
+    m_inTrans = false;
 }
 
 void EmbeddedConnection::Cancel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/core/OraConnection.h"
+#include "ora/embedded/EmbeddedCodeCheck.h"
 
 #include <QStringList>
 
@@ -22,6 +23,7 @@ public:
     void Commit() override;
     void Rollback() override;
     bool InTransaction() const override { return m_inTrans; }
+    std::optional<OraError> TakeWarning() override;
     void Cancel() override;
     QString ServerBanner() override;
     QString ServerVersion() override;
@@ -44,6 +46,17 @@ private:
     void RefreshSessionTables();
     bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
     void Exec(const QString& sql);
+    // The type of the object that already holds the name in the schema's one namespace of
+    // tables, views, sequences, synonyms and stored code; empty when the name is free.
+    QString ObjectHoldingName(const QString& owner, const QString& name);
+    void CheckNameFree(const QString& sql);
+    // Keeps a stored unit's source, checks it and records its errors and status.
+    void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);
+    void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
+                   const QVector<EmbeddedCodeCheck::Error>& errors);
+    // Triggers run in SQLite; the dictionary keeps their text as written.
+    void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
+    QString ObjectHoldingTrigger(const QString& name);
 
     sqlite3* m_db = nullptr;
     QString m_user;
@@ -53,4 +66,5 @@ private:
     bool m_dba = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
+    std::optional<OraError> m_warning;
 };

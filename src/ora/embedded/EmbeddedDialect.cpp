@@ -64,6 +64,12 @@ QVector<Token> Tokenize(const QString& s)
             const int e = s.indexOf(QLatin1Char('"'), i + 1);
             i = e < 0 ? n : e + 1;
             out.push_back({Tok::Quoted, s.mid(start, i - start), start});
+        } else if (c == QLatin1Char(':') && i + 2 < n && s[i + 1] == QLatin1Char('"') && s.indexOf(QLatin1Char('"'), i + 2) > i + 2
+                   && !(i > 0 && s[i - 1] == QLatin1Char(':'))) {
+            // SQLite names no placeholder in quotes: the name travels hex-encoded.
+            const int e = s.indexOf(QLatin1Char('"'), i + 2);
+            out.push_back({Tok::Bind, QLatin1Char(':') + EmbeddedDialect::QuotedBindName(s.mid(i + 2, e - i - 2)), start});
+            i = e + 1;
         } else if (c == QLatin1Char(':') && i + 1 < n && (IsWordChar(s[i + 1])) && !(i > 0 && s[i - 1] == QLatin1Char(':'))) {
             int j = i + 1;
             while (j < n && IsWordChar(s[j]))
@@ -127,6 +133,17 @@ int EmbeddedDialect::Result::OriginalPosition(int rewritten) const
         best = p.second;
     }
     return best;
+}
+
+QString EmbeddedDialect::QuotedBindName(const QString& name)
+{
+    return QStringLiteral("TVKQ_") + QString::fromLatin1(name.toUtf8().toHex());
+}
+
+QString EmbeddedDialect::BindNameOf(const QString& sqliteName, bool& caseSensitive)
+{
+    caseSensitive = sqliteName.startsWith(QLatin1String("TVKQ_"));
+    return caseSensitive ? QString::fromUtf8(QByteArray::fromHex(sqliteName.mid(5).toLatin1())) : sqliteName;
 }
 
 QString EmbeddedDialect::FirstWord(const QString& sql)

@@ -21,6 +21,10 @@ public:
     };
     // ownSchema: the logged-on user; schemas: every schema the connection attached.
     static Result Rewrite(const QString& input, const QString& ownSchema, const QStringList& schemas);
+    // A quoted placeholder (:"Name") as SQLite gets it, and back: the server's name for
+    // SQLite's, and whether it matches case-sensitively.
+    static QString QuotedBindName(const QString& name);
+    static QString BindNameOf(const QString& sqliteName, bool& caseSensitive);
     // The first word, upper-cased.
     static QString FirstWord(const QString& sql);
 };

@@ -6,8 +6,11 @@
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
 #include <sodium.h>
 #include <sqlite3.h>
@@ -84,9 +87,39 @@ void EmbeddedInstance::EnsureCreated()
     const QString folder = Folder();
     if (m_createdFor == folder && QFile::exists(CatalogFile()))
         return;
+    if (QFile::exists(CatalogFile()) && StoredSeedMark() != SeedMark()) {
+        // Made from another seed: set aside (never deleted) and made again from this one.
+        const QString aside = folder + QStringLiteral(".old-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+        if (!QDir().rename(folder, aside))
+            throw OraError::Server(1034, QStringLiteral("ORACLE not available (the demo folder %1 cannot be renewed)").arg(folder));
+    }
     if (!QFile::exists(CatalogFile()))
         Create(folder);
     m_createdFor = folder;
+}
+
+QString EmbeddedInstance::SeedFile()
+{
+    return ProgramFolder::ShareDir() + QStringLiteral("/demo/seed.sql");
+}
+
+QString EmbeddedInstance::SeedMark()
+{
+    QFile f(SeedFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+}
+
+QString EmbeddedInstance::SeedMarkFile() const
+{
+    return Folder() + QStringLiteral("/seed.mark");
+}
+
+QString EmbeddedInstance::StoredSeedMark() const
+{
+    QFile f(SeedMarkFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).trimmed() : QString();
 }
 
 void EmbeddedInstance::Create(const QString& folder)
@@ -96,6 +129,8 @@ void EmbeddedInstance::Create(const QString& folder)
     {
         Catalog c;
         c.db = OpenCatalog();
+        // Readers never block the writer, nor the writer the readers, as on the server.
+        Exec(c.db, "PRAGMA journal_mode = WAL");
         Exec(c.db,
              "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, hash TEXT NOT NULL, expired INTEGER NOT NULL DEFAULT 0,"
              " dba INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL, user_id INTEGER);"
@@ -114,7 +149,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
     }
     // The seed script makes the users and their schemas through the engine itself.
-    const QString seedFile = ProgramFolder::ShareDir() + QStringLiteral("/demo/seed.sql");
+    const QString seedFile = SeedFile();
     QString seed;
     if (!OraTextFile::ReadFile(seedFile, seed)) {
         QFile::remove(tmp);
@@ -122,6 +157,9 @@ void EmbeddedInstance::Create(const QString& folder)
     }
     try {
         EmbeddedSeedRunner::Run(seed);
+        QSaveFile mark(SeedMarkFile());
+        if (!mark.open(QIODevice::WriteOnly) || mark.write(SeedMark().toLatin1()) < 0 || !mark.commit())
+            throw OraError::Server(1034, QStringLiteral("ORACLE not available (%1 cannot be written)").arg(SeedMarkFile()));
     } catch (...) {
         // A half-made instance would be taken as whole next time.
         QDir(folder).removeRecursively();
@@ -244,7 +282,9 @@ void EmbeddedInstance::CreateUser(const QString& user, const QString& password, 
                    .arg(user.toUpper()).toUtf8().constData());
     // The schema's own file.
     sqlite3* s = nullptr;
-    sqlite3_open_v2(SchemaFile(user).toUtf8().constData(), &s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (sqlite3_open_v2(SchemaFile(user).toUtf8().constData(), &s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        == SQLITE_OK)
+        sqlite3_exec(s, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_close(s);
 }
 

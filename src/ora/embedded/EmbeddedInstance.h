@@ -28,8 +28,13 @@ public:
 
     static EmbeddedInstance& Get();
 
-    // Creates the instance when its folder lacks it. Raises OraError on failure.
+    // Creates the instance when its folder lacks it, or holds one made from another seed
+    // (that folder is moved aside beside it). Raises OraError on failure.
     void EnsureCreated();
+    // The seed script, and the mark that tells which seed made a folder.
+    static QString SeedFile();
+    static QString SeedMark();
+    QString SeedMarkFile() const;
     QString Folder() const;
     QString CatalogFile() const;
     QString SchemaFile(const QString& schema) const;
@@ -63,6 +68,7 @@ private:
     EmbeddedInstance() = default;
     void Create(const QString& folder);
     sqlite3* OpenCatalog() const;
+    QString StoredSeedMark() const;
 
     mutable std::recursive_mutex m_mutex;
     QString m_createdFor;

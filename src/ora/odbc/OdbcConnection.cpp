@@ -80,8 +80,9 @@ OdbcConnection::~OdbcConnection()
 
 std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool)
 {
-    // ":name" -> "?", in order of appearance.
-    const auto places = OraBindScanner::Scan(sql);
+    m_warning.reset();
+    // ":name" -> "?", in order of appearance; DDL goes as it stands.
+    const auto places = OraBindScanner::IsDdl(sql) ? QVector<OraBindScanner::Placeholder>() : OraBindScanner::Scan(sql);
     QString text;
     int last = 0;
     QVector<int> order;
@@ -105,15 +106,49 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
         const OraBind& b = binds[order[k]];
         Param& p = params[size_t(k)];
         p.bindIndex = order[k];
-        const QByteArray v = b.value.ToInvariantString().toUtf8();
-        const SQLLEN cap = qMax<SQLLEN>(v.size() + 1, b.direction == 1 ? 1 : 32768);
-        p.buffer.assign(size_t(cap), 0);
-        memcpy(p.buffer.data(), v.constData(), size_t(v.size()));
-        p.ind = b.value.IsNull() || v.isEmpty() ? SQL_NULL_DATA : SQL_NTS;
-        const SQLSMALLINT io = b.direction == 2 ? SQL_PARAM_OUTPUT : b.direction == 3 ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
-        const SQLSMALLINT sqlType = b.serverType == OraType::Number || b.value.IsNumber() ? SQL_VARCHAR : SQL_VARCHAR;
-        const SQLRETURN rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), io, SQL_C_CHAR, sqlType, SQLULEN(cap - 1), 0,
-                                              p.buffer.data(), cap, &p.ind);
+        SQLRETURN rc = SQL_SUCCESS;
+        const OraValue::Kind kind = b.value.GetKind();
+        const bool input = b.direction == 1;
+        // Inputs go with their own types: numbers as numbers, date-times as timestamps.
+        if (input && kind == OraValue::Kind::Integer) {
+            const SQLBIGINT v = b.value.ToInt64();
+            p.buffer.resize(sizeof v);
+            memcpy(p.buffer.data(), &v, sizeof v);
+            p.ind = 0;
+            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_NUMERIC, 19, 0, p.buffer.data(), 0, &p.ind);
+        } else if (input && kind == OraValue::Kind::Double) {
+            const double v = b.value.ToDouble();
+            p.buffer.resize(sizeof v);
+            memcpy(p.buffer.data(), &v, sizeof v);
+            p.ind = 0;
+            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, p.buffer.data(), 0, &p.ind);
+        } else if (input && (kind == OraValue::Kind::Date || kind == OraValue::Kind::DateTime) && b.value.ToDateTime().isValid()) {
+            const QDateTime dt = b.value.ToDateTime();
+            SQL_TIMESTAMP_STRUCT ts{};
+            ts.year = SQLSMALLINT(dt.date().year());
+            ts.month = SQLUSMALLINT(dt.date().month());
+            ts.day = SQLUSMALLINT(dt.date().day());
+            ts.hour = SQLUSMALLINT(dt.time().hour());
+            ts.minute = SQLUSMALLINT(dt.time().minute());
+            ts.second = SQLUSMALLINT(dt.time().second());
+            // A DATE holds no fraction of a second.
+            const bool date = b.serverType == OraType::Date;
+            ts.fraction = date ? 0 : SQLUINTEGER(dt.time().msec()) * 1000000u;
+            p.buffer.resize(sizeof ts);
+            memcpy(p.buffer.data(), &ts, sizeof ts);
+            p.ind = 0;
+            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
+                                  date ? 19 : 23, date ? 0 : 3, p.buffer.data(), 0, &p.ind);
+        } else {
+            const QByteArray v = b.value.ToInvariantString().toUtf8();
+            const SQLLEN cap = qMax<SQLLEN>(v.size() + 1, input ? 1 : 32768);
+            p.buffer.assign(size_t(cap), 0);
+            memcpy(p.buffer.data(), v.constData(), size_t(v.size()));
+            p.ind = b.value.IsNull() || v.isEmpty() ? SQL_NULL_DATA : SQL_NTS;
+            const SQLSMALLINT io = b.direction == 2 ? SQL_PARAM_OUTPUT : b.direction == 3 ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
+            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), io, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(cap - 1), 0,
+                                  p.buffer.data(), cap, &p.ind);
+        }
         if (!SQL_SUCCEEDED(rc)) {
             OraError e = Diagnostics(SQL_HANDLE_STMT, st, QStringLiteral("binding failed"));
             SQLFreeHandle(SQL_HANDLE_STMT, st);
@@ -128,6 +163,13 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
         OraError e = Diagnostics(SQL_HANDLE_STMT, st, QStringLiteral("The statement failed"));
         SQLFreeHandle(SQL_HANDLE_STMT, st);
         throw e;
+    }
+    // The server's warning (code created with compilation errors ...) comes as success with
+    // information; read it now, before the next call on the handle clears it.
+    if (rc == SQL_SUCCESS_WITH_INFO) {
+        OraError w = Diagnostics(SQL_HANDLE_STMT, st, QString());
+        if (w.Description().contains(QLatin1String("ORA-")))
+            m_warning = w;
     }
     for (const Param& p : params) {
         OraBind& b = binds[p.bindIndex];
@@ -148,6 +190,13 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
     return std::make_unique<OdbcCursor>(st);
 }
 
+std::optional<OraError> OdbcConnection::TakeWarning()
+{
+    std::optional<OraError> w;
+    w.swap(m_warning);
+    return w;
+}
+
 void OdbcConnection::Begin()
 {
     if (m_inTrans)
@@ -161,11 +210,12 @@ void OdbcConnection::EndTransaction(bool commit)
 {
     if (!m_inTrans)
         return;
-    m_inTrans = false;
-    const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK);
-    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
-    if (!SQL_SUCCEEDED(rc))
+    // Until the server has ended it, the transaction stays open (and autocommit off), so a
+    // failed commit can be tried again.
+    if (!SQL_SUCCEEDED(SQLEndTran(SQL_HANDLE_DBC, m_dbc, commit ? SQL_COMMIT : SQL_ROLLBACK)))
         throw Diagnostics(SQL_HANDLE_DBC, m_dbc, QStringLiteral("the transaction could not end"));
+    m_inTrans = false;
+    SQLSetConnectAttr(m_dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
 }
 
 void OdbcConnection::Commit()
@@ -186,11 +236,29 @@ void OdbcConnection::Cancel()
 
 QString OdbcConnection::ServerBanner()
 {
-    SQLCHAR name[256] = {0}, ver[256] = {0};
-    SQLSMALLINT len = 0;
-    SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof(name), &len);
-    SQLGetInfo(m_dbc, SQL_DBMS_VER, ver, sizeof(ver), &len);
-    return QStringLiteral("%1 Release %2").arg(QString::fromUtf8(reinterpret_cast<char*>(name)), ServerVersion());
+    if (!m_banner.isEmpty())
+        return m_banner;
+    // The server's own banner when it answers V$VERSION.
+    SQLHSTMT st = nullptr;
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st))) {
+        static const char query[] = "SELECT BANNER FROM V$VERSION";
+        if (SQL_SUCCEEDED(SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(query)), SQL_NTS))
+            && SQL_SUCCEEDED(SQLFetch(st))) {
+            SQLCHAR text[512] = {0};
+            SQLLEN ind = 0;
+            if (SQL_SUCCEEDED(SQLGetData(st, 1, SQL_C_CHAR, text, sizeof(text), &ind)) && ind > 0)
+                m_banner = QString::fromUtf8(reinterpret_cast<char*>(text)).trimmed();
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, st);
+    }
+    if (m_banner.isEmpty()) {
+        // In the banner's form, so that the release number reads as from the server's.
+        SQLCHAR name[256] = {0};
+        SQLSMALLINT len = 0;
+        SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof(name), &len);
+        m_banner = QStringLiteral("%1 Release %2 - Production").arg(QString::fromUtf8(reinterpret_cast<char*>(name)), ServerVersion());
+    }
+    return m_banner;
 }
 
 QString OdbcConnection::ServerVersion()

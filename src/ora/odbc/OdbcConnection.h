@@ -18,6 +18,7 @@ public:
     void Commit() override;
     void Rollback() override;
     bool InTransaction() const override { return m_inTrans; }
+    std::optional<OraError> TakeWarning() override;
     void Cancel() override;
     QString ServerBanner() override;
     QString ServerVersion() override;
@@ -34,4 +35,6 @@ private:
     std::atomic<void*> m_running{nullptr};
     QString m_user;
     bool m_inTrans = false;
+    std::optional<OraError> m_warning;
+    QString m_banner;
 };

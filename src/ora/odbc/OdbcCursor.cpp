@@ -1,5 +1,6 @@
 #include "ora/odbc/OdbcCursor.h"
 
+#include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraFetchedLob.h"
 #include "ora/core/OraLob.h"
@@ -22,7 +23,10 @@ OdbcCursor::OdbcCursor(void* stmt) : m_stmt(stmt)
         SQLDescribeCol(m_stmt, i, name, sizeof(name), &nameLen, &type, &size, &digits, &nullable);
         OraColumnInfo c;
         c.name = QString::fromUtf8(reinterpret_cast<const char*>(name));
-        c.typeCode = TypeCode(type);
+        SQLCHAR typeName[128] = {0};
+        SQLSMALLINT typeNameLen = 0;
+        SQLColAttribute(m_stmt, SQLUSMALLINT(i), SQL_DESC_TYPE_NAME, typeName, sizeof(typeName), &typeNameLen, nullptr);
+        c.typeCode = TypeCode(type, QString::fromUtf8(reinterpret_cast<const char*>(typeName)));
         c.maxSize = c.typeCode == OraType::Number ? 22 : c.typeCode == OraType::Date ? 7 : int(qMin<SQLULEN>(size, 1 << 30));
         if (c.typeCode == OraType::Number) {
             c.precision = int(size);
@@ -39,8 +43,22 @@ OdbcCursor::~OdbcCursor()
     SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
 }
 
-int OdbcCursor::TypeCode(int t)
+int OdbcCursor::TypeCode(int t, const QString& typeName)
 {
+    // Long columns come as one SQL type; the type's name tells LONG from CLOB and LONG RAW
+    // from BLOB (view texts, defaults and trigger bodies are LONG: text, not a LOB).
+    const QString name = typeName.simplified().toUpper();
+    if (name == QLatin1String("LONG"))
+        return OraType::Long;
+    if (name == QLatin1String("LONG RAW"))
+        return OraType::LongRaw;
+    if (name == QLatin1String("CLOB") || name == QLatin1String("NCLOB"))
+        return OraType::Clob;
+    if (name == QLatin1String("BLOB"))
+        return OraType::Blob;
+    if (name.startsWith(QLatin1String("TIMESTAMP")))
+        return name.contains(QLatin1String("LOCAL")) ? OraType::TimeStampLTZ
+               : name.contains(QLatin1String("ZONE")) ? OraType::TimeStampTZ : OraType::TimeStamp;
     switch (t) {
     case SQL_CHAR:
     case SQL_WCHAR:
@@ -76,7 +94,7 @@ int OdbcCursor::TypeCode(int t)
 OraValue OdbcCursor::Read(int col)
 {
     const int code = m_columns[col].typeCode;
-    const bool binary = code == OraType::Raw || code == OraType::Blob;
+    const bool binary = code == OraType::Raw || code == OraType::Blob || code == OraType::LongRaw;
     QByteArray data;
     char buf[65536];
     for (;;) {
@@ -115,10 +133,22 @@ OraValue OdbcCursor::Read(int col)
             dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
         return dt.isValid() ? OraValue(dt) : OraValue(s);
     }
+    case OraType::TimeStamp:
+    case OraType::TimeStampTZ:
+    case OraType::TimeStampLTZ: {
+        // Keeps the fraction of the second that a DATE would drop.
+        const QString s = QString::fromLatin1(data).trimmed();
+        try {
+            return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(OraDateTimeValue::Parse(code, s)));
+        } catch (const OraError&) {
+            return OraValue(s);
+        }
+    }
     case OraType::Clob:
     case OraType::Blob:
         return OraValue::FromLob(std::make_shared<OraLob>(code, std::make_shared<OraFetchedLob>(data, code == OraType::Clob)));
     case OraType::Raw:
+    case OraType::LongRaw:
         return OraValue::FromRaw(data);
     default:
         return OraValue(QString::fromUtf8(data));

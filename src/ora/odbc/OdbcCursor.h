@@ -12,7 +12,8 @@ public:
     bool Fetch(int max, QVector<QVector<OraValue>>& rows) override;
     qint64 RowsAffected() const override { return 0; }
 
-    static int TypeCode(int sqlType);
+    // typeName: the driver's name of the column's type.
+    static int TypeCode(int sqlType, const QString& typeName = QString());
 
 private:
     OraValue Read(int col);

@@ -267,3 +267,12 @@ TEST_F(Scripted, AutoCommitAndEmptyQuery)
 }
 
 } // namespace
+
+TEST_F(Demo, CodeCreatedWithCompilationErrorsIsAFailure)
+{
+    const Outcome o = Exec("create or replace procedure p_broken is\r\nbegin\r\n  if 1 = 1 then\r\n    null;\r\nend;");
+    EXPECT_EQ(o.result, QStringLiteral("ORA-24344: success with compilation error"));
+    EXPECT_EQ(host.icons["RUN"], QStringLiteral("RED"));
+    EXPECT_EQ(Exec("create or replace procedure p_broken is\r\nbegin\r\n  null;\r\nend;").result, QString());
+    EXPECT_EQ(host.icons["RUN"], QStringLiteral("GREEN"));
+}

@@ -1,0 +1,424 @@
+#include "ora/embedded/EmbeddedCodeCheck.h"
+
+#include <QStringList>
+
+namespace {
+
+enum class Kind { Word, Quoted, String, Number, Punct };
+
+struct Token {
+    Kind kind;
+    QString text; // words upper-cased; quoted identifiers without their quotes
+    int line;
+    int col;
+};
+
+QString Encountered(const QString& symbol, const QString& expecting)
+{
+    return QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following:\n\n   %2")
+        .arg(symbol, expecting);
+}
+
+// Splits the unit into tokens; an unclosed quote or comment is the error it returns.
+bool Tokenize(const QString& s, QVector<Token>& out, EmbeddedCodeCheck::Error& error)
+{
+    int line = 1, lineStart = 0;
+    const int n = s.size();
+    auto newlines = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (s[k] == QLatin1Char('\n')) {
+                ++line;
+                lineStart = k + 1;
+            }
+    };
+    auto unclosed = [&](int at, int atLine, int atCol, const QString& what) {
+        Q_UNUSED(at);
+        error.line = atLine;
+        error.position = atCol;
+        error.text = Encountered(QStringLiteral("end-of-file"), what);
+        return false;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const int col = i - lineStart + 1;
+        if (c == QLatin1Char('\n')) {
+            ++line;
+            lineStart = ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                return unclosed(i, line, col, QStringLiteral("*/ (the comment is not closed)"));
+            newlines(i, end);
+            i = end + 2;
+            continue;
+        }
+        // q'[...]' and its kin: the closing quote follows the partner of the opening one.
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s[i + 1] == QLatin1Char('\'')) {
+            const QChar open = s[i + 2];
+            const QChar close = open == QLatin1Char('[') ? QLatin1Char(']')
+                                : open == QLatin1Char('(') ? QLatin1Char(')')
+                                : open == QLatin1Char('{') ? QLatin1Char('}')
+                                : open == QLatin1Char('<') ? QLatin1Char('>')
+                                                           : open;
+            const int end = s.indexOf(QString(close) + QLatin1Char('\''), i + 3);
+            if (end < 0)
+                return unclosed(i, line, col, QStringLiteral("%1' (the quoted text is not closed)").arg(close));
+            out.push_back({Kind::String, s.mid(i, end + 2 - i), line, col});
+            newlines(i, end);
+            i = end + 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            int k = i + 1;
+            for (;;) {
+                if (k >= n)
+                    return unclosed(i, line, col, QStringLiteral("' (the quoted text is not closed)"));
+                if (s[k] == QLatin1Char('\'')) {
+                    if (k + 1 < n && s[k + 1] == QLatin1Char('\'')) {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            out.push_back({Kind::String, s.mid(i, k + 1 - i), line, col});
+            newlines(i, k);
+            i = k + 1;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            const int end = s.indexOf(QLatin1Char('"'), i + 1);
+            if (end < 0)
+                return unclosed(i, line, col, QStringLiteral("\" (the quoted name is not closed)"));
+            out.push_back({Kind::Quoted, s.mid(i + 1, end - i - 1), line, col});
+            newlines(i, end);
+            i = end + 1;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            int k = i;
+            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$')
+                             || s[k] == QLatin1Char('#')))
+                ++k;
+            out.push_back({Kind::Word, s.mid(i, k - i).toUpper(), line, col});
+            i = k;
+            continue;
+        }
+        if (c.isDigit()) {
+            int k = i;
+            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.')))
+                ++k;
+            out.push_back({Kind::Number, s.mid(i, k - i), line, col});
+            i = k;
+            continue;
+        }
+        out.push_back({Kind::Punct, QString(c), line, col});
+        ++i;
+    }
+    return true;
+}
+
+enum class Open { Unit, Sub, Declare, Begin, If, Loop, Case };
+
+struct Frame {
+    Open kind;
+    QString name; // the unit's or subprogram's name its END may repeat
+    bool unitInit = false; // the BEGIN of a package body's own initialisation
+};
+
+QString Expecting(Open k)
+{
+    switch (k) {
+    case Open::If:
+        return QStringLiteral("if");
+    case Open::Loop:
+        return QStringLiteral("loop");
+    case Open::Case:
+        return QStringLiteral("case");
+    case Open::Sub:
+    case Open::Declare:
+        return QStringLiteral("begin function pragma procedure subtype type <an identifier> current cursor");
+    default:
+        return QStringLiteral("end exception pragma <an identifier>");
+    }
+}
+
+bool IsWord(const Token& t, const char* w)
+{
+    return t.kind == Kind::Word && t.text == QLatin1String(w);
+}
+
+class Checker {
+public:
+    Checker(const QVector<Token>& t, const QString& type, const QString& name) : m_t(t), m_type(type), m_name(name) {}
+
+    QVector<EmbeddedCodeCheck::Error> Run()
+    {
+        int i = 0;
+        if (!Header(i))
+            return m_errors;
+        if (m_type == QLatin1String("TYPE")) {
+            Parens(i);
+            return m_errors;
+        }
+        Body(i);
+        return m_errors;
+    }
+
+private:
+    void Fail(const Token& at, const QString& text)
+    {
+        if (m_errors.isEmpty())
+            m_errors.push_back({at.line, at.col, text});
+    }
+    void FailAtEnd(const QString& expecting)
+    {
+        const Token last = m_t.isEmpty() ? Token{Kind::Punct, QString(), 1, 1} : m_t.last();
+        m_errors.push_back({last.line, last.col + int(last.text.size()), Encountered(QStringLiteral("end-of-file"), expecting)});
+    }
+
+    // The unit's header, up to the IS or AS that opens its body.
+    bool Header(int& i)
+    {
+        const int n = m_t.size();
+        // The type word(s) and the name, perhaps with its owner.
+        i = m_type.contains(QLatin1Char(' ')) ? 2 : 1;
+        if (i >= n) {
+            FailAtEnd(QStringLiteral("<an identifier>"));
+            return false;
+        }
+        if (i + 2 < n && m_t[i + 1].text == QLatin1String("."))
+            i += 2;
+        if (m_t[i].kind != Kind::Word && m_t[i].kind != Kind::Quoted) {
+            Fail(m_t[i], Encountered(m_t[i].text, QStringLiteral("<an identifier> <a double-quoted delimited-identifier>")));
+            return false;
+        }
+        ++i;
+        if (m_type == QLatin1String("TRIGGER"))
+            return TriggerHeader(i);
+        if (m_type == QLatin1String("TYPE")) {
+            for (; i < n; ++i)
+                if (IsWord(m_t[i], "AS") || IsWord(m_t[i], "IS") || IsWord(m_t[i], "UNDER"))
+                    return true;
+            FailAtEnd(QStringLiteral("as is under authid force oid"));
+            return false;
+        }
+        const bool function = m_type == QLatin1String("FUNCTION");
+        bool sawReturn = false;
+        int depth = 0;
+        for (; i < n; ++i) {
+            const Token& t = m_t[i];
+            if (t.text == QLatin1String("("))
+                ++depth;
+            else if (t.text == QLatin1String(")"))
+                --depth;
+            if (depth > 0)
+                continue;
+            if (IsWord(t, "RETURN"))
+                sawReturn = true;
+            if (IsWord(t, "IS") || IsWord(t, "AS")) {
+                if (function && !sawReturn) {
+                    Fail(t, Encountered(t.text, QStringLiteral("( return")));
+                    return false;
+                }
+                ++i;
+                return true;
+            }
+            if (t.text == QLatin1String(";") || IsWord(t, "BEGIN") || IsWord(t, "DECLARE")) {
+                Fail(t, Encountered(t.text, function && !sawReturn ? QStringLiteral("( return")
+                                                                    : QStringLiteral("( ; is with authid as accessible")));
+                return false;
+            }
+        }
+        FailAtEnd(function && !sawReturn ? QStringLiteral("( return") : QStringLiteral("( ; is with authid as accessible"));
+        return false;
+    }
+
+    bool TriggerHeader(int& i)
+    {
+        const int n = m_t.size();
+        bool timing = false, on = false;
+        for (; i < n; ++i) {
+            const Token& t = m_t[i];
+            if (IsWord(t, "BEFORE") || IsWord(t, "AFTER") || IsWord(t, "INSTEAD") || IsWord(t, "FOR"))
+                timing = true;
+            if (IsWord(t, "ON"))
+                on = true;
+            if (IsWord(t, "COMPOUND")) {
+                m_compound = true;
+                return false; // sections of their own; only quotes and comments are checked
+            }
+            if (IsWord(t, "BEGIN") || IsWord(t, "DECLARE")) {
+                if (!timing || !on) {
+                    Fail(t, Encountered(t.text, timing ? QStringLiteral("on or ,") : QStringLiteral("before after instead for")));
+                    return false;
+                }
+                return true;
+            }
+        }
+        FailAtEnd(QStringLiteral("begin declare"));
+        return false;
+    }
+
+    void Parens(int i)
+    {
+        int depth = 0;
+        for (; i < m_t.size(); ++i) {
+            if (m_t[i].text == QLatin1String("("))
+                ++depth;
+            else if (m_t[i].text == QLatin1String(")") && --depth < 0) {
+                Fail(m_t[i], Encountered(QStringLiteral(")"), QStringLiteral("; not final instantiable")));
+                return;
+            }
+        }
+        if (depth > 0)
+            FailAtEnd(QStringLiteral(") ,"));
+    }
+
+    void Body(int i)
+    {
+        const int n = m_t.size();
+        QVector<Frame> stack;
+        if (m_type == QLatin1String("PROCEDURE") || m_type == QLatin1String("FUNCTION"))
+            stack.push_back({Open::Sub, m_name});
+        else if (m_type != QLatin1String("TRIGGER"))
+            stack.push_back({Open::Unit, m_name});
+        bool started = !stack.isEmpty();
+        for (; i < n; ++i) {
+            const Token& t = m_t[i];
+            if (started && stack.isEmpty()) {
+                if (t.text == QLatin1String(";") || t.text == QLatin1String("/"))
+                    continue;
+                Fail(t, Encountered(t.text, QStringLiteral("end-of-file")));
+                return;
+            }
+            if (t.kind != Kind::Word)
+                continue;
+            const bool afterEnd = i > 0 && IsWord(m_t[i - 1], "END");
+            if (t.text == QLatin1String("BEGIN")) {
+                started = true;
+                if (!stack.isEmpty() && (stack.last().kind == Open::Sub || stack.last().kind == Open::Declare))
+                    stack.last().kind = Open::Begin;
+                else if (!stack.isEmpty() && stack.last().kind == Open::Unit)
+                    stack.push_back({Open::Begin, stack.last().name, true});
+                else
+                    stack.push_back({Open::Begin, stack.isEmpty() ? m_name : QString()});
+            } else if (t.text == QLatin1String("DECLARE")) {
+                started = true;
+                stack.push_back({Open::Declare, stack.isEmpty() ? m_name : QString()});
+            } else if ((t.text == QLatin1String("PROCEDURE") || t.text == QLatin1String("FUNCTION")) && !afterEnd) {
+                // A subprogram with a body (not a forward declaration or a call spec).
+                int depth = 0;
+                for (int k = i + 1; k < n; ++k) {
+                    const QString& x = m_t[k].text;
+                    if (x == QLatin1String("("))
+                        ++depth;
+                    else if (x == QLatin1String(")"))
+                        --depth;
+                    if (depth > 0)
+                        continue;
+                    if (x == QLatin1String(";"))
+                        break;
+                    if (IsWord(m_t[k], "IS") || IsWord(m_t[k], "AS")) {
+                        const bool callSpec = k + 1 < n && (IsWord(m_t[k + 1], "LANGUAGE") || IsWord(m_t[k + 1], "EXTERNAL"));
+                        if (!callSpec)
+                            stack.push_back({Open::Sub, i + 1 < n ? m_t[i + 1].text : QString()});
+                        i = k;
+                        break;
+                    }
+                }
+            } else if ((t.text == QLatin1String("IF") || t.text == QLatin1String("LOOP") || t.text == QLatin1String("CASE"))
+                       && !afterEnd) {
+                stack.push_back({t.text == QLatin1String("IF") ? Open::If : t.text == QLatin1String("LOOP") ? Open::Loop : Open::Case, QString()});
+            } else if (t.text == QLatin1String("END")) {
+                if (!End(stack, i))
+                    return;
+            }
+        }
+        if (!stack.isEmpty())
+            FailAtEnd(Expecting(stack.last().kind));
+        else if (!started)
+            FailAtEnd(QStringLiteral("begin declare"));
+    }
+
+    // At an END: closes what it names, checks the name that follows; i moves past both.
+    bool End(QVector<Frame>& stack, int& i)
+    {
+        const int n = m_t.size();
+        const Token& end = m_t[i];
+        if (stack.isEmpty()) {
+            Fail(end, Encountered(QStringLiteral("END"), QStringLiteral("end-of-file")));
+            return false;
+        }
+        const Token* next = i + 1 < n ? &m_t[i + 1] : nullptr;
+        const Open top = stack.last().kind;
+        if (next && (IsWord(*next, "IF") || IsWord(*next, "LOOP") || IsWord(*next, "CASE"))) {
+            const Open named = IsWord(*next, "IF") ? Open::If : IsWord(*next, "LOOP") ? Open::Loop : Open::Case;
+            if (named != top) {
+                Fail(*next, Encountered(next->text, Expecting(top)));
+                return false;
+            }
+            stack.pop_back();
+            ++i;
+            // END LOOP may repeat the loop's label.
+            if (i + 1 < n && m_t[i + 1].kind == Kind::Word)
+                ++i;
+            return true;
+        }
+        if (top == Open::Case) { // the END of a CASE expression
+            stack.pop_back();
+            return true;
+        }
+        if (top == Open::If || top == Open::Loop) {
+            const Token& at = next ? *next : end;
+            Fail(at, Encountered(next ? next->text : QStringLiteral("end-of-file"), Expecting(top)));
+            return false;
+        }
+        if (top == Open::Sub || top == Open::Declare) {
+            Fail(end, Encountered(QStringLiteral("END"), Expecting(top)));
+            return false;
+        }
+        const Frame closed = stack.takeLast();
+        if (closed.unitInit)
+            stack.pop_back(); // the package body ends with its initialisation
+        if (next && (next->kind == Kind::Word || next->kind == Kind::Quoted)) {
+            const QString expected = closed.unitInit ? m_name : closed.name;
+            if (!expected.isEmpty() && next->text.compare(expected, Qt::CaseInsensitive) != 0) {
+                Fail(*next, QStringLiteral("PLS-00113: END identifier '%1' must match '%2' at line %3, column %4")
+                                .arg(next->text, expected).arg(m_t.first().line).arg(m_t.first().col));
+                return false;
+            }
+            ++i;
+        }
+        return true;
+    }
+
+    const QVector<Token>& m_t;
+    QString m_type;
+    QString m_name;
+    bool m_compound = false;
+    QVector<EmbeddedCodeCheck::Error> m_errors;
+};
+} // namespace
+
+QVector<EmbeddedCodeCheck::Error> EmbeddedCodeCheck::Check(const QString& type, const QString& name, const QString& text)
+{
+    QVector<Token> tokens;
+    Error error;
+    if (!Tokenize(text, tokens, error))
+        return {error};
+    return Checker(tokens, type.simplified().toUpper(), name).Run();
+}
