@@ -97,6 +97,7 @@ ucScriptIdx::ucScriptIdx(QWidget* parent) : QWidget(parent)
             [this](int row, int col, QPainter*, int x, int y, int, int h, bool, bool, bool, qint64, bool&, int& indent,
                    int&, bool) { OnDrawImage(row, col, x, y, h, indent); });
     connect(g, &ucMyGrid3::SetMyFont, this, &ucScriptIdx::OnSetFont);
+    connect(g, &ucMyGrid3::HotItemChange, this, [this](int row, int) { m_hotRow = row; });
     connect(g, &ucMyGrid3::BeforeShowToolTip, this, [this](bool& cancel, QString& title, QString& tips) {
         cancel = true;
         title.clear();
@@ -458,7 +459,7 @@ void ucScriptIdx::OnCellChange(int row, int col)
     if (ucMyGridScript->QuenlowTreeMode()) {
         SaveScript();
     } else {
-        UpdateScriptIndex(Row(), QStringLiteral("UPDATE"), *m_rows, m_mode);
+        UpdateScriptIndex(row, QStringLiteral("UPDATE"), *m_rows, m_mode);
         gIndexTime = GetScriptIndexTime();
     }
     emit CellChange(row, col);
@@ -709,7 +710,9 @@ void ucScriptIdx::OnSetFont(int row, int col, int& fontIndex, qint64& color, boo
 {
     try {
         ucMyGrid3* g = ucMyGridScript;
-        if (col == 1 && row == g->MouseRow()) {
+        // The row under the mouse as the grid last reported it: asking the view here would
+        // measure rows, which asks for fonts again.
+        if (col == 1 && row == (m_hotRow > 0 ? m_hotRow : g->Row())) {
             color = kBlue;
             overwrite = true;
         } else if (g->RowIsLeafNode(row) && IsScriptName(g->TextMatrix(row, 1))) {

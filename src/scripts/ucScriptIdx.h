@@ -122,4 +122,5 @@ private:
     int m_iconOpen = -1, m_iconClose = -1, m_iconSql = -1, m_iconRazudAriv = -1;
     int gLinkFont = -1;
     bool m_mustReload = false;
+    int m_hotRow = 0;
 };
