@@ -75,7 +75,7 @@ frmViewObj::frmViewObj(QWidget* parent)
     connect(imgMCenter, &QToolButton::clicked, this, [this] { OpenSelectedOnRight(); });
 
     for (int i = 0; i < 12; ++i) {
-        TitleBar& t = m_titles[i];
+        KindBar& t = m_titles[i];
         const QString kind = GetObjectTypeName(i);
         t.bar = MakeTitleBar(t.icon, t.caption);
         t.caption->setText(kind);
@@ -107,8 +107,6 @@ frmViewObj::frmViewObj(QWidget* parent)
     Picture1->installEventFilter(this);
 
     RebuildTabs();
-    m_state.SetSize(Tw(width()), Tw(width()), Tw(height()));
-    SelectKindTab();
 }
 
 frmViewObj::~frmViewObj()
@@ -368,6 +366,12 @@ void frmViewObj::closeEvent(QCloseEvent* e)
 void frmViewObj::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    // The first showing loads the window: the logon has set the connection by then.
+    if (!m_loaded) {
+        m_loaded = true;
+        m_state.SetSize(Tw(width()), Tw(width()), Tw(height()));
+        SelectKindTab();
+    }
     if (MainWindowHost* host = MainWindowHost::Get())
         host->SetButtons(this);
     LayoutWindow();
@@ -421,7 +425,7 @@ void frmViewObj::LayoutWindow()
     const auto places = m_state.KindPanels();
     for (int i = 0; i < 12; ++i) {
         ucObjFm* p = m_panels[i];
-        TitleBar& t = m_titles[i];
+        KindBar& t = m_titles[i];
         const bool right = m_state.IsOpenOnRight(i);
         t.bar->setVisible(right);
         if (right) {
@@ -469,7 +473,7 @@ bool frmViewObj::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     for (int i = 0; i < 12; ++i) {
-        TitleBar& t = m_titles[i];
+        KindBar& t = m_titles[i];
         if (watched != t.bar && watched != t.caption)
             continue;
         const int y = Tw(int(me->position().y()));

@@ -4,6 +4,7 @@
 #include "objects/ObjectBrowserHost.h"
 #include "objects/ObjectWindowState.h"
 
+#include <QFrame>
 #include <QWidget>
 
 #include <array>
@@ -71,7 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct TitleBar {
+    struct KindBar {
         QFrame* bar = nullptr;
         QLabel* icon = nullptr;
         QLabel* caption = nullptr;
@@ -91,7 +92,7 @@ private:
 
     ObjectWindowState m_state;
     std::array<ucObjFm*, 12> m_panels{};
-    std::array<TitleBar, 12> m_titles{};
+    std::array<KindBar, 12> m_titles{};
     QFrame* picMTitle = nullptr;
     QLabel* picTM = nullptr;
     QToolButton* imgMCL = nullptr;
@@ -107,5 +108,6 @@ private:
     int m_dragKind = -1;
     int m_dragOffset = 0;
     bool m_closed = false;
+    bool m_loaded = false;
     std::set<int> m_readded; // kinds back in the strip carry their name as tool tip
 };

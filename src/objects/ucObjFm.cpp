@@ -441,7 +441,11 @@ void ucObjFm::LoadUserN(QComboBox* cmbS, const QString& cUser, int kindIndex)
     QString sql = QStringLiteral("select username from all_users order by 1");
     if (pattern) {
         sql = QStringLiteral("select username from all_users where username like :schema_pattern order by 1");
-        RebindParameter(db, QStringLiteral("schema_pattern"), OraValue(text), 1);
+        try {
+            RebindParameter(db, QStringLiteral("schema_pattern"), OraValue(text), 1);
+        } catch (const OraError&) {
+            return;
+        }
     }
     QStringList names;
     QString failure;

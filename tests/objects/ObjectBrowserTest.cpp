@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QTest>
 #include <QTreeView>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
