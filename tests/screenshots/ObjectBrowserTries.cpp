@@ -98,6 +98,9 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
         users << p->cmbSchemaN->itemText(i);
     EXPECT_EQ(users, QStringList({"PUBLIC", "SCOTT", "SYSTEM"}));
     Shot(frame, "objbrowser_3_schema_pattern.png");
+    // The open drop-down is a window of its own.
+    if (QWidget* popup = p->cmbSchemaN->view()->window(); popup && popup->isVisible())
+        popup->grab().save(Folder() + "/objbrowser_3_schema_dropdown.png");
     p->cmbSchemaN->hidePopup();
     p->cmbSchemaN->setEditText("DEMO");
     QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
