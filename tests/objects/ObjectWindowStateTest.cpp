@@ -78,8 +78,7 @@ TEST(ObjectWindowState, MaximizeMinimizeAndDragKeepTheStack)
     p = s.KindPanels();
     EXPECT_TRUE(p[2].visible);
     EXPECT_FALSE(p[5].visible);
-    EXPECT_TRUE(p[9].visible);
-    EXPECT_EQ(p[9].height, 50 + s.TabHeight() - 40 - (s.BarTop(9) + 335));
+    EXPECT_FALSE(p[9].visible); // stacked at the bottom: title bars only
 
     // A dragged bar stays between its neighbours.
     EXPECT_EQ(s.ClampBarDrag(5, 0), s.BarTop(2) + 335);

@@ -80,8 +80,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
-        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS DEFERRABLE, 'IMMEDIATE' AS DEFERRED, 'VALIDATED' AS VALIDATED,"
-        " 'USER NAME' AS GENERATED, NULL AS BAD, NULL AS RELY, %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, upper(m.name) || '_PK' AS INDEX_NAME"
+        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", 'VALIDATED' AS VALIDATED,"
+        " 'USER NAME' AS \"GENERATED\", NULL AS BAD, NULL AS RELY, %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, upper(m.name) || '_PK' AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
         " UNION ALL SELECT '%S', upper(il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE',"
         " 'IMMEDIATE', 'VALIDATED', 'USER NAME', NULL, NULL, %1, '%S', upper(il.name)"
