@@ -1,6 +1,7 @@
 #include "WindowRegistrations.h"
 
 #include "logon/LoginForm.h"
+#include "objects/ObjectWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -8,6 +9,7 @@ void RegisterWindowKinds()
     // Each window folder offers its registration routine; a kind not registered here
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
+    RegisterObjectWindowKinds();
 }
 
 void CreateLogonWindow(QWidget* frame)

@@ -65,7 +65,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
         " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
         " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
-        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR"
+        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
         "SELECT '%S' AS INDEX_OWNER, upper(il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
@@ -75,15 +75,31 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     if (dba)
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
 
+    // Oracle's columns in its order; NOT NULL and CHECK constraints come from the table's own text,
+    // named as the server names unnamed ones (SYS_C and a number).
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
-        " NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS SEARCH_CONDITION, 'ENABLED' AS STATUS, NULL AS DELETE_RULE, 'VALIDATED' AS VALIDATED"
+        " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
+        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", 'VALIDATED' AS VALIDATED,"
+        " 'USER NAME' AS \"GENERATED\", NULL AS BAD, NULL AS RELY, %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, upper(m.name) || '_PK' AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
-        " UNION ALL SELECT '%S', upper(il.name), 'U', upper(m.name), NULL, NULL, NULL, 'ENABLED', NULL, 'VALIDATED'"
+        " UNION ALL SELECT '%S', upper(il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE',"
+        " 'IMMEDIATE', 'VALIDATED', 'USER NAME', NULL, NULL, %1, '%S', upper(il.name)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT DISTINCT '%S', upper(m.name) || '_FK' || (fk.id + 1), 'R', upper(m.name), '%S', upper(fk.\"table\") || '_PK',"
-        " NULL, 'ENABLED', CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'VALIDATED'"
-        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+        " UNION ALL SELECT DISTINCT '%S', upper(m.name) || '_FK' || (fk.id + 1), 'R', upper(m.name), NULL, NULL, '%S',"
+        " upper(fk.\"table\") || '_PK', CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'USER NAME', NULL, NULL, %1, NULL, NULL"
+        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
+        " UNION ALL SELECT '%S', 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7), 'C', upper(m.name),"
+        " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'GENERATED NAME', NULL, NULL, %1, NULL, NULL"
+        " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
+        " UNION ALL SELECT '%S', coalesce(tvk_check(m.sql, n.i, 1), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + 500 + n.i), -7)), 'C', upper(m.name),"
+        " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
+        " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
+        " FROM %D.sqlite_master m JOIN (WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n"
+        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL").arg(created)),
+        QStringLiteral("OWNER"));
     view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.pk > 0"
@@ -120,6 +136,19 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("SYNONYMS"), QStringLiteral(
         "SELECT owner AS OWNER, synonym_name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME, NULL AS DB_LINK"
         " FROM tvkcat.synonyms"), QStringLiteral("OWNER"));
+    // No materialized views or logs exist in the demo instance; the views answer with no rows.
+    view(QStringLiteral("MVIEWS"), QStringLiteral(
+        "SELECT NULL AS OWNER, NULL AS MVIEW_NAME, NULL AS CONTAINER_NAME, NULL AS QUERY, NULL AS QUERY_LEN,"
+        " NULL AS UPDATABLE, NULL AS REFRESH_MODE, NULL AS REFRESH_METHOD, NULL AS BUILD_MODE, NULL AS LAST_REFRESH_DATE,"
+        " NULL AS STALENESS WHERE 0"), QStringLiteral("OWNER"));
+    view(QStringLiteral("MVIEW_LOGS"), QStringLiteral(
+        "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS,"
+        " NULL AS PRIMARY_KEY, NULL AS OBJECT_ID, NULL AS FILTER_COLUMNS, NULL AS SEQUENCE, NULL AS INCLUDE_NEW_VALUES WHERE 0"),
+         QStringLiteral("LOG_OWNER"));
+    view(QStringLiteral("SNAPSHOT_LOGS"), QStringLiteral(
+        "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS,"
+        " NULL AS PRIMARY_KEY, NULL AS FILTER_COLUMNS, NULL AS CURRENT_SNAPSHOTS, NULL AS SNAPSHOT_ID WHERE 0"),
+         QStringLiteral("LOG_OWNER"));
     view(QStringLiteral("USERS"), QStringLiteral(
         "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
         " CASE expired WHEN 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"

@@ -150,6 +150,113 @@ void EmbeddedConnection::CreateViews()
     for (const QString& s : stmts)
         Exec(s);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
+    RefreshSynonymViews();
+}
+
+qint64 EmbeddedConnection::Count(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 n = 0;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
+}
+
+void EmbeddedConnection::RefreshSynonymViews()
+{
+    for (const QString& v : std::as_const(m_synonymViews))
+        Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
+    m_synonymViews.clear();
+    // The user's own objects come first, then private synonyms, then public ones.
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
+                                        " ORDER BY CASE owner WHEN 'PUBLIC' THEN 1 ELSE 0 END").arg(Quote(m_user)).toUtf8();
+    QVector<QStringList> rows;
+    if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.push_back({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))});
+    sqlite3_finalize(st);
+    for (const QStringList& r : rows) {
+        const QString name = r[0];
+        if (m_synonymViews.contains(name, Qt::CaseInsensitive)
+            || Count(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name)))
+            || Count(QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE name = %1 COLLATE NOCASE").arg(Quote(name))))
+            continue;
+        QString db;
+        if (r[1] == m_user)
+            db = QStringLiteral("main");
+        else if (m_schemas.contains(r[1]))
+            db = QLatin1Char('"') + r[1] + QLatin1Char('"');
+        else
+            continue;
+        if (!Count(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = %2 COLLATE NOCASE")
+                       .arg(db, Quote(r[2]))))
+            continue; // a synonym of stored code, or of nothing yet
+        Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
+        m_synonymViews << name;
+    }
+}
+
+bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>& out)
+{
+    static const char* id = "(\"[^\"]+\"|[\\w$#]+)";
+    const auto ident = [](const QString& t) {
+        return t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper();
+    };
+    QRegularExpressionMatch m;
+    static const QString create = QStringLiteral("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(PUBLIC\\s+)?SYNONYM\\s+(?:%1\\s*\\.\\s*)?%1"
+                                                 "\\s+FOR\\s+(?:%1\\s*\\.\\s*)?%1(@\\S+)?\\s*;?\\s*$").arg(QString::fromLatin1(id));
+    static const QString drop = QStringLiteral("^\\s*DROP\\s+(PUBLIC\\s+)?SYNONYM\\s+(?:%1\\s*\\.\\s*)?%1(\\s+FORCE)?\\s*;?\\s*$")
+                                    .arg(QString::fromLatin1(id));
+    const QRegularExpression::PatternOptions opts = QRegularExpression::CaseInsensitiveOption;
+    if ((m = QRegularExpression(create, opts).match(sql)).hasMatch()) {
+        const bool replace = !m.captured(1).isEmpty();
+        const bool isPublic = !m.captured(2).isEmpty();
+        if (isPublic && !m.captured(3).isEmpty())
+            throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
+        const QString owner = isPublic ? QStringLiteral("PUBLIC") : m.captured(3).isEmpty() ? m_user : ident(m.captured(3));
+        const QString name = ident(m.captured(4));
+        const QString targetOwner = m.captured(5).isEmpty() ? m_user : ident(m.captured(5));
+        const QString target = ident(m.captured(6));
+        if (!m.captured(7).isEmpty())
+            throw Unsupported(QStringLiteral("synonyms over database links"));
+        if ((isPublic || owner != m_user) && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        if (!isPublic && !m_schemas.contains(owner))
+            throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(owner));
+        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(name));
+        if (Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1 AND OBJECT_TYPE <> 'SYNONYM'").arg(where))
+            || (!replace && Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1").arg(where))))
+            throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
+        Exec(QStringLiteral("DELETE FROM tvkcat.synonyms WHERE owner = %1 AND synonym_name = %2;"
+                            " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
+                            " INSERT OR IGNORE INTO tvkcat.objects VALUES (%1, %2, 'SYNONYM', 'VALID', datetime('now','localtime'))")
+                 .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
+        RefreshSynonymViews();
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if ((m = QRegularExpression(drop, opts).match(sql)).hasMatch()) {
+        const bool isPublic = !m.captured(1).isEmpty();
+        if (isPublic && !m.captured(2).isEmpty())
+            throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
+        const QString owner = isPublic ? QStringLiteral("PUBLIC") : m.captured(2).isEmpty() ? m_user : ident(m.captured(2));
+        const QString name = ident(m.captured(3));
+        if ((isPublic || owner != m_user) && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        Exec(QStringLiteral("DELETE FROM tvkcat.synonyms WHERE owner = %1 AND synonym_name = %2").arg(Quote(owner), Quote(name)));
+        if (sqlite3_changes(m_db) == 0)
+            throw isPublic ? OraError::Server(1432, QStringLiteral("public synonym to be dropped does not exist"))
+                           : OraError::Server(1434, QStringLiteral("private synonym to be dropped does not exist"));
+        Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
+        RefreshSynonymViews();
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    return false;
 }
 
 void EmbeddedConnection::RefreshSessionTables()
@@ -508,6 +615,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(1);
         return true;
     }
+    if ((word == QLatin1String("CREATE") || word == QLatin1String("DROP")) && Re("\\bSYNONYM\\b").match(sql).hasMatch()
+        && Synonym(sql, out))
+        return true;
     if (word == QLatin1String("SAVEPOINT")) {
         if (!(m = Re("^\\s*SAVEPOINT\\s+(\\w+)\\s*;?\\s*$").match(sql)).hasMatch())
             throw OraError::Server(900, QStringLiteral("invalid SQL statement"));

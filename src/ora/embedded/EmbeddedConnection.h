@@ -43,6 +43,10 @@ public:
 private:
     void Attach();
     void CreateViews();
+    // Unqualified names of the synonyms this user sees, as views of their tables and views.
+    void RefreshSynonymViews();
+    bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
+    qint64 Count(const QString& sql);
     void RefreshSessionTables();
     bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
     void Exec(const QString& sql);
@@ -61,6 +65,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_user;
     QStringList m_schemas;
+    QStringList m_synonymViews;
     int m_sid = 0;
     bool m_inTrans = false;
     bool m_dba = false;

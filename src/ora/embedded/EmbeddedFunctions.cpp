@@ -449,6 +449,83 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     }
 }
 
+// The CHECK constraints written in a CREATE TABLE text, in order: tvk_check(sql, n, 0) gives
+// the n-th condition (from 1), tvk_check(sql, n, 1) its CONSTRAINT name; NULL past the last.
+void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString sql = Text(a[0]);
+    const int wanted = sqlite3_value_int(a[1]);
+    const bool name = sqlite3_value_int(a[2]) != 0;
+    int found = 0;
+    QString lastWord, constraintName;
+    bool afterConstraint = false;
+    for (int i = 0; i < sql.size();) {
+        const QChar ch = sql[i];
+        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
+            const int e = sql.indexOf(ch, i + 1);
+            const QString quoted = sql.mid(i + 1, (e < 0 ? sql.size() : e) - i - 1);
+            if (afterConstraint) {
+                constraintName = ch == QLatin1Char('"') ? quoted : quoted.toUpper();
+                afterConstraint = false;
+            }
+            i = e < 0 ? sql.size() : e + 1;
+            continue;
+        }
+        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('$') || ch == QLatin1Char('#'))) {
+            ++i;
+            continue;
+        }
+        int j = i;
+        while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')
+                                  || sql[j] == QLatin1Char('#')))
+            ++j;
+        const QString word = sql.mid(i, j - i).toUpper();
+        i = j;
+        if (afterConstraint) {
+            constraintName = word;
+            afterConstraint = false;
+            continue;
+        }
+        if (word == QLatin1String("CONSTRAINT")) {
+            afterConstraint = true;
+            continue;
+        }
+        if (word != QLatin1String("CHECK")) {
+            if (word != QLatin1String("NOT") && word != QLatin1String("NULL"))
+                constraintName.clear();
+            continue;
+        }
+        while (i < sql.size() && sql[i].isSpace())
+            ++i;
+        if (i >= sql.size() || sql[i] != QLatin1Char('('))
+            continue;
+        int depth = 0, k = i;
+        for (; k < sql.size(); ++k) {
+            if (sql[k] == QLatin1Char('\'')) {
+                const int e = sql.indexOf(QLatin1Char('\''), k + 1);
+                k = e < 0 ? sql.size() - 1 : e;
+            } else if (sql[k] == QLatin1Char('(')) {
+                ++depth;
+            } else if (sql[k] == QLatin1Char(')') && --depth == 0) {
+                break;
+            }
+        }
+        const QString condition = sql.mid(i + 1, k - i - 1).trimmed();
+        if (++found == wanted) {
+            if (!name)
+                ResultText(c, condition);
+            else if (constraintName.isEmpty())
+                sqlite3_result_null(c);
+            else
+                ResultText(c, constraintName);
+            return;
+        }
+        constraintName.clear();
+        i = k + 1;
+    }
+    sqlite3_result_null(c);
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -530,6 +607,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "greatest", -1, Greatest);
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
+    Add(db, "tvk_check", 3, CheckPart);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     Add(db, "tvk_nextval", 2, Nextval, false);

@@ -1,0 +1,7 @@
+#include "objects/SchemaCombo.h"
+
+void SchemaCombo::showPopup()
+{
+    emit aboutToDrop();
+    QComboBox::showPopup();
+}

@@ -1,0 +1,264 @@
+// The browser panel and the object window, offscreen on the demo instance.
+#include "common/modProperties.h"
+#include "objects/ObjectListModel.h"
+#include "objects/frmViewObj.h"
+#include "objects/ucObjFm.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "platform/PopupMenu.h"
+#include "platform/WorkerThread.h"
+#include "support/RecordingDialogs.h"
+
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+OraDatabasePtr Demo()
+{
+    return OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+}
+
+QStringList Names(const ucObjFm& p)
+{
+    QStringList out;
+    for (const ObjectListRow& r : p.Model()->Rows())
+        out << r.name;
+    return out;
+}
+
+// A panel as the object window makes it, without the window.
+std::unique_ptr<ucObjFm> Panel(int kind, const OraDatabasePtr& db)
+{
+    auto p = std::make_unique<ucObjFm>();
+    p->oraDatabase = db;
+    p->oraSession = db->Session();
+    p->username = "DEMO";
+    p->InitObjects(kind);
+    return p;
+}
+
+void SelectAll(ucObjFm& p)
+{
+    p.lvObjects->selectAll();
+}
+
+std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
+{
+    auto w = std::make_unique<frmViewObj>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->oraDatabase = db;
+    w->oraSession = db->Session();
+    w->username = "DEMO";
+    w->servername = "DEMO";
+    w->ResetSQLConnection();
+    return w;
+}
+} // namespace
+
+TEST(ObjectBrowser, ListsTabsAndRemembersTheLastTab)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto p = Panel(0, db);
+    EXPECT_EQ(p->SelectedTabKey(), "Objects");
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(p->sUser, "DEMO");
+    EXPECT_EQ(p->lvObjects->currentIndex().row(), 0);
+    EXPECT_EQ(p->StatusText().left(19), "TABLE - AUDIT_LOG  ");
+    EXPECT_TRUE(p->StatusText().contains("Created: "));
+
+    p->SelectTab(3);
+    EXPECT_EQ(GetOrSaveProp("LastObjTab0", "1"), "3");
+    EXPECT_TRUE(Names(*p).isEmpty());
+    EXPECT_EQ(p->StatusText(), "TABLE");
+    // A new panel of the kind opens on the remembered tab.
+    auto again = Panel(0, db);
+    EXPECT_EQ(again->SelectedTabKey(), "Search");
+    auto other = Panel(8, db);
+    EXPECT_EQ(other->SelectedTabKey(), "Objects");
+    EXPECT_EQ(Names(*other), QStringList({"EMP_SEQ"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(ObjectBrowser, SearchRecordsHistoryAndBindsTheText)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto p = Panel(0, db);
+    p->SelectTab(3);
+    p->cmbSearch->setEditText("");
+    p->SearchByName();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Please enter search text.");
+
+    p->cmbSearch->setEditText("EMP%");
+    QTest::keyClick(p->cmbSearch->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES"}));
+    p->cmbSearch->setEditText("dep%");
+    p->SearchByName();
+    EXPECT_TRUE(Names(*p).isEmpty()); // LIKE keeps the letter case
+    p->cmbSearch->setEditText("O'BRIEN%");
+    p->SearchByName();
+    EXPECT_TRUE(Names(*p).isEmpty());
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    // The name condition lived for those loads only.
+    EXPECT_TRUE(p->sFilterOp.isEmpty());
+    EXPECT_EQ(db->Parameters().Find("obj_name_filter"), nullptr);
+
+    QFile f(p->SearchFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), "O'BRIEN%\r\nDEP%\r\nEMP%\r\n");
+    // Another panel of the same kind and schema reads that history.
+    auto q = Panel(0, db);
+    EXPECT_EQ(q->cmbSearch->count(), 3);
+    EXPECT_EQ(q->cmbSearch->itemText(0), "O'BRIEN%");
+}
+
+TEST(ObjectBrowser, FavouritesAddConfirmRemoveAndSortOnlyTheirTab)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto p = Panel(0, db);
+    SelectAll(*p);
+    p->RunToolbarCommand("favadd");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Items (AUDIT_LOG, DEPARTMENTS, EMPLOYEES) are added to Favorites.");
+    p->RunToolbarCommand("favadd"); // already there: the file stays, the names are still confirmed
+    EXPECT_EQ(dialogs.shown.size(), 2);
+
+    // Recent holds EMPLOYEES, then AUDIT_LOG (newest first).
+    for (int row : {2, 0}) {
+        p->lvObjects->setCurrentIndex(p->Model()->index(row, 0));
+        emit p->lvObjects->clicked(p->Model()->index(row, 0));
+    }
+    p->SelectTab(4);
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    p->lvObjects->selectionModel()->select(p->Model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
+    p->RunToolbarCommand("favadd"); // removes on this tab
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "EMPLOYEES"}));
+
+    // The Recent tab keeps its newest-first order after a visit to Favorites.
+    p->SelectTab(2);
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "EMPLOYEES"}));
+    p->lvObjects->setCurrentIndex(p->Model()->index(1, 0));
+    emit p->lvObjects->clicked(p->Model()->index(1, 0));
+    p->RunToolbarCommand("Refresh");
+    EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "AUDIT_LOG"}));
+}
+
+TEST(ObjectBrowser, SchemaPatternsListUsersAndAPlainNameSwitches)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto p = Panel(9, db);
+    EXPECT_EQ(Names(*p), QStringList({"DEPT_SUM", "EMP", "STAFF"}));
+    EXPECT_EQ(p->Model()->Row(1).icon, 1); // a table's picture
+    EXPECT_EQ(p->Model()->Row(2).icon, 3); // a view's
+    const QString before = p->RecentFile();
+
+    p->cmbSchemaN->setEditText("S%");
+    p->FilterSchemaList();
+    QStringList users;
+    for (int i = 0; i < p->cmbSchemaN->count(); ++i)
+        users << p->cmbSchemaN->itemText(i);
+    EXPECT_EQ(users, QStringList({"PUBLIC", "SCOTT", "SYSTEM"}));
+    EXPECT_EQ(p->RecentFile(), before);
+    EXPECT_EQ(p->sUser, "DEMO");
+
+    p->cmbSchemaN->setEditText("SYSTEM");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(p->sUser, "SYSTEM");
+    EXPECT_TRUE(p->RecentFile().endsWith("ObjWin_9_SYSTEM.rct"));
+    EXPECT_TRUE(Names(*p).isEmpty());
+    p->ChangeSchemaTo("NOBODY");
+    EXPECT_TRUE(Names(*p).isEmpty()); // an unknown schema lists nothing
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(ObjectBrowser, AFailedLoadShowsTheServerTextAndKeepsTheRows)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto p = Panel(0, db);
+    ASSERT_EQ(Names(*p).size(), 3);
+    // A session whose dictionary view has gone: the query fails on the server.
+    p->oraDatabase->ExecuteSQL("DROP VIEW temp.\"ALL_TABLES\"");
+    p->LoadObjectList(0);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Names(*p).size(), 3);
+}
+
+TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto w = Window(db);
+    w->resize(1000, 640);
+    w->show();
+    ASSERT_NE(w->Panel(0), nullptr);
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(w->lbMTitle->text(), w->KindTitle(0));
+    EXPECT_TRUE(w->KindTitle(0).startsWith("TABLE - AUDIT_LOG"));
+    EXPECT_EQ(w->Panel(1), nullptr); // made on first use
+
+    // SEQUENCE goes right and comes back at the end of the strip.
+    w->ClickTab(8);
+    ASSERT_NE(w->Panel(8), nullptr);
+    EXPECT_EQ(Names(*w->Panel(8)), QStringList({"EMP_SEQ"}));
+    w->OpenSelectedOnRight();
+    EXPECT_TRUE(w->TitleBar(8)->isVisible());
+    EXPECT_TRUE(w->Panel(8)->isVisible());
+    EXPECT_EQ(w->TabStrip1->count(), 11);
+    EXPECT_EQ(w->MainTitleTag(), "SYNONYM");
+    EXPECT_GT(w->Panel(8)->x(), w->Panel(9)->x());
+    w->CloseKindWindow(8);
+    EXPECT_FALSE(w->TitleBar(8)->isVisible());
+    EXPECT_EQ(w->TabStrip1->tabText(11), "SEQUENCE");
+    EXPECT_EQ(w->TabStrip1->tabToolTip(11), "SEQUENCE");
+    EXPECT_EQ(w->MainTitleTag(), "SYNONYM");
+
+    // A shared panel's schema reaches shared panels one level deep; a standalone one keeps its own.
+    w->Panel(8)->ToggleShareSchema();
+    w->Panel(9)->cmbSchemaN->setEditText("SYSTEM");
+    w->Panel(9)->SchemaChanged(true);
+    EXPECT_EQ(w->Panel(0)->sUser, "SYSTEM");
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"HELP_NOTES"}));
+    EXPECT_EQ(w->Panel(8)->sUser, "DEMO");
+    EXPECT_EQ(w->Panel(1), nullptr);
+
+    // Busy: the strip takes no clicks.
+    w->Executing(true);
+    w->ClickTab(1);
+    EXPECT_EQ(w->Panel(1), nullptr);
+    w->Executing(false);
+    w->ClickTab(1);
+    EXPECT_NE(w->Panel(1), nullptr);
+
+    // The strip's menu closes every kind window, in kind order.
+    for (int i = 0; i < 2; ++i) {
+        w->ClickTab(0);
+        w->OpenSelectedOnRight();
+    }
+    PopupMenu::SetChooser([](PopupMenu& m) { return m.IndexForKey("close"); });
+    w->ShowTabMenu({5, 5});
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_FALSE(w->State().AnyOpenOnRight());
+    EXPECT_EQ(w->State().Tabs().mid(10), QVector<int>({0, 1}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+
+    // After a reconnect every panel works on the new session.
+    auto fresh = Demo();
+    w->oraDatabase = fresh;
+    w->oraSession = fresh->Session();
+    w->ResetSQLConnection();
+    EXPECT_EQ(w->Panel(0)->oraDatabase, fresh);
+    w->close();
+}

@@ -1,0 +1,77 @@
+// The object window on the demo instance kept as pictures for a look by eye: runs only with
+// TVK_SCREENSHOTS set to a folder. The walk through the main window's menu lives with the
+// other screenshots.
+#include "objects/ObjectListModel.h"
+#include "objects/frmViewObj.h"
+#include "objects/ucObjFm.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "support/RecordingDialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+void Pump(int ms = 100)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+} // namespace
+
+TEST(ObjectWindowPictures, DemoInstance)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    RecordingDialogs dialogs;
+    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    frmViewObj w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.oraDatabase = db;
+    w.oraSession = db->Session();
+    w.username = "DEMO";
+    w.servername = "DEMO";
+    w.setWindowTitle("01:ObjWin:DEMO@DEMO");
+    w.ResetSQLConnection();
+    w.resize(900, 560);
+    w.show();
+    Pump(300);
+    w.grab().save(dir + "/objwin_1_tables.png");
+    w.ClickTab(9);
+    Pump(200);
+    w.grab().save(dir + "/objwin_2_synonyms.png");
+    ucObjFm* p = w.Panel(9);
+    p->cmbSchemaN->setEditText("S%");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    Pump(300);
+    if (QWidget* popup = p->cmbSchemaN->view()->window(); popup && popup->isVisible())
+        popup->grab().save(dir + "/objwin_3_schema_dropdown.png");
+    p->cmbSchemaN->hidePopup();
+    p->cmbSchemaN->setEditText("DEMO");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    w.ClickTab(8);
+    Pump(200);
+    w.OpenSelectedOnRight();
+    w.ClickTab(0);
+    Pump(200);
+    w.grab().save(dir + "/objwin_4_sequence_right.png");
+    w.CloseKindWindow(8);
+    ucObjFm* t = w.Panel(0);
+    t->SelectTab(3);
+    t->cmbSearch->setEditText("EMP%");
+    QTest::keyClick(t->cmbSearch->lineEdit(), Qt::Key_Return);
+    Pump(200);
+    w.grab().save(dir + "/objwin_5_search.png");
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    w.close();
+}

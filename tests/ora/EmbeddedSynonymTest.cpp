@@ -1,0 +1,109 @@
+// Synonyms and the constraint and materialized-view dictionary of the demo instance.
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+OraDatabasePtr Logon(const QString& credentials)
+{
+    return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), credentials);
+}
+
+QStringList Rows(const OraDatabasePtr& db, const QString& sql)
+{
+    QStringList out;
+    auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
+    while (!dyn->IsEOF()) {
+        QStringList cells;
+        for (int i = 0; i < dyn->Fields().Count(); ++i)
+            cells << dyn->Fields()[i].Value().ToInvariantString();
+        out << cells.join(QLatin1Char('|'));
+        dyn->MoveNext();
+    }
+    return out;
+}
+
+int ErrorCode(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const OraError& e) {
+        return e.ServerCode();
+    }
+    return 0;
+}
+} // namespace
+
+TEST(EmbeddedSynonyms, SeededSynonymsAreListedAndResolved)
+{
+    auto db = Logon(QStringLiteral("demo/demo"));
+    EXPECT_EQ(Rows(db, "SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM ALL_SYNONYMS WHERE OWNER = 'DEMO' ORDER BY 1"),
+              QStringList({"DEPT_SUM|DEMO|DEPT_TOTAL", "EMP|DEMO|EMPLOYEES", "STAFF|DEMO|EMP_DETAILS"}));
+    EXPECT_EQ(Rows(db, "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_TYPE = 'SYNONYM' ORDER BY 1"),
+              QStringList({"DEPT_SUM", "EMP", "STAFF"}));
+    // The statement reads the synonym's table.
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM EMP"), Rows(db, "SELECT COUNT(*) FROM EMPLOYEES"));
+    EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM STAFF WHERE SALARY > 2000").value(0).toInt(), 6);
+}
+
+TEST(EmbeddedSynonyms, CreateAndDropFollowOraclesRules)
+{
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    auto system = Logon(QStringLiteral("system/manager"));
+    // A public synonym needs the privilege; a name in use is refused.
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("CREATE PUBLIC SYNONYM DEPTS FOR DEMO.DEPARTMENTS"); }), 1031);
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("CREATE SYNONYM EMPLOYEES FOR DEPARTMENTS"); }), 955);
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("CREATE SYNONYM EMP FOR DEPARTMENTS"); }), 955);
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("CREATE OR REPLACE SYNONYM EMP FOR DEPARTMENTS"); }), 0);
+    EXPECT_EQ(Rows(demo, "SELECT COUNT(*) FROM EMP"), QStringList({"4"}));
+
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("CREATE PUBLIC SYNONYM DEPTS FOR DEMO.DEPARTMENTS"); }), 0);
+    EXPECT_EQ(Rows(system, "SELECT OWNER, TABLE_NAME FROM ALL_SYNONYMS WHERE SYNONYM_NAME = 'DEPTS'"),
+              QStringList({"PUBLIC|DEPARTMENTS"}));
+    // A new session of another user resolves it.
+    auto demo2 = Logon(QStringLiteral("demo/demo"));
+    EXPECT_EQ(Rows(demo2, "SELECT COUNT(*) FROM DEPTS"), QStringList({"4"}));
+
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("DROP SYNONYM NOPE"); }), 1434);
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("DROP PUBLIC SYNONYM NOPE"); }), 1432);
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("DROP SYNONYM EMP"); }), 0);
+    EXPECT_EQ(ErrorCode([&] { Rows(demo, "SELECT COUNT(*) FROM EMP"); }), 942);
+    EXPECT_TRUE(Rows(demo, "SELECT 1 FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'EMP'").isEmpty());
+}
+
+TEST(EmbeddedSynonyms, ConstraintsCarryChecksNotNullsAndLastChange)
+{
+    auto db = Logon(QStringLiteral("demo/demo"));
+    db->ExecuteSQL("CREATE TABLE PRICES (ITEM VARCHAR2(10) NOT NULL, PRICE NUMBER CONSTRAINT PRICE_POS CHECK (PRICE > 0),"
+                   " QTY NUMBER CHECK (QTY BETWEEN 1 AND 99))");
+    const QStringList rows = Rows(db, "SELECT CONSTRAINT_TYPE, SEARCH_CONDITION, GENERATED FROM ALL_CONSTRAINTS"
+                                      " WHERE OWNER = 'DEMO' AND TABLE_NAME = 'PRICES' ORDER BY 2");
+    EXPECT_EQ(rows, QStringList({"C|\"ITEM\" IS NOT NULL|GENERATED NAME", "C|PRICE > 0|USER NAME",
+                                 "C|QTY BETWEEN 1 AND 99|GENERATED NAME"}));
+    EXPECT_EQ(Rows(db, "SELECT CONSTRAINT_NAME FROM ALL_CONSTRAINTS WHERE SEARCH_CONDITION = 'PRICE > 0'"),
+              QStringList({"PRICE_POS"}));
+    EXPECT_TRUE(Rows(db, "SELECT CONSTRAINT_NAME FROM ALL_CONSTRAINTS WHERE LAST_CHANGE IS NULL").isEmpty());
+    // Oracle's columns, in its order, as far as the instance has them.
+    auto dyn = db->CreateDynaset("SELECT * FROM ALL_CONSTRAINTS", OraDyn::ReadOnly);
+    QStringList names;
+    for (int i = 0; i < dyn->Fields().Count(); ++i)
+        names << dyn->Fields()[i].Name();
+    EXPECT_EQ(names.mid(0, 6), QStringList({"OWNER", "CONSTRAINT_NAME", "CONSTRAINT_TYPE", "TABLE_NAME", "SEARCH_CONDITION",
+                                            "SEARCH_CONDITION_VC"}));
+    EXPECT_EQ(names.indexOf("LAST_CHANGE"), 16);
+    // The seeded CHECK on EMPLOYEES.SALARY is there too.
+    EXPECT_EQ(Rows(db, "SELECT SEARCH_CONDITION FROM ALL_CONSTRAINTS WHERE TABLE_NAME = 'EMPLOYEES' AND CONSTRAINT_TYPE = 'C'"
+                       " AND SEARCH_CONDITION NOT LIKE '%NOT NULL'"),
+              QStringList({"SALARY > 0"}));
+}
+
+TEST(EmbeddedSynonyms, MaterializedViewsAndPartitionsAnswerWithNoRows)
+{
+    auto db = Logon(QStringLiteral("demo/demo"));
+    for (const char* v : {"ALL_MVIEWS", "ALL_MVIEW_LOGS", "ALL_SNAPSHOT_LOGS", "USER_MVIEWS"})
+        EXPECT_TRUE(Rows(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(v))).isEmpty()) << v;
+    EXPECT_EQ(Rows(db, "SELECT DISTINCT PARTITIONED FROM ALL_INDEXES WHERE OWNER = 'DEMO'"), QStringList({"NO"}));
+}

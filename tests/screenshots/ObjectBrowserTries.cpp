@@ -1,0 +1,129 @@
+// The object browser as a new user meets it: Tools > Object Browser on DEMO, kept as pictures
+// for a look by eye. Runs only with TVK_SCREENSHOTS set to a folder.
+#include "logon/LoginForm.h"
+#include "mainwindow/MDIForm1.h"
+#include "objects/ObjectListModel.h"
+#include "objects/ObjectWindowKinds.h"
+#include "objects/frmViewObj.h"
+#include "objects/ucObjFm.h"
+#include "support/RecordingDialogs.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
+
+void Pump(int ms = 100)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+QStringList Names(const ucObjFm& p)
+{
+    QStringList out;
+    for (const ObjectListRow& r : p.Model()->Rows())
+        out << r.name;
+    return out;
+}
+
+void Shot(QWidget& w, const QString& name)
+{
+    // Under a real display the whole screen shows open drop-downs too.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        w.screen()->grabWindow(0).save(Folder() + "/" + name);
+    else
+        w.grab().save(Folder() + "/" + name);
+}
+} // namespace
+
+TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
+{
+    if (Folder().isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    RecordingDialogs dialogs;
+    RegisterObjectWindowKinds();
+    MDIForm1 frame;
+    frame.resize(1100, 720);
+    frame.show();
+    auto* logon = new LoginForm(&frame);
+    Pump(300);
+    ASSERT_NE(frame.Item("mnuOObjWindow"), nullptr);
+    frame.Item("mnuOObjWindow")->trigger();
+    Pump(300);
+    logon->username->setText("DEMO");
+    logon->password->setText("demo");
+    logon->servername->setEditText("DEMO");
+    logon->connect->click();
+    Pump(1500);
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
+    frmViewObj* w = nullptr;
+    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
+        if ((w = qobject_cast<frmViewObj*>(s->widget())))
+            break;
+    ASSERT_NE(w, nullptr);
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    Pump(500);
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    Shot(frame, "objbrowser_1_tables.png");
+
+    w->ClickTab(9);
+    Pump(300);
+    EXPECT_EQ(Names(*w->Panel(9)), QStringList({"DEPT_SUM", "EMP", "STAFF"}));
+    Shot(frame, "objbrowser_2_synonyms.png");
+
+    ucObjFm* p = w->Panel(9);
+    p->cmbSchemaN->setEditText("S%");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    Pump(500);
+    QStringList users;
+    for (int i = 0; i < p->cmbSchemaN->count(); ++i)
+        users << p->cmbSchemaN->itemText(i);
+    EXPECT_EQ(users, QStringList({"PUBLIC", "SCOTT", "SYSTEM"}));
+    Shot(frame, "objbrowser_3_schema_pattern.png");
+    // The open drop-down is a window of its own.
+    if (QWidget* popup = p->cmbSchemaN->view()->window(); popup && popup->isVisible())
+        popup->grab().save(Folder() + "/objbrowser_3_schema_dropdown.png");
+    p->cmbSchemaN->hidePopup();
+    p->cmbSchemaN->setEditText("DEMO");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    Pump(300);
+
+    w->ClickTab(8);
+    Pump(300);
+    w->OpenSelectedOnRight();
+    Pump(300);
+    w->ClickTab(0);
+    Pump(300);
+    Shot(frame, "objbrowser_4_sequence_right.png");
+    w->CloseKindWindow(8);
+    Pump(300);
+
+    ucObjFm* t = w->Panel(0);
+    t->SelectTab(3);
+    t->cmbSearch->setEditText("EMP%");
+    QTest::keyClick(t->cmbSearch->lineEdit(), Qt::Key_Return);
+    Pump(300);
+    EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
+    Shot(frame, "objbrowser_5_search.png");
+    t->SelectTab(1);
+    w->close();
+    Pump(200);
+}
