@@ -66,7 +66,8 @@ QString SameRows(const TreeGridRows& a, const TreeGridRows& b)
     if (a.Rows() != b.Rows())
         return QStringLiteral("%1 rows written, %2 read back").arg(a.Rows()).arg(b.Rows());
     for (int r = 1; r <= a.Rows(); ++r) {
-        for (int c = 1; c <= a.Cols(); ++c)
+        // A folder has only its name.
+        for (int c = 1; c <= (a.RowIsLeafNode(r) ? a.Cols() : 1); ++c)
             if (a.TextMatrix(r, c) != b.TextMatrix(r, c))
                 return QStringLiteral("row %1 column %2: \"%3\" read back as \"%4\"")
                     .arg(r)

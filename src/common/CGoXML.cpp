@@ -14,7 +14,7 @@
 
 namespace {
 
-QString FromUtf8(const char* s) { return QString::fromUtf8(s); }
+QString FromUtf8(const char* s) { return TextCodec::Utf8Text(s); }
 
 // The declaration's encoding in the first bytes of a file without a byte-order mark.
 QString SniffDeclaredEncoding(const QByteArray& bytes)
@@ -65,20 +65,33 @@ void AppendText(const pugi::xml_node& node, std::string& out)
     }
 }
 
-// A parser reads every raw CR as a line end and turns it into LF, so the printer's raw CRs
-// in texts are written as references; inside a CDATA section, which cannot hold one, the
-// section is closed around the reference. Comments and processing instructions keep theirs.
-std::string EscapeCarriageReturns(const std::string& markup)
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+const char* BlankReference(char c)
 {
-    if (markup.find('\r') == std::string::npos)
-        return markup;
+    switch (c) {
+    case ' ': return "&#x20;";
+    case '\t': return "&#x9;";
+    case '\n': return "&#xA;";
+    default: return "&#xD;";
+    }
+}
+
+// The printed markup as a parser will read it back. A parser reads every raw CR as a line
+// end and turns it into LF, so raw CRs in texts are written as references; inside a CDATA
+// section, which cannot hold one, the section is closed around the reference. A text of
+// blanks alone between two tags would be dropped as layout, so its first blank is written
+// as a reference. Comments and processing instructions keep theirs.
+std::string EscapeForReading(const std::string& markup)
+{
     std::string out;
     out.reserve(markup.size() + 16);
     enum { Text, Comment, CData, Pi, Doctype } in = Text;
     int brackets = 0;
     for (size_t i = 0; i < markup.size(); ++i) {
         const char c = markup[i];
-        if (in == Text) {
+        switch (in) {
+        case Text:
             if (markup.compare(i, 4, "<!--") == 0)
                 in = Comment;
             else if (markup.compare(i, 9, "<![CDATA[") == 0)
@@ -87,31 +100,58 @@ std::string EscapeCarriageReturns(const std::string& markup)
                 in = Pi;
             else if (markup.compare(i, 2, "<!") == 0)
                 in = Doctype;
-        } else if (in == Comment && markup.compare(i, 3, "-->") == 0) {
-            in = Text;
-            out += "-->";
-            i += 2;
+            if (IsXmlBlank(c) && i > 0 && markup[i - 1] == '>') {
+                size_t j = i;
+                while (j < markup.size() && IsXmlBlank(markup[j]))
+                    ++j;
+                if (j < markup.size() && markup[j] == '<') {
+                    out += BlankReference(c);
+                    continue;
+                }
+            }
+            if (c == '\r')
+                out += "&#xD;";
+            else
+                out += c;
             continue;
-        } else if (in == CData && markup.compare(i, 3, "]]>") == 0) {
-            in = Text;
-        } else if (in == Pi && markup.compare(i, 2, "?>") == 0) {
-            in = Text;
-            out += "?>";
-            ++i;
-            continue;
-        } else if (in == Doctype) {
+        case Comment:
+            if (markup.compare(i, 3, "-->") == 0) {
+                out += "--";
+                i += 2;
+                in = Text;
+                out += '>';
+                continue;
+            }
+            break;
+        case CData:
+            if (markup.compare(i, 3, "]]>") == 0) {
+                out += "]]";
+                i += 2;
+                in = Text;
+                out += '>';
+                continue;
+            }
+            if (c == '\r') {
+                out += "]]>&#xD;<![CDATA[";
+                continue;
+            }
+            break;
+        case Pi:
+            if (markup.compare(i, 2, "?>") == 0) {
+                out += '?';
+                ++i;
+                in = Text;
+                out += '>';
+                continue;
+            }
+            break;
+        case Doctype:
             brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
             if (c == '>' && brackets <= 0)
                 in = Text;
-            out += c;
-            continue;
+            break;
         }
-        if (c == '\r' && in == Text)
-            out += "&#xD;";
-        else if (c == '\r' && in == CData)
-            out += "]]>&#xD;<![CDATA[";
-        else
-            out += c;
+        out += c;
     }
     return out;
 }
@@ -120,7 +160,7 @@ std::string Markup(const pugi::xml_node& node)
 {
     std::ostringstream os;
     node.print(os, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return EscapeCarriageReturns(os.str());
+    return EscapeForReading(os.str());
 }
 
 // The parser's values end at a NUL, so a text holding one would be cut short unseen.

@@ -49,14 +49,14 @@ bool IsStorableText(const QString& s)
     return true;
 }
 
-QString Attr(const pugi::xml_node& n, const char* name) { return QString::fromUtf8(n.attribute(name).value()); }
+QString Attr(const pugi::xml_node& n, const char* name) { return TextCodec::Utf8Text(n.attribute(name).value()); }
 
 QString NodeText(const pugi::xml_node& n)
 {
     QString out;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            out += QString::fromUtf8(c.value());
+            out += TextCodec::Utf8Text(c.value());
         else if (c.type() == pugi::node_element)
             out += NodeText(c);
     }

@@ -233,7 +233,7 @@ TEST(TreeFile, CellsOfBlanksAndLineEndsReadBackExactly)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.xml");
-    const QString cells[] = {"   ", "\r", "a\r\nb", "\r\n", "\t", " x ", "a\tb", "\n", "a\rb"};
+    const QString cells[] = {"   ", "\r", "a\r\nb", "\r\n", "\t", " x ", "a\tb", "\n", "a\rb", "\ufeffx"};
     TreeGridRows grid(2);
     grid.SetTreeMode(true);
     int id = 0;
