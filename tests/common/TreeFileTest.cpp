@@ -233,7 +233,7 @@ TEST(TreeFile, CellsOfBlanksAndLineEndsReadBackExactly)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("t.xml");
-    const QString cells[] = {"   ", "\r", "a\r\nb", "\r\n", "\t", " x ", "a\tb", "\n", "a\rb", "\ufeffx"};
+    const QString cells[] = {"   ", "\r", "a\r\nb", "\r\n", "\t", " x ", "a\tb", "\n", "a\rb", QChar(0xFEFF) + QString("x")};
     TreeGridRows grid(2);
     grid.SetTreeMode(true);
     int id = 0;

@@ -429,9 +429,10 @@ TEST(ScriptStore, OldIndexWithMarkAndFolderNamedLikeTheTopLevel)
 {
     RecordingDialogs dialogs;
     const QString idx = GetScriptFolder() + "scripts.idx";
-    // A byte-order mark before the first number; a folder really called "[NONE]"; a
-    // control character, which XML cannot hold.
-    WriteBytes(idx, QByteArray("\xEF\xBB\xBF" "1\tA\r\n2\tB\t[NONE]\r\n3\tC\r\n4\tD\x01" "E\tF\r\n5\tG\tF\r\n"));
+    // A byte-order mark before the first number, and one that begins a name; a folder really
+    // called "[NONE]"; a control character, which XML cannot hold.
+    WriteBytes(idx, QByteArray("\xEF\xBB\xBF" "1\tA\r\n2\tB\t[NONE]\r\n3\tC\r\n4\tD\x01" "E\tF\r\n5\tG\tF\r\n"
+                                "6\t\xEF\xBB\xBF" "j\r\n"));
     const QByteArray written = ReadBytes(idx);
     ConvertScriptIndex();
     EXPECT_EQ(ReadBytes(idx + ".old"), written);
@@ -441,10 +442,10 @@ TEST(ScriptStore, OldIndexWithMarkAndFolderNamedLikeTheTopLevel)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     // The folder "[NONE]" is a folder with its script in it; the top-level scripts stay at
     // the top, the first one with its number read past the mark.
-    EXPECT_EQ(Names(grid), QStringList({"[NONE]", "B", "A", "C", "F", "D\uFFFDE", "G"}));
+    EXPECT_EQ(Names(grid), QStringList({"[NONE]", "B", "F", "D\uFFFDE", "G", "A", "C", QChar(0xFEFF) + QString("j")}));
     EXPECT_FALSE(grid.RowIsLeafNode(1));
     EXPECT_EQ(grid.TreeNodeLevel(2), 2);
-    EXPECT_EQ(grid.RowItemData(3), 1);
-    EXPECT_EQ(grid.TreeNodeLevel(3), 1);
-    EXPECT_TRUE(grid.RowVisible(3));
+    EXPECT_EQ(grid.RowItemData(6), 1);
+    EXPECT_EQ(grid.TreeNodeLevel(6), 1);
+    EXPECT_TRUE(grid.RowVisible(6));
 }
