@@ -169,6 +169,29 @@ bool Storable(const QString& text) { return !text.contains(QChar(0)); }
 // An element whose only text is blanks keeps it: a stored value of blanks is a value.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
 
+// "&#0;" names a character XML does not allow; the parser would end the text there and
+// drop the rest unseen. Comments and CDATA sections take it as plain text.
+bool HasNulReference(const QByteArray& utf8)
+{
+    for (qsizetype i = utf8.indexOf("&#"); i >= 0; i = utf8.indexOf("&#", i + 2)) {
+        const qsizetype comment = utf8.lastIndexOf("<!--", i), cdata = utf8.lastIndexOf("<![CDATA[", i);
+        if (comment >= 0 && utf8.indexOf("-->", comment) > i)
+            continue;
+        if (cdata >= 0 && utf8.indexOf("]]>", cdata) > i)
+            continue;
+        qsizetype j = i + 2;
+        const bool hex = j < utf8.size() && (utf8[j] == 'x' || utf8[j] == 'X');
+        if (hex)
+            ++j;
+        const qsizetype digits = j;
+        while (j < utf8.size() && utf8[j] == '0')
+            ++j;
+        if (j > digits && j < utf8.size() && utf8[j] == ';')
+            return true;
+    }
+    return false;
+}
+
 bool IsXmlName(const QString& name)
 {
     static const QRegularExpression re(QStringLiteral("^[\\p{L}_:][\\p{L}\\p{N}_:.\\-]*$"));
@@ -269,6 +292,12 @@ bool CGoXML::LoadDocument(const QByteArray& utf8, bool verbose, const QString& f
     if (m_generation == 0)
         throw Error("XML parser not initialized");
     auto doc = std::make_unique<pugi::xml_document>();
+    if (failureReason.isEmpty() && HasNulReference(utf8)) {
+        if (verbose)
+            ShowParseError(-1, QStringLiteral("The document refers to character 0, which XML cannot hold."), 0, 0,
+                           QString());
+        return false;
+    }
     if (failureReason.isEmpty()) {
         const pugi::xml_parse_result r =
             doc->load_buffer(utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);

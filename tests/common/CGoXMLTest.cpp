@@ -224,9 +224,15 @@ TEST(CGoXML, SavedDocumentReadsBackTheSame)
     EXPECT_EQ(back.XML(), x.XML());
 
     // A NUL would cut the stored text short: refused, the node keeps its text.
-    EXPECT_FALSE(x.WriteNode("/R/T", QString("a\0b", 3)));
-    EXPECT_FALSE(x.WriteAttribute("/R", "a", QString("a\0b", 3)));
+    EXPECT_FALSE(x.WriteNode("/R/T", QString::fromUtf8("a\0b", 3)));
+    EXPECT_FALSE(x.WriteAttribute("/R", "a", QString::fromUtf8("a\0b", 3)));
     EXPECT_EQ(x.ReadNode("/R/T").toString(), "a\r\nb");
+
+    // A reference to character 0 would end the text there: the document does not open.
+    // In a comment it is plain text.
+    EXPECT_FALSE(back.OpenFromString("<R>a&#0;b</R>", false));
+    EXPECT_FALSE(back.OpenFromString("<R a=\"&#x00;\"/>", false));
+    EXPECT_TRUE(back.OpenFromString("<R><!-- &#0; --><![CDATA[&#0;]]></R>", false));
 
     // A UTF-16 encoding spelt without its dash gets its mark, so the file opens again.
     const QString wide = dir.filePath("w.xml");

@@ -261,7 +261,7 @@ TEST(TreeFile, CharactersXmlCannotHoldAreRefused)
     good.AddRow(Row{{"a", "b"}, 1, true, 1, true, 0});
     ASSERT_TRUE(TreeFile::Write(path, good, nullptr));
     const QString before = ReadUtf8(path);
-    const QString bad[] = {QString("a\0b", 3), "\x01", "x\x1b", QString(QChar(0xD800)), QString(QChar(0xFFFF))};
+    const QString bad[] = {QString::fromUtf8("a\0b", 3), "\x01", "x\x1b", QString(QChar(0xD800)), QString(QChar(0xFFFF))};
     for (const QString& b : bad) {
         TreeGridRows grid(2);
         grid.SetTreeMode(true);

@@ -375,15 +375,16 @@ TEST(ScriptIndex, PartialLoadIsReportedAndNeverSavedOver)
 TEST(ScriptIndex, FailedSaveOfOneChangeIsReportedAndKeepsTheScript)
 {
     RecordingDialogs dialogs;
-    // An index in Latin-1 cannot take a name Latin-1 lacks, so its save fails.
+    // An index in Latin-1 holding a name that Latin-1 lacks cannot be saved.
     WriteBytes(GetScriptIndexFile(),
                "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><TREE><NODES SELECTED_NODE=\"1\" COLUMNS=\"1\">"
-               "<NODE TYPE=\"FILE\" NODE_ID=\"6\" NODE_LEVEL=\"1\" NODE_VISIBLE=\"True\"><COL_1>&#x4E2D;</COL_1></NODE>"
+               "<NODE TYPE=\"FILE\" NODE_ID=\"6\" NODE_LEVEL=\"1\" NODE_VISIBLE=\"True\"><COL_1>six</COL_1></NODE>"
+               "<NODE TYPE=\"FILE\" NODE_ID=\"7\" NODE_LEVEL=\"1\" NODE_VISIBLE=\"True\"><COL_1>&#x4E2D;</COL_1></NODE>"
                "</NODES></TREE>");
     const QByteArray before = ReadBytes(GetScriptIndexFile());
     WriteBytes(GetScriptFile(6), "x");
     TreeGridRows flat(1);
-    flat.AddRow({{"\u4e2d"}, 6, true, 1, true, 0});
+    flat.AddRow({{"six"}, 6, true, 1, true, 0});
     flat.SetRow(1);
 
     bool saved = true;
