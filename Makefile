@@ -1,11 +1,17 @@
 # make run   build and start Trelvic on the embedded demo database
 # make test  build with sanitizers and run every test
+# make fuzz  build the fuzz targets with clang and run each for FUZZ_SECONDS (default 60);
+#            an input that breaks a property is left as build/fuzz/crash-<target>-*: mend
+#            the fault and add the input to fuzz/corpus/<target>/
 
 JOBS ?= $(shell nproc)
 RELEASE := build/release
 TESTDIR := build/test
+FUZZDIR := build/fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := tnsnames xml treefile scriptindex oldscriptindex sqltext bindscanner
 
-.PHONY: deps build run test clean
+.PHONY: deps build run test fuzz clean
 
 deps:
 	@tools/install-deps
@@ -21,6 +27,18 @@ test: deps
 	cmake -S . -B $(TESTDIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON
 	cmake --build $(TESTDIR) -j $(JOBS)
 	ctest --test-dir $(TESTDIR) --output-on-failure -j $(JOBS)
+
+fuzz:
+	cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_TESTS=OFF -DTVK_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZDIR) -j $(JOBS) --target fuzzers
+	@failed=""; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZDIR)/corpus/$$t; \
+	  echo "== $$t"; \
+	  ASAN_OPTIONS=detect_leaks=0 $(FUZZDIR)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	    -artifact_prefix=$(FUZZDIR)/crash-$$t- $(FUZZDIR)/corpus/$$t fuzz/corpus/$$t || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "properties broken in:$$failed"; exit 1; fi
 
 clean:
 	rm -rf build

@@ -14,12 +14,12 @@
 
 namespace {
 
-QString FromUtf8(const char* s) { return QString::fromUtf8(s); }
+QString FromUtf8(const char* s) { return TextCodec::Utf8Text(s); }
 
 // The declaration's encoding in the first bytes of a file without a byte-order mark.
 QString SniffDeclaredEncoding(const QByteArray& bytes)
 {
-    const QByteArray head = bytes.left(512);
+    const QByteArray head = bytes.left(4096);
     if (!head.startsWith("<?xml"))
         return QString();
     const int end = head.indexOf("?>");
@@ -36,6 +36,25 @@ bool IsUtf8Name(const QString& enc)
     return e.isEmpty() || e == "UTF-8" || e == "UTF8";
 }
 
+// A file's bytes as text: a byte-order mark decides, else the declaration's encoding.
+bool DecodeFile(const QByteArray& bytes, QString* text, QString* failure)
+{
+    const bool hasBom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+                        bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4));
+    const QString declared = hasBom ? QString() : SniffDeclaredEncoding(bytes);
+    if (IsUtf8Name(declared)) {
+        *text = TextCodec::Decode(bytes);
+        return true;
+    }
+    QStringDecoder dec(declared.toLatin1().constData());
+    if (!dec.isValid()) {
+        *failure = QStringLiteral("Switch from current encoding to specified encoding not supported: ") + declared;
+        return false;
+    }
+    *text = dec.decode(bytes);
+    return true;
+}
+
 void AppendText(const pugi::xml_node& node, std::string& out)
 {
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
@@ -46,11 +65,131 @@ void AppendText(const pugi::xml_node& node, std::string& out)
     }
 }
 
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+const char* BlankReference(char c)
+{
+    switch (c) {
+    case ' ': return "&#x20;";
+    case '\t': return "&#x9;";
+    case '\n': return "&#xA;";
+    default: return "&#xD;";
+    }
+}
+
+// The printed markup as a parser will read it back. A parser reads every raw CR as a line
+// end and turns it into LF, so raw CRs in texts are written as references; inside a CDATA
+// section, which cannot hold one, the section is closed around the reference. A text of
+// blanks alone between two tags would be dropped as layout, so its first blank is written
+// as a reference. Comments and processing instructions keep theirs.
+std::string EscapeForReading(const std::string& markup)
+{
+    std::string out;
+    out.reserve(markup.size() + 16);
+    enum { Text, Comment, CData, Pi, Doctype } in = Text;
+    int brackets = 0;
+    for (size_t i = 0; i < markup.size(); ++i) {
+        const char c = markup[i];
+        switch (in) {
+        case Text:
+            if (markup.compare(i, 4, "<!--") == 0)
+                in = Comment;
+            else if (markup.compare(i, 9, "<![CDATA[") == 0)
+                in = CData;
+            else if (markup.compare(i, 2, "<?") == 0)
+                in = Pi;
+            else if (markup.compare(i, 2, "<!") == 0)
+                in = Doctype;
+            if (IsXmlBlank(c) && i > 0 && markup[i - 1] == '>') {
+                size_t j = i;
+                while (j < markup.size() && IsXmlBlank(markup[j]))
+                    ++j;
+                if (j < markup.size() && markup[j] == '<') {
+                    out += BlankReference(c);
+                    continue;
+                }
+            }
+            if (c == '\r')
+                out += "&#xD;";
+            else
+                out += c;
+            continue;
+        case Comment:
+            if (markup.compare(i, 3, "-->") == 0) {
+                out += "--";
+                i += 2;
+                in = Text;
+                out += '>';
+                continue;
+            }
+            break;
+        case CData:
+            if (markup.compare(i, 3, "]]>") == 0) {
+                out += "]]";
+                i += 2;
+                in = Text;
+                out += '>';
+                continue;
+            }
+            if (c == '\r') {
+                out += "]]>&#xD;<![CDATA[";
+                continue;
+            }
+            break;
+        case Pi:
+            if (markup.compare(i, 2, "?>") == 0) {
+                out += '?';
+                ++i;
+                in = Text;
+                out += '>';
+                continue;
+            }
+            break;
+        case Doctype:
+            brackets += c == '[' ? 1 : c == ']' ? -1 : 0;
+            if (c == '>' && brackets <= 0)
+                in = Text;
+            break;
+        }
+        out += c;
+    }
+    return out;
+}
+
 std::string Markup(const pugi::xml_node& node)
 {
     std::ostringstream os;
     node.print(os, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-    return os.str();
+    return EscapeForReading(os.str());
+}
+
+// The parser's values end at a NUL, so a text holding one would be cut short unseen.
+bool Storable(const QString& text) { return !text.contains(QChar(0)); }
+
+// An element whose only text is blanks keeps it: a stored value of blanks is a value.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata_single;
+
+// "&#0;" names a character XML does not allow; the parser would end the text there and
+// drop the rest unseen. Comments and CDATA sections take it as plain text.
+bool HasNulReference(const QByteArray& utf8)
+{
+    for (qsizetype i = utf8.indexOf("&#"); i >= 0; i = utf8.indexOf("&#", i + 2)) {
+        const qsizetype comment = utf8.lastIndexOf("<!--", i), cdata = utf8.lastIndexOf("<![CDATA[", i);
+        if (comment >= 0 && utf8.indexOf("-->", comment) > i)
+            continue;
+        if (cdata >= 0 && utf8.indexOf("]]>", cdata) > i)
+            continue;
+        qsizetype j = i + 2;
+        const bool hex = j < utf8.size() && (utf8[j] == 'x' || utf8[j] == 'X');
+        if (hex)
+            ++j;
+        const qsizetype digits = j;
+        while (j < utf8.size() && utf8[j] == '0')
+            ++j;
+        if (j > digits && j < utf8.size() && utf8[j] == ';')
+            return true;
+    }
+    return false;
 }
 
 bool IsXmlName(const QString& name)
@@ -153,10 +292,15 @@ bool CGoXML::LoadDocument(const QByteArray& utf8, bool verbose, const QString& f
     if (m_generation == 0)
         throw Error("XML parser not initialized");
     auto doc = std::make_unique<pugi::xml_document>();
+    if (failureReason.isEmpty() && HasNulReference(utf8)) {
+        if (verbose)
+            ShowParseError(-1, QStringLiteral("The document refers to character 0, which XML cannot hold."), 0, 0,
+                           QString());
+        return false;
+    }
     if (failureReason.isEmpty()) {
         const pugi::xml_parse_result r =
-            doc->load_buffer(utf8.constData(), size_t(utf8.size()), pugi::parse_default | pugi::parse_declaration,
-                             pugi::encoding_utf8);
+            doc->load_buffer(utf8.constData(), size_t(utf8.size()), kParseOptions, pugi::encoding_utf8);
         if (r && doc->document_element()) {
             m_doc = std::move(doc);
             return true;
@@ -183,20 +327,9 @@ bool CGoXML::OpenFromFile(const QString& fileName, bool verbose)
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return LoadDocument(QByteArray(), verbose, QStringLiteral("The system cannot open the file: ") + fileName);
-    const QByteArray bytes = f.readAll();
-    QString text;
-    const bool hasBom = bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    const QString declared = hasBom ? QString() : SniffDeclaredEncoding(bytes);
-    if (IsUtf8Name(declared)) {
-        text = TextCodec::Decode(bytes);
-    } else {
-        QStringDecoder dec(declared.toLatin1().constData());
-        if (!dec.isValid())
-            return LoadDocument(QByteArray(), verbose,
-                                QStringLiteral("Switch from current encoding to specified encoding not supported: ") +
-                                    declared);
-        text = dec.decode(bytes);
-    }
+    QString text, failure;
+    if (!DecodeFile(f.readAll(), &text, &failure))
+        return LoadDocument(QByteArray(), verbose, failure);
     return LoadDocument(text.toUtf8(), verbose, QString());
 }
 
@@ -306,9 +439,11 @@ bool CGoXML::WriteNode(const QString& query, const QVariant& value)
     pugi::xml_node n = First(query);
     if (!n || n.type() != pugi::node_element)
         return false;
+    const QString text = ValueText(value);
+    if (!Storable(text))
+        return false;
     while (n.first_child())
         n.remove_child(n.first_child());
-    const QString text = ValueText(value);
     if (!text.isEmpty())
         n.append_child(pugi::node_pcdata).set_value(text.toUtf8().constData());
     return true;
@@ -317,7 +452,7 @@ bool CGoXML::WriteNode(const QString& query, const QVariant& value)
 bool CGoXML::WriteAttribute(const QString& query, const QString& name, const QVariant& value)
 {
     pugi::xml_node n = First(query);
-    if (!n || n.type() != pugi::node_element || !IsXmlName(name))
+    if (!n || n.type() != pugi::node_element || !IsXmlName(name) || !Storable(ValueText(value)))
         return false;
     const QByteArray key = name.toUtf8();
     pugi::xml_attribute a = n.attribute(key.constData());
@@ -335,7 +470,7 @@ bool CGoXML::WriteCDataSection(const QString& query, const QVariant& value)
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
         ++children;
     const QByteArray text = ValueText(value).toUtf8();
-    if (children >= 2)
+    if (children >= 2 || !Storable(ValueText(value)))
         return false;
     if (children == 1 && n.first_child().type() == pugi::node_cdata)
         return n.first_child().set_value(text.constData());
@@ -356,7 +491,8 @@ bool CGoXML::InsertNode(const QString& query, const QString& elementName, const 
     else if (mode == InsertChild)
         parent = match;
     if (!parent || (parent.type() != pugi::node_element && parent.type() != pugi::node_document) ||
-        !IsXmlName(elementName))
+        !IsXmlName(elementName) || (!text.isNull() && !Storable(ValueText(text))) ||
+        (!attributeValue.isNull() && !Storable(ValueText(attributeValue))))
         return false;
     pugi::xml_node el = parent.append_child(elementName.toUtf8().constData());
     if (!el)
@@ -390,8 +526,7 @@ bool CGoXML::Reparse() const
         return false;
     const std::string markup = Markup(*m_doc);
     pugi::xml_document second;
-    return bool(second.load_buffer(markup.data(), markup.size(), pugi::parse_default | pugi::parse_declaration,
-                                   pugi::encoding_utf8));
+    return bool(second.load_buffer(markup.data(), markup.size(), kParseOptions, pugi::encoding_utf8));
 }
 
 QString CGoXML::DeclaredEncoding() const
@@ -414,8 +549,12 @@ bool CGoXML::Save(const QString& fileName)
         if (IsUtf8Name(enc)) {
             bytes = markup.toUtf8();
         } else {
+            // Every UTF-16 and UTF-32 file gets its mark, however the name is spelt: without
+            // one it could not be told from UTF-8 when it is opened again.
             const QString up = enc.toUpper();
-            const bool bom = up.startsWith("UTF-16") || up.startsWith("UTF-32") || up == "UNICODE";
+            const auto known = QStringConverter::encodingForName(enc.toLatin1().constData());
+            const bool bom = (known && *known >= QStringConverter::Utf16 && *known <= QStringConverter::Utf32BE) ||
+                             up.startsWith("UTF-16") || up.startsWith("UTF-32") || up == "UNICODE";
             QStringEncoder encoder(enc.toLatin1().constData(),
                                    bom ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
             if (!encoder.isValid()) {
@@ -427,6 +566,12 @@ bool CGoXML::Save(const QString& fileName)
                             QStringLiteral(" cannot represent.");
             }
         }
+        // A file is written only when it opens again as this document: an encoding that
+        // hides its own declaration (one that is not ASCII at heart) would not.
+        QString back, failure;
+        if (error.isEmpty() && (!DecodeFile(bytes, &back, &failure) || back != markup))
+            error = QStringLiteral("The document cannot be saved in the encoding ") + enc +
+                    QStringLiteral(": the file would not read back as written.");
         if (error.isEmpty() && TextCodec::WriteFileAtomic(fileName, bytes, &error))
             return true;
     }

@@ -20,20 +20,43 @@ QString EscapeText(const QString& s)
         case '&': out += QLatin1String("&amp;"); break;
         case '<': out += QLatin1String("&lt;"); break;
         case '>': out += QLatin1String("&gt;"); break;
+        // A raw CR would read back as a line end, LF.
+        case '\r': out += QLatin1String("&#xD;"); break;
         default: out += c;
         }
     }
     return out;
 }
 
-QString Attr(const pugi::xml_node& n, const char* name) { return QString::fromUtf8(n.attribute(name).value()); }
+// XML has no way to hold NUL and the other control characters but TAB, LF and CR, nor an
+// unpaired surrogate: a cell holding one is refused rather than written unreadable.
+bool IsStorableText(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t u = s.at(i).unicode();
+        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+            return false;
+        if (u == 0xFFFE || u == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(u)) {
+            if (i + 1 >= s.size() || !QChar::isLowSurrogate(s.at(i + 1).unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(u)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QString Attr(const pugi::xml_node& n, const char* name) { return TextCodec::Utf8Text(n.attribute(name).value()); }
 
 QString NodeText(const pugi::xml_node& n)
 {
     QString out;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
-            out += QString::fromUtf8(c.value());
+            out += TextCodec::Utf8Text(c.value());
         else if (c.type() == pugi::node_element)
             out += NodeText(c);
     }
@@ -195,6 +218,21 @@ QString TreeFile::BuildText(const ITreeGrid& grid)
 
 bool TreeFile::Write(const QString& path, const ITreeGrid& grid, QString* error)
 {
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        if (grid.TextMatrix(row, 1).isEmpty())
+            continue;
+        for (int c = 1; c <= grid.Cols(); ++c) {
+            if (!IsStorableText(grid.TextMatrix(row, c))) {
+                if (error)
+                    *error = QStringLiteral("Row %1, column %2 holds a character that \"%3\" cannot store; "
+                                            "nothing was written.")
+                                 .arg(row)
+                                 .arg(c)
+                                 .arg(path);
+                return false;
+            }
+        }
+    }
     return TextCodec::WriteFileAtomic(path, BuildText(grid).toUtf8(), error);
 }
 

@@ -34,6 +34,12 @@ QString TextCodec::Decode(const QByteArray& bytes)
     return utf8.hasError() ? QString::fromLatin1(body.data(), body.size()) : text;
 }
 
+QString TextCodec::Utf8Text(QByteArrayView bytes)
+{
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return dec.decode(bytes);
+}
+
 bool TextCodec::WriteFileAtomic(const QString& path, const QByteArray& bytes, QString* errorText)
 {
     QSaveFile f(path);

@@ -11,6 +11,9 @@ class TextCodec {
 public:
     static QString Decode(const QByteArray& bytes);
     static QByteArray EncodeUtf8(const QString& text) { return text.toUtf8(); }
+    // UTF-8 bytes that are a piece of text, not a file: a leading U+FEFF is a character of
+    // the text and is kept (QString::fromUtf8 drops it as a byte-order mark).
+    static QString Utf8Text(QByteArrayView bytes);
     // True when the bytes are well-formed UTF-8 (no byte-order mark test).
     static bool IsValidUtf8(const QByteArray& bytes);
     // Writes through a temporary file and a rename, so a reader never sees half a file.

@@ -6,6 +6,7 @@
 #include "common/ITreeGrid.h"
 #include "common/TextFiles.h"
 #include "common/TreeFile.h"
+#include "common/TreeGridRows.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
 
@@ -35,6 +36,13 @@ bool OpenIndex(CGoXML& xml, bool report)
     return false;
 }
 
+QString PartialText()
+{
+    return QStringLiteral("Only part of the Script Library index \"%1\" could be loaded. It is kept as it is, and "
+                          "the library is not saved over it until it is repaired.")
+        .arg(QDir::toNativeSeparators(GetScriptIndexFile()));
+}
+
 struct Fail {
     QString text;
 };
@@ -59,13 +67,14 @@ void AppendFlatRow(ITreeGrid& grid, const QString& name, qint32 number)
 
 } // namespace
 
-void LoadScriptTree(ITreeGrid& grid)
+TreeFile::LoadStatus LoadScriptTree(ITreeGrid& grid)
 {
     const TreeFile::LoadResult r = TreeFile::Load(GetScriptIndexFile(), grid, true);
     if (r.status == TreeFile::LoadStatus::Unreadable)
         Dialogs::Get().MsgBox(UnreadableText(), Mb::OKOnly | Mb::Exclamation);
     else if (r.status == TreeFile::LoadStatus::Stopped)
-        Dialogs::Get().MsgBox(r.error, Mb::OKOnly);
+        Dialogs::Get().MsgBox(r.error + QStringLiteral("\r\n\r\n") + PartialText(), Mb::OKOnly | Mb::Exclamation);
+    return r.status;
 }
 
 void SearchScriptTree(ITreeGrid& grid, const QString& searchText, bool includeContent)
@@ -120,29 +129,38 @@ void LoadRecentScriptList(const QString& listPath, ITreeGrid& grid)
     grid.SetRedraw(true);
 }
 
-bool UpdateScriptIndex(int row, const QString& kind, ITreeGrid& grid, int listMode)
+bool UpdateScriptIndex(int row, const QString& kind, ITreeGrid& grid, int listMode, bool* saved)
 {
+    if (saved)
+        *saved = false;
     if (!QFile::exists(GetScriptIndexFile()))
         return false;
     CGoXML xml;
     if (!OpenIndex(xml, true))
         return false;
-    bool deleted = false;
+    bool removed = false;
     const bool isDelete = kind == QLatin1String("DELETE");
     if (isDelete || kind == QLatin1String("UPDATE")) {
         const int position = TreeFile::FindLeaf(xml, grid.RowItemData(row));
         if (position >= 0 && isDelete) {
-            if (xml.DeleteNode(QStringLiteral("/TREE/NODES/NODE[%1]").arg(position))) {
-                DeleteScriptFile(grid.RowItemData(row));
-                deleted = true;
-            }
-        } else if (position >= 0) {
-            TreeFile::UpdateLeaf(xml, position, grid, row, listMode == 0);
+            removed = xml.DeleteNode(QStringLiteral("/TREE/NODES/NODE[%1]").arg(position));
+        } else if (position >= 0 && !TreeFile::UpdateLeaf(xml, position, grid, row, listMode == 0)) {
+            Dialogs::Get().MsgBox(QStringLiteral("The script cannot be stored in the Script Library index; "
+                                                 "the index was not changed."),
+                                  Mb::OKOnly | Mb::Exclamation);
+            return false;
         }
     }
     TreeFile::SetSelectedNode(xml, grid);
-    xml.Save(GetScriptIndexFile());
-    return deleted;
+    // Save shows why it failed.
+    if (!xml.Save(GetScriptIndexFile()))
+        return false;
+    if (saved)
+        *saved = true;
+    if (!removed)
+        return false;
+    DeleteScriptFile(grid.RowItemData(row));
+    return true;
 }
 
 bool SaveScriptIndex(const ITreeGrid& grid, const QString& stamp)
@@ -156,6 +174,12 @@ bool SaveScriptIndex(const ITreeGrid& grid, const QString& stamp)
         CGoXML xml;
         if (!OpenIndex(xml, true))
             return false;
+        // An index that loads only in part holds entries the tree never showed.
+        TreeGridRows probe(grid.Cols());
+        if (TreeFile::Load(GetScriptIndexFile(), probe, true).status == TreeFile::LoadStatus::Stopped) {
+            Dialogs::Get().MsgBox(PartialText(), Mb::OKOnly | Mb::Exclamation);
+            return false;
+        }
     }
     if (!grid.TreeMode())
         return false;

@@ -4,6 +4,7 @@
 #include "platform/TextCodec.h"
 #include "common/TextFiles.h"
 #include "common/TreeFile.h"
+#include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -16,14 +17,36 @@ namespace {
 
 const QString kForbidden = QStringLiteral(" \"'+-)(*&^%$#@!~/?><.{}[]|\\:;,=");
 
+// Also a CR, which would read back as LF, and in an attribute TAB, which would read back as
+// a blank. A character that XML cannot hold at all (NUL and the other control characters)
+// becomes U+FFFD; the old index keeps the original.
 QString Escape(const QString& s, bool attribute)
 {
-    QString out = s;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"))
-        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
-        .replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    if (attribute)
-        out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += s.at(++i);
+        } else if (u == u'&')
+            out += QLatin1String("&amp;");
+        else if (u == u'<')
+            out += QLatin1String("&lt;");
+        else if (u == u'>')
+            out += QLatin1String("&gt;");
+        else if (u == u'"' && attribute)
+            out += QLatin1String("&quot;");
+        else if (u == u'\r')
+            out += QLatin1String("&#xD;");
+        else if (u == u'\t' && attribute)
+            out += QLatin1String("&#x9;");
+        else if ((u < 0x20 && u != u'\t') || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
+            out += QChar(QChar::ReplacementCharacter);
+        else
+            out += c;
+    }
     return out;
 }
 
@@ -37,12 +60,25 @@ QString GetScriptFile(qint32 number) { return GetScriptFolder() + QString::numbe
 
 void DeleteScriptFile(qint32 number) { QFile::remove(GetScriptFile(number)); }
 
-QString GetScriptText(qint32 number)
+QString GetScriptText(qint32 number, bool* ok)
 {
+    if (ok)
+        *ok = true;
     const QString path = GetScriptFile(number);
     if (!QFile::exists(path))
         return QString();
-    return ReadTextFile(path);
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        if (f.error() == QFileDevice::NoError)
+            return TextCodec::ToCrLf(TextCodec::Decode(bytes));
+    }
+    if (ok)
+        *ok = false;
+    Dialogs::Get().MsgBox(
+        QStringLiteral("The script \"%1\" cannot be read: %2").arg(QDir::toNativeSeparators(path), f.errorString()),
+        Mb::OKOnly | Mb::Exclamation);
+    return QString();
 }
 
 bool WriteScriptFile(qint32 number, const QString& text)
@@ -130,7 +166,12 @@ void ConvertScriptIndex()
     const QString oldPath = GetScriptFolder() + QStringLiteral("scripts.idx");
     if (!QFile::exists(oldPath) || QFile::exists(GetScriptIndexFile()))
         return;
-    const QString text = ReadTextFile(oldPath);
+    QFile oldFile(oldPath);
+    if (!oldFile.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray oldBytes = oldFile.readAll();
+    oldFile.close();
+    const QString text = TextCodec::ToCrLf(TextCodec::Decode(oldBytes));
     static const QRegularExpression eol(QStringLiteral("\r\n|\n"));
     const QStringList lines = text.split(eol, Qt::SkipEmptyParts);
 
@@ -150,7 +191,8 @@ void ConvertScriptIndex()
             }
         groups.append({key, value});
     };
-    const QString none = QStringLiteral("[NONE]");
+    // The top level's group has a key no folder can have, so a folder named like it stays a folder.
+    const QString none;
     QString number, name, folder;
     for (const QString& line : lines) {
         SplitOldIndexLine(line, &number, &name, &folder);
@@ -177,7 +219,7 @@ void ConvertScriptIndex()
 
     if (!TextCodec::WriteFileAtomic(GetScriptIndexFile(), xml.toUtf8()))
         return;
-    if (!TextCodec::WriteFileAtomic(oldPath + QStringLiteral(".old"), text.toUtf8()))
+    if (!TextCodec::WriteFileAtomic(oldPath + QStringLiteral(".old"), oldBytes))
         return;
     QFile::remove(oldPath);
 }

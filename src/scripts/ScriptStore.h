@@ -10,8 +10,10 @@ QString GetScriptFolder();     // ends with a separator
 QString GetScriptIndexFile();  // the folder + "scripts.xml"; need not exist
 QString GetScriptFile(qint32 number);
 void DeleteScriptFile(qint32 number);
-// The script's text; the empty text when there is no such file.
-QString GetScriptText(qint32 number);
+// The script's text; the empty text when there is no such file. A file that exists but
+// cannot be read is reported with its reason and leaves ok false, so that an empty text is
+// never taken for the script's.
+QString GetScriptText(qint32 number, bool* ok = nullptr);
 // Replaces the script's file with the text, through a temporary file; false after a message.
 bool WriteScriptFile(qint32 number, const QString& text);
 

@@ -199,3 +199,53 @@ TEST(CGoXML, SavesInTheDeclaredEncoding)
         EXPECT_EQ(dialogs.Last().buttons, Mb::OKOnly);
     }
 }
+
+TEST(CGoXML, SavedDocumentReadsBackTheSame)
+{
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    const QString path = dir.filePath("r.xml");
+    CGoXML x;
+    x.Initialize(99);
+    // A CR given as a reference, in a text, a CDATA section and an attribute; texts of blanks only.
+    ASSERT_TRUE(x.OpenFromString("<R a=\"x&#xD;y\"><T>a&#xD;\r\nb</T><C><![CDATA[c]]>&#xD;<![CDATA[d]]></C>"
+                                 "<S>   </S><B>\t</B></R>",
+                                 false));
+    EXPECT_EQ(x.ReadNode("/R/S").toString(), "   ");
+    ASSERT_TRUE(x.Save(path));
+    CGoXML back;
+    back.Initialize(99);
+    ASSERT_TRUE(back.OpenFromFile(path, false));
+    EXPECT_EQ(back.ReadNode("/R/T").toString(), "a\r\nb");
+    EXPECT_EQ(back.ReadNode("/R/C").toString(), "c\rd");
+    EXPECT_EQ(back.ReadAttribute("/R", "a"), "x\ry");
+    EXPECT_EQ(back.ReadNode("/R/S").toString(), "   ");
+    EXPECT_EQ(back.ReadNode("/R/B").toString(), "\t");
+    EXPECT_EQ(back.XML(), x.XML());
+
+    // A NUL would cut the stored text short: refused, the node keeps its text.
+    EXPECT_FALSE(x.WriteNode("/R/T", QString::fromUtf8("a\0b", 3)));
+    EXPECT_FALSE(x.WriteAttribute("/R", "a", QString::fromUtf8("a\0b", 3)));
+    EXPECT_EQ(x.ReadNode("/R/T").toString(), "a\r\nb");
+
+    // A reference to character 0 would end the text there: the document does not open.
+    // In a comment it is plain text.
+    EXPECT_FALSE(back.OpenFromString("<R>a&#0;b</R>", false));
+    EXPECT_FALSE(back.OpenFromString("<R a=\"&#x00;\"/>", false));
+    EXPECT_TRUE(back.OpenFromString("<R><!-- &#0; --><![CDATA[&#0;]]></R>", false));
+
+    // A UTF-16 encoding spelt without its dash gets its mark, so the file opens again.
+    const QString wide = dir.filePath("w.xml");
+    CGoXML w;
+    w.Initialize(99);
+    ASSERT_TRUE(w.OpenFromString("<?xml version=\"1.0\" encoding=\"utf16le\"?><R>\u00e9</R>", false));
+    ASSERT_TRUE(w.Save(wide));
+    CGoXML wideBack;
+    wideBack.Initialize(99);
+    ASSERT_TRUE(wideBack.OpenFromFile(wide, false));
+    EXPECT_EQ(wideBack.ReadNode("/R").toString(), "\u00e9");
+    // An encoding that is not known is refused and nothing is written.
+    ASSERT_TRUE(w.OpenFromString("<?xml version=\"1.0\" encoding=\"x-no-such\"?><R/>", false));
+    EXPECT_FALSE(w.Save(dir.filePath("n.xml")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("n.xml")));
+}

@@ -228,3 +228,47 @@ TEST(TreeFile, OlderTextForm)
     EXPECT_EQ(TreeFile::BuildOldTreeLine(grid, 1, 1, true), "");
     EXPECT_EQ(TreeFile::BuildOldTreeLine(grid, 2, 1, false), "FILE\tone\t4\t1\tFalse\tc\t");
 }
+
+TEST(TreeFile, CellsOfBlanksAndLineEndsReadBackExactly)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    const QString cells[] = {"   ", "\r", "a\r\nb", "\r\n", "\t", " x ", "a\tb", "\n", "a\rb", QChar(0xFEFF) + QString("x")};
+    TreeGridRows grid(2);
+    grid.SetTreeMode(true);
+    int id = 0;
+    for (const QString& c : cells) {
+        grid.AddRow(Row{{"n" + QString::number(++id), c}, id, true, 1, true, 0});
+        grid.AddRow(Row{{c, "x"}, 100 + id, true, 1, true, 0}); // as a name too
+    }
+    grid.SetRow(1);
+    QString error;
+    ASSERT_TRUE(TreeFile::Write(path, grid, &error)) << error.toStdString();
+    TreeGridRows back(2);
+    ASSERT_EQ(TreeFile::Load(path, back, true).status, TreeFile::LoadStatus::Loaded);
+    ASSERT_EQ(back.Rows(), grid.Rows());
+    for (int r = 1; r <= grid.Rows(); ++r)
+        for (int c = 1; c <= 2; ++c)
+            EXPECT_EQ(back.TextMatrix(r, c), grid.TextMatrix(r, c)) << r << "," << c;
+}
+
+TEST(TreeFile, CharactersXmlCannotHoldAreRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    TreeGridRows good(2);
+    good.SetTreeMode(true);
+    good.AddRow(Row{{"a", "b"}, 1, true, 1, true, 0});
+    ASSERT_TRUE(TreeFile::Write(path, good, nullptr));
+    const QString before = ReadUtf8(path);
+    const QString bad[] = {QString::fromUtf8("a\0b", 3), "\x01", "x\x1b", QString(QChar(0xD800)), QString(QChar(0xFFFF))};
+    for (const QString& b : bad) {
+        TreeGridRows grid(2);
+        grid.SetTreeMode(true);
+        grid.AddRow(Row{{"a", b}, 1, true, 1, true, 0});
+        QString error;
+        EXPECT_FALSE(TreeFile::Write(path, grid, &error)) << b.toStdString();
+        EXPECT_TRUE(error.contains("column 2")) << error.toStdString();
+        EXPECT_EQ(ReadUtf8(path), before);
+    }
+}

@@ -346,3 +346,107 @@ TEST(ScriptStore, NewNumbersAreNeverHandedOutTwice)
     EXPECT_TRUE(QFile::exists(GetScriptFile(a)));
     EXPECT_EQ(ReadBytes(GetScriptFile(11)), "orphan");
 }
+
+TEST(ScriptIndex, PartialLoadIsReportedAndNeverSavedOver)
+{
+    RecordingDialogs dialogs;
+    WriteIndex(Leaf(1, "a") + "<NODE TYPE=\"FILE\" NODE_ID=\"x\" NODE_LEVEL=\"1\"><COL_1>b</COL_1></NODE>" + Leaf(3, "c"));
+    const QByteArray before = ReadBytes(GetScriptIndexFile());
+    TreeGridRows grid(1);
+    EXPECT_EQ(LoadScriptTree(grid), TreeFile::LoadStatus::Stopped);
+    EXPECT_EQ(Names(grid), QStringList({"a"}));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("Only part")) << dialogs.Last().text.toStdString();
+
+    // A whole write from the partial tree would lose "b" and "c".
+    grid.AddRow({{"new"}, 4, true, 1, true, 0});
+    EXPECT_FALSE(SaveScriptIndex(grid, GetScriptIndexTime()));
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(ReadBytes(GetScriptIndexFile()), before);
+
+    TreeGridRows whole(1);
+    WriteIndex(Leaf(1, "a"));
+    EXPECT_EQ(LoadScriptTree(whole), TreeFile::LoadStatus::Loaded);
+    TreeGridRows none(1);
+    QFile::remove(GetScriptIndexFile());
+    EXPECT_EQ(LoadScriptTree(none), TreeFile::LoadStatus::Missing);
+}
+
+TEST(ScriptIndex, FailedSaveOfOneChangeIsReportedAndKeepsTheScript)
+{
+    RecordingDialogs dialogs;
+    // An index in Latin-1 holding a name that Latin-1 lacks cannot be saved.
+    WriteBytes(GetScriptIndexFile(),
+               "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><TREE><NODES SELECTED_NODE=\"1\" COLUMNS=\"1\">"
+               "<NODE TYPE=\"FILE\" NODE_ID=\"6\" NODE_LEVEL=\"1\" NODE_VISIBLE=\"True\"><COL_1>six</COL_1></NODE>"
+               "<NODE TYPE=\"FILE\" NODE_ID=\"7\" NODE_LEVEL=\"1\" NODE_VISIBLE=\"True\"><COL_1>&#x4E2D;</COL_1></NODE>"
+               "</NODES></TREE>");
+    const QByteArray before = ReadBytes(GetScriptIndexFile());
+    WriteBytes(GetScriptFile(6), "x");
+    TreeGridRows flat(1);
+    flat.AddRow({{"six"}, 6, true, 1, true, 0});
+    flat.SetRow(1);
+
+    bool saved = true;
+    EXPECT_FALSE(UpdateScriptIndex(1, "DELETE", flat, 1, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    // The index still lists the script, so its text must still be there.
+    EXPECT_TRUE(QFile::exists(GetScriptFile(6)));
+    EXPECT_EQ(ReadBytes(GetScriptIndexFile()), before);
+
+    saved = true;
+    EXPECT_FALSE(UpdateScriptIndex(1, "UPDATE", flat, 1, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(dialogs.shown.size(), 2);
+
+    // A save that works says so.
+    WriteIndex(Leaf(6, "six"));
+    EXPECT_TRUE(UpdateScriptIndex(1, "DELETE", flat, 1, &saved));
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(QFile::exists(GetScriptFile(6)));
+}
+
+TEST(ScriptStore, ReadErrorIsReportedNotTakenForEmptyText)
+{
+    RecordingDialogs dialogs;
+    bool ok = false;
+    EXPECT_EQ(GetScriptText(8, &ok), "");
+    EXPECT_TRUE(ok); // no such script: empty, and no error
+    ASSERT_TRUE(WriteScriptFile(8, ""));
+    EXPECT_EQ(GetScriptText(8, &ok), "");
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // A script path that cannot be read as a file.
+    QDir().mkpath(GetScriptFile(9));
+    EXPECT_EQ(GetScriptText(9, &ok), "");
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("cannot be read")) << dialogs.Last().text.toStdString();
+}
+
+TEST(ScriptStore, OldIndexWithMarkAndFolderNamedLikeTheTopLevel)
+{
+    RecordingDialogs dialogs;
+    const QString idx = GetScriptFolder() + "scripts.idx";
+    // A byte-order mark before the first number, and one that begins a name; a folder really
+    // called "[NONE]"; a control character, which XML cannot hold.
+    WriteBytes(idx, QByteArray("\xEF\xBB\xBF" "1\tA\r\n2\tB\t[NONE]\r\n3\tC\r\n4\tD\x01" "E\tF\r\n5\tG\tF\r\n"
+                                "6\t\xEF\xBB\xBF" "j\r\n"));
+    const QByteArray written = ReadBytes(idx);
+    ConvertScriptIndex();
+    EXPECT_EQ(ReadBytes(idx + ".old"), written);
+
+    TreeGridRows grid(1);
+    EXPECT_EQ(LoadScriptTree(grid), TreeFile::LoadStatus::Loaded);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // The folder "[NONE]" is a folder with its script in it; the top-level scripts stay at
+    // the top, the first one with its number read past the mark.
+    EXPECT_EQ(Names(grid), QStringList({"[NONE]", "B", "F", "D\uFFFDE", "G", "A", "C", QChar(0xFEFF) + QString("j")}));
+    EXPECT_FALSE(grid.RowIsLeafNode(1));
+    EXPECT_EQ(grid.TreeNodeLevel(2), 2);
+    EXPECT_EQ(grid.RowItemData(6), 1);
+    EXPECT_EQ(grid.TreeNodeLevel(6), 1);
+    EXPECT_TRUE(grid.RowVisible(6));
+}

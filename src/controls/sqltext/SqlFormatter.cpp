@@ -72,8 +72,41 @@ Kw Classify(const QChar* s, qint32 len)
     return Kw::None;
 }
 
+QChar QQuoteCloser(QChar open)
+{
+    switch (open.unicode()) {
+    case u'[': return u']';
+    case u'{': return u'}';
+    case u'(': return u')';
+    case u'<': return u'>';
+    default: return open;
+    }
+}
+
+// A q-quoted literal (q'[...]', nq'{...}' and the like) at the 1-based pos: the 1-based
+// index of its closing quote, the end of the text when it is not closed; 0 when none starts.
+qint32 QQuoteEnd(QStringView text, qint32 pos)
+{
+    const QChar* s = text.data();
+    const qint32 n = qint32(text.size());
+    qint32 i = pos - 1;
+    if (i > 0 && IsIdentChar(s[i - 1]))
+        return 0;
+    if (i < n && (s[i] == u'n' || s[i] == u'N'))
+        ++i;
+    if (i + 2 >= n || (s[i] != u'q' && s[i] != u'Q') || s[i + 1] != u'\'' || IsBlankChar(s[i + 2]))
+        return 0;
+    const QChar closer = QQuoteCloser(s[i + 2]);
+    for (qint32 j = i + 3; j + 1 < n; ++j) {
+        if (s[j] == closer && s[j + 1] == u'\'')
+            return j + 2;
+    }
+    return n;
+}
+
 // The formatter's own cut of the text: the lexer's, except that a literal or quoted name
-// runs to its closing quote across line ends, so it is copied whole.
+// runs to its closing quote across line ends, and a q-quoted literal to its delimiter and
+// quote, so each is copied whole.
 std::vector<Token> Lex(QStringView text, qint32 from)
 {
     std::vector<Token> toks;
@@ -96,6 +129,8 @@ std::vector<Token> Lex(QStringView text, qint32 from)
                     break;
                 }
             }
+            kind = Kind::Quoted;
+        } else if ((end = QQuoteEnd(text, pos)) > 0) {
             kind = Kind::Quoted;
         } else {
             end = SQLTokenEnd(text, pos, isComment);
@@ -212,15 +247,32 @@ private:
     void Trim(const Level& lv) { m_out.truncate(lv.base + TrimmedLength(Own(lv))); }
     void Append(qint32 i)
     {
-        if (m_toks[i].kind == Kind::Blank)
+        if (m_toks[i].kind == Kind::Blank) {
             m_out += u' ';
-        else
-            m_out += Text(i);
+            return;
+        }
+        const QStringView t = Text(i);
+        // A rule that dropped the blank before this token must not fuse it with the one
+        // before: two words into one, or "-" "-" and "/" "*" into a comment.
+        if (!m_out.isEmpty()) {
+            const QChar a = m_out.back(), b = t.front();
+            if ((IsIdentChar(a) && IsIdentChar(b)) || (a == u'-' && b == u'-') || (a == u'/' && b == u'*'))
+                m_out += u' ';
+        }
+        m_out += t;
     }
     // Where a rule says "skip blank": onto the blank run that follows, if there is one.
     qint32 SkipBlank(qint32 i) const { return IsBlank(i + 1) ? i + 1 : i; }
-    // The next token after an optional blank run; Count() when there is none.
-    qint32 Next(qint32 i) const { return std::min(SkipBlank(i) + 1, Count()); }
+    // The token a rule reads ahead: the next one after an optional blank run, within the
+    // level's range. Count() when there is none, or when it is a comment: a line comment
+    // put on the keyword's line would take the tokens after it into itself.
+    qint32 Next(qint32 i) const
+    {
+        const qint32 n = SkipBlank(i) + 1;
+        if (n > m_levels.back().last || n >= Count() || m_toks[n].kind == Kind::Comment)
+            return Count();
+        return n;
+    }
 
     void Step()
     {
@@ -396,8 +448,12 @@ private:
                     StepIndent();
                 }
                 Append(i);
-                LineBreak(lv);
-                StepIndent();
+                // An unclosed block comment runs to the end: a line break would become part of it.
+                const QStringView c = Text(i);
+                if (!(c.startsWith(u"/*") && (c.size() < 4 || !c.endsWith(u"*/")))) {
+                    LineBreak(lv);
+                    StepIndent();
+                }
             } else if (!(t.kind == Kind::Blank && OwnEmpty(lv))) {
                 Append(i);
             }
@@ -466,11 +522,14 @@ private:
         }
         // A comma after the sub-query, or after its alias, ends the line there.
         const qint32 next = Next(close);
+        // The tokens taken here count as consumed, so that an enclosing level that resumes
+        // at the same place does not write them again.
         if (KwAt(next) == Kw::Comma) {
             m_out += u" ,";
             LineBreak(lv);
             StepIndent();
             lv.i = SkipBlank(next) + 1;
+            m_consumed = std::max(m_consumed, lv.i - 1);
             return;
         }
         if (next < Count()) {
@@ -482,6 +541,7 @@ private:
                 LineBreak(lv);
                 StepIndent();
                 lv.i = SkipBlank(after) + 1;
+                m_consumed = std::max(m_consumed, lv.i - 1);
                 return;
             }
         }

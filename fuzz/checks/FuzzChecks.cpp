@@ -1,0 +1,387 @@
+#include "checks/FuzzChecks.h"
+
+#include "checks/QuietDialogs.h"
+#include "checks/SqlTokenSequence.h"
+
+#include "common/CGoXML.h"
+#include "common/TreeFile.h"
+#include "common/TreeGridRows.h"
+#include "controls/sqltext/SqlFormatter.h"
+#include "controls/sqltext/SqlTokenizer.h"
+#include "controls/sqltext/StatementSplitter.h"
+#include "ora/core/OraBindScanner.h"
+#include "ora/core/TnsNames.h"
+#include "platform/ProgramFolder.h"
+#include "platform/TextCodec.h"
+#include "scripts/ScriptIndex.h"
+#include "scripts/ScriptStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+// Inputs are cut to this size: longer ones only cost time.
+constexpr qsizetype kMaxInput = 8192;
+
+QString Shown(const QString& s, int max = 160)
+{
+    QString out;
+    for (QChar c : s.left(max)) {
+        if (c == u'\r')
+            out += QLatin1String("\\r");
+        else if (c == u'\n')
+            out += QLatin1String("\\n");
+        else if (c.unicode() < 0x20)
+            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return s.size() > max ? out + QLatin1String("...") : out;
+}
+
+QString ScratchFile(const QString& name)
+{
+    const QString dir = ProgramFolder::File(QStringLiteral("fuzz"));
+    QDir().mkpath(dir);
+    return dir + QLatin1Char('/') + name;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile::remove(path);
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString SameRows(const TreeGridRows& a, const TreeGridRows& b)
+{
+    if (a.Rows() != b.Rows())
+        return QStringLiteral("%1 rows written, %2 read back").arg(a.Rows()).arg(b.Rows());
+    for (int r = 1; r <= a.Rows(); ++r) {
+        // A folder has only its name.
+        for (int c = 1; c <= (a.RowIsLeafNode(r) ? a.Cols() : 1); ++c)
+            if (a.TextMatrix(r, c) != b.TextMatrix(r, c))
+                return QStringLiteral("row %1 column %2: \"%3\" read back as \"%4\"")
+                    .arg(r)
+                    .arg(c)
+                    .arg(Shown(a.TextMatrix(r, c)), Shown(b.TextMatrix(r, c)));
+        const TreeGridRows::RowData &x = a.At(r), &y = b.At(r);
+        if (x.leaf != y.leaf || x.level != y.level || x.visible != y.visible ||
+            (x.leaf ? x.itemData != y.itemData : x.state != y.state))
+            return QStringLiteral("row %1: flags or number read back differently").arg(r);
+    }
+    return QString();
+}
+
+// The XML class's round trip of one open document.
+QString SaveAndReopen(CGoXML& doc, const QString& how)
+{
+    const QString before = doc.XML();
+    const QString path = ScratchFile(QStringLiteral("saved.xml"));
+    QFile::remove(path);
+    if (!doc.Save(path))
+        return QString(); // refused, with its message
+    CGoXML again;
+    again.Initialize(99);
+    if (!again.OpenFromFile(path, false))
+        return how + QStringLiteral(": the saved file cannot be opened again: ") + Shown(QString::fromLatin1(ReadBytes(path)));
+    const QString after = again.XML();
+    if (after != before)
+        return how + QStringLiteral(": the document changed on saving: \"%1\" became \"%2\"").arg(Shown(before), Shown(after));
+    return QString();
+}
+
+} // namespace
+
+const std::vector<FuzzChecks::Target>& FuzzChecks::Targets()
+{
+    static const std::vector<Target> targets = {
+        {"tnsnames", &FuzzChecks::TnsNames},         {"xml", &FuzzChecks::Xml},
+        {"treefile", &FuzzChecks::TreeFile},         {"scriptindex", &FuzzChecks::ScriptIndex},
+        {"oldscriptindex", &FuzzChecks::OldScriptIndex}, {"sqltext", &FuzzChecks::SqlText},
+        {"bindscanner", &FuzzChecks::BindScanner},
+    };
+    return targets;
+}
+
+FuzzChecks::Check FuzzChecks::Find(const QString& name)
+{
+    for (const Target& t : Targets())
+        if (name == QLatin1String(t.name))
+            return t.check;
+    return nullptr;
+}
+
+QString FuzzChecks::TnsNames(const QByteArray& input)
+{
+    // Every IFILE is answered with the input itself, so includes, their depth bound and the
+    // guard against a file including itself are exercised too.
+    const QString text = TextCodec::Decode(input.left(kMaxInput));
+    const ::TnsNames::Loader load = [&text](const QString&, QString& out) {
+        out = text;
+        return true;
+    };
+    const QString file = QStringLiteral("/fuzz/tnsnames.ora");
+    const QList<::TnsNames::Entry> first = ::TnsNames::Parse(text, file, load);
+    const QList<::TnsNames::Entry> second = ::TnsNames::Parse(text, file, load);
+    if (first.size() != second.size())
+        return QStringLiteral("two readings gave different entries");
+    for (qsizetype i = 0; i < first.size(); ++i)
+        if (first[i].names != second[i].names || first[i].descriptor != second[i].descriptor)
+            return QStringLiteral("two readings gave different entries");
+    for (const ::TnsNames::Entry& e : first) {
+        if (e.names.isEmpty())
+            return QStringLiteral("an entry without a name");
+        if (!e.descriptor.startsWith(QLatin1Char('(')) || !e.descriptor.endsWith(QLatin1Char(')')))
+            return QStringLiteral("descriptor not in parentheses: ") + Shown(e.descriptor);
+        for (const QString& name : e.names)
+            if (::TnsNames::Find(first, name).isEmpty())
+                return QStringLiteral("name finds no entry: ") + Shown(name);
+    }
+    return QString();
+}
+
+QString FuzzChecks::Xml(const QByteArray& input)
+{
+    QuietDialogs quiet;
+    const QByteArray bytes = input.left(kMaxInput);
+    const QString file = ScratchFile(QStringLiteral("input.xml"));
+    if (!WriteBytes(file, bytes))
+        return QStringLiteral("cannot write the scratch file");
+    CGoXML fromFile;
+    fromFile.Initialize(99);
+    if (fromFile.OpenFromFile(file, false)) {
+        const QString broke = SaveAndReopen(fromFile, QStringLiteral("opened from the file"));
+        if (!broke.isEmpty())
+            return broke;
+    }
+    CGoXML fromText;
+    fromText.Initialize(99);
+    if (fromText.OpenFromString(TextCodec::Decode(bytes), false))
+        return SaveAndReopen(fromText, QStringLiteral("opened from the text"));
+    return QString();
+}
+
+QString FuzzChecks::TreeFile(const QByteArray& input)
+{
+    // Rows are separated by 0x1E and cells by 0x1F; a row's first byte holds its flags
+    // (leaf, shown, level 1 to 8), its cells are UTF-8 and may hold anything else.
+    QuietDialogs quiet;
+    const QList<QByteArray> rows = input.left(kMaxInput).split('\x1e');
+    int cols = 1;
+    for (const QByteArray& r : rows)
+        cols = qBound(cols, int(r.count('\x1f')) + 1, 4);
+    TreeGridRows grid(cols);
+    grid.SetTreeMode(true);
+    for (const QByteArray& r : rows) {
+        if (r.isEmpty())
+            continue;
+        const quint8 flags = quint8(r.at(0));
+        const QList<QByteArray> cells = r.mid(1).split('\x1f');
+        TreeGridRows::RowData d;
+        for (int c = 0; c < cols; ++c)
+            d.texts << (c < cells.size() ? QString::fromUtf8(cells.at(c)) : QString());
+        d.leaf = flags & 1;
+        d.visible = flags & 2;
+        d.level = 1 + ((flags >> 2) & 7);
+        d.itemData = d.leaf ? grid.Rows() + 1 : 0;
+        d.state = d.leaf ? 0 : (flags >> 5);
+        if (d.texts.first().isEmpty())
+            continue; // such rows are never written
+        grid.AddRow(d);
+    }
+    grid.SetRow(grid.Rows() > 0 ? 1 : 0);
+    const QString path = ScratchFile(QStringLiteral("tree.xml"));
+    QFile::remove(path);
+    QString error;
+    if (!::TreeFile::Write(path, grid, &error)) {
+        if (error.isEmpty())
+            return QStringLiteral("the write failed without a reason");
+        if (QFile::exists(path))
+            return QStringLiteral("a refused write left a file");
+        return QString();
+    }
+    TreeGridRows back(cols);
+    const ::TreeFile::LoadResult r = ::TreeFile::Load(path, back, true);
+    if (r.status != ::TreeFile::LoadStatus::Loaded)
+        return QStringLiteral("the written file does not load: ") + r.error;
+    return SameRows(grid, back);
+}
+
+QString FuzzChecks::ScriptIndex(const QByteArray& input)
+{
+    QuietDialogs quiet;
+    const QByteArray bytes = input.left(kMaxInput);
+    QDir().mkpath(GetScriptFolder());
+    if (!WriteBytes(GetScriptIndexFile(), bytes))
+        return QStringLiteral("cannot write the index");
+    TreeGridRows grid(1);
+    const ::TreeFile::LoadStatus status = LoadScriptTree(grid);
+    if (status == ::TreeFile::LoadStatus::Missing)
+        return QStringLiteral("an index that exists loaded as missing");
+    if (status != ::TreeFile::LoadStatus::Loaded) {
+        if (quiet.messages == 0)
+            return QStringLiteral("an index that did not load whole was not reported");
+        grid.SetTreeMode(true);
+        SaveScriptIndex(grid, QString());
+        if (ReadBytes(GetScriptIndexFile()) != bytes)
+            return QStringLiteral("an index that did not load whole was saved over");
+        return QString();
+    }
+    if (!SaveScriptIndex(grid, GetScriptIndexTime()))
+        return QString(); // refused, with its message
+    TreeGridRows back(1);
+    if (LoadScriptTree(back) != ::TreeFile::LoadStatus::Loaded)
+        return QStringLiteral("the saved index does not load whole");
+    const QString rows = SameRows(grid, back);
+    if (!rows.isEmpty())
+        return QStringLiteral("saved index: ") + rows;
+    if (back.Rows() > 0) {
+        bool saved = false;
+        UpdateScriptIndex(1, QStringLiteral("UPDATE"), back, 0, &saved);
+        TreeGridRows updated(1);
+        if (saved && LoadScriptTree(updated) != ::TreeFile::LoadStatus::Loaded)
+            return QStringLiteral("the index does not load whole after a change of one script");
+        if (saved && !SameRows(back, updated).isEmpty())
+            return QStringLiteral("changed index: ") + SameRows(back, updated);
+    }
+    return QString();
+}
+
+QString FuzzChecks::OldScriptIndex(const QByteArray& input)
+{
+    QuietDialogs quiet;
+    const QByteArray bytes = input.left(kMaxInput);
+    const QString oldPath = GetScriptFolder() + QStringLiteral("scripts.idx");
+    QDir().mkpath(GetScriptFolder());
+    QFile::remove(GetScriptIndexFile());
+    QFile::remove(oldPath + QStringLiteral(".old"));
+    if (!WriteBytes(oldPath, bytes))
+        return QStringLiteral("cannot write the old index");
+    ConvertScriptIndex();
+    if (QFile::exists(oldPath))
+        return QStringLiteral("the old index was not converted");
+    if (ReadBytes(oldPath + QStringLiteral(".old")) != bytes)
+        return QStringLiteral("the kept old index differs from the original");
+    CGoXML xml;
+    xml.Initialize(99);
+    if (!xml.OpenFromFile(GetScriptIndexFile(), false))
+        return QStringLiteral("the converted index cannot be opened: ") +
+               Shown(QString::fromUtf8(ReadBytes(GetScriptIndexFile())));
+    const QList<::TreeFile::Node> nodes = ::TreeFile::Nodes(xml);
+    // Each script line is a FILE node: at level 1 without a folder, else at level 2 after the
+    // FOLDER node of its folder.
+    static const QRegularExpression eol(QStringLiteral("\r\n|\n"));
+    const QString text = TextCodec::ToCrLf(TextCodec::Decode(bytes));
+    for (const QString& line : text.split(eol, Qt::SkipEmptyParts)) {
+        QString number, name, folder;
+        SplitOldIndexLine(line, &number, &name, &folder);
+        if (name.isEmpty())
+            continue;
+        bool storable = true;
+        for (QChar c : number + name + folder)
+            storable = storable && c.unicode() >= 0x20 && !c.isSurrogate() && c.unicode() < 0xFFFE;
+        if (!storable)
+            continue; // the old index keeps what XML cannot hold
+        bool found = false;
+        QString lastFolder;
+        for (const ::TreeFile::Node& n : nodes) {
+            if (n.type == QLatin1String("FOLDER"))
+                lastFolder = n.col1;
+            else if (n.type == QLatin1String("FILE") && n.id == number && n.col1 == name &&
+                     (folder.isEmpty() ? n.level == QLatin1String("1") && n.visible == QLatin1String("True")
+                                       : n.level == QLatin1String("2") && lastFolder == folder))
+                found = true;
+        }
+        if (!found)
+            return QStringLiteral("script \"%1\" (%2) of folder \"%3\" is not in the converted index")
+                .arg(Shown(name), Shown(number), Shown(folder));
+    }
+    return QString();
+}
+
+QString FuzzChecks::SqlText(const QByteArray& input)
+{
+    const QString text = TextCodec::Decode(input.left(kMaxInput));
+    const qint32 n = qint32(text.size());
+    QString joined;
+    for (qint32 pos = 1; pos <= n;) {
+        bool isComment = false;
+        qint32 end = pos;
+        const QString token = GetSQLToken(text, pos, end, isComment, false);
+        if (token.isEmpty() || end < pos)
+            return QStringLiteral("the lexer stalls at %1").arg(pos);
+        joined += token;
+        pos = end + 1;
+    }
+    if (joined != text)
+        return QStringLiteral("the lexer's tokens do not make up the text");
+
+    const QStringList want = SqlTokenSequence::Of(text);
+    auto compare = [&](const QString& out, const char* how) -> QString {
+        const QStringList got = SqlTokenSequence::Of(out);
+        if (got == want)
+            return QString();
+        qsizetype i = 0;
+        while (i < got.size() && i < want.size() && got.at(i) == want.at(i))
+            ++i;
+        return QStringLiteral("%1 changed token %2: \"%3\" became \"%4\" in \"%5\"")
+            .arg(QLatin1String(how))
+            .arg(i + 1)
+            .arg(Shown(want.value(i)), Shown(got.value(i)), Shown(out, 400));
+    };
+    QString broke = compare(FormatSQLText(text, 1, n, QString()), "the formatter");
+    if (broke.isEmpty())
+        broke = compare(FormatSQLText(text, 1, n, QStringLiteral("    ")), "the formatter with an indent");
+    if (broke.isEmpty())
+        broke = compare(FormatSQL(text), "FormatSQL");
+    if (!broke.isEmpty())
+        return broke;
+
+    qint32 selected = -1;
+    const QVector<StatementEntry> entries = SplitStatements(text, qMax(1, n / 2), &selected);
+    qint32 last = 0;
+    for (const StatementEntry& e : entries) {
+        if (e.start <= last || e.start > n || e.end < e.start || e.end > n)
+            return QStringLiteral("statement range %1..%2 out of order or outside the text").arg(e.start).arg(e.end);
+        last = e.end;
+    }
+    if (selected < 0 || selected > entries.size())
+        return QStringLiteral("selected entry %1 of %2").arg(selected).arg(entries.size());
+    return QString();
+}
+
+QString FuzzChecks::BindScanner(const QByteArray& input)
+{
+    const QString sql = TextCodec::Decode(input.left(kMaxInput));
+    const QVector<OraBindScanner::Placeholder> found = OraBindScanner::Scan(sql);
+    int last = -1;
+    for (const OraBindScanner::Placeholder& p : found) {
+        if (p.position <= last || p.length < 2 || p.position + p.length > sql.size() || sql.at(p.position) != u':' ||
+            p.name.isEmpty())
+            return QStringLiteral("placeholder \"%1\" at %2 (length %3) is not a colon and a name in order")
+                .arg(Shown(p.name))
+                .arg(p.position)
+                .arg(p.length);
+        last = p.position + p.length - 1;
+    }
+    QStringList names = OraBindScanner::Names(sql);
+    if (names.removeDuplicates() != 0)
+        return QStringLiteral("a name is listed twice");
+    for (const QString& name : names) {
+        bool seen = false;
+        for (const OraBindScanner::Placeholder& p : found)
+            seen = seen || p.name == name;
+        if (!seen)
+            return QStringLiteral("name \"%1\" has no placeholder").arg(Shown(name));
+    }
+    return QString();
+}
