@@ -4,6 +4,7 @@
 #include "controls/editor/CodeMaxAccessible.h"
 #include "controls/editor/EditorLanguage.h"
 #include "controls/editor/FindDialog.h"
+#include "controls/editor/MemberList.h"
 #include "platform/OleColor.h"
 #include "controls/editor/PropertiesDialog.h"
 #include "controls/editor/SqlLexer.h"
@@ -109,6 +110,7 @@ CodeMax::CodeMax(QWidget* parent) : QsciScintilla(parent), m_lexer(new SqlLexer(
                 OnModified(position, type, text, length);
             });
     connect(this, &QsciScintilla::linesChanged, this, &CodeMax::OnLinesChanged);
+    connect(this, &QsciScintilla::userListActivated, this, [this](int, const QString& name) { ChooseMember(name); });
 }
 
 void CodeMax::OnLinesChanged()
@@ -843,6 +845,7 @@ bool CodeMax::RunCommand(int command, const QVariant& data)
     case CmdIncSearch:
     case CmdReverseIncSearch:
     case CmdProperties: return RunDialogCommand(command);
+    case CmdShowMemberList: return ShowMemberList(data.toString());
     default: return false;
     }
 }
@@ -1130,4 +1133,51 @@ void CodeMax::dropEvent(QDropEvent* e)
         return;
     }
     QsciScintilla::dropEvent(e);
+}
+
+// ---- member lists ----
+
+bool CodeMax::ShowMemberList(const QString& name)
+{
+    QString listName = name;
+    emit MemberListWanted(listName);
+    const MemberList* list = MemberList::Find(listName);
+    if (!list || list->Count() == 0)
+        return false;
+    m_shownList = listName;
+    m_shownNames.clear();
+    for (const MemberList::Entry& e : list->Entries())
+        m_shownNames << e.description;
+    showUserList(1, m_shownNames);
+    return true;
+}
+
+void CodeMax::ChooseMember(const QString& name)
+{
+    const MemberList* list = MemberList::Find(m_shownList);
+    m_shownList.clear();
+    m_shownNames.clear();
+    if (isListActive())
+        cancelList();
+    if (!list)
+        return;
+    QString insert;
+    for (const MemberList::Entry& e : list->Entries())
+        if (e.description == name) {
+            insert = e.text;
+            break;
+        }
+    if (insert.isEmpty())
+        return;
+    // The word being typed runs back from the caret to a blank, a period or a delimiter.
+    const QString t = Text();
+    const int caret = SelectionEnd();
+    int start = caret;
+    static const QString stops = QStringLiteral(" \t\r\n.,+*/~!@%^&()?\\=;<>|{}[]'`\"");
+    while (start > 0 && !stops.contains(t.at(start - 1)))
+        --start;
+    SetSelection(start, caret);
+    SetSelText(insert);
+    const int end = start + int(insert.size());
+    SetSelection(end, end);
 }
