@@ -1176,3 +1176,5 @@ QList<QWidget*> ucWS::LockControls()
 QWidget* ucWS::TabStrip() { return m_tabs; }
 
 void ucWS::PumpMessages() { QCoreApplication::processEvents(); }
+
+void ucWS::AddSelText(const QString& text) { m_editor->SetSelText(text); }

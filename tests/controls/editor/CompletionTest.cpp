@@ -250,3 +250,22 @@ TEST_F(CompletionTest, LibraryTipShowsTheScript)
     emit ed->CodeMax1->ToolTipWanted(0, 0, tip);
     EXPECT_EQ(tip, "host");
 }
+
+TEST_F(EditorTest, CountsOfTextAndSelection)
+{
+    ed->SetText("abcdef  g\r\nx");
+    EXPECT_EQ(ed->TotalWords(), 3);
+    EXPECT_EQ(ed->TotalChars(), 12);
+    EXPECT_EQ(ed->TotalCharsNoSpace(), 8);
+    EXPECT_EQ(ed->TotalLines(), 2);
+    EXPECT_EQ(ed->SelTotalLines(), 0);
+    EXPECT_EQ(ed->SelTotalWords(), 0);
+    // A whole line taken with the caret at the start of the next, forwards and backwards.
+    for (auto [a, e] : {std::pair{0, 11}, std::pair{11, 0}}) {
+        Select(a, e);
+        EXPECT_EQ(ed->SelTotalLines(), 2);
+        EXPECT_EQ(ed->SelTotalWords(), 2);
+        EXPECT_EQ(ed->SelTotalChars(), 11);
+        EXPECT_EQ(ed->SelTotalCharsNoSpace(), 7);
+    }
+}
