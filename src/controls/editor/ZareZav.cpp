@@ -6,13 +6,13 @@
 #include "controls/editor/EditorLanguage.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
-#include "platform/WorkerThread.h"
-
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -24,13 +24,23 @@ bool IsWhite(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\
 
 using Row = QPair<QString, QString>;
 
-// Runs one look-up on a worker so that a slow dictionary never holds the editor: past the
-// limit the statement is cancelled and the look-up gives nothing.
+// A look-up that outlived its limit and still runs; no new one starts beside it, since
+// they would share the database object's parameters.
+struct LookupState {
+    std::atomic_bool done{false};
+    bool ok = false;
+    QList<Row> rows;
+};
+std::shared_ptr<LookupState> gStale; // touched by the UI thread only
+
+// Runs one look-up on a thread of its own so that a slow dictionary never holds the editor:
+// past the limit it is left to end by itself (cancelled) and gives nothing.
 bool Lookup(const OraDatabasePtr& db, const QString& sql, const QList<QPair<QString, QString>>& binds, int fields,
             QList<Row>& rows)
 {
-    if (!db)
+    if (!db || (gStale && !gStale->done.load()))
         return false;
+    gStale.reset();
     try {
         for (const auto& b : binds) {
             db->Parameters().Remove(b.first);
@@ -39,42 +49,31 @@ bool Lookup(const OraDatabasePtr& db, const QString& sql, const QList<QPair<QStr
     } catch (...) {
         return false;
     }
-    auto result = std::make_shared<QList<Row>>();
-    auto ok = std::make_shared<std::atomic_bool>(false);
-    WorkerThread worker;
-    QEventLoop loop;
-    QObject::connect(&worker, &WorkerThread::Finished, &loop, &QEventLoop::quit);
-    const bool started = worker.Start([db, sql, fields, result, ok] {
+    auto state = std::make_shared<LookupState>();
+    std::thread([db, sql, fields, state] {
         try {
             OraDynasetPtr ds = db->CreateDynaset(sql, 4);
             while (ds && !ds->IsEOF()) {
-                result->append({GetFieldText(ds, 0), fields > 1 ? GetFieldText(ds, 1) : QString()});
+                state->rows.append({GetFieldText(ds, 0), fields > 1 ? GetFieldText(ds, 1) : QString()});
                 ds->MoveNext();
             }
-            ok->store(true);
+            state->ok = true;
         } catch (...) {
         }
-    });
-    if (!started)
-        return false;
-    bool timedOut = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
-        loop.quit();
-    });
-    limit.start(gLookupLimitMs);
-    if (worker.IsRunning())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (worker.IsRunning()) {
-        timedOut = true;
+        state->done.store(true);
+    }).detach();
+    QElapsedTimer clock;
+    clock.start();
+    while (!state->done.load() && clock.elapsed() < gLookupLimitMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+    if (!state->done.load()) {
+        gStale = state;
         db->Cancel();
-        worker.Wait();
-    }
-    if (timedOut || !ok->load())
         return false;
-    rows = *result;
+    }
+    if (!state->ok)
+        return false;
+    rows = state->rows;
     return true;
 }
 
@@ -166,10 +165,10 @@ QList<ZareZav::Entry> ZareZav::BuildCompletionList(const QString& text, int care
         AddGroup(out, language, QStringLiteral("Library"), p, Library);
         const QString a = QStringLiteral("SELECT object_name, object_type FROM all_objects WHERE (object_type='TABLE' OR object_type='VIEW') ")
                           + QStringLiteral(" AND object_name LIKE :name UNION SELECT username, 'USER' FROM all_users WHERE username LIKE :name ORDER BY 1,2 ");
-        if (Lookup(db, a, {{QStringLiteral("name"), p + u'%'}}, 2, rows))
+        if (Lookup(db, a, {{QStringLiteral("name"), p + QLatin1Char('%')}}, 2, rows))
             for (const Row& r : rows) {
                 const int image = r.second == QLatin1String("TABLE") ? Table : r.second == QLatin1String("VIEW") ? View : User;
-                out.append({r.first + u' ', r.first, image});
+                out.append({r.first + QLatin1Char(' '), r.first, image});
             }
         return out;
     }
@@ -178,9 +177,9 @@ QList<ZareZav::Entry> ZareZav::BuildCompletionList(const QString& text, int care
     ResolveTableAlias(text, caret, q, o, n);
     if (n.isEmpty()) {
         const QString b = QStringLiteral("select OBJECT_NAME, object_type from all_objects  where (object_type = 'VIEW' or object_type='TABLE') and owner=:owner and object_name like :name order by OBJECT_NAME ");
-        if (Lookup(db, b, {{QStringLiteral("owner"), q}, {QStringLiteral("name"), p + u'%'}}, 2, rows))
+        if (Lookup(db, b, {{QStringLiteral("owner"), q}, {QStringLiteral("name"), p + QLatin1Char('%')}}, 2, rows))
             for (const Row& r : rows)
-                out.append({r.first + u' ', r.first, r.second == QLatin1String("TABLE") ? Table : View});
+                out.append({r.first + QLatin1Char(' '), r.first, r.second == QLatin1String("TABLE") ? Table : View});
         return out;
     }
     if (o.isEmpty() && db)
@@ -207,8 +206,8 @@ QList<ZareZav::Entry> ZareZav::BuildCompletionList(const QString& text, int care
     }
     const QString e = QStringLiteral(" select  column_name  from all_tab_columns where owner=:owner and table_name =:name and  column_name like :cname order by column_name");
     rows.clear();
-    if (Lookup(db, e, {{QStringLiteral("owner"), o}, {QStringLiteral("name"), n}, {QStringLiteral("cname"), p + u'%'}}, 1, rows))
+    if (Lookup(db, e, {{QStringLiteral("owner"), o}, {QStringLiteral("name"), n}, {QStringLiteral("cname"), p + QLatin1Char('%')}}, 1, rows))
         for (const Row& r : rows)
-            out.append({r.first + u' ', r.first, Column});
+            out.append({r.first + QLatin1Char(' '), r.first, Column});
     return out;
 }

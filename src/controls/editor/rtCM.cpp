@@ -725,7 +725,7 @@ void rtCM::LoadScriptKeywords()
             continue;
         const QString name = line.section(u' ', 0, 0).trimmed();
         if (!name.isEmpty())
-            kept << name + u' ' + line.section(u' ', 1, 1).trimmed();
+            kept << name + QLatin1Char(' ') + line.section(u' ', 1, 1).trimmed();
     }
     SetLibraryKeywords(kept.join(QStringLiteral("\r\n")));
     lang->ClearGroup(QStringLiteral("Library"));

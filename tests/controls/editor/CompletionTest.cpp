@@ -9,6 +9,13 @@
 #include "scripts/ScriptStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 #include <QFile>
 
 namespace {
@@ -268,4 +275,51 @@ TEST_F(EditorTest, CountsOfTextAndSelection)
         EXPECT_EQ(ed->SelTotalChars(), 11);
         EXPECT_EQ(ed->SelTotalCharsNoSpace(), 7);
     }
+}
+
+TEST_F(CompletionTest, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ed->SetText("select e.\r\n  from demo.employees e");
+    Select(9, 9);
+    Key(Qt::Key_Tab);
+    QApplication::processEvents();
+    ed->window()->grab().save(dir + "/completion.png");
+    // The list is a window of its own; take the screen around the editor.
+    if (QScreen* s = ed->screen())
+        s->grabWindow(0, ed->mapToGlobal(QPoint(0, 0)).x(), ed->mapToGlobal(QPoint(0, 0)).y(), ed->width(), ed->height())
+            .save(dir + "/completion_screen.png");
+}
+
+TEST_F(CompletionTest, ASlowDictionaryGivesNoListInsteadOfAHang)
+{
+    const int limit = ZareZav::LookupLimitMs();
+    ZareZav::SetLookupLimitMs(200);
+    // Another caller holds the session for a while.
+    std::atomic_bool held{false};
+    std::thread other([&] {
+        std::lock_guard<std::recursive_mutex> lock(session->CallMutex());
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    });
+    while (!held)
+        std::this_thread::yield();
+    QElapsedTimer clock;
+    clock.start();
+    const QList<Entry> list = Build("x EMPL");
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(list.isEmpty());
+    // While that look-up is still pending no other starts.
+    EXPECT_TRUE(Build("x DEP").size() == Names(Build("x DEP"), ZareZav::Keyword).size());
+    other.join();
+    // Once it has ended the dictionary answers again.
+    QElapsedTimer wait;
+    wait.start();
+    QList<Entry> again;
+    while (wait.elapsed() < 5000 && (again = Build("x EMPL")).isEmpty())
+        QApplication::processEvents();
+    EXPECT_EQ(Names(again, ZareZav::Table), QStringList{"EMPLOYEES"});
+    ZareZav::SetLookupLimitMs(limit);
 }

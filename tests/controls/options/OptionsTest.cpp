@@ -372,3 +372,19 @@ TEST_F(OptionsTest, DialogAppliesOncePerChangeAndClosesOnlyByItsButton)
     dlg.cmdOk->click();
     EXPECT_FALSE(dlg.isVisible());
 }
+
+// Pictures of every page for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+TEST_F(OptionsTest, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    frmOptions dlg;
+    dlg.show();
+    const char* names[] = {"general", "editor", "gridfont", "theme", "filter"};
+    for (int i = 0; i < 5; ++i) {
+        dlg.TabStrip1->setCurrentIndex(i);
+        QApplication::processEvents();
+        dlg.grab().save(dir + "/options_" + names[i] + ".png");
+    }
+}
