@@ -1014,7 +1014,8 @@ void CodeMax::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    for (auto it = Commands().cbegin(); it != Commands().cend(); ++it)
+    // An open member list takes its keys itself (Tab and Enter choose, Escape closes).
+    for (auto it = Commands().cbegin(); it != Commands().cend() && !isListActive(); ++it)
         if (vk != 0 && it->vk == vk && it->modifiers == mods) {
             emit RegisteredCommandRun(it.key());
             e->accept();
