@@ -5,6 +5,7 @@
 #include "controls/editor/EditorLanguage.h"
 #include "controls/editor/FindDialog.h"
 #include "controls/editor/MemberList.h"
+#include "platform/IconRegistry.h"
 #include "platform/OleColor.h"
 #include "controls/editor/PropertiesDialog.h"
 #include "controls/editor/SqlLexer.h"
@@ -1147,9 +1148,27 @@ bool CodeMax::ShowMemberList(const QString& name)
         return false;
     m_shownList = listName;
     m_shownNames.clear();
-    for (const MemberList::Entry& e : list->Entries())
+    // Each kind of entry shows its picture where the program's image lists hold one.
+    static const struct {
+        int image;
+        const char* list;
+        const char* key;
+    } pictures[] = {{1, "ilucObjLv", "TABLE"}, {20, "ilucObjLv", "VIEW"}, {17, "ilucObjLv", "COL"},
+                    {2, "liProfile", "USER"},  {4, "ilvbGrid", "RAZUDARIV"}};
+    QSet<int> registered;
+    for (const auto& p : pictures) {
+        const QIcon icon = IconRegistry::Instance().Icon(QString::fromLatin1(p.list), QString::fromLatin1(p.key));
+        if (!icon.isNull()) {
+            registerImage(p.image, icon.pixmap(16, 16));
+            registered << p.image;
+        }
+    }
+    QStringList shown;
+    for (const MemberList::Entry& e : list->Entries()) {
         m_shownNames << e.description;
-    showUserList(1, m_shownNames);
+        shown << (registered.contains(e.image) ? e.description + QLatin1Char('?') + QString::number(e.image) : e.description);
+    }
+    showUserList(1, shown);
     return true;
 }
 
