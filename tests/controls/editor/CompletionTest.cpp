@@ -107,11 +107,12 @@ TEST_F(CompletionTest, PrefixOffersKeywordsThenLibraryThenDictionary)
     ASSERT_FALSE(list.isEmpty());
     // Kinds come in the order they are gathered: keywords, then the dictionary.
     int firstDb = -1;
-    for (int i = 0; i < list.size(); ++i)
+    for (int i = 0; i < list.size(); ++i) {
         if (list[i].image != ZareZav::Keyword && firstDb < 0)
             firstDb = i;
         else if (firstDb >= 0)
             EXPECT_NE(list[i].image, ZareZav::Keyword) << list[i].name.toStdString();
+    }
     EXPECT_TRUE(Names(list, ZareZav::Keyword).contains("DELETE"));
     for (const Entry& e : list) {
         EXPECT_TRUE(e.name.startsWith("DE")) << e.name.toStdString();
