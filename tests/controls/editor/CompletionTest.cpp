@@ -194,7 +194,9 @@ TEST_F(CompletionTest, TabInsertsItsTextWhenNothingCompletes)
         ed->SetText(QString::fromLatin1(c.text));
         Select(c.caret, c.caret);
         Key(Qt::Key_Tab);
-        EXPECT_EQ(ed->Text(), QString::fromLatin1(c.after)) << c.text << " mode " << c.mode;
+        // The tab text is what the control puts in for a tab: blanks when it turns tabs into them.
+        const QString tab = ed->CodeMax1->TabsAsBlanks() ? QString(ed->CodeMax1->TabSize(), ' ') : QString("\t");
+        EXPECT_EQ(ed->Text(), QString::fromLatin1(c.after).replace('\t', tab)) << c.text << " mode " << c.mode;
         EXPECT_TRUE(ed->CodeMax1->ShownMemberList().isEmpty());
     }
 }
