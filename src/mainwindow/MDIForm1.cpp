@@ -10,6 +10,8 @@
 #include "common/frmSplash.h"
 #include "common/modEventClass.h"
 #include "common/modProperties.h"
+#include "platform/NormalCursor.h"
+#include "controls/options/frmOptions.h"
 #include "controls/shared/cNoStatusBar.h"
 #include "mainwindow/CloseSequence.h"
 #include "mainwindow/MdiArrange.h"
@@ -26,6 +28,7 @@
 #include "platform/WaitCursor.h"
 
 #include <QAction>
+#include <QScreen>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -385,6 +388,7 @@ void MDIForm1::ConnectCommands()
     on(QStringLiteral("mnuClose"), [this] { CloseActiveWindow(); });
     on(QStringLiteral("mnuCloseAll"), [this] { CloseAllWindows(); });
     on(QStringLiteral("mnuExit"), [this] { close(); });
+    on(QStringLiteral("mnuOptions"), [this] { mnuOptions_Click(); });
     on(QStringLiteral("mnuWindowTileHorizontal"), [this] { Arrange(QStringLiteral("horizontal")); });
     on(QStringLiteral("mnuWindowTileVertical"), [this] { Arrange(QStringLiteral("vertical")); });
     on(QStringLiteral("mnuWindowCascade"), [this] { Arrange(QStringLiteral("cascade")); });
@@ -863,6 +867,21 @@ void MDIForm1::ForwardDebugCommand(const QString& member)
     if (!child || MenuEnabling::ClassOfType(child->FormType()) != MenuEnabling::WindowClass::Debugger)
         return;
     Step([&] { child->Invoke(member); });
+}
+
+void MDIForm1::mnuOptions_Click()
+{
+    {
+        WaitCursor wait;
+        frmOptions dlg(this);
+        NormalCursor pointer;
+        dlg.move(screen()->availableGeometry().center() - dlg.rect().center());
+        dlg.exec();
+    }
+    // The General page may have switched the execution log on or off.
+    ChildWindow* child = ActiveForm();
+    if (child && MenuEnabling::ClassOfType(child->FormType()) == MenuEnabling::WindowClass::Sql)
+        Step([&] { child->Invoke(QStringLiteral("SetLogPicture")); });
 }
 
 void MDIForm1::mnuCopy_Click() { ForwardEditorCommand(QStringLiteral("Copy")); }

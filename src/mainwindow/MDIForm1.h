@@ -44,6 +44,7 @@ public:
     ChildWindow* ActiveForm() const override;
     QWidget* Frame() override { return this; }
     int ShowCloseDialog(const QString& caption) override;
+    void mnuOptions_Click();
     void mnuCopy_Click() override;
     void mnuCut_Click() override;
 

@@ -35,6 +35,9 @@ public:
     virtual QString SaveFileName(const QString& title, const QString& path, const QString& filter,
                                  int* filterIndex = nullptr, QWidget* parent = nullptr) = 0;
     virtual QString FolderName(const QString& title, const QString& dir, QWidget* parent = nullptr) = 0;
+    // The colour dialog, fully expanded, starting at colour (R + 256 G + 65536 B); false when
+    // cancelled, else colour holds the choice.
+    virtual bool ColorDialog(qint64& colour, QWidget* parent = nullptr) = 0;
 
     // The service in use; the Qt one unless a test installed another.
     static Dialogs& Get();

@@ -3,6 +3,7 @@
 #include "platform/NormalCursor.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -106,4 +107,15 @@ QString QtDialogs::FolderName(const QString& title, const QString& dir, QWidget*
 {
     NormalCursor pointer;
     return QFileDialog::getExistingDirectory(Owner(parent), title, dir);
+}
+
+bool QtDialogs::ColorDialog(qint64& colour, QWidget* parent)
+{
+    NormalCursor pointer;
+    const QColor start(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+    const QColor c = QColorDialog::getColor(start, Owner(parent), QString());
+    if (!c.isValid())
+        return false;
+    colour = qint64(c.red()) + 256 * qint64(c.green()) + 65536 * qint64(c.blue());
+    return true;
 }

@@ -230,7 +230,10 @@ struct RegistryStore::Impl {
         Load();
         if (!change())
             return false;
-        return Save();
+        if (Save())
+            return true;
+        Load(); // what the file still holds
+        return false;
     }
 };
 
@@ -345,6 +348,20 @@ bool RegistryStore::DeleteTree(const QString& keyPath)
         QString last = parts.takeLast();
         Node* parent = d->Find(parts, false);
         return parent && parent->children.erase(Fold(last)) > 0;
+    });
+}
+
+bool RegistryStore::ReplaceSubKeys(const QString& keyPath, const QList<QPair<QString, Values>>& subKeys)
+{
+    return d->Change([&] {
+        Node* n = d->Find(SplitPath(keyPath), true);
+        n->children.clear();
+        for (const auto& [name, values] : subKeys) {
+            Node* child = n->Child(name, true);
+            for (const auto& [vn, text] : values)
+                child->values[Fold(vn)] = {vn, text};
+        }
+        return true;
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 // A per-user settings tree that behaves like the current user's registry hive: keys hold
@@ -34,6 +36,10 @@ public:
     bool DeleteKey(const QString& keyPath);
     // Deletes a key with all its sub-keys.
     bool DeleteTree(const QString& keyPath);
+    // Replaces every sub-key of keyPath by the given ones (name, then its values as name and
+    // text) in one write of the file; when the write fails the stored keys stay as they were.
+    using Values = QList<QPair<QString, QString>>;
+    bool ReplaceSubKeys(const QString& keyPath, const QList<QPair<QString, Values>>& subKeys);
     // Direct sub-keys in name order (ignoring case).
     QStringList SubKeys(const QString& keyPath) const;
     QStringList ValueNames(const QString& keyPath) const;

@@ -1545,7 +1545,7 @@ bool SQLform::Invoke(const QString& name, const QVariantList& args)
         {QStringLiteral("BookmarkFirst"), &rtCM::BookmarkFirst},
         {QStringLiteral("BookmarkLast"), &rtCM::BookmarkLast},
         {QStringLiteral("ClearAllBookmark"), &rtCM::ClearAllBookmark},
-        {QStringLiteral("CountAll"), nullptr},
+        {QStringLiteral("CountAll"), &rtCM::CountAll},
     };
     try {
         if (name == QLatin1String("Copy")) {

@@ -59,3 +59,17 @@ QString RecordingDialogs::FolderName(const QString& title, const QString& dir, Q
     shown.append({QStringLiteral("folder"), title, dir, 0, {}});
     return NextText(nullptr);
 }
+
+bool RecordingDialogs::ColorDialog(qint64& colour, QWidget*)
+{
+    shown.append({QStringLiteral("color"), QString(), QString::number(colour), 0, {}});
+    if (m_answers.isEmpty())
+        return false;
+    const QVariant a = m_answers.dequeue();
+    bool ok = false;
+    const qint64 v = a.toLongLong(&ok);
+    if (!ok || a.typeId() == QMetaType::QString)
+        return false;
+    colour = v;
+    return true;
+}

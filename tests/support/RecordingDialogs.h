@@ -39,6 +39,8 @@ public:
     QString SaveFileName(const QString& title, const QString& path, const QString& filter, int* filterIndex,
                          QWidget* parent) override;
     QString FolderName(const QString& title, const QString& dir, QWidget* parent) override;
+    // Answered by a queued number (the colour chosen); anything else cancels.
+    bool ColorDialog(qint64& colour, QWidget* parent) override;
 
 private:
     QQueue<QVariant> m_answers;

@@ -4,6 +4,8 @@
 #include "controls/editor/CodeMaxAccessible.h"
 #include "controls/editor/EditorLanguage.h"
 #include "controls/editor/FindDialog.h"
+#include "controls/editor/MemberList.h"
+#include "platform/IconRegistry.h"
 #include "platform/OleColor.h"
 #include "controls/editor/PropertiesDialog.h"
 #include "controls/editor/SqlLexer.h"
@@ -109,6 +111,7 @@ CodeMax::CodeMax(QWidget* parent) : QsciScintilla(parent), m_lexer(new SqlLexer(
                 OnModified(position, type, text, length);
             });
     connect(this, &QsciScintilla::linesChanged, this, &CodeMax::OnLinesChanged);
+    connect(this, &QsciScintilla::userListActivated, this, [this](int, const QString& name) { ChooseMember(name); });
 }
 
 void CodeMax::OnLinesChanged()
@@ -843,6 +846,7 @@ bool CodeMax::RunCommand(int command, const QVariant& data)
     case CmdIncSearch:
     case CmdReverseIncSearch:
     case CmdProperties: return RunDialogCommand(command);
+    case CmdShowMemberList: return ShowMemberList(data.toString());
     default: return false;
     }
 }
@@ -1011,7 +1015,8 @@ void CodeMax::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    for (auto it = Commands().cbegin(); it != Commands().cend(); ++it)
+    // An open member list takes its keys itself (Tab and Enter choose, Escape closes).
+    for (auto it = Commands().cbegin(); it != Commands().cend() && !isListActive(); ++it)
         if (vk != 0 && it->vk == vk && it->modifiers == mods) {
             emit RegisteredCommandRun(it.key());
             e->accept();
@@ -1130,4 +1135,69 @@ void CodeMax::dropEvent(QDropEvent* e)
         return;
     }
     QsciScintilla::dropEvent(e);
+}
+
+// ---- member lists ----
+
+bool CodeMax::ShowMemberList(const QString& name)
+{
+    QString listName = name;
+    emit MemberListWanted(listName);
+    const MemberList* list = MemberList::Find(listName);
+    if (!list || list->Count() == 0)
+        return false;
+    m_shownList = listName;
+    m_shownNames.clear();
+    // Each kind of entry shows its picture where the program's image lists hold one.
+    static const struct {
+        int image;
+        const char* list;
+        const char* key;
+    } pictures[] = {{1, "ilucObjLv", "TABLE"}, {20, "ilucObjLv", "VIEW"}, {17, "ilucObjLv", "COL"},
+                    {2, "liProfile", "USER"},  {4, "ilvbGrid", "RAZUDARIV"}};
+    QSet<int> registered;
+    for (const auto& p : pictures) {
+        const QIcon icon = IconRegistry::Instance().Icon(QString::fromLatin1(p.list), QString::fromLatin1(p.key));
+        if (!icon.isNull()) {
+            registerImage(p.image, icon.pixmap(16, 16));
+            registered << p.image;
+        }
+    }
+    QStringList shown;
+    for (const MemberList::Entry& e : list->Entries()) {
+        m_shownNames << e.description;
+        shown << (registered.contains(e.image) ? e.description + QLatin1Char('?') + QString::number(e.image) : e.description);
+    }
+    showUserList(1, shown);
+    return true;
+}
+
+void CodeMax::ChooseMember(const QString& name)
+{
+    const MemberList* list = MemberList::Find(m_shownList);
+    m_shownList.clear();
+    m_shownNames.clear();
+    if (isListActive())
+        cancelList();
+    if (!list)
+        return;
+    QString insert;
+    for (const MemberList::Entry& e : list->Entries())
+        if (e.description == name) {
+            insert = e.text;
+            break;
+        }
+    if (insert.isEmpty())
+        return;
+    // The word being typed runs back from the caret to a blank, a period or a delimiter.
+    const QString t = Text();
+    const int caret = SelectionEnd();
+    int start = caret;
+    static const QString stops = QStringLiteral(" \t\r\n.,+*/~!@%^&()?\\=;<>|{}[]'`\"");
+    while (start > 0 && !stops.contains(t.at(start - 1)))
+        --start;
+    SetSelection(start, caret);
+    SetSelText(insert);
+    const int end = start + int(insert.size());
+    SetSelection(end, end);
 }

@@ -148,6 +148,12 @@ public:
     void IndentSelectedLines(bool in);
     int ReplaceAll(const QString& with);
 
+    // The member list on show (empty when none) and what it offers.
+    QString ShownMemberList() const { return m_shownList; }
+    QStringList ShownMemberNames() const { return m_shownNames; }
+    // Puts in the entry named name of the list on show, in place of the word being typed.
+    void ChooseMember(const QString& name);
+
     // The handler of an event may cancel the edit control's own action.
     void CancelEvent() { m_cancel = true; }
     void Redraw();
@@ -177,6 +183,8 @@ signals:
     void MouseUpEvent(int button, int modifiers, int x, int y);
     void FilesDropped(const QString& names);
     void ToolTipWanted(int line, int column, QString& tip);
+    // Before a member list shows: the handler may name another registered list.
+    void MemberListWanted(QString& listName);
     void GotFocus();
 
 protected:
@@ -218,6 +226,9 @@ private:
     mutable bool m_charIndex = false;
     int m_repeat = 0;
     QString m_findText;
+    QString m_shownList;
+    QStringList m_shownNames;
+    bool ShowMemberList(const QString& name);
     bool m_matchCase = false, m_wholeWord = false, m_regExp = false;
     QColor m_paper;
     QColor m_margin;

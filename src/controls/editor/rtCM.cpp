@@ -12,6 +12,15 @@
 #include "platform/VirtualKeys.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
+#include "common/ToolTipText.h"
+#include "controls/editor/ZareZav.h"
+#include "controls/editor/frmCountAll.h"
+#include "controls/sqltext/TextStatistics.h"
+#include "scripts/ScriptIndex.h"
+#include "scripts/ScriptKeywords.h"
+#include "scripts/ScriptStore.h"
+
+#include <QFile>
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -39,7 +48,16 @@ rtCM::rtCM(QWidget* parent) : QWidget(parent)
     connect(CodeMax1, &CodeMax::MouseMoveEvent, this, [this](int b, int m, int x, int y) { emit MouseMove(b, m, x, y); });
     connect(CodeMax1, &CodeMax::MouseUpEvent, this, [this](int b, int, int x, int y) { emit MouseUp(b, x, y); });
     connect(CodeMax1, &CodeMax::FilesDropped, this, &rtCM::OnFilesDropped);
-    connect(CodeMax1, &CodeMax::ToolTipWanted, this, [this](int line, int col, QString& tip) { emit QuickInfo(line, col, tip); });
+    connect(CodeMax1, &CodeMax::ToolTipWanted, this, &rtCM::OnToolTip);
+    connect(CodeMax1, &CodeMax::RegisteredCommandRun, this, [this](int command) {
+        if (!isParentRunning && (command == 1004 || command == 1005 || command == 1008))
+            RunZareZav(command);
+    });
+    connect(CodeMax1, &CodeMax::MemberListWanted, this, [this](QString& name) {
+        const QString t = Text();
+        const int p = CodeMax1->SelectionEnd();
+        name = p < t.size() && t.at(p) == u'(' ? QStringLiteral("Global Methods") : QStringLiteral("DYN");
+    });
     connect(CodeMax1, &CodeMax::GotFocus, this, &rtCM::TextBoxGotFocus);
     // Back from the Options dialog: the caret row shows the applied highlight at once.
     connect(CodeMax1, &CodeMax::GotFocus, this, [this] { HighlightCaretRow(); });
@@ -70,6 +88,7 @@ void rtCM::Initialise()
     lang->ClearGroup(QStringLiteral("Library"));
     lang->AddKeyword(QStringLiteral("Library"), QStringLiteral("sDate"));
     CodeMax1->SetLanguage(lang);
+    LoadScriptKeywords();
 }
 
 // ---- settings ----
@@ -145,8 +164,10 @@ void rtCM::OnSelectionChanged()
 void rtCM::OnKeyDown(int key, int mods)
 {
     emit KeyDown(key, mods);
-    if (key == 116 && mods != VirtualKeys::Ctrl)
-        return; // F5 belongs to the library keyword replacement and still reaches the control
+    if (key == 116 && mods != VirtualKeys::Ctrl) {
+        ReplaceLibaryKeyword(); // the control still gets the key
+        return;
+    }
     if (mods != VirtualKeys::Ctrl)
         return;
     switch (key) {
@@ -300,8 +321,8 @@ void rtCM::Redraw() { CodeMax1->Redraw(); }
 
 void rtCM::ClearObjects()
 {
-    oraDatabase = nullptr;
-    sqldynaset = nullptr;
+    oraDatabase.reset();
+    sqldynaset.reset();
 }
 
 void rtCM::resizeEvent(QResizeEvent* e)
@@ -602,4 +623,180 @@ void rtCM::DropEnable(bool enable)
     } else {
         m_overlay->hide();
     }
+}
+
+// ---- completion ----
+
+void rtCM::EnableZareZav(int mode)
+{
+    m_zareZavMode = mode;
+    const QString description = QStringLiteral("ZareZav for VOR Urezaderu.");
+    CodeMax::RegisterCommand(1004, QStringLiteral("ZareZav (Tab)"), description);
+    CodeMax::SetHotKey(1004, 9, 0);
+    if (mode <= 0)
+        return;
+    if (mode == 2) {
+        CodeMax::RegisterCommand(1005, QStringLiteral("ZareZav (F1)"), description);
+        CodeMax::SetHotKey(1005, 112, 0);
+    } else if (mode == 3) {
+        CodeMax::RegisterCommand(1008, QStringLiteral("ZareZav (Escape) "), description);
+        CodeMax::SetHotKey(1008, 27, 0);
+    }
+    auto* dyn = new MemberList(QStringLiteral("DYN"));
+    dyn->SetSetting(0);
+    MemberList::Register(dyn);
+}
+
+bool rtCM::isReservedWord(const QString& word) const
+{
+    const EditorLanguage* lang = CodeMax1->Language();
+    if (!lang)
+        return false;
+    for (const char* g : {"Scope Keywords", "Keywords", "Functions", "Datatypes"})
+        for (const QString& k : lang->Group(QString::fromLatin1(g)))
+            if (k.compare(word, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+QString rtCM::GetWord(int line, int column) const
+{
+    if (line < 0 || line >= CodeMax1->LineCount())
+        return QString();
+    return CodeMax1->WordAt(CodeMax1->LineStartPosition(line) + column);
+}
+
+void rtCM::InsertTabText()
+{
+    const QString tab = CodeMax1->TabsAsBlanks() ? QString(CodeMax1->TabSize(), u' ') : QStringLiteral("\t");
+    CodeMax1->SetSelText(tab);
+    const int end = CodeMax1->SelectionEnd();
+    CodeMax1->SetSelection(end, end);
+}
+
+void rtCM::RunZareZav(int command)
+{
+    if (isParentRunning)
+        return;
+    if (SelLength() > 0) {
+        CodeMax1->ExecuteCommand(CodeMax::CmdIndent);
+        return;
+    }
+    const QString t = Text();
+    const int p = CodeMax1->SelectionEnd();
+    int sl, sc, el, ec;
+    CodeMax1->SelectionRange(sl, sc, el, ec);
+    if (ZareZav::CompletionBlocked(t, p, GetWord(el, ec))) {
+        InsertTabText();
+        return;
+    }
+    const bool applies = (command == 1004 && m_zareZavMode == 1) || ((command == 1005 || command == 1008) && m_zareZavMode >= 2);
+    if (!applies) {
+        InsertTabText();
+        return;
+    }
+    MemberList* dyn = MemberList::Find(QStringLiteral("DYN"));
+    if (!dyn) {
+        InsertTabText();
+        return;
+    }
+    dyn->Clear();
+    for (const ZareZav::Entry& e : ZareZav::BuildCompletionList(t, p, CodeMax1->Language(), oraDatabase))
+        dyn->Add(e.text, e.name, e.image);
+    if (dyn->Count() == 0 || !CodeMax1->ExecuteCommand(CodeMax::CmdShowMemberList, QStringLiteral("DYN")))
+        InsertTabText();
+}
+
+// ---- library keywords ----
+
+void rtCM::LoadScriptKeywords()
+{
+    if (!QFile::exists(GetScriptIndexFile()))
+        return;
+    EditorLanguage* lang = CodeMax1->Language();
+    if (!lang)
+        return;
+    const QString lines = GetLibraryKeywords();
+    // Names first go through the table, so the group and the look-ups hold the same names.
+    QStringList kept;
+    for (const QString& raw : lines.split(QStringLiteral("\r\n"))) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const QString name = line.section(u' ', 0, 0).trimmed();
+        if (!name.isEmpty())
+            kept << name + QLatin1Char(' ') + line.section(u' ', 1, 1).trimmed();
+    }
+    SetLibraryKeywords(kept.join(QStringLiteral("\r\n")));
+    lang->ClearGroup(QStringLiteral("Library"));
+    lang->AddKeyword(QStringLiteral("Library"), QStringLiteral("sDate"));
+    for (const QString& name : gLibraryScriptNames)
+        lang->AddKeyword(QStringLiteral("Library"), name);
+}
+
+QString rtCM::GetLibSQL(const QString& sql)
+{
+    QString name = sql;
+    if (name.isEmpty()) {
+        CodeMax1->ExecuteCommand(CodeMax::CmdSelectWord);
+        name = SelText();
+    }
+    const qint32 id = FindLibraryKeyword(name);
+    return id < 0 ? QString() : GetScriptText(id);
+}
+
+void rtCM::ReplaceLibaryKeyword()
+{
+    CodeMax1->ExecuteCommand(CodeMax::CmdSelectWord);
+    const QString w = SelText();
+    if (w.contains(u' '))
+        return;
+    const qint32 id = FindLibraryKeyword(w);
+    const QString s = id < 0 ? QString() : GetScriptText(id);
+    if (s.isEmpty()) {
+        Dialogs::Get().MsgBox(QStringLiteral("RazudAriv '") + w + QStringLiteral("' not found!"), Mb::OKOnly);
+        return;
+    }
+    const int start = SelStart();
+    SetSelText(s);
+    CodeMax1->SetSelection(start + int(s.size()), start);
+}
+
+void rtCM::OnToolTip(int line, int column, QString& tip)
+{
+    emit QuickInfo(line, column, tip);
+    const qint32 id = FindLibraryKeyword(GetWord(line, column));
+    if (id < 0)
+        return;
+    QString s = GetScriptText(id);
+    if (s.size() > 1000)
+        s = s.left(1000) + QStringLiteral("...");
+    QString title;
+    FormatToolTipText(title, s);
+    tip = s;
+}
+
+// ---- counts ----
+
+qint32 rtCM::TotalWords() const { return ::TotalWords(Text()); }
+qint32 rtCM::TotalLines() const { return CodeMax1->LineCount(); }
+qint32 rtCM::TotalChars() const { return ::TotalChars(Text()); }
+qint32 rtCM::TotalCharsNoSpace() const { return ::TotalCharsNoSpace(Text()); }
+qint32 rtCM::SelTotalWords() const { return SelLength() == 0 ? 0 : ::TotalWords(SelText()); }
+qint32 rtCM::SelTotalChars() const { return SelLength() == 0 ? 0 : ::TotalChars(SelText()); }
+qint32 rtCM::SelTotalCharsNoSpace() const { return SelLength() == 0 ? 0 : ::TotalCharsNoSpace(SelText()); }
+
+qint32 rtCM::SelTotalLines() const
+{
+    int sl, sc, el, ec;
+    CodeMax1->SelectionRange(sl, sc, el, ec);
+    return ::SelTotalLines(sl, el, SelLength() == 0);
+}
+
+void rtCM::CountAll()
+{
+    frmCountAll& dlg = frmCountAll::Instance();
+    dlg.SetFigures({TotalWords(), TotalLines(), TotalChars(), TotalCharsNoSpace(), SelTotalWords(), SelTotalLines(),
+                    SelTotalChars(), SelTotalCharsNoSpace()});
+    dlg.exec();
 }

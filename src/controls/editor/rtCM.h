@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "ora/OraPtr.h"
+
 class CodeMax;
 class ucTran;
 class QMimeData;
@@ -24,8 +26,8 @@ public:
     long ColorIndex = -1;
     bool isParentRunning = false;
     long MarginColor = -1;
-    QObject* oraDatabase = nullptr; // not owned
-    QObject* sqldynaset = nullptr;  // not owned
+    OraDatabasePtr oraDatabase;     // the completion look-ups run on it
+    OraDynasetPtr sqldynaset;
     bool isChange = false;
     QString SaveFilename;
     QString Caption;
@@ -44,6 +46,30 @@ public:
 
     // Keys.
     void DisableCtrlF2() { m_ctrlF2Disabled = true; }
+
+    // Completion: mode 0 off, 1 on Tab, 2 on F1, 3 on Escape.
+    void EnableZareZav(int mode);
+    int ZareZavMode() const { return m_zareZavMode; }
+    bool isReservedWord(const QString& word) const;
+    QString GetWord(int line, int column) const;
+    // Runs a completion command as its key does.
+    void RunZareZav(int command);
+
+    // Library keywords.
+    void LoadScriptKeywords();
+    QString GetLibSQL(const QString& sql = QString());
+    void ReplaceLibaryKeyword();
+
+    // Counts.
+    qint32 TotalWords() const;
+    qint32 TotalLines() const;
+    qint32 TotalChars() const;
+    qint32 TotalCharsNoSpace() const;
+    qint32 SelTotalWords() const;
+    qint32 SelTotalLines() const;
+    qint32 SelTotalChars() const;
+    qint32 SelTotalCharsNoSpace() const;
+    Q_INVOKABLE void CountAll();
 
     // Text, selection and display.
     QString Text() const;
@@ -187,6 +213,7 @@ protected:
 
 private:
     bool m_ctrlF2Disabled = false;
+    int m_zareZavMode = 0;
     bool m_searchWrapped = false;
     int m_markedLine = 0;
     int m_caretRow = 0;
@@ -206,4 +233,6 @@ private:
     bool FindTextWithWrap(const QString& text, bool forward);
     void ChangeCase(int command);
     void EnsureOverlay();
+    void InsertTabText();
+    void OnToolTip(int line, int column, QString& tip);
 };

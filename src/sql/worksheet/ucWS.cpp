@@ -2,6 +2,7 @@
 
 #include "common/TextFiles.h"
 #include "common/ProgramState.h"
+#include "common/modProperties.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -240,6 +241,11 @@ void ucWS::InitControl()
         m_plan->isSelectAnyTable = isSelectAnyTable;
         m_variables->oraDatabase = oraDatabase;
         m_variables->oraSession = oraSession;
+        // Completion looks names up in the worksheet's own session.
+        const int zareZav = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
+        m_editor->EnableZareZav(zareZav);
+        if (zareZav > 0)
+            m_editor->oraDatabase = oraDatabase;
         m_messages->SetDisplayLeftMargin(false);
         // The window's buttons follow the session, whichever worksheet set it.
         const bool dirty = isUpdated() && !pAutoCom;
@@ -303,6 +309,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     m_variables->oraDatabase = database;
     m_variables->oraSession = oraSession;
     m_plan->oraDatabase = database;
+    if (m_editor->ZareZavMode() > 0)
+        m_editor->oraDatabase = database;
     m_plan->oraSession = oraSession;
     m_plan->username = user;
     m_plan->password = pass;
@@ -1168,3 +1176,5 @@ QList<QWidget*> ucWS::LockControls()
 QWidget* ucWS::TabStrip() { return m_tabs; }
 
 void ucWS::PumpMessages() { QCoreApplication::processEvents(); }
+
+void ucWS::AddSelText(const QString& text) { m_editor->SetSelText(text); }

@@ -97,6 +97,8 @@ public:
     // Copies from the pane that last had the focus: an editor's selection, the plan as
     // text, the current result grid's or another grid's selected cells.
     void Copy();
+    // Replaces the editor's selection; the Insert Function dialog calls it by name.
+    Q_INVOKABLE void AddSelText(const QString& text);
     // A run is under way, from its start to its end (between its statements too).
     bool IsRunning() const;
     void ExpandNode();

@@ -1,3 +1,6 @@
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "EditorFixture.h"
 
 // Text with characters of two, three and four UTF-8 bytes (one of them a surrogate pair).
@@ -94,9 +97,10 @@ TEST_F(EditorTest, MarginColoursAndDragMode)
 
 TEST_F(EditorTest, ClearObjectsReleasesHeldObjects)
 {
-    QObject db, rs;
-    ed->oraDatabase = &db;
-    ed->sqldynaset = &rs;
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase("DEMO", "DEMO", "demo");
+    ed->oraDatabase = db;
+    ed->sqldynaset = db->CreateDynaset(QStringLiteral("select 1 from dual"));
     ed->ClearObjects();
     ed->ClearObjects();
     EXPECT_EQ(ed->oraDatabase, nullptr);

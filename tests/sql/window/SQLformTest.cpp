@@ -3,6 +3,8 @@
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
 #include "common/modProperties.h"
+#include "controls/editor/CodeMax.h"
+#include "controls/editor/frmCountAll.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -22,7 +24,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTimer>
 
@@ -508,4 +512,22 @@ TEST_F(SqlWindowTest, EditCopyCopiesFromThePaneThatHasTheFocus)
     QApplication::processEvents();
     w->Invoke(QStringLiteral("Copy"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("select 'from editor' from dual"));
+}
+
+TEST_F(SqlWindowTest, SearchCountAllCountsTheWorksheetEditor)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText(QStringLiteral("select  1\r\nfrom dual"));
+    ws->rtCM1()->CodeMax1->SetSelection(0, 6);
+    QString words, selected;
+    QTimer::singleShot(0, [&] {
+        frmCountAll& dlg = frmCountAll::Instance();
+        words = dlg.lbW->text();
+        selected = dlg.lbSelW->text() + '/' + dlg.lbSelC->text() + '/' + dlg.lbC->text();
+        dlg.cmdClose->click();
+    });
+    ASSERT_TRUE(w->Invoke(QStringLiteral("CountAll")));
+    EXPECT_EQ(words, QStringLiteral("4"));
+    EXPECT_EQ(selected, QStringLiteral("1/6/20"));
+    EXPECT_FALSE(frmCountAll::Instance().isVisible());
 }
