@@ -402,6 +402,14 @@ QString SQLform::ReLoaddb(const QString& server, const QString& user, const QStr
     }
 }
 
+QString SQLform::ConnectClick(const QString& server, const QString& user, const QString& password)
+{
+    LogonHost* logon = LogonHost::Get();
+    if (!logon)
+        return QStringLiteral("Connection Failed!");
+    return logon->ConnectClick(this, server, user, password);
+}
+
 QString SQLform::reConnect()
 {
     LogonHost* logon = LogonHost::Get();

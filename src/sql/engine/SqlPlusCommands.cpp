@@ -32,7 +32,13 @@ void SqlPlusCommands::EnsureLoaded()
     if (gSqlPlusCmdMax >= 0)
         return;
     const QStringList words = DefaultWords();
-    for (int i = 0; i < words.size() && i < kSqlPlusCmdSlots; ++i)
+    // The words a script run carries out or sends on; the rest it passes over.
+    static const QStringList handled = QStringLiteral(
+        "CONNECT|CONN|DEFINE|DEF|EXECUTE|EXEC|EXIT|QUIT|PRINT|PRI|PROMPT|PRO|REMARK|REM|R|SET|START|STA|"
+        "UNDEFINE|UNDEF|VARIABLE|VAR|WHENEVER|@|@@|--").split(QLatin1Char('|'));
+    for (int i = 0; i < words.size() && i < kSqlPlusCmdSlots; ++i) {
         gSqlPlusCmds[i] = words.at(i);
+        gSqlPlusCmdNames[i] = handled.contains(words.at(i)) ? QString() : words.at(i);
+    }
     gSqlPlusCmdMax = int(words.size()) - 1;
 }

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTabBar;
@@ -55,6 +56,22 @@ public:
     // 0 SQL editor, 2 query builder, 3 master-detail builder.
     int EditorMode() const;
 
+    // What DESC hands the describe window: the object found on the server and the
+    // worksheet's connection.
+    struct DescribeRequest {
+        OraSessionPtr session;
+        OraDatabasePtr database;
+        QString server, user, password;
+        QString owner, name, type;
+        QString editorText;
+        int caret = 0;
+        int colorIndex = -1;
+        bool selectAnyTable = false;
+    };
+    // The program installs the describe window's opener; "" when it opened, else the error.
+    using DescribeOpenerFn = std::function<QString(const DescribeRequest&)>;
+    static void SetDescribeOpener(DescribeOpenerFn opener);
+
     // The window's session holds uncommitted work (from any of its worksheets).
     bool isUpdated() const;
     bool isQueryCancelled() const;
@@ -88,6 +105,13 @@ public:
     // Ends the statement that runs and drops the rest of the run.
     void Stop();
     void RunPlan();
+    // The statement block at the caret rewritten in place: upper or lower case outside
+    // literals and comments, merged onto one line, or formatted.
+    void ChangeSQLCase(bool pLower);
+    void MergeSQLToLine();
+    void FormatCurrentSQL();
+    // Runs the selection as a script and shows the totals.
+    void RunAsScript();
     void CommitWork();
     void RollbackWork();
     void ShowWorkspace();
@@ -139,9 +163,9 @@ public:
     bool isChange() const;
     void SetIsChange(bool changed);
     QString SaveFilename() const override;
-    void SetSaveFilename(const QString& path);
+    void SetSaveFilename(const QString& path) override;
     // Loads a file into the editor as the worksheet's file.
-    void OpenFile(const QString& file);
+    void OpenFile(const QString& file) override;
 
     // --- panes, tabs and the splitter -----------------------------------------------------
     rtCM* rtCM1() const { return m_editor; }
@@ -216,6 +240,16 @@ public:
     QList<QWidget*> LockControls() override;
     QWidget* TabStrip() override;
     void PumpMessages() override;
+    void SetEditorText(const QString& text) override;
+    bool EditorIsChange() const override { return isChange(); }
+    void SetEditorIsChange(bool changed) override { SetIsChange(changed); }
+    void SetEditorReadOnly(bool readOnly) override;
+    void FileChangeEvent(const QString& path) override { emit FileChange(path); }
+    void ChangeEvent() override { emit Change(); }
+    void RefreshCaretPanel() override { GetCurrentLine(); }
+    void SetServerOutput(bool on, const QString& buffer) override;
+    int ShowScriptError(const QString& text, int caret, bool exitOnly) override;
+    void ShowScriptFailure(const QString& description) override;
 
 signals:
     // A file dropped on the editor asks to be opened.
@@ -252,7 +286,6 @@ private:
     void CreateBuilder(bool master);
     void RunQueryBuilder();
     void RunMasterBuilder();
-    void RunAsScript();
     void FollowSession();
     void OnLoadingTick();
     QString StatementForCommand() const;
@@ -279,7 +312,6 @@ private:
     int m_savedRunIcon = 0;
     bool m_isShown = false;
     bool m_statisticsLoaded = false;
-    QString m_scriptSuffix = QStringLiteral("SQL");
     QTimer* m_loadingTimer = nullptr;
     qint64 m_loadingStart = 0;
     bool m_loadingShown = false;
