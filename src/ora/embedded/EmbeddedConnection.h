@@ -49,6 +49,8 @@ private:
     QString m_user;
     QStringList m_schemas;
     int m_sid = 0;
+    // This session's figures in V$MYSTAT.
+    qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
     bool m_dba = false;
     std::atomic<bool> m_running{false};

@@ -1,6 +1,8 @@
 #include "sql/worksheet/ucWS.h"
 
+#include "common/Clipboard.h"
 #include "common/TextFiles.h"
+#include "common/TextTrim.h"
 #include "common/MainOptions.h"
 #include "common/ProgramState.h"
 #include "controls/editor/CodeMax.h"
@@ -30,6 +32,7 @@
 #include "sql/results/ucResults.h"
 #include "sql/engine/ucMyVariable.h"
 #include "sql/worksheet/QueryBuilderPane.h"
+#include "sql/worksheet/StatisticsTab.h"
 #include "sql/worksheet/WorksheetStatusText.h"
 #include "sql/worksheet/WorksheetToolbar.h"
 #include "sql/worksheet/WorksheetWindow.h"
@@ -78,6 +81,7 @@ ucWS::ucWS(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ucWS"));
     CreatePanes();
     m_engine = std::make_unique<WorksheetEngine>(*this);
+    m_statistics = std::make_unique<StatisticsTab>(m_stat);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(100);
     connect(m_loadingTimer, &QTimer::timeout, this, &ucWS::OnLoadingTick);
@@ -305,6 +309,12 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     password = pass;
     username = user;
     servername = server;
+    Step([&] {
+        // the object selector beside the editor belongs to the old connection
+        SetTBValue(QStringLiteral("TABLE"), 0);
+        SetTBValue(QStringLiteral("FIELD"), 0);
+    });
+    Step([&] { m_results->Reset(); });
     Step([&] { m_results->ClearResults(); });
     oraDatabase = database;
     Step([&] { m_variables->ClearVariables(); });
@@ -313,9 +323,13 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     m_variables->oraSession = oraSession;
     m_plan->oraDatabase = database;
     m_plan->oraSession = oraSession;
+    m_plan->sqldynaset.reset();
     m_plan->username = user;
     m_plan->password = pass;
     m_plan->servername = server;
+    m_plan->ColorIndex = ColorIndex;
+    m_plan->isSelectAnyTable = isSelectAnyTable;
+    m_editor->sqldynaset = nullptr;
     PumpMessages();
 }
 
@@ -458,6 +472,8 @@ void ucWS::TBClick(const QString& key)
                 RollbackWork();
         } else if (key == QLatin1String("editable")) {
             m_results->SetEditable(true);
+        } else if (key == QLatin1String("statistic")) {
+            LoadStat();
         } else if (key == QLatin1String("PLAN")) {
             RunPlan();
         } else if (key == QLatin1String("ShowWorkspace")) {
@@ -587,6 +603,43 @@ void ucWS::FormatCurrentSQL()
         Step([&] { LockExecute(false); });
         Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
     }
+}
+
+void ucWS::LoadStat()
+{
+    PumpMessages();
+    SelectTab(QStringLiteral("statistics"));
+    ShowTabPane(QStringLiteral("statistics"));
+    try {
+        WaitCursor wait;
+        PumpMessages();
+        m_statistics->LoadStat(oraDatabase);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::ClearStatistic()
+{
+    SelectTab(QStringLiteral("statistics"));
+    m_statistics->ClearStatistic();
+}
+
+void ucWS::DeleteStatCol()
+{
+    SelectTab(QStringLiteral("statistics"));
+    m_statistics->DeleteStatCol();
+}
+
+void ucWS::CopyAllStat()
+{
+    QString text;
+    {
+        WaitCursor wait;
+        PumpMessages();
+        text = m_statistics->AllStatText();
+    }
+    CopyTextToClipboard(text);
 }
 
 void ucWS::SetEditorText(const QString& text)
@@ -763,12 +816,29 @@ void ucWS::RunQueryBuilder()
 
 void ucWS::RunMasterBuilder()
 {
-    // Master-detail runs come with the master-detail result panel.
     if (!m_masterBuilder)
         return;
     const QString sql = m_masterBuilder->GetSQL();
     if (!sql.trimmed().isEmpty())
-        RunSQL(sql, true);
+        RunMasterDetail(sql);
+}
+
+void ucWS::RunMasterDetail(const QString& sql)
+{
+    try {
+        QString text = sql;
+        bool single = true;
+        for (QChar c : TrimAll(text))
+            if (IsBlankChar(c))
+                single = false;
+        // One word stands for the script-library text of the word at the caret.
+        if (single)
+            text = TrimAll(GetLibSQL(QString()));
+        SelectTab(QStringLiteral("results"));
+        m_results->RunMasterDetail(text, oraDatabase, Session());
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
 }
 
 void ucWS::CopyPlan()
@@ -1040,8 +1110,11 @@ void ucWS::ShowTabPane(const QString& key)
     QWidget* shown = PaneOf(key);
     if (!shown)
         return;
-    if (key == QLatin1String("statistics"))
-        m_statisticsLoaded = true; // the statistic names come with the statistics tab
+    if (key == QLatin1String("statistics")) {
+        WaitCursor wait;
+        PumpMessages();
+        m_statistics->LoadStatNames(ProgramFolder::File(QStringLiteral("sess_stat.xml")), oraDatabase);
+    }
     for (const QString& k : TabKeys()) {
         QWidget* p = PaneOf(k);
         if (p != shown)

@@ -19,6 +19,7 @@
 class QTabBar;
 class QTimer;
 class QueryBuilderPane;
+class StatisticsTab;
 class WorksheetEngine;
 class WorksheetToolbar;
 class WorksheetWindow;
@@ -110,6 +111,14 @@ public:
     void ChangeSQLCase(bool pLower);
     void MergeSQLToLine();
     void FormatCurrentSQL();
+    // The Statistics tab: a snapshot of the session's statistics into a new column, the
+    // removal of all or the current snapshot column, and the table to the clipboard.
+    void LoadStat();
+    void ClearStatistic();
+    void DeleteStatCol();
+    void CopyAllStat();
+    // The statements as master and detail queries in the result panel.
+    void RunMasterDetail(const QString& sql);
     // Runs the selection as a script and shows the totals.
     void RunAsScript();
     void CommitWork();
@@ -311,7 +320,7 @@ private:
     QStringList m_savedPanelTexts;
     int m_savedRunIcon = 0;
     bool m_isShown = false;
-    bool m_statisticsLoaded = false;
+    std::unique_ptr<StatisticsTab> m_statistics;
     QTimer* m_loadingTimer = nullptr;
     qint64 m_loadingStart = 0;
     bool m_loadingShown = false;

@@ -5,13 +5,17 @@
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "sql/engine/WorksheetEngine.h"
+#include "sql/worksheet/StatisticsTab.h"
+#include "controls/grid/ucMyGrid.h"
+#include "data/grid/ucEditFlex.h"
+#include "sql/results/ucResults.h"
+#include "ora/OraSession.h"
 #include "support/QtPrint.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +143,120 @@ TEST_F(ScriptSheet, DescOpensTheDescribeWindowForAnObjectTheServerKnows)
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(win.panels["RUN"], "ORA-04043: object no_such_thing does not exist");
     EXPECT_EQ(win.icons["RUN"], "RED");
+}
+
+TEST_F(ScriptSheet, StatisticsSnapshotsShowTotalsAndDeltas)
+{
+    ucMyGrid* g = ws().msflexStat();
+    ws().LoadStat();
+    EXPECT_EQ(ws().SelectedTabKey(), "statistics");
+    ASSERT_EQ(g->rows(), 4);
+    ASSERT_EQ(g->cols(), 2);
+    EXPECT_EQ(g->TextMatrix(0, 2), "Total");
+    auto row = [&](const char* name) {
+        for (int r = 1; r <= g->rows(); ++r)
+            if (g->TextMatrix(r, 1) == QLatin1String(name))
+                return r;
+        return 0;
+    };
+    const int logons = row("logons cumulative"), executes = row("execute count"), commits = row("user commits");
+    ASSERT_GT(logons * executes * commits, 0);
+    EXPECT_EQ(g->TextMatrix(logons, 2), "1");
+    const qint64 before = g->TextMatrix(executes, 2).toLongLong();
+
+    db->CreateDynaset("select 1 from dual");
+    db->CreateDynaset("select 2 from dual");
+    session->CommitTrans();
+    session->BeginTrans();
+    ws().TBClick("statistic");
+    ASSERT_EQ(g->cols(), 3);
+    EXPECT_EQ(g->TextMatrix(0, 3), "#1");
+    EXPECT_EQ(g->TextMatrix(logons, 3), "0");
+    EXPECT_EQ(g->TextMatrix(commits, 3), "1");
+    const qint64 moved = g->TextMatrix(executes, 3).toLongLong();
+    EXPECT_GE(moved, 3); // two queries and the snapshot itself
+    EXPECT_EQ(g->TextMatrix(executes, 2).toLongLong(), before + moved);
+
+    ws().TBClick("statistic");
+    ws().TBClick("statistic");
+    ASSERT_EQ(g->cols(), 5);
+    g->SetCol(2);
+    ws().DeleteStatCol(); // "Total" stays
+    EXPECT_EQ(g->cols(), 5);
+    g->SetCol(4);
+    ws().DeleteStatCol(); // "#2" goes, the numbering goes on
+    EXPECT_EQ(g->cols(), 4);
+    ws().LoadStat();
+    EXPECT_EQ(g->TextMatrix(0, 5), "#4");
+    ws().ClearStatistic();
+    EXPECT_EQ(g->cols(), 1);
+    EXPECT_EQ(g->rows(), 4);
+    ws().LoadStat();
+    EXPECT_EQ(g->TextMatrix(0, 2), "Total");
+    EXPECT_TRUE(ws().msflexStat()->isVisibleTo(&ws()));
+}
+
+TEST_F(ScriptSheet, StatisticNamesAreQuotedAndUnknownNamesStayEmpty)
+{
+    const QString xml = QDir(folder.Path()).filePath("names.xml");
+    QFile f(xml);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<SESS_STAT><NAME>user commits</NAME><NAME>x') or (1=1</NAME><NAME>no such statistic</NAME></SESS_STAT>");
+    f.close();
+    ucMyGrid grid;
+    StatisticsTab tab(&grid);
+    tab.LoadStatNames(xml, db);
+    ASSERT_EQ(grid.rows(), 3);
+    EXPECT_EQ(grid.RowData(1), 1);
+    tab.LoadStat(db);
+    EXPECT_FALSE(grid.TextMatrix(1, 2).isEmpty());
+    EXPECT_TRUE(grid.TextMatrix(2, 2).isEmpty());
+    EXPECT_TRUE(grid.TextMatrix(3, 2).isEmpty());
+    EXPECT_EQ(tab.AllStatText(), "\tuser commits\t" + grid.TextMatrix(1, 2) + "\r\n\tx') or (1=1\t\r\n\tno such statistic\t\r\n");
+}
+
+TEST(MasterDetailAlias, SecondWordAfterTheFirstFrom)
+{
+    const struct {
+        const char *sql, *alias;
+    } cases[] = {
+        {"SELECT * FROM DEPARTMENTS D", "D"},
+        {"select *\r\nfrom employees e where e.dept_id = 1", "E"},
+        {"SELECT * FROM DEPARTMENTS WHERE DEPT_ID = 1", "WHERE"},
+        {"SELECT * FROM DEPARTMENTS", ""},
+        {"SELECT * FROM EMPLOYEES E, DEPARTMENTS D", "E,"},
+        {"SELECT 1 FROM\tDUAL X", "X"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ucResults::GetAliasName(QString::fromLatin1(c.sql)), QString::fromLatin1(c.alias)) << c.sql;
+}
+
+TEST_F(ScriptSheet, MasterDetailRunsTheDetailForTheMastersCurrentRow)
+{
+    ws().show();
+    auto employees = [&](const QString& dept) {
+        OraDynasetPtr d = db->CreateDynaset("select count(*) from employees where dept_id = " + dept);
+        return d->Fields()[0].Value().ToString().toInt();
+    };
+    ws().RunMasterDetail("SELECT DEPT_ID, NAME FROM DEPARTMENTS D ORDER BY DEPT_ID\r\n\r\n"
+                         "SELECT EMP_ID FROM EMPLOYEES E WHERE E.DEPT_ID = :D__DEPT_ID ORDER BY EMP_ID\r\n\r\n"
+                         "SELECT COUNT(*) N FROM EMPLOYEES X WHERE X.EMP_ID = :E__EMP_ID");
+    ucResults* r = ws().ucEditFlex1();
+    ASSERT_EQ(r->PaneCount(), 3);
+    ucEditFlex* master = r->Grid(0);
+    ucEditFlex* detail = r->Grid(1);
+    ASSERT_GE(master->rows(), 3);
+    const QString first = master->TextMatrix(1, 1), second = master->TextMatrix(2, 1);
+    EXPECT_EQ(detail->rows() - 1, employees(first));
+    EXPECT_EQ(db->Parameters()["D__DEPT_ID"].Value().ToString(), first);
+    // A chain: the third pane follows the detail's current row.
+    if (detail->rows() > 1)
+        EXPECT_EQ(r->Grid(2)->TextMatrix(1, 1), "1");
+
+    master->setRow(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(db->Parameters()["D__DEPT_ID"].Value().ToString(), second);
+    EXPECT_EQ(detail->rows() - 1, employees(second));
 }
 
 } // namespace
