@@ -347,7 +347,9 @@ bool ScriptRunner::RunScriptText(const QString& script, const QString& baseFile,
                 }
                 if (!ignoreErrors) {
                     const int caret = 5 + qMax(errPos, 0);
-                    const int answer = m_host.ShowScriptError(ErrorDialogText(asRun, error), caret, exitOnError);
+                    int answer = m_host.ShowScriptError(ErrorDialogText(asRun, error), caret, exitOnError);
+                    if (exitOnError) // the dialog offers Terminate alone
+                        answer = -1;
                     if (answer < 0) {
                         stopped = true;
                         break;

@@ -155,13 +155,28 @@ void ucWS::CreatePanes()
     // The editor.
     connect(m_editor, &rtCM::KeyDown, this, [this](int key, int mods) {
         emit KeyDown(key, mods);
-        // Ctrl alone: Enter runs, R runs as a report.
+        // Ctrl alone: Enter runs, R runs as a report, T formats the statement at the caret,
+        // M runs the selection as master and detail queries.
         if (mods != 2)
             return;
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == 13) {
             QTimer::singleShot(0, this, [this] { RunSQL(QString(), true); });
         } else if (key == Qt::Key_R) {
             QTimer::singleShot(0, this, [this] { TBClick(QStringLiteral("runreport")); });
+        } else if (key == Qt::Key_T) {
+            QTimer::singleShot(0, this, [this] { FormatCurrentSQL(); });
+        } else if (key == Qt::Key_M) {
+            QTimer::singleShot(0, this, [this] {
+                QString sql = SelText();
+                if (sql.isEmpty())
+                    sql = TrimAll(GetLibSQL(QString()));
+                if (sql.isEmpty())
+                    Dialogs::Get().MsgBox(
+                        QStringLiteral("Please select the statements that you want to run as Master and Detail queries."),
+                        Mb::OKOnly, QString(), this);
+                else
+                    RunMasterDetail(sql);
+            });
         }
     });
     connect(m_editor, &rtCM::Change, this, [this] { emit Change(); });

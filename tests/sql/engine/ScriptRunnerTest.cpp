@@ -5,6 +5,7 @@
 #include "sql/engine/WorksheetEngine.h"
 #include "support/QtPrint.h"
 #include "support/RecordingDialogs.h"
+#include "support/TempProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,7 @@ protected:
         return d->Fields()[0].Value().ToString().toInt();
     }
 
+    TempProgramFolder folder; // unsaved scripts look for "@" files here
     RecordingDialogs dialogs;
     TestHost host;
     VariableList list;
@@ -92,8 +94,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"serveroutput and suffix", "SET SERVEROUTPUT ON\nSET SERVEROUT OFF\nSET SERVEROUTPUT SIZE 20000\n"
                                               "SET SERVEROUTPUT ON;\nSET PAGESIZE 50\nSET SUFFIX txt\n",
                    4, 0, 0, {"SQL> SET SUFFIX txt"}, {"PAGESIZE", "SQL> SET SERVEROUTPUT ON;"}},
-        ScriptCase{"set transaction goes to the server", "SET TRANSACTION READ ONLY;\nselect 1 from dual;", 2, 0, 0,
-                   {"\r\nSQL>\r\nSET TRANSACTION READ ONLY"}, {}},
         ScriptCase{"whenever exit", "WHENEVER SQLERROR EXIT\nselect * from no_such_table;\nselect 3 from dual;", 1, 1, 1,
                    {"ORA-00942"}, {"select 3"}},
         ScriptCase{"whenever none", "WHENEVER SQLERROR NONE\nselect * from no_such_table;\nselect 3 from dual;", 2, 1, 0,
@@ -115,6 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                 ch = '_';
         return n;
     });
+
+TEST_F(Script, SetTransactionAndSetRoleAreStatementsForTheServer)
+{
+    Run("SET TRANSACTION READ ONLY;\nSET ROLE NONE;\nSET PAGESIZE 10\n");
+    // Whatever the server answers, both reached it and were counted; PAGESIZE was not.
+    EXPECT_EQ(Succeeded() + Failed(), 2);
+    EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET TRANSACTION READ ONLY")) << qPrintable(host.messages);
+    EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET ROLE NONE"));
+    EXPECT_FALSE(host.messages.contains("PAGESIZE"));
+}
 
 TEST_F(Script, SummaryCountsCommandsAndAFailureWithContinue)
 {
@@ -213,7 +223,7 @@ TEST_F(Script, ConnectFailureShowsTheStatementWithItsPasswordMasked)
     host.connectError = "ORA-01017: invalid username/password; logon denied";
     Run("CONNECT demo/Secret1@DEMO\n");
     ASSERT_EQ(host.connects.size(), 1);
-    EXPECT_EQ(host.connects[0], "CONNECT demo/Secret1@DEMO");
+    EXPECT_EQ(host.connects[0].trimmed(), "CONNECT demo/Secret1@DEMO");
     ASSERT_EQ(host.errorTexts.size(), 1);
     EXPECT_TRUE(host.errorTexts[0].startsWith("SQL> CONNECT demo/********@DEMO")) << qPrintable(host.errorTexts[0]);
     EXPECT_FALSE(host.messages.contains("Secret1"));

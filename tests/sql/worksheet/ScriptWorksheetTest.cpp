@@ -10,6 +10,10 @@
 #include "data/grid/ucEditFlex.h"
 #include "sql/results/ucResults.h"
 #include "ora/OraSession.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "ora/OraParameters.h"
 #include "support/QtPrint.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -69,6 +73,7 @@ protected:
 TEST_F(ScriptSheet, RunAsScriptRunsThePiecesAndShowsTheTotals)
 {
     ws().show();
+    QObject::connect(&ws(), &ucWS::DBMSOutputEnableEvent, [this](bool on) { win.SetOutput(on, QString()); });
     Select("PROMPT departments\r\nselect dept_id from departments where dept_id = 10;\r\n"
            "select * from no_such_table;\r\nselect 1 from dual;\r\n");
     dialogs.Answer(Mb::Yes);   // run as script?
