@@ -50,6 +50,13 @@ QString ExecutionLog::ClosedFileName(const QDateTime& at)
     return QStringLiteral("log") + at.toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".txt");
 }
 
+void ExecutionLog::CloseCurrentFile(const QString& folder)
+{
+    const QString current = CurrentFile(folder);
+    if (QFileInfo::exists(current))
+        QFile::rename(current, QDir(folder).filePath(ClosedFileName(QDateTime::currentDateTime())));
+}
+
 void ExecutionLog::Write(const QString& folder, const Entry& e, bool unicode)
 {
     const QString text = EntryText(e);
@@ -57,7 +64,7 @@ void ExecutionLog::Write(const QString& folder, const Entry& e, bool unicode)
     const QString current = CurrentFile(folder);
     const QFileInfo info(current);
     if (info.exists() && info.size() >= RollOverBytes)
-        QFile::rename(current, QDir(folder).filePath(ClosedFileName(QDateTime::currentDateTime())));
+        CloseCurrentFile(folder);
     if (unicode) {
         const QString whole = (QFileInfo::exists(current) ? ReadTextFile(current) : QString()) + text;
         QSaveFile f(current);

@@ -28,6 +28,9 @@ public:
     // entry is appended as UTF-8 followed by one more line break.
     static void Write(const QString& folder, const Entry& e, bool unicode);
     static QString CurrentFile(const QString& folder);
+    // Moves the current file aside, so that a file is written in one encoding only (the
+    // options call this when "LogUnicode" changes).
+    static void CloseCurrentFile(const QString& folder);
     static QString ClosedFileName(const QDateTime& at);
     // The date-time as the system writes it: short date, long time.
     static QString DateTimeText(const QDateTime& at);

@@ -118,6 +118,11 @@ TEST(ExecutionLog, AnsiEntriesEndInTwoEmptyLinesUnicodeInOne)
     EXPECT_EQ(text.count("SQLWorkspace"), 2);
     EXPECT_TRUE(text.endsWith("Command Success\r\n\r\n"));
     EXPECT_FALSE(text.endsWith("\r\n\r\n\r\n"));
+
+    // A change of encoding starts a new file.
+    ExecutionLog::CloseCurrentFile(folder2);
+    EXPECT_FALSE(QFileInfo::exists(ExecutionLog::CurrentFile(folder2)));
+    EXPECT_EQ(QDir(folder2).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace

@@ -106,6 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
                    "CREATE TABLE script_regions (\n region_id NUMBER, -- the key; never empty\n"
                    " region_name VARCHAR2(25) /* a comment with a ; inside */\n);\nDROP TABLE script_regions;\n",
                    2, 0, 0, {"Command Success"}, {"ORA-"}},
+        ScriptCase{"short forms and quit", "PRO hi\nDEF a = 1\nUNDEF a\nVAR v NUMBER\nPRI v\nSET SERVEROUT ON\nQUIT\n"
+                   "select 8 from dual;", 7, 0, 0, {"hi\r\n", "SQL> VAR v NUMBER", "SQL> QUIT"}, {"select 8", "SQL> PRO"}},
+        ScriptCase{"whenever forms", "WHENEVER SQLERROR CONTINUE\nWHENEVER SQLERROR COMMIT\nWHENEVER OSERROR EXIT\n"
+                   "WHENEVER SQLERROR FOO\n", 2, 0, 0, {"SQL> WHENEVER SQLERROR COMMIT"}, {"OSERROR", "FOO"}},
+        ScriptCase{"start, sta and @@ look for files", "START no_file\nSTA no_file\n@@no_file\n", 0, 3, 3,
+                   {"SQL> START no_file", "SQL> STA no_file", "SQL> @@no_file", "File Not Found!"}, {}},
         ScriptCase{"exit directly before a semicolon", "select 6 from dual;\nEXIT;\nselect 7 from dual;", 2, 0, 0,
                    {"SQL> EXIT"}, {"select 7"}}),
     [](const ::testing::TestParamInfo<ScriptCase>& i) {

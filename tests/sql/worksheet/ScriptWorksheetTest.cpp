@@ -17,6 +17,7 @@
 #include "support/QtPrint.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,7 @@ class ScriptSheet : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ProgramFolder::Seed(); // as at start-up: sess_stat.xml and the other shipped files
         session = OraSession::Create();
         db = session->OpenDatabase("DEMO", "DEMO", "demo");
         session->BeginTrans();
