@@ -1460,14 +1460,14 @@ void SQLform::ButtonMenuClick(const QString& buttonKey, const QString& itemKey)
             else if (itemKey == QLatin1String("runplan"))
                 ws->RunPlan();
         } else if (buttonKey == QLatin1String("statistic")) {
-            // The statistics commands are the worksheet's own toolbar reactions.
-            const char* member = itemKey == QLatin1String("statistic") ? "LoadStat()"
-                : itemKey == QLatin1String("clear")                    ? "ClearStatistic()"
-                : itemKey == QLatin1String("delete")                   ? "DeleteStatCol()"
-                                                                       : "CopyAllStat()";
-            const int at = ws->metaObject()->indexOfMethod(member);
-            if (at >= 0)
-                ws->metaObject()->method(at).invoke(ws);
+            if (itemKey == QLatin1String("statistic"))
+                ws->LoadStat();
+            else if (itemKey == QLatin1String("clear"))
+                ws->ClearStatistic();
+            else if (itemKey == QLatin1String("delete"))
+                ws->DeleteStatCol();
+            else if (itemKey == QLatin1String("copy"))
+                ws->CopyAllStat();
         }
     } catch (const std::exception&) {
     }
