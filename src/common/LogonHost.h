@@ -33,6 +33,18 @@ public:
     virtual void OpenConnection(const QString& server, const QString& user, const QString& password,
                                 OraSessionPtr& session, OraDatabasePtr& database) = 0;
 
+    // Connects lForm to user/password@server and rebinds it; "" when connected, else the
+    // error text.
+    virtual QString ConnectClick(ChildWindow* lForm, const QString& lServername, const QString& lUsername,
+                                 const QString& lPassword)
+    {
+        (void)lForm;
+        (void)lServername;
+        (void)lUsername;
+        (void)lPassword;
+        return QStringLiteral("Connection Failed!");
+    }
+
     // Saves the connection after a logon (the saved-connection list).
     virtual void AddConnection() {}
 

@@ -48,7 +48,7 @@ public:
     void SetConnection(ChildWindow* lForm);
     // Empty on success, else the error text. An empty lUsername takes the fields.
     QString ConnectClick(ChildWindow* lForm, const QString& lServername, const QString& lUsername,
-                         const QString& lPassword);
+                         const QString& lPassword) override;
     // Raises OraError with the failure's text.
     void GetConnect();
     void ConnectButtonClick();

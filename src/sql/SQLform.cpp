@@ -402,6 +402,14 @@ QString SQLform::ReLoaddb(const QString& server, const QString& user, const QStr
     }
 }
 
+QString SQLform::ConnectClick(const QString& server, const QString& user, const QString& password)
+{
+    LogonHost* logon = LogonHost::Get();
+    if (!logon)
+        return QStringLiteral("Connection Failed!");
+    return logon->ConnectClick(this, server, user, password);
+}
+
 QString SQLform::reConnect()
 {
     LogonHost* logon = LogonHost::Get();
@@ -1452,14 +1460,14 @@ void SQLform::ButtonMenuClick(const QString& buttonKey, const QString& itemKey)
             else if (itemKey == QLatin1String("runplan"))
                 ws->RunPlan();
         } else if (buttonKey == QLatin1String("statistic")) {
-            // The statistics commands are the worksheet's own toolbar reactions.
-            const char* member = itemKey == QLatin1String("statistic") ? "LoadStat()"
-                : itemKey == QLatin1String("clear")                    ? "ClearStatistic()"
-                : itemKey == QLatin1String("delete")                   ? "DeleteStatCol()"
-                                                                       : "CopyAllStat()";
-            const int at = ws->metaObject()->indexOfMethod(member);
-            if (at >= 0)
-                ws->metaObject()->method(at).invoke(ws);
+            if (itemKey == QLatin1String("statistic"))
+                ws->LoadStat();
+            else if (itemKey == QLatin1String("clear"))
+                ws->ClearStatistic();
+            else if (itemKey == QLatin1String("delete"))
+                ws->DeleteStatCol();
+            else if (itemKey == QLatin1String("copy"))
+                ws->CopyAllStat();
         }
     } catch (const std::exception&) {
     }

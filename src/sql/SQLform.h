@@ -63,6 +63,7 @@ public:
     void RestorePanelState(const QStringList& texts) override;
     bool isDBMSOutputOn() const override { return m_output.isDBMSOutputOn; }
     void SetOutput(bool on, const QString& buffer) override;
+    QString ConnectClick(const QString& server, const QString& user, const QString& password) override;
     OraSessionPtr WindowSession() const override { return oraSession; }
     QWidget* WindowWidget() override { return this; }
     // The variables dialog over the list's named rows; true for Run.

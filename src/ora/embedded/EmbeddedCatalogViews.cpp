@@ -187,5 +187,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " STATUS VARCHAR2(8), SCHEMANAME VARCHAR2(128), OSUSER VARCHAR2(128), MACHINE VARCHAR2(64),"
                           " PROGRAM VARCHAR2(48), TYPE VARCHAR2(10), MODULE VARCHAR2(64), ACTION VARCHAR2(64), LOGON_TIME DATE)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
+    out << QStringLiteral("CREATE TEMP VIEW \"V$STATNAME\" AS SELECT 0 AS \"STATISTIC#\", 'logons cumulative' AS NAME, 1 AS CLASS"
+                          " UNION ALL SELECT 1, 'user commits', 1 UNION ALL SELECT 2, 'user rollbacks', 1"
+                          " UNION ALL SELECT 3, 'execute count', 64");
     return out;
 }

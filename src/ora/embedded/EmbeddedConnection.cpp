@@ -272,7 +272,12 @@ void EmbeddedConnection::RefreshSessionTables()
                  .arg(s.action.isEmpty() ? QStringLiteral("NULL") : Quote(s.action))
                  .arg(Quote(s.logon.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
     }
-    Exec(QStringLiteral("INSERT INTO temp.\"V$MYSTAT\" VALUES (%1, 0, 1), (%1, 1, 0), (%1, 2, 0)").arg(m_sid));
+    // The numbers are those of V$STATNAME.
+    Exec(QStringLiteral("INSERT INTO temp.\"V$MYSTAT\" VALUES (%1, 0, 1), (%1, 1, %2), (%1, 2, %3), (%1, 3, %4)")
+             .arg(m_sid)
+             .arg(m_userCommits)
+             .arg(m_userRollbacks)
+             .arg(m_executeCount));
 }
 
 [[noreturn]] void EmbeddedConnection::Raise(int rc, const QString& sql, int)
@@ -793,6 +798,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
+    ++m_executeCount;
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -836,6 +842,7 @@ void EmbeddedConnection::Begin()
 
 void EmbeddedConnection::Commit()
 {
+    ++m_userCommits;
     if (!m_inTrans)
         return;
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
@@ -851,6 +858,7 @@ void EmbeddedConnection::Commit()
 
 void EmbeddedConnection::Rollback()
 {
+    ++m_userRollbacks;
     if (!m_inTrans)
         return;
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -67,6 +67,8 @@ private:
     QStringList m_schemas;
     QStringList m_synonymViews;
     int m_sid = 0;
+    // This session's figures in V$MYSTAT.
+    qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
     bool m_dba = false;
     std::atomic<bool> m_running{false};

@@ -169,6 +169,18 @@ QString ScriptSplitter::NextScriptPiece(const QString& text, int start, int& end
             pos = i + 2; // past the quote or line feed reached (or past the end)
             continue;
         }
+        // A comment inside a statement ends nothing: its ";" and quotes are text. A "--"
+        // comment runs to its line feed, which is then looked at as any other.
+        if (c == QLatin1Char('-') && pos < len && d[pos] == QLatin1Char('-')) {
+            const int lf = int(text.indexOf(QLatin1Char('\n'), pos + 1));
+            pos = lf < 0 ? len + 1 : lf + 1;
+            continue;
+        }
+        if (c == QLatin1Char('/') && pos < len && d[pos] == QLatin1Char('*')) {
+            const int close = int(text.indexOf(QLatin1String("*/"), pos + 1));
+            pos = close < 0 ? len + 1 : close + 3;
+            continue;
+        }
         if (c == QLatin1Char(';'))
             terminator = true;
         else if (c == QLatin1Char('\n'))

@@ -123,6 +123,17 @@ void VariableList::AddAVar(const QString& name, const QString& value)
     m_rows.append(r);
 }
 
+void VariableList::DefineAVar(const QString& name, const QString& value)
+{
+    const int i = Find(name);
+    if (i < 0) {
+        AddAVar(name, value);
+        return;
+    }
+    m_rows[i].named = true;
+    m_rows[i].value = value;
+}
+
 void VariableList::DelAVar(const QString& name)
 {
     const int i = Find(name);

@@ -28,6 +28,9 @@ public:
     // A new row, or the value of an existing one.
     void AddAVar(const QString& name, const QString& value);
     void DelAVar(const QString& name);
+    // Lists name with value, replacing the value of a row already listed (DEFINE, "@"
+    // arguments): a script run again with other arguments gets the new ones.
+    void DefineAVar(const QString& name, const QString& value);
 
     QVector<Row>& Rows() { return m_rows; }
     const QVector<Row>& Rows() const { return m_rows; }

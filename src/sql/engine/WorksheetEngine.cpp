@@ -13,7 +13,8 @@ WorksheetEngine::WorksheetEngine(WorksheetHost& host, VariableList* variables)
       m_variables(host, variables ? *variables : VariableList::Shared()),
       m_call(*m_worker, m_state),
       m_executor(host, m_state, m_history, m_variables, m_call),
-      m_run(host, m_state, m_lock, m_block, m_executor, variables ? *variables : VariableList::Shared())
+      m_run(host, m_state, m_lock, m_block, m_executor, variables ? *variables : VariableList::Shared()),
+      m_script(host, m_state, m_executor, variables ? *variables : VariableList::Shared(), m_lock)
 {
 }
 

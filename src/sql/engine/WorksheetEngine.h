@@ -4,6 +4,7 @@
 #include "sql/engine/ExecutionLock.h"
 #include "sql/engine/RecordSetCall.h"
 #include "sql/engine/RunCommand.h"
+#include "sql/engine/ScriptRunner.h"
 #include "sql/engine/StatementBlock.h"
 #include "sql/engine/StatementExecutor.h"
 #include "sql/engine/StatementVariables.h"
@@ -52,6 +53,7 @@ public:
     ExecutionHistory& History() { return m_history; }
     RecordSetCall& Call() { return m_call; }
     RunCommand& Run() { return m_run; }
+    ScriptRunner& Script() { return m_script; }
 
 private:
     WorksheetHost& m_host;
@@ -64,4 +66,5 @@ private:
     RecordSetCall m_call;
     StatementExecutor m_executor;
     RunCommand m_run;
+    ScriptRunner m_script;
 };

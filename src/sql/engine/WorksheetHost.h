@@ -96,4 +96,31 @@ public:
 
     // Lets pending window messages run once.
     virtual void PumpMessages() = 0;
+
+    // --- what a script run needs besides -------------------------------------------------
+    virtual void SetEditorText(const QString& text) { (void)text; }
+    virtual void SetSaveFilename(const QString& path) { (void)path; }
+    virtual bool EditorIsChange() const { return false; }
+    virtual void SetEditorIsChange(bool changed) { (void)changed; }
+    // Keeps the user's keys out of the editor while a script selects piece after piece.
+    virtual void SetEditorReadOnly(bool readOnly) { (void)readOnly; }
+    // Loads a file into the editor as the worksheet's file (its changed flag cleared).
+    virtual void OpenFile(const QString& path) { (void)path; }
+    // The worksheet's file is now path (the window names the tab after it).
+    virtual void FileChangeEvent(const QString& path) { (void)path; }
+    // The worksheet's text was changed by something other than typing.
+    virtual void ChangeEvent() {}
+    // Refreshes the caret position panel.
+    virtual void RefreshCaretPanel() {}
+    // The window's server-output switch; buffer "" keeps the window's size.
+    virtual void SetServerOutput(bool on, const QString& buffer) { (void)on, (void)buffer; }
+    // The Script Error dialog over text with the caret at caret: -1 Terminate, 0 Ignore All
+    // Errors, 1 Continue; exitOnly offers Terminate alone.
+    virtual int ShowScriptError(const QString& text, int caret, bool exitOnly)
+    {
+        (void)text, (void)caret, (void)exitOnly;
+        return -1;
+    }
+    // A failure that ends a script run at once.
+    virtual void ShowScriptFailure(const QString& description) { (void)description; }
 };

@@ -2,6 +2,8 @@
 
 #include "ora/OraPtr.h"
 
+#include <QString>
+
 // Run state of one worksheet that the run, the executor and the worksheet's commands share.
 struct WorksheetRunState {
     bool RecordHistory = true;   // every statement run gets a history row
@@ -12,4 +14,9 @@ struct WorksheetRunState {
     qint64 AffectedRows = 0;     // rows of the last plain statement
     bool isQueryCancelled = false;
     OraDynasetPtr sqldynaset;    // the result set the last query opened
+    // Script runs: pieces that succeeded (commands count) and failed, and the extension
+    // "@" names without a "." get; the suffix lasts beyond the run.
+    int ScriptSucceeded = 0;
+    int ScriptFailed = 0;
+    QString ScriptSuffix = QStringLiteral("SQL");
 };

@@ -4,7 +4,14 @@
 #include "controls/editor/rtCM.h"
 #include "data/grid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
+#include "common/FieldText.h"
+#include "common/SqlScan.h"
+#include "common/TextTrim.h"
+#include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "ora/OraParameters.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
@@ -156,6 +163,7 @@ ucResults::Pane* ucResults::LoadPane(int index)
         return -1;
     };
     connect(g, &ucEditFlex::EnterCell, this, &ucResults::EnterCell);
+    connect(g, &ucEditFlex::RowChange, this, [this, paneOf] { OnPaneRowChange(paneOf()); });
     connect(g, &ucEditFlex::Change, this, &ucResults::Change);
     connect(g, &ucEditFlex::ViewModeChange, this, &ucResults::ViewModeChange);
     connect(g, &ucEditFlex::MouseUp, this,
@@ -626,6 +634,135 @@ void ucResults::ClearResults()
     m_activePane = 0;
 }
 
+QString ucResults::GetAliasName(const QString& sql)
+{
+    QString t = sql;
+    t.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    t = t.toUpper();
+    const int from = int(t.indexOf(QLatin1String(" FROM ")));
+    const int p = (from < 0 ? 0 : from + 1) + 6;
+    int end = 0;
+    GetNextWord(t, p, end);
+    return TrimAll(GetNextWord(t, end, end));
+}
+
+namespace {
+// Binds name on db as text, or Null.
+void BindText(const OraDatabasePtr& db, const QString& name, bool null, const QString& value)
+{
+    if (!db)
+        return;
+    db->Parameters().Remove(name);
+    db->Parameters().Add(name, null ? OraValue() : OraValue(value), 1);
+}
+} // namespace
+
+void ucResults::RunMasterDetail(const QString& sqlQuery, const OraDatabasePtr& pOradatabase,
+                                const OraSessionPtr& poraSession)
+{
+    ClearResults();
+    gMasterDetail = true;
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    try {
+        if (!m_host)
+            throw std::runtime_error("Object variable not set");
+        const QString upperAll = sqlQuery.toUpper();
+        for (const QString& piece : sqlQuery.split(QStringLiteral("\r\n\r\n"))) {
+            if (piece.isEmpty())
+                continue;
+            QString error;
+            int pos = 0;
+            OraDynasetPtr dyn = m_host->ExecuteSQLStmt(piece, error, pos);
+            if (!error.isEmpty()) {
+                dyn.reset();
+            } else if (dyn) {
+                const QString alias = GetAliasName(piece);
+                OraFields& fields = dyn->Fields();
+                for (int i = 0; i < fields.Count(); ++i) {
+                    const QString name = alias + QStringLiteral("__") + fields[i].Name();
+                    if (upperAll.contains(QLatin1Char(':') + name))
+                        BindText(pOradatabase, name, dyn->IsEOF(), dyn->IsEOF() ? QString() : GetFieldText(dyn, i));
+                }
+            }
+            AddDynaset(dyn, pOradatabase, poraSession, piece, false, QString(), QString(), false);
+        }
+    } catch (const std::exception& e) {
+        const auto* o = dynamic_cast<const OraError*>(&e);
+        Dialogs::Get().MsgBox(o ? o->Description() : QString::fromUtf8(e.what()), Mb::OKOnly);
+    }
+}
+
+void ucResults::RefreshDetails(int a)
+{
+    if (a < 0 || a >= m_paneCount || a >= m_panes.size())
+        return;
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    try {
+        Pane* master = m_panes[a];
+        const QString alias = GetAliasName(master->editor->Text());
+        ucEditFlex* g = master->grid;
+        const bool empty = g->rows() <= 1;
+        for (int i = 1; i < g->cols(); ++i) {
+            const QString name = alias + QStringLiteral("__") + g->TextMatrix(0, i);
+            for (int j = a + 1; j < m_paneCount && j < m_panes.size(); ++j) {
+                if (m_panes[j]->editor->Text().toUpper().contains(QLatin1Char(':') + name)) {
+                    BindText(g->oraDatabase, name, empty, empty ? QString() : g->TextMatrix(g->Row(), i));
+                    break;
+                }
+            }
+        }
+        const QString marker = QLatin1Char(':') + alias + QStringLiteral("__");
+        for (int c = a + 1; c < m_paneCount && c < m_panes.size(); ++c) {
+            Pane* p = m_panes[c];
+            if (!p->editor->Text().toUpper().contains(marker))
+                continue;
+            QString error;
+            int pos = 0;
+            OraDynasetPtr dyn = m_host ? m_host->ExecuteSQLStmt(p->editor->Text(), error, pos) : nullptr;
+            if (!error.isEmpty() || !dyn) {
+                p->editor->SetSelStart(std::max(0, pos));
+                SelectErrorToken(p->editor, std::max(0, pos));
+                continue;
+            }
+            p->grid->SetDynaset(dyn, p->grid->oraDatabase, p->grid->oraSession);
+            p->grid->Refresh(false);
+            p->grid->HighlightCell();
+            p->grid->setEnabled(true);
+            QCoreApplication::processEvents();
+            RefreshDetails(c);
+        }
+    } catch (const std::exception& e) {
+        const auto* o = dynamic_cast<const OraError*>(&e);
+        Dialogs::Get().MsgBox(o ? o->Description() : QString::fromUtf8(e.what()), Mb::OKOnly);
+    }
+}
+
+void ucResults::EnableAllPanes()
+{
+    for (Pane* p : m_panes)
+        p->grid->setEnabled(true);
+}
+
+void ucResults::OnPaneRowChange(int i)
+{
+    if (!gMasterDetail || m_isRefreshingDetails || i < 0)
+        return;
+    m_isRefreshingDetails = true;
+    RefreshDetails(i);
+    EnableAllPanes();
+    m_isRefreshingDetails = false;
+    if (i < m_panes.size()) {
+        m_panes[i]->grid->setFocus();
+        if (QWidget* inner = m_panes[i]->grid->GetFlex())
+            inner->setFocus();
+    }
+    m_activePane = i;
+    emit EnterCell();
+}
+
 void ucResults::ClearObjects()
 {
     ClearResults();
@@ -674,6 +811,12 @@ void ucResults::RunPane(int i, bool runAsReport)
             QCoreApplication::processEvents();
         } else {
             SelectErrorToken(p->editor, std::max(0, pos));
+        }
+        if (gMasterDetail && !m_isRefreshingDetails) {
+            m_isRefreshingDetails = true;
+            RefreshDetails(i);
+            EnableAllPanes();
+            m_isRefreshingDetails = false;
         }
     } catch (const std::exception& e) {
         const auto* o = dynamic_cast<const OraError*>(&e);

@@ -40,6 +40,13 @@ public:
                     const QString& string02 = QString(), bool runAsReport = false);
     // Back to the single empty pane 0; the next AddDynaset reuses it.
     void ClearResults();
+
+    // SELECT statements separated by blank lines, one pane each; a later statement refers
+    // to a column of an earlier one's current row as :ALIAS__COLUMN, bound as text. Moving
+    // to another row of a pane runs its details again.
+    void RunMasterDetail(const QString& sqlQuery, const OraDatabasePtr& pOradatabase, const OraSessionPtr& poraSession);
+    // The word after the table of the first FROM, upper case; possibly empty.
+    static QString GetAliasName(const QString& sql);
     // ClearResults, then releases pane 0's database objects.
     void ClearObjects();
     // Pane 0 active, focused, scrolled to the top.
@@ -193,6 +200,9 @@ private:
     void PlaceFrame();
     void PlaceScrollBarAndToolbar(int frameHeight);
     void RunActivePane();
+    void RefreshDetails(int a);
+    void EnableAllPanes();
+    void OnPaneRowChange(int i);
     // From the error position up to the next blank, tab or line feed.
     void SelectErrorToken(rtCM* editor, int position);
     void ShowPaneScrollBars(int i);

@@ -34,6 +34,15 @@ public:
     virtual OraSessionPtr WindowSession() const = 0;
     // Owner of the dialogs the worksheet opens.
     virtual QWidget* WindowWidget() = 0;
+    // Moves the window and its worksheets to a session of user/password@server (a CONNECT
+    // statement); "" when connected, else the error text.
+    virtual QString ConnectClick(const QString& server, const QString& user, const QString& password)
+    {
+        (void)server;
+        (void)user;
+        (void)password;
+        return QStringLiteral("Connection Failed!");
+    }
     // The program's variables dialog over the list's named rows; true for Run.
     virtual bool ShowVariablesDialog(VariableList& list)
     {

@@ -1,27 +1,39 @@
 #include "sql/worksheet/ucWS.h"
 
+#include "common/Clipboard.h"
 #include "common/TextFiles.h"
+#include "common/TextTrim.h"
+#include "common/MainOptions.h"
 #include "common/ProgramState.h"
 #include "common/modProperties.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
+#include "controls/sqltext/SqlFormatter.h"
 #include "dba/plan/ucPlan.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
+#include "sql/engine/ConnectText.h"
+#include "sql/engine/ExecutionLog.h"
 #include "sql/engine/RecordSetCall.h"
 #include "sql/engine/ScriptSplitter.h"
+#include "sql/engine/SqlTextTransforms.h"
 #include "sql/engine/StatementKind.h"
+#include "sql/engine/TextRows.h"
 #include "sql/engine/TransactionState.h"
 #include "sql/engine/WorksheetEngine.h"
 #include "sql/results/ResultGridRoutines.h"
 #include "sql/results/ucResults.h"
 #include "sql/engine/ucMyVariable.h"
 #include "sql/worksheet/QueryBuilderPane.h"
+#include "sql/worksheet/StatisticsTab.h"
 #include "sql/worksheet/WorksheetStatusText.h"
 #include "sql/worksheet/WorksheetToolbar.h"
 #include "sql/worksheet/WorksheetWindow.h"
@@ -70,6 +82,7 @@ ucWS::ucWS(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("ucWS"));
     CreatePanes();
     m_engine = std::make_unique<WorksheetEngine>(*this);
+    m_statistics = std::make_unique<StatisticsTab>(m_stat);
     m_loadingTimer = new QTimer(this);
     m_loadingTimer->setInterval(100);
     connect(m_loadingTimer, &QTimer::timeout, this, &ucWS::OnLoadingTick);
@@ -143,13 +156,28 @@ void ucWS::CreatePanes()
     // The editor.
     connect(m_editor, &rtCM::KeyDown, this, [this](int key, int mods) {
         emit KeyDown(key, mods);
-        // Ctrl alone: Enter runs, R runs as a report.
+        // Ctrl alone: Enter runs, R runs as a report, T formats the statement at the caret,
+        // M runs the selection as master and detail queries.
         if (mods != 2)
             return;
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == 13) {
             QTimer::singleShot(0, this, [this] { RunSQL(QString(), true); });
         } else if (key == Qt::Key_R) {
             QTimer::singleShot(0, this, [this] { TBClick(QStringLiteral("runreport")); });
+        } else if (key == Qt::Key_T) {
+            QTimer::singleShot(0, this, [this] { FormatCurrentSQL(); });
+        } else if (key == Qt::Key_M) {
+            QTimer::singleShot(0, this, [this] {
+                QString sql = SelText();
+                if (sql.isEmpty())
+                    sql = TrimAll(GetLibSQL(QString()));
+                if (sql.isEmpty())
+                    Dialogs::Get().MsgBox(
+                        QStringLiteral("Please select the statements that you want to run as Master and Detail queries."),
+                        Mb::OKOnly, QString(), this);
+                else
+                    RunMasterDetail(sql);
+            });
         }
     });
     connect(m_editor, &rtCM::Change, this, [this] { emit Change(); });
@@ -230,7 +258,7 @@ void ucWS::InitControl()
         for (const char* key : {"Open", "Save", "saveas", "run2", "run_script", "first", "next1", "all", "browse",
                                 "export"})
             SetTBEnabled(QString::fromLatin1(key), true);
-        m_scriptSuffix = QStringLiteral("SQL");
+        m_engine->State().ScriptSuffix = QStringLiteral("SQL");
         m_history->SetRows(0);
         m_plan->oraDatabase = oraDatabase;
         m_plan->oraSession = oraSession;
@@ -302,6 +330,12 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     password = pass;
     username = user;
     servername = server;
+    Step([&] {
+        // the object selector beside the editor belongs to the old connection
+        SetTBValue(QStringLiteral("TABLE"), 0);
+        SetTBValue(QStringLiteral("FIELD"), 0);
+    });
+    Step([&] { m_results->Reset(); });
     Step([&] { m_results->ClearResults(); });
     oraDatabase = database;
     Step([&] { m_variables->ClearVariables(); });
@@ -312,9 +346,13 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     if (m_editor->ZareZavMode() > 0)
         m_editor->oraDatabase = database;
     m_plan->oraSession = oraSession;
+    m_plan->sqldynaset.reset();
     m_plan->username = user;
     m_plan->password = pass;
     m_plan->servername = server;
+    m_plan->ColorIndex = ColorIndex;
+    m_plan->isSelectAnyTable = isSelectAnyTable;
+    m_editor->sqldynaset = nullptr;
     PumpMessages();
 }
 
@@ -457,6 +495,8 @@ void ucWS::TBClick(const QString& key)
                 RollbackWork();
         } else if (key == QLatin1String("editable")) {
             m_results->SetEditable(true);
+        } else if (key == QLatin1String("statistic")) {
+            LoadStat();
         } else if (key == QLatin1String("PLAN")) {
             RunPlan();
         } else if (key == QLatin1String("ShowWorkspace")) {
@@ -508,9 +548,164 @@ void ucWS::RunPlan()
 
 void ucWS::RunAsScript()
 {
-    // Script runs come with the script interpreter; until then the selection runs
-    // statement by statement as a normal run would.
-    RunSQL(SelText(), true);
+    QString summary;
+    bool ran = false;
+    {
+        WaitCursor wait;
+        ran = m_engine->Script().RunAsScript(summary);
+    }
+    if (!ran)
+        return;
+    Dialogs::Get().MsgBox(summary, Mb::OKOnly, QString(), this);
+    FocusEditor();
+}
+
+namespace {
+// Selects the block the last GetStatementAtCaret recorded; its first and last line.
+void SelectBlock(rtCM* editor, const StatementBlock& b, int& firstLine, int& lastLine)
+{
+    editor->SetSelStart(b.gBlockStart);
+    editor->SetSelLength(qMax(b.gBlockEnd - b.gBlockStart + 1, 0));
+    editor->GetSelStartEnd(firstLine, lastLine);
+}
+} // namespace
+
+void ucWS::ChangeSQLCase(bool pLower)
+{
+    int first = 0, last = 0;
+    try {
+        const int caret = SelStart();
+        int start = 0;
+        m_engine->GetStatementAtCaret(Text(), caret, start);
+        SelectBlock(m_editor, m_engine->Block(), first, last);
+        const QString block = m_editor->SelText();
+        m_editor->SetSelText(SqlTextTransforms::ChangeCase(block, pLower));
+        m_editor->SetSelStart(caret);
+        m_editor->SetSelLength(0);
+        m_editor->ReHighlightRow(first - 1, last + 1);
+    } catch (const std::exception& e) {
+        Step([&] { m_editor->ReHighlightRow(first, last); });
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::MergeSQLToLine()
+{
+    int first = 0, last = 0;
+    try {
+        int start = 0;
+        m_engine->GetStatementAtCaret(Text(), SelStart(), start);
+        SelectBlock(m_editor, m_engine->Block(), first, last);
+        m_editor->SetSelText(SqlTextTransforms::MergeToLine(m_editor->SelText()));
+        m_editor->SetSelStart(m_engine->Block().gBlockStart);
+        m_editor->SetSelLength(0);
+        m_editor->ReHighlightRow(first - 1, last + 1);
+    } catch (const std::exception& e) {
+        Step([&] { m_editor->ReHighlightRow(first - 1, last + 1); });
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::FormatCurrentSQL()
+{
+    try {
+        int start = 0;
+        m_engine->GetStatementAtCaret(Text(), SelStart(), start);
+        WaitCursor wait;
+        PumpMessages();
+        LockExecute(true);
+        int first = 0, last = 0;
+        SelectBlock(m_editor, m_engine->Block(), first, last);
+        const QString block = m_editor->SelText();
+        m_editor->SetSelText(FormatSQLText(block, 1, qint32(block.size()), QString()) + QStringLiteral("\r\n"));
+        m_editor->SetSelStart(m_engine->Block().gBlockStart);
+        m_editor->SetSelLength(0);
+        m_editor->ReHighlightRow();
+        LockExecute(false);
+    } catch (const std::exception& e) {
+        Step([&] { LockExecute(false); });
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::LoadStat()
+{
+    PumpMessages();
+    SelectTab(QStringLiteral("statistics"));
+    ShowTabPane(QStringLiteral("statistics"));
+    try {
+        WaitCursor wait;
+        PumpMessages();
+        m_statistics->LoadStat(oraDatabase);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucWS::ClearStatistic()
+{
+    SelectTab(QStringLiteral("statistics"));
+    m_statistics->ClearStatistic();
+}
+
+void ucWS::DeleteStatCol()
+{
+    SelectTab(QStringLiteral("statistics"));
+    m_statistics->DeleteStatCol();
+}
+
+void ucWS::CopyAllStat()
+{
+    QString text;
+    {
+        WaitCursor wait;
+        PumpMessages();
+        text = m_statistics->AllStatText();
+    }
+    CopyTextToClipboard(text);
+}
+
+void ucWS::SetEditorText(const QString& text)
+{
+    const bool locked = m_editor->Locked();
+    m_editor->SetLocked(false);
+    m_editor->SetText(text);
+    m_editor->SetLocked(locked);
+}
+
+void ucWS::SetEditorReadOnly(bool readOnly) { m_editor->SetLocked(readOnly); }
+
+void ucWS::SetServerOutput(bool on, const QString& buffer)
+{
+    if (gParent)
+        Step([&] { gParent->SetOutput(on, buffer); });
+}
+
+int ucWS::ShowScriptError(const QString& text, int caret, bool exitOnly)
+{
+    // The Script Error dialog: Abort terminates, Retry continues, Ignore ignores every
+    // later error of the run.
+    (void)caret;
+    const QString title = QStringLiteral("Script Error");
+    if (exitOnly) {
+        Dialogs::Get().MsgBox(text, Mb::OKOnly | Mb::Critical, title, this);
+        return -1;
+    }
+    switch (Dialogs::Get().MsgBox(text + QStringLiteral("\r\n\r\nAbort: terminate the script. Retry: continue. "
+                                                         "Ignore: ignore all errors."),
+                                  Mb::AbortRetryIgnore | Mb::Critical, title, this)) {
+    case Mb::Retry:
+        return 1;
+    case Mb::Ignore:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+void ucWS::ShowScriptFailure(const QString& description)
+{
+    Dialogs::Get().MsgBox(description, Mb::OKOnly, QString(), this);
 }
 
 void ucWS::CommitWork()
@@ -644,12 +839,29 @@ void ucWS::RunQueryBuilder()
 
 void ucWS::RunMasterBuilder()
 {
-    // Master-detail runs come with the master-detail result panel.
     if (!m_masterBuilder)
         return;
     const QString sql = m_masterBuilder->GetSQL();
     if (!sql.trimmed().isEmpty())
-        RunSQL(sql, true);
+        RunMasterDetail(sql);
+}
+
+void ucWS::RunMasterDetail(const QString& sql)
+{
+    try {
+        QString text = sql;
+        bool single = true;
+        for (QChar c : TrimAll(text))
+            if (IsBlankChar(c))
+                single = false;
+        // One word stands for the script-library text of the word at the caret.
+        if (single)
+            text = TrimAll(GetLibSQL(QString()));
+        SelectTab(QStringLiteral("results"));
+        m_results->RunMasterDetail(text, oraDatabase, Session());
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+    }
 }
 
 void ucWS::CopyPlan()
@@ -856,9 +1068,12 @@ void ucWS::SetSaveFilename(const QString& path) { m_editor->SaveFilename = path;
 
 void ucWS::OpenFile(const QString& file)
 {
+    const bool locked = m_editor->Locked();
+    m_editor->SetLocked(false);
     m_editor->SaveFilename = file;
     m_editor->OpenFile(file);
     m_editor->isChange = false;
+    m_editor->SetLocked(locked);
 }
 
 // --- panes, tabs and the splitter ---------------------------------------------------------
@@ -918,8 +1133,11 @@ void ucWS::ShowTabPane(const QString& key)
     QWidget* shown = PaneOf(key);
     if (!shown)
         return;
-    if (key == QLatin1String("statistics"))
-        m_statisticsLoaded = true; // the statistic names come with the statistics tab
+    if (key == QLatin1String("statistics")) {
+        WaitCursor wait;
+        PumpMessages();
+        m_statistics->LoadStatNames(ProgramFolder::File(QStringLiteral("sess_stat.xml")), oraDatabase);
+    }
     for (const QString& k : TabKeys()) {
         QWidget* p = PaneOf(k);
         if (p != shown)
@@ -1110,29 +1328,111 @@ void ucWS::AddDynaset(const OraDynasetPtr& dynaset, const QString& sql, bool run
 
 void ucWS::ResetResultIndex() { m_results->ResetIndex(); }
 
-QString ucWS::FormatRowsAsText(const OraDynasetPtr&)
+QString ucWS::FormatRowsAsText(const OraDynasetPtr& dynaset)
 {
-    // Text output of rows comes with script runs.
-    return QString();
+    return TextRows::FormatRowsAsText(dynaset, [this] { PumpMessages(); });
 }
 
 ucMyGrid* ucWS::HistoryGrid() { return m_history; }
 ucMyVariable* ucWS::VariablePanel() { return m_variables; }
 
-QString ucWS::DescribeCommand(const QString& objectName)
+namespace {
+ucWS::DescribeOpenerFn& DescribeOpener()
 {
-    return QStringLiteral("Describe is not available for ") + objectName;
+    static ucWS::DescribeOpenerFn opener;
+    return opener;
 }
 
-QString ucWS::ConnectCommand(const QString&) { return QStringLiteral("CONNECT is not available in a worksheet."); }
+// A name part as the dictionary holds it: quoted names keep their case.
+QString DictionaryName(QString part)
+{
+    part = part.trimmed();
+    if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
+        return part.mid(1, part.size() - 2);
+    return part.toUpper();
+}
+
+QString Quoted(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+} // namespace
+
+void ucWS::SetDescribeOpener(DescribeOpenerFn opener) { DescribeOpener() = std::move(opener); }
+
+QString ucWS::DescribeCommand(const QString& objectName)
+{
+    if (!oraDatabase)
+        return QStringLiteral("Not connected.");
+    QString owner, name = objectName;
+    const int dot = int(objectName.indexOf(QLatin1Char('.')));
+    if (dot > 0) {
+        owner = DictionaryName(objectName.left(dot));
+        name = objectName.mid(dot + 1);
+    }
+    name = DictionaryName(name);
+    const QString me = username.toUpper();
+    DescribeRequest r;
+    try {
+        QString sql = QStringLiteral("select owner, object_name, object_type from all_objects where object_name = ") +
+                      Quoted(name);
+        if (!owner.isEmpty())
+            sql += QStringLiteral(" and owner = ") + Quoted(owner);
+        sql += QStringLiteral(" order by decode(owner, ") + Quoted(me) + QStringLiteral(", 0, 'PUBLIC', 1, 2)");
+        oraDatabase->LastServerErrReset();
+        OraDynasetPtr d = oraDatabase->CreateDynaset(sql, 4);
+        if (d->IsEOF())
+            return QStringLiteral("ORA-04043: object ") + objectName + QStringLiteral(" does not exist");
+        r.owner = d->Fields()[0].Value().ToString();
+        r.name = d->Fields()[1].Value().ToString();
+        r.type = d->Fields()[2].Value().ToString();
+    } catch (const std::exception& e) {
+        return ExceptionText(e);
+    }
+    r.session = Session();
+    r.database = oraDatabase;
+    r.server = servername;
+    r.user = username;
+    r.password = password;
+    r.editorText = Text();
+    r.caret = SelStart();
+    r.colorIndex = ColorIndex;
+    r.selectAnyTable = isSelectAnyTable;
+    if (!DescribeOpener())
+        return QStringLiteral("No describe window is available for ") + r.owner + QLatin1Char('.') + r.name;
+    return DescribeOpener()(r);
+}
+
+QString ucWS::ConnectCommand(const QString& statement)
+{
+    ConnectText::Parts parts;
+    if (!ConnectText::Parse(statement, parts) || !gParent)
+        return ConnectText::FailedText();
+    return gParent->ConnectClick(parts.server, parts.user, parts.password);
+}
 
 bool ucWS::BindBuilderVariables(const OraDatabasePtr&, ucMyVariable*) { return false; }
 
 bool ucWS::ShowVariablesDialog(VariableList& list) { return gParent && gParent->ShowVariablesDialog(list); }
 
-bool ucWS::WriteLogEnabled() const { return false; }
+bool ucWS::WriteLogEnabled() const { return gWriteLog == 1; }
 
-void ucWS::WriteExecutionLog(const QString&, const QString&, const QDateTime&, const QDateTime&, bool) {}
+void ucWS::WriteExecutionLog(const QString& statement, const QString& result, const QDateTime& start,
+                             const QDateTime& end, bool hasVariables)
+{
+    ExecutionLog::Entry e;
+    e.workspace = m_editor->SaveFilename;
+    e.start = start;
+    e.end = end;
+    e.username = username;
+    e.servername = servername;
+    e.statement = statement;
+    e.result = result;
+    e.hasVariables = hasVariables;
+    if (hasVariables)
+        Step([&] {
+            for (int i = 1; i < m_variables->RowCount(); ++i)
+                e.variables.append({m_variables->TextMatrix(i, 1), m_variables->TextMatrix(i, 2)});
+        });
+    Step([&] { ExecutionLog::Write(ProgramFolder::File(QStringLiteral("logs")), e, gLogUnicode == 1); });
+}
 
 void ucWS::ExecuteStart(bool allowCancel)
 {

@@ -13,11 +13,13 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QTabBar;
 class QTimer;
 class QueryBuilderPane;
+class StatisticsTab;
 class WorksheetEngine;
 class WorksheetToolbar;
 class WorksheetWindow;
@@ -55,6 +57,22 @@ public:
     // 0 SQL editor, 2 query builder, 3 master-detail builder.
     int EditorMode() const;
 
+    // What DESC hands the describe window: the object found on the server and the
+    // worksheet's connection.
+    struct DescribeRequest {
+        OraSessionPtr session;
+        OraDatabasePtr database;
+        QString server, user, password;
+        QString owner, name, type;
+        QString editorText;
+        int caret = 0;
+        int colorIndex = -1;
+        bool selectAnyTable = false;
+    };
+    // The program installs the describe window's opener; "" when it opened, else the error.
+    using DescribeOpenerFn = std::function<QString(const DescribeRequest&)>;
+    static void SetDescribeOpener(DescribeOpenerFn opener);
+
     // The window's session holds uncommitted work (from any of its worksheets).
     bool isUpdated() const;
     bool isQueryCancelled() const;
@@ -88,6 +106,21 @@ public:
     // Ends the statement that runs and drops the rest of the run.
     void Stop();
     void RunPlan();
+    // The statement block at the caret rewritten in place: upper or lower case outside
+    // literals and comments, merged onto one line, or formatted.
+    void ChangeSQLCase(bool pLower);
+    void MergeSQLToLine();
+    void FormatCurrentSQL();
+    // The Statistics tab: a snapshot of the session's statistics into a new column, the
+    // removal of all or the current snapshot column, and the table to the clipboard.
+    void LoadStat();
+    void ClearStatistic();
+    void DeleteStatCol();
+    void CopyAllStat();
+    // The statements as master and detail queries in the result panel.
+    void RunMasterDetail(const QString& sql);
+    // Runs the selection as a script and shows the totals.
+    void RunAsScript();
     void CommitWork();
     void RollbackWork();
     void ShowWorkspace();
@@ -141,9 +174,9 @@ public:
     bool isChange() const;
     void SetIsChange(bool changed);
     QString SaveFilename() const override;
-    void SetSaveFilename(const QString& path);
+    void SetSaveFilename(const QString& path) override;
     // Loads a file into the editor as the worksheet's file.
-    void OpenFile(const QString& file);
+    void OpenFile(const QString& file) override;
 
     // --- panes, tabs and the splitter -----------------------------------------------------
     rtCM* rtCM1() const { return m_editor; }
@@ -218,6 +251,16 @@ public:
     QList<QWidget*> LockControls() override;
     QWidget* TabStrip() override;
     void PumpMessages() override;
+    void SetEditorText(const QString& text) override;
+    bool EditorIsChange() const override { return isChange(); }
+    void SetEditorIsChange(bool changed) override { SetIsChange(changed); }
+    void SetEditorReadOnly(bool readOnly) override;
+    void FileChangeEvent(const QString& path) override { emit FileChange(path); }
+    void ChangeEvent() override { emit Change(); }
+    void RefreshCaretPanel() override { GetCurrentLine(); }
+    void SetServerOutput(bool on, const QString& buffer) override;
+    int ShowScriptError(const QString& text, int caret, bool exitOnly) override;
+    void ShowScriptFailure(const QString& description) override;
 
 signals:
     // A file dropped on the editor asks to be opened.
@@ -254,7 +297,6 @@ private:
     void CreateBuilder(bool master);
     void RunQueryBuilder();
     void RunMasterBuilder();
-    void RunAsScript();
     void FollowSession();
     void OnLoadingTick();
     QString StatementForCommand() const;
@@ -280,8 +322,7 @@ private:
     QStringList m_savedPanelTexts;
     int m_savedRunIcon = 0;
     bool m_isShown = false;
-    bool m_statisticsLoaded = false;
-    QString m_scriptSuffix = QStringLiteral("SQL");
+    std::unique_ptr<StatisticsTab> m_statistics;
     QTimer* m_loadingTimer = nullptr;
     qint64 m_loadingStart = 0;
     bool m_loadingShown = false;

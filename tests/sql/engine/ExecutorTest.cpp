@@ -67,7 +67,7 @@ TEST_F(Demo, QueryWithAndParenthesesAddResultPanes)
 TEST_F(Demo, ScriptAndDetailRunsAddNoPane)
 {
     EXPECT_EQ(Exec("select 1 from dual", true, true).result, QString());
-    EXPECT_TRUE(host.messages.contains("<rows>\r\n"));
+    EXPECT_TRUE(host.messages.contains("1 rows selected\r\n\r\n"));
     EXPECT_TRUE(host.events.contains("messages tab"));
     EXPECT_EQ(Exec("select 1 from dual", false, false, true).result, QString());
     EXPECT_TRUE(host.dynasets.isEmpty());

@@ -4,11 +4,13 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
+#include "sql/engine/TextRows.h"
 #include "sql/engine/VariableList.h"
 #include "sql/engine/WorksheetHost.h"
 #include "sql/engine/ucMyVariable.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 #include <QWidget>
 
@@ -58,6 +60,7 @@ public:
     QStringList describes;
     QStringList connects;
     QString describeError;
+    QString connectError;
     std::function<bool(VariableList&)> variablesDialog; // null: cancel
     int dialogShown = 0;
     bool writeLog = false;
@@ -85,7 +88,7 @@ public:
     }
     void FocusEditor() override {}
     QString GetLibSQL(const QString& name) override { return library.value(name); }
-    QString SaveFilename() const override { return QString(); }
+    QString SaveFilename() const override { return saveFile; }
     int MessagesLength() const override { return int(messages.size()); }
     void ClearMessages() override { messages.clear(); }
     void AddMessageText(const QString& text) override { messages += text; }
@@ -134,7 +137,7 @@ public:
         dynasetSql << sql;
     }
     void ResetResultIndex() override {}
-    QString FormatRowsAsText(const OraDynasetPtr&) override { return QStringLiteral("<rows>"); }
+    QString FormatRowsAsText(const OraDynasetPtr& d) override { return TextRows::FormatRowsAsText(d); }
     ucMyGrid* HistoryGrid() override { return history.get(); }
     ucMyVariable* VariablePanel() override { return variables.get(); }
     QString DescribeCommand(const QString& name) override
@@ -145,7 +148,7 @@ public:
     QString ConnectCommand(const QString& statement) override
     {
         connects << statement;
-        return QString();
+        return connectError;
     }
     bool BindBuilderVariables(const OraDatabasePtr&, ucMyVariable*) override { return false; }
     bool ShowVariablesDialog(VariableList& list) override
@@ -176,4 +179,41 @@ public:
     QList<QWidget*> LockControls() override { return {tabs.get(), other.get()}; }
     QWidget* TabStrip() override { return tabs.get(); }
     void PumpMessages() override { QCoreApplication::processEvents(); }
+
+    // Script runs.
+    QString saveFile;
+    bool isChange = false;
+    bool readOnly = false;
+    QStringList fileChanges;
+    QStringList outputSwitches; // "on <buffer>" / "off"
+    QList<int> errorAnswers;    // answers of the Script Error dialog in turn; none: Continue
+    QStringList errorTexts;
+    QList<bool> errorExitOnly;
+    QStringList failures;
+    void SetEditorText(const QString& text) override { editor = text; }
+    void SetSaveFilename(const QString& path) override { saveFile = path; }
+    bool EditorIsChange() const override { return isChange; }
+    void SetEditorIsChange(bool c) override { isChange = c; }
+    void SetEditorReadOnly(bool on) override { readOnly = on; }
+    void OpenFile(const QString& path) override
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        editor = QString::fromUtf8(f.readAll());
+        saveFile = path;
+        isChange = false;
+    }
+    void FileChangeEvent(const QString& path) override { fileChanges << path; }
+    void SetServerOutput(bool on, const QString& buffer) override
+    {
+        outputSwitches << (on ? QStringLiteral("on ") + buffer : QStringLiteral("off"));
+        outputOn = on;
+    }
+    int ShowScriptError(const QString& text, int, bool exitOnly) override
+    {
+        errorTexts << text;
+        errorExitOnly << exitOnly;
+        return errorAnswers.isEmpty() ? 1 : errorAnswers.takeFirst();
+    }
+    void ShowScriptFailure(const QString& d) override { failures << d; }
 };

@@ -5,6 +5,7 @@
 #include "common/modProperties.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/frmCountAll.h"
+#include "logon/LoginForm.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -530,4 +531,34 @@ TEST_F(SqlWindowTest, SearchCountAllCountsTheWorksheetEditor)
     EXPECT_EQ(words, QStringLiteral("4"));
     EXPECT_EQ(selected, QStringLiteral("1/6/20"));
     EXPECT_FALSE(frmCountAll::Instance().isVisible());
+}
+
+TEST_F(SqlWindowTest, ConnectMovesTheWindowAndItsWorksheetsToTheNewSession)
+{
+    LoginForm logon;
+    w->gType = QStringLiteral("SqlWin");
+    ucWS* ws = w->ActiveWorksheet();
+    ASSERT_NE(ws, nullptr);
+    const OraSessionPtr before = w->oraSession;
+    // The password keeps its case: the server compares it exactly.
+    ws->rtCM1()->SetText(QStringLiteral("CONNECT system/MANAGER@DEMO"));
+    ws->RunSQL();
+    EXPECT_EQ(w->username, QStringLiteral("DEMO"));
+    EXPECT_TRUE(w->GetPanelText(QStringLiteral("RUN")).startsWith(QStringLiteral("ORA-01017")))
+        << qPrintable(w->GetPanelText(QStringLiteral("RUN")));
+
+    ws->rtCM1()->SetText(QStringLiteral("conn system/manager@demo"));
+    ws->RunSQL();
+    EXPECT_EQ(w->GetPanelText(QStringLiteral("RUN")), QStringLiteral("Command Success"));
+    EXPECT_EQ(w->username, QStringLiteral("SYSTEM"));
+    EXPECT_EQ(ws->username, QStringLiteral("SYSTEM"));
+    EXPECT_NE(w->oraSession, before);
+    EXPECT_EQ(ws->oraDatabase, w->oraDatabase);
+    ws->rtCM1()->SetText(QStringLiteral("select count(*) from help_notes"));
+    ws->RunSQL();
+    EXPECT_EQ(w->GetPanelText(QStringLiteral("RUN")), QStringLiteral("Command Success"));
+
+    ws->rtCM1()->SetText(QStringLiteral("CONNECT system"));
+    ws->RunSQL();
+    EXPECT_EQ(w->GetPanelText(QStringLiteral("RUN")), QStringLiteral("Connection Failed!"));
 }

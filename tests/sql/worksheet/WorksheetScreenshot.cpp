@@ -4,7 +4,9 @@
 
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
+#include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
+#include "support/TempProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,5 +37,38 @@ TEST(WorksheetScreenshot, QueryWithRows)
     QApplication::processEvents();
     sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_history.png")));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << (dialogs.shown.isEmpty() ? QString() : dialogs.Last().text);
+    session->ResetTrans();
+}
+
+TEST(WorksheetScreenshot, ScriptOutputAndStatistics)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    TempProgramFolder folder;
+    ProgramFolder::Seed();
+    RecordingDialogs dialogs;
+    auto session = OraSession::Create();
+    auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
+    session->BeginTrans();
+    FakeWindow win;
+    win.session = session;
+    auto bar = MakeToolbar();
+    Sheet sheet(session, db, bar.get(), &win);
+    sheet.ws.resize(1000, 640);
+    sheet.ws.show();
+    sheet.ws.rtCM1()->SetText(QStringLiteral("PROMPT Departments and their heads\r\n"
+                                             "select dept_id, name, location from departments order by dept_id;\r\n"
+                                             "select emp_id, last_name, salary from employees where manager_id is null;\r\n"));
+    sheet.ws.SetSelStart(0);
+    sheet.ws.SetSelLength(int(sheet.ws.Text().size()));
+    sheet.ws.TBClick(QStringLiteral("run_script"));
+    QApplication::processEvents();
+    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_script.png")));
+    sheet.ws.LoadStat();
+    db->CreateDynaset(QStringLiteral("select 1 from dual"));
+    sheet.ws.LoadStat();
+    QApplication::processEvents();
+    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_statistics.png")));
     session->ResetTrans();
 }
