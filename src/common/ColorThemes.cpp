@@ -528,3 +528,13 @@ bool ColorThemes::GetMember(const QObject* object, const char* name, qint64* val
     }
     return true;
 }
+
+QColor ColorThemes::BackColorOf(QWidget* control) { return control ? ::BackColorOf(control) : QColor(); }
+
+void ColorThemes::SetBackColor(QWidget* control, qint64 colour)
+{
+    if (control)
+        SetBack(control, colour);
+}
+
+void ColorThemes::SetColorIndex(QObject* window, int index) { ::SetColorIndex(window, index); }

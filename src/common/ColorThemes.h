@@ -4,6 +4,7 @@
 #include <QString>
 
 class CGoXML;
+class QColor;
 class QObject;
 class QWidget;
 
@@ -57,6 +58,12 @@ public:
     // Position of the first FILE node whose COL_1 names the key (in any case; a key ending
     // in "@" also finds the user name alone), -1 for none. A node without COL_1 sets error.
     static int FindSavedConnection(const CGoXML& doc, const QString& key, QString* error);
+
+    // A control's back colour (its BackColor member, else its palette) and how it is set,
+    // and a window's ColorIndex, as the walk above reads and sets them.
+    static QColor BackColorOf(QWidget* control);
+    static void SetBackColor(QWidget* control, qint64 colour);
+    static void SetColorIndex(QObject* window, int index);
 
     // Sets a declared property, converting to its type; false when the object has none.
     static bool SetMember(QObject* object, const char* name, qint64 value);

@@ -302,6 +302,7 @@ TEST(CompanionLogon, HeaderClicksFlipTheOrderAndAreStored)
     EXPECT_EQ(Column(f, 0), (QStringList{"A@B", "B@C", "C@A"}));
     f.Toolbar1Click("report");
     f.show();
+    QApplication::processEvents();
     QHeaderView* header = f.lvReport->header();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
