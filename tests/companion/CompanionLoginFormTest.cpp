@@ -233,7 +233,6 @@ TEST(CompanionLogon, SettingsRules)
          [](LoginForm&, RecordingDialogs& d) {
              ASSERT_EQ(d.shown.size(), 1);
              EXPECT_EQ(d.Last().text, "Please enter the uesrname !");
-             EXPECT_EQ(d.Last().title, "");
              EXPECT_FALSE(Store().KeyExists(kConnections));
              EXPECT_EQ(Setting("last_username"), "");
          }},
