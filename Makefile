@@ -21,7 +21,7 @@ build: deps
 	cmake --build $(RELEASE) -j $(JOBS)
 
 run: build
-	$(RELEASE)/apps/trelvic/trelvic
+	$(RELEASE)/bin/trelvic
 
 test: deps
 	cmake -S . -B $(TESTDIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON

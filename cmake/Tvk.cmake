@@ -54,6 +54,8 @@ function(tvk_program name)
   file(GLOB _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_executable(${name} ${_src})
+  # Every program lands in one folder, as installed, so a launcher finds the others beside itself.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_compile_options(${name} PRIVATE ${TVK_WARNINGS})
   set(_deps)
   foreach(d IN LISTS A_DEPS)

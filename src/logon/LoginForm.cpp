@@ -7,6 +7,7 @@
 #include "common/TextTrim.h"
 #include "common/WindowKinds.h"
 #include "logon/DirectAddress.h"
+#include "logon/LogonFields.h"
 #include "logon/WindowKindTable.h"
 #include "logon/frmChangePassword.h"
 #include "logon/frmTNS.h"
@@ -238,11 +239,8 @@ void LoginForm::BuildControls()
     setTabOrder(username, password);
     setTabOrder(password, TabStrip1);
 
-    QObject::connect(username, &QLineEdit::returnPressed, this, &LoginForm::ConnectButtonClick);
-    QObject::connect(password, &QLineEdit::returnPressed, this, &LoginForm::ConnectButtonClick);
-    QObject::connect(servername->lineEdit(), &QLineEdit::returnPressed, this, &LoginForm::ConnectButtonClick);
-    for (QLineEdit* box : {username, password, servername->lineEdit()})
-        QObject::connect(box, &QLineEdit::textChanged, this, [this] { connect->setEnabled(true); });
+    m_fields = std::make_unique<LogonFields>(username, password, servername, cmdCancel, connect);
+    m_fields->Wire(this, [this] { ConnectButtonClick(); });
     for (QLineEdit* box : {username, password, servername->lineEdit(), txthostname, txtPort, txtService, txtSID})
         box->installEventFilter(this);
     QObject::connect(optService, &QRadioButton::clicked, this, [this] { SidOrService(false); });
@@ -508,19 +506,11 @@ void LoginForm::ConnectButtonClick()
 
 void LoginForm::CancelClick()
 {
-    rtn = 0;
     EndRequest();
-    hide();
+    LogonFields::Cancel(this, rtn);
 }
 
-void LoginForm::LockExecute(bool flag)
-{
-    cmdCancel->setEnabled(!flag);
-    connect->setEnabled(!flag);
-    servername->lineEdit()->setReadOnly(flag);
-    password->setReadOnly(flag);
-    username->setReadOnly(flag);
-}
+void LoginForm::LockExecute(bool flag) { m_fields->LockExecute(flag); }
 
 bool LoginForm::AskNewPassword(QString& newPassword)
 {
@@ -643,21 +633,9 @@ void LoginForm::StepProgressBar()
         ProgressBar1->setValue(value);
 }
 
-void LoginForm::LoadTNSNames()
-{
-    const QString typed = servername->currentText();
-    LoadTNSAliases(servername);
-    servername->setEditText(typed);
-}
+void LoginForm::LoadTNSNames() { m_fields->LoadTNSNames(); }
 
-void LoginForm::AddComboItemOnce(QComboBox* combo, QString& text)
-{
-    text = text.trimmed().toUpper();
-    for (int i = 0; i < combo->count(); ++i)
-        if (combo->itemText(i).trimmed().toUpper() == text)
-            return;
-    combo->addItem(text);
-}
+void LoginForm::AddComboItemOnce(QComboBox* combo, QString& text) { LogonFields::AddComboItemOnce(combo, text); }
 
 void LoginForm::ClearConnectionFields()
 {

@@ -19,6 +19,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTimer;
+class LogonFields;
 class frmChangePassword;
 class QGroupBox;
 class QToolBar;
@@ -140,6 +141,7 @@ private:
     ProgressStepper m_stepper{1};
     QTimer* m_progressTimer = nullptr;
     std::unique_ptr<frmChangePassword> m_changePassword;
+    std::unique_ptr<LogonFields> m_fields;
     bool m_pending = false;
     bool m_loading = false;
     QPointer<QWidget> m_formGuard; // gForm's form, to notice a window closed meanwhile

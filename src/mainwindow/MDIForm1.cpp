@@ -1,6 +1,7 @@
 #include "mainwindow/MDIForm1.h"
 
 #include "common/ChildWindow.h"
+#include "common/ColorThemes.h"
 #include "common/DebugLog.h"
 #include "common/FieldText.h"
 #include "common/LogonHost.h"
@@ -214,6 +215,10 @@ void MDIForm1::Load(frmSplash* splash)
     Step([this] { MenuStep(); });
     RegPath = QStringLiteral("tvk");
     Step([] { StartupOptions::ReadDisplayOptions(); });
+    Step([this] {
+        ColorThemes::InitColorThemes();
+        ColorThemes::ApplyFormColor(this);
+    });
     Step([] { gLobTempFolder = ProgramFolder::File(QStringLiteral("lobtemp")); });
     Step([this] {
         // Debug mode was decided by the start-up routine with the same rule; the fields give

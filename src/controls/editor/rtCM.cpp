@@ -269,6 +269,7 @@ void rtCM::SetDisplayLeftMargin(bool on) { CodeMax1->SetLeftMargin(on); }
 bool rtCM::LineNumbering() const { return CodeMax1->LineNumbers(); }
 void rtCM::SetLineNumbering(bool on) { CodeMax1->SetLineNumbers(on); }
 void rtCM::SetLineNumberStart(int first) { CodeMax1->SetLineNumberStart(first); }
+long rtCM::BackColor() const { return CodeMax1->Colour(CodeMax::ColorWindow); }
 void rtCM::SetBackColor(long colour) { CodeMax1->SetColour(CodeMax::ColorWindow, colour); }
 QFont rtCM::Font() const { return CodeMax1->EditorFont(); }
 void rtCM::SetFont(const QFont& font) { CodeMax1->SetEditorFont(font); }

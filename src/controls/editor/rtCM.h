@@ -18,6 +18,10 @@ class QMimeData;
 // columns are 0-based, except the bookmark members that take 1-based lines.
 class rtCM : public QWidget {
     Q_OBJECT
+    // Members the colour themes set by name.
+    Q_PROPERTY(long ColorIndex MEMBER ColorIndex)
+    Q_PROPERTY(long BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(long LeftMarginColor READ LeftMarginColor WRITE SetLeftMarginColor)
 public:
     explicit rtCM(QWidget* parent = nullptr);
     ~rtCM() override;
@@ -109,6 +113,7 @@ public:
     bool LineNumbering() const;
     void SetLineNumbering(bool on);
     void SetLineNumberStart(int first);
+    long BackColor() const;
     void SetBackColor(long colour);
     QFont Font() const;
     void SetFont(const QFont& font);
@@ -127,6 +132,7 @@ public:
     void GotoTextLine(int line);
     void AddText(const QString& text);
     void ShowLineNumber(bool on) { SetLineNumbering(on); }
+    long LeftMarginColor() const { return MarginColor; }
     void SetLeftMarginColor(long colour);
     void SetActiveMargin();
     void SetInactiveMargin();

@@ -17,6 +17,19 @@ class QPushButton;
 // pointer argument is the host's to change before the grid goes on.
 class ucMyGrid : public QWidget {
     Q_OBJECT
+    // Members the colour themes set by name.
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
+    Q_PROPERTY(int BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(int BackColorBkg READ BackColorBkg WRITE SetBackColorBkg)
+    Q_PROPERTY(int BackColorFixed READ BackColorFixed WRITE SetBackColorFixed)
+    Q_PROPERTY(int BackColorSel READ BackColorSel WRITE SetBackColorSel)
+    Q_PROPERTY(int ForeColor READ ForeColor WRITE SetForeColor)
+    Q_PROPERTY(int ForeColorFixed READ ForeColorFixed WRITE SetForeColorFixed)
+    Q_PROPERTY(int ForeColorSel READ ForeColorSel WRITE SetForeColorSel)
+    Q_PROPERTY(int GridColor READ GridColor WRITE SetGridColor)
+    Q_PROPERTY(int GridColorFixed READ GridColorFixed WRITE SetGridColorFixed)
+    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
+    Q_PROPERTY(int FontSize READ FontSize WRITE SetFontSize)
 public:
     explicit ucMyGrid(QWidget* parent = nullptr);
     ~ucMyGrid() override;

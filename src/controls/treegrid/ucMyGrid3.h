@@ -27,6 +27,19 @@ class TreeGridView;
 // Mouse positions in events and cell rectangles are in twips relative to the inner grid.
 class ucMyGrid3 : public QWidget {
     Q_OBJECT
+    // Members the colour themes set by name.
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
+    Q_PROPERTY(qint64 BackColor READ BackColor WRITE SetBackColor)
+    Q_PROPERTY(qint64 BackColorBkg READ BackColorBkg WRITE SetBackColorBkg)
+    Q_PROPERTY(qint64 BackColorFixed READ BackColorFixed WRITE SetBackColorFixed)
+    Q_PROPERTY(qint64 BackColorSel READ BackColorSel WRITE SetBackColorSel)
+    Q_PROPERTY(qint64 ForeColor READ ForeColor WRITE SetForeColor)
+    Q_PROPERTY(qint64 ForeColorFixed READ ForeColorFixed WRITE SetForeColorFixed)
+    Q_PROPERTY(qint64 ForeColorSel READ ForeColorSel WRITE SetForeColorSel)
+    Q_PROPERTY(qint64 GridColor READ GridColor WRITE SetGridColor)
+    Q_PROPERTY(qint64 GridColorFixed READ GridColorFixed WRITE SetGridColorFixed)
+    Q_PROPERTY(QString FontName READ FontName WRITE SetFontName)
+    Q_PROPERTY(int FontSize READ FontSize WRITE SetFontSize)
 public:
     explicit ucMyGrid3(QWidget* parent = nullptr);
     ~ucMyGrid3() override;

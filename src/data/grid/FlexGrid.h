@@ -17,6 +17,18 @@ class FlexGridModel;
 // LeaveCell and EnterCell, as the user moving it does.
 class FlexGrid : public QTableView {
     Q_OBJECT
+    // Members the colour themes set by name.
+    Q_PROPERTY(qint64 BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(qint64 BackColorBkg READ BackColorBkg WRITE setBackColorBkg)
+    Q_PROPERTY(qint64 BackColorFixed READ BackColorFixed WRITE setBackColorFixed)
+    Q_PROPERTY(qint64 BackColorSel READ BackColorSel WRITE setBackColorSel)
+    Q_PROPERTY(qint64 ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(qint64 ForeColorFixed READ ForeColorFixed WRITE setForeColorFixed)
+    Q_PROPERTY(qint64 ForeColorSel READ ForeColorSel WRITE setForeColorSel)
+    Q_PROPERTY(qint64 GridColor READ GridColor WRITE setGridColor)
+    Q_PROPERTY(qint64 GridColorFixed READ GridColorFixed WRITE setGridColorFixed)
+    Q_PROPERTY(int MergeCells READ MergeCells)
+    Q_PROPERTY(int GridLinesFixed READ GridLinesFixed WRITE setGridLinesFixed)
 public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;

@@ -28,6 +28,19 @@ class ucText;
 // Signals with reference arguments must be connected directly: the answers are read back.
 class ucEditFlex : public QWidget {
     Q_OBJECT
+    // Members the colour themes set by name.
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
+    Q_PROPERTY(qint64 BackColor READ BackColor WRITE setBackColor)
+    Q_PROPERTY(qint64 BackColorBkg READ BackColorBkg WRITE setBackColorBkg)
+    Q_PROPERTY(qint64 BackColorFixed READ BackColorFixed WRITE setBackColorFixed)
+    Q_PROPERTY(qint64 BackColorSel READ BackColorSel WRITE setBackColorSel)
+    Q_PROPERTY(qint64 ForeColor READ ForeColor WRITE setForeColor)
+    Q_PROPERTY(qint64 ForeColorFixed READ ForeColorFixed WRITE setForeColorFixed)
+    Q_PROPERTY(qint64 ForeColorSel READ ForeColorSel WRITE setForeColorSel)
+    Q_PROPERTY(qint64 GridColor READ GridColor WRITE setGridColor)
+    Q_PROPERTY(qint64 GridColorFixed READ GridColorFixed WRITE setGridColorFixed)
+    Q_PROPERTY(int MergeCells READ MergeCells)
+    Q_PROPERTY(int GridLinesFixed READ GridLinesFixed WRITE setGridLinesFixed)
 public:
     explicit ucEditFlex(QWidget* parent = nullptr);
     ~ucEditFlex() override;

@@ -20,6 +20,7 @@ class ucMyGrid3;
 // server's cached plan of a statement address (ExecutePlan).
 class ucPlan : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit ucPlan(QWidget* parent = nullptr);
     ~ucPlan() override;

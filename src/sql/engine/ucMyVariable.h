@@ -17,6 +17,7 @@ class QMenu;
 // button over the selected value cell opens the value.
 class ucMyVariable : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit ucMyVariable(QWidget* parent = nullptr);
 

@@ -26,6 +26,7 @@ class ucEditFlex;
 // Positions and sizes of the layout are in twips.
 class ucResults : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit ucResults(QWidget* parent = nullptr);
     ~ucResults() override;

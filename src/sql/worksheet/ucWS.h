@@ -40,6 +40,7 @@ class ucResults;
 // the session, and commit or rollback from any worksheet ends what all of them changed.
 class ucWS : public QWidget, public WorksheetHost, public ResultsHost {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit ucWS(QWidget* parent = nullptr);
     ~ucWS() override;
