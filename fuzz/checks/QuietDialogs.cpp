@@ -31,3 +31,5 @@ QStringList QuietDialogs::OpenFileNames(const QString&, const QString&, const QS
 QString QuietDialogs::SaveFileName(const QString&, const QString&, const QString&, int*, QWidget*) { return QString(); }
 
 QString QuietDialogs::FolderName(const QString&, const QString&, QWidget*) { return QString(); }
+
+bool QuietDialogs::ColorDialog(qint64&, QWidget*) { return false; }

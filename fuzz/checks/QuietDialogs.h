@@ -22,6 +22,7 @@ public:
     QString SaveFileName(const QString& title, const QString& path, const QString& filter, int* filterIndex,
                          QWidget* parent) override;
     QString FolderName(const QString& title, const QString& dir, QWidget* parent) override;
+    bool ColorDialog(qint64& colour, QWidget* parent) override;
 
 private:
     Dialogs* m_before;

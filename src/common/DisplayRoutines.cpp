@@ -1,6 +1,9 @@
 #include "common/DisplayRoutines.h"
 
+#include "common/ChildWindow.h"
 #include "common/Clipboard.h"
+#include "common/ColorThemes.h"
+#include "common/MainWindowHost.h"
 #include "platform/IconRegistry.h"
 
 #include <QAction>
@@ -146,4 +149,15 @@ void DisplayRoutines::SetToolbarImages(QToolBar* toolbar, const QString& imageLi
     }
     toolbar->update();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void DisplayRoutines::ApplyActiveFormColor(QWidget* form)
+{
+    if (!form)
+        return;
+    int index = 0;
+    if (MainWindowHost* host = MainWindowHost::Get())
+        if (const ChildWindow* active = host->ActiveForm())
+            index = active->ColorIndex;
+    ColorThemes::SetFormColor(form, index, false);
 }

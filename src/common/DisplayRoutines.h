@@ -38,6 +38,8 @@ public:
     // Suspends or resumes painting of a window.
     static void SetRedraw(QWidget* window, bool on);
     static void DropDownCombo(QComboBox* combo);
+    // Gives a dialog or panel the colour theme of the child window it was opened from.
+    static void ApplyActiveFormColor(QWidget* form);
     // Gives each toolbar button with a "Description" the picture it names in the image list:
     // a number is a position (from 1), any other text a key. Others keep their picture.
     static void SetToolbarImages(QToolBar* toolbar, const QString& imageList);

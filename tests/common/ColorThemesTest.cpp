@@ -1,5 +1,7 @@
 #include "common/ChildWindow.h"
 #include "common/ColorThemes.h"
+#include "common/DisplayRoutines.h"
+#include "common/MainWindowHost.h"
 #include "common/TreeFile.h"
 #include "common/modProperties.h"
 #include "platform/OleColor.h"
@@ -45,6 +47,24 @@ QString ReadConnections()
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }
+
+// Only the active child window matters to the dialogs that borrow its colours.
+struct ActiveOnlyHost : MainWindowHost {
+    ActiveOnlyHost() { MainWindowHost::Set(this); }
+    ~ActiveOnlyHost() override { MainWindowHost::Set(nullptr); }
+    void AddMenu(ChildWindow*, const QString&) override {}
+    void DelTab(const QString&) override {}
+    void UpdateChildCaption(const QString&, const QString&) override {}
+    void UpdateMenu(int, const QString&) override {}
+    void SetButtons(QWidget*) override {}
+    void ResetButtons() override {}
+    void AddFileMenu(const QString&) override {}
+    void MouseMove(QToolBar*, int, int) override {}
+    void ShowChild(QWidget*) override {}
+    ChildWindow* ActiveForm() const override { return active; }
+    QWidget* Frame() override { return nullptr; }
+    ChildWindow* active = nullptr;
+};
 
 class ColorThemesTest : public ::testing::Test {
 protected:
@@ -196,4 +216,26 @@ TEST_F(ColorThemesTest, WalkColoursPlainControlsAndKeepsButtonFaceOnes)
     EXPECT_EQ(paintedCheck->palette().color(QPalette::Window), accent);
     // The combo box's own edit field belongs to the combo box, not to the window.
     EXPECT_FALSE(ColorThemes::GetControls(&w).contains(combo->lineEdit()));
+}
+
+TEST_F(ColorThemesTest, DialogTakesTheThemeOfTheActiveChildWindow)
+{
+    ActiveOnlyHost host;
+    ConnectedWindow opener;
+    opener.ColorIndex = 2;
+    ConnectedWindow dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLineEdit;
+    layout->addWidget(text);
+
+    host.active = &opener;
+    DisplayRoutines::ApplyActiveFormColor(&dialog);
+    EXPECT_EQ(dialog.ColorIndex, 2);
+    EXPECT_EQ(text->palette().color(QPalette::Base), OleColor::ToQColor(gThemeBackColor[2]));
+
+    // No active window: theme 0, as when the opener's index cannot be read.
+    host.active = nullptr;
+    DisplayRoutines::ApplyActiveFormColor(&dialog);
+    EXPECT_EQ(dialog.ColorIndex, 0);
+    EXPECT_EQ(text->palette().color(QPalette::Base), OleColor::ToQColor(gThemeBackColor[0]));
 }
