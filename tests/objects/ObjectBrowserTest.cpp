@@ -83,7 +83,7 @@ TEST(ObjectBrowser, ListsTabsAndRemembersTheLastTab)
     EXPECT_EQ(again->SelectedTabKey(), "Search");
     auto other = Panel(8, db);
     EXPECT_EQ(other->SelectedTabKey(), "Objects");
-    EXPECT_EQ(Names(*other), QStringList({"EMP_SEQ"}));
+    EXPECT_EQ(Names(*other), QStringList({"AUDIT_SEQ", "EMP_SEQ"}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
@@ -212,7 +212,7 @@ TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
     // SEQUENCE goes right and comes back at the end of the strip.
     w->ClickTab(8);
     ASSERT_NE(w->Panel(8), nullptr);
-    EXPECT_EQ(Names(*w->Panel(8)), QStringList({"EMP_SEQ"}));
+    EXPECT_EQ(Names(*w->Panel(8)), QStringList({"AUDIT_SEQ", "EMP_SEQ"}));
     w->OpenSelectedOnRight();
     EXPECT_TRUE(w->TitleBar(8)->isVisible());
     EXPECT_TRUE(w->Panel(8)->isVisible());

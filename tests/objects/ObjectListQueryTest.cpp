@@ -164,7 +164,7 @@ TEST(ObjectListQuery, EveryKindRunsOnTheDemoInstance)
     EXPECT_EQ(names(0, 19, "DEMO", "LIKE", "O'BRIEN%"), QStringList());
     EXPECT_EQ(names(1, 19, "DEMO"), QStringList({"EMP_DEPT_IX", "EMP_NAME_IX"}));
     EXPECT_EQ(names(9, 19, "DEMO"), QStringList({"DEPT_SUM:FUNCTION", "EMP:TABLE", "STAFF:VIEW"}));
-    EXPECT_EQ(names(8, 19, "DEMO"), QStringList({"EMP_SEQ"}));
+    EXPECT_EQ(names(8, 19, "DEMO"), QStringList({"AUDIT_SEQ", "EMP_SEQ"}));
     EXPECT_EQ(names(2, 19, "DEMO"), QStringList({"EMP_DETAILS"}));
     EXPECT_TRUE(names(7, 19, "DEMO").contains("EMPLOYEES_PK"));
     EXPECT_TRUE(names(0, 19, "NOBODY").isEmpty());

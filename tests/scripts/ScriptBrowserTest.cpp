@@ -466,7 +466,9 @@ TEST_F(ScriptBrowser, PaneEditSavesAndReportsAFailedSave)
             d->cmdSave->click();
         },
         [&] { pane.DoScriptCommand("Edit"); }));
-    ASSERT_EQ(dialogs.shown.size(), 1);
+    // The folder cannot be read either: both the read and the save are told.
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.shown.at(0).text.contains("cannot be read"));
     EXPECT_TRUE(QFileInfo(GetScriptFile(id)).isDir());
 }
 

@@ -98,8 +98,16 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
     for (const QString& stmt : SplitStatements(m.captured(1))) {
         if (stmt.isEmpty() || stmt.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
             continue;
-        const auto c = call.match(stmt);
         const int col = qMax(1, int(block.indexOf(stmt) + 1));
+        // A bind assigned from an expression: the one assignment a block of the demo can make.
+        static const QRegularExpression assign(QStringLiteral("^(:\\s*[A-Za-z_][\\w$#]*)\\s*:=\\s*(.+)$"),
+                                               QRegularExpression::DotMatchesEverythingOption);
+        if (const auto a = assign.match(stmt); a.hasMatch()) {
+            OraBind* target = FindBind(binds, a.captured(1).remove(QLatin1Char(' ')));
+            target->value = Evaluate(conn, a.captured(2), binds);
+            continue;
+        }
+        const auto c = call.match(stmt);
         if (!c.hasMatch())
             throw NotDeclared(stmt.section(QLatin1Char(' '), 0, 0).toUpper(), 1, col);
         const QString name = c.captured(1).toUpper();
