@@ -196,12 +196,13 @@ TEST_F(Tree, AFileThatDidNotLoadWholeIsNeverOverwritten)
     EXPECT_EQ(Text(), before);
 
     WriteFile("<NODE");
+    const QString unreadable = Text();
     tree.LoadTreeFromFile();
     EXPECT_EQ(tree.rows(), 0);
     EXPECT_TRUE(tree.WritesRefused());
     tree.NewFolderAtEnd();
     tree.ucMyGridScript->CancelCellEdit();
-    EXPECT_EQ(Text(), "<NODE");
+    EXPECT_EQ(Text(), unreadable);
 }
 
 TEST_F(Tree, AnotherWritersChangeIsNotOverwrittenUntilReloaded)
