@@ -416,6 +416,7 @@ int ColorThemes::GetSavedConnectionColor(const QString& key)
     if (!QFileInfo::exists(path))
         return -1;
     CGoXML doc;
+    doc.Initialize(99);
     if (!doc.OpenFromFile(path, false)) {
         ReportFileFailure(QStringLiteral("The connection file %1 cannot be read.").arg(path));
         return -1;
@@ -447,6 +448,7 @@ void ColorThemes::SaveConnectionColor(const QString& key, const QString& themeNu
     if (!QFileInfo::exists(path))
         return;
     CGoXML doc;
+    doc.Initialize(99);
     if (!doc.OpenFromFile(path, false)) {
         ReportFileFailure(QStringLiteral("The connection file %1 cannot be read.").arg(path));
         return;

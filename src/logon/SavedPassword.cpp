@@ -71,6 +71,7 @@ QString SavedPassword::GetSavedPassword(const QString& userName, const QString& 
     if (!QFileInfo::exists(path))
         return {};
     CGoXML doc;
+    doc.Initialize(99);
     if (!doc.OpenFromFile(path, false))
         return {};
     const int at = ColorThemes::FindSavedConnection(doc, connection, nullptr);

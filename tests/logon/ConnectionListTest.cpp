@@ -59,12 +59,14 @@ struct ConnectionList : ::testing::Test {
     static QString Col(int position, int col)
     {
         CGoXML doc;
+        doc.Initialize(99);
         doc.OpenFromFile(ColorThemes::ConnectionFilePath(), false);
         return doc.ReadNode(QString("/TREE/NODES/NODE[%1]/COL_%2").arg(position).arg(col)).toString();
     }
     static int NodeCount()
     {
         CGoXML doc;
+        doc.Initialize(99);
         doc.OpenFromFile(ColorThemes::ConnectionFilePath(), false);
         return doc.NodeCount("/TREE/NODES/NODE");
     }
@@ -126,6 +128,7 @@ TEST_F(ConnectionList, ASilentLogonChangesOnlyTheLogonTime)
     const QString sealed = Col(0, 3);
     ASSERT_FALSE(sealed.isEmpty());
     CGoXML doc;
+    doc.Initialize(99);
     ASSERT_TRUE(doc.OpenFromFile(ColorThemes::ConnectionFilePath(), false));
     doc.WriteNode("/TREE/NODES/NODE[0]/COL_4", "2000/01/01 00:00:00");
     ASSERT_TRUE(doc.Save(ColorThemes::ConnectionFilePath()));

@@ -171,6 +171,8 @@ TEST_F(Tree, FlatListChangesOnlyItsNodesAndKeepsTheFolders)
     tree.UpdateTreeFile(1, "insert"); // not an operation: only the selected node changes
 
     CGoXML doc;
+
+    doc.Initialize(99);
     ASSERT_TRUE(doc.OpenFromFile(path, false));
     const QList<TreeFile::Node> nodes = TreeFile::Nodes(doc);
     ASSERT_EQ(nodes.size(), 4);
@@ -248,6 +250,7 @@ TEST_F(Tree, DraggedRowsAndFolderStatesReachTheFile)
     ASSERT_TRUE(tree.RowDragReOrderRows());
     ASSERT_TRUE(tree.ucMyGridScript->NotifyRowMove(1, 2));
     CGoXML doc;
+    doc.Initialize(99);
     ASSERT_TRUE(doc.OpenFromFile(path, false));
     QList<TreeFile::Node> nodes = TreeFile::Nodes(doc);
     ASSERT_EQ(nodes.size(), 4);
