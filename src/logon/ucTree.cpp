@@ -439,7 +439,13 @@ void ucTree::OnCellChange(int row, int col)
 void ucTree::OnSetMyFont(int row, int col, int& fontIndex, qint64& fontColor, bool& overwrite)
 {
     Q_UNUSED(fontIndex);
-    if (col == 1 && row == ucMyGridScript->MouseRow()) {
+    // Finding the row under the mouse measures rows, which asks for their fonts again.
+    if (m_inSetMyFont)
+        return;
+    m_inSetMyFont = true;
+    const bool underMouse = col == 1 && row == ucMyGridScript->MouseRow();
+    m_inSetMyFont = false;
+    if (underMouse) {
         fontColor = 16711680;
         overwrite = true;
     }

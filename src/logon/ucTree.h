@@ -144,4 +144,5 @@ private:
     QString m_treeFileTime;
     bool m_writesRefused = false;
     QString m_editOldText;
+    bool m_inSetMyFont = false;
 };
