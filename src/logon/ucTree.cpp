@@ -609,9 +609,13 @@ void ucTree::RemoveSelectedNodes()
     }
     try {
         const bool treeMode = g->QuenlowTreeMode();
+        // Taken before the first removal: removing a row can reset the view's selection.
+        QList<int> selected;
         for (int r = rows(); r >= 1; --r) {
-            if (!RowSelected(r))
-                continue;
+            if (RowSelected(r))
+                selected << r;
+        }
+        for (int r : selected) {
             if (treeMode) {
                 g->RemoveRow(r);
             } else {

@@ -76,7 +76,7 @@ struct ConnectionList : ::testing::Test {
 
 TEST_F(ConnectionList, ASavedLogonIsListedAfterARestartWithItsColourAndLogsOnAgain)
 {
-    ASSERT_FALSE(form->ucLogin1->GridMode()) << "the table view is the default";
+    ASSERT_TRUE(form->ucLogin1->GridMode()) << "the table view is the default";
     LogOnThroughTheWindow("demo", "demo", 4, true); // "Green"
     ASSERT_EQ(TestWindow::All().size(), 1);
     ASSERT_EQ(NodeCount(), 1);

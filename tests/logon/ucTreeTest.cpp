@@ -248,7 +248,7 @@ TEST_F(Tree, DraggedRowsAndFolderStatesReachTheFile)
     WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b") + Folder(1, "F") + Leaf(3, 2, "c"));
     Open(false);
     ASSERT_TRUE(tree.RowDragReOrderRows());
-    ASSERT_TRUE(tree.ucMyGridScript->NotifyRowMove(1, 2));
+    ASSERT_TRUE(tree.ucMyGridScript->NotifyRowMove(1, 3)); // before row 3: after "b"
     CGoXML doc;
     doc.Initialize(99);
     ASSERT_TRUE(doc.OpenFromFile(path, false));
