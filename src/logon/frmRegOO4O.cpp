@@ -47,8 +47,11 @@ void frmRegOO4O::ShowFindings(const QStringList& homes, const QStringList& odbcD
     }
     for (int c = 0; c < 3; ++c)
         lstHomes->resizeColumnToContents(c);
-    if (homes.isEmpty())
-        lstHomes->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("(none found)")}));
+    if (homes.isEmpty()) {
+        auto* none = new QTreeWidgetItem({QStringLiteral("(none found)")});
+        lstHomes->addTopLevelItem(none);
+        none->setFirstColumnSpanned(true);
+    }
     if (odbcDrivers.isEmpty()) {
         lbOdbc->setText(QStringLiteral("No Oracle ODBC driver is registered with unixODBC (%1).")
                             .arg(OracleHomes::OdbcInstPath()));

@@ -36,6 +36,7 @@ TEST(LogonScreenshot, Windows)
 }
 
 #include "common/ColorThemes.h"
+#include "common/ImageLists.h"
 #include "common/TreeFile.h"
 #include "common/modProperties.h"
 #include "logon/SavedPassword.h"
@@ -51,6 +52,7 @@ TEST(LogonScreenshot, ConnectionList)
     const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ImageLists::Register(); // the program's pictures, as the workbench starts with
     const QString path = ColorThemes::ConnectionFilePath();
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
