@@ -2,6 +2,7 @@
 #include "WindowRegistrations.h"
 
 #include "common/ProgramState.h"
+#include "common/RegConnectionMove.h"
 #include "common/frmSplash.h"
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/ProgramStart.h"
@@ -25,7 +26,10 @@ int main(int argc, char** argv)
     RegisterWindowKinds();
     frmSplash splash;
     const int rc = ProgramStart::Exec(
-        frame, &splash, [] { ConvertScriptIndex(); }, [&frame] { CreateLogonWindow(&frame); },
+        frame, &splash, [] {
+            RegConnectionMove::MigrateRegConnections();
+            ConvertScriptIndex();
+        }, [&frame] { CreateLogonWindow(&frame); },
         [] { return QApplication::exec(); });
     ProgramFolder::ClearTemp();
     return rc;

@@ -2,38 +2,49 @@
 
 #include "common/BindParameters.h"
 #include "common/ChildWindow.h"
+#include "common/ColorThemes.h"
 #include "common/ImageLists.h"
 #include "common/MainWindowHost.h"
 #include "common/TextTrim.h"
 #include "common/WindowKinds.h"
+#include "common/modProperties.h"
+#include "controls/treegrid/TreeGridImages.h"
+#include "controls/treegrid/ucMyGrid3.h"
 #include "logon/DirectAddress.h"
 #include "logon/LogonFields.h"
 #include "logon/WindowKindTable.h"
 #include "logon/frmChangePassword.h"
 #include "logon/frmTNS.h"
+#include "logon/SavedPassword.h"
 #include "logon/modTNS.h"
+#include "logon/ucTree.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -81,6 +92,22 @@ LoginForm::LoginForm(QWidget* parent) : QDialog(parent)
     };
 
     LoadTNSNames();
+
+    // The saved connections, in the view the user chose last.
+    const IconRegistry& icons = IconRegistry::Instance();
+    ucLogin1->imgOpen = icons.Position(TreeGridImages::CellList, QStringLiteral("FOPEN")) - 1;
+    ucLogin1->imgClose = icons.Position(TreeGridImages::CellList, QStringLiteral("FCLOSE")) - 1;
+    ucLogin1->imgLeaf = icons.Position(TreeGridImages::CellList, QStringLiteral("CONN")) - 1;
+    const bool tree = GetOrSaveProp(QStringLiteral("LoginView"), QStringLiteral("TABLE")) == QLatin1String("TREE");
+    for (QAction* a : Toolbar1->actions()) {
+        if (a->data().toString() == QLatin1String("tree"))
+            a->setChecked(tree);
+        else if (a->data().toString() == QLatin1String("table"))
+            a->setChecked(!tree);
+    }
+    SetConnectionView(!tree);
+    UpdateToolbar1State();
+    ColorThemes::ApplyFormColor(this);
     m_loading = false;
     LogonHost::Set(this);
 }
@@ -94,9 +121,57 @@ LoginForm::~LoginForm()
 void LoginForm::BuildControls()
 {
     Toolbar1 = new QToolBar(this);
-    Toolbar1->hide();
-    ucLogin1 = new QWidget(this);
-    ucLogin1->hide();
+    Toolbar1->setIconSize(QSize(16, 16));
+    auto* views = new QActionGroup(Toolbar1);
+    struct Button {
+        const char* key;
+        const char* tip;
+        const char* image;
+    };
+    const Button bar[] = {{"tree", "View in Tree Mode", "FOLDER"},
+                          {"table", "View in Table Mode", "TABLE"},
+                          {nullptr, nullptr, nullptr},
+                          {"addfolder", "Add New Folder", "ADDFOL"},
+                          {"addcon", "Add New Connection", "ADDCON"},
+                          {"edit", "Edit Connection", "EDIT"},
+                          {"exp", "Expand All Nodes", "EXP"},
+                          {"col", "Collapse All Nodes", "COL"},
+                          {"delete", "Remove selected connections from the list", "DELETE"},
+                          {"refresh", "Refresh list", "REFRESH"}};
+    for (const Button& b : bar) {
+        if (!b.key) {
+            Toolbar1->addSeparator();
+            continue;
+        }
+        QAction* a = Toolbar1->addAction(Picture(b.image), QString::fromLatin1(b.tip));
+        a->setData(QString::fromLatin1(b.key));
+        if (QByteArray(b.key) == "tree" || QByteArray(b.key) == "table") {
+            a->setCheckable(true);
+            views->addAction(a);
+        }
+    }
+    QObject::connect(Toolbar1, &QToolBar::actionTriggered, this,
+                     [this](QAction* action) { Toolbar1Click(action->data().toString()); });
+    ucLogin1 = new ucTree(this);
+    QObject::connect(ucLogin1, &ucTree::CellChange, this, [this](int, int) {
+        LoadConnectionInfoFromTree(QString(), QString());
+        ucLogin1->setFocus();
+    });
+    QObject::connect(ucLogin1, &ucTree::RowChange, this, [this] { LoadConnectionInfoFromTree(QString(), QString()); });
+    QObject::connect(ucLogin1, &ucTree::CellButtonClick, this, [this](int row, int) {
+        ucLogin1->SetRow(row);
+        LoadConnectionInfoFromTree(QString(), QString());
+        ConnectButtonClick();
+    });
+    QObject::connect(ucLogin1, &ucTree::MouseUp, this, [this](int button, int, double x, double y) {
+        if (button == 2)
+            ListMenuAction(ShowListMenu(QPoint(ucLogin1->x() + int(x), ucLogin1->y() + int(y))));
+    });
+    QObject::connect(ucLogin1, &ucTree::AfterDrawMyImage, this,
+                     [this](int pRow, int pCol, QPainter*, int xPixels, int yPixels, int lSizeX, int, bool, bool, bool,
+                            qint64, bool&, int&, int& pRightIndent, bool) {
+                         OnListDrawImage(pRow, pCol, xPixels, yPixels, lSizeX, pRightIndent);
+                     }, Qt::DirectConnection);
 
     frmUserInfo = new QGroupBox(this);
     auto* panel = new QVBoxLayout(frmUserInfo);
@@ -254,8 +329,9 @@ void LoginForm::BuildControls()
 
     const int width = qMax(Twips::ToPixelsX(2895), frmUserInfo->sizeHint().width());
     frmUserInfo->setFixedWidth(width);
-    // Until the connection list takes the left half, the window is the right-hand panel.
-    resize(width + Twips::ToPixelsX(70) * 2, frmUserInfo->sizeHint().height() + Twips::ToPixelsY(150));
+    // The connection list takes the left half, as wide as the logon panel.
+    const int listWidth = qMax(width, Toolbar1->sizeHint().width());
+    resize(listWidth + width + Twips::ToPixelsX(70) * 3, frmUserInfo->sizeHint().height() + Twips::ToPixelsY(150));
     setMinimumSize(size());
 }
 
@@ -350,6 +426,8 @@ void LoginForm::OpenChildWindow()
     window->gType = gType;
     try {
         SetConnection(window);
+        // Its theme follows the connection it has just been given.
+        ColorThemes::ApplyFormColor(window->Form());
         if (kind->show)
             window->Show();
         for (int i = 0; i < kind->yields; ++i)
@@ -416,7 +494,8 @@ void LoginForm::GetConnect()
     username->setText(gUsername);
     servername->setEditText(gServername);
     password->setText(gPassword);
-    SaveConnectionToTree();
+    m_lastFromFields = m_fieldsLogon;
+    SaveConnection(true, m_fieldsLogon);
 }
 
 QString LoginForm::ConnectClick(ChildWindow* lForm, const QString& lServername, const QString& lUsername,
@@ -435,10 +514,12 @@ QString LoginForm::ConnectClick(ChildWindow* lForm, const QString& lServername, 
         gServername = lServername.toUpper();
         target = lForm;
     }
+    m_fieldsLogon = lUsername.isEmpty();
     try {
         rtnError.clear();
         LockExecute(true);
         GetConnect();
+        m_fieldsLogon = false;
         LockExecute(false);
         WaitCursor wait;
         Yield();
@@ -462,6 +543,7 @@ QString LoginForm::ConnectClick(ChildWindow* lForm, const QString& lServername, 
         hide();
         return QString();
     } catch (const std::exception& e) {
+        m_fieldsLogon = false;
         LockExecute(false);
         return ErrorText(e);
     }
@@ -483,7 +565,7 @@ void LoginForm::ReconnectWindow(ChildWindow* window)
     if (MainWindowHost* host = MainWindowHost::Get())
         host->UpdateChildCaption(QString::number(window->fidx),
                                  window->username + QLatin1Char('@') + window->servername);
-    // The colour theme of the new connection follows with the colour themes.
+    ColorThemes::ApplyFormColor(window->Form());
 }
 
 void LoginForm::ConnectButtonClick()
@@ -558,21 +640,302 @@ void LoginForm::OpenConnection(const QString& server, const QString& user, const
 void LoginForm::AddConnection()
 {
     if (!username->text().isEmpty())
-        SaveConnectionToTree();
+        SaveConnection(true, m_lastFromFields);
 }
 
-// --- the saved-connection list's entry points, until that list exists ------------------
+// --- the saved-connection list ---------------------------------------------------------
 
-void LoginForm::SaveConnectionToTree() {}
+namespace {
 
-QString LoginForm::GetSavedPassword(const QString&, const QString&) { return QString(); }
+// User part before the first "@", server part up to the next "@".
+void SplitConnection(const QString& text, QString* user, QString* server)
+{
+    const QStringList parts = text.split(QLatin1Char('@'));
+    *user = parts.value(0);
+    *server = parts.size() > 1 ? parts.at(1) : QString();
+}
+
+const char* const kColourImages[] = {"WHITE", "PINK", "GREEN", "BROWN", "GREY", "PURPLE", "BLUE"};
+
+} // namespace
+
+QString LoginForm::GetTimeStamp()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+}
+
+void LoginForm::SaveConnectionToTree() { SaveConnection(false, true); }
+
+void LoginForm::SaveConnection(bool atSessionEnd, bool fromFields)
+{
+    if (!atSessionEnd && SelectedTabKey() == QLatin1String("Direct"))
+        BuildDirectConnectString();
+    const QString user = username->text();
+    const QString server = servername->currentText();
+    if (user.isEmpty())
+        return;
+    const QString key = server.isEmpty() ? user : user + QLatin1Char('@') + server;
+    int row = ucLogin1->FindLeafNode(key);
+    if (row == 0 && !key.contains(QLatin1Char('@')))
+        row = ucLogin1->FindLeafNode(key + QLatin1Char('@'));
+
+    QString colour, saved;
+    if (fromFields) {
+        colour = QString::number(cmbColor->currentIndex() - 1);
+        saved = chkSavePassword->isChecked() ? SavedPassword::ScramblePassword(password->text(), user.toUpper())
+                                             : QString();
+    } else if (row > 0) {
+        colour = ucLogin1->TextMatrix(row, 2);
+        saved = ucLogin1->TextMatrix(row, 3);
+    } else {
+        colour = QStringLiteral("-1");
+    }
+    if (row > 0) {
+        if (ucLogin1->TextMatrix(row, 2) != colour)
+            ucLogin1->SetTextMatrix(row, 2, colour);
+        ucLogin1->SetTextMatrix(row, 3, saved);
+        ucLogin1->SetTextMatrix(row, 4, GetTimeStamp());
+        ucLogin1->GotoNode(row);
+        if (ucLogin1->GridMode())
+            ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
+        else
+            ucLogin1->SaveScript();
+    } else {
+        ucLogin1->InsertLeafNodeAtEnd(key, colour + QLatin1Char('\t') + saved + QLatin1Char('\t') + GetTimeStamp());
+    }
+    ucLogin1->SetRedraw(true);
+}
+
+QString LoginForm::GetSavedPassword(const QString& user, const QString& server)
+{
+    return SavedPassword::GetSavedPassword(user, server);
+}
 
 void LoginForm::LoadConnectionInfo(const QString& user, const QString& server)
 {
+    LoadConnectionInfoFromTree(user, server);
+    // A connection the list does not know still shows in the fields.
+    if (!user.isEmpty() && username->text().toUpper() != user.toUpper()) {
+        username->setText(user);
+        ShowServerText(server);
+    }
+}
+
+void LoginForm::LoadConnectionInfoFromTree(const QString& pUser, const QString& pServer)
+{
+    if (!pUser.isEmpty()) {
+        for (int r = 1; r <= ucLogin1->rows(); ++r) {
+            if (!ucLogin1->RowIsLeafNode(r))
+                continue;
+            QString u, srv;
+            SplitConnection(ucLogin1->TextMatrix(r, 1), &u, &srv);
+            if (u == pUser && srv == pServer) {
+                ucLogin1->SetRow(r);
+                break;
+            }
+        }
+    }
+    const int row = ucLogin1->Row();
+    if (row < 1 || !ucLogin1->RowIsLeafNode(row))
+        return;
+    QString user, server;
+    SplitConnection(ucLogin1->TextMatrix(row, 1), &user, &server);
     if (user.isEmpty())
         return;
+    bool isNumber = false;
+    const int theme = ucLogin1->TextMatrix(row, 2).trimmed().toInt(&isNumber);
+    const int position = isNumber ? theme + 2 : 1;
+    const QString stored = ucLogin1->TextMatrix(row, 3);
+    const QString pass = SavedPassword::UnscramblePassword(stored, user.toUpper());
+    if (!stored.isEmpty() && !SavedPassword::IsProtected(stored) && !pass.isEmpty()) {
+        // The older scrambled form is as good as clear text: it is sealed at once.
+        const QString sealed = SavedPassword::ScramblePassword(pass, user.toUpper());
+        if (!sealed.isEmpty()) {
+            ucLogin1->SetTextMatrix(row, 3, sealed);
+            if (ucLogin1->GridMode())
+                ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
+            else
+                ucLogin1->SaveScript();
+        }
+    }
     username->setText(user);
+    servername->setEditText(server);
+    password->setText(pass);
+    chkSavePassword->setChecked(!pass.isEmpty());
+    if (position >= 1 && position <= cmbColor->count())
+        cmbColor->setCurrentIndex(position - 1);
     ShowServerText(server);
+}
+
+int LoginForm::GetColorIndex(const QString& name) const
+{
+    for (int i = 1; i < cmbColor->count(); ++i)
+        if (cmbColor->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 1;
+}
+
+void LoginForm::SetConnectionView(bool tableMode)
+{
+    ucTree* list = ucLogin1;
+    list->setCols(4);
+    const char* headers[] = {"Connection", "Colour", "SavePassword", "LastLogin"};
+    for (int c = 1; c <= 4; ++c)
+        list->SetTextMatrix(0, c, QString::fromLatin1(headers[c - 1]));
+    list->SetColumnVisible(2, false);
+    list->SetColumnVisible(3, false);
+    list->SetNewNodeString(QStringLiteral("<username>@<hostname>:<port>/<sid or service>"));
+    list->InitGrid(tableMode);
+    if (tableMode)
+        list->LoadTreeFromFile(QStringLiteral("LoginConnection"), 4, 2);
+    else
+        list->LoadTreeFromFile(QStringLiteral("LoginConnection"));
+    list->SetColumnVisible(4, tableMode);
+    if (tableMode)
+        list->SetColWidth(1, 380);
+    if (list->rows() > 0)
+        LoadConnectionInfoFromTree(QString(), QString());
+}
+
+void LoginForm::UpdateToolbar1State()
+{
+    bool tree = false;
+    for (QAction* a : Toolbar1->actions())
+        if (a->data().toString() == QLatin1String("tree"))
+            tree = a->isChecked();
+    for (QAction* a : Toolbar1->actions()) {
+        const QString key = a->data().toString();
+        if (key == QLatin1String("addcon") || key == QLatin1String("addfolder") || key == QLatin1String("exp") ||
+            key == QLatin1String("col"))
+            a->setEnabled(tree);
+    }
+}
+
+void LoginForm::Toolbar1Click(const QString& key)
+{
+    UpdateToolbar1State();
+    if (m_loading)
+        return;
+    ucTree* list = ucLogin1;
+    if (key == QLatin1String("tree")) {
+        SetConnectionView(false);
+        GetOrSaveProp(QStringLiteral("LoginView"), QStringLiteral("TREE"), true);
+    } else if (key == QLatin1String("table")) {
+        SetConnectionView(true);
+        GetOrSaveProp(QStringLiteral("LoginView"), QStringLiteral("TABLE"), true);
+    } else if (key == QLatin1String("addfolder")) {
+        list->NewFolder();
+    } else if (key == QLatin1String("addcon")) {
+        list->NewLeafNode();
+    } else if (key == QLatin1String("edit")) {
+        list->StartEdit();
+    } else if (key == QLatin1String("exp")) {
+        list->ExpandAll();
+    } else if (key == QLatin1String("col")) {
+        list->CollapseAll();
+    } else if (key == QLatin1String("delete")) {
+        list->DeleteNode();
+    } else if (key == QLatin1String("refresh")) {
+        if (list->GridMode())
+            list->LoadTreeFromFile(QString(), 4, 2);
+        else
+            list->LoadTreeFromFile();
+    }
+}
+
+QMenu* LoginForm::ListMenu()
+{
+    if (m_listMenu)
+        return m_listMenu;
+    m_listMenu = new QMenu(this);
+    struct Entry {
+        const char* caption;
+        const char* key;
+        bool treeOnly;
+    };
+    const Entry entries[] = {{"Refresh", "Refresh", false},
+                             {nullptr, nullptr, false},
+                             {"New Folder", "NewFolder", true},
+                             {"New Folder (End)", "InsertNewFolder", true},
+                             {nullptr, nullptr, false},
+                             {"New Script", "NewScript", true},
+                             {"New Script (End)", "NewScriptEnd", true},
+                             {nullptr, nullptr, false},
+                             {"Edit", "Rename", false},
+                             {"Delete Folder(s)/Connection(s)", "Delete", false},
+                             {nullptr, nullptr, false},
+                             {"Sort", "Sort", true},
+                             {"Sort SubFolder", "SortFolder", true}};
+    for (const Entry& e : entries) {
+        if (!e.caption) {
+            m_listMenu->addSeparator();
+            continue;
+        }
+        QAction* a = m_listMenu->addAction(QString::fromLatin1(e.caption));
+        a->setData(QString::fromLatin1(e.key));
+        a->setProperty("treeOnly", e.treeOnly);
+    }
+    return m_listMenu;
+}
+
+QString LoginForm::ShowListMenu(const QPoint& at)
+{
+    QMenu* menu = ListMenu();
+    for (QAction* a : menu->actions())
+        if (a->property("treeOnly").toBool())
+            a->setEnabled(!ucLogin1->GridMode());
+    QApplication::processEvents();
+    const QAction* chosen = menu->exec(mapToGlobal(at));
+    return chosen ? chosen->data().toString() : QString();
+}
+
+void LoginForm::ListMenuAction(const QString& key)
+{
+    ucTree* list = ucLogin1;
+    try {
+        if (key == QLatin1String("Refresh"))
+            list->LoadTreeFromFile();
+        else if (key == QLatin1String("NewFolder"))
+            list->NewFolder();
+        else if (key == QLatin1String("InsertNewFolder"))
+            list->NewFolderAtEnd();
+        else if (key == QLatin1String("NewScript"))
+            list->NewLeafNode();
+        else if (key == QLatin1String("NewScriptEnd"))
+            list->NewLeafNode(true);
+        else if (key == QLatin1String("Rename"))
+            list->StartEdit();
+        else if (key == QLatin1String("Delete"))
+            list->DeleteNode();
+        else if (key == QLatin1String("Sort"))
+            list->SortTree();
+        else if (key == QLatin1String("SortFolder"))
+            list->SortSubTree();
+    } catch (const std::exception&) {
+    }
+}
+
+void LoginForm::OnListDrawImage(int pRow, int pCol, int xPixels, int yPixels, int lSizeX, int& pRightIndent)
+{
+    if (pCol != 1 || !ucLogin1->RowIsLeafNode(pRow))
+        return;
+    const IconRegistry& icons = IconRegistry::Instance();
+    try {
+        if (!ucLogin1->TextMatrix(pRow, 3).isEmpty()) {
+            ucLogin1->DrawFromImageList(icons.Position(TreeGridImages::CellList, QStringLiteral("FLAG")) - 1,
+                                        xPixels + lSizeX - 34, yPixels);
+            pRightIndent = 34;
+        }
+        const QString colour = ucLogin1->TextMatrix(pRow, 2);
+        bool ok = false;
+        const int theme = colour.toInt(&ok);
+        if (ok && theme >= 0 && theme < 7 && colour == QString::number(theme))
+            ucLogin1->DrawFromImageList(
+                icons.Position(TreeGridImages::CellList, QString::fromLatin1(kColourImages[theme])) - 1,
+                xPixels + lSizeX - 50, yPixels + 1);
+    } catch (const std::exception&) {
+    }
+    pRightIndent = 50;
 }
 
 // --- fields -------------------------------------------------------------------------------

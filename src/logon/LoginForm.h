@@ -22,7 +22,9 @@ class QTimer;
 class LogonFields;
 class frmChangePassword;
 class QGroupBox;
+class QMenu;
 class QToolBar;
+class ucTree;
 
 // The logon window and its broker: opens every session, creates each connected child
 // window from its window-kind code, hands it the session and registers it with the main
@@ -30,6 +32,7 @@ class QToolBar;
 // it is hidden between logons, never closed.
 class LoginForm : public QDialog, public LogonHost {
     Q_OBJECT
+    Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
     explicit LoginForm(QWidget* parent = nullptr);
     ~LoginForm() override;
@@ -67,9 +70,21 @@ public:
     static void AddComboItemOnce(QComboBox* combo, QString& text);
     void ClearConnectionFields();
     void LoadConnectionInfo(const QString& user, const QString& server);
+    // Makes the saved connection of user and server current (when user is given), then
+    // fills the fields from the current row.
+    void LoadConnectionInfoFromTree(const QString& pUser, const QString& pServer);
+    // Records the fields' connection in the list: colour, protected password when asked, time.
     void SaveConnectionToTree();
-    // The password saved for a connection; empty while no password store exists.
+    // The password saved for a connection; empty when none is.
     virtual QString GetSavedPassword(const QString& user, const QString& server);
+    // Position (from 1) of the colour box entry with that name, 1 when none has it.
+    int GetColorIndex(const QString& name) const;
+    void SetConnectionView(bool tableMode);
+    void Toolbar1Click(const QString& key);
+    // The list's context menu at a point of the window; returns the chosen key.
+    QString ShowListMenu(const QPoint& at);
+    void ListMenuAction(const QString& key);
+    static QString GetTimeStamp();
 
     void ViewTNSClick();
     void TNSClick();
@@ -114,9 +129,10 @@ public:
     QPushButton* cmdCancel;
     QPushButton* connect;
     QProgressBar* ProgressBar1;
-    // The connection list and its toolbar take the left half once they exist.
+    // The saved connections and their toolbar, in the left half.
     QToolBar* Toolbar1;
-    QWidget* ucLogin1;
+    ucTree* ucLogin1;
+    QMenu* ListMenu();
 
     frmChangePassword* ChangePasswordDialog();
 
@@ -136,6 +152,11 @@ private:
     void RefreshTNSLabel();
     void SidOrService(bool sid);
     bool AskNewPassword(QString& newPassword);
+    // fromFields false: a logon that did not come through the window's own fields, which
+    // keeps the saved row's colour and password and only updates its time.
+    void SaveConnection(bool atSessionEnd, bool fromFields);
+    void UpdateToolbar1State();
+    void OnListDrawImage(int pRow, int pCol, int xPixels, int yPixels, int lSizeX, int& pRightIndent);
 
     SessionOpener m_opener;
     ProgressStepper m_stepper{1};
@@ -143,6 +164,9 @@ private:
     std::unique_ptr<frmChangePassword> m_changePassword;
     std::unique_ptr<LogonFields> m_fields;
     bool m_pending = false;
+    bool m_fieldsLogon = false;     // the logon being opened came from the window's fields
+    bool m_lastFromFields = false;  // the same for the last logon that succeeded
+    QMenu* m_listMenu = nullptr;
     bool m_loading = false;
     QPointer<QWidget> m_formGuard; // gForm's form, to notice a window closed meanwhile
 };

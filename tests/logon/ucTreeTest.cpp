@@ -1,0 +1,266 @@
+#include "logon/ucTree.h"
+
+#include "common/CGoXML.h"
+#include "common/ColorThemes.h"
+#include "common/TreeFile.h"
+#include "controls/treegrid/TreeGridModel.h"
+#include "controls/treegrid/TreeGridView.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "support/RecordingDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Tree : ::testing::Test {
+    RecordingDialogs dialogs;
+    ucTree tree;
+    QString path = ColorThemes::ConnectionFilePath();
+
+    void Open(bool gridMode)
+    {
+        tree.setCols(4);
+        tree.InitGrid(gridMode);
+        tree.LoadTreeFromFile("LoginConnection", gridMode ? 4 : 0, gridMode ? 2 : 0);
+    }
+    void WriteFile(const QString& nodes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write((TreeFile::Declaration() + "<TREE><NODES SELECTED_NODE=\"1\" COLUMNS=\"4\">" + nodes + "</NODES></TREE>")
+                    .toUtf8());
+    }
+    static QString Leaf(int id, int level, const QString& name, const QString& time = "")
+    {
+        return QString("<NODE TYPE=\"FILE\" NODE_ID=\"%1\" NODE_LEVEL=\"%2\" NODE_VISIBLE=\"True\"><COL_1>%3</COL_1>"
+                       "<COL_2>1</COL_2><COL_3></COL_3><COL_4>%4</COL_4></NODE>")
+            .arg(id)
+            .arg(level)
+            .arg(name, time);
+    }
+    static QString Folder(int level, const QString& name)
+    {
+        return QString("<NODE TYPE=\"FOLDER\" NODE_STATE=\"1\" NODE_LEVEL=\"%1\" NODE_VISIBLE=\"True\"><COL_1>%2"
+                       "</COL_1><COL_2></COL_2><COL_3></COL_3><COL_4></COL_4></NODE>")
+            .arg(level)
+            .arg(name);
+    }
+    QString Text() const
+    {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int r = 1; r <= tree.rows(); ++r)
+            names << QString("%1%2:%3").arg(tree.RowIsLeafNode(r) ? "L" : "F").arg(tree.ucMyGridScript->TreeNodeLevel(r)).arg(tree.TextMatrix(r, 1));
+        return names;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        ucMyGrid3* g = tree.ucMyGridScript;
+        g->Grid()->selectionModel()->clearSelection();
+        for (int r : rows)
+            g->Grid()->selectionModel()->select(g->Model()->IndexOf(r, 1), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    // The file's time is kept to the second: a later write must be seen as a change.
+    static void NextSecond() { QThread::msleep(1100); }
+};
+
+} // namespace
+
+TEST_F(Tree, NodesGetIdsAndLevelsAndEveryChangeRewritesTheTreeFile)
+{
+    Open(false);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    tree.InsertLeafNodeAtEnd("scott@demo", "3\t\tT1");
+    ASSERT_EQ(tree.rows(), 1);
+    EXPECT_EQ(tree.ScriptID(1), 1);
+    EXPECT_EQ(tree.TextMatrix(1, 2), "3");
+    EXPECT_EQ(tree.TextMatrix(1, 3), "");
+    EXPECT_EQ(tree.TextMatrix(1, 4), "T1");
+    EXPECT_TRUE(QFileInfo::exists(path)); // made by the first change in the tree view
+
+    ASSERT_TRUE(tree.NewFolderAtEnd());
+    tree.ucMyGridScript->CancelCellEdit();
+    tree.ucMyGridScript->SetRowTreeNodeState(2, 1);
+    tree.SetRow(2);
+    tree.NewLeafNode(); // inside the folder, after its last row
+    tree.ucMyGridScript->CancelCellEdit();
+    tree.SetRow(3);
+    tree.NewLeafNode(); // after that leaf, same level; the placeholder name is never a duplicate
+    tree.ucMyGridScript->CancelCellEdit();
+    tree.SetRow(0);
+    EXPECT_EQ(Names(), (QStringList{"L1:scott@demo", "F1:New Folder", "L2:" + tree.NewNodeString(),
+                                    "L2:" + tree.NewNodeString()}));
+    EXPECT_EQ(tree.ScriptID(2), 0);
+    EXPECT_EQ(tree.ScriptID(4), 3);
+    EXPECT_EQ(tree.ScriptID(0), -1);
+    EXPECT_EQ(tree.FindLeafNode("SCOTT@DEMO"), 1);
+    EXPECT_EQ(tree.FindLeafNode("new folder"), 0);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // A name that exists: asked; No changes nothing, Yes puts the data into that row.
+    dialogs.Answer(Mb::No);
+    tree.InsertLeafNodeAtEnd("scott@demo", "5");
+    EXPECT_EQ(tree.rows(), 4);
+    EXPECT_EQ(tree.TextMatrix(1, 2), "3");
+    dialogs.Answer(Mb::Yes);
+    tree.InsertLeafNodeAtEnd("scott@demo", "5\tP");
+    EXPECT_EQ(dialogs.Last().text, "scott@demo already exists.\nOverwrite it?");
+    EXPECT_EQ(tree.TextMatrix(1, 2), "5");
+    EXPECT_EQ(tree.TextMatrix(1, 4), "");
+
+    ucTree back;
+    back.setCols(4);
+    back.InitGrid(false);
+    back.LoadTreeFromFile("LoginConnection");
+    EXPECT_EQ(back.rows(), 4);
+    EXPECT_EQ(back.TextMatrix(1, 2), "5");
+    EXPECT_EQ(back.TextMatrix(1, 3), "P");
+    EXPECT_FALSE(back.RowIsLeafNode(2));
+}
+
+TEST_F(Tree, AFolderIsRemovedOnlyWithEverythingInIt)
+{
+    WriteFile(Leaf(1, 1, "a") + Folder(1, "F") + Leaf(2, 2, "b") + Leaf(3, 2, "c") + Leaf(4, 1, "d"));
+    Open(false);
+    ASSERT_EQ(tree.rows(), 5);
+
+    Select({2, 3});
+    tree.RemoveSelectedNodes();
+    EXPECT_EQ(tree.rows(), 5);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("\"F\""));
+    tree.RemoveNode(2, true);
+    EXPECT_EQ(tree.rows(), 5);
+
+    Select({2, 3, 4});
+    dialogs.Answer(Mb::Yes);
+    tree.DeleteNode();
+    EXPECT_EQ(Names(), (QStringList{"L1:a", "L1:d"}));
+    ucTree back;
+    back.setCols(4);
+    back.InitGrid(false);
+    back.LoadTreeFromFile("LoginConnection");
+    EXPECT_EQ(back.rows(), 2);
+}
+
+TEST_F(Tree, FlatListChangesOnlyItsNodesAndKeepsTheFolders)
+{
+    WriteFile(Folder(1, "F") + Leaf(7, 2, "a", "2024/01/01 00:00:00") + Leaf(9, 1, "b", "2025/01/01 00:00:00") +
+              Leaf(8, 2, "c", "2023/01/01 00:00:00"));
+    Open(true);
+    EXPECT_EQ(Names(), (QStringList{"L1:b", "L1:a", "L1:c"})); // newest logon first
+    EXPECT_EQ(tree.Row(), 1);
+
+    tree.SetTextMatrix(2, 2, "6");
+    tree.UpdateTreeFile(2, "UPDATE");
+    Select({3});
+    tree.RemoveSelectedNodes();
+    tree.InsertLeafNodeAtEnd("new@x", "0\t\tT");
+    tree.UpdateTreeFile(1, "insert"); // not an operation: only the selected node changes
+
+    CGoXML doc;
+
+    doc.Initialize(99);
+    ASSERT_TRUE(doc.OpenFromFile(path, false));
+    const QList<TreeFile::Node> nodes = TreeFile::Nodes(doc);
+    ASSERT_EQ(nodes.size(), 4);
+    EXPECT_EQ(nodes.at(0).type, "FOLDER");
+    EXPECT_EQ(nodes.at(1).col1, "a");
+    EXPECT_EQ(nodes.at(1).level, "2"); // the list's level 1 is not written back
+    EXPECT_EQ(doc.ReadNode("/TREE/NODES/NODE[1]/COL_2").toString(), "6");
+    EXPECT_EQ(nodes.at(2).col1, "b");
+    EXPECT_EQ(nodes.at(3).col1, "new@x");
+    EXPECT_EQ(nodes.at(3).id, "10");
+}
+
+TEST_F(Tree, AFileThatDidNotLoadWholeIsNeverOverwritten)
+{
+    WriteFile(Leaf(1, 1, "a") + "<NODE TYPE=\"FILE\" NODE_ID=\"x\" NODE_LEVEL=\"1\"><COL_1>b</COL_1></NODE>" +
+              Leaf(3, 1, "c"));
+    const QString before = Text();
+    Open(false);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(tree.rows(), 1);
+    EXPECT_TRUE(tree.WritesRefused());
+    tree.InsertLeafNodeAtEnd("d", "");
+    EXPECT_EQ(Text(), before);
+
+    WriteFile("<NODE");
+    const QString unreadable = Text();
+    tree.LoadTreeFromFile();
+    EXPECT_EQ(tree.rows(), 0);
+    EXPECT_TRUE(tree.WritesRefused());
+    tree.NewFolderAtEnd();
+    tree.ucMyGridScript->CancelCellEdit();
+    EXPECT_EQ(Text(), unreadable);
+}
+
+TEST_F(Tree, AnotherWritersChangeIsNotOverwrittenUntilReloaded)
+{
+    WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b"));
+    Open(false);
+    NextSecond();
+    ColorThemes::SaveConnectionColor("b", "4"); // the colour routine writes the file meanwhile
+    const QString changed = Text();
+    tree.SortTree();
+    EXPECT_EQ(Text(), changed);
+    EXPECT_EQ(dialogs.Last().text, "The tree index has been modified since last refreshed, please refresh again.");
+    tree.LoadTreeFromFile();
+    tree.SetTextMatrix(1, 1, "z");
+    tree.SortTree();
+    EXPECT_EQ(Names(), (QStringList{"L1:b", "L1:z"}));
+    EXPECT_TRUE(Text().contains("<COL_1>b</COL_1><COL_2>4</COL_2>")) << Text().toStdString();
+}
+
+TEST_F(Tree, RenamingToAnEmptyNameKeepsTheOldOne)
+{
+    WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b"));
+    Open(false);
+    tree.SetRow(2);
+    tree.StartEdit();
+    EXPECT_FALSE(tree.ucMyGridScript->Editable());
+    ASSERT_TRUE(tree.ucMyGridScript->txtEdit()->isVisible() || tree.ucMyGridScript->txtEdit()->isVisibleTo(&tree));
+    tree.ucMyGridScript->txtEdit()->setText("");
+    tree.ucMyGridScript->EndEdit();
+    EXPECT_EQ(tree.TextMatrix(2, 1), "b");
+    EXPECT_EQ(dialogs.Last().text, "The name cannot be empty.");
+
+    tree.StartEdit();
+    tree.ucMyGridScript->txtEdit()->setText("renamed");
+    tree.ucMyGridScript->EndEdit();
+    EXPECT_TRUE(Text().contains("<COL_1>renamed</COL_1>"));
+}
+
+TEST_F(Tree, DraggedRowsAndFolderStatesReachTheFile)
+{
+    WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b") + Folder(1, "F") + Leaf(3, 2, "c"));
+    Open(false);
+    ASSERT_TRUE(tree.RowDragReOrderRows());
+    ASSERT_TRUE(tree.ucMyGridScript->NotifyRowMove(1, 3)); // before row 3: after "b"
+    CGoXML doc;
+    doc.Initialize(99);
+    ASSERT_TRUE(doc.OpenFromFile(path, false));
+    QList<TreeFile::Node> nodes = TreeFile::Nodes(doc);
+    ASSERT_EQ(nodes.size(), 4);
+    EXPECT_EQ(nodes.at(0).col1, "b");
+    EXPECT_EQ(nodes.at(1).col1, "a");
+
+    // The user folds the folder up.
+    ucMyGrid3* g = tree.ucMyGridScript;
+    ASSERT_EQ(g->RowTreeNodeState(3), 1);
+    g->Grid()->setExpanded(g->Model()->IndexOf(3, 1), false);
+    ASSERT_TRUE(doc.OpenFromFile(path, false));
+    EXPECT_EQ(TreeFile::Nodes(doc).at(2).state, "0");
+}
