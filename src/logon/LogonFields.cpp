@@ -20,7 +20,12 @@ void LogonFields::Wire(QObject* context, const std::function<void()>& onConnect)
     QPushButton* connect = m_connect;
     for (QLineEdit* box : {m_user, m_password, m_server->lineEdit()}) {
         QObject::connect(box, &QLineEdit::textChanged, context, [connect] { connect->setEnabled(true); });
-        QObject::connect(box, &QLineEdit::returnPressed, context, onConnect);
+        // An editable combo box hands its Enter on once more after the window has gone;
+        // that second press would read the emptied password box.
+        QObject::connect(box, &QLineEdit::returnPressed, context, [box, onConnect] {
+            if (box->isVisible())
+                onConnect();
+        });
     }
 }
 

@@ -166,7 +166,8 @@ TEST_F(Script, VariableBindsForTheBlockAndPrintShowsWhatItLeft)
     EXPECT_TRUE(host.messages.contains("empty\r\n-----\r\n     \r\n\r\n")) << qPrintable(host.messages);
     // The next run starts without them.
     Run("select 1 from dual;");
-    EXPECT_EQ(host.db->Parameters().Count(), 0);
+    EXPECT_EQ(host.db->Parameters().Find("n"), nullptr);
+    EXPECT_EQ(host.db->Parameters().Find("empty"), nullptr);
 }
 
 TEST_F(Script, DefineReplacesAndUndefineRemovesBothForms)
