@@ -257,13 +257,7 @@ int ColorThemes::GetFormColorIndex(QWidget* window)
     int taken = fallback;
     if (!window->windowTitle().startsWith(QLatin1String("Logon"))) {
         QString user, server;
-        if (auto* child = dynamic_cast<ChildWindow*>(window)) {
-            user = child->username;
-            server = child->servername;
-        } else {
-            user = window->property("username").toString();
-            server = window->property("servername").toString();
-        }
+        ColorThemes::WindowConnection(window, user, server);
         QString key;
         if (!user.isEmpty() || !server.isEmpty())
             key = user.toUpper() + QLatin1Char('@') + server.toUpper();
@@ -272,6 +266,17 @@ int ColorThemes::GetFormColorIndex(QWidget* window)
             taken = saved;
     }
     return taken >= 0 ? taken : -1;
+}
+
+void ColorThemes::WindowConnection(QWidget* window, QString& user, QString& server)
+{
+    if (auto* child = dynamic_cast<ChildWindow*>(window)) {
+        user = child->username;
+        server = child->servername;
+    } else {
+        user = window->property("username").toString();
+        server = window->property("servername").toString();
+    }
 }
 
 void ColorThemes::ApplyFormColor(QWidget* window) { SetFormColor(window, -1, true); }

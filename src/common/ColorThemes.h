@@ -62,6 +62,8 @@ public:
     // A control's back colour (its BackColor member, else its palette) and how it is set,
     // and a window's ColorIndex, as the walk above reads and sets them.
     static QColor BackColorOf(QWidget* control);
+    // The user and server of a connected window, read from its members or its properties.
+    static void WindowConnection(QWidget* window, QString& user, QString& server);
     static void SetBackColor(QWidget* control, qint64 colour);
     static void SetColorIndex(QObject* window, int index);
 

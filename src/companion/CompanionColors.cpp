@@ -1,6 +1,5 @@
 #include "companion/CompanionColors.h"
 
-#include "common/ChildWindow.h"
 #include "common/ColorThemes.h"
 #include "common/SetVal.h"
 #include "companion/SavedConnections.h"
@@ -79,13 +78,7 @@ int CompanionColors::GetRegColorIndex(QWidget* window)
     int candidate = global;
     if (!window->windowTitle().startsWith(QLatin1String("Logon"))) {
         QString user, server;
-        if (auto* child = dynamic_cast<ChildWindow*>(window)) {
-            user = child->username;
-            server = child->servername;
-        } else {
-            user = window->property("username").toString();
-            server = window->property("servername").toString();
-        }
+        ColorThemes::WindowConnection(window, user, server);
         const QString key = SavedConnections::ConnectionsKey() + QLatin1Char('\\') + SavedConnections::KeyName(user, server);
         const int own = ThemeNumber(GetRegValue(HKEY_CURRENT_USER, key, QStringLiteral("color_theme")));
         if (own >= 0)
