@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QWidget>
 
 // What every page of the Options dialog offers: it fills itself from the settings store,
@@ -22,5 +23,14 @@ protected:
     {
         bChanged = true;
         emit Change();
+    }
+    // A font or size box: typed text is taken as it stands, never added to the list.
+    QComboBox* NewEditableCombo(const QString& name)
+    {
+        auto* box = new QComboBox(this);
+        box->setObjectName(name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        return box;
     }
 };

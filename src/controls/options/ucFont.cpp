@@ -17,14 +17,8 @@ QString SizeText(double size) { return QString::number(size, 'g', 6); }
 
 ucFont::ucFont(QWidget* parent) : OptionPage(parent)
 {
-    cmbFont = new QComboBox(this);
-    cmbFont->setObjectName(QStringLiteral("cmbFont"));
-    cmbFont->setEditable(true);
-    cmbFont->setInsertPolicy(QComboBox::NoInsert);
-    cmbSize = new QComboBox(this);
-    cmbSize->setObjectName(QStringLiteral("cmbSize"));
-    cmbSize->setEditable(true);
-    cmbSize->setInsertPolicy(QComboBox::NoInsert);
+    cmbFont = NewEditableCombo(QStringLiteral("cmbFont"));
+    cmbSize = NewEditableCombo(QStringLiteral("cmbSize"));
     cmdMore = new QPushButton(QStringLiteral("More Properties"), this);
     cmdMore->setObjectName(QStringLiteral("cmdMore"));
     cmdReset = new QPushButton(QStringLiteral("Reset Properties"), this);

@@ -13,14 +13,8 @@ const QString ucGridFont::kDefault = QStringLiteral("[Default]");
 
 ucGridFont::ucGridFont(QWidget* parent) : OptionPage(parent)
 {
-    cmbFont = new QComboBox(this);
-    cmbFont->setObjectName(QStringLiteral("cmbFont"));
-    cmbFont->setEditable(true);
-    cmbFont->setInsertPolicy(QComboBox::NoInsert);
-    cmbSize = new QComboBox(this);
-    cmbSize->setObjectName(QStringLiteral("cmbSize"));
-    cmbSize->setEditable(true);
-    cmbSize->setInsertPolicy(QComboBox::NoInsert);
+    cmbFont = NewEditableCombo(QStringLiteral("cmbFont"));
+    cmbSize = NewEditableCombo(QStringLiteral("cmbSize"));
     msFlexColor = new FlexGrid(this);
     msFlexColor->setObjectName(QStringLiteral("msFlexColor"));
     m_initial = msFlexColor->font();
