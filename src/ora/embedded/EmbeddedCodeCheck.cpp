@@ -320,7 +320,7 @@ private:
                 started = true;
                 stack.push_back({Open::Declare, stack.isEmpty() ? m_name : QString()});
             } else if ((t.text == QLatin1String("PROCEDURE") || t.text == QLatin1String("FUNCTION")) && !afterEnd) {
-                // A subprogram with a body (not a forward declaration or a call spec).
+                // A subprogram with a body: not a forward declaration, nor one bound to LANGUAGE or EXTERNAL.
                 int depth = 0;
                 for (int k = i + 1; k < n; ++k) {
                     const QString& x = m_t[k].text;
