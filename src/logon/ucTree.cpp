@@ -99,48 +99,20 @@ qint32 ucTree::NextLeafId() const
 
 void ucTree::FillNewRow(int row, const QString& text, bool isLeaf, qint32 nodeId, int level)
 {
-    ucMyGrid3* g = ucMyGridScript;
-    if (isLeaf)
-        g->SetRowItemData(row, nodeId);
-    g->SetRowIsLeafNode(row, isLeaf);
-    g->SetTreeNodeLevel(row, level);
-    g->SetRowVisible(row, true);
-    g->SetTextMatrix(row, 1, text);
-    g->TreeNodeInit();
-    g->SetRow(row);
+    ucMyGridScript->FillTreeNodeRow(row, text, isLeaf, nodeId, level);
+    ucMyGridScript->SetRow(row);
 }
 
 int ucTree::AddNodeAt(const QString& text, int position, bool isLeaf, qint32 nodeId)
 {
     if (text.isEmpty())
         return 0;
-    ucMyGrid3* g = ucMyGridScript;
     if (position == -1)
-        position = g->Row();
-    int row = 0;
+        position = ucMyGridScript->Row();
     int level = 1;
-    if (g->rows() == 0) {
-        g->setRows(1);
-        row = 1;
-    } else {
-        if (position > g->rows() || position < 0)
-            return 0;
-        int parent = 0;
-        if (position > 0)
-            parent = g->RowIsLeafNode(position) ? g->GetParentIdx(position) : position;
-        level = parent > 0 ? g->TreeNodeLevel(parent) + 1 : 1;
-        if (position == 0) {
-            row = g->rows() + 1;
-            g->setRows(row);
-        } else {
-            const int after = g->RowIsLeafNode(position) ? position : g->GetLastChildIdx(position);
-            row = after + 1;
-            if (row > g->rows())
-                g->setRows(row);
-            else
-                g->AddRow(row);
-        }
-    }
+    const int row = ucMyGridScript->AddTreeNodeRow(position, &level);
+    if (row == 0)
+        return 0;
     FillNewRow(row, text, isLeaf, nodeId, level);
     SaveScript();
     return row;

@@ -271,13 +271,7 @@ void ucScriptIdx::SaveScript() { WriteTree(); }
 void ucScriptIdx::FillNewRow(int row, const QString& name, bool script, qint32 id, int level)
 {
     ucMyGrid3* g = ucMyGridScript;
-    if (script)
-        g->SetRowItemData(row, id);
-    g->SetRowIsLeafNode(row, script);
-    g->SetTreeNodeLevel(row, level);
-    g->SetRowVisible(row, true);
-    g->SetTextMatrix(row, 1, name);
-    g->TreeNodeInit();
+    g->FillTreeNodeRow(row, name, script, id, level);
     // The new node shows even when it lands in a closed folder.
     for (int p = g->GetParentIdx(row); p > 0; p = g->GetParentIdx(p))
         if (g->RowTreeNodeState(p) == 0)
@@ -291,32 +285,12 @@ int ucScriptIdx::AddTreeNode(const QString& name, int anchor, bool script, qint3
         *saved = false;
     if (name.isEmpty())
         return 0;
-    ucMyGrid3* g = ucMyGridScript;
     if (anchor == -1)
-        anchor = g->Row();
-    int row = 0;
+        anchor = ucMyGridScript->Row();
     int level = 1;
-    if (g->rows() == 0) {
-        g->setRows(1);
-        row = 1;
-    } else {
-        if (anchor > g->rows() || anchor < 0)
-            return 0;
-        int parent = 0;
-        if (anchor > 0)
-            parent = g->RowIsLeafNode(anchor) ? g->GetParentIdx(anchor) : anchor;
-        level = parent > 0 ? g->TreeNodeLevel(parent) + 1 : 1;
-        int after = g->rows();
-        if (anchor > 0)
-            after = g->RowIsLeafNode(anchor) ? anchor : g->GetLastChildIdx(anchor);
-        if (after >= g->rows()) {
-            g->AddRow();
-            row = g->rows();
-        } else {
-            g->AddRow(after + 1);
-            row = after + 1;
-        }
-    }
+    const int row = ucMyGridScript->AddTreeNodeRow(anchor, &level);
+    if (row == 0)
+        return 0;
     FillNewRow(row, name, script, id, level);
     const bool written = WriteTree();
     if (saved)

@@ -1192,6 +1192,41 @@ void ucMyGrid3::TreeNodeInit()
 int ucMyGrid3::GetParentIdx(int lRow) const { return D().ParentIdx(lRow); }
 int ucMyGrid3::GetLastChildIdx(int lRow) const { return D().LastChildIdx(lRow); }
 
+int ucMyGrid3::AddTreeNodeRow(int anchor, int* level)
+{
+    *level = 1;
+    if (rows() == 0) {
+        setRows(1);
+        return 1;
+    }
+    if (anchor > rows() || anchor < 0)
+        return 0;
+    int parent = 0;
+    if (anchor > 0)
+        parent = RowIsLeafNode(anchor) ? GetParentIdx(anchor) : anchor;
+    *level = parent > 0 ? TreeNodeLevel(parent) + 1 : 1;
+    int after = rows();
+    if (anchor > 0)
+        after = RowIsLeafNode(anchor) ? anchor : GetLastChildIdx(anchor);
+    if (after >= rows()) {
+        AddRow();
+        return rows();
+    }
+    AddRow(after + 1);
+    return after + 1;
+}
+
+void ucMyGrid3::FillTreeNodeRow(int row, const QString& text, bool leaf, qint32 id, int level)
+{
+    if (leaf)
+        SetRowItemData(row, id);
+    SetRowIsLeafNode(row, leaf);
+    SetTreeNodeLevel(row, level);
+    SetRowVisible(row, true);
+    SetTextMatrix(row, 1, text);
+    TreeNodeInit();
+}
+
 void ucMyGrid3::ExpandAll()
 {
     for (int r = 1; r <= D().Rows(); ++r)

@@ -254,6 +254,12 @@ public:
     void TreeNodeInit();
     int GetParentIdx(int lRow) const;
     int GetLastChildIdx(int lRow) const;
+    // Makes the row a new node takes beside anchor: after a leaf or a folder's last child, in
+    // the anchor's folder (a folder anchor takes it inside); at the end for anchor 0. Gives the
+    // row and its level, or 0 for an anchor past the rows.
+    int AddTreeNodeRow(int anchor, int* level);
+    // Fills a new node's row: a leaf keeps its number as the row's item data.
+    void FillTreeNodeRow(int row, const QString& text, bool leaf, qint32 id, int level);
     void ExpandAll();
     void CollapseAll();
     void SortTree(int pRow = -1);
