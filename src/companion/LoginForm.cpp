@@ -41,12 +41,7 @@ constexpr int kRowRole = Qt::UserRole + 1;
 const char* const kHeaders[ConnectionList::ColumnCount] = {"Connection", "Database", "Username",
                                                            "Group",      "Type",     "Last Login"};
 
-QString ErrorText(const std::exception& e)
-{
-    if (auto* ora = dynamic_cast<const OraError*>(&e))
-        return ora->Description();
-    return QString::fromUtf8(e.what());
-}
+QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
 
 QIcon Picture(const char* key, int size = 16)
 {

@@ -52,12 +52,7 @@ namespace {
 // Connect and Cancel move the progress bar this often while a logon waits for the worker.
 constexpr int kProgressTickMs = 40;
 
-QString ErrorText(const std::exception& e)
-{
-    if (auto* ora = dynamic_cast<const OraError*>(&e))
-        return ora->Description();
-    return QString::fromUtf8(e.what());
-}
+QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
 
 void Yield() { QCoreApplication::processEvents(); }
 

@@ -72,6 +72,18 @@ void OraDatabase::CopyBack(const QVector<OraBind>& binds)
     }
 }
 
+void OraDatabase::KeepCallOutcome()
+{
+    // A call that succeeded with the server's warning leaves that text for the caller.
+    if (const auto warning = m_connection->TakeWarning()) {
+        SetServerError(*warning);
+    } else {
+        m_lastErr = 0;
+        m_lastErrPos = 0;
+        m_lastErrText.clear();
+    }
+}
+
 std::unique_ptr<OraCursor> OraDatabase::Run(const QString& sql, bool forUpdate)
 {
     std::lock_guard<std::recursive_mutex> lock(m_session->CallMutex());
@@ -79,14 +91,7 @@ std::unique_ptr<OraCursor> OraDatabase::Run(const QString& sql, bool forUpdate)
     try {
         auto cursor = m_connection->Execute(sql, binds, forUpdate);
         CopyBack(binds);
-        // A call that succeeded with the server's warning leaves that text for the caller.
-        if (const auto warning = m_connection->TakeWarning()) {
-            SetServerError(*warning);
-        } else {
-            m_lastErr = 0;
-            m_lastErrPos = 0;
-            m_lastErrText.clear();
-        }
+        KeepCallOutcome();
         return cursor;
     } catch (const OraError& e) {
         SetServerError(e);
@@ -99,14 +104,7 @@ std::unique_ptr<OraCursor> OraDatabase::RunWith(const QString& sql, QVector<OraB
     std::lock_guard<std::recursive_mutex> lock(m_session->CallMutex());
     try {
         auto cursor = m_connection->Execute(sql, binds, false);
-        // A call that succeeded with the server's warning leaves that text for the caller.
-        if (const auto warning = m_connection->TakeWarning()) {
-            SetServerError(*warning);
-        } else {
-            m_lastErr = 0;
-            m_lastErrPos = 0;
-            m_lastErrText.clear();
-        }
+        KeepCallOutcome();
         return cursor;
     } catch (const OraError& e) {
         SetServerError(e);

@@ -56,6 +56,8 @@ public:
     // The same with the given binds instead of the collection's.
     std::unique_ptr<class OraCursor> RunWith(const QString& sql, QVector<OraBind>& binds);
     void SetServerError(const OraError& e);
+    // After a call that succeeded: its warning as the last server error, else none.
+    void KeepCallOutcome();
     OraConnection& Connection() { return *m_connection; }
 
 private:

@@ -63,12 +63,7 @@ std::function<void(QWidget*)>& LogViewer()
 
 void Pump() { QCoreApplication::processEvents(); }
 
-QString ErrorText(const std::exception& e)
-{
-    if (auto* o = dynamic_cast<const OraError*>(&e))
-        return o->Description();
-    return QString::fromUtf8(e.what());
-}
+QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
 } // namespace
 
 void SQLform::SetLogViewer(std::function<void(QWidget*)> opener) { LogViewer() = std::move(opener); }

@@ -30,12 +30,7 @@ namespace {
 constexpr int kImgEditTwips = 240;
 const QString kImageList = QStringLiteral("ilucEditGrid");
 
-QString ErrorText(const std::exception& e)
-{
-    if (auto* oe = dynamic_cast<const OraError*>(&e))
-        return oe->Description();
-    return QString::fromUtf8(e.what());
-}
+QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
 
 // Restores painting however a loader ends.
 class PaintingOff {

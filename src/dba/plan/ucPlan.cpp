@@ -46,12 +46,7 @@ void BindInput(OraDatabase& db, const QString& name, const QString& value)
     db.Parameters().Add(name, OraValue(value), 1);
 }
 
-QString ErrorText(const std::exception& e)
-{
-    if (const auto* o = dynamic_cast<const OraError*>(&e))
-        return o->Description();
-    return QString::fromUtf8(e.what());
-}
+QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
 
 // Painting stays off for a bulk change and comes back on every way out.
 struct RedrawOff {

@@ -34,3 +34,10 @@ const char* OraError::what() const noexcept
 {
     return m_what.constData();
 }
+
+QString OraError::TextOf(const std::exception& e)
+{
+    if (const auto* ora = dynamic_cast<const OraError*>(&e))
+        return ora->Description();
+    return QString::fromUtf8(e.what());
+}

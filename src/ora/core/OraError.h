@@ -18,6 +18,8 @@ public:
     static OraError Server(int code, const QString& message, int position = -1);
     // The program's error 0x80040201, source "Trelvic", description as given.
     static OraError Program(const QString& description);
+    // What to show for any failure: the layer's description, else the exception's text.
+    static QString TextOf(const std::exception& e);
 
     qint64 Number() const { return m_number; }
     const QString& Description() const { return m_description; }
