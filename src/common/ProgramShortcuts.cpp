@@ -1,34 +1,30 @@
 #include "common/ProgramShortcuts.h"
 
+#include "common/DesktopShortcut.h"
 #include "platform/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-#include <QStandardPaths>
 
 namespace ProgramShortcuts {
 
 namespace {
-const QString kName = QStringLiteral("Trelvic for Oracle.desktop");
+const QString kName = QStringLiteral("Trelvic for Oracle");
 }
 
 QString Folder(const QString& where)
 {
-    if (where == QLatin1String("desktop"))
-        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (where == QLatin1String("startup"))
-        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    if (where == QLatin1String("program"))
-        return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation) + QStringLiteral("/Trelvic");
-    return QString();
+    if (where == QLatin1String("other"))
+        return QString();
+    // The program shortcut knows no documents or favourites folder: they count as the desktop.
+    const bool known = where == QLatin1String("program") || where == QLatin1String("startup");
+    return DesktopShortcut::SpecialFolder(known ? where : QStringLiteral("desktop"));
 }
 
 QString File(const QString& where)
 {
     const QString folder = Folder(where);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(kName);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(kName + QStringLiteral(".desktop"));
 }
 
 bool ProgramShortcutExists(const QString& where)
@@ -42,19 +38,11 @@ void CreateProgramShortcut(const QString& where)
     const QString f = File(where);
     if (f.isEmpty())
         return;
-    QString program = QCoreApplication::applicationFilePath();
-    program.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
-    const QByteArray text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Trelvic for Oracle\nExec=\"%1\"\n"
-                                           "Terminal=false\nCategories=Development;Database;\n")
-                                .arg(program)
-                                .toUtf8();
     QDir().mkpath(Folder(where));
-    QSaveFile out(f);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-        Dialogs::Get().MsgBox(QStringLiteral("The shortcut %1 could not be written: %2").arg(f, out.errorString()), Mb::OKOnly);
-        return;
-    }
-    QFile::setPermissions(f, QFile::permissions(f) | QFile::ExeOwner);
+    QString error;
+    if (!DesktopShortcut::CreateShellLink(f, kName, DesktopShortcut::ProgramFile(), {}, DesktopShortcut::IconFile(),
+                                          &error))
+        Dialogs::Get().MsgBox(QStringLiteral("The shortcut %1 could not be written: %2").arg(f, error), Mb::OKOnly);
 }
 
 void DeleteProgramShortcut(const QString& where)

@@ -398,3 +398,53 @@ QString TreeFile::BuildOldText(const ITreeGrid& grid)
     }
     return out;
 }
+
+bool TreeFile::UpdateOldText(const QString& text, const ITreeGrid& grid, int row, const QString& operation,
+                             QString* out, QString* error)
+{
+    const bool del = operation == QLatin1String("DELETE");
+    const bool update = operation == QLatin1String("UPDATE");
+    const QString id = row >= 1 && row <= grid.Rows() ? QString::number(grid.RowItemData(row)) : QString();
+    const QStringList lines = SplitLines(text);
+    QString result;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.isEmpty())
+            continue;
+        if (i == 0) {
+            qint32 selected = 0;
+            if (del && ToWholeNumber(line, &selected) && selected >= row)
+                line = QString::number(selected - 1);
+            result += line + QStringLiteral("\r\n");
+            continue;
+        }
+        const OldLine l = ParseOldTreeLine(line);
+        if (l.type == QLatin1String("FOLDER")) {
+            result += line + QStringLiteral("\r\n");
+            continue;
+        }
+        if (l.type != QLatin1String("FILE") || l.name.isEmpty() || l.key.isEmpty())
+            continue;
+        const bool same = !id.isEmpty() && l.key.trimmed() == id;
+        if (same && del)
+            continue;
+        if (same && update && grid.RowIsLeafNode(row)) {
+            if (l.visible != QLatin1String("TRUE") && l.visible != QLatin1String("FALSE")) {
+                if (error)
+                    *error = QStringLiteral("The line of \"%1\" has no visibility True or False.").arg(l.name);
+                return false;
+            }
+            qint32 level = 1;
+            ToWholeNumber(l.level, &level);
+            line = BuildOldTreeLine(grid, row, level, l.visible == QLatin1String("TRUE"));
+        }
+        result += line + QStringLiteral("\r\n");
+    }
+    if (operation == QLatin1String("INSERT") && grid.Rows() > 0) {
+        const QString added = BuildOldTreeLine(grid, grid.Rows(), 1, true);
+        if (!added.isEmpty())
+            result += added + QStringLiteral("\r\n");
+    }
+    *out = result;
+    return true;
+}

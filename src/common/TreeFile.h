@@ -67,6 +67,11 @@ public:
     static void SetRowColumnTexts(ITreeGrid& grid, int row, const QString& text);
     static LoadResult LoadOld(const QString& text, ITreeGrid& grid, bool treeMode);
     static QString BuildOldText(const ITreeGrid& grid);
+    // The older text after one leaf's "INSERT", "UPDATE" or "DELETE"; empty lines and
+    // lines of no known kind are dropped. False, with the reason, when a line to replace
+    // has a visibility that is neither "True" nor "False": the text must then stay.
+    static bool UpdateOldText(const QString& text, const ITreeGrid& grid, int row, const QString& operation,
+                              QString* out, QString* error);
 
     // A whole number of 32 bits, blanks around allowed; false for anything else.
     static bool ToWholeNumber(const QString& text, qint32* value);

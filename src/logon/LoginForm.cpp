@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ChildWindow.h"
 #include "common/ColorThemes.h"
+#include "common/DesktopShortcut.h"
 #include "common/ImageLists.h"
 #include "common/MainWindowHost.h"
 #include "common/TextTrim.h"
@@ -41,6 +42,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -145,6 +147,24 @@ void LoginForm::BuildControls()
             views->addAction(a);
         }
     }
+    Toolbar1->addSeparator();
+    // Its own click does nothing; the arrow offers the places.
+    auto* shortcut = new QToolButton(Toolbar1);
+    shortcut->setIcon(Picture("SHORTCUT"));
+    shortcut->setToolTip(QStringLiteral("Create shortcut"));
+    shortcut->setPopupMode(QToolButton::MenuButtonPopup);
+    auto* places = new QMenu(shortcut);
+    const std::pair<const char*, const char*> placeItems[] = {{"To Desktop", "desktop"},
+                                                               {"To Startup", "startup"},
+                                                               {"To My Documents", "mydocuments"},
+                                                               {"To Favorites", "favorites"},
+                                                               {"Browse ...", "other"}};
+    for (const auto& p : placeItems)
+        places->addAction(QString::fromLatin1(p.first))->setData(QString::fromLatin1(p.second));
+    shortcut->setMenu(places);
+    QObject::connect(places, &QMenu::triggered, this,
+                     [this](QAction* action) { ShortcutMenuClick(action->data().toString()); });
+    Toolbar1->addWidget(shortcut)->setData(QStringLiteral("shortcut"));
     QObject::connect(Toolbar1, &QToolBar::actionTriggered, this,
                      [this](QAction* action) { Toolbar1Click(action->data().toString()); });
     ucLogin1 = new ucTree(this);
@@ -324,8 +344,11 @@ void LoginForm::BuildControls()
 
     const int width = qMax(Twips::ToPixelsX(2895), frmUserInfo->sizeHint().width());
     frmUserInfo->setFixedWidth(width);
-    // The connection list takes the left half, as wide as the logon panel.
-    const int listWidth = qMax(width, Toolbar1->sizeHint().width());
+    // The connection list takes the left half: in the table view its connection column
+    // (380 pixels) and the last logon time fit side by side.
+    const int timeWidth = ucLogin1->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00")) + 24;
+    const int tableWidth = 380 + timeWidth + ucLogin1->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    const int listWidth = qMax(qMax(width, tableWidth), Toolbar1->sizeHint().width());
     resize(listWidth + width + Twips::ToPixelsX(70) * 3, frmUserInfo->sizeHint().height() + Twips::ToPixelsY(150));
     setMinimumSize(size());
 }
@@ -836,6 +859,15 @@ void LoginForm::Toolbar1Click(const QString& key)
         else
             list->LoadTreeFromFile();
     }
+}
+
+void LoginForm::ShortcutMenuClick(const QString& where)
+{
+    const int row = ucLogin1->Row();
+    if (row < 1 || !ucLogin1->RowIsLeafNode(row))
+        return;
+    // The logon window is no child window: its shortcuts open an SQL window.
+    DesktopShortcut::CreateConnectionShortcut(this, where, username->text(), servername->currentText());
 }
 
 QMenu* LoginForm::ListMenu()

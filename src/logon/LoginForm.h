@@ -81,6 +81,8 @@ public:
     int GetColorIndex(const QString& name) const;
     void SetConnectionView(bool tableMode);
     void Toolbar1Click(const QString& key);
+    // A place of the "shortcut" button's menu: a shortcut for the selected connection.
+    void ShortcutMenuClick(const QString& where);
     // The list's context menu at a point of the window; returns the chosen key.
     QString ShowListMenu(const QPoint& at);
     void ListMenuAction(const QString& key);

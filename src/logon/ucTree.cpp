@@ -4,11 +4,14 @@
 #include "common/FileInfo.h"
 #include "common/ITreeGrid.h"
 #include "common/ProgramState.h"
+#include "common/RecentLists.h"
 #include "common/TreeFile.h"
 #include "common/TextFiles.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
+#include "scripts/ScriptIndex.h"
+#include "scripts/ScriptStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -367,6 +370,39 @@ void ucTree::SetForeColor(qint64 colour) { ucMyGridScript->SetForeColor(colour);
 int ucTree::MouseRow() const { return ucMyGridScript->MouseRow(); }
 QList<QWidget*> ucTree::GetControls() const { return {ucMyGridScript}; }
 
+bool ucTree::ShowHotItemToolTip() const { return ucMyGridScript->ShowHotItemToolTip(); }
+void ucTree::SetShowHotItemToolTip(bool on) { ucMyGridScript->SetShowHotItemToolTip(on); }
+int ucTree::OLEDropMode() const { return ucMyGridScript->MyOLEDropMode(); }
+void ucTree::SetOLEDropMode(int mode) { ucMyGridScript->SetMyOLEDropMode(mode); }
+
+// --- script library members ----------------------------------------------------------
+
+void ucTree::LoadScript()
+{
+    const TreeFile::LoadStatus status = LoadScriptTree(*m_rows);
+    // A library that loaded only in part must not be written back over the index.
+    m_writesRefused = status == TreeFile::LoadStatus::Unreadable || status == TreeFile::LoadStatus::Stopped;
+    m_treeFileTime = GetTreeFileTime();
+}
+
+void ucTree::RemoveFile(qint32 fileNumber) { DeleteScriptFile(fileNumber); }
+
+QString ucTree::GetSQLFilename(int row) const
+{
+    if (row < 1 || row > rows() || !RowIsLeafNode(row))
+        return QString();
+    return GetScriptFile(ucMyGridScript->RowItemData(row));
+}
+
+void ucTree::SaveToRecentFile(int row)
+{
+    if (row == -1)
+        row = Row();
+    if (row <= 0 || row > rows())
+        return;
+    RecentLists::AddRecentObjectEntry(RecentFile, TextMatrix(row, 1), QString::number(ScriptID(row)));
+}
+
 // --- events of the inner grid ----------------------------------------------------------
 
 void ucTree::OnDrawMyImage(int pRow, int pCol, QPainter* hDc, int xPixels, int yPixels, int lSizeX, int lSizeY,
@@ -494,6 +530,47 @@ void ucTree::LoadTreeFromFileOld(const QString& file, int sortColumn, int sortOr
     m_treeFileTime = GetTreeFileTime();
 }
 
+QString ucTree::WholeFilePath(const QString& time) const
+{
+    if (m_gridMode || m_treeName.isEmpty())
+        return {};
+    if (m_writesRefused) {
+        ShowFailure(QStringLiteral("The tree index did not load completely; refresh it before making changes."));
+        return {};
+    }
+    const QString path = GetTreeFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (!IsTreeFileUnchanged(time)) {
+        Dialogs::Get().MsgBox(kModifiedText, Mb::OKOnly | Mb::Exclamation);
+        return {};
+    }
+    if (!ucMyGridScript->QuenlowTreeMode())
+        return {};
+    return path;
+}
+
+void ucTree::UpdateTreeFileOld(int row, const QString& operation)
+{
+    const QString path = GetTreeFilePath();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    QString text, error;
+    if (!TreeFile::UpdateOldText(ReadTextFile(path), *m_rows, row, operation, &text, &error)) {
+        ShowFailure(error);
+        return;
+    }
+    WriteTextFile(path, text);
+}
+
+void ucTree::WriteTreeFileOld(const QString& time)
+{
+    const QString path = WholeFilePath(time);
+    if (path.isEmpty())
+        return;
+    if (WriteTextFile(path, TreeFile::BuildOldText(*m_rows)))
+        m_treeFileTime = GetTreeFileTime();
+}
+
 void ucTree::UpdateTreeFile(int row, const QString& operation)
 {
     const QString path = GetTreeFilePath();
@@ -537,19 +614,8 @@ void ucTree::UpdateTreeFile(int row, const QString& operation)
 
 void ucTree::WriteTreeFile(const QString& time)
 {
-    if (m_gridMode || m_treeName.isEmpty())
-        return;
-    if (m_writesRefused) {
-        ShowFailure(QStringLiteral("The tree index did not load completely; refresh it before making changes."));
-        return;
-    }
-    const QString path = GetTreeFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!IsTreeFileUnchanged(time)) {
-        Dialogs::Get().MsgBox(kModifiedText, Mb::OKOnly | Mb::Exclamation);
-        return;
-    }
-    if (path.isEmpty() || !ucMyGridScript->QuenlowTreeMode())
+    const QString path = WholeFilePath(time);
+    if (path.isEmpty())
         return;
     QString error;
     if (!TreeFile::Write(path, *m_rows, &error)) {

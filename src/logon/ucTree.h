@@ -83,7 +83,22 @@ public:
     qint64 ForeColor() const;
     void SetForeColor(qint64 colour);
     int MouseRow() const;
+    bool ShowHotItemToolTip() const;
+    void SetShowHotItemToolTip(bool on);
+    int OLEDropMode() const;
+    void SetOLEDropMode(int mode);
     QList<QWidget*> GetControls() const;
+
+    // --- members shared with a script library kept in the same kind of tree -----------
+    // The library's tree; the control's own file then only gives the time it remembers.
+    void LoadScript();
+    // Deletes the script file of that number; a missing one is no failure.
+    void RemoveFile(qint32 fileNumber);
+    // The script file of a leaf row; empty for a folder or a row outside the grid.
+    QString GetSQLFilename(int row) const;
+    // Lists the row (-1: the current one) at the top of RecentFile.
+    void SaveToRecentFile(int row = -1);
+    QString RecentFile;
 
     // --- the tree file -----------------------------------------------------------------
     // Replaces the rows by the file's; an empty name keeps the last one. A file that does
@@ -92,6 +107,9 @@ public:
     // "INSERT", "UPDATE" or "DELETE" for one leaf, on the file's present content.
     void UpdateTreeFile(int row, const QString& operation);
     void LoadTreeFromFileOld(const QString& file = QString(), int sortColumn = 0, int sortOrder = 0);
+    // The same single-leaf change and whole-file write for the older text form.
+    void UpdateTreeFileOld(int row, const QString& operation);
+    void WriteTreeFileOld(const QString& time);
     QString GetTreeFilePath() const;
     QString TreeFileTime() const { return m_treeFileTime; }
     bool WritesRefused() const { return m_writesRefused; }
@@ -126,6 +144,9 @@ private:
     void FillNewRow(int row, const QString& text, bool isLeaf, qint32 nodeId, int level);
     qint32 NextLeafId() const;
     void WriteTreeFile(const QString& time);
+    // The file a whole-file write may replace now; empty (after saying why, where the
+    // user must act) when it may not.
+    QString WholeFilePath(const QString& time) const;
     QString GetTreeFileTime() const;
     bool IsTreeFileUnchanged(const QString& time) const;
     void FinishLoad(int sortColumn, int sortOrder);

@@ -1,6 +1,7 @@
 #include "sql/SQLform.h"
 
 #include "common/BindParameters.h"
+#include "common/ColorThemes.h"
 #include "common/FileFilters.h"
 #include "common/FileInfo.h"
 #include "common/LogonHost.h"
@@ -714,6 +715,9 @@ QString SQLform::NewWorksheet()
             ws->gOwner = username;
             ConnectWorksheet(ws, n);
             ws->show();
+            // A worksheet added at run time takes the window's theme like those it was loaded with.
+            if (ColorIndex >= 0)
+                ColorThemes::SetFormColor(this, ColorIndex, false);
             m_set.Append(n);
             SyncTabBar();
             // Taking the focus, the new worksheet puts its toolbar state on the toolbar and

@@ -3,22 +3,28 @@
 #include "LogonTestSupport.h"
 #include "common/CGoXML.h"
 #include "common/ColorThemes.h"
+#include "common/DesktopShortcut.h"
 #include "common/ProgramState.h"
 #include "common/TreeFile.h"
 #include "common/WindowKinds.h"
 #include "common/modProperties.h"
+#include "controls/treegrid/ucMyGrid3.h"
 #include "logon/SavedPassword.h"
 #include "logon/ucTree.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "support/RecordingDialogs.h"
+#include "support/TempHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +185,52 @@ TEST_F(ConnectionList, ChoosingARowFillsTheFieldsAndSealsAnOlderScrambledPasswor
     EXPECT_FALSE(form->chkSavePassword->isChecked());
     EXPECT_EQ(form->GetColorIndex("purple"), 7);
     EXPECT_EQ(form->GetColorIndex("nothing"), 1);
+}
+
+TEST_F(ConnectionList, TheShortcutMenuMakesADesktopEntryForTheChosenConnectionOnly)
+{
+    TempHome home;
+    LogOnThroughTheWindow("demo", "demo", 1, true);
+    form = std::make_unique<LoginForm>();
+    QToolButton* button = nullptr;
+    for (QToolButton* b : form->findChildren<QToolButton*>())
+        if (b->toolTip() == "Create shortcut")
+            button = b;
+    ASSERT_TRUE(button && button->menu());
+    auto choose = [&](const QString& text) {
+        for (QAction* a : button->menu()->actions())
+            if (a->text() == text)
+                a->trigger();
+    };
+    dialogs.shown.clear();
+    choose("To Desktop");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Shortcut \"DEMO@DEMO (SQL)\" created.");
+    QFile entry(home.Path() + "/Desktop/DEMO@DEMO (SQL).desktop");
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_TRUE(text.contains("\nExec=" + DesktopShortcut::ExecArgument(QCoreApplication::applicationFilePath()) +
+                              " DEMO/DEMO/SqlWin\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("demo")) << "no password in a shortcut";
+
+    // A folder that cannot take the file is named in the failure; a cancelled pick makes nothing.
+    const QString missing = home.Path() + "/no/such/folder";
+    dialogs.Answer(missing);
+    choose("Browse ...");
+    EXPECT_EQ(dialogs.Last().text, "Fail to create shortcut \"DEMO@DEMO (SQL)\" at \"" + missing + "\" !");
+    dialogs.shown.clear();
+    choose("Browse ...");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().kind, "folder");
+
+    // On a folder row nothing is made.
+    form->SetConnectionView(false);
+    ASSERT_TRUE(form->ucLogin1->NewFolderAtEnd());
+    form->ucLogin1->ucMyGridScript->CancelCellEdit();
+    form->ucLogin1->SetRow(form->ucLogin1->rows());
+    ASSERT_FALSE(form->ucLogin1->RowIsLeafNode(form->ucLogin1->Row()));
+    dialogs.shown.clear();
+    choose("To My Documents");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home.Path() + "/Documents/DEMO@DEMO (SQL).desktop"));
 }

@@ -6,6 +6,7 @@
 #include "controls/treegrid/TreeGridModel.h"
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
@@ -263,4 +264,77 @@ TEST_F(Tree, DraggedRowsAndFolderStatesReachTheFile)
     g->Grid()->setExpanded(g->Model()->IndexOf(3, 1), false);
     ASSERT_TRUE(doc.OpenFromFile(path, false));
     EXPECT_EQ(TreeFile::Nodes(doc).at(2).state, "0");
+}
+
+TEST_F(Tree, OlderTextFormChangesOneLeafOrWritesTheWholeFile)
+{
+    auto writeOld = [&](const QString& text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    };
+    writeOld("3\r\nFILE\ta\t1\t1\tTrue\tx\t\t\r\nFOLDER\tF\t1\t1\tTrue\t\t\t\r\nFILE\tb\t2\t2\tFalse\ty\t\t\r\n");
+    tree.setCols(4);
+    tree.InitGrid(false);
+    tree.LoadTreeFromFileOld("LoginConnection");
+    ASSERT_EQ(tree.rows(), 3);
+    EXPECT_EQ(tree.TextMatrix(3, 2), "y");
+
+    // One leaf replaced keeps its own level and visibility; other lines stay as they were.
+    tree.SetTextMatrix(3, 2, "z");
+    tree.UpdateTreeFileOld(3, "UPDATE");
+    EXPECT_EQ(Text(), "3\r\nFILE\ta\t1\t1\tTrue\tx\t\t\r\nFOLDER\tF\t1\t1\tTrue\t\t\t\r\nFILE\tb\t2\t2\tFalse\tz\t\t\r\n");
+    tree.UpdateTreeFileOld(1, "DELETE");
+    EXPECT_EQ(Text(), "2\r\nFOLDER\tF\t1\t1\tTrue\t\t\t\r\nFILE\tb\t2\t2\tFalse\tz\t\t\r\n");
+    tree.UpdateTreeFileOld(3, "RENAME"); // no such operation: every line stays
+    EXPECT_EQ(Text(), "2\r\nFOLDER\tF\t1\t1\tTrue\t\t\t\r\nFILE\tb\t2\t2\tFalse\tz\t\t\r\n");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // A line whose visibility is neither True nor False: said, and the file is left alone.
+    const QString odd = "1\r\nFILE\tb\t2\t2\tmaybe\ty\t\t\r\n";
+    writeOld(odd);
+    tree.UpdateTreeFileOld(3, "UPDATE");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("\"b\""));
+    EXPECT_EQ(Text(), odd);
+
+    // The whole file in the older form, from the rows.
+    writeOld("1\r\nFILE\tb\t2\t1\tTrue\ty\t\t\r\n");
+    tree.LoadTreeFromFileOld();
+    ASSERT_EQ(tree.rows(), 1);
+    tree.SetTextMatrix(1, 1, "c");
+    tree.WriteTreeFileOld(tree.TreeFileTime());
+    EXPECT_EQ(Text(), "1\r\nFILE\tc\t2\t1\tTrue\ty\t\t\r\n");
+}
+
+TEST_F(Tree, ScriptLibraryMembers)
+{
+    WriteFile(Leaf(7, 1, "a") + Folder(1, "F"));
+    Open(false);
+    const QString script = ProgramFolder::File("scripts") + "/7.sql";
+    EXPECT_EQ(tree.GetSQLFilename(1), script);
+    EXPECT_EQ(tree.GetSQLFilename(0), "");
+    EXPECT_EQ(tree.GetSQLFilename(2), ""); // a folder
+    EXPECT_EQ(tree.GetSQLFilename(3), "");
+
+    QDir().mkpath(QFileInfo(script).path());
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    tree.RemoveFile(7);
+    EXPECT_FALSE(QFileInfo::exists(script));
+    tree.RemoveFile(7); // already gone: no failure
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // The connection tree has no recent list: the list routine says so and writes nothing.
+    tree.SetRow(1);
+    tree.SaveToRecentFile();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Please provide recent file!");
+    tree.RecentFile = QDir(ProgramFolder::Path()).filePath("recent.txt");
+    tree.SaveToRecentFile(1);
+    QFile recent(tree.RecentFile);
+    ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(recent.readAll()).startsWith("a\t7\t"));
 }

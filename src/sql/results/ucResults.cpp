@@ -1,5 +1,6 @@
 #include "sql/results/ucResults.h"
 
+#include "common/ColorThemes.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
 #include "data/grid/FlexGrid.h"
@@ -604,6 +605,8 @@ void ucResults::AddDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& d
     if (n > 0) {
         p = n < m_panes.size() ? m_panes[n] : LoadPane(n);
         p->grid->ColorIndex = ColorIndex;
+        if (ColorIndex >= 0)
+            ColorThemes::ColorControls({p->editor, p->grid}, ColorIndex);
     } else {
         p = m_panes[0];
     }

@@ -1,6 +1,7 @@
 #include "sql/worksheet/ucWS.h"
 
 #include "common/Clipboard.h"
+#include "common/ColorThemes.h"
 #include "common/TextFiles.h"
 #include "common/TextTrim.h"
 #include "common/MainOptions.h"
@@ -774,8 +775,10 @@ void ucWS::CreateBuilder(bool master)
         b->InitMasterDetails();
     b->showTab = true;
     b->raise();
-    if (ColorIndex >= 0)
+    if (ColorIndex >= 0) {
         b->ColorIndex = ColorIndex;
+        ColorThemes::ColorControls(ColorThemes::GetControls(b), ColorIndex);
+    }
     connect(b, &QueryBuilderPane::ExecutSQL, this, [this, master] {
         if (master)
             RunMasterBuilder();

@@ -17,6 +17,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "support/RecordingDialogs.h"
+#include "support/TempHome.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,33 +41,10 @@ const QString kTvk = QStringLiteral("Software\\tvk");
 
 QString Stored(const QString& key) { return GetOrSaveProp(key, QStringLiteral("<none>")); }
 
-// Desktop and menu folders in a temporary home, so no test touches the user's own.
-class Home {
-public:
-    Home()
-    {
-        for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-            m_old.append(qgetenv(v));
-        qputenv("HOME", m_dir.path().toUtf8());
-        qputenv("XDG_DATA_HOME", (m_dir.path() + "/.local/share").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_dir.path() + "/.config").toUtf8());
-    }
-    ~Home()
-    {
-        int i = 0;
-        for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"})
-            qputenv(v, m_old.value(i++));
-    }
-
-private:
-    QTemporaryDir m_dir;
-    QList<QByteArray> m_old;
-};
-
 class OptionsTest : public ::testing::Test {
 protected:
     RecordingDialogs dialogs;
-    Home home;
+    TempHome home;
     void SetUp() override
     {
         EditorLanguage::UnregisterAll();
