@@ -14,7 +14,21 @@
 #include "platform/NormalCursor.h"
 #include "controls/options/frmOptions.h"
 #include "controls/shared/cNoStatusBar.h"
+#include "common/DesktopShortcut.h"
+#include "common/DisplayRoutines.h"
+#include "common/HelpPages.h"
+#include "common/ObjectDialog.h"
+#include "logon/SessionOpener.h"
+#include "logon/frmRegOO4O.h"
 #include "mainwindow/CloseSequence.h"
+#include "mainwindow/CompanionLauncher.h"
+#include "mainwindow/DropDownButton.h"
+#include "mainwindow/FavoriteList.h"
+#include "mainwindow/MainToolbars.h"
+#include "mainwindow/frmAbout.h"
+#include "mainwindow/frmOrgFav.h"
+#include "ora/core/OraError.h"
+#include "platform/PopupMenu.h"
 #include "mainwindow/MdiArrange.h"
 #include "mainwindow/MenuTree.h"
 #include "mainwindow/SqlPlusCommandWords.h"
@@ -176,6 +190,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
     picStatus->installEventFilter(this);
     BuildMenus();
     ConnectCommands();
+    ConnectLaterCommands();
     connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub->widget())
             SetButtons(sub->widget());
@@ -211,7 +226,7 @@ void MDIForm1::Load(frmSplash* splash)
     Step([this] { BuildStatusBar(); });
     Step([] { StartupOptions::ReadLoadLastFiles(); });
     SetSplashStatus(QStringLiteral("Loading toolbars ..."));
-    Step([this] { BuildWindowToolbar(); });
+    Step([this] { BuildToolbars(); });
     Step([this] { MenuStep(); });
     RegPath = QStringLiteral("tvk");
     Step([] { StartupOptions::ReadDisplayOptions(); });
@@ -229,6 +244,7 @@ void MDIForm1::Load(frmSplash* splash)
         gServername = m_cmd.server;
     });
     SetSplashStatus(QStringLiteral("Loading LRU Files ..."));
+    Step([this] { LoadRecentFiles(); });
     SetSplashStatus(QStringLiteral("Arrange Buttons ..."));
     SetSplashStatus(QStringLiteral("Loading favorites ..."));
     Step([] {
@@ -371,10 +387,7 @@ void MDIForm1::MenuStep()
 
 void MDIForm1::ConnectCommands()
 {
-    auto on = [this](const QString& name, auto&& fn) {
-        if (QAction* a = Item(name))
-            connect(a, &QAction::triggered, this, fn);
-    };
+    auto on = [this](const QString& name, std::function<void()> fn) { OnCommand(name, std::move(fn)); };
     for (const auto& c : EditorCommands()) {
         const QString member = c.second;
         on(c.first, [this, member] { ForwardEditorCommand(member); });
@@ -417,7 +430,7 @@ void MDIForm1::AddButton(const QString& key, QAction* action) { m_buttons.insert
 void MDIForm1::SetItemEnabled(const QString& name, bool enabled)
 {
     if (QAction* a = Item(name))
-        a->setEnabled(enabled);
+        a->setEnabled(enabled && !IsUnbuilt(name));
 }
 
 void MDIForm1::SetButtonEnabled(const QString& key, bool enabled)
@@ -454,8 +467,10 @@ void MDIForm1::SetButtons(QWidget* form)
     Step([&] {
         if (child && (!child->username.isEmpty() || !child->servername.isEmpty())) {
             if (QAction* b = Button(QStringLiteral("shortcut"))) {
+                QString code, kindName;
+                DesktopShortcut::GetWindowKind(form, code, kindName);
                 b->setToolTip(QStringLiteral("Create shortcut : ") + child->username + QLatin1Char('@') + child->servername
-                              + QLatin1Char('(') + MenuEnabling::KindName(child->gType) + QLatin1Char(')'));
+                              + QLatin1Char('(') + kindName + QLatin1Char(')'));
             }
         }
     });
@@ -486,11 +501,7 @@ void MDIForm1::ResetButtons()
         SetButtonEnabled(key, false);
 }
 
-void MDIForm1::AddFileMenu(const QString& path)
-{
-    // The recent-file list is not kept yet; opening a file needs nothing more from here.
-    Q_UNUSED(path);
-}
+void MDIForm1::AddFileMenu(const QString& path) { AddLRUFile(path); }
 
 void MDIForm1::changeEvent(QEvent* e)
 {
@@ -950,6 +961,7 @@ void MDIForm1::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    Step([this] { SaveRecentFiles(); });
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == this || !w->isVisible())
             continue;
@@ -963,4 +975,705 @@ void MDIForm1::closeEvent(QCloseEvent* e)
     if (MainWindowHost::Get() == this)
         MainWindowHost::Set(nullptr);
     e->accept();
+}
+
+// ---------------------------------------------------------------- toolbars
+
+namespace {
+const QString kLargeImages = QStringLiteral("ilWindowToolLarge");
+const QString kPopupImages = QStringLiteral("ImagePopUp");
+
+// Reports menu items and the report each one opens.
+const std::pair<const char*, const char*> kReportItems[] = {
+    {"mnuDBInfo", "DBINFO"},
+    {"mnuInitParameter", "INIT_PARAMETER"},
+    {"mnuRptTablespaceUsage", "TB_SPACE"},
+    {"mnuRptAllObject", "ALL_OBJECTS"},
+    {"mnuRptTable", "USER_TABLE"},
+    {"mnuRptView", "USER_VIEW"},
+    {"mnuRptFunction", "FUNCTION"},
+    {"mnuRptPorcedure", "PROCEDURE"},
+    {"mnurptPackage", "PACKAGE"},
+    {"mnuRptPackageBody", "PACKAGE_BODY"},
+    {"mnuRptHitRatio", "HIT_RATIO"},
+    {"mnuRptSysWaitTime", "SYSTEM_TIME"},
+    {"mnuRptSysStat", "SYSSTAT"},
+    {"mnuRptTopSQLDisk", "TOP_SQL_DISK"},
+    {"mnuRptTopSQLExecution", "TOP_SQL_EXECUTION"},
+    {"mnuRptTopBufferSQL", "TOP_SQL_BUFFER"},
+};
+
+// The DBA menu's CREATE and assign commands: menu item, dialog class, extra argument.
+struct CreateCommand {
+    const char* item;
+    const char* dialog;
+    const char* extra;
+};
+const CreateCommand kCreateCommands[] = {
+    {"mnuCreateTable", "frmCreateTable", ""},         {"mnuCreateIndex", "frmCreateIndex", ""},
+    {"mnuCreateUser", "frmCreateUser", ""},           {"mnuCreateProfile", "frmCreateProfile", ""},
+    {"mnuCreateRole", "frmCreateRole", ""},           {"mnuCreateSynonym", "frmCreateSynonym", ""},
+    {"mnuCreateSequence", "frmCreateSequence", ""},   {"mnuCreateTablespace", "frmCreateTablespace", ""},
+    {"mnuCreateDatafile", "frmCreateDatafile", ""},   {"mnuCreateRollback", "frmCreateRollback", ""},
+    {"mnuCreateRedo", "frmCreateRedo", ""},           {"mnuCreatedbLink", "frmCreateDBLINK", ""},
+    {"mnuAssignUserRole", "frmAssignProfile", "ROLE"}, {"mnuAssignProfile", "frmAssignProfile", "PROFILE"},
+};
+
+// DBA items whose windows or dialogs the program does not have yet: the batch-operation,
+// grant, constraint and materialized-view windows, the procedure window and the export.
+const char* const kUnbuiltItems[] = {
+    "mnuCreateMView", "mnuCreateMViewLog", "mnuCreatePackage", "mnuCreatePackageBody", "mnuCreateFunction",
+    "mnuCreateProcedure", "mnuCreateTrigger", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
+    "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
+    "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects", "mnuAddConst",
+    "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
+    "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuExportCSV", "mnuExportExcel", "mnuExportSQL", "mnuExportFixed",
+    "mnuTruncate", "mnuRebuildIndexes", "mnuGrant", "mnuSQLLog",
+};
+
+// The help page of each kind of window; any other window has the index.
+const std::pair<const char*, const char*> kHelpPages[] = {
+    {"SQLform", "sqlWin2.html"},         {"frmProcBuilder", "crProcedure.html"}, {"frmViewObj", "objects2.html"},
+    {"frmViewData", "tablerec2.html"},   {"frmViewSess", "session2.html"},       {"frmViewAllObject", "objsearch.html"},
+    {"frmStorage", "storage.html"},      {"frmTopSQL", "topsqlwin.html"},        {"frmParameter", "dbparameter.html"},
+    {"frmDebug", "debug.html"},
+};
+
+QIcon ListIcon(const QString& list, const QString& key)
+{
+    return key.isEmpty() ? QIcon() : IconRegistry::Instance().Icon(list, key);
+}
+} // namespace
+
+QToolBar* MDIForm1::NewBand(const QString& key, const QString& title, int iconSize)
+{
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(key);
+    bar->setIconSize(QSize(iconSize, iconSize));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
+void MDIForm1::BuildToolbars()
+{
+    const bool large = MainToolbars::LargeIcons(GetOrSaveProp(QStringLiteral("LargeToolbar"), QStringLiteral("1")));
+    struct Band {
+        QToolBar** bar;
+        const char* key;
+        const char* title;
+        const QVector<MainToolbars::Button>* buttons;
+        bool large;
+    };
+    const Band bands[] = {
+        {&cToolbar1, "Trelvic", "Trelvic Toolbar", &MainToolbars::Main(), large},
+        {&cToolbar2, "Edit", "Edit Toolbar", &MainToolbars::Edit(), false},
+        {&cToolbar3, "Favorite", "Favorites", &MainToolbars::Favorites(), false},
+    };
+    for (const Band& band : bands) {
+        if (band.bar != &cToolbar1)
+            addToolBarBreak(Qt::TopToolBarArea);
+        QToolBar* bar = NewBand(QString::fromLatin1(band.key), QString::fromLatin1(band.title), band.large ? 32 : 20);
+        *band.bar = bar;
+        const QString images = band.large ? kLargeImages : kToolImages;
+        for (const MainToolbars::Button& b : *band.buttons) {
+            if (b.style == MainToolbars::Separator) {
+                bar->addSeparator();
+                continue;
+            }
+            const QIcon icon = ListIcon(images, b.image);
+            // A button whose picture is missing is left out.
+            if (icon.isNull())
+                continue;
+            auto* action = new QAction(icon, QString(), bar);
+            action->setToolTip(b.tip);
+            action->setObjectName(b.key);
+            AddButton(b.key, action);
+            const QString key = b.key;
+            connect(action, &QAction::hovered, this, [this, action] { UpdateTips(action->toolTip()); });
+            if (bar == cToolbar1)
+                connect(action, &QAction::triggered, this, [this, key] { MainToolbarClick(key); });
+            else if (bar == cToolbar2)
+                connect(action, &QAction::triggered, this, [this, key] { RunEditToolbarButton(key); });
+            else
+                connect(action, &QAction::triggered, this, [this, key] { FavoritesToolbarClick(key); });
+            if (b.style != MainToolbars::DropDown) {
+                bar->addAction(action);
+                continue;
+            }
+            auto* button = new DropDownButton(bar);
+            button->setDefaultAction(action);
+            button->setIconSize(bar->iconSize());
+            bar->addWidget(button);
+            connect(button, &DropDownButton::ArrowPressed, this, [this, bar, key](const QPoint& at) {
+                if (bar == cToolbar1) {
+                    openAsKey = key;
+                    ShowToolbarMenu(at, QStringLiteral("OpenAs"));
+                } else {
+                    ShowToolbarMenu(at, key);
+                }
+            });
+        }
+    }
+    BuildWindowToolbar();
+}
+
+void MDIForm1::MainToolbarClick(const QString& key)
+{
+    if (mainToolbarBusy)
+        return;
+    WaitCursor wait;
+    QApplication::processEvents();
+    mainToolbarBusy = true;
+    Step([&] { RunMainToolbarButton(key); });
+    mainToolbarBusy = false;
+}
+
+void MDIForm1::OnCommand(const QString& name, std::function<void()> fn)
+{
+    m_commands.insert(name, fn);
+    if (QAction* a = Item(name))
+        connect(a, &QAction::triggered, this, [fn] { fn(); });
+}
+
+void MDIForm1::RunCommand(const QString& name)
+{
+    // The command itself: a button works while its menu item is switched off.
+    const std::function<void()> fn = m_commands.value(name);
+    if (fn)
+        fn();
+}
+
+void MDIForm1::RunMainToolbarButton(const QString& key) { RunCommand(MainToolbars::MainCommand(key)); }
+
+void MDIForm1::RunEditToolbarButton(const QString& key) { RunCommand(MainToolbars::EditCommand(key)); }
+
+void MDIForm1::FavoritesToolbarClick(const QString& key)
+{
+    Step([&] {
+        if (key == QLatin1String("mnuFavorites")) {
+            QPoint at = QCursor::pos();
+            if (QAction* a = Button(key); a && cToolbar3)
+                at = cToolbar3->mapToGlobal(cToolbar3->actionGeometry(a).bottomLeft());
+            ShowToolbarMenu(at, key);
+        } else if (key == QLatin1String("mnuFavAddTo")) {
+            AddToFavorites();
+        }
+    });
+}
+
+void MDIForm1::ToggleToolbar(const QString& item)
+{
+    QToolBar* bar = item == QLatin1String("mnuTBTrelvic") ? cToolbar1
+                    : item == QLatin1String("mnuTBEdit")  ? cToolbar2
+                    : item == QLatin1String("mnuTBWindow") ? cTBOpen
+                                                           : nullptr;
+    if (!bar)
+        return;
+    bar->setVisible(bar->isHidden());
+    if (QAction* a = Item(item))
+        a->setChecked(!bar->isHidden());
+}
+
+void MDIForm1::ShowAllToolbars(bool visible)
+{
+    const std::pair<QToolBar*, const char*> bands[] = {
+        {cToolbar3, nullptr}, {cToolbar1, "mnuTBTrelvic"}, {cToolbar2, "mnuTBEdit"}, {cTBOpen, "mnuTBWindow"}};
+    for (const auto& band : bands) {
+        if (!band.first)
+            continue;
+        band.first->setVisible(visible);
+        if (band.second) {
+            if (QAction* a = Item(QString::fromLatin1(band.second)))
+                a->setChecked(!band.first->isHidden());
+        }
+    }
+}
+
+void MDIForm1::LargeToolbarClick()
+{
+    QAction* large = Item(QStringLiteral("mnuTBTrelvicLarge"));
+    // The click has toggled the mark; it goes back, showing the size in force until the
+    // next start.
+    const bool wasChecked = large && !large->isChecked();
+    if (large)
+        large->setChecked(wasChecked);
+    GetOrSaveProp(QStringLiteral("LargeToolbar"), wasChecked ? QStringLiteral("0") : QStringLiteral("1"), true);
+    Dialogs::Get().MsgBox(QStringLiteral("Please restart Trelvic for the change to take effect."), Mb::OKOnly);
+}
+
+// ---------------------------------------------------------------- drop-down menus
+
+PopupMenu* MDIForm1::ToolbarMenus()
+{
+    if (toolbarMenus)
+        return toolbarMenus.get();
+    toolbarMenus = std::make_unique<PopupMenu>(this);
+    PopupMenu& m = *toolbarMenus;
+    auto add = [&m](const char* caption, const char* key, const char* icon) {
+        m.AddItem(QString::fromLatin1(caption), QString(), 0, 0, ListIcon(kPopupImages, QString::fromLatin1(icon)),
+                  false, true, QString::fromLatin1(key));
+    };
+    m.Clear();
+    add("Open As ...", "OpenAs", "");
+    m.Store(QStringLiteral("OpenAs"));
+    m.Clear();
+    add("Index", "Help", "");
+    m.Store(QStringLiteral("Help"));
+    m.Clear();
+    add("None", "C_1", "");
+    add("-", "", "");
+    const char* const colours[] = {"White", "Pink", "Green", "Brown", "Grey", "Purple", "Blue"};
+    for (int i = 0; i < 7; ++i) {
+        const QByteArray key = "C_" + QByteArray::number(i + 2);
+        add(colours[i], key.constData(), QByteArray(colours[i]).toUpper().constData());
+    }
+    m.Store(QStringLiteral("color"));
+    m.Clear();
+    add("To Desktop", "desktop", "");
+    add("To Startup", "startup", "");
+    add("To My Documents", "mydocuments", "");
+    add("To Favorites", "favorites", "");
+    add("-", "", "");
+    add("Browse ...", "other", "");
+    m.Store(QStringLiteral("shortcut"));
+    return toolbarMenus.get();
+}
+
+void MDIForm1::ShowToolbarMenu(const QPoint& at, const QString& menuName)
+{
+    if (menuName == QLatin1String("mnuWindowList")) {
+        ShowWindowListMenu(at);
+        return;
+    }
+    if (menuName == QLatin1String("mnuFavorites")) {
+        ShowFavoritesMenu(at);
+        return;
+    }
+    PopupMenu* m = ToolbarMenus();
+    if (m->StoredName() != menuName && !m->Restore(menuName))
+        return;
+    if (menuName == QLatin1String("color"))
+        CheckColorMenuItems();
+    const int chosen = m->ShowAt(mapFromGlobal(at));
+    if (chosen > 0)
+        RunToolbarMenuCommand(chosen, m->ItemKey(chosen));
+}
+
+void MDIForm1::CheckColorMenuItems()
+{
+    PopupMenu* m = ToolbarMenus();
+    for (int n = 1; n <= 8; ++n)
+        m->SetChecked(m->IndexForKey(QStringLiteral("C_%1").arg(n)), false);
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    const int index = child->ColorIndex;
+    const int n = index >= 0 && index <= 6 ? index + 2 : 1;
+    m->SetChecked(m->IndexForKey(QStringLiteral("C_%1").arg(n)), true);
+}
+
+void MDIForm1::RunToolbarMenuCommand(int index, const QString& key)
+{
+    Q_UNUSED(index);
+    Step([&] {
+        if (key == QLatin1String("OpenAs")) {
+            if (!openAsKey.isEmpty())
+                OpenToolAs(openAsKey);
+        } else if (key == QLatin1String("Help")) {
+            HelpPages::ShowHelpPage(QStringLiteral("index.html"));
+        } else if (key == QLatin1String("desktop") || key == QLatin1String("startup") ||
+                   key == QLatin1String("mydocuments") || key == QLatin1String("favorites") ||
+                   key == QLatin1String("other")) {
+            if (ChildWindow* child = ActiveForm())
+                DesktopShortcut::CreateConnectionShortcut(child->Form(), key, child->username, child->servername);
+        } else if (key.startsWith(QLatin1String("C_"))) {
+            SetWindowColor(key.mid(2).toInt());
+        }
+    });
+}
+
+void MDIForm1::SetWindowColor(int n)
+{
+    ChildWindow* child = ActiveForm();
+    if (child)
+        Step([&] { ColorThemes::SetFormColor(child->Form(), n - 2, false); });
+    if (n == 1)
+        Dialogs::Get().MsgBox(QStringLiteral("You need to restart Trelvic before the color takes effect."), Mb::OKOnly);
+    if (child && !child->username.isEmpty())
+        ColorThemes::SaveConnectionColor(child->username.toUpper() + QLatin1Char('@') + child->servername.toUpper(),
+                                         QString::number(n - 2));
+}
+
+// ---------------------------------------------------------------- companion programs
+
+namespace {
+// The connection a companion is handed: the active window's, else the current one.
+void CompanionSource(const MDIForm1& main, QString& user, QString& password, QString& server)
+{
+    if (ChildWindow* child = main.ActiveForm()) {
+        user = child->username;
+        password = child->password;
+        server = child->servername;
+        return;
+    }
+    user = main.gUsername;
+    password = main.gPassword;
+    server = main.gServername;
+}
+} // namespace
+
+void MDIForm1::LoadBrellox(const QString& pType, bool OpenAs)
+{
+    QString user, password, server;
+    CompanionSource(*this, user, password, server);
+    RunCompanion(CompanionLauncher::ProgramPath(QStringLiteral("brellox")),
+                 CompanionLauncher::Arguments(user, server, true, pType, OpenAs), password);
+}
+
+void MDIForm1::LoadReport(const QString& pType, bool OpenAs)
+{
+    QString user, password, server;
+    CompanionSource(*this, user, password, server);
+    RunCompanion(CompanionLauncher::ProgramPath(QStringLiteral("sondrel")),
+                 CompanionLauncher::Arguments(user, server, true, pType, OpenAs), password);
+}
+
+void MDIForm1::LoadFennseek(bool OpenAs)
+{
+    QString user, password, server;
+    CompanionSource(*this, user, password, server);
+    RunCompanion(CompanionLauncher::ProgramPath(QStringLiteral("fennrow")),
+                 CompanionLauncher::Arguments(user, server, false, QString(), OpenAs), password);
+}
+
+void MDIForm1::LoadQvane(bool OpenAs)
+{
+    QString user, password, server;
+    CompanionSource(*this, user, password, server);
+    RunCompanion(CompanionLauncher::ProgramPath(QStringLiteral("halvane")),
+                 CompanionLauncher::Arguments(user, server, false, QString(), OpenAs), password);
+}
+
+void MDIForm1::RunCompanion(const QString& program, const QStringList& arguments, const QString& password)
+{
+    QString failure;
+    if (!CompanionLauncher::Start(program, arguments, password, &failure))
+        Dialogs::Get().MsgBox(CompanionLauncher::FailureText(program, arguments, failure), Mb::OKOnly);
+}
+
+void MDIForm1::OpenToolAs(const QString& key)
+{
+    try {
+        if (key == QLatin1String("Qvane"))
+            LoadQvane(true);
+        else if (key == QLatin1String("Fensk"))
+            LoadFennseek(true);
+        else if (key == QLatin1String("report"))
+            LoadReport(QString(), true);
+        else if (key == QLatin1String("Brellox"))
+            LoadBrellox(QString(), true);
+        else if (LogonHost* logon = LogonHost::Get())
+            logon->Login(key, QString(), QString(), QString(), false, nullptr, false);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly);
+    }
+}
+
+void MDIForm1::RunReport(const QString& code)
+{
+    if (ActiveForm())
+        LoadReport(code, false);
+}
+
+// ---------------------------------------------------------------- recent files
+
+void MDIForm1::AddLRUFile(const QString& cap)
+{
+    m_recent.Add(cap);
+    RefreshRecentMenu();
+}
+
+void MDIForm1::RefreshRecentMenu()
+{
+    if (m_fileItems.isEmpty())
+        return;
+    const QStringList& files = m_recent.Files();
+    m_fileItems.first()->setVisible(files.isEmpty());
+    for (int i = 1; i < m_fileItems.size(); ++i) {
+        QAction* a = m_fileItems.at(i);
+        const bool used = i <= files.size();
+        a->setText(used ? files.at(i - 1) : QString());
+        a->setVisible(used);
+    }
+}
+
+void MDIForm1::LoadRecentFiles()
+{
+    m_recent.Load(RecentFiles::DefaultPath());
+    RefreshRecentMenu();
+}
+
+void MDIForm1::SaveRecentFiles() { m_recent.Save(RecentFiles::DefaultPath()); }
+
+void MDIForm1::RecentFileClick(int index)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child || index < 1 || index > m_recent.Files().size())
+        return;
+    using WC = MenuEnabling::WindowClass;
+    const WC cls = MenuEnabling::ClassOfType(child->FormType());
+    if (cls != WC::Sql && cls != WC::Procedure && cls != WC::Debugger)
+        return;
+    const QString file = m_recent.Files().at(index - 1);
+    Step([&] { child->Invoke(QStringLiteral("OpenFileFrom"), {file}); });
+}
+
+// ---------------------------------------------------------------- favourites
+
+void MDIForm1::ShowFavoritesMenu(const QPoint& at)
+{
+    if (!m_favMenu)
+        m_favMenu = std::make_unique<PopupMenu>(this);
+    PopupMenu& m = *m_favMenu;
+    try {
+        m.Clear();
+        m.AddItem(QStringLiteral("Add to Favorites"), QString(), 0, 0, ToolIcon(QStringLiteral("FAVADDTO")), false, true,
+                  QStringLiteral("mnuAddFavorites"));
+        m.AddItem(QStringLiteral("Organize Favorites"), QString(), 0, 0, ToolIcon(QStringLiteral("FAVPEN")), false, true,
+                  QStringLiteral("mnuOrgFavorites"));
+        m.AddItem(QStringLiteral("-Favorites"));
+        int n = 0;
+        for (const FavoriteList::Entry& e : FavoriteList::Read(FavoriteList::DefaultPath())) {
+            ++n;
+            const QString icon = QStringLiteral("FAVLINK%1").arg(FavoriteList::IconNumber(e.icon));
+            m.AddItem(e.name, QString(), 0, 0, e.IsSeparator() ? QIcon() : ToolIcon(icon), false, true,
+                      FavoriteList::MenuKey(n, e.file));
+        }
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly);
+        return;
+    }
+    const int chosen = m.ShowAt(mapFromGlobal(at));
+    if (chosen > 0)
+        RunFavoritesCommand(m.ItemKey(chosen));
+}
+
+void MDIForm1::RunFavoritesCommand(const QString& key)
+{
+    if (key == QLatin1String("mnuAddFavorites")) {
+        AddToFavorites();
+        return;
+    }
+    if (key == QLatin1String("mnuOrgFavorites")) {
+        OrganizeFavorites();
+        return;
+    }
+    const QString file = FavoriteList::FileOfKey(key);
+    ChildWindow* child = ActiveForm();
+    if (file.isEmpty() || !child)
+        return;
+    Step([&] { child->Invoke(QStringLiteral("OpenFileFrom"), {file}); });
+}
+
+frmOrgFav* MDIForm1::FavoritesDialog()
+{
+    if (!m_orgFav)
+        m_orgFav = new frmOrgFav(this);
+    return m_orgFav;
+}
+
+void MDIForm1::AddToFavorites()
+{
+    ChildWindow* child = ActiveForm();
+    if (!child || MenuEnabling::ClassOfType(child->FormType()) != MenuEnabling::WindowClass::Sql)
+        return;
+    const QString file = child->Property(QStringLiteral("GetCurrentFile")).toString();
+    if (file.isEmpty()) {
+        Dialogs::Get().MsgBox(
+            QStringLiteral("You must save the current workspace before it can be added into the favorite workspaces"),
+            Mb::OKOnly);
+        return;
+    }
+    frmOrgFav* dialog = FavoritesDialog();
+    dialog->AddFileName(file);
+    dialog->gMode = 0;
+    dialog->Form_Resize();
+    dialog->show();
+    dialog->raise();
+}
+
+void MDIForm1::OrganizeFavorites()
+{
+    frmOrgFav* dialog = FavoritesDialog();
+    dialog->gMode = 1;
+    dialog->txtFile->clear();
+    dialog->txtName->clear();
+    dialog->Form_Resize();
+    dialog->LoadFav();
+    dialog->show();
+    dialog->raise();
+}
+
+// ---------------------------------------------------------------- sessions for DBA dialogs
+
+QString MDIForm1::GetConnection(OraSessionPtr& oraSession, OraDatabasePtr& oraDatabase, const QString& lServername,
+                                const QString& lUsername, const QString& lPassword, const QString& lAction)
+{
+    if (!m_dbaOpener)
+        m_dbaOpener = std::make_unique<SessionOpener>();
+    // No password change here: an expired password is the server's error like any other.
+    const SessionOpener::Opened opened = m_dbaOpener->Open(lServername, lUsername, lPassword, {});
+    oraSession = opened.session;
+    oraDatabase = opened.database;
+    SessionOpener::Finish(opened, lAction);
+    return QString();
+}
+
+void MDIForm1::CreateDBObject(ObjectDialog* objChildForm, const QString& lServername, const QString& lUsername,
+                              const QString& lPassword, const QString& lSchema, const QString& Par01)
+{
+    std::unique_ptr<ObjectDialog> dialog(objChildForm);
+    if (!dialog || !ActiveForm())
+        return;
+    WaitCursor wait;
+    QApplication::processEvents();
+    const QString user = lUsername.toUpper();
+    const QString caption = dialog->Caption();
+    try {
+        dialog->sUser = lSchema.isEmpty() ? user : lSchema;
+        OraSessionPtr session;
+        OraDatabasePtr database;
+        GetConnection(session, database, lServername, user, lPassword, caption.toUpper());
+        dialog->oraSession = session;
+        dialog->oraDatabase = database;
+        if (Par01.isEmpty())
+            dialog->InitObject({lServername.toUpper(), user});
+        else
+            dialog->InitObject({Par01, lServername.toUpper(), user});
+    } catch (const std::exception& e) {
+        NormalCursor pointer;
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, caption);
+        return;
+    }
+    QWidget* form = dialog->Form();
+    Step([&] { DisplayRoutines::ApplyActiveFormColor(form); });
+    form->setParent(this, form->windowFlags() | Qt::Dialog);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->show();
+    dialog.release();
+}
+
+void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& extra)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    CreateDBObject(ObjectDialogs::Create(dialogName), child->servername, child->username.toUpper(), child->password,
+                   QString(), extra);
+}
+
+bool MDIForm1::IsUnbuilt(const QString& name) const
+{
+    for (const char* item : kUnbuiltItems) {
+        if (name == QLatin1String(item))
+            return true;
+    }
+    for (const CreateCommand& c : kCreateCommands) {
+        if (name == QLatin1String(c.item))
+            return !ObjectDialogs::Has(QString::fromLatin1(c.dialog));
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- help
+
+QString MDIForm1::HelpPageFor(const ChildWindow* child)
+{
+    if (child) {
+        const QString type = child->FormType();
+        for (const auto& page : kHelpPages) {
+            if (type == QLatin1String(page.first))
+                return QString::fromLatin1(page.second);
+        }
+    }
+    return QStringLiteral("index.html");
+}
+
+void MDIForm1::ShowHelp()
+{
+    Step([&] { HelpPages::ShowHelpPage(HelpPageFor(ActiveForm())); });
+}
+
+void MDIForm1::ShowAbout()
+{
+    if (!m_about)
+        m_about = new frmAbout(this);
+    m_about->show();
+    m_about->raise();
+    m_about->activateWindow();
+}
+
+void MDIForm1::ShowRegisterDialog()
+{
+    frmRegOO4O dialog(this);
+    dialog.exec();
+}
+
+void MDIForm1::OpenHomepage() { frmAbout::OpenHomepage(); }
+
+void MDIForm1::OpenSupport() { frmAbout::OpenSupport(); }
+
+// ---------------------------------------------------------------- wiring
+
+void MDIForm1::ConnectLaterCommands()
+{
+    auto on = [this](const QString& name, std::function<void()> fn) { OnCommand(name, std::move(fn)); };
+    on(QStringLiteral("mnuShowAllToolbars"), [this] { ShowAllToolbars(true); });
+    on(QStringLiteral("mnuHideAllToolbars"), [this] { ShowAllToolbars(false); });
+    for (const char* item : {"mnuTBTrelvic", "mnuTBEdit", "mnuTBWindow"}) {
+        const QString name = QString::fromLatin1(item);
+        on(name, [this, name] {
+            // The item's own toggle is undone: the mark follows the band as read back.
+            ToggleToolbar(name);
+        });
+    }
+    on(QStringLiteral("mnuTBTrelvicLarge"), [this] { LargeToolbarClick(); });
+    on(QStringLiteral("mnuQvane"), [this] { LoadQvane(false); });
+    on(QStringLiteral("mnuFennrowFinder"), [this] { LoadFennseek(false); });
+    on(QStringLiteral("mnuImportRecords"), [this] { LoadBrellox(QString(), false); });
+    on(QStringLiteral("mnuMoreReports"), [this] { LoadReport(QString(), false); });
+    for (const auto& r : kReportItems) {
+        const QString code = QString::fromLatin1(r.second);
+        on(QString::fromLatin1(r.first), [this, code] { RunReport(code); });
+    }
+    for (const CreateCommand& c : kCreateCommands) {
+        const QString dialog = QString::fromLatin1(c.dialog);
+        const QString extra = QString::fromLatin1(c.extra);
+        on(QString::fromLatin1(c.item), [this, dialog, extra] { CreateObjectCommand(dialog, extra); });
+    }
+    on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
+    on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });
+    on(QStringLiteral("mnuAbout"), [this] { ShowAbout(); });
+    on(QStringLiteral("mnuRegOra"), [this] { ShowRegisterDialog(); });
+    on(QStringLiteral("mnuHomepage"), [this] { OpenHomepage(); });
+    on(QStringLiteral("mnuSupport"), [this] { OpenSupport(); });
+
+    // The recent files: the placeholder, then 20 places, none added or removed later.
+    if (QAction* placeholder = Item(QStringLiteral("mnuFiles"))) {
+        m_fileItems << placeholder;
+        if (auto* menu = menuBar()->findChild<QMenu*>(QStringLiteral("mnuRecentFiles"))) {
+            for (int i = 1; i <= RecentFiles::kCapacity; ++i) {
+                QAction* a = menu->addAction(QString());
+                a->setObjectName(QStringLiteral("mnuFiles_%1").arg(i));
+                a->setVisible(false);
+                connect(a, &QAction::triggered, this, [this, i] { RecentFileClick(i); });
+                m_fileItems << a;
+            }
+        }
+    }
+    for (const QString& name : m_items.keys()) {
+        if (IsUnbuilt(name))
+            SetItemEnabled(name, false);
+    }
 }

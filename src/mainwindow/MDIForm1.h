@@ -3,13 +3,23 @@
 #include "common/MainWindowHost.h"
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/MenuEnabling.h"
+#include "mainwindow/RecentFiles.h"
 #include "mainwindow/WindowList.h"
+#include "ora/OraPtr.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <functional>
+#include <memory>
+
+class ObjectDialog;
+class PopupMenu;
+class SessionOpener;
 class cNoStatusBar;
+class frmAbout;
+class frmOrgFav;
 class frmSplash;
 class QAction;
 class QMdiArea;
@@ -80,6 +90,74 @@ public:
     // A click on the status bar at x (pixels of the bar).
     void StatusClick(int x);
 
+    // --- toolbars ------------------------------------------------------------------------
+    QToolBar* MainToolbar() const { return cToolbar1; }
+    QToolBar* EditToolbar() const { return cToolbar2; }
+    QToolBar* FavoritesToolbar() const { return cToolbar3; }
+    // A click on a main-toolbar button: ignored while the last one still runs.
+    void MainToolbarClick(const QString& key);
+    void RunMainToolbarButton(const QString& key);
+    void RunEditToolbarButton(const QString& key);
+    // The command of a menu item, by its name, whatever the item's state.
+    void RunCommand(const QString& name);
+    void FavoritesToolbarClick(const QString& key);
+    bool MainToolbarBusy() const { return mainToolbarBusy; }
+    // The View menu's toolbar items and the large-icon switch.
+    void ToggleToolbar(const QString& item);
+    void ShowAllToolbars(bool visible);
+    void LargeToolbarClick();
+
+    // --- drop-down menus -----------------------------------------------------------------
+    // "OpenAs", "color", "shortcut", "Help", "mnuFavorites" or "mnuWindowList" at a point.
+    void ShowToolbarMenu(const QPoint& at, const QString& menuName);
+    void RunToolbarMenuCommand(int index, const QString& key);
+    void CheckColorMenuItems();
+    // n from 1 ("None") to 8 ("Blue"): theme n - 2 for the active window and its connection.
+    void SetWindowColor(int n);
+    PopupMenu* ToolbarMenus();
+    QString openAsKey;
+
+    // --- companion programs --------------------------------------------------------------
+    void LoadBrellox(const QString& pType, bool OpenAs);
+    void LoadReport(const QString& pType, bool OpenAs);
+    void LoadFennseek(bool OpenAs);
+    void LoadQvane(bool OpenAs);
+    void OpenToolAs(const QString& key);
+    void RunCompanion(const QString& program, const QStringList& arguments, const QString& password);
+    // A Reports menu item: its report on the active window's connection.
+    void RunReport(const QString& code);
+
+    // --- recent files and favourites -----------------------------------------------------
+    void AddLRUFile(const QString& cap);
+    void LoadRecentFiles();
+    void SaveRecentFiles();
+    void RecentFileClick(int index);
+    const RecentFiles& Recent() const { return m_recent; }
+    void ShowFavoritesMenu(const QPoint& at);
+    void RunFavoritesCommand(const QString& key);
+    void AddToFavorites();
+    void OrganizeFavorites();
+    frmOrgFav* FavoritesDialog();
+
+    // --- sessions for DBA dialogs --------------------------------------------------------
+    // A new session pair named to the server; raises the failure.
+    QString GetConnection(OraSessionPtr& oraSession, OraDatabasePtr& oraDatabase, const QString& lServername,
+                          const QString& lUsername, const QString& lPassword, const QString& lAction);
+    // Shows the dialog modeless on a session of its own, or says why not; takes the dialog.
+    void CreateDBObject(ObjectDialog* objChildForm, const QString& lServername, const QString& lUsername,
+                        const QString& lPassword, const QString& lSchema = QString(), const QString& Par01 = QString());
+    // The DBA menu's CREATE and assign commands on the active window's connection.
+    void CreateObjectCommand(const QString& dialog, const QString& extra = QString());
+
+    // --- help ----------------------------------------------------------------------------
+    // The help page for the kind of window that is active.
+    static QString HelpPageFor(const ChildWindow* child);
+    void ShowHelp();
+    void ShowAbout();
+    void ShowRegisterDialog();
+    void OpenHomepage();
+    void OpenSupport();
+
 public slots:
     void mnuPaste_Click();
     void mnuUndo_Click();
@@ -107,6 +185,14 @@ private:
     void SelectActiveWindowButton();
     void RefreshWindowButtons();
     void SetItemEnabled(const QString& name, bool enabled);
+    void BuildToolbars();
+    QToolBar* NewBand(const QString& key, const QString& title, int iconSize);
+    void RefreshRecentMenu();
+    // Connects a menu item to its command and keeps the command by the item's name.
+    void OnCommand(const QString& name, std::function<void()> fn);
+    void ConnectLaterCommands();
+    // Items whose windows or dialogs are not part of the program yet: never enabled.
+    bool IsUnbuilt(const QString& name) const;
     void SetButtonEnabled(const QString& key, bool enabled);
     void Arrange(const QString& how);
     QMdiSubWindow* SubWindowOf(const QString& key) const;
@@ -118,9 +204,21 @@ private:
     QWidget* picStatus = nullptr;
     cNoStatusBar* m_status = nullptr;
     QToolBar* cTBOpen = nullptr;
+    QToolBar* cToolbar1 = nullptr;
+    QToolBar* cToolbar2 = nullptr;
+    QToolBar* cToolbar3 = nullptr;
+    bool mainToolbarBusy = false;
+    std::unique_ptr<PopupMenu> toolbarMenus;
+    std::unique_ptr<PopupMenu> m_favMenu;
+    std::unique_ptr<SessionOpener> m_dbaOpener;
+    QPointer<frmAbout> m_about;
+    QPointer<frmOrgFav> m_orgFav;
+    RecentFiles m_recent;
+    QList<QAction*> m_fileItems; // "Files(s)" and the 20 places of the recent files
     QPointer<QMenu> listMenus;
     QPointer<frmSplash> m_splash;
     QHash<QString, QAction*> m_items;
+    QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QPointer<QAction>> m_buttons;
     QList<QAction*> m_windowButtons;
     WindowList m_windows;

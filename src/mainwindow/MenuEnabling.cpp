@@ -77,19 +77,3 @@ QString MenuEnabling::ServerPanelText(const QString& versionText)
     const int dash = int(versionText.indexOf(QLatin1Char('-')));
     return dash < 0 ? versionText : versionText.left(dash);
 }
-
-QString MenuEnabling::KindName(const QString& kind)
-{
-    static const QList<QPair<QString, QString>> names = {
-        {QStringLiteral("SqlWin"), QStringLiteral("SQL")},      {QStringLiteral("DatWin"), QStringLiteral("Data")},
-        {QStringLiteral("ObjWin"), QStringLiteral("Objects")},  {QStringLiteral("ProWin"), QStringLiteral("PLSQL")},
-        {QStringLiteral("SesWin"), QStringLiteral("Session")},  {QStringLiteral("SrhObj"), QStringLiteral("Search")},
-        {QStringLiteral("DebWin"), QStringLiteral("Debug")},    {QStringLiteral("ParWin"), QStringLiteral("Parameter")},
-        {QStringLiteral("BinWin"), QStringLiteral("Bin")},      {QStringLiteral("Storage"), QStringLiteral("Storage")},
-        {QStringLiteral("Security"), QStringLiteral("Security")}, {QStringLiteral("TopSQL"), QStringLiteral("TopSQL")}};
-    for (const auto& n : names) {
-        if (n.first == kind)
-            return n.second;
-    }
-    return QStringLiteral("SQL");
-}

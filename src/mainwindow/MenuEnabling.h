@@ -47,6 +47,4 @@ public:
 
     // The server panel text: the version text up to its first "-".
     static QString ServerPanelText(const QString& versionText);
-    // The window-kind name that shortcut files and their tool tip use.
-    static QString KindName(const QString& kind);
 };

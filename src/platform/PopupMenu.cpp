@@ -97,6 +97,9 @@ int PopupMenu::ShowAt(const QPoint& ownerPoint)
         const bool hasChildren = std::any_of(m_items.begin(), m_items.end(), [&](const Item& x) { return x.parent == i + 1; });
         if (it.caption == QLatin1String("-")) {
             into->addSeparator();
+        } else if (it.caption.startsWith(QLatin1Char('-'))) {
+            // A separator with a heading.
+            into->addSection(it.caption.mid(1));
         } else if (hasChildren) {
             QMenu* sub = into->addMenu(it.icon, it.caption);
             sub->setEnabled(it.enabled);

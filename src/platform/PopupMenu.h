@@ -12,7 +12,7 @@ class QWidget;
 
 // A context menu as the windows build it: items with caption, key, icon and flags, kept in
 // named sets that can be stored and restored, shown at a point. Items count from 1; a caption
-// of "-" is a separator.
+// of "-" is a separator, "-" followed by text a separator headed by that text.
 class PopupMenu {
 public:
     struct Item {

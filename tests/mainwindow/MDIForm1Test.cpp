@@ -202,7 +202,7 @@ TEST_F(MainWindowTest, MenusFollowTheActiveWindowKind)
     EXPECT_TRUE(Enabled(*form, "mnuStepInto"));
     EXPECT_TRUE(Enabled(*form, "mnuCopy"));
     EXPECT_TRUE(Enabled(*form, "mnuCountAll"));
-    EXPECT_TRUE(Enabled(*form, "mnuGrant"));
+    EXPECT_TRUE(Enabled(*form, "mnuImportRecords"));
     EXPECT_FALSE(Enabled(*form, "mnuReconnectAs"));
 
     Open(*form, "SesWin");
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, MenusFollowTheActiveWindowKind)
     form->SetButtons(sql);
     EXPECT_FALSE(Enabled(*form, "mnuCopy"));
     EXPECT_FALSE(Enabled(*form, "mnuSaveFile"));
-    EXPECT_TRUE(Enabled(*form, "mnuCreateIndex"));
+    EXPECT_TRUE(Enabled(*form, "mnuRptHitRatio"));
 
     // A closing child switches the window-bound commands off and leaves Debug as it was.
     form->Area()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(debug->parentWidget()));

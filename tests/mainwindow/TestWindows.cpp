@@ -21,13 +21,15 @@ TestChild::TestChild(const QString& kind, const QString& user, const QString& se
 
 bool TestChild::Invoke(const QString& name, const QVariantList& args)
 {
-    Q_UNUSED(args);
     invoked << name;
+    invokedArgs << args;
     return true;
 }
 
 QVariant TestChild::Property(const QString& name) const
 {
+    if (name == QLatin1String("GetCurrentFile"))
+        return currentFile;
     return name == QLatin1String("EditorMode") ? editorMode : QVariant();
 }
 

@@ -4,6 +4,8 @@
 #include "common/LogonHost.h"
 
 #include <QStringList>
+
+#include <functional>
 #include <QWidget>
 
 // A child window that records the commands it is given and may refuse to close.
@@ -19,6 +21,8 @@ public:
 
     QString formType;
     QStringList invoked;
+    QList<QVariantList> invokedArgs;
+    QString currentFile; // what "GetCurrentFile" answers
     QVariant editorMode; // invalid: the window does not answer
     bool refuseClose = false;
     int closeAsked = 0;
@@ -45,6 +49,8 @@ public:
     {
         calls.append({lType, lServername, lUsername, lPassword, lReconnect, lForm, lAutoConnect, gLoadLastSQLFiles});
         gPassword = passwordAfterLogin;
+        if (onLogin)
+            onLogin();
     }
     bool ShowModalForReconnect() override { return false; }
     QString ServerText() const override { return {}; }
@@ -54,4 +60,5 @@ public:
 
     QList<Call> calls;
     QString passwordAfterLogin;
+    std::function<void()> onLogin; // runs inside each Login, as the real one runs the event loop
 };
