@@ -6,7 +6,10 @@
 #include "common/modProperties.h"
 #include "controls/shared/cNoStatusBar.h"
 #include "mainwindow/MDIForm1.h"
+#include "mainwindow/FavoriteList.h"
+#include "mainwindow/frmAbout.h"
 #include "mainwindow/frmClose.h"
+#include "mainwindow/frmOrgFav.h"
 #include "mainwindow/ProgramStart.h"
 #include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
@@ -31,12 +34,6 @@ QString ReadLog()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void Pump()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,24 +49,11 @@ protected:
     }
 
     // A loaded, shown frame.
-    std::unique_ptr<MDIForm1> Frame()
-    {
-        auto form = std::make_unique<MDIForm1>();
-        form->Load();
-        form->resize(1000, 700);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        return form;
-    }
+    std::unique_ptr<MDIForm1> Frame() { return LoadedFrame(1000, 700); }
 
     TestChild* Open(MDIForm1& form, const QString& kind, const QString& user = QStringLiteral("SCOTT"))
     {
-        auto* child = new TestChild(kind, user);
-        child->setAttribute(Qt::WA_DeleteOnClose);
-        form.ShowChild(child);
-        form.AddMenu(child, user + QStringLiteral("@DEMO"));
-        Pump();
-        return child;
+        return OpenChild(form, kind, user);
     }
 
     static bool Enabled(const MDIForm1& form, const char* name) { return form.Item(QString::fromLatin1(name))->isEnabled(); }
@@ -489,6 +473,26 @@ TEST_F(MainWindowTest, Screenshot)
     Pump();
     dlg->grab().save(dir + "/frmclose.png");
     delete dlg;
+
+    form->ShowAbout();
+    Pump();
+    for (frmAbout* about : form->findChildren<frmAbout*>())
+        about->grab().save(dir + "/about.png");
+    QString error;
+    ASSERT_TRUE(FavoriteList::Write(FavoriteList::DefaultPath(),
+                                    {{"1", "Monthly close", "/home/me/sql/close.sql"}, {"0", "-", ""},
+                                     {"3", "Tuning notes", "/home/me/sql/tuning.sql"}},
+                                    &error));
+    form->OrganizeFavorites();
+    Pump();
+    form->FavoritesDialog()->grab().save(dir + "/favorites_organize.png");
+    form->FavoritesDialog()->hide();
+    form->FavoritesDialog()->AddFileName("/home/me/sql/report.sql");
+    form->FavoritesDialog()->gMode = 0;
+    form->FavoritesDialog()->Form_Resize();
+    form->FavoritesDialog()->show();
+    Pump();
+    form->FavoritesDialog()->grab().save(dir + "/favorites_add.png");
 }
 
 // A tabbed window's close question: the option chosen with OK, 0 for Cancel; a window shown

@@ -1,7 +1,9 @@
 #include "TestWindows.h"
 
 #include "common/MainWindowHost.h"
+#include "mainwindow/MDIForm1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHash>
 
@@ -46,4 +48,30 @@ void TestChild::closeEvent(QCloseEvent* e)
             host->DelTab(QString::number(fidx));
     }
     e->accept();
+}
+
+void Pump()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::unique_ptr<MDIForm1> LoadedFrame(int width, int height)
+{
+    auto form = std::make_unique<MDIForm1>();
+    form->Load();
+    form->resize(width, height);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    return form;
+}
+
+TestChild* OpenChild(MDIForm1& form, const QString& kind, const QString& user)
+{
+    auto* child = new TestChild(kind, user);
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    form.ShowChild(child);
+    form.AddMenu(child, user + QStringLiteral("@DEMO"));
+    Pump();
+    return child;
 }

@@ -5,8 +5,12 @@
 
 #include <QStringList>
 
-#include <functional>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class MDIForm1;
 
 // A child window that records the commands it is given and may refuse to close.
 class TestChild : public QWidget, public ChildWindow {
@@ -62,3 +66,10 @@ public:
     QString passwordAfterLogin;
     std::function<void()> onLogin; // runs inside each Login, as the real one runs the event loop
 };
+
+// Runs what is queued, deferred deletions included.
+void Pump();
+// A loaded frame of that size, shown and active.
+std::unique_ptr<MDIForm1> LoadedFrame(int width, int height);
+// A child window of the kind, shown in the frame with its entry in the window list.
+TestChild* OpenChild(MDIForm1& form, const QString& kind, const QString& user = QStringLiteral("SCOTT"));

@@ -29,12 +29,6 @@
 
 namespace {
 
-void Pump()
-{
-    QApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 // Chooses the item with that key in the next menu shown, and records what it offered.
 struct MenuAnswer {
     QStringList keys;
@@ -61,22 +55,13 @@ protected:
 
     std::unique_ptr<MDIForm1> Frame()
     {
-        auto form = std::make_unique<MDIForm1>();
-        form->Load();
-        form->resize(1200, 700);
-        form->show();
-        QApplication::setActiveWindow(form.get());
+        auto form = LoadedFrame(1200, 700);
         Pump();
         return form;
     }
     TestChild* Open(MDIForm1& form, const QString& kind, const QString& user = QStringLiteral("SCOTT"))
     {
-        auto* child = new TestChild(kind, user);
-        child->setAttribute(Qt::WA_DeleteOnClose);
-        form.ShowChild(child);
-        form.AddMenu(child, user + QStringLiteral("@DEMO"));
-        Pump();
-        return child;
+        return OpenChild(form, kind, user);
     }
     static void WriteConnections(const QString& nodes)
     {
