@@ -54,7 +54,11 @@ frmViewError::frmViewError(QWidget* parent)
 
 int frmViewError::Ask(const QString& text, int position, bool exitOnError, QWidget* owner)
 {
-    txtError->setPlainText(text);
+    // The box keeps one character per line end: the position moves back by the CRs before it.
+    QString shown = text;
+    position -= int(text.left(qMax(0, position)).count(QStringLiteral("\r\n")));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    txtError->setPlainText(shown);
     QTextCursor c = txtError->textCursor();
     c.setPosition(qBound(0, position, int(txtError->document()->characterCount()) - 1));
     txtError->setTextCursor(c);
