@@ -5,10 +5,12 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -64,8 +66,9 @@ int frmViewError::Ask(const QString& text, int position, bool exitOnError, QWidg
     txtError->setTextCursor(c);
     isExit = exitOnError;
     rtn = Terminate;
-    if (owner && !isVisible())
-        move(owner->window()->geometry().center() - rect().center());
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen && !isVisible())
+        move(screen->availableGeometry().center() - rect().center());
     NormalCursor pointer;
     exec();
     return rtn;

@@ -23,6 +23,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraField.h"
 #include "ora/OraFields.h"
+#include "ora/core/OraTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/ProgramFolder.h"

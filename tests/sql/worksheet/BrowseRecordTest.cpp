@@ -4,7 +4,7 @@
 
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
-#include "data/grid/ucEditFlex.h"
+#include "sql/results/ucResults.h"
 #include "ora/OraDatabase.h"
 #include "sql/worksheet/frmBrowse.h"
 #include "support/RecordingDialogs.h"
@@ -72,9 +72,9 @@ protected:
 TEST_F(BrowseDemo, ShowsTheCurrentRowAndMovesWithTheGrid)
 {
     ws().RunSQL("select dept_id, dept_name from departments order by dept_id");
-    ucEditFlex* grid = ws().ucEditFlex1();
+    ucResults* grid = ws().ucEditFlex1();
     ASSERT_GT(grid->rows(), 3);
-    grid->setRow(2);
+    grid->SetRow(2);
     ws().BrowseRecord();
     frmBrowse* b = frmBrowse::Current();
     ASSERT_NE(b, nullptr);
