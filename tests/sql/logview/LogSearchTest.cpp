@@ -1,6 +1,7 @@
 // The execution log viewer: records as the log writer writes them, the filters, the
 // driving text, and the viewer's list, search, sort and delete on real files.
 #include "sql/logview/LogSearch.h"
+#include "sql/logview/frmViewLog.h"
 #include "sql/logview/ucLog.h"
 
 #include "common/MainOptions.h"
@@ -11,6 +12,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -270,6 +272,27 @@ TEST_F(LogViewer, SplittersStopAtTheirLimits)
     log.SetFindDown(false);
     EXPECT_TRUE(log.gridSearch->isHidden());
     EXPECT_TRUE(log.fmSearch->isHidden());
+}
+
+// The viewer after a search, for a look by eye: runs only with TVK_SCREENSHOTS set.
+TEST_F(LogViewer, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    Write("current_log.txt", LogText({Entry("SCOTT", "select * from emp where deptno = 10"),
+                                      Entry("DEMO", "update employees set salary = salary * 1.1 where emp_id = 7"),
+                                      Entry("DEMO", "select count(*) from departments")}));
+    Write("log251201093000.txt", LogText({Entry("DEMO", "select 1 from dual")}));
+    frmViewLog* view = frmViewLog::Get();
+    view->show();
+    ucLog* log = view->ucLog1;
+    log->chkSelected->setChecked(true);
+    log->Text1[4]->setText("select");
+    log->Search();
+    QApplication::processEvents();
+    view->grab().save(dir + "/log_viewer.png");
+    view->close();
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "sql/SqlSplitterBar.h"
 #include "sql/results/ucResults.h"
 #include "sql/worksheet/ucWS.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -153,18 +153,22 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     ucWS* ws = w->ActiveWorksheet();
     ws->rtCM1()->SetText("select count(*) from departments");
     ws->rtCM1()->SetSelStart(3);
-    QTimer::singleShot(0, [] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* dlg = qobject_cast<frmNewScript*>(top); dlg && dlg->isVisible()) {
-                EXPECT_EQ(dlg->windowTitle(), "Add SQL to SQL Library");
-                EXPECT_EQ(dlg->SQLText(), "select count(*) from departments");
-                dlg->txtName->setText("Department count");
-                dlg->cmdCreate->click();
-            }
-    });
-    PopupMenu::SetChooser([](PopupMenu& m) { return m.IndexForKey("AddSQL"); });
-    ws->ShowContextMenu(100, 100, "editor");
-    PopupMenu::SetChooser(nullptr);
+    {
+        int asked = 0;
+        ModalAnswer answer([&](QWidget* w) {
+            auto* dlg = qobject_cast<frmNewScript*>(w);
+            ASSERT_NE(dlg, nullptr);
+            ++asked;
+            EXPECT_EQ(dlg->windowTitle(), "Add SQL to SQL Library");
+            EXPECT_EQ(dlg->SQLText(), "select count(*) from departments");
+            dlg->txtName->setText("Department count");
+            dlg->cmdCreate->click();
+        });
+        PopupMenu::SetChooser([](PopupMenu& m) { return m.IndexForKey("AddSQL"); });
+        ws->ShowContextMenu(100, 100, "editor");
+        PopupMenu::SetChooser(nullptr);
+        EXPECT_EQ(asked, 1);
+    }
 
     // Finds it by searching the library in the script pane.
     w->Button("SQLLIB")->setChecked(true);
@@ -190,6 +194,22 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     ws->rtCM1()->SetText("");
     pane->DoScriptCommand("Copy");
     EXPECT_EQ(ws->rtCM1()->Text(), "\r\nselect count(*) from departments\r\n\r\n");
+}
+
+// The window with each side panel open, for a look by eye: runs only with TVK_SCREENSHOTS set.
+TEST_F(SidePanels, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    w->ActiveWorksheet()->rtCM1()->SetText("-- departments\r\nselect * from departments\r\n\r\nselect 1 from dual");
+    w->FillStatementList();
+    Press("SQLLIB");
+    QApplication::processEvents();
+    w->grab().save(dir + "/sqlwindow_library_panel.png");
+    Press("TABLE");
+    QApplication::processEvents();
+    w->grab().save(dir + "/sqlwindow_object_selector.png");
 }
 
 } // namespace
