@@ -151,18 +151,13 @@ TEST_F(AdvisorScripted, OldServerSendsNothing)
     EXPECT_TRUE(driver->Statements().isEmpty());
 }
 
-TEST(AdvisorDemo, DemoInstanceHasNoTuningPackage)
+using AdvisorDemo = DemoSheetTest;
+
+TEST_F(AdvisorDemo, DemoInstanceHasNoTuningPackage)
 {
-    RecordingDialogs dialogs;
-    FakeWindow win;
-    OraSessionPtr session = OraSession::Create();
-    OraDatabasePtr db = session->OpenDatabase("DEMO", "DEMO", "demo");
-    win.session = session;
-    auto bar = MakeToolbar();
-    Sheet sheet(session, db, bar.get(), &win);
-    sheet.ws.rtCM1()->SetText("select * from employees");
-    sheet.ws.RunSQLAdvisor();
-    const QString pane = sheet.ws.txtAdv()->Text();
+    ws().rtCM1()->SetText("select * from employees");
+    ws().RunSQLAdvisor();
+    const QString pane = ws().txtAdv()->Text();
     EXPECT_TRUE(pane.startsWith("ORA-06550: line 4, column 11:")) << pane;
     EXPECT_TRUE(pane.contains("PLS-00201: identifier 'DBMS_SQLTUNE' must be declared")) << pane;
     EXPECT_TRUE(dialogs.shown.isEmpty());

@@ -43,30 +43,15 @@ void Type(ucEditGrid* g, int row, const QString& text)
     g->pSetCellValue();
 }
 
-class BrowseDemo : public ::testing::Test {
+class BrowseDemo : public DemoSheetTest {
 protected:
-    void SetUp() override
-    {
-        session = OraSession::Create();
-        db = session->OpenDatabase("DEMO", "DEMO", "demo");
-        win.session = session;
-        bar = MakeToolbar();
-        sheet = std::make_unique<Sheet>(session, db, bar.get(), &win);
-    }
     void TearDown() override
     {
         if (frmBrowse* b = frmBrowse::Current())
             b->close();
         QApplication::processEvents();
-        sheet.reset();
+        DemoSheetTest::TearDown();
     }
-    ucWS& ws() { return sheet->ws; }
-    RecordingDialogs dialogs;
-    FakeWindow win;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-    std::unique_ptr<QToolBar> bar;
-    std::unique_ptr<Sheet> sheet;
 };
 
 TEST_F(BrowseDemo, ShowsTheCurrentRowAndMovesWithTheGrid)

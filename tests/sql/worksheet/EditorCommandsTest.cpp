@@ -110,22 +110,13 @@ TEST(InsertControl, LaterLinesTakeTheCaretLinesIndent)
         EXPECT_EQ(frmInsertControl::Indented("A\r\nB", c.text, c.caret), c.expected) << c.text;
 }
 
-class EditorDemo : public ::testing::Test {
+class EditorDemo : public DemoSheetTest {
 protected:
-    void SetUp() override
-    {
-        session = OraSession::Create();
-        db = session->OpenDatabase("DEMO", "DEMO", "demo");
-        win.session = session;
-        bar = MakeToolbar();
-        sheet = std::make_unique<Sheet>(session, db, bar.get(), &win);
-    }
     void TearDown() override
     {
         PopupMenu::SetChooser(nullptr);
-        sheet.reset();
+        DemoSheetTest::TearDown();
     }
-    ucWS& ws() { return sheet->ws; }
     // The next menu shown chooses the item of that key; the names of the menus shown.
     void Choose(const QString& key)
     {
@@ -139,12 +130,6 @@ protected:
         emit ws().rtCM1()->KeyDown(code, shift);
         QApplication::processEvents();
     }
-    RecordingDialogs dialogs;
-    FakeWindow win;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-    std::unique_ptr<QToolBar> bar;
-    std::unique_ptr<Sheet> sheet;
     QStringList shownMenus;
 };
 
