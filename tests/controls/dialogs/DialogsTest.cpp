@@ -157,7 +157,8 @@ TEST(ScriptErrorTest, CaretStaysOnTheSameCharacterAcrossLineEnds)
         QChar atCaret;
         QTimer::singleShot(0, [&] {
             const QString shown = dlg.txtError->toPlainText();
-            atCaret = shown.value(dlg.txtError->textCursor().position());
+            const int at = dlg.txtError->textCursor().position();
+            atCaret = at < shown.size() ? shown.at(at) : QChar();
             dlg.cmdTerminate->click();
         });
         dlg.Ask(text, c.position, false);

@@ -1,6 +1,7 @@
 // The execution log viewer: records as the log writer writes them, the filters, the
 // driving text, and the viewer's list, search, sort and delete on real files.
 #include "sql/logview/LogSearch.h"
+#include "common/ImageLists.h"
 #include "sql/logview/frmViewLog.h"
 #include "sql/logview/ucLog.h"
 
@@ -93,7 +94,8 @@ TEST(LogSearch, FiltersCombineIgnoringCase)
         {F("", "", "scott", "", ""), {"SCOTT", "SCOTT"}},
         {F("", "", "scott", "", "delete"), {"SCOTT"}},
         {F("", "", "", "", "ora-00942"), {"DEMO"}}, // the result section counts
-        {F("report", "", "", "demo", "SELECT"), {"SCOTT", "DEMO"}},
+        {F("report", "", "", "demo", "NoSuch"), {"DEMO"}},
+        {F("", "", "", "", "select"), {"SCOTT", "DEMO", "SCOTT"}}, // "1 row(s) selected" too
         {F("", "", "nobody", "", ""), {}},
         {F("(", "", "", "", "select"), {}}, // "(" is no valid pattern: counts 0, still searched
     };
@@ -280,6 +282,7 @@ TEST_F(LogViewer, Screenshot)
     const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ImageLists::Register(); // the program's pictures, as at start-up
     Write("current_log.txt", LogText({Entry("SCOTT", "select * from emp where deptno = 10"),
                                       Entry("DEMO", "update employees set salary = salary * 1.1 where emp_id = 7"),
                                       Entry("DEMO", "select count(*) from departments")}));

@@ -2,6 +2,7 @@
 // tried as a new user would: a worksheet's statement added to the library, found by
 // search and run from the pane, on the embedded DEMO instance.
 #include "sql/SQLform.h"
+#include "common/ImageLists.h"
 
 #include "common/MainWindowHost.h"
 #include "controls/editor/dropdown/ucMDropdown.h"
@@ -202,6 +203,7 @@ TEST_F(SidePanels, Screenshots)
     const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ImageLists::Register(); // the program's pictures, as at start-up
     w->ActiveWorksheet()->rtCM1()->SetText("-- departments\r\nselect * from departments\r\n\r\nselect 1 from dual");
     w->FillStatementList();
     Press("SQLLIB");

@@ -1,6 +1,7 @@
 // A picture of a worksheet with a result for a look by eye: runs only with TVK_SCREENSHOTS
 // set to a folder.
 #include "WorksheetFixture.h"
+#include "common/ImageLists.h"
 
 #include "controls/editor/rtCM.h"
 #include "platform/PopupMenu.h"
@@ -23,6 +24,7 @@ TEST(WorksheetScreenshot, QueryWithRows)
     const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ImageLists::Register(); // the program's pictures, as at start-up
     RecordingDialogs dialogs;
     auto session = OraSession::Create();
     auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
@@ -83,6 +85,7 @@ TEST(WorksheetScreenshot, MenusAdvisorAndRecordBrowser)
     const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ImageLists::Register(); // the program's pictures, as at start-up
     RecordingDialogs dialogs;
     auto session = OraSession::Create();
     auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
