@@ -98,9 +98,11 @@ TEST_F(AdvisorScripted, SendsTheSequenceAndJoinsTheReport)
             create = c;
     EXPECT_EQ(create.Bound("sql_text").ToString(), "select 1 from dual;");
     EXPECT_TRUE(SqlTuningAdvisor::CreateBlock().contains("'Trelvic_Adv_Task_' || SYS_CONTEXT('USERENV', 'SID')"));
-    for (const ScriptedDriver::Call& c : driver->Calls())
-        if (c.sql == SqlTuningAdvisor::ExecuteBlock())
+    for (const ScriptedDriver::Call& c : driver->Calls()) {
+        if (c.sql == SqlTuningAdvisor::ExecuteBlock()) {
             EXPECT_EQ(c.Bound("rtn").ToString(), "TASK_77");
+        }
+    }
 
     EXPECT_EQ(ws().txtAdv()->Text(), "GENERAL INFORMATION\r\n-----" + piece + "\r\nend");
     EXPECT_EQ(ws().SelectedTabKey(), "sqladv");

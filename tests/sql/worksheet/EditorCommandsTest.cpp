@@ -176,7 +176,7 @@ TEST_F(EditorDemo, DescribeLooksTheObjectUp)
     } cases[] = {
         {"nosuch", "Object \"NOSUCH\" not found !"},
         {"demo.nosuch", "Object \"DEMO.NOSUCH\" not found !"},
-        {"\"Demo\".x", "Object \"Demo.x\" not found !"},
+        {"\"Demo\".x", "Object \"Demo.X\" not found !"}, // a quoted owner keeps its case
         // Found: no describe window is there yet to open.
         {"employees, x", "No describe window is available for DEMO.EMPLOYEES"},
     };
