@@ -12,6 +12,7 @@
 #include "common/modEventClass.h"
 #include "common/modProperties.h"
 #include "platform/NormalCursor.h"
+#include "common/ExecutionLogFile.h"
 #include "controls/options/frmOptions.h"
 #include "controls/shared/cNoStatusBar.h"
 #include "common/DesktopShortcut.h"
@@ -407,6 +408,10 @@ void MDIForm1::ConnectCommands()
     on(QStringLiteral("mnuCloseAll"), [this] { CloseAllWindows(); });
     on(QStringLiteral("mnuExit"), [this] { close(); });
     on(QStringLiteral("mnuOptions"), [this] { mnuOptions_Click(); });
+    on(QStringLiteral("mnuSQLLog"), [this] {
+        if (ExecutionLogFile::Viewer())
+            ExecutionLogFile::Viewer()(this, false);
+    });
     on(QStringLiteral("mnuWindowTileHorizontal"), [this] { Arrange(QStringLiteral("horizontal")); });
     on(QStringLiteral("mnuWindowTileVertical"), [this] { Arrange(QStringLiteral("vertical")); });
     on(QStringLiteral("mnuWindowCascade"), [this] { Arrange(QStringLiteral("cascade")); });

@@ -60,6 +60,12 @@ void PopupMenu::SetChecked(int index, bool checked)
         i->checked = checked;
 }
 
+void PopupMenu::SetEnabled(int index, bool enabled)
+{
+    if (Item* i = ItemAt(index))
+        i->enabled = enabled;
+}
+
 void PopupMenu::SetVisible(int index, bool visible)
 {
     if (Item* i = ItemAt(index))
@@ -82,13 +88,9 @@ bool PopupMenu::Restore(const QString& name)
     return true;
 }
 
-int PopupMenu::ShowAt(const QPoint& ownerPoint)
+void PopupMenu::Fill(QMenu& menu, QHash<QAction*, int>& numbers) const
 {
-    if (Chooser())
-        return Chooser()(*this);
-    QMenu menu(m_owner);
     QHash<int, QMenu*> subMenus;
-    QHash<QAction*, int> numbers;
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];
         if (!it.visible)
@@ -98,7 +100,6 @@ int PopupMenu::ShowAt(const QPoint& ownerPoint)
         if (it.caption == QLatin1String("-")) {
             into->addSeparator();
         } else if (it.caption.startsWith(QLatin1Char('-'))) {
-            // A separator with a heading.
             into->addSection(it.caption.mid(1));
         } else if (hasChildren) {
             QMenu* sub = into->addMenu(it.icon, it.caption);
@@ -115,6 +116,15 @@ int PopupMenu::ShowAt(const QPoint& ownerPoint)
             numbers.insert(a, i + 1);
         }
     }
+}
+
+int PopupMenu::ShowAt(const QPoint& ownerPoint)
+{
+    if (Chooser())
+        return Chooser()(*this);
+    QMenu menu(m_owner);
+    QHash<QAction*, int> numbers;
+    Fill(menu, numbers);
     QAction* chosen = menu.exec(m_owner ? m_owner->mapToGlobal(ownerPoint) : ownerPoint);
     return chosen ? numbers.value(chosen, 0) : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QIcon>
 #include <QMap>
 #include <QPoint>
@@ -8,11 +9,13 @@
 
 #include <functional>
 
+class QAction;
+class QMenu;
 class QWidget;
 
 // A context menu as the windows build it: items with caption, key, icon and flags, kept in
 // named sets that can be stored and restored, shown at a point. Items count from 1; a caption
-// of "-" is a separator, "-" followed by text a separator headed by that text.
+// of "-" is a separator, one of "-" followed by words ("-Edit") a group heading.
 class PopupMenu {
 public:
     struct Item {
@@ -41,6 +44,7 @@ public:
     Item* ItemAt(int index);
     void SetCaption(int index, const QString& caption);
     void SetChecked(int index, bool checked);
+    void SetEnabled(int index, bool enabled);
     void SetVisible(int index, bool visible);
 
     // Named item sets.
@@ -50,6 +54,8 @@ public:
 
     // Shows the menu at a point of the owner; the chosen item's number, 0 or less for none.
     int ShowAt(const QPoint& ownerPoint);
+    // Puts the visible items into a menu, each action mapped to its item's number.
+    void Fill(QMenu& menu, QHash<QAction*, int>& numbers) const;
 
     // Tests answer menus here instead of a user: the callable gets the menu and returns the
     // number it chooses. Null restores the real menu.

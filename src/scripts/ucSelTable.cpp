@@ -14,6 +14,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
@@ -60,6 +61,8 @@ const MenuDef kMenu[] = {
 };
 
 } // namespace
+
+ucSelTable::~ucSelTable() = default;
 
 ucSelTable::ucSelTable(QWidget* parent) : QWidget(parent)
 {
@@ -200,47 +203,44 @@ bool ucSelTable::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------------------
 // menu and commands
 
-QMenu* ucSelTable::ScriptMenu()
+PopupMenu& ucSelTable::ScriptMenu()
 {
     if (!popMenu) {
-        popMenu = new QMenu(this);
-        for (const MenuDef& d : kMenu) {
-            if (QLatin1String(d.caption) == QLatin1String("-")) {
-                popMenu->addSeparator();
-                continue;
-            }
-            QAction* a = popMenu->addAction(QString::fromLatin1(d.caption));
-            a->setData(QString::fromLatin1(d.key));
-        }
+        popMenu = std::make_unique<PopupMenu>(this);
+        popMenu->Clear();
+        for (const MenuDef& d : kMenu)
+            popMenu->AddItem(QString::fromLatin1(d.caption), QString(), 0, 0, QIcon(), false, true,
+                             QString::fromLatin1(d.key));
+        popMenu->Store(QStringLiteral("main"));
     }
-    return popMenu;
+    if (popMenu->StoredName() != QLatin1String("main"))
+        popMenu->Restore(QStringLiteral("main"));
+    return *popMenu;
 }
 
-QAction* ucSelTable::MenuItem(const QString& key)
+bool ucSelTable::MenuItemEnabled(const QString& key)
 {
-    for (QAction* a : ScriptMenu()->actions())
-        if (!a->isSeparator() && a->data().toString() == key)
-            return a;
-    return nullptr;
+    const PopupMenu::Item* item = ScriptMenu().ItemAt(ScriptMenu().IndexForKey(key));
+    return item && item->enabled;
 }
 
 void ucSelTable::UpdateScriptMenu()
 {
-    ScriptMenu();
+    PopupMenu& m = ScriptMenu();
     const int row = ucScriptIdx1->Row();
-    MenuItem(QStringLiteral("RazudAriv"))->setEnabled(row > 0 && ucScriptIdx1->RowIsLeafNode(row));
+    m.SetEnabled(m.IndexForKey(QStringLiteral("RazudAriv")), row > 0 && ucScriptIdx1->RowIsLeafNode(row));
     const bool tree = ucScriptIdx1->ScriptMode() == ucScriptIdx::TreeView;
     for (const char* key : {"NewFolder", "NewScript", "SortFolder"})
-        MenuItem(QString::fromLatin1(key))->setEnabled(tree);
+        m.SetEnabled(m.IndexForKey(QString::fromLatin1(key)), tree);
 }
 
 void ucSelTable::ShowScriptMenu(double x, double y)
 {
     try {
         UpdateScriptMenu();
-        const QPoint at = mapToGlobal(QPoint(Twips::ToPixelsX(int(x)), Twips::ToPixelsY(int(y))));
-        if (QAction* chosen = ScriptMenu()->exec(at))
-            DoScriptCommand(chosen->data().toString());
+        const int chosen = ScriptMenu().ShowAt(QPoint(Twips::ToPixelsX(int(x)), Twips::ToPixelsY(int(y))));
+        if (chosen > 0)
+            DoScriptCommand(ScriptMenu().ItemKey(chosen));
     } catch (const std::exception&) {
     }
 }

@@ -3,7 +3,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class KeyedToolbar;
+class PopupMenu;
 class QAction;
 class QMenu;
 class QTabBar;
@@ -17,6 +20,7 @@ class ucSelTable : public QWidget {
     Q_OBJECT
 public:
     explicit ucSelTable(QWidget* parent = nullptr);
+    ~ucSelTable() override;
 
     void InitControl();
     void LoadScriptLibrary();
@@ -41,10 +45,11 @@ public:
     void DoScriptCommand(const QString& key);
     void SelectTab(const QString& key);
     QString SelectedTabKey() const;
-    // The context menu, built on first use; UpdateScriptMenu applies the enabling rules.
-    QMenu* ScriptMenu();
+    // The context menu, built on first use as the item set "main"; UpdateScriptMenu
+    // applies the enabling rules.
+    PopupMenu& ScriptMenu();
     void UpdateScriptMenu();
-    QAction* MenuItem(const QString& key);
+    bool MenuItemEnabled(const QString& key);
     void ShowScriptMenu(double x, double y);
     // The question Run asks: every script it will run is named.
     QString RunQuestion() const;
@@ -75,6 +80,6 @@ private:
     void CopyAsRazudAriv();
     void NewScriptInPlace();
 
-    QMenu* popMenu = nullptr;
+    std::unique_ptr<PopupMenu> popMenu;
     QAction* m_sep00 = nullptr;
 };

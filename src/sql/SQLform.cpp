@@ -2,6 +2,11 @@
 
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
+#include "common/DropdownRecentList.h"
+#include "common/RecentLists.h"
+#include "controls/sqltext/StatementSplitter.h"
+#include "objects/ucObjFm.h"
+#include "scripts/ucSelTable.h"
 #include "common/FileFilters.h"
 #include "common/FileInfo.h"
 #include "common/LogonHost.h"
@@ -182,6 +187,23 @@ void SQLform::BuildControls()
     m_picCmdText->setObjectName(QStringLiteral("picCmdText"));
     m_ucMDropdown1 = new ucMDropdown(this);
     m_ucMDropdown1->setObjectName(QStringLiteral("ucMDropdown1"));
+    for (QAction* a : m_tbSearch->actions()) {
+        if (a->objectName() == QLatin1String("search"))
+            connect(a, &QAction::triggered, this, [this] { QuickFind(1); });
+        else if (a->objectName() == QLatin1String("searchprev"))
+            connect(a, &QAction::triggered, this, [this] { QuickFind(-1); });
+    }
+    connect(m_ucDDSearch, &ucDropdown::Click, this, [this] { QuickFind(1); });
+    connect(m_ucDDSearch, &ucDropdown::GetListHeight, this, [this] {
+        m_ucDDSearch->setListBoxHeight(Twips::FromPixelsY(ListHeightFor(m_ucDDSearch)));
+        m_ucDDSearch->raise();
+    });
+    connect(m_ucMDropdown1, &ucMDropdown::BeforeShowList, this, &SQLform::FillStatementList);
+    connect(m_ucMDropdown1, &ucMDropdown::GetListHeight, this, [this] {
+        m_ucMDropdown1->SetListBoxHeight(Twips::FromPixelsY(ListHeightFor(m_ucMDropdown1)));
+        m_ucMDropdown1->raise();
+    });
+    connect(m_ucMDropdown1, &ucMDropdown::Click, this, &SQLform::GotoStatement);
 
     m_sideSplitter = new SqlSplitterBar(this);
     m_sideSplitter->setObjectName(QStringLiteral("PictureV2"));
@@ -215,6 +237,15 @@ void SQLform::BuildControls()
     m_status = std::make_unique<cNoStatusBar>();
 
     // Splitters: the pointer's offset moves the bar's left edge, clamped.
+    m_sideSplitter->move(px(3000), 0);
+    connect(m_sideSplitter, &SqlSplitterBar::Moved, this, [this](int x) {
+        const int limit = int(0.9 * width());
+        m_sideSplitter->move(qBound(0, m_sideSplitter->x() + x, limit), m_sideSplitter->y());
+    });
+    connect(m_sideSplitter, &SqlSplitterBar::Released, this, [this](bool was) {
+        if (was)
+            LayoutWindow();
+    });
     connect(m_paneSplitter, &SqlSplitterBar::Moved, this, [this](int x) {
         const int limit = int(0.9 * m_wsFrame->width());
         int left = m_paneSplitter->x() + x;
@@ -303,24 +334,10 @@ void SQLform::Setup()
     m_tbSearch->move(m_ucDDSearch->x() + m_ucDDSearch->width() + px(50), 0);
     m_picV->setGeometry(m_tbSearch->x() + m_tbSearch->width() + px(50), 0, px(150), 16);
     m_searchListFile = ProgramFolder::File(QStringLiteral("RecentObjects\\SQLWin.srh"));
-    {
-        m_ucDDSearch->Clear();
-        QFile f(m_searchListFile);
-        if (f.open(QIODevice::ReadOnly)) {
-            int added = 0;
-            QString first;
-            for (const QByteArray& raw : f.readAll().split('\n')) {
-                const QString line = QString::fromUtf8(raw).remove(QLatin1Char('\r'));
-                if (line.isEmpty())
-                    continue;
-                if (first.isEmpty())
-                    first = line;
-                m_ucDDSearch->AddItem(line);
-                if (++added > 30)
-                    break;
-            }
-            m_ucDDSearch->setText(first);
-        }
+    try {
+        DropdownRecentList<ucDropdown> list(m_ucDDSearch);
+        RecentLists::LoadDropdownFromFile(m_searchListFile, list, 30);
+    } catch (const std::exception&) {
     }
 
     if (QAction* q = Button(QStringLiteral("sqldropdown")))
@@ -441,6 +458,13 @@ void SQLform::ResetSQLConnection()
                 ws->isSelectAnyTable = isSelectAnyTable;
                 ws->ResetSQLConnection(oraDatabase, servername, username, password);
                 ws->gOwner = username;
+            } catch (const std::exception&) {
+            }
+        }
+        // The object selector lists the new session's schema.
+        if (m_objSelector) {
+            try {
+                m_objSelector->SetDynaset(oraDatabase, oraSession, username, password);
             } catch (const std::exception&) {
             }
         }
@@ -758,6 +782,11 @@ void SQLform::ConnectWorksheet(ucWS* ws, int n)
     connect(ws, &ucWS::ExecuteFinished, this, [this, n] { OnExecuteCompleted(n); });
     connect(ws, &ucWS::DBMSOutputEnableEvent, this, [this](bool on) { SetOutput(on, QString()); });
     connect(ws, &ucWS::TransactionStateChanged, this, &SQLform::OnTransactionChanged);
+    connect(ws, &ucWS::GetDragDropSQL, this, [this](QString& sql) { sql = DragDropSQL(); });
+    connect(ws, &ucWS::AfterAddScriptLibrary, this, [this] {
+        if (m_libPanel)
+            m_libPanel->LoadScriptLibrary();
+    });
 }
 
 void SQLform::DestroyWorksheet(int index)
@@ -1163,8 +1192,13 @@ void SQLform::SetWorksheetsDragMode(bool enable, bool restorePanes)
     for (int index : m_set.Indexes())
         if (ucWS* ws = Worksheet(index))
             ws->EnableDragMode(enable);
-    // The side panels take drops again once they exist (later).
-    Q_UNUSED(restorePanes);
+    // After a drag the panels are back to manual drop mode.
+    if (restorePanes) {
+        if (m_objSelector)
+            m_objSelector->SetOLEDropMode(1);
+        if (m_libPanel)
+            m_libPanel->SetOLEDropMode(1);
+    }
 }
 
 void SQLform::SetStopButton(bool done)
@@ -1414,11 +1448,10 @@ void SQLform::ToolbarClick(const QString& key)
         } else if (key == QLatin1String("stop")) {
             if (IsAnyWorksheetRunning())
                 CancelAndReconnect();
-        } else if (key == QLatin1String("TABLE") || key == QLatin1String("SQLLIB")) {
-            // The object selector and the script library panel come with the side panels.
-            if (a)
-                a->setChecked(false);
-            LayoutWindow();
+        } else if (key == QLatin1String("TABLE")) {
+            ToggleObjectSelector();
+        } else if (key == QLatin1String("SQLLIB")) {
+            ToggleLibraryPanel();
         } else if (ucWS* ws = ActiveWorksheet()) {
             ws->TBClick(key);
         }
@@ -1756,8 +1789,11 @@ void SQLform::LayoutWindow()
     // 5, 6, 7: the tab strip with the worksheet area under its tabs.
     QAction* q = Button(QStringLiteral("sqldropdown"));
     const int T = q && q->isChecked() ? R + rowH + py(80) : m_toolbar->y() + tbH + py(20);
-    const int L = px(40);
-    m_sideSplitter->hide();
+    const bool objects = Button(QStringLiteral("TABLE")) && Button(QStringLiteral("TABLE"))->isChecked();
+    const bool library = Button(QStringLiteral("SQLLIB")) && Button(QStringLiteral("SQLLIB"))->isChecked();
+    const bool side = objects || library;
+    const int L = side ? m_sideSplitter->x() + m_sideSplitter->width() + px(20) : px(40);
+    m_sideSplitter->setVisible(side);
     const int statusH = m_picStatus->height();
     const int tabW = W - L - px(20);
     const int tabH = H - T - statusH - py(10);
@@ -1767,7 +1803,25 @@ void SQLform::LayoutWindow()
         // 11. The worksheet area under the tabs.
         m_wsFrame->setGeometry(L, T + barH, tabW, qMax(0, tabH - barH));
         m_wsFrame->raise();
+        // 8. The side splitter beside the tab strip, 9 and 10 the panel left of it.
+        m_sideSplitter->setGeometry(m_sideSplitter->x(), T, qMax(px(75), 5), tabH);
+        if (side)
+            m_sideSplitter->raise();
     }
+    auto placePanel = [&](QWidget* panel, bool shown) {
+        if (!panel)
+            return;
+        const int w = m_sideSplitter->x() - px(60);
+        if (shown && w >= 0) {
+            panel->setGeometry(px(40), m_sideSplitter->y(), w, m_sideSplitter->height());
+            panel->raise();
+            panel->show();
+        } else {
+            panel->hide();
+        }
+    };
+    placePanel(m_libPanel, library);
+    placePanel(m_objSelector, objects);
     // 12, 13.
     m_paneSplitter->setGeometry(m_paneSplitter->x(), 0, qMax(px(75), 5), m_wsFrame->height());
     m_paneSplitter->raise();
@@ -1918,4 +1972,225 @@ void SQLform::RestorePanelState(const QStringList& texts)
 {
     for (int i = 1; i <= m_status->PanelCount() && i <= texts.size(); ++i)
         m_status->setPanelText(i, texts.at(i - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Side panels, quick find and statement list
+
+void SQLform::ToggleObjectSelector()
+{
+    {
+        WaitCursor wait;
+        Pump();
+        QAction* table = Button(QStringLiteral("TABLE"));
+        if (table && table->isChecked())
+            if (QAction* lib = Button(QStringLiteral("SQLLIB")))
+                lib->setChecked(false);
+        CreateObjectSelector();
+        LayoutWindow();
+    }
+}
+
+void SQLform::ToggleLibraryPanel()
+{
+    {
+        WaitCursor wait;
+        Pump();
+        QAction* lib = Button(QStringLiteral("SQLLIB"));
+        if (lib && lib->isChecked())
+            if (QAction* table = Button(QStringLiteral("TABLE")))
+                table->setChecked(false);
+        CreateLibraryPanel();
+        LayoutWindow();
+    }
+}
+
+void SQLform::CreateObjectSelector()
+{
+    if (m_objSelector)
+        return;
+    try {
+        auto* p = new ucObjFm(this);
+        p->setObjectName(QStringLiteral("ucObjFm1"));
+        m_objSelector = p;
+        if (p->property("Tag").toString() != QLatin1String("LOAD")) {
+            p->oraSession = oraSession;
+            p->oraDatabase = oraDatabase;
+            p->gParentType = QStringLiteral("SQLWIN");
+            p->isSelectAnyTable = isSelectAnyTable;
+            p->username = username;
+            p->servername = servername;
+            p->password = password;
+            p->gShowDetail = true;
+            p->gShowSelectorOnly = true;
+            p->ColorIndex = ColorIndex;
+            p->InitObjects(0);
+            p->raise();
+            Pump();
+            p->setProperty("Tag", QStringLiteral("LOAD"));
+        }
+        if (ColorIndex >= 0)
+            ColorThemes::ColorControls(p->GetControls(), ColorIndex);
+        connect(p, &ucObjFm::Resize, this, [this] { ObjectSelectorEvent(QStringLiteral("Resize")); });
+        connect(p, &ucObjFm::ButtonAction, this,
+                [this](const QString& key, bool*) { ObjectSelectorEvent(QStringLiteral("ButtonAction"), key); });
+        connect(p, &ucObjFm::CopyScript, this, [this] { ObjectSelectorEvent(QStringLiteral("CopyScript")); });
+        connect(p, &ucObjFm::OLEStartDrag, this, [this](int) { ObjectSelectorEvent(QStringLiteral("OLEStartDrag")); });
+        connect(p, &ucObjFm::OLECompleteDrag, this,
+                [this](int*) { ObjectSelectorEvent(QStringLiteral("OLECompleteDrag")); });
+    } catch (const std::exception&) {
+    }
+}
+
+void SQLform::CreateLibraryPanel()
+{
+    if (m_libPanel)
+        return;
+    WaitCursor wait;
+    Pump();
+    try {
+        auto* p = new ucSelTable(this);
+        p->setObjectName(QStringLiteral("ucSelTable1"));
+        m_libPanel = p;
+        p->gShowBrowseButton = true;
+        p->MulitpleSelect(true);
+        p->InitControl();
+        p->raise();
+        if (ColorIndex >= 0) {
+            if (ColorIndex < kColorThemeCount) {
+                p->SetBackColor(gThemeBackColor[ColorIndex]);
+                p->SetForeColor(gThemeForeColor[ColorIndex]);
+            }
+            p->ColorIndex = ColorIndex;
+        }
+        connect(p, &ucSelTable::AfterScriptSave, this, [this] { LibraryPanelEvent(QStringLiteral("AfterScriptSave")); });
+        connect(p, &ucSelTable::CopyScript, this, [this] { LibraryPanelEvent(QStringLiteral("CopyScript")); });
+        connect(p, &ucSelTable::OLEStartDrag, this, [this](int) { LibraryPanelEvent(QStringLiteral("OLEStartDrag")); });
+        connect(p, &ucSelTable::OLECompleteDrag, this,
+                [this](int) { LibraryPanelEvent(QStringLiteral("OLECompleteDrag")); });
+        connect(p, &ucSelTable::ButtonAction, this,
+                [this](const QString& key) { LibraryPanelEvent(QStringLiteral("ButtonAction"), key); });
+        m_sideSplitter->move(px(4000), m_sideSplitter->y());
+        ArrangeWorksheets();
+    } catch (const std::exception&) {
+    }
+}
+
+namespace {
+// The text a panel hands over for its selection; the object selector offers it once it
+// can build it.
+QString PanelSQL(QWidget* panel)
+{
+    if (auto* lib = qobject_cast<ucSelTable*>(panel))
+        return lib->GetSQL();
+    QString sql;
+    if (panel && panel->metaObject()->indexOfMethod("GetSQL()") >= 0)
+        QMetaObject::invokeMethod(panel, "GetSQL", Q_RETURN_ARG(QString, sql));
+    return sql;
+}
+} // namespace
+
+void SQLform::ObjectSelectorEvent(const QString& name, const QString& key) { PanelEvent(name, key, false); }
+
+void SQLform::LibraryPanelEvent(const QString& name, const QString& key) { PanelEvent(name, key, true); }
+
+void SQLform::PanelEvent(const QString& name, const QString& key, bool library)
+{
+    QWidget* panel = library ? static_cast<QWidget*>(m_libPanel) : static_cast<QWidget*>(m_objSelector);
+    try {
+        if (name == QLatin1String("Resize")) {
+            if (!library && panel) {
+                m_sideSplitter->move(panel->x() + panel->width() + px(20), m_sideSplitter->y());
+                LayoutWindow();
+            }
+        } else if (name == QLatin1String("AfterScriptSave")) {
+            if (library)
+                if (ucWS* ws = ActiveWorksheet())
+                    ws->ReloadLibraryKeyword();
+        } else if (name == QLatin1String("OLEStartDrag")) {
+            SetWorksheetsDragMode(true, true);
+        } else if (name == QLatin1String("OLECompleteDrag")) {
+            SetWorksheetsDragMode(false, true);
+        } else if (name == QLatin1String("CopyScript")) {
+            ucWS* ws = ActiveWorksheet();
+            if (panel && ws)
+                ws->SetSelText(QStringLiteral("\r\n") + PanelSQL(panel));
+        } else if (name == QLatin1String("ButtonAction") && key == QLatin1String("Run")) {
+            if (IsAnyWorksheetRunning()) {
+                Dialogs::Get().MsgBox(kRunning, Mb::OKOnly, QString(), this);
+                return;
+            }
+            if (panel)
+                RunSQL(PanelSQL(panel));
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+QString SQLform::DragDropSQL()
+{
+    QAction* lib = Button(QStringLiteral("SQLLIB"));
+    QAction* table = Button(QStringLiteral("TABLE"));
+    if (lib && lib->isChecked() && m_libPanel)
+        return PanelSQL(m_libPanel);
+    if (table && table->isChecked() && m_objSelector)
+        return PanelSQL(m_objSelector);
+    return QString();
+}
+
+void SQLform::QuickFind(int direction)
+{
+    const QString text = m_ucDDSearch->Text();
+    if (text.isEmpty()) {
+        Dialogs::Get().MsgBox(QStringLiteral("Please enter search text."), Mb::OKOnly, QString(), this);
+        m_ucDDSearch->setFocus();
+        return;
+    }
+    try {
+        DropdownRecentList<ucDropdown> list(m_ucDDSearch);
+        RecentLists::AddDropdownRecentItem(m_searchListFile, list, text, 30);
+    } catch (const std::exception&) {
+    }
+    ucWS* ws = ActiveWorksheet();
+    if (!ws)
+        return;
+    if (direction < 0)
+        ws->FindPrevText(text);
+    else
+        ws->FindNextText(text);
+}
+
+int SQLform::ListHeightFor(QWidget* control) const
+{
+    const int inner = Twips::FromPixelsY(height()), top = Twips::FromPixelsY(control->y());
+    int h = inner - top - 2000;
+    if (h < 500)
+        h = inner - top - 250;
+    return Twips::ToPixelsY(h);
+}
+
+void SQLform::FillStatementList()
+{
+    ucWS* ws = ActiveWorksheet();
+    if (!ws) {
+        m_ucMDropdown1->Clear();
+        return;
+    }
+    try {
+        m_ucMDropdown1->InitColumnWidth();
+        LoadStatementList(ws->Text(), *m_ucMDropdown1, ws->SelStart());
+    } catch (const std::exception&) {
+    }
+}
+
+void SQLform::GotoStatement()
+{
+    ucWS* ws = ActiveWorksheet();
+    if (!ws)
+        return;
+    bool ok = false;
+    int position = m_ucMDropdown1->ItemTag(m_ucMDropdown1->ListIndex()).toInt(&ok);
+    if (!ok)
+        position = 0;
+    ws->GotoPosition(position);
 }

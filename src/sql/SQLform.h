@@ -28,6 +28,8 @@ class VariableList;
 class cNoStatusBar;
 class ucDropdown;
 class ucMDropdown;
+class ucObjFm;
+class ucSelTable;
 class ucWS;
 
 // The SQL window: up to 100 worksheets on one session behind a tab strip, with one toolbar
@@ -150,6 +152,28 @@ public:
     // Opens the execution log viewer; none until the program installs one.
     static void SetLogViewer(std::function<void(QWidget*)> opener);
 
+    // --- side panels, quick find and statement list ---------------------------------------------
+    void ToggleObjectSelector();
+    void ToggleLibraryPanel();
+    void CreateObjectSelector();
+    void CreateLibraryPanel();
+    ucObjFm* ObjectSelector() const { return m_objSelector; }
+    ucSelTable* LibraryPanel() const { return m_libPanel; }
+    SqlSplitterBar* SideSplitter() const { return m_sideSplitter; }
+    // An event of a side panel, by its name.
+    void ObjectSelectorEvent(const QString& name, const QString& key = QString());
+    void LibraryPanelEvent(const QString& name, const QString& key = QString());
+    // Searches the quick-find text in the active worksheet: 1 forward, -1 backward.
+    void QuickFind(int direction);
+    ucDropdown* QuickFindBox() const { return m_ucDDSearch; }
+    ucMDropdown* StatementList() const { return m_ucMDropdown1; }
+    void FillStatementList();
+    void GotoStatement();
+    // The largest height a dropped list may take below the control (pixels).
+    int ListHeightFor(QWidget* control) const;
+    // The SQL for what is being dragged from the shown side panel.
+    QString DragDropSQL();
+
 signals:
     // The window closed and released its session.
     void Closed();
@@ -189,6 +213,7 @@ private:
     void CloseWindow();
     bool RunningRefused();
     void ShowTabMenu(const QPoint& at);
+    void PanelEvent(const QString& name, const QString& key, bool library);
     QWidget* WorksheetOf(QWidget* w) const;
     static QString FileTime(const QString& path);
 
@@ -210,6 +235,8 @@ private:
     QProgressBar* m_pbRun = nullptr;
     std::unique_ptr<cNoStatusBar> m_status;
     QMenu* m_tabMenu = nullptr;
+    ucObjFm* m_objSelector = nullptr;
+    ucSelTable* m_libPanel = nullptr;
 
     // worksheets
     WorksheetSet m_set;

@@ -3,6 +3,7 @@
 #include "scripts/ScriptStore.h"
 #include "scripts/frmNewScript.h"
 #include "scripts/ucScriptIdx.h"
+#include "platform/PopupMenu.h"
 #include "scripts/ucSelTable.h"
 
 #include "common/frmYesNo.h"
@@ -63,11 +64,13 @@ TEST(ScriptBrowserScreenshot, Windows)
 
     pane.SelectTab("Objects");
     pane.UpdateScriptMenu();
-    QMenu* menu = pane.ScriptMenu();
-    menu->popup(pane.mapToGlobal(QPoint(60, 120)));
+    QMenu menu;
+    QHash<QAction*, int> numbers;
+    pane.ScriptMenu().Fill(menu, numbers);
+    menu.popup(pane.mapToGlobal(QPoint(60, 120)));
     QApplication::processEvents();
-    menu->grab().save(dir + "/scriptpane_menu.png");
-    menu->hide();
+    menu.grab().save(dir + "/scriptpane_menu.png");
+    menu.hide();
 
     b.ucMyGridScript->SetRow(3);
     QItemSelectionModel* sel = b.ucMyGridScript->Grid()->selectionModel();

@@ -397,8 +397,8 @@ TEST_F(ScriptBrowser, PaneTabsMenuAndDeleteQuestions)
     b.SaveToRecentFile(1);
 
     pane.UpdateScriptMenu();
-    EXPECT_FALSE(pane.MenuItem("RazudAriv")->isEnabled()) << "current row is the folder";
-    EXPECT_TRUE(pane.MenuItem("NewFolder")->isEnabled());
+    EXPECT_FALSE(pane.MenuItemEnabled("RazudAriv")) << "current row is the folder";
+    EXPECT_TRUE(pane.MenuItemEnabled("NewFolder"));
 
     pane.SelectTab("Recent");
     EXPECT_EQ(b.ScriptMode(), ucScriptIdx::RecentView);
@@ -406,8 +406,8 @@ TEST_F(ScriptBrowser, PaneTabsMenuAndDeleteQuestions)
     EXPECT_FALSE(pane.Toolbar2->ButtonVisible("newfolder"));
     pane.UpdateScriptMenu();
     for (const char* key : {"NewFolder", "NewScript", "SortFolder"})
-        EXPECT_FALSE(pane.MenuItem(key)->isEnabled()) << key;
-    EXPECT_TRUE(pane.MenuItem("Sort")->isEnabled());
+        EXPECT_FALSE(pane.MenuItemEnabled(key)) << key;
+    EXPECT_TRUE(pane.MenuItemEnabled("Sort"));
 
     // Each view's delete question says what goes; No removes nothing.
     SelectRows(b, {1});

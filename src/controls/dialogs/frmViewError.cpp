@@ -5,10 +5,12 @@
 
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -54,14 +56,19 @@ frmViewError::frmViewError(QWidget* parent)
 
 int frmViewError::Ask(const QString& text, int position, bool exitOnError, QWidget* owner)
 {
-    txtError->setPlainText(text);
+    // The box keeps one character per line end: the position moves back by the CRs before it.
+    QString shown = text;
+    position -= int(text.left(qMax(0, position)).count(QStringLiteral("\r\n")));
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    txtError->setPlainText(shown);
     QTextCursor c = txtError->textCursor();
     c.setPosition(qBound(0, position, int(txtError->document()->characterCount()) - 1));
     txtError->setTextCursor(c);
     isExit = exitOnError;
     rtn = Terminate;
-    if (owner && !isVisible())
-        move(owner->window()->geometry().center() - rect().center());
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen && !isVisible())
+        move(screen->availableGeometry().center() - rect().center());
     NormalCursor pointer;
     exec();
     return rtn;

@@ -1,5 +1,6 @@
 #include "controls/options/ucPropDefaultColor.h"
 
+#include "common/ColorThemes.h"
 #include "common/modProperties.h"
 #include "data/grid/FlexGrid.h"
 
@@ -7,12 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-std::function<void(FlexGrid*, int)>& ucPropDefaultColor::ColorGrid()
-{
-    static std::function<void(FlexGrid*, int)> colour;
-    return colour;
-}
 
 ucPropDefaultColor::ucPropDefaultColor(QWidget* parent) : OptionPage(parent)
 {
@@ -52,8 +47,8 @@ int ucPropDefaultColor::SelectedTheme() const
 void ucPropDefaultColor::OnSelect(int entry)
 {
     MarkPageChanged();
-    if (ColorGrid() && entry >= 0)
-        ColorGrid()(msFlexColor, entry - 1);
+    if (entry >= 0)
+        ColorThemes::ColorFlexGrid(msFlexColor, entry - 1);
 }
 
 void ucPropDefaultColor::LoadProp()
@@ -66,8 +61,7 @@ void ucPropDefaultColor::LoadProp()
         return;
     }
     cmbColor->setCurrentIndex(theme + 1);
-    if (ColorGrid())
-        ColorGrid()(msFlexColor, theme);
+    ColorThemes::ColorFlexGrid(msFlexColor, theme);
 }
 
 void ucPropDefaultColor::SaveProp()

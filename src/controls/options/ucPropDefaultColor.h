@@ -2,8 +2,6 @@
 
 #include "controls/options/OptionPage.h"
 
-#include <functional>
-
 class FlexGrid;
 class QComboBox;
 class QLabel;
@@ -16,9 +14,6 @@ public:
     explicit ucPropDefaultColor(QWidget* parent = nullptr);
     void LoadProp() override;
     void SaveProp() override;
-
-    // Colours a flex grid with a theme (-1 none, 0 to 6); the colour-theme routines install it.
-    static std::function<void(FlexGrid*, int)>& ColorGrid();
 
     QLabel* lbDefault;
     QComboBox* cmbColor;

@@ -1,5 +1,6 @@
 #include "controls/options/ucPropGeneral.h"
 
+#include "common/ExecutionLogFile.h"
 #include "common/MainOptions.h"
 #include "common/ProgramShortcuts.h"
 #include "common/ProgramState.h"
@@ -252,16 +253,9 @@ void ucPropGeneral::SaveProp()
     const int unicode = chkLogUnicode->isChecked() ? 1 : 0;
     Save("LogUnicode", Box(chkLogUnicode));
     gLogUnicode = unicode;
-    if (unicode != m_unicodeAtLoad) {
-        // The log goes on in the new encoding in a fresh file; the old one is kept aside.
-        const QString logs = ProgramFolder::File(QStringLiteral("logs"));
-        const QString current = QDir(logs).filePath(QStringLiteral("current_log.txt"));
-        const QString archive = QDir(logs).filePath(QStringLiteral("log") +
-                                                    QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")) +
-                                                    QStringLiteral(".txt"));
-        if (QFile::exists(current) && !QFile::exists(archive))
-            QFile::rename(current, archive);
-    }
+    // The log goes on in the new encoding in a fresh file; the old one is kept aside.
+    if (unicode != m_unicodeAtLoad)
+        ExecutionLogFile::CloseCurrentFile(ProgramFolder::File(QStringLiteral("logs")));
     Save("MultithreadEnabled", Box(chkMultiThread));
     gMultithreadEnabled = chkMultiThread->isChecked() ? 1 : 0;
     Save("LargeToolbar", Box(chkLargeToolbar));

@@ -614,6 +614,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     const QString word = EmbeddedDialect::FirstWord(sql);
     QRegularExpressionMatch m;
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
+        EmbeddedPlsql::CheckPackages(sql);
         if (word == QLatin1String("DECLARE"))
             throw OraError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not run by the demo instance"));
         EmbeddedPlsql::Run(*this, sql, binds);

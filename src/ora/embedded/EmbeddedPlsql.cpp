@@ -83,6 +83,51 @@ OraValue Evaluate(EmbeddedConnection& conn, const QString& expr, QVector<OraBind
 }
 } // namespace
 
+void EmbeddedPlsql::CheckPackages(const QString& block)
+{
+    static const QStringList missing = {QStringLiteral("DBMS_SQLTUNE")};
+    int line = 1, col = 1;
+    for (int i = 0; i < block.size();) {
+        const QChar c = block.at(i);
+        auto advance = [&](int to) {
+            for (; i < to && i < block.size(); ++i) {
+                if (block.at(i) == QLatin1Char('\n')) {
+                    ++line;
+                    col = 1;
+                } else {
+                    ++col;
+                }
+            }
+        };
+        if (c == QLatin1Char('\'')) {
+            int end = i + 1;
+            while (end < block.size()) {
+                if (block.at(end) == QLatin1Char('\'') && (end + 1 >= block.size() || block.at(end + 1) != QLatin1Char('\'')))
+                    break;
+                end += block.at(end) == QLatin1Char('\'') ? 2 : 1;
+            }
+            advance(end + 1);
+        } else if (block.mid(i, 2) == QLatin1String("--")) {
+            const int end = int(block.indexOf(QLatin1Char('\n'), i));
+            advance(end < 0 ? int(block.size()) : end);
+        } else if (block.mid(i, 2) == QLatin1String("/*")) {
+            const int end = int(block.indexOf(QLatin1String("*/"), i + 2));
+            advance(end < 0 ? int(block.size()) : end + 2);
+        } else if (c.isLetter() || c == QLatin1Char('_')) {
+            int end = i;
+            while (end < block.size() && (block.at(end).isLetterOrNumber() || block.at(end) == QLatin1Char('_') ||
+                                          block.at(end) == QLatin1Char('$') || block.at(end) == QLatin1Char('#')))
+                ++end;
+            const QString word = block.mid(i, end - i).toUpper();
+            if (missing.contains(word))
+                throw NotDeclared(word, line, col);
+            advance(end);
+        } else {
+            advance(i + 1);
+        }
+    }
+}
+
 void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<OraBind>& binds)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*BEGIN\\b(.*)\\bEND\\s*;?\\s*/?\\s*$"),

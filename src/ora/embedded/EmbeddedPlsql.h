@@ -13,4 +13,8 @@ class EmbeddedConnection;
 class EmbeddedPlsql {
 public:
     static void Run(EmbeddedConnection& conn, const QString& block, QVector<OraBind>& binds);
+    // A block that names a package this instance does not have (DBMS_SQLTUNE) fails to
+    // compile, as on a server where the package is not installed or not granted:
+    // PLS-00201 at the first place that names it, whatever else the block holds.
+    static void CheckPackages(const QString& block);
 };

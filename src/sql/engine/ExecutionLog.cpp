@@ -1,5 +1,6 @@
 #include "sql/engine/ExecutionLog.h"
 
+#include "common/ExecutionLogFile.h"
 #include "common/TextFiles.h"
 
 #include <QDir>
@@ -43,19 +44,11 @@ QString ExecutionLog::EntryText(const Entry& e)
     return out;
 }
 
-QString ExecutionLog::CurrentFile(const QString& folder) { return QDir(folder).filePath(QStringLiteral("current_log.txt")); }
+QString ExecutionLog::CurrentFile(const QString& folder) { return ExecutionLogFile::CurrentFile(folder); }
 
-QString ExecutionLog::ClosedFileName(const QDateTime& at)
-{
-    return QStringLiteral("log") + at.toString(QStringLiteral("yyMMddHHmmss")) + QStringLiteral(".txt");
-}
+QString ExecutionLog::ClosedFileName(const QDateTime& at) { return ExecutionLogFile::ClosedFileName(at); }
 
-void ExecutionLog::CloseCurrentFile(const QString& folder)
-{
-    const QString current = CurrentFile(folder);
-    if (QFileInfo::exists(current))
-        QFile::rename(current, QDir(folder).filePath(ClosedFileName(QDateTime::currentDateTime())));
-}
+void ExecutionLog::CloseCurrentFile(const QString& folder) { ExecutionLogFile::CloseCurrentFile(folder); }
 
 void ExecutionLog::Write(const QString& folder, const Entry& e, bool unicode)
 {

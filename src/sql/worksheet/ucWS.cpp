@@ -7,6 +7,14 @@
 #include "common/MainOptions.h"
 #include "common/ProgramState.h"
 #include "common/modProperties.h"
+#include "common/BindParameters.h"
+#include "common/ColorThemes.h"
+#include "common/MainWindowHost.h"
+#include "common/SqlScan.h"
+#include "common/Versions.h"
+#include "controls/dialogs/frmAddFunc.h"
+#include "controls/dialogs/frmInsertControl.h"
+#include "controls/dialogs/frmViewError.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -16,6 +24,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraField.h"
 #include "ora/OraFields.h"
+#include "ora/core/OraTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/ProgramFolder.h"
@@ -33,19 +42,28 @@
 #include "sql/results/ResultGridRoutines.h"
 #include "sql/results/ucResults.h"
 #include "sql/engine/ucMyVariable.h"
+#include "scripts/ScriptIndex.h"
+#include "scripts/frmNewScript.h"
 #include "sql/worksheet/QueryBuilderPane.h"
+#include "sql/worksheet/SqlTuningAdvisor.h"
+#include "sql/worksheet/WorksheetMenus.h"
+#include "sql/worksheet/frmBrowse.h"
 #include "sql/worksheet/StatisticsTab.h"
 #include "sql/worksheet/WorksheetStatusText.h"
 #include "sql/worksheet/WorksheetToolbar.h"
 #include "sql/worksheet/WorksheetWindow.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QMainWindow>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTimer>
+
+#include <cmath>
 
 namespace {
 const QString kInitTitle = QStringLiteral("Trelvic - VOR Urezaderu");
@@ -156,31 +174,29 @@ void ucWS::CreatePanes()
 
     // The editor.
     connect(m_editor, &rtCM::KeyDown, this, [this](int key, int mods) {
-        emit KeyDown(key, mods);
-        // Ctrl alone: Enter runs, R runs as a report, T formats the statement at the caret,
-        // M runs the selection as master and detail queries.
-        if (mods != 2)
-            return;
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == 13) {
-            QTimer::singleShot(0, this, [this] { RunSQL(QString(), true); });
-        } else if (key == Qt::Key_R) {
-            QTimer::singleShot(0, this, [this] { TBClick(QStringLiteral("runreport")); });
-        } else if (key == Qt::Key_T) {
-            QTimer::singleShot(0, this, [this] { FormatCurrentSQL(); });
-        } else if (key == Qt::Key_M) {
-            QTimer::singleShot(0, this, [this] {
-                QString sql = SelText();
-                if (sql.isEmpty())
-                    sql = TrimAll(GetLibSQL(QString()));
-                if (sql.isEmpty())
-                    Dialogs::Get().MsgBox(
-                        QStringLiteral("Please select the statements that you want to run as Master and Detail queries."),
-                        Mb::OKOnly, QString(), this);
-                else
-                    RunMasterDetail(sql);
-            });
-        }
+        // A key handled here reaches the host with key code 0.
+        emit KeyDown(HandleEditorKey(key, mods) ? 0 : key, mods);
     });
+    connect(m_editor, &rtCM::MouseUp, this, [this](int button, int x, int y) {
+        if (button == 2)
+            ShowContextMenu(Twips::FromPixelsX(m_editor->x() + x), Twips::FromPixelsY(m_editor->y() + y),
+                            QStringLiteral("editor"));
+    });
+    connect(m_editor, &rtCM::OLEDragDrop, this,
+            [this](const QMimeData*, long&, int&, int&, float&, float&) { EditorDrop(); });
+    connect(m_editor, &rtCM::MyDragDrop, this, [this](QObject*, int, int) { EditorDrop(); });
+    connect(m_messages, &rtCM::MouseUp, this, [this](int button, int x, int y) {
+        if (button == 2)
+            ShowContextMenu(Twips::FromPixelsX(m_messages->x() + x), Twips::FromPixelsY(m_messages->y() + y),
+                            QStringLiteral("script"));
+    });
+    for (ucMyGrid* grid : {m_history, m_stat}) {
+        connect(grid, &ucMyGrid::MouseUp, this, [this, grid](int* button, int*, float* x, float* y) {
+            if (*button == 2)
+                ShowContextMenu(Twips::FromPixelsX(grid->x()) + *x, Twips::FromPixelsY(grid->y()) + *y,
+                                grid == m_history ? QStringLiteral("history") : QStringLiteral("statistic"));
+        });
+    }
     connect(m_editor, &rtCM::Change, this, [this] { emit Change(); });
     connect(m_editor, &rtCM::SelChange, this, [this] { GetCurrentLine(); });
     connect(m_editor, &rtCM::MouseDown, this, [this](int, int, int) { GetCurrentLine(); });
@@ -500,6 +516,8 @@ void ucWS::TBClick(const QString& key)
             LoadStat();
         } else if (key == QLatin1String("PLAN")) {
             RunPlan();
+        } else if (key == QLatin1String("sqladv")) {
+            RunSQLAdvisor();
         } else if (key == QLatin1String("ShowWorkspace")) {
             ShowWorkspace();
         } else if (key == QLatin1String("qbuilder")) {
@@ -684,24 +702,10 @@ void ucWS::SetServerOutput(bool on, const QString& buffer)
 
 int ucWS::ShowScriptError(const QString& text, int caret, bool exitOnly)
 {
-    // The Script Error dialog: Abort terminates, Retry continues, Ignore ignores every
-    // later error of the run.
-    (void)caret;
-    const QString title = QStringLiteral("Script Error");
-    if (exitOnly) {
-        Dialogs::Get().MsgBox(text, Mb::OKOnly | Mb::Critical, title, this);
-        return -1;
-    }
-    switch (Dialogs::Get().MsgBox(text + QStringLiteral("\r\n\r\nAbort: terminate the script. Retry: continue. "
-                                                         "Ignore: ignore all errors."),
-                                  Mb::AbortRetryIgnore | Mb::Critical, title, this)) {
-    case Mb::Retry:
-        return 1;
-    case Mb::Ignore:
-        return 0;
-    default:
-        return -1;
-    }
+    // Continue, Ignore All Errors or Terminate; with WHENEVER SQLERROR EXIT only Terminate.
+    frmViewError& prompt = frmViewError::Instance();
+    ColorThemes::SetFormColor(&prompt, ColorIndex, false);
+    return prompt.Ask(text, caret, exitOnly, this);
 }
 
 void ucWS::ShowScriptFailure(const QString& description)
@@ -1261,7 +1265,7 @@ void ucWS::FocusEditor()
         m_editor->setFocus();
 }
 
-QString ucWS::GetLibSQL(const QString&) { return QString(); }
+QString ucWS::GetLibSQL(const QString& name) { return m_editor->GetLibSQL(name); }
 
 int ucWS::MessagesLength() const { return m_messages->Text().size(); }
 void ucWS::ClearMessages() { m_messages->SetText(QString()); }
@@ -1346,16 +1350,63 @@ ucWS::DescribeOpenerFn& DescribeOpener()
     return opener;
 }
 
-// A name part as the dictionary holds it: quoted names keep their case.
-QString DictionaryName(QString part)
+} // namespace
+
+namespace {
+// The owner and object of a name as the dictionary holds them: a part with a double quote
+// keeps its case without the quotes, any other is upper-cased.
+QString DictionaryPart(const QString& part)
 {
-    part = part.trimmed();
-    if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
-        return part.mid(1, part.size() - 2);
-    return part.toUpper();
+    const QString t = part.trimmed();
+    if (t.contains(QLatin1Char('"')))
+        return QString(t).remove(QLatin1Char('"'));
+    return t.toUpper();
 }
 
-QString Quoted(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+// The object's type, looked up in the written owner's schema, else the user's and then
+// PUBLIC; "" when there is none.
+QString FindObjectType(const OraDatabasePtr& db, const QString& owner, const QString& name)
+{
+    RebindParameter(db, QStringLiteral("owner"), OraValue(owner), OraParamDir::Input);
+    RebindParameter(db, QStringLiteral("name"), OraValue(name), OraParamDir::Input);
+    OraDynasetPtr d = db->CreateDynaset(
+        QStringLiteral("SELECT  object_type FROM all_objects WHERE owner = :owner AND object_name = :name"), 4);
+    return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
+}
+
+struct DescribeTarget {
+    QString owner, name, type;
+    QString error; // "" when found
+};
+
+DescribeTarget LookUpDescribeTarget(const OraDatabasePtr& db, const QString& user, QString target)
+{
+    DescribeTarget t;
+    const int comma = int(target.indexOf(QLatin1Char(',')));
+    if (comma >= 0)
+        target = target.left(comma);
+    const int dot = int(target.indexOf(QLatin1Char('.')));
+    const bool ownerWritten = dot >= 0;
+    t.owner = ownerWritten ? DictionaryPart(target.left(dot)) : user.toUpper();
+    t.name = DictionaryPart(ownerWritten ? target.mid(dot + 1) : target);
+    t.type = FindObjectType(db, t.owner, t.name);
+    if (t.type.isEmpty() && ownerWritten) {
+        t.error = QStringLiteral("Object \"") + t.owner + QLatin1Char('.') + t.name + QStringLiteral("\" not found !");
+        return t;
+    }
+    if (t.type.isEmpty()) {
+        t.owner = QStringLiteral("PUBLIC");
+        t.type = FindObjectType(db, t.owner, t.name);
+        if (t.type.isEmpty()) {
+            t.error = QStringLiteral("Object \"") + t.name + QStringLiteral("\" not found !");
+            return t;
+        }
+    }
+    t.type.replace(QStringLiteral(" PARTITION"), QStringLiteral(" "));
+    t.type.replace(QStringLiteral(" SUBPARTITION"), QStringLiteral(" "));
+    t.type = t.type.trimmed();
+    return t;
+}
 } // namespace
 
 void ucWS::SetDescribeOpener(DescribeOpenerFn opener) { DescribeOpener() = std::move(opener); }
@@ -1364,43 +1415,16 @@ QString ucWS::DescribeCommand(const QString& objectName)
 {
     if (!oraDatabase)
         return QStringLiteral("Not connected.");
-    QString owner, name = objectName;
-    const int dot = int(objectName.indexOf(QLatin1Char('.')));
-    if (dot > 0) {
-        owner = DictionaryName(objectName.left(dot));
-        name = objectName.mid(dot + 1);
-    }
-    name = DictionaryName(name);
-    const QString me = username.toUpper();
-    DescribeRequest r;
+    DescribeTarget t;
     try {
-        QString sql = QStringLiteral("select owner, object_name, object_type from all_objects where object_name = ") +
-                      Quoted(name);
-        if (!owner.isEmpty())
-            sql += QStringLiteral(" and owner = ") + Quoted(owner);
-        sql += QStringLiteral(" order by decode(owner, ") + Quoted(me) + QStringLiteral(", 0, 'PUBLIC', 1, 2)");
         oraDatabase->LastServerErrReset();
-        OraDynasetPtr d = oraDatabase->CreateDynaset(sql, 4);
-        if (d->IsEOF())
-            return QStringLiteral("ORA-04043: object ") + objectName + QStringLiteral(" does not exist");
-        r.owner = d->Fields()[0].Value().ToString();
-        r.name = d->Fields()[1].Value().ToString();
-        r.type = d->Fields()[2].Value().ToString();
+        t = LookUpDescribeTarget(oraDatabase, username, objectName);
     } catch (const std::exception& e) {
         return ExceptionText(e);
     }
-    r.session = Session();
-    r.database = oraDatabase;
-    r.server = servername;
-    r.user = username;
-    r.password = password;
-    r.editorText = Text();
-    r.caret = SelStart();
-    r.colorIndex = ColorIndex;
-    r.selectAnyTable = isSelectAnyTable;
-    if (!DescribeOpener())
-        return QStringLiteral("No describe window is available for ") + r.owner + QLatin1Char('.') + r.name;
-    return DescribeOpener()(r);
+    if (!t.error.isEmpty())
+        return QStringLiteral("ORA-04043: object ") + objectName + QStringLiteral(" does not exist");
+    return OpenDescribeWindow(t.owner, t.name, t.type);
 }
 
 QString ucWS::ConnectCommand(const QString& statement)
@@ -1481,3 +1505,396 @@ QWidget* ucWS::TabStrip() { return m_tabs; }
 void ucWS::PumpMessages() { QCoreApplication::processEvents(); }
 
 void ucWS::AddSelText(const QString& text) { m_editor->SetSelText(text); }
+
+// --- editor commands ---------------------------------------------------------------------------
+
+WorksheetMenus& ucWS::Menus()
+{
+    if (!m_menus)
+        m_menus = std::make_unique<WorksheetMenus>(this);
+    return *m_menus;
+}
+
+void ucWS::ShowContextMenu(double x, double y, const QString& menuName)
+{
+    QString key;
+    try {
+        WorksheetMenus::EditorState state;
+        const bool editor = menuName == QLatin1String("editor");
+        if (editor) {
+            state.whitespace = m_editor->DisplayWhitespace();
+            state.leftMargin = m_editor->DisplayLeftMargin();
+            state.lineNumber = m_editor->LineNumbering();
+            state.braceMatching = m_editor->BraceMatching();
+            state.normalizeCase = m_editor->NormalizeCase();
+            state.autoIndentMode = m_editor->AutoIndentMode();
+            state.razudAriv = IsFileInScriptLibrary(GetWordAt(Text(), SelStart()).trimmed());
+            state.serverMajorVersion = GetRDBMSMajorVersion(oraDatabase);
+        }
+        const QPoint at(Twips::ToPixelsX(int(std::lround(x))), Twips::ToPixelsY(int(std::lround(y))));
+        key = Menus().Show(menuName, at, editor ? &state : nullptr);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!key.isEmpty())
+        MenuCommand(key);
+}
+
+void ucWS::MenuCommand(const QString& key)
+{
+    try {
+        MainWindowHost* host = MainWindowHost::Get();
+        if (key == QLatin1String("Copy")) {
+            // The main window's Edit Copy comes back here through the window.
+            if (host)
+                host->mnuCopy_Click();
+            else
+                Copy();
+        } else if (key == QLatin1String("Cut")) {
+            if (host)
+                host->mnuCut_Click();
+            else
+                m_editor->Cut();
+        } else if (key == QLatin1String("Paste")) {
+            m_editor->Paste();
+        } else if (key == QLatin1String("Undo")) {
+            m_editor->Undo();
+        } else if (key == QLatin1String("Redo")) {
+            m_editor->Redo();
+        } else if (key == QLatin1String("RazudAriv")) {
+            m_editor->ReplaceLibaryKeyword();
+        } else if (key == QLatin1String("AddSQL")) {
+            AddSQLToLibrary();
+        } else if (key == QLatin1String("InsertControl")) {
+            SelectControl();
+        } else if (key == QLatin1String("InsertFunction")) {
+            SelectFunc();
+        } else if (key == QLatin1String("Execute")) {
+            RunSQL(QString(), true);
+        } else if (key == QLatin1String("desc")) {
+            DescribeObject(QString());
+        } else if (key == QLatin1String("list")) {
+            ListRecords();
+        } else if (key == QLatin1String("master")) {
+            RunMasterDetailAtCaret();
+        } else if (key == QLatin1String("ExecutionPlan")) {
+            RunPlan();
+        } else if (key == QLatin1String("SqlAdv")) {
+            RunSQLAdvisor();
+        } else if (key == QLatin1String("SQLToUpper") || key == QLatin1String("SQLToLower")) {
+            ChangeSQLCase(key == QLatin1String("SQLToLower"));
+        } else if (key == QLatin1String("SelToUpper")) {
+            m_editor->ToUppercaseSel();
+        } else if (key == QLatin1String("SelToLower")) {
+            m_editor->ToLowercaseSel();
+        } else if (key == QLatin1String("FormatSQL")) {
+            FormatCurrentSQL();
+        } else if (key == QLatin1String("MergeToLine")) {
+            MergeSQLToLine();
+        } else if (key == QLatin1String("Whitespaces")) {
+            m_editor->SetDisplayWhitespace(!m_editor->DisplayWhitespace());
+        } else if (key == QLatin1String("LineNumber")) {
+            m_editor->SetLineNumbering(!m_editor->LineNumbering());
+        } else if (key == QLatin1String("LeftMargin")) {
+            m_editor->SetDisplayLeftMargin(!m_editor->DisplayLeftMargin());
+        } else if (key == QLatin1String("BraceMatching")) {
+            m_editor->SetBraceMatching(!m_editor->BraceMatching());
+        } else if (key == QLatin1String("NormalizeCase")) {
+            m_editor->SetNormalizeCase(!m_editor->NormalizeCase());
+        } else if (key == QLatin1String("AutoIndentOff")) {
+            m_editor->SetAutoIndentMode(0);
+        } else if (key == QLatin1String("AutoIndentScope")) {
+            m_editor->SetAutoIndentMode(1);
+        } else if (key == QLatin1String("AutoIndentLine")) {
+            m_editor->SetAutoIndentMode(2);
+        } else if (key == QLatin1String("Properties")) {
+            m_editor->Properties();
+        } else if (key == QLatin1String("SaveProperties")) {
+            if (Dialogs::Get().MsgBox(QStringLiteral("Save the current editor setting as default setting?"), Mb::YesNo,
+                                      QString(), this) == Mb::Yes)
+                m_editor->PropertiesSave();
+        } else if (key == QLatin1String("ResetProperties")) {
+            if (Dialogs::Get().MsgBox(QStringLiteral("Reset the editor setting?\r\nPlease restart Trelvic after "
+                                                     "resetting the editor setting."),
+                                      Mb::YesNo, QString(), this) == Mb::Yes)
+                m_editor->PropertiesReset();
+        } else if (key == QLatin1String("CopyScript")) {
+            CopyTextToClipboard(m_messages->SelText());
+        } else if (key == QLatin1String("ClearMessage")) {
+            ClearMessages();
+        } else if (key == QLatin1String("SaveMessage")) {
+            SaveOutput();
+        } else if (key == QLatin1String("CopyHistory")) {
+            m_history->Copy();
+        } else if (key == QLatin1String("ClearHistory")) {
+            m_engine->ClearHistory();
+        } else if (key == QLatin1String("CopyStat")) {
+            m_stat->Copy();
+        } else if (key == QLatin1String("DeleteStat")) {
+            ClearStatistic();
+        } else if (key == QLatin1String("DeleteStatCol")) {
+            DeleteStatCol();
+        } else if (key == QLatin1String("CopyAllStat")) {
+            CopyAllStat();
+        }
+    } catch (...) {
+        // a command that fails simply stops
+    }
+}
+
+bool ucWS::HandleEditorKey(int keyCode, int shift)
+{
+    // Only Ctrl alone counts: Ctrl with Shift or Alt is the host's.
+    if (shift != 2)
+        return false;
+    std::function<void()> action;
+    switch (keyCode) {
+    case 116: // F5
+        action = [this] {
+            const QString sql = TrimAll(GetLibSQL(QString()));
+            if (!sql.isEmpty())
+                RunSQL(sql, true);
+        };
+        break;
+    case 13:
+        action = [this] { RunSQL(QString(), true); };
+        break;
+    case 82: // R
+        action = [this] {
+            m_engine->State().RunAsReport = true;
+            Step([&] { RunSQL(QString(), true); });
+            m_engine->State().RunAsReport = false;
+        };
+        break;
+    case 68: // D
+        action = [this] { DescribeObject(QString()); };
+        break;
+    case 81: // Q
+        action = [this] { ListRecords(); };
+        break;
+    case 84: // T
+        action = [this] { FormatCurrentSQL(); };
+        break;
+    case 77: // M
+        action = [this] { RunMasterDetailAtCaret(); };
+        break;
+    default:
+        return false;
+    }
+    // After the key event has finished: the commands run statements and pump events.
+    QTimer::singleShot(0, this, [action] {
+        try {
+            action();
+        } catch (...) {
+        }
+    });
+    return true;
+}
+
+
+QString ucWS::DescribeObject(const QString& name)
+{
+    QString error;
+    {
+        WaitCursor wait;
+        PumpMessages();
+        try {
+            if (!oraDatabase)
+                throw OraError::Program(QStringLiteral("Object variable or With block variable not set"));
+            const QString target = name.isEmpty() ? GetWordAt(Text(), SelStart()) : name;
+            const DescribeTarget t = LookUpDescribeTarget(oraDatabase, username, target);
+            error = t.error;
+            if (error.isEmpty())
+                error = OpenDescribeWindow(t.owner, t.name, t.type);
+        } catch (const std::exception& e) {
+            error = ExceptionText(e);
+        }
+    }
+    if (!error.isEmpty())
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+    return error;
+}
+
+QString ucWS::OpenDescribeWindow(const QString& owner, const QString& name, const QString& type)
+{
+    DescribeRequest r;
+    r.owner = owner;
+    r.name = name;
+    r.type = type;
+    r.session = Session();
+    r.database = oraDatabase;
+    r.server = servername;
+    r.user = username;
+    r.password = password;
+    r.editorText = Text();
+    r.caret = SelStart();
+    r.colorIndex = ColorIndex;
+    r.selectAnyTable = isSelectAnyTable;
+    if (!DescribeOpener())
+        return QStringLiteral("No describe window is available for ") + owner + QLatin1Char('.') + name;
+    return DescribeOpener()(r);
+}
+
+void ucWS::ListRecords()
+{
+    const QString word = GetWordAt(Text(), SelStart()).trimmed();
+    if (word.isEmpty())
+        return;
+    const int start = SelStart(), end = SelEnd();
+    {
+        WaitCursor wait;
+        PumpMessages();
+        RunSQL(QStringLiteral("SELECT * FROM ") + word, true);
+    }
+    m_editor->SetSelStart(start);
+    m_editor->SetSelEnd(end);
+}
+
+void ucWS::RunMasterDetailAtCaret()
+{
+    if (SelLength() > 0) {
+        RunMasterDetail(SelText());
+        return;
+    }
+    const QString sql = TrimAll(GetLibSQL(QString()));
+    if (!sql.isEmpty())
+        RunMasterDetail(sql);
+    else
+        Dialogs::Get().MsgBox(QStringLiteral("Please select the statements that you want to run as Master and Detail queries."),
+                              Mb::OKOnly, QString(), this);
+}
+
+void ucWS::AddSQLToLibrary()
+{
+    const QString text = StatementForCommand();
+    Step([&] { frmNewScript::AddSqlToLibrary(text, this); });
+    // Whatever the user did in the dialog.
+    ReloadLibraryKeyword();
+    emit AfterAddScriptLibrary();
+}
+
+namespace {
+QPoint PointerPlace() { return QCursor::pos(); }
+
+QWidget* MainWindowOwner(QWidget* from)
+{
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+    return from ? from->window() : nullptr;
+}
+} // namespace
+
+void ucWS::SelectControl()
+{
+    auto* dlg = new frmInsertControl(MainWindowOwner(this));
+    dlg->move(PointerPlace());
+    dlg->rText = m_editor;
+    ColorThemes::SetFormColor(dlg, ColorIndex, false);
+    dlg->show();
+}
+
+void ucWS::SelectFunc()
+{
+    frmAddFunc& dlg = frmAddFunc::Instance();
+    dlg.move(PointerPlace());
+    dlg.pForm = this;
+    ColorThemes::SetFormColor(&dlg, ColorIndex, false);
+    dlg.show();
+    dlg.raise();
+}
+
+void ucWS::EditorDrop()
+{
+    QString sql;
+    emit GetDragDropSQL(sql);
+    if (!sql.trimmed().isEmpty())
+        m_editor->SetSelText(QStringLiteral("\r\n") + sql);
+    EnableDragMode(false);
+}
+
+void ucWS::RunSQLAdvisor()
+{
+    if (GetRDBMSMajorVersion(oraDatabase) < 10) {
+        Dialogs::Get().MsgBox(QStringLiteral("SQL Tuning Advisor only available after Oracle 10g"), Mb::OKOnly,
+                              QString(), this);
+        return;
+    }
+    if (Text().isEmpty())
+        return;
+    const QString statement = StatementForCommand();
+    WorksheetRunState& st = m_engine->State();
+    st.RecordHistory = false;
+    {
+        WaitCursor wait;
+        PumpMessages();
+        GetAdv(SqlTuningAdvisor::PrepareStatement(statement));
+    }
+    SelectTab(QStringLiteral("sqladv"));
+    st.RecordHistory = true;
+}
+
+void ucWS::GetAdv(const QString& statement)
+{
+    m_advisor->SetText(QString());
+    if (statement.trimmed().isEmpty())
+        return;
+    SqlTuningAdvisor::OutputSwitch output;
+    output.isOn = [this] { return IsDBMSOutputOn(); };
+    output.set = [this](bool on, const QString& buffer) { SetServerOutput(on, buffer); };
+    QString text;
+    {
+        WaitCursor wait;
+        PumpMessages();
+        text = SqlTuningAdvisor::Run(oraDatabase, statement, output, [this](const QString& failure) {
+            Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+        });
+    }
+    m_advisor->SetText(text);
+}
+
+void ucWS::BrowseRecord()
+{
+    frmBrowse* b = frmBrowse::Get();
+    try {
+        b->LoadContol(this, false, -1);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
+        return;
+    }
+    ColorThemes::SetFormColor(b, ColorIndex, false);
+    b->show();
+    b->raise();
+}
+
+void ucWS::ReloadLibraryKeyword()
+{
+    Step([&] { m_editor->LoadScriptKeywords(); });
+}
+
+void ucWS::FindNextText(const QString& text) { m_editor->FindNextText(text); }
+void ucWS::FindPrevText(const QString& text) { m_editor->FindPrevText(text); }
+void ucWS::GotoPosition(int position) { m_editor->GotoPosition(position); }
+
+QString ucWS::GetCurrentFile() const
+{
+    try {
+        return m_editor->SaveFilename;
+    } catch (...) {
+        return QString();
+    }
+}
+
+void ucWS::ClearSelectors()
+{
+    SetTBValue(QStringLiteral("TABLE"), 0);
+    SetTBValue(QStringLiteral("FIELD"), 0);
+    ArrangePanes();
+}
+
+int ucWS::BrowseRows(int) const { return m_results->rows(); }
+int ucWS::BrowseCols(int) const { return m_results->cols(); }
+int ucWS::BrowseRow(int) const { return m_results->Row(); }
+QString ucWS::BrowseText(int, int row, int col) const { return m_results->TextMatrix(row, col); }
+
+QString ucWS::SaveRec(const QStringList&) { return QStringLiteral("Records cannot be added from here."); }

@@ -3,6 +3,7 @@
 #include "ora/OraPtr.h"
 #include "sql/engine/WorksheetHost.h"
 #include "sql/results/ResultsHost.h"
+#include "sql/worksheet/BrowseOwner.h"
 #include "sql/worksheet/ToolbarState.h"
 #include "sql/worksheet/WorksheetLayout.h"
 
@@ -21,6 +22,7 @@ class QTimer;
 class QueryBuilderPane;
 class StatisticsTab;
 class WorksheetEngine;
+class WorksheetMenus;
 class WorksheetToolbar;
 class WorksheetWindow;
 class rtCM;
@@ -38,7 +40,7 @@ class ucResults;
 //
 // The transaction belongs to the window's session: whichever worksheet changes data marks
 // the session, and commit or rollback from any worksheet ends what all of them changed.
-class ucWS : public QWidget, public WorksheetHost, public ResultsHost {
+class ucWS : public QWidget, public WorksheetHost, public ResultsHost, public BrowseOwner {
     Q_OBJECT
     Q_PROPERTY(int ColorIndex MEMBER ColorIndex)
 public:
@@ -144,6 +146,49 @@ public:
     void PrevRec();
     // Saves the Messages pane to a file the user picks.
     void SaveOutput();
+
+    // --- editor commands --------------------------------------------------------------------
+    // Shows a context menu ("editor", "script", "history", "statistic") at a point of the
+    // worksheet in twips and carries out the chosen item.
+    void ShowContextMenu(double x, double y, const QString& menuName);
+    // A menu item by its key, as choosing it does.
+    void MenuCommand(const QString& key);
+    WorksheetMenus& Menus();
+    // The worksheet's own Ctrl keys in the editor; true when the key was one of them.
+    bool HandleEditorKey(int keyCode, int shift);
+    // Describes the named object, or with no name the word at the caret: "" or the error.
+    QString DescribeObject(const QString& name);
+    void ListRecords();
+    void RunMasterDetailAtCaret();
+    void AddSQLToLibrary();
+    // Insert Control and Insert Function, at the mouse pointer.
+    void SelectControl();
+    void SelectFunc();
+    // Something dropped on the editor: the host's SQL for it goes in after a line break.
+    void EditorDrop();
+    // The SQL Tuning Advisor for the selection or the statement at the caret, its report
+    // in the SQL Advisor tab.
+    void RunSQLAdvisor();
+    void GetAdv(const QString& statement);
+    // The record browser over the current row of the result grid.
+    void BrowseRecord();
+    void ReloadLibraryKeyword();
+    void FindNextText(const QString& text);
+    void FindPrevText(const QString& text);
+    void GotoPosition(int position);
+    QString GetCurrentFile() const;
+    void ClearSelectors();
+
+    // --- BrowseOwner: the current result grid ------------------------------------------------
+    int BrowseRows(int index) const override;
+    int BrowseCols(int index) const override;
+    int BrowseRow(int index) const override;
+    QString BrowseText(int index, int row, int col) const override;
+    void FirstRec(int) override { FirstRec(); }
+    void PrevRec(int) override { PrevRec(); }
+    void NextRec(int) override { NextRec(); }
+    void LastRec(int) override { LastRec(); }
+    QString SaveRec(const QStringList& values) override;
     // Shows "Ln l/n, Col c, Pos p" in the window's POSITION panel; returns "".
     QString GetCurrentLine();
 
@@ -301,6 +346,7 @@ private:
     void FollowSession();
     void OnLoadingTick();
     QString StatementForCommand() const;
+    QString OpenDescribeWindow(const QString& owner, const QString& name, const QString& type);
 
     rtCM* m_editor = nullptr;
     rtCM* m_messages = nullptr;
@@ -317,6 +363,7 @@ private:
     QueryBuilderPane* m_masterBuilder = nullptr;
     QPointer<QWidget> m_activePane;
     std::unique_ptr<WorksheetEngine> m_engine;
+    std::unique_ptr<WorksheetMenus> m_menus;
 
     WorksheetLayout m_layout;
     ToolbarState m_tb;

@@ -145,4 +145,25 @@ TEST(ScriptErrorTest, AnswersAndTheExitMode)
     }
 }
 
+TEST(ScriptErrorTest, CaretStaysOnTheSameCharacterAcrossLineEnds)
+{
+    frmViewError dlg;
+    const QString text = "SQL> select\r\n  a,\r\n  bad from t\r\n\r\nORA-00904: \"BAD\": invalid identifier";
+    struct Case {
+        int position;
+        QChar expected;
+    } cases[] = {{int(text.indexOf("bad")), 'b'}, {int(text.indexOf("a,")), 'a'}, {0, 'S'}, {100000, QChar()}};
+    for (const Case& c : cases) {
+        QChar atCaret;
+        QTimer::singleShot(0, [&] {
+            const QString shown = dlg.txtError->toPlainText();
+            const int at = dlg.txtError->textCursor().position();
+            atCaret = at < shown.size() ? shown.at(at) : QChar();
+            dlg.cmdTerminate->click();
+        });
+        dlg.Ask(text, c.position, false);
+        EXPECT_EQ(atCaret, c.expected) << c.position;
+    }
+}
+
 #include "DialogsTest.moc"

@@ -3,6 +3,7 @@
 #include "controls/options/ucFileFilter.h"
 #include "controls/options/ucFont.h"
 #include "controls/options/ucGridFont.h"
+#include "common/ColorThemes.h"
 #include "controls/options/ucPropDefaultColor.h"
 #include "controls/options/ucPropGeneral.h"
 
@@ -317,6 +318,11 @@ TEST_F(OptionsTest, FontGridAndThemePagesRoundTrip)
     theme.LoadProp();
     EXPECT_EQ(theme.cmbColor->currentText(), "Blue");
     EXPECT_EQ(theme.msFlexColor->TextMatrix(1, 1), "Name 001");
+    // The preview shows the theme at once.
+    EXPECT_EQ(theme.msFlexColor->BackColor(), gThemeBackColor[6]);
+    theme.cmbColor->setCurrentIndex(3);
+    emit theme.cmbColor->activated(3);
+    EXPECT_EQ(theme.msFlexColor->BackColor(), gThemeBackColor[2]);
     theme.cmbColor->setCurrentIndex(0);
     emit theme.cmbColor->activated(0);
     theme.SaveProp();

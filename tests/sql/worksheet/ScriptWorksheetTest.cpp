@@ -2,6 +2,7 @@
 #include "WorksheetFixture.h"
 
 #include "common/MainOptions.h"
+#include "controls/dialogs/frmViewError.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "sql/engine/WorksheetEngine.h"
@@ -15,12 +16,16 @@
 #include "ora/OraFields.h"
 #include "ora/OraParameters.h"
 #include "support/QtPrint.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -78,13 +83,24 @@ TEST_F(ScriptSheet, RunAsScriptRunsThePiecesAndShowsTheTotals)
     QObject::connect(&ws(), &ucWS::DBMSOutputEnableEvent, [this](bool on) { win.SetOutput(on, QString()); });
     Select("PROMPT departments\r\nselect dept_id from departments where dept_id = 10;\r\n"
            "select * from no_such_table;\r\nselect 1 from dual;\r\n");
-    dialogs.Answer(Mb::Yes);   // run as script?
-    dialogs.Answer(Mb::Retry); // continue past the error
+    dialogs.Answer(Mb::Yes); // run as script?
+    QStringList prompts;
+    QString atCaret;
+    ModalAnswer answer([&](QWidget* w) {
+        auto* prompt = qobject_cast<frmViewError*>(w);
+        ASSERT_NE(prompt, nullptr);
+        prompts << prompt->txtError->toPlainText();
+        QTextCursor c = prompt->txtError->textCursor();
+        atCaret = prompt->txtError->toPlainText().mid(c.position(), 13);
+        prompt->cmdContinue->click();
+    });
     ws().TBClick("run_script");
-    ASSERT_GE(dialogs.shown.size(), 3);
-    EXPECT_EQ(dialogs.shown[1].title, "Script Error");
-    EXPECT_TRUE(dialogs.shown[1].text.startsWith("SQL> select * from no_such_table\r\n\r\nORA-00942"))
-        << qPrintable(dialogs.shown[1].text);
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith("SQL> select * from no_such_table\n\nORA-00942")) << qPrintable(prompts[0]);
+    // The demo instance reports no error position for a missing table: the caret is at
+    // the statement's start.
+    EXPECT_EQ(atCaret, "select * from");
+    ASSERT_GE(dialogs.shown.size(), 2);
     EXPECT_EQ(dialogs.Last().text, "Execution Completed.\r\nTotal Executed SQL: 4\r\nSuccess: 3\r\nFailed: 1\r\n");
     EXPECT_EQ(ws().SelectedTabKey(), "script_output");
     const QString out = Messages();

@@ -4,6 +4,7 @@
 #include "sql/worksheet/ToolbarButtons.h"
 #include "sql/worksheet/WorksheetWindow.h"
 #include "sql/worksheet/ucWS.h"
+#include "support/RecordingDialogs.h"
 
 #include <QAction>
 #include <QMap>
@@ -12,6 +13,8 @@
 
 #include <memory>
 #include <ostream>
+
+#include <gtest/gtest.h>
 
 // The SQL window as a worksheet sees it: status panels, wait indicator and session, recorded.
 class FakeWindow : public WorksheetWindow {
@@ -115,3 +118,25 @@ inline bool ButtonEnabled(QToolBar* bar, const char* key)
     QAction* a = bar->findChild<QAction*>(QString::fromLatin1(key));
     return a && a->isEnabled();
 }
+
+// A worksheet on the embedded DEMO instance, set up as the window sets it up.
+class DemoSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = OraSession::Create();
+        db = session->OpenDatabase("DEMO", "DEMO", "demo");
+        win.session = session;
+        bar = MakeToolbar();
+        sheet = std::make_unique<Sheet>(session, db, bar.get(), &win);
+    }
+    void TearDown() override { sheet.reset(); }
+    ucWS& ws() { return sheet->ws; }
+
+    RecordingDialogs dialogs;
+    FakeWindow win;
+    OraSessionPtr session;
+    OraDatabasePtr db;
+    std::unique_ptr<QToolBar> bar;
+    std::unique_ptr<Sheet> sheet;
+};

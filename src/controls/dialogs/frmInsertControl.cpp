@@ -1,0 +1,82 @@
+#include "controls/dialogs/frmInsertControl.h"
+
+#include "common/CodeTemplates.h"
+#include "common/MainWindowHost.h"
+#include "controls/editor/rtCM.h"
+#include "platform/Twips.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+const QStringList& frmInsertControl::Names()
+{
+    static const QStringList names{QStringLiteral("Basic Loop"),         QStringLiteral("Explicit Cursor Loop"),
+                                   QStringLiteral("Implicit Cursor Loop"), QStringLiteral("Integer For Loop"),
+                                   QStringLiteral("While Loop"),         QStringLiteral("If-Then"),
+                                   QStringLiteral("If-Then-Else"),       QStringLiteral("If-Then-Elseif"),
+                                   QStringLiteral("Case"),               QStringLiteral("Case-Search")};
+    return names;
+}
+
+frmInsertControl::frmInsertControl(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setWindowTitle(QStringLiteral("Insert Control Structure"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setFont(QFont(QStringLiteral("Arial"), 10));
+    List1->addItems(Names());
+    List1->setCurrentRow(-1);
+    cmdClose = new QPushButton(QStringLiteral("Close"), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdSelect = new QPushButton(QStringLiteral("Select"), this);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdClose->setAutoDefault(false);
+    cmdSelect->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(cmdClose);
+    row->addStretch();
+    row->addWidget(cmdSelect);
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(List1, 1);
+    main->addLayout(row);
+    setFixedSize(Twips::ToPixelsX(4500), Twips::ToPixelsY(4335));
+    connect(cmdSelect, &QPushButton::clicked, this, &frmInsertControl::Select);
+    connect(List1, &QListWidget::itemDoubleClicked, this, [this] { Select(); });
+    connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+}
+
+QString frmInsertControl::Indented(const QString& snippet, const QString& text, int caret)
+{
+    caret = qBound(0, caret, int(text.size()));
+    // p counts from 1: the last line feed at or before the caret, 0 for none.
+    const int p = caret == 0 ? 0 : int(text.lastIndexOf(QLatin1Char('\n'), caret - 1)) + 1;
+    const int length = caret - p - 1;
+    const QString prefix = length >= 1 ? text.mid(p, length) : QString();
+    QString out = snippet;
+    out.replace(QLatin1Char('\n'), QStringLiteral("\n") + prefix);
+    return out;
+}
+
+void frmInsertControl::Select()
+{
+    // With no template chosen nothing goes in: an empty text would only remove a selection.
+    QListWidgetItem* item = List1->currentItem();
+    if (rText && item) {
+        const QString snippet = GetCodeSnippet(item->text());
+        rText->SetSelText(Indented(snippet, rText->Text(), rText->SelStart()));
+    }
+    close();
+}
+
+void frmInsertControl::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+}

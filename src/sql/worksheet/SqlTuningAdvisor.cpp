@@ -1,0 +1,144 @@
+#include "sql/worksheet/SqlTuningAdvisor.h"
+
+#include "ora/OraDatabase.h"
+#include "ora/OraParameters.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+
+namespace {
+const QString kBuffer = QStringLiteral("1000000");
+
+QString Describe(const std::exception& e)
+{
+    if (const auto* o = dynamic_cast<const OraError*>(&e))
+        return o->Description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+void SetParameter(OraParameters& params, const QString& name, const OraValue& value, int direction, int type = -1)
+{
+    params.Remove(name);
+    OraParameter& p = params.Add(name, value, direction);
+    if (type >= 0)
+        p.SetServerType(type);
+}
+} // namespace
+
+QString SqlTuningAdvisor::PrepareStatement(const QString& text)
+{
+    QString s = text;
+    while (!s.isEmpty() && (s.endsWith(QLatin1Char('\r')) || s.endsWith(QLatin1Char('\n'))))
+        s.chop(1);
+    int from = 0, to = int(s.size());
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
+}
+
+QString SqlTuningAdvisor::TaskName()
+{
+    return QStringLiteral("'Trelvic_Adv_Task_' || SYS_CONTEXT('USERENV', 'SID')");
+}
+
+QString SqlTuningAdvisor::DropBlock()
+{
+    return QStringLiteral("BEGIN  DBMS_SQLTUNE.drop_tuning_task (") + TaskName() + QStringLiteral("); end;");
+}
+
+QString SqlTuningAdvisor::CreateBlock()
+{
+    return QStringLiteral("DECLARE\r\n  my_task_name VARCHAR2(20);\r\nBEGIN\r\n"
+                          "  :rtn := DBMS_SQLTUNE.CREATE_TUNING_TASK(sql_text => :sql_text, task_name => ")
+        + TaskName() + QStringLiteral(");\r\nEND;");
+}
+
+QString SqlTuningAdvisor::ExecuteBlock()
+{
+    return QStringLiteral("BEGIN\r\n  DBMS_SQLTUNE.EXECUTE_TUNING_TASK(:rtn);\r\nEND;");
+}
+
+QString SqlTuningAdvisor::ReportBlock()
+{
+    // Pieces of 100 characters, one output line each; the buffer is made unlimited for
+    // the report so that a long one is never cut.
+    return QStringLiteral("DECLARE\r\n"
+                          "  PROCEDURE show_message (p_msg_in IN CLOB) IS\r\n"
+                          "    l_pos INTEGER := 1;\r\n"
+                          "  BEGIN\r\n"
+                          "    WHILE l_pos <= NVL(DBMS_LOB.GETLENGTH(p_msg_in), 0) LOOP\r\n"
+                          "      DBMS_OUTPUT.PUT_LINE(DBMS_LOB.SUBSTR(p_msg_in, 100, l_pos));\r\n"
+                          "      l_pos := l_pos + 100;\r\n"
+                          "    END LOOP;\r\n"
+                          "  END;\r\n"
+                          "BEGIN\r\n"
+                          "  DBMS_OUTPUT.ENABLE(buffer_size => NULL);\r\n"
+                          "  show_message(DBMS_SQLTUNE.REPORT_TUNING_TASK(:rtn));\r\n"
+                          "END;");
+}
+
+QString SqlTuningAdvisor::GetLineBlock() { return QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINE(:buffer, :status);  END; "); }
+
+QString SqlTuningAdvisor::FetchReport(const OraDatabasePtr& db, const OutputSwitch& output)
+{
+    const bool wasOn = output.isOn && output.isOn();
+    if (output.set)
+        output.set(true, kBuffer);
+    db->ExecuteSQL(ReportBlock());
+    OraParameters& params = db->Parameters();
+    QString report;
+    qint64 status = 0;
+    do {
+        SetParameter(params, QStringLiteral("status"), OraValue(qint64(0)), OraParamDir::Output, OraType::Number);
+        SetParameter(params, QStringLiteral("buffer"), OraValue(qint64(0)), OraParamDir::Output, OraType::Varchar2);
+        db->ExecuteSQL(GetLineBlock());
+        const OraValue line = params[QStringLiteral("buffer")].Value();
+        if (!line.IsNull())
+            report += line.ToString();
+        bool ok = false;
+        status = params[QStringLiteral("status")].Value().ToInt64(&ok);
+        if (!ok)
+            status = 1;
+    } while (status == 0);
+    report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    if (!wasOn && output.set) {
+        try {
+            output.set(false, kBuffer);
+        } catch (const std::exception&) {
+            // the report is read; only the switch-off failed
+        }
+    }
+    return report;
+}
+
+QString SqlTuningAdvisor::Run(const OraDatabasePtr& db, const QString& statement, const OutputSwitch& output,
+                              const std::function<void(const QString&)>& reportFailure)
+{
+    if (statement.trimmed().isEmpty() || !db)
+        return QString();
+    try {
+        db->ExecuteSQL(DropBlock());
+    } catch (const std::exception&) {
+        // no task yet: nothing to drop
+    }
+    try {
+        OraParameters& params = db->Parameters();
+        SetParameter(params, QStringLiteral("sql_text"), OraValue(statement), OraParamDir::Input);
+        SetParameter(params, QStringLiteral("rtn"), OraValue(qint64(0)), OraParamDir::InputOutput);
+        db->LastServerErrReset();
+        db->ExecuteSQL(CreateBlock());
+        db->ExecuteSQL(ExecuteBlock());
+    } catch (const std::exception& e) {
+        const QString server = db->LastServerErrText();
+        return server.isEmpty() ? Describe(e) : server;
+    }
+    try {
+        return FetchReport(db, output);
+    } catch (const std::exception& e) {
+        if (reportFailure)
+            reportFailure(Describe(e));
+        return QString();
+    }
+}

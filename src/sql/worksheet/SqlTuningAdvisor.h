@@ -1,0 +1,42 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <QString>
+
+#include <functional>
+
+// The SQL Tuning Advisor as a worksheet runs it: drop the session's task, create it for
+// one statement, execute it and read its report back through the server output buffer.
+// The task is named per session, so two windows of one user never drop each other's task
+// while it runs, and the report is read whole, whatever its size.
+class SqlTuningAdvisor {
+public:
+    // The statement as sent: trailing line breaks dropped one at a time, then blanks at
+    // both ends (a tab stays).
+    static QString PrepareStatement(const QString& text);
+
+    // The blocks sent, in order.
+    static QString TaskName();
+    static QString DropBlock();
+    static QString CreateBlock();
+    static QString ExecuteBlock();
+    static QString ReportBlock();
+    static QString GetLineBlock();
+
+    // The window's server-output switch, as the report needs it.
+    struct OutputSwitch {
+        std::function<bool()> isOn;
+        std::function<void(bool on, const QString& buffer)> set;
+    };
+
+    // Runs the advisor for the statement and returns the text for the advisor pane: the
+    // report, or the server's error (or else the failure's description) when creating or
+    // executing the task failed. A failure while reading the report goes to reportFailure
+    // and leaves the pane empty.
+    static QString Run(const OraDatabasePtr& db, const QString& statement, const OutputSwitch& output,
+                       const std::function<void(const QString&)>& reportFailure);
+
+    // The report read back from the output buffer, with LF made CR LF; throws on failure.
+    static QString FetchReport(const OraDatabasePtr& db, const OutputSwitch& output);
+};

@@ -1,0 +1,217 @@
+// The SQL window's side panels, quick find and statement list; and the script library
+// tried as a new user would: a worksheet's statement added to the library, found by
+// search and run from the pane, on the embedded DEMO instance.
+#include "sql/SQLform.h"
+#include "common/ImageLists.h"
+
+#include "common/MainWindowHost.h"
+#include "controls/editor/dropdown/ucMDropdown.h"
+#include "controls/editor/rtCM.h"
+#include "controls/shared/ucDropdown.h"
+#include "controls/treegrid/TreeGridModel.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "objects/ucObjFm.h"
+#include "platform/PopupMenu.h"
+#include "platform/ProgramFolder.h"
+#include "scripts/frmNewScript.h"
+#include "scripts/ucScriptIdx.h"
+#include "scripts/ucSelTable.h"
+#include "sql/SqlSplitterBar.h"
+#include "sql/results/ucResults.h"
+#include "sql/worksheet/ucWS.h"
+#include "support/ModalAnswer.h"
+#include "support/RecordingDialogs.h"
+#include "support/TempProgramFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList FileLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList out;
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (!l.trimmed().isEmpty())
+            out << QString::fromUtf8(l).remove('\r');
+    return out;
+}
+
+class SidePanels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        w = new SQLform;
+        ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
+        w->ResetSQLConnection();
+        w->resize(1200, 800);
+        w->show();
+    }
+    void TearDown() override
+    {
+        PopupMenu::SetChooser(nullptr);
+        if (w) {
+            w->DiscardAllWorksheets();
+            w->close();
+        }
+        delete w.data();
+    }
+    void Press(const char* key)
+    {
+        QAction* a = w->Button(key);
+        a->setChecked(!a->isChecked());
+        w->ToolbarClick(key);
+    }
+    bool Pressed(const char* key) { return w->Button(key)->isChecked(); }
+    TempProgramFolder folder;
+    RecordingDialogs dialogs;
+    QPointer<SQLform> w;
+};
+
+TEST_F(SidePanels, OneButtonAtATimeAndPanelsStayAlive)
+{
+    Press("SQLLIB");
+    ucSelTable* lib = w->LibraryPanel();
+    ASSERT_NE(lib, nullptr);
+    EXPECT_TRUE(lib->isVisible());
+    EXPECT_NEAR(w->SideSplitter()->x(), 4000 / 15, 1) << "the first showing puts the splitter at 4000";
+    EXPECT_LT(lib->x() + lib->width(), w->SideSplitter()->x());
+    EXPECT_GT(w->TabStripRT()->x(), w->SideSplitter()->x());
+
+    w->SideSplitter()->move(200, w->SideSplitter()->y());
+    Press("TABLE");
+    EXPECT_FALSE(Pressed("SQLLIB"));
+    ucObjFm* objects = w->ObjectSelector();
+    ASSERT_NE(objects, nullptr);
+    EXPECT_TRUE(objects->isVisible());
+    EXPECT_FALSE(lib->isVisible());
+    EXPECT_EQ(objects->gParentType, "SQLWIN");
+
+    Press("TABLE");
+    EXPECT_FALSE(objects->isVisible());
+    EXPECT_FALSE(w->SideSplitter()->isVisible());
+    Press("TABLE");
+    EXPECT_EQ(w->ObjectSelector(), objects) << "the same selector comes back";
+    Press("SQLLIB");
+    EXPECT_EQ(w->LibraryPanel(), lib);
+    EXPECT_EQ(w->SideSplitter()->x(), 200) << "later showings leave the splitter";
+}
+
+TEST_F(SidePanels, QuickFindRecordsTheTextAndSearchesTheWorksheet)
+{
+    const QString list = ProgramFolder::File("RecentObjects/SQLWin.srh");
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText("select 1 from dual;\r\nselect * from EMPLOYEES");
+    ws->rtCM1()->SetSelStart(0);
+
+    w->QuickFindBox()->setText("");
+    w->QuickFind(1);
+    EXPECT_EQ(dialogs.Last().text, "Please enter search text.");
+
+    w->QuickFindBox()->setText("employees");
+    w->QuickFind(1);
+    EXPECT_EQ(ws->rtCM1()->SelText(), "EMPLOYEES");
+    w->QuickFindBox()->setText("dual");
+    w->QuickFind(-1);
+    EXPECT_EQ(ws->rtCM1()->SelText(), "dual");
+    w->QuickFindBox()->setText("  ");
+    w->QuickFind(1); // searched, not recorded
+    EXPECT_EQ(FileLines(list), QStringList({"dual", "employees"}));
+    w->QuickFindBox()->setText("employees");
+    w->QuickFind(1);
+    EXPECT_EQ(FileLines(list), QStringList({"employees", "dual"})) << "moved to the top, no duplicate";
+}
+
+TEST_F(SidePanels, StatementListJumpsToTheStatement)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText("select 1 from dual\r\n\r\nselect 2 from dual");
+    w->FillStatementList();
+    ucMDropdown* list = w->StatementList();
+    ASSERT_EQ(list->ListCount(), 2);
+    list->SetListIndex(1);
+    w->GotoStatement();
+    EXPECT_EQ(ws->rtCM1()->SelStart(), list->ItemTag(1).toInt());
+    EXPECT_GT(ws->rtCM1()->SelStart(), 0);
+
+    // The lists open down to 2000 above the bottom, or 250 on a low window.
+    EXPECT_EQ(w->ListHeightFor(list), (w->height() * 15 - list->y() * 15 - 2000) / 15);
+}
+
+TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
+{
+    // A new user types a statement and adds it to the library from the editor's menu.
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText("select count(*) from departments");
+    ws->rtCM1()->SetSelStart(3);
+    {
+        int asked = 0;
+        ModalAnswer answer([&](QWidget* w) {
+            auto* dlg = qobject_cast<frmNewScript*>(w);
+            ASSERT_NE(dlg, nullptr);
+            ++asked;
+            EXPECT_EQ(dlg->windowTitle(), "Add SQL to SQL Library");
+            EXPECT_EQ(dlg->SQLText(), "select count(*) from departments");
+            dlg->txtName->setText("Department count");
+            dlg->cmdCreate->click();
+        });
+        PopupMenu::SetChooser([](PopupMenu& m) { return m.IndexForKey("AddSQL"); });
+        ws->ShowContextMenu(100, 100, "editor");
+        PopupMenu::SetChooser(nullptr);
+        EXPECT_EQ(asked, 1);
+    }
+
+    // Finds it by searching the library in the script pane.
+    w->Button("SQLLIB")->setChecked(true);
+    w->ToolbarClick("SQLLIB");
+    ucSelTable* pane = w->LibraryPanel();
+    ASSERT_NE(pane, nullptr);
+    pane->SelectTab("Search");
+    ucScriptIdx& b = *pane->ucScriptIdx1;
+    b.cmbSearch->setEditText("department");
+    b.cmdStartSearch->click();
+    QApplication::processEvents();
+    ASSERT_EQ(b.rows(), 1);
+    EXPECT_EQ(b.TextMatrix(1, 1), "Department count");
+    b.ucMyGridScript->SetRow(1);
+
+    // Runs it: the question names it, the worksheet shows the count.
+    dialogs.Answer(Mb::Yes);
+    pane->DoScriptCommand("Run");
+    QApplication::processEvents();
+    EXPECT_EQ(w->ActiveWorksheet()->ucEditFlex1()->TextMatrix(1, 1), "4");
+
+    // Copy to worksheet puts it in after a line break.
+    ws->rtCM1()->SetText("");
+    pane->DoScriptCommand("Copy");
+    EXPECT_EQ(ws->rtCM1()->Text(), "\r\nselect count(*) from departments\r\n\r\n");
+}
+
+// The window with each side panel open, for a look by eye: runs only with TVK_SCREENSHOTS set.
+TEST_F(SidePanels, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    ImageLists::Register(); // the program's pictures, as at start-up
+    w->ActiveWorksheet()->rtCM1()->SetText("-- departments\r\nselect * from departments\r\n\r\nselect 1 from dual");
+    w->FillStatementList();
+    Press("SQLLIB");
+    QApplication::processEvents();
+    w->grab().save(dir + "/sqlwindow_library_panel.png");
+    Press("TABLE");
+    QApplication::processEvents();
+    w->grab().save(dir + "/sqlwindow_object_selector.png");
+}
+
+} // namespace
