@@ -2,7 +2,7 @@
 
 #include "common/ChildWindow.h"
 #include "common/ColorThemes.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "platform/OleColor.h"
 #include "platform/RegistryStore.h"
 

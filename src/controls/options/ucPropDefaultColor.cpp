@@ -1,7 +1,7 @@
 #include "controls/options/ucPropDefaultColor.h"
 
 #include "common/modProperties.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
