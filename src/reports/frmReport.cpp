@@ -403,7 +403,7 @@ QStringList frmReport::FillComboFromQuery(const QString& query)
 
 void frmReport::ShowLoading()
 {
-    if (!Picture1->isVisible()) {
+    if (Picture1->isHidden()) {
         Picture1->show();
         Picture1->raise();
     }
@@ -442,7 +442,7 @@ QString frmReport::SaveName(const QString& title)
 
 void frmReport::SavePage()
 {
-    if (m_pageFile.isEmpty() || !WebBrowser1->isVisible())
+    if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
         return;
     const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
                              + SaveName(RptTitle);
@@ -480,14 +480,14 @@ void frmReport::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("save")) {
         SavePage();
     } else if (key == QLatin1String("print")) {
-        if (m_pageFile.isEmpty() || !WebBrowser1->isVisible())
+        if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
             return;
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             WebBrowser1->document()->print(&printer);
     } else if (key == QLatin1String("preview")) {
-        if (m_pageFile.isEmpty() || !WebBrowser1->isVisible())
+        if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
             return;
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,
@@ -513,7 +513,7 @@ void frmReport::Layout()
     auto px = [](int twips) { return Twips::ToPixelsX(twips); };
     auto py = [](int twips) { return Twips::ToPixelsY(twips); };
 
-    const int frameHeight = Frame1->isVisible() ? Twips::FromPixelsY(Frame1->minimumHeight()) : 0;
+    const int frameHeight = !Frame1->isHidden() ? Twips::FromPixelsY(Frame1->minimumHeight()) : 0;
     fmAll->setGeometry(px(200), py(100), px(qMax(0, W - 400)), py(qMax(0, H - 300)));
     const int allW = Twips::FromPixelsX(fmAll->width());
     const int allH = Twips::FromPixelsY(fmAll->height());

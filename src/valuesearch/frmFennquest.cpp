@@ -38,6 +38,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <climits>
+
 namespace {
 
 constexpr quint32 kMarkBack = 0xC0FFC0;   // RGB(192, 255, 192)
