@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -170,8 +171,7 @@ TEST_F(ScriptedReport, HeaderClicksFlipTheOrder)
 TEST_F(ScriptedReport, ParameterSlotsPerReport)
 {
     struct Slot { const char* label; const char* bind; const char* kind; const char* value; const char* query; };
-    const QString users = ReportCatalogue::kUsersQuery;
-    struct Case { const char* code; std::vector<Slot> slots; };
+    struct Case { const char* code; std::vector<Slot> fields; };
     const Case cases[] = {
         {"USER_INDEX", {{"Index Owner:", "owner", "1", "SCOTT", "select username from all_users order by username"},
                         {"Index Name:", "index_name", "0", "%", nullptr}}},
@@ -202,10 +202,10 @@ TEST_F(ScriptedReport, ParameterSlotsPerReport)
         driver->ClearCalls();
         w.LoadReport(QStringLiteral("Title"), c.code);
         ReportParameterPanel* p = w.Frame1;
-        ASSERT_EQ(p->VarCount(), int(c.slots.size()));
+        ASSERT_EQ(p->VarCount(), int(c.fields.size()));
         QStringList queries;
-        for (int i = 0; i < int(c.slots.size()); ++i) {
-            const Slot& s = c.slots[size_t(i)];
+        for (int i = 0; i < int(c.fields.size()); ++i) {
+            const Slot& s = c.fields[size_t(i)];
             EXPECT_EQ(p->Label1[i]->text(), s.label);
             EXPECT_EQ(p->BindName(i), s.bind);
             EXPECT_EQ(p->Kind(i), s.kind);
@@ -220,7 +220,7 @@ TEST_F(ScriptedReport, ParameterSlotsPerReport)
             }
         }
         EXPECT_EQ(driver->Statements(), queries);
-        if (c.slots.empty()) {
+        if (c.fields.empty()) {
             EXPECT_EQ(p->Label1[0]->text(), "No Parameter Required");
             EXPECT_FALSE(p->Label1[0]->isHidden());
             EXPECT_TRUE(p->Label1[1]->isHidden());

@@ -43,7 +43,7 @@ struct EngineFixture : ::testing::Test {
         driver->OnQuery(kObjects, {"OWNER", "OBJECT_NAME", "OBJECT_TYPE"},
                         {{"A", "T1", "TABLE"}, {"A", "T2", "TABLE"}, {"A", "T3", "TABLE"}});
         // The column lists come in object order: T1 and T3 have one text column, T2's fails.
-        driver->OnQuery(kColumns, {"COLUMN_NAME", "DATA_TYPE"}, {{"NAME", "VARCHAR2"}});
+        driver->OnQuery(kColumns, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{"NAME", "VARCHAR2"}});
         driver->Then(kColumns).error = OraError::Server(942, "table or view does not exist");
         driver->Then(kColumns).columns = {ScriptedDriver::Column("COLUMN_NAME"), ScriptedDriver::Column("DATA_TYPE")};
         driver->OnQuery(Count("T1"), {"COUNT(*)"}, {{"2"}});
@@ -105,7 +105,7 @@ TEST_F(EngineFixture, AFailingCountEndsTheSearchOrIsSkipped)
 
     driver->ClearCalls();
     driver->Forget(kColumns);
-    driver->OnQuery(kColumns, {"COLUMN_NAME", "DATA_TYPE"}, {{"NAME", "VARCHAR2"}});
+    driver->OnQuery(kColumns, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{"NAME", "VARCHAR2"}});
     messages.clear();
     Search(true);
     EXPECT_EQ(outcome, ValueSearchEngine::Completed);
@@ -136,7 +136,7 @@ TEST_F(EngineFixture, ObjectsStatementFailureIsTheErrorEnding)
 TEST_F(EngineFixture, ObjectsWithoutSearchableColumnsAreNeverCounted)
 {
     driver->Forget(kColumns);
-    driver->OnQuery(kColumns, {"COLUMN_NAME", "DATA_TYPE"}, {});
+    driver->OnQuery(kColumns, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {});
     Search();
     EXPECT_EQ(outcome, ValueSearchEngine::Completed);
     EXPECT_EQ(driver->Statements(), (QStringList{kObjects, kColumns, kColumns, kColumns}));
