@@ -55,3 +55,27 @@ CompanionWorker::Opened CompanionWorker::Open(const QString& server, const QStri
         throw OraError::Program(QString::fromUtf8(e.what()));
     }
 }
+
+OraDynasetPtr CompanionWorker::Query(const OraDatabasePtr& database, const QString& sql)
+{
+    if (!database)
+        throw OraError::Program(QStringLiteral("Not connected to a database."));
+    OraDynasetPtr opened;
+    try {
+        Run([&] { opened = database->CreateDynaset(sql, 0); });
+    } catch (const std::exception& e) {
+        const QString server = database->LastServerErrText();
+        throw OraError::Program(server.isEmpty() ? OraError::TextOf(e) : server);
+    }
+    return opened;
+}
+
+QString CompanionWorker::FailureText(const std::function<void()>& step)
+{
+    try {
+        step();
+        return QString();
+    } catch (const std::exception& e) {
+        return OraError::TextOf(e);
+    }
+}

@@ -30,6 +30,12 @@ public:
     // alias, descriptor or host:port/service); user and password travel apart, so any
     // password logs on. Raises the program's error with the failure's text.
     Opened Open(const QString& server, const QString& user, const QString& password);
+    // Opens sql's rows on the worker; raises the program's error with the server's text
+    // (or the failure's own), and "Not connected to a database." without a database.
+    OraDynasetPtr Query(const OraDatabasePtr& database, const QString& sql);
+
+    // Runs step and gives the text of what it threw, or nothing when it went through.
+    static QString FailureText(const std::function<void()>& step);
 
 private:
     std::unique_ptr<WorkerThread> m_thread;

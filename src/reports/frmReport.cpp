@@ -188,17 +188,7 @@ bool frmReport::Load(const CompanionCommandLine& commandLine)
 QString frmReport::GetRecordSet(const QString& sql, int flag)
 {
     Q_UNUSED(flag);
-    const OraDatabasePtr db = oraDatabase;
-    if (!db)
-        throw OraError::Program(QStringLiteral("Not connected to a database."));
-    OraDynasetPtr opened;
-    try {
-        m_worker.Run([&] { opened = db->CreateDynaset(sql, 0); });
-    } catch (const std::exception& e) {
-        const QString server = db->LastServerErrText();
-        throw OraError::Program(server.isEmpty() ? Described(e) : server);
-    }
-    m_dynaset = opened;
+    m_dynaset = m_worker.Query(oraDatabase, sql);
     return QString();
 }
 
@@ -249,12 +239,7 @@ bool frmReport::ReconnectAs()
 
 QString frmReport::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
-    try {
-        GetConnect(server, user, pass);
-        return QString();
-    } catch (const std::exception& e) {
-        return Described(e);
-    }
+    return CompanionWorker::FailureText([&] { GetConnect(server, user, pass); });
 }
 
 QString frmReport::Loaddb(const QString& server, const QString& user, const QString& pass)

@@ -241,18 +241,7 @@ bool frmFennquest::Load(const CompanionCommandLine& commandLine)
 QString frmFennquest::GetRecordSet(const QString& sql, int flag)
 {
     Q_UNUSED(flag);
-    const OraDatabasePtr db = oraDatabase;
-    if (!db)
-        return QStringLiteral("Not connected to a database.");
-    OraDynasetPtr opened;
-    try {
-        m_worker.Run([&] { opened = db->CreateDynaset(sql, 0); });
-    } catch (const std::exception& e) {
-        const QString server = db->LastServerErrText();
-        return server.isEmpty() ? Described(e) : server;
-    }
-    m_dynaset = opened;
-    return QString();
+    return CompanionWorker::FailureText([&] { m_dynaset = m_worker.Query(oraDatabase, sql); });
 }
 
 QString frmFennquest::GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword)
@@ -271,12 +260,7 @@ void frmFennquest::ConnectCurrent() { GetConnect(servername, username, password)
 
 QString frmFennquest::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
-    try {
-        GetConnect(server, user, pass);
-        return QString();
-    } catch (const std::exception& e) {
-        return Described(e);
-    }
+    return CompanionWorker::FailureText([&] { GetConnect(server, user, pass); });
 }
 
 QString frmFennquest::Loaddb(const QString& server, const QString& user, const QString& pass)
