@@ -3,7 +3,7 @@
 // block), and peak memory, beside the sqlite3 command-line tool printing the same rows to
 // /dev/null.
 //   bench_data_grid [rows] [--nocache]
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
 #include "ora/OraDatabase.h"

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <QWidget>
@@ -121,6 +122,8 @@ void CompanionColors::ApplyColorTheme(QWidget* window, int& index, bool useSaved
                 ColorThemes::SetMember(c, "FillColor", gThemeMarginColor[index]);
                 ColorThemes::SetMember(c, "BorderColor", gThemeMarginColor[index]);
             }
+        } else if (qobject_cast<QTextBrowser*>(c)) {
+            // A page browser keeps the page's own colours.
         } else if (qobject_cast<QLineEdit*>(c) || qobject_cast<QTextEdit*>(c) || qobject_cast<QPlainTextEdit*>(c)
                    || c->inherits("ucText")) {
             if (ok && NotButtonFace(c))

@@ -2,7 +2,7 @@
 
 #include "common/ChildWindow.h"
 #include "common/ColorThemes.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "platform/OleColor.h"
 #include "platform/RegistryStore.h"
 
@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ struct Form {
     FlexGrid* grid = new FlexGrid(&w);
     FlexGrid* flatGrid = new FlexGrid(&w);
     FlexGrid* hierGrid = new FlexGrid(&w);
+    QTextBrowser* page = new QTextBrowser(&w);
 
     Form()
     {
@@ -125,6 +127,7 @@ TEST(CompanionColors, EachKindIsColouredOrKeptAsThePartSays)
     Form f;
     const QColor textBefore = Base(f.text);
     const QColor faceBefore = Base(f.faceText);
+    const QColor pageBefore = Base(f.page);
     const qint64 flatBefore = f.flatGrid->BackColor();
     const qint64 hierBefore = f.hierGrid->BackColor();
 
@@ -149,8 +152,9 @@ TEST(CompanionColors, EachKindIsColouredOrKeptAsThePartSays)
         EXPECT_EQ(f.grid->font().family(), "Arial");
         EXPECT_DOUBLE_EQ(f.grid->font().pointSizeF(), 8.25);
         // Kept: the button-face text box, the picture tagged NO, the black-bordered shape,
-        // the flat grid, and in the report program the hierarchical grid.
+        // the flat grid, the page browser, and in the report program the hierarchical grid.
         EXPECT_EQ(Base(f.faceText), faceBefore);
+        EXPECT_EQ(Base(f.page), pageBefore);
         EXPECT_NE(Base(f.taggedNo), Theme(gThemeMarginColor[2]));
         EXPECT_EQ(f.blackShape->FillColor, 0);
         EXPECT_EQ(f.flatGrid->BackColor(), flatBefore);

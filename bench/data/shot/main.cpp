@@ -1,6 +1,6 @@
 // Draws the result grid over the demo's EMPLOYEES to a PNG, as a user would see it after
 // running the query and scrolling: shot_data_grid out.png [sql]
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
 #include "common/ImageLists.h"

@@ -1,7 +1,7 @@
 #include "controls/options/ucGridFont.h"
 
 #include "common/modProperties.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 
 #include <QComboBox>
 #include <QFontDatabase>

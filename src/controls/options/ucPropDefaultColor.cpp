@@ -2,7 +2,7 @@
 
 #include "common/ColorThemes.h"
 #include "common/modProperties.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

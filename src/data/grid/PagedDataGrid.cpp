@@ -1,7 +1,7 @@
 #include "data/grid/PagedDataGrid.h"
 
 #include "common/FieldText.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"

@@ -4,7 +4,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "controls/shared/ucText.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/GridOptions.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"

@@ -248,6 +248,23 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
             out += QStringLiteral("NULL"); // Oracle keeps the empty text as NULL
             continue;
         }
+        if (k.kind == Tok::Quoted && k.text.size() > 2) {
+            // "OWNER".name names a schema as the bare word does; the quotes keep its case.
+            const int after = NextSolid(t, i);
+            const int before = PrevSolid(t, i);
+            const QString inner = k.text.mid(1, k.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+            if (after < t.size() && t[after].text == QLatin1String(".")
+                && !(before >= 0 && t[before].text == QLatin1String("."))) {
+                if (inner == ownSchema.toUpper()) {
+                    out += QStringLiteral("main");
+                    continue;
+                }
+                if (inner == QLatin1String("SYS") || inner == QLatin1String("PUBLIC")) {
+                    i = after;
+                    continue;
+                }
+            }
+        }
         if (k.kind != Tok::Word) {
             out += k.text;
             continue;

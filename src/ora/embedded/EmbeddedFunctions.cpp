@@ -131,6 +131,16 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     ResultOraText(c, s);
 }
+// A text is already in the national character set here: it comes back unchanged, even when it
+// reads as a date; anything else converts as TO_CHAR converts it.
+void ToNchar(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (!IsNull(a[0]) && sqlite3_value_type(a[0]) == SQLITE_TEXT && n == 1) {
+        ResultOraText(c, Text(a[0]));
+        return;
+    }
+    ToChar(c, n, a);
+}
 void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
@@ -585,6 +595,9 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "to_char", 1, ToChar);
     Add(db, "to_char", 2, ToChar);
     Add(db, "to_char", 3, ToChar);
+    Add(db, "to_nchar", 1, ToNchar);
+    Add(db, "to_nchar", 2, ToNchar);
+    Add(db, "to_nchar", 3, ToNchar);
     Add(db, "to_date", 1, ToDate);
     Add(db, "to_date", 2, ToDate);
     Add(db, "to_date", 3, ToDate);

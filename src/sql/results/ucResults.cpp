@@ -3,7 +3,7 @@
 #include "common/ColorThemes.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 #include "common/FieldText.h"
 #include "common/SqlScan.h"

@@ -13,7 +13,7 @@
 #include "common/modProperties.h"
 #include "controls/editor/EditorLanguage.h"
 #include "controls/editor/rtCM.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/GridOptions.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"

@@ -2,7 +2,7 @@
 #include "common/MainOptions.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 #include "platform/OleColor.h"
 

@@ -1,6 +1,6 @@
 // The result grid's surface: where the views and bars go, and the properties that reach
 // through to the grid and the record view.
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
 #include "controls/shared/KeyedToolbar.h"

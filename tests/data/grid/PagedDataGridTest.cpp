@@ -1,5 +1,5 @@
 // Paging a result set of the demo instance through the flex grid.
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/PagedDataGrid.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"

@@ -1,6 +1,6 @@
 // The result grid over the demo instance: binding, the first block, fetching further rows,
 // navigation and the row bookkeeping.
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/GridOptions.h"
 #include "data/grid/ucEditFlex.h"
 

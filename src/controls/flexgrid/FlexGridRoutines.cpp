@@ -1,7 +1,7 @@
-#include "data/grid/FlexGridRoutines.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 
-#include "data/grid/FlexGrid.h"
-#include "data/grid/FlexGridModel.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridModel.h"
 #include "platform/Twips.h"
 
 #include <QFontMetrics>

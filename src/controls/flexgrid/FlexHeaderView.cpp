@@ -1,4 +1,4 @@
-#include "data/grid/FlexHeaderView.h"
+#include "controls/flexgrid/FlexHeaderView.h"
 
 FlexHeaderView::FlexHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/grid/FlexCellStore.h"
+#include "controls/flexgrid/FlexCellStore.h"
 
 #include <QString>
 #include <QTableView>

@@ -1,6 +1,6 @@
-#include "data/grid/FlexGrid.h"
-#include "data/grid/FlexGridModel.h"
-#include "data/grid/FlexGridRoutines.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridModel.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 
 #include <gtest/gtest.h>
 

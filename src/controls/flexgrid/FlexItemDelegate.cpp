@@ -1,6 +1,6 @@
-#include "data/grid/FlexItemDelegate.h"
+#include "controls/flexgrid/FlexItemDelegate.h"
 
-#include "data/grid/FlexGridModel.h"
+#include "controls/flexgrid/FlexGridModel.h"
 
 #include <QPainter>
 #include <QStyle>

@@ -1,8 +1,8 @@
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 
-#include "data/grid/FlexGridModel.h"
-#include "data/grid/FlexHeaderView.h"
-#include "data/grid/FlexItemDelegate.h"
+#include "controls/flexgrid/FlexGridModel.h"
+#include "controls/flexgrid/FlexHeaderView.h"
+#include "controls/flexgrid/FlexItemDelegate.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "platform/VirtualKeys.h"

@@ -1,4 +1,4 @@
-#include "data/grid/FlexGridModel.h"
+#include "controls/flexgrid/FlexGridModel.h"
 
 #include "platform/OleColor.h"
 

@@ -1,4 +1,4 @@
-#include "data/grid/FlexCellStore.h"
+#include "controls/flexgrid/FlexCellStore.h"
 
 #include "platform/Varint.h"
 

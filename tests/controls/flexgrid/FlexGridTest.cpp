@@ -1,6 +1,6 @@
 // The flex grid's scrolling: the rows shown and the row header must sit where Qt's own
 // placement puts them, also right after rows were appended and before any layout.
-#include "data/grid/FlexGrid.h"
+#include "controls/flexgrid/FlexGrid.h"
 
 #include <QApplication>
 #include <QHeaderView>

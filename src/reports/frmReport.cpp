@@ -1,0 +1,547 @@
+#include "reports/frmReport.h"
+
+#include "common/BindParameters.h"
+#include "common/ImageLists.h"
+#include "common/Versions.h"
+#include "companion/CompanionColors.h"
+#include "companion/CompanionCommandLine.h"
+#include "companion/DefaultTNS.h"
+#include "companion/LoginForm.h"
+#include "companion/RptCommon.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportParameterPanel.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTabBar>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kCodeRole = Qt::UserRole + 1;
+
+// The report list sorts its texts as the user reads them: letter case does not count.
+class ReportItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int c = treeWidget() ? treeWidget()->sortColumn() : 0;
+        return QString::compare(text(c), other.text(c), Qt::CaseInsensitive) < 0;
+    }
+};
+
+QIcon Picture(const char* key, int size = 16)
+{
+    return QIcon(ImageLists::Paint(QString::fromLatin1(key), QSize(size, size)));
+}
+
+QString Described(const std::exception& e) { return OraError::TextOf(e); }
+
+} // namespace
+
+frmReport::frmReport(QWidget* parent) : QMainWindow(parent)
+{
+    ImageLists::Register();
+    setWindowTitle(QStringLiteral("Sondrel"));
+    BuildControls();
+    resize(Twips::ToPixelsX(12600), Twips::ToPixelsY(9600));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+frmReport::~frmReport() { Unload(); }
+
+void frmReport::BuildControls()
+{
+    Toolbar1 = new KeyedToolbar(this);
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(24, 24));
+    Toolbar1->AddButton(QStringLiteral("reconnect"), Picture("CONNECT", 24), QStringLiteral("Reconnect As ..."));
+    Toolbar1->AddButton(QStringLiteral("select"), Picture("LIST", 24), QStringLiteral("Select Report"));
+    Toolbar1->addSeparator();
+    Toolbar1->AddButton(QStringLiteral("save"), Picture("SAVEAS", 24), QStringLiteral("Save Report as HTML file ..."));
+    Toolbar1->AddButton(QStringLiteral("print"), Picture("PRINT", 24), QStringLiteral("Print Report ..."));
+    Toolbar1->AddButton(QStringLiteral("preview"), Picture("FIND", 24), QStringLiteral("Preview Report"));
+    addToolBar(Qt::TopToolBarArea, Toolbar1);
+    connect(Toolbar1, &KeyedToolbar::ButtonClick, this, &frmReport::ToolbarClick);
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    fmAll = new QFrame(central);
+    fmAll->setFrameShape(QFrame::NoFrame);
+    TabStrip1 = new QTabBar(fmAll);
+    TabStrip1->setDrawBase(false);
+    TabStrip1->setExpanding(false);
+    TabStrip1->setIconSize(QSize(16, 16));
+    for (const QString& caption : ReportCatalogue::TabCaptions())
+        TabStrip1->addTab(Picture("FCLOSE"), caption);
+    tabPage = new QFrame(fmAll);
+    tabPage->setFrameShape(QFrame::StyledPanel);
+    ListView1 = new QTreeWidget(tabPage);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setAllColumnsShowFocus(true);
+    ListView1->setSortingEnabled(false);
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setHeaderLabels({QStringLiteral("Report Name"), QStringLiteral("Report Type")});
+    Frame1 = new ReportParameterPanel(fmAll);
+    Frame1->hide();
+    connect(TabStrip1, &QTabBar::currentChanged, this, &frmReport::TabClick);
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ListClick(item); });
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this, &frmReport::ColumnClick);
+    fmAll->hide();
+
+    WebBrowser1 = new QTextBrowser(central);
+    // With the bar always there, a long page is laid out once, not again when it appears.
+    WebBrowser1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    WebBrowser1->setOpenLinks(true);
+    WebBrowser1->hide();
+
+    Picture1 = new QFrame(central);
+    Picture1->setFrameShape(QFrame::NoFrame);
+    Picture1->setAutoFillBackground(true);
+    QPalette grey = Picture1->palette();
+    grey.setColor(QPalette::Window, QColor(0xE0, 0xE0, 0xE0));
+    Picture1->setPalette(grey);
+    auto* box = new QVBoxLayout(Picture1);
+    auto* Label2 = new QLabel(QStringLiteral("Loading"), Picture1);
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    Label2->setFont(bold);
+    Label2->setAlignment(Qt::AlignCenter);
+    lbLoad = new QLabel(Picture1);
+    lbLoad->setAlignment(Qt::AlignCenter);
+    box->addWidget(Label2);
+    box->addWidget(lbLoad);
+    Picture1->resize(Twips::ToPixelsX(3255), Twips::ToPixelsY(1275));
+    Picture1->hide();
+    Toolbar1->setEnabled(false);
+}
+
+// --- start-up -------------------------------------------------------------------------------
+
+bool frmReport::Load(const CompanionCommandLine& commandLine)
+{
+    LoadDefaultTNS();
+    CompanionColors::InitColorThemes();
+    if (commandLine.Tokens().isEmpty()) {
+        showMaximized();
+        if (!ReconnectAs()) {
+            Unload();
+            return false;
+        }
+    } else {
+        username = commandLine.User();
+        servername = commandLine.Server();
+        password = commandLine.Password();
+        ConnectCurrent();
+    }
+    {
+        WaitCursor wait;
+        SizeColumns();
+        LoadReportList(ReportCatalogue::AllReports);
+        const QString code = commandLine.Code();
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = ListView1->topLevelItem(i);
+            if (code.isEmpty() ? i == 0 : item->data(0, kCodeRole).toString() == code) {
+                ListView1->setCurrentItem(item);
+                ListClick(item);
+            }
+        }
+        Toolbar1->setEnabled(true);
+        fmAll->show();
+        int index = -1;
+        CompanionColors::ApplyColorTheme(this, index, true, CompanionColors::kSondrel);
+    }
+    if (!isVisible())
+        show();
+    return true;
+}
+
+// --- connection -----------------------------------------------------------------------------
+
+QString frmReport::GetRecordSet(const QString& sql, int flag)
+{
+    Q_UNUSED(flag);
+    m_dynaset = m_worker.Query(oraDatabase, sql);
+    return QString();
+}
+
+QString frmReport::GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword)
+{
+    const CompanionWorker::Opened opened = m_worker.Open(lServername, lUsername, lPassword);
+    setWindowTitle(QStringLiteral("Sondrel - ") + lUsername + QLatin1Char('@') + lServername);
+    m_dynaset.reset();
+    oraDatabase = opened.database;
+    oraSession = opened.session;
+    servername = lServername;
+    username = lUsername;
+    password = lPassword;
+    return QString();
+}
+
+void frmReport::ConnectCurrent()
+{
+    try {
+        GetConnect(servername, username, password);
+    } catch (const std::exception&) {
+        // Not reported: the window goes on without a session.
+    }
+}
+
+companion::LoginForm& frmReport::Logon()
+{
+    if (!m_logon)
+        m_logon = std::make_unique<companion::LoginForm>(this);
+    return *m_logon;
+}
+
+bool frmReport::ReconnectAs()
+{
+    companion::LoginForm& logon = Logon();
+    logon.setWindowTitle(QStringLiteral("Login - Pembrose 2.3.1"));
+    logon.exec();
+    if (logon.rtn != 1)
+        return false;
+    try {
+        GetConnect(logon.gServername, logon.gUsername, logon.gPassword);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
+        return false;
+    }
+    return true;
+}
+
+QString frmReport::ReLoaddb(const QString& server, const QString& user, const QString& pass)
+{
+    return CompanionWorker::FailureText([&] { GetConnect(server, user, pass); });
+}
+
+QString frmReport::Loaddb(const QString& server, const QString& user, const QString& pass)
+{
+    const QString error = ReLoaddb(server, user, pass);
+    if (!error.isEmpty())
+        hide();
+    return error;
+}
+
+QString frmReport::reConnect()
+{
+    companion::LoginForm& logon = Logon();
+    logon.rtn = 0;
+    logon.exec();
+    if (logon.rtn != 1)
+        return QStringLiteral("CANCEL");
+    return ReLoaddb(logon.gServername, logon.gUsername, logon.gPassword);
+}
+
+// --- the report list ------------------------------------------------------------------------
+
+void frmReport::LoadReportList(int tab)
+{
+    ListView1->clear();
+    const QIcon icon = Picture("RUNREPORT");
+    for (const ReportCatalogue::Report& r : ReportCatalogue::ReportsOfTab(tab)) {
+        auto* item = new ReportItem(ListView1);
+        item->setText(0, r.name);
+        item->setText(1, r.type);
+        item->setIcon(0, icon);
+        item->setData(0, kCodeRole, r.code);
+    }
+    m_sort.sortKey = 0;
+    m_sort.sortOrder = 0;
+    SortList();
+}
+
+void frmReport::SortList()
+{
+    m_sort.sorted = true;
+    ListView1->sortItems(m_sort.sortKey, m_sort.sortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    ShowListViewSortIcon(ListView1, m_sort);
+}
+
+void frmReport::ColumnClick(int column)
+{
+    if (Running())
+        return;
+    m_sort.sortKey = column;
+    m_sort.sortOrder = m_sort.sortOrder == 1 ? 0 : 1;
+    SortList();
+}
+
+void frmReport::TabClick(int index)
+{
+    if (Running()) {
+        // Ignored: the tab that was chosen stays.
+        const QSignalBlocker block(TabStrip1);
+        TabStrip1->setCurrentIndex(m_tab);
+        return;
+    }
+    m_tab = index;
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        TabStrip1->setTabIcon(i, Picture(i == index ? "OPEN" : "FCLOSE"));
+    LoadReportList(index + 1);
+}
+
+void frmReport::ListClick(QTreeWidgetItem* item)
+{
+    if (Running() || !item)
+        return;
+    setWindowTitle(QStringLiteral("Sondrel [") + username + QLatin1Char('@') + servername + QStringLiteral("] - ")
+                   + item->text(0));
+    LoadReport(item->text(0), item->data(0, kCodeRole).toString());
+    if (QTreeWidgetItem* chosen = ListView1->currentItem())
+        ListView1->scrollToItem(chosen);
+}
+
+int frmReport::VarCount() const { return Frame1->VarCount(); }
+
+void frmReport::LoadReport(const QString& lTitle, const QString& lRpt)
+{
+    try {
+        Frame1->show();
+        RptTitle = lTitle;
+        rpt = lRpt;
+        m_majorVersion = 0;
+        if (const OraDatabasePtr db = oraDatabase) {
+            int major = 0;
+            try {
+                m_worker.Run([&] { major = GetRDBMSMajorVersion(db); });
+            } catch (const std::exception&) {
+                major = 0;
+            }
+            m_majorVersion = major;
+        }
+        Frame1->ResetPara();
+        for (const ReportCatalogue::Field& f : ReportCatalogue::Fields(lRpt, username)) {
+            const QStringList items = f.kind == 1 ? FillComboFromQuery(f.listQuery) : QStringList();
+            Frame1->AddPara(f.kind, f.bindName, f.description, f.defaultValue, items);
+        }
+        Frame1->ShowPara();
+        Frame1->setTitle(lTitle + QStringLiteral(" - Parameters"));
+        Layout();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
+        ChooseNoReport();
+    }
+}
+
+void frmReport::ChooseNoReport()
+{
+    RptTitle.clear();
+    rpt.clear();
+    Frame1->ResetPara();
+    Frame1->hide();
+    ListView1->clearSelection();
+}
+
+QStringList frmReport::FillComboFromQuery(const QString& query)
+{
+    const OraDatabasePtr db = oraDatabase;
+    if (!db)
+        return {};
+    // Filled on the worker, read after it has ended; rows read before a failure stay.
+    auto rows = std::make_shared<QStringList>();
+    try {
+        m_worker.Run([db, query, rows] {
+            db->LastServerErrReset();
+            OraDynasetPtr dyn = db->CreateDynaset(query, 0);
+            const qint64 n = dyn->RecordCount();
+            dyn->MoveFirst();
+            for (qint64 i = 0; i < n; ++i) {
+                rows->append(GetFieldString(dyn, 0));
+                dyn->MoveNext();
+            }
+        });
+    } catch (const std::exception&) {
+        // A list the user may not read keeps "%" and what was read.
+    }
+    return *rows;
+}
+
+// --- the page -------------------------------------------------------------------------------
+
+void frmReport::ShowLoading()
+{
+    if (Picture1->isHidden()) {
+        Picture1->show();
+        Picture1->raise();
+    }
+}
+
+void frmReport::ShowWeb()
+{
+    WebBrowser1->setSource(QUrl::fromLocalFile(m_pageFile));
+    Toolbar1->show();
+    Frame1->hide();
+    Picture1->hide();
+    fmAll->hide();
+    showMaximized();
+    WebBrowser1->show();
+    Layout();
+}
+
+void frmReport::ShowPage(const QString& path)
+{
+    m_pageFile = path;
+    ShowWeb();
+}
+
+void frmReport::DeleteFile()
+{
+    if (!m_pageFile.isEmpty())
+        QFile::remove(m_pageFile);
+}
+
+QString frmReport::SaveName(const QString& title)
+{
+    QString name = title;
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    return name + QStringLiteral(".htm");
+}
+
+void frmReport::SavePage()
+{
+    if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
+        return;
+    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+                             + SaveName(RptTitle);
+    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), proposed,
+                                                     QStringLiteral("HTML Files (*.htm;*.html)|*.htm;*.html"), nullptr,
+                                                     this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
+               != Mb::Yes)
+        return;
+    QFile page(m_pageFile);
+    QSaveFile out(path);
+    if (!page.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(page.readAll()) < 0
+        || !out.commit()) {
+        const QString why = out.errorString().isEmpty() || page.error() != QFile::NoError ? page.errorString()
+                                                                                          : out.errorString();
+        Dialogs::Get().MsgBox(QStringLiteral("Cannot save ") + path + QStringLiteral(": ") + why, Mb::OKOnly,
+                              Dialogs::ProductName(), this);
+    }
+}
+
+void frmReport::ToolbarClick(const QString& key)
+{
+    if (Running())
+        return;
+    if (key == QLatin1String("reconnect")) {
+        ReconnectAs();
+    } else if (key == QLatin1String("select")) {
+        ConnectCurrent();
+        WebBrowser1->hide();
+        fmAll->show();
+        Layout();
+    } else if (key == QLatin1String("save")) {
+        SavePage();
+    } else if (key == QLatin1String("print")) {
+        if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
+            return;
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            WebBrowser1->document()->print(&printer);
+    } else if (key == QLatin1String("preview")) {
+        if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
+            return;
+        QPrintPreviewDialog preview(this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+                [this](QPrinter* printer) { WebBrowser1->document()->print(printer); });
+        preview.exec();
+    }
+}
+
+// --- layout and closing ---------------------------------------------------------------------
+
+void frmReport::SizeColumns()
+{
+    const double w = Twips::FromPixelsX(ListView1->viewport()->width() > 0 ? ListView1->width() : 0);
+    ListView1->setColumnWidth(0, Twips::ToPixelsX(int(w * 3 / 4)));
+    ListView1->setColumnWidth(1, qMax(Twips::ToPixelsX(600), Twips::ToPixelsX(int(w / 4 - 500))));
+}
+
+void frmReport::Layout()
+{
+    QWidget* c = centralWidget();
+    const int W = Twips::FromPixelsX(c->width());
+    const int H = Twips::FromPixelsY(c->height());
+    auto px = [](int twips) { return Twips::ToPixelsX(twips); };
+    auto py = [](int twips) { return Twips::ToPixelsY(twips); };
+
+    const int frameHeight = !Frame1->isHidden() ? Twips::FromPixelsY(Frame1->minimumHeight()) : 0;
+    fmAll->setGeometry(px(200), py(100), px(qMax(0, W - 400)), py(qMax(0, H - 300)));
+    const int allW = Twips::FromPixelsX(fmAll->width());
+    const int allH = Twips::FromPixelsY(fmAll->height());
+    const int tabW = qMax(0, allW - 100 - 200 + 100);
+    const int tabH = qMax(0, allH - frameHeight - 200 - (frameHeight ? 300 : 100));
+    const int barH = Twips::FromPixelsY(TabStrip1->sizeHint().height());
+    TabStrip1->setGeometry(px(100), py(200), px(tabW), py(barH));
+    tabPage->setGeometry(px(100), py(200 + barH) - 1, px(tabW), py(qMax(0, tabH - barH)));
+    ListView1->setGeometry(px(50), py(50), qMax(0, tabPage->width() - px(100)), qMax(0, tabPage->height() - py(100)));
+    Frame1->setGeometry(px(100), py(200 + tabH + 100), px(tabW), Frame1->minimumHeight());
+    SizeColumns();
+
+    WebBrowser1->setGeometry(px(50), py(50), px(qMax(0, W - 100)), py(qMax(0, H - 100)));
+    Picture1->move((c->width() - Picture1->width()) / 2, (c->height() - Picture1->height()) / 2);
+}
+
+void frmReport::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    Layout();
+}
+
+void frmReport::closeEvent(QCloseEvent* e)
+{
+    if (Running()) {
+        Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is running and cannot be closed."), Mb::OKOnly,
+                              Dialogs::ProductName(), this);
+        e->ignore();
+        return;
+    }
+    Unload();
+    QMainWindow::closeEvent(e);
+}
+
+void frmReport::Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    m_logon.reset();
+    DeleteFile();
+    RemoveAllParameters(oraDatabase);
+    oraDatabase.reset();
+    m_dynaset.reset();
+    oraSession.reset();
+}

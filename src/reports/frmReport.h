@@ -1,0 +1,122 @@
+#pragma once
+
+#include "common/ChildWindow.h"
+#include "common/ListViewSortIcon.h"
+#include "companion/CompanionWorker.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class CompanionCommandLine;
+class KeyedToolbar;
+class QFrame;
+class QLabel;
+class QTabBar;
+class QTextBrowser;
+class QTreeWidget;
+class QTreeWidgetItem;
+class ReportParameterPanel;
+namespace companion {
+class LoginForm;
+}
+
+// Sondrel's one working window: logs on from its command line or the logon window, lists
+// the built-in reports under their tabs, shows the chosen report's parameter fields and
+// shows, saves, prints and previews a report page. Every connect and statement runs on the
+// window's worker; while one runs, clicks, tab changes and commands are ignored and
+// closing is refused.
+class frmReport : public QMainWindow, public ChildWindow {
+    Q_OBJECT
+public:
+    explicit frmReport(QWidget* parent = nullptr);
+    ~frmReport() override;
+
+    QWidget* Form() override { return this; }
+
+    // The start-up. False when the program is to end (the logon window was cancelled).
+    bool Load(const CompanionCommandLine& commandLine);
+
+    // Opens sql on the window's database into sqldynaset; raises the program's error with
+    // the server's text.
+    QString GetRecordSet(const QString& sql, int flag = 0);
+    // Opens a new session; on success the caption names the connection and the window
+    // keeps the credentials. Raises the program's error and keeps the old session.
+    QString GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword);
+    void ConnectCurrent();
+    // The logon window, then a connection; true when connected.
+    bool ReconnectAs();
+    QString reConnect() override;
+    QString ReLoaddb(const QString& server, const QString& user, const QString& pass) override;
+    QString Loaddb(const QString& server, const QString& user, const QString& pass) override;
+    OraDynasetPtr sqldynaset() const override { return m_dynaset; }
+
+    // The reports of a tab, sorted by name.
+    void LoadReportList(int tab);
+    // Prepares the parameter panel of a report; a failure is shown and leaves no report chosen.
+    void LoadReport(const QString& lTitle, const QString& lRpt);
+    // The first column of every row of a query; a failing query gives the rows read so far.
+    QStringList FillComboFromQuery(const QString& query);
+
+    // Shows the loading box until the page is shown.
+    void ShowLoading();
+    // Shows the current page file in the browser over the whole window.
+    void ShowWeb();
+    // Makes path the current page and shows it.
+    void ShowPage(const QString& path);
+    // Deletes the current page file.
+    void DeleteFile();
+    QString PageFile() const { return m_pageFile; }
+
+    // "reconnect", "select", "save", "print", "preview".
+    void ToolbarClick(const QString& key);
+    void ListClick(QTreeWidgetItem* item);
+    void ColumnClick(int column);
+    void TabClick(int index);
+    // Save: a file chosen in the save dialog (the report's name proposed), asked about
+    // before it replaces one, becomes a copy of the page.
+    void SavePage();
+    // The proposed file name of a saved page.
+    static QString SaveName(const QString& title);
+
+    // True from the start of a run until its page is shown or it fails.
+    bool Running() const { return m_running || m_worker.Busy(); }
+    int MajorVersion() const { return m_majorVersion; }
+
+    QString RptTitle;
+    QString rpt;
+    int VarCount() const;
+
+    KeyedToolbar* Toolbar1;
+    QFrame* fmAll;
+    QTabBar* TabStrip1;
+    QFrame* tabPage;
+    QTreeWidget* ListView1;
+    ReportParameterPanel* Frame1;
+    QTextBrowser* WebBrowser1;
+    QFrame* Picture1;
+    QLabel* lbLoad;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void BuildControls();
+    void Layout();
+    void SortList();
+    void SizeColumns();
+    void ChooseNoReport();
+    companion::LoginForm& Logon();
+    void Unload();
+
+    CompanionWorker m_worker;
+    std::unique_ptr<companion::LoginForm> m_logon;
+    OraDynasetPtr m_dynaset;
+    ListViewSort m_sort;
+    QString m_pageFile;
+    int m_majorVersion = 0;
+    int m_tab = 0;
+    bool m_running = false;
+    bool m_unloaded = false;
+};

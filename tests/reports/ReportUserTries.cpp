@@ -1,0 +1,133 @@
+// What a new user tries in Sondrel, played through the real window on the demo database
+// and kept as pictures for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+#include "reports/frmReport.h"
+
+#include "companion/CompanionCommandLine.h"
+#include "companion/LoginForm.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "reports/ReportParameterPanel.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+void Pump(int ms = 80)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+} // namespace
+
+TEST(ReportUserTries, LogOnWalkTheTabsAndChooseAReport)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    EmbeddedInstance::Get().Reset();
+    frmReport w;
+    w.resize(1280, 860);
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* logon = w.findChild<companion::LoginForm*>();
+        ASSERT_TRUE(logon);
+        logon->username->setText("DEMO");
+        logon->servername->setEditText("DEMO");
+        QTest::keyClicks(logon->password, "demo");
+        Pump();
+        logon->grab().save(dir + "/sondrel_logon.png");
+        QTest::mouseClick(logon->connect, Qt::LeftButton);
+    });
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (caption.isEmpty() && w.windowTitle().startsWith("Sondrel - "))
+            caption = w.windowTitle();
+    });
+    probe.start(1);
+    ASSERT_TRUE(w.Load(CompanionCommandLine::Read({}, nullptr)));
+    probe.stop();
+    EXPECT_EQ(caption, "Sondrel - DEMO@DEMO");
+    EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Database Cache Hit Ratio");
+    Pump(200);
+    w.grab().save(dir + "/sondrel_all_reports.png");
+
+    w.TabStrip1->setCurrentIndex(2);
+    Pump();
+    w.grab().save(dir + "/sondrel_object_tab.png");
+    w.TabStrip1->setCurrentIndex(0);
+    QHeaderView* header = w.ListView1->header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(1) + 5, header->height() / 2));
+    Pump();
+    w.grab().save(dir + "/sondrel_by_type.png");
+
+    QTreeWidgetItem* index = nullptr;
+    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+        if (w.ListView1->topLevelItem(i)->text(0) == "Index and Column Information")
+            index = w.ListView1->topLevelItem(i);
+    ASSERT_TRUE(index);
+    w.ListView1->scrollToItem(index);
+    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, w.ListView1->visualItemRect(index).center());
+    Pump(200);
+    EXPECT_EQ(w.Frame1->Label1[0]->text(), "Index Owner:");
+    EXPECT_EQ(w.Frame1->Value(0), "DEMO");
+    EXPECT_EQ(w.Frame1->Value(1), "%");
+    EXPECT_GT(w.Frame1->Combo1[0]->count(), 2);
+    w.grab().save(dir + "/sondrel_index_report.png");
+    w.Frame1->Combo1[0]->showPopup();
+    Pump();
+    w.grab().save(dir + "/sondrel_owner_list.png");
+    w.Frame1->Combo1[0]->hidePopup();
+
+    // A page, as the run will show one: the browser over the whole window.
+    const QString page = QDir(dir).filePath("sondrel_sample_page.htm");
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><body><h3>INDEX AND COLUMN INFORMATION</h3><table border=1><tr><td>DEMO</td>"
+            "<td>EMP_NAME_IX</td></tr></table></body></html>");
+    f.close();
+    w.ShowPage(page);
+    Pump(200);
+    w.grab().save(dir + "/sondrel_page.png");
+    w.ToolbarClick("select");
+    Pump();
+    w.grab().save(dir + "/sondrel_selected_again.png");
+    w.close();
+    EXPECT_FALSE(QFile::exists(page));
+    EmbeddedInstance::Get().Reset();
+}
+
+TEST(ReportUserTries, StartedWithAReportCode)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    EmbeddedInstance::Get().Reset();
+    FILE* in = std::tmpfile();
+    std::fputs("demo\n", in);
+    std::rewind(in);
+    const CompanionCommandLine line = CompanionCommandLine::Read({"DEMO", "DEMO", "TABLE_HIGH_EXTENTS"}, in);
+    std::fclose(in);
+    frmReport w;
+    ASSERT_TRUE(w.Load(line));
+    Pump(200);
+    EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Highly Fragmented Objects");
+    w.grab().save(dir + "/sondrel_started_with_code.png");
+    w.close();
+    EmbeddedInstance::Get().Reset();
+}

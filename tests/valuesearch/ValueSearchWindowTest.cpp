@@ -1,0 +1,289 @@
+#include "valuesearch/frmFennquest.h"
+
+#include "companion/CompanionCommandLine.h"
+#include "companion/LoginForm.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "controls/shared/ucText.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "platform/Twips.h"
+#include "support/RecordingDialogs.h"
+#include "valuesearch/SplitterBar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+CompanionCommandLine Line(const QStringList& args, const QByteArray& password = "demo\n")
+{
+    FILE* f = std::tmpfile();
+    std::fwrite(password.constData(), 1, size_t(password.size()), f);
+    std::rewind(f);
+    CompanionCommandLine c = CompanionCommandLine::Read(args, f);
+    std::fclose(f);
+    return c;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+QStringList Results(const FlexGrid* g)
+{
+    QStringList out;
+    for (int r = 1; r < g->Rows(); ++r)
+        out << g->TextMatrix(r, 2) + " " + g->TextMatrix(r, 3) + " " + g->TextMatrix(r, 4);
+    return out;
+}
+
+struct DemoSearch : ::testing::Test {
+    RecordingDialogs dialogs;
+    std::unique_ptr<frmFennquest> w;
+
+    void SetUp() override
+    {
+        EmbeddedInstance::Get().Reset();
+        w = std::make_unique<frmFennquest>();
+        ASSERT_TRUE(w->Load(Line({"DEMO", "DEMO"})));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        EmbeddedInstance::Get().Reset();
+    }
+    void Search(const QString& owner, const QString& text, bool views = false)
+    {
+        w->cmbUser->setEditText(owner);
+        w->chkView->setChecked(views);
+        w->txtSearch->setText(text);
+        w->ToolbarClick("search");
+        ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
+    }
+};
+
+} // namespace
+
+TEST_F(DemoSearch, StartUpCaptionOwnersAndTheEmptyList)
+{
+    EXPECT_EQ(w->windowTitle(), "Fennrow Finder - DEMO@DEMO");
+    EXPECT_EQ(w->cmbUser->itemText(0), "<All>");
+    EXPECT_GE(w->cmbUser->findText("SYSTEM"), 1);
+    EXPECT_EQ(w->cmbUser->currentText(), "DEMO");
+    EXPECT_EQ(w->cmbMatch->currentText(), "Contain text");
+    EXPECT_TRUE(w->chkTable->isChecked());
+    EXPECT_FALSE(w->chkView->isChecked());
+    EXPECT_EQ(w->MSFlexGrid1->Rows(), 2);
+    EXPECT_EQ(w->MSFlexGrid1->TextMatrix(0, 4), "#Records");
+    EXPECT_FALSE(w->isMaximized());
+
+    // At least one kind stays chosen.
+    w->chkTable->click();
+    EXPECT_TRUE(w->chkView->isChecked());
+    w->chkView->click();
+    EXPECT_TRUE(w->chkTable->isChecked());
+
+    w->ToolbarClick("search"); // empty text
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Please enter searching string!");
+    EXPECT_FALSE(w->Searching());
+}
+
+TEST_F(DemoSearch, FindsTextThroughQuotedNamesAndNumbersThroughToChar)
+{
+    Search("DEMO", "KING", true);
+    // Names come in binary order, as the server sorts them.
+    EXPECT_EQ(Results(w->MSFlexGrid1), (QStringList{"EMPLOYEES TABLE 1", "EMP_DETAILS VIEW 1"}));
+    EXPECT_EQ(dialogs.Last().text, "Search Completed !");
+    EXPECT_EQ(w->PanelText(3), "Search Completed.");
+    EXPECT_TRUE(w->Toolbar2->Button("search")->isEnabled());
+    EXPECT_FALSE(w->Toolbar2->Button("stop")->isEnabled());
+
+    Search("DEMO", "3");
+    const QStringList numbers = Results(w->MSFlexGrid1);
+    EXPECT_TRUE(numbers.contains("DEPARTMENTS TABLE 1")) << numbers.join(", ").toStdString();
+
+    // Lower case matches no owner stored in upper case.
+    Search("demo", "KING");
+    EXPECT_TRUE(Results(w->MSFlexGrid1).isEmpty());
+}
+
+TEST_F(DemoSearch, MatchingRowsAreYellowAndTheListSortsAndKeepsItsMark)
+{
+    Search("DEMO", "SALES", true);
+    ASSERT_EQ(Results(w->MSFlexGrid1),
+              (QStringList{"DEPARTMENTS TABLE 1", "EMPLOYEES TABLE 4", "EMP_DETAILS VIEW 5"}));
+
+    FlexGrid* rows = w->MSFlexGrid2;
+    w->MSFlexGrid1->setRow(3);
+    w->ResultListClick();
+    ASSERT_TRUE(WaitFor([&] { return !w->LoadingRows(); }));
+    EXPECT_EQ(w->PanelText(3), "Records loaded 5");
+    ASSERT_EQ(rows->Rows(), 6);
+    int department = -1;
+    for (int c = 1; c < rows->Cols(); ++c)
+        if (rows->TextMatrix(0, c) == "DEPARTMENT")
+            department = c;
+    ASSERT_GT(department, 0);
+    for (int r = 1; r < rows->Rows(); ++r) {
+        EXPECT_EQ(rows->TextMatrix(r, 0), QString::number(r));
+        EXPECT_EQ(rows->TextMatrix(r, department), "SALES");
+        for (int c = 1; c < rows->Cols(); ++c)
+            EXPECT_EQ(rows->Store().BackColor(r, c), c == department ? 0x00FFFFu : 0xFFFFFFu) << r << "," << c;
+    }
+
+    // Ctrl+C with Ctrl alone copies the selection; with Shift too it copies nothing.
+    rows->setFocus();
+    rows->selectionModel()->select(QItemSelection(rows->model()->index(0, department - 1),
+                                                  rows->model()->index(1, department - 1)),
+                                   QItemSelectionModel::ClearAndSelect);
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "SALES\rSALES");
+
+    // The result list: the entered row is marked; sorting by #Records toggles and marks
+    // the first row of the remembered owner again.
+    FlexGrid* list = w->MSFlexGrid1;
+    list->setRow(3);
+    w->ResultListEnterCell();
+    EXPECT_EQ(w->MarkedRow(), 3);
+    EXPECT_EQ(list->Store().BackColor(3, 1), 0xC0FFC0u);
+    w->ResultListDblClick(true, 4);
+    EXPECT_EQ(Results(list), (QStringList{"DEPARTMENTS TABLE 1", "EMPLOYEES TABLE 4", "EMP_DETAILS VIEW 5"}));
+    w->ResultListDblClick(true, 4);
+    EXPECT_EQ(Results(list), (QStringList{"EMP_DETAILS VIEW 5", "EMPLOYEES TABLE 4", "DEPARTMENTS TABLE 1"}));
+    EXPECT_EQ(w->MarkedRow(), 1);
+    for (int r = 1; r < list->Rows(); ++r)
+        EXPECT_EQ(list->Store().BackColor(r, 2) == 0xC0FFC0u, r == 1) << r;
+    w->ResultListDblClick(true, 4);
+    EXPECT_EQ(Results(list).first(), "DEPARTMENTS TABLE 1");
+}
+
+TEST_F(DemoSearch, TheWindowStaysLiveWhileItSearchesAndLoads)
+{
+    {
+        // Enough tables that the search takes a while.
+        OraSessionPtr s = OraSession::Create();
+        OraDatabasePtr db = s->OpenDatabase("DEMO", "DEMO", "demo");
+        for (int i = 0; i < 60; ++i) {
+            db->ExecuteSQL(QString("CREATE TABLE LOAD_%1 (ID NUMBER, NAME VARCHAR2(30))").arg(i));
+            db->ExecuteSQL(QString("INSERT INTO LOAD_%1 VALUES (%1, 'KING %1')").arg(i));
+        }
+    }
+    int ticks = 0;
+    int ticksWhileSearching = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (w->Searching())
+            ++ticksWhileSearching;
+    });
+    timer.start(1);
+    w->cmbUser->setEditText("DEMO");
+    w->txtSearch->setText("KING");
+    w->ToolbarClick("search");
+    EXPECT_TRUE(w->Searching());
+    EXPECT_FALSE(w->Toolbar2->Button("search")->isEnabled());
+    // Closing and browsing are refused meanwhile.
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(dialogs.Last().text.endsWith(" is running and cannot be closed."));
+    w->ResultListClick();
+    ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
+    EXPECT_GT(ticksWhileSearching, 0);
+    EXPECT_EQ(Results(w->MSFlexGrid1).size(), 61);
+    EXPECT_EQ(Results(w->MSFlexGrid1).first(), "EMPLOYEES TABLE 1");
+
+    const int before = ticks;
+    w->MSFlexGrid1->setRow(5);
+    w->ResultListClick();
+    EXPECT_TRUE(w->LoadingRows());
+    EXPECT_FALSE(w->Toolbar2->Button("search")->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !w->LoadingRows(); }));
+    EXPECT_GE(ticks, before);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 2);
+    EXPECT_TRUE(w->Toolbar2->Button("search")->isEnabled());
+}
+
+TEST_F(DemoSearch, StopEndsWithAborted)
+{
+    w->cmbUser->setEditText("<All>");
+    w->chkView->setChecked(true);
+    w->txtSearch->setText("A");
+    w->ToolbarClick("search");
+    w->ToolbarClick("stop");
+    EXPECT_EQ(w->PanelText(3), "Stopping, please wait.");
+    ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
+    EXPECT_EQ(w->PanelText(3), "Search Aborted.");
+    EXPECT_EQ(dialogs.Last().text, "Search Aborted !");
+}
+
+TEST_F(DemoSearch, SplitterStaysBetweenTheSearchFrameAndTheStatusBar)
+{
+    w->resize(Twips::ToPixelsX(9855), Twips::ToPixelsY(7470));
+    QApplication::processEvents();
+    SplitterBar* bar = w->Picture2;
+    const int frameBottom = Twips::FromPixelsY(w->frmSearch->geometry().bottom() + 1);
+    // The pointer's position inside the bar, in twips, as the bar reports it.
+    emit bar->MouseDown(30);
+    emit bar->MouseMove(-30000);
+    EXPECT_EQ(w->SplitterTop(), 0);
+    emit bar->MouseUp(0);
+    EXPECT_EQ(w->SplitterTop(), frameBottom + 100);
+    emit bar->MouseMove(3000); // not dragged: nothing moves
+    EXPECT_EQ(w->SplitterTop(), frameBottom + 100);
+    emit bar->MouseDown(30);
+    emit bar->MouseMove(60000);
+    emit bar->MouseUp(0);
+    EXPECT_EQ(w->SplitterTop(), Twips::FromPixelsY(w->centralWidget()->height()) - 100);
+    EXPECT_EQ(w->MSFlexGrid1->geometry().bottom() + 1 + Twips::ToPixelsY(20), bar->y());
+}
+
+TEST(ValueSearchStartUp, WithoutArgumentsTheLogonWindowAndAFailedConnectEnds)
+{
+    {
+        RecordingDialogs dialogs;
+        frmFennquest w;
+        QString title;
+        bool maximized = false;
+        QTimer::singleShot(0, [&] {
+            auto* logon = w.findChild<companion::LoginForm*>();
+            ASSERT_TRUE(logon);
+            title = logon->windowTitle();
+            maximized = w.isMaximized();
+            logon->cmdCancel->click();
+        });
+        EXPECT_FALSE(w.Load(Line({})));
+        EXPECT_EQ(title, "Login - Fennrow Finder 2.3.3");
+        EXPECT_TRUE(maximized);
+    }
+    EmbeddedInstance::Get().Reset();
+    RecordingDialogs dialogs;
+    frmFennquest w;
+    EXPECT_FALSE(w.Load(Line({"DEMO", "DEMO", "ignored"}, "wrong\n")));
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-01017")) << dialogs.Last().text.toStdString();
+    EmbeddedInstance::Get().Reset();
+}
