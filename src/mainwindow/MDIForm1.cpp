@@ -9,6 +9,7 @@
 #include "common/ProgramState.h"
 #include "common/Versions.h"
 #include "common/frmSplash.h"
+#include "common/ImageLists.h"
 #include "common/modEventClass.h"
 #include "common/modProperties.h"
 #include "platform/NormalCursor.h"
@@ -173,6 +174,7 @@ private:
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent)
 {
+    ImageLists::Register();
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Trelvic for Oracle"));
     auto* central = new QWidget(this);

@@ -135,10 +135,12 @@ TEST(CompanionLauncher, LaunchersHandOverTheActiveWindowsConnectionOrTheCurrentO
     form.gServername = "PROD";
     const QString bin = QCoreApplication::applicationDirPath();
 
-    // No child window: the report items do nothing, More Reports uses the current connection.
+    // No child window: the report items do nothing and the Reports menu is off, but the
+    // toolbar's report button still starts the program on the current connection.
     form.RunReport("HIT_RATIO");
     EXPECT_TRUE(dialogs.shown.isEmpty());
-    form.Item("mnuMoreReports")->trigger();
+    EXPECT_FALSE(form.Item("mnuMoreReports")->isEnabled());
+    form.Button("report")->trigger();
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "Error: " + bin + "/sondrel SYSTEM PROD  \r\nFile not found");
 

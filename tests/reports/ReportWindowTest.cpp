@@ -254,7 +254,7 @@ TEST_F(ScriptedReport, ValuesAreBoundAndEscapedOnThePage)
     EXPECT_EQ(call.Bound("name").ToString(), "a<b & \"c\":d");
     EXPECT_EQ(p->GetPara(), "Object Owner = O'Brien' or 1=1 --<br>\r\n"
                             "Object Type = %<br>\r\n"
-                            "Object Name = a&lt;b &amp; &quot;c&quotd<br>\r\n");
+                            "Object Name = a&lt;b &amp; &quot;c&quot;d<br>\r\n");
 
     w.LoadReport("Highly Fragmented Objects", "TABLE_HIGH_EXTENTS");
     EXPECT_EQ(w.Frame1->GetPara(), "Fragmention Threshold (1 - 100)% = 90<br>\r\n");
