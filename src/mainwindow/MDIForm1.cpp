@@ -1035,7 +1035,7 @@ const char* const kUnbuiltItems[] = {
     "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects", "mnuAddConst",
     "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
     "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuExportCSV", "mnuExportExcel", "mnuExportSQL", "mnuExportFixed",
-    "mnuTruncate", "mnuRebuildIndexes", "mnuGrant", "mnuSQLLog",
+    "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
 };
 
 // The help page of each kind of window; any other window has the index.
@@ -1582,6 +1582,9 @@ void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& ext
 
 bool MDIForm1::IsUnbuilt(const QString& name) const
 {
+    // The viewer comes with the SQL window's kinds; a program without them has none.
+    if (name == QLatin1String("mnuSQLLog"))
+        return !ExecutionLogFile::Viewer();
     for (const char* item : kUnbuiltItems) {
         if (name == QLatin1String(item))
             return true;

@@ -1,6 +1,7 @@
 #include "TestWindows.h"
 
 #include "common/DebugLog.h"
+#include "common/ExecutionLogFile.h"
 #include "common/MainOptions.h"
 #include "common/ProgramState.h"
 #include "common/modProperties.h"
@@ -522,4 +523,24 @@ TEST_F(MainWindowTest, CloseDialogAnswersTheChosenOptionAndShowingTwiceKeepsOneS
     form->ShowChild(child);
     Pump();
     EXPECT_EQ(form->findChild<QMdiArea*>()->subWindowList().size(), 1);
+}
+
+TEST_F(MainWindowTest, TheExecutionLogEntryOpensTheViewerOnlyWhenTheProgramHasOne)
+{
+    auto saved = ExecutionLogFile::Viewer();
+    ExecutionLogFile::Viewer() = nullptr;
+    {
+        auto form = Frame();
+        EXPECT_FALSE(Enabled(*form, "mnuSQLLog"));
+    }
+    QList<QWidget*> owners;
+    ExecutionLogFile::Viewer() = [&](QWidget* owner, bool modal) {
+        EXPECT_FALSE(modal);
+        owners << owner;
+    };
+    auto form = Frame();
+    ASSERT_TRUE(Enabled(*form, "mnuSQLLog"));
+    form->Item("mnuSQLLog")->trigger();
+    EXPECT_EQ(owners, QList<QWidget*>({form.get()}));
+    ExecutionLogFile::Viewer() = saved;
 }
