@@ -70,7 +70,8 @@ frmFennquest::frmFennquest(QWidget* parent) : QMainWindow(parent)
         move(screen->availableGeometry().center() - rect().center());
 
     connect(m_engine, &ValueSearchEngine::Started, this, [this](qint64 objects) {
-        ProgressBar1->setRange(0, int(qMin<qint64>(objects, INT_MAX)));
+        // A range of 0 to 0 would make the bar an endless busy bar.
+        ProgressBar1->setRange(0, int(qBound<qint64>(1, objects, qint64(INT_MAX))));
         ProgressBar1->setValue(0);
     });
     connect(m_engine, &ValueSearchEngine::Searching, this,
@@ -428,8 +429,6 @@ void frmFennquest::EndSearch(int outcome, const QString& error)
 
 // --- the result list and the matching rows --------------------------------------------------
 
-bool frmFennquest::LoadingRows() const { return m_loader->IsRunning(); }
-
 void frmFennquest::ResultListClick()
 {
     if (!MSFlexGrid1->isEnabled() || MSFlexGrid1->Rows() < 2)
@@ -438,9 +437,6 @@ void frmFennquest::ResultListClick()
         SetPanel(3, QStringLiteral("Cannot browse records while searching."));
         return;
     }
-    // One load at a time; the list itself stays live, so its header still sorts.
-    if (LoadingRows())
-        return;
     const int row = MSFlexGrid1->Row();
     if (row < 1 || MSFlexGrid1->TextMatrix(row, 1).isEmpty())
         return;
@@ -454,10 +450,12 @@ void frmFennquest::BrowseRecords(const QString& owner, const QString& object)
     request.object = object;
     request.mode = cmbMatch->currentIndex();
     request.text = txtSearch->Text();
-    // One call at a time on the session: Search waits for the load.
+    // One call at a time on the session: Search and the list wait for the load.
+    MSFlexGrid1->setEnabled(false);
     Toolbar2->Button(QStringLiteral("search"))->setEnabled(false);
     setCursor(Qt::BusyCursor);
     m_loadedRows = 0;
+    m_loadingRows = true;
     if (!m_loader->Start(oraDatabase, request))
         RowsFinished(false, false, 0, QStringLiteral("Not connected to a database."));
 }
@@ -469,6 +467,7 @@ qint64 frmFennquest::CellBack() const
 
 void frmFennquest::RowsOpened(const QStringList& fields)
 {
+    MSFlexGrid2->setRedraw(false);
     MSFlexGrid2->setRows(1);
     MSFlexGrid2->setCols(fields.size() + 1);
     MSFlexGrid2->setTextMatrix(0, 0, QString());
@@ -511,6 +510,8 @@ void frmFennquest::RowsFinished(bool ok, bool opened, qint64 loaded, const QStri
     MSFlexGrid2->setRedraw(true);
     SetGridFixedCells(MSFlexGrid2, true);
     unsetCursor();
+    m_loadingRows = false;
+    MSFlexGrid1->setEnabled(true);
     if (!bSearching)
         Toolbar2->Button(QStringLiteral("search"))->setEnabled(true);
 }
@@ -562,7 +563,9 @@ void frmFennquest::RestoreMarkedRow()
 void frmFennquest::ResultListEnterCell()
 {
     FlexGrid* g = MSFlexGrid1;
-    if (!g->Redraw() || g->MouseRow() == 0 || g->Rows() < 2)
+    // The header row is the view's header; MouseRow alone reads 0 before the pointer came.
+    const bool pointerOnHeader = g->horizontalHeader()->underMouse() || (g->underMouse() && g->MouseRow() == 0);
+    if (!g->Redraw() || pointerOnHeader || g->Rows() < 2)
         return;
     MarkCurrentRow();
     sCurrentUser = g->TextMatrix(g->Row(), 1);
@@ -701,7 +704,7 @@ void frmFennquest::resizeEvent(QResizeEvent* e)
 
 void frmFennquest::closeEvent(QCloseEvent* e)
 {
-    if (bSearching || LoadingRows() || m_worker.Busy()) {
+    if (bSearching || m_loadingRows || m_loader->IsRunning() || m_worker.Busy()) {
         Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is running and cannot be closed."), Mb::OKOnly,
                               Dialogs::ProductName(), this);
         e->ignore();

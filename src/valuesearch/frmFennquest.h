@@ -67,7 +67,8 @@ public:
     QString PanelText(int panel) const;
 
     bool Searching() const { return bSearching; }
-    bool LoadingRows() const;
+    // From the click on an object until its rows are in the grid.
+    bool LoadingRows() const { return m_loadingRows; }
     int MarkedRow() const { return lMarkedRow; }
     int SplitterTop() const; // twips
     void SetSplitterTop(int twips);
@@ -123,6 +124,7 @@ private:
     int m_splitterTop = 3300;
     int m_resultRows = 0;
     qint64 m_loadedRows = 0;
+    bool m_loadingRows = false;
     int lMarkedRow = 0;
     quint32 vMarkedBackColor = 0xFFFFFFFFu;
     quint32 lMarkedForeColor = 0xFFFFFFFFu;

@@ -45,7 +45,9 @@ struct EngineFixture : ::testing::Test {
         // The column lists come in object order: T1 and T3 have one text column, T2's fails.
         driver->OnQuery(kColumns, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{"NAME", "VARCHAR2"}});
         driver->Then(kColumns).error = OraError::Server(942, "table or view does not exist");
-        driver->Then(kColumns).columns = {ScriptedDriver::Column("COLUMN_NAME"), ScriptedDriver::Column("DATA_TYPE")};
+        ScriptedDriver::Reply& third = driver->Then(kColumns);
+        third.columns = {ScriptedDriver::Column("COLUMN_NAME"), ScriptedDriver::Column("DATA_TYPE")};
+        third.rows = {{"NAME", "VARCHAR2"}};
         driver->OnQuery(Count("T1"), {"COUNT(*)"}, {{"2"}});
         driver->OnQuery(Count("T3"), {"COUNT(*)"}, {{"0"}});
     }
@@ -66,7 +68,6 @@ struct EngineFixture : ::testing::Test {
 
 TEST_F(EngineFixture, CompletesPastAFailingColumnList)
 {
-    driver->Then(kColumns).rows = {{"NAME", "VARCHAR2"}};
     Search();
     EXPECT_EQ(outcome, ValueSearchEngine::Completed);
     EXPECT_EQ(found, QStringList{"A.T1 TABLE 2"});
@@ -85,16 +86,17 @@ TEST_F(EngineFixture, CompletesPastAFailingColumnList)
     }
     EXPECT_EQ(columnBinds, (QStringList{"A.T1", "A.T2", "A.T3"}));
     EXPECT_EQ(patterns, (QStringList{"%KING%", "%KING%"}));
-    // It may run again at once.
+    // It may run again at once; the last column list now answers for every object.
     outcome = -1;
     found.clear();
+    driver->OnQuery(Count("T2"), {"COUNT(*)"}, {{"5"}});
     Search();
     EXPECT_EQ(outcome, ValueSearchEngine::Completed);
+    EXPECT_EQ(found, (QStringList{"A.T1 TABLE 2", "A.T2 TABLE 5"}));
 }
 
 TEST_F(EngineFixture, AFailingCountEndsTheSearchOrIsSkipped)
 {
-    driver->Then(kColumns).rows = {{"NAME", "VARCHAR2"}};
     driver->OnError(Count("T1"), 1722, "invalid number");
     driver->OnQuery(Count("T3"), {"COUNT(*)"}, {{"7"}});
     Search(false);
@@ -115,7 +117,6 @@ TEST_F(EngineFixture, AFailingCountEndsTheSearchOrIsSkipped)
 
 TEST_F(EngineFixture, StopTakesEffectBeforeTheNextObject)
 {
-    driver->Then(kColumns).rows = {{"NAME", "VARCHAR2"}};
     driver->OnQuery(Count("T1"), {"COUNT(*)"}, {{"2"}}).action = [this](QVector<OraBind>&) { engine.Stop(); };
     Search();
     EXPECT_EQ(outcome, ValueSearchEngine::Aborted);

@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +49,19 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000)
     while (!done() && t.elapsed() < ms)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// Tables LOAD_0 to LOAD_<n-1> of DEMO, one row holding "KING" each; LOAD_0 gets firstRows.
+void CreateLoadTables(int n, int firstRows = 1)
+{
+    OraSessionPtr s = OraSession::Create();
+    OraDatabasePtr db = s->OpenDatabase("DEMO", "DEMO", "demo");
+    for (int i = 0; i < n; ++i) {
+        db->ExecuteSQL(QString("CREATE TABLE LOAD_%1 (ID NUMBER, NAME VARCHAR2(30))").arg(i));
+        db->ExecuteSQL(QString("INSERT INTO LOAD_%1 VALUES (%1, 'KING %1')").arg(i));
+    }
+    for (int rows = 1; rows < firstRows; rows *= 2)
+        db->ExecuteSQL("INSERT INTO LOAD_0 SELECT ID, NAME FROM LOAD_0");
 }
 
 QStringList Results(const FlexGrid* g)
@@ -124,9 +138,39 @@ TEST_F(DemoSearch, FindsTextThroughQuotedNamesAndNumbersThroughToChar)
     const QStringList numbers = Results(w->MSFlexGrid1);
     EXPECT_TRUE(numbers.contains("DEPARTMENTS TABLE 1")) << numbers.join(", ").toStdString();
 
-    // Lower case matches no owner stored in upper case.
+    // Lower case matches no owner stored in upper case; with no object to search the
+    // progress bar keeps a range, so it does not turn into a busy bar.
     Search("demo", "KING");
     EXPECT_TRUE(Results(w->MSFlexGrid1).isEmpty());
+    EXPECT_LT(w->ProgressBar1->minimum(), w->ProgressBar1->maximum());
+}
+
+TEST_F(DemoSearch, NationalCharacterColumnsAreSearchedAndMarked)
+{
+    {
+        OraSessionPtr s = OraSession::Create();
+        OraDatabasePtr db = s->OpenDatabase("DEMO", "DEMO", "demo");
+        db->ExecuteSQL("CREATE TABLE NAMES_N (ID NUMBER, LOCAL_NAME NVARCHAR2(30), CODE NCHAR(6))");
+        db->ExecuteSQL("INSERT INTO NAMES_N VALUES (1, 'Zoë Król', 'AB')");
+        db->ExecuteSQL("INSERT INTO NAMES_N VALUES (2, 'Nobody', 'Król')");
+        db->ExecuteSQL("INSERT INTO NAMES_N VALUES (3, 'Nobody', 'KRÓL')");
+    }
+    Search("DEMO", "Król");
+    EXPECT_EQ(w->PanelText(3), "Search Completed.");
+    EXPECT_EQ(Results(w->MSFlexGrid1), QStringList{"NAMES_N TABLE 2"});
+
+    w->MSFlexGrid1->setRow(1);
+    w->ResultListClick();
+    ASSERT_TRUE(WaitFor([&] { return !w->LoadingRows(); }));
+    FlexGrid* rows = w->MSFlexGrid2;
+    ASSERT_EQ(rows->Rows(), 3);
+    ASSERT_EQ(rows->TextMatrix(0, 2), "LOCAL_NAME");
+    ASSERT_EQ(rows->TextMatrix(0, 3), "CODE");
+    for (int r = 1; r < rows->Rows(); ++r) {
+        const bool byName = rows->TextMatrix(r, 1) == "1";
+        EXPECT_EQ(rows->Store().BackColor(r, 2), byName ? 0x00FFFFu : 0xFFFFFFu) << r;
+        EXPECT_EQ(rows->Store().BackColor(r, 3), byName ? 0xFFFFFFu : 0x00FFFFu) << r;
+    }
 }
 
 TEST_F(DemoSearch, MatchingRowsAreYellowAndTheListSortsAndKeepsItsMark)
@@ -184,22 +228,21 @@ TEST_F(DemoSearch, MatchingRowsAreYellowAndTheListSortsAndKeepsItsMark)
 
 TEST_F(DemoSearch, TheWindowStaysLiveWhileItSearchesAndLoads)
 {
-    {
-        // Enough tables that the search takes a while.
-        OraSessionPtr s = OraSession::Create();
-        OraDatabasePtr db = s->OpenDatabase("DEMO", "DEMO", "demo");
-        for (int i = 0; i < 60; ++i) {
-            db->ExecuteSQL(QString("CREATE TABLE LOAD_%1 (ID NUMBER, NAME VARCHAR2(30))").arg(i));
-            db->ExecuteSQL(QString("INSERT INTO LOAD_%1 VALUES (%1, 'KING %1')").arg(i));
-        }
-    }
-    int ticks = 0;
+    CreateLoadTables(60, 4096);
     int ticksWhileSearching = 0;
+    int ticksWhileLoading = 0;
+    bool rowsOpened = false, redrawnWhileLoading = false;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++ticks;
         if (w->Searching())
             ++ticksWhileSearching;
+        if (w->LoadingRows()) {
+            ++ticksWhileLoading;
+            if (w->MSFlexGrid2->TextMatrix(0, 1) == "ID") {
+                rowsOpened = true;
+                redrawnWhileLoading = redrawnWhileLoading || w->MSFlexGrid2->Redraw();
+            }
+        }
     });
     timer.start(1);
     w->cmbUser->setEditText("DEMO");
@@ -213,18 +256,48 @@ TEST_F(DemoSearch, TheWindowStaysLiveWhileItSearchesAndLoads)
     w->ResultListClick();
     ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
     EXPECT_GT(ticksWhileSearching, 0);
-    EXPECT_EQ(Results(w->MSFlexGrid1).size(), 61);
-    EXPECT_EQ(Results(w->MSFlexGrid1).first(), "EMPLOYEES TABLE 1");
+    const QStringList found = Results(w->MSFlexGrid1);
+    ASSERT_EQ(found.size(), 61);
+    EXPECT_EQ(found[0], "EMPLOYEES TABLE 1");
+    ASSERT_EQ(found[1], "LOAD_0 TABLE 4096");
 
-    const int before = ticks;
-    w->MSFlexGrid1->setRow(5);
+    // The big table's rows: the list and Search wait, the rows grid is not redrawn until
+    // they are in, and the window's timers run on.
+    w->MSFlexGrid1->setRow(2);
     w->ResultListClick();
     EXPECT_TRUE(w->LoadingRows());
+    EXPECT_FALSE(w->MSFlexGrid1->isEnabled());
     EXPECT_FALSE(w->Toolbar2->Button("search")->isEnabled());
     ASSERT_TRUE(WaitFor([&] { return !w->LoadingRows(); }));
-    EXPECT_GE(ticks, before);
-    EXPECT_EQ(w->MSFlexGrid2->Rows(), 2);
+    EXPECT_GT(ticksWhileLoading, 0);
+    EXPECT_TRUE(rowsOpened);
+    EXPECT_FALSE(redrawnWhileLoading);
+    EXPECT_EQ(w->MSFlexGrid2->Rows(), 4097);
+    EXPECT_TRUE(w->MSFlexGrid2->Redraw());
+    EXPECT_TRUE(w->MSFlexGrid1->isEnabled());
     EXPECT_TRUE(w->Toolbar2->Button("search")->isEnabled());
+}
+
+TEST_F(DemoSearch, TheRequestIsTakenWhenSearchIsPressed)
+{
+    CreateLoadTables(30);
+    w->cmbUser->setEditText("DEMO");
+    w->txtSearch->setText("KING");
+    w->ToolbarClick("search");
+    // Every box changes while the objects are still being counted.
+    w->cmbUser->setEditText("<All>");
+    w->chkView->setChecked(true);
+    w->cmbMatch->setCurrentIndex(3);
+    w->txtSearch->setText("ZZZ");
+    w->chkIgnoreError->setChecked(true);
+    ASSERT_TRUE(w->Searching());
+    ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
+    const QStringList found = Results(w->MSFlexGrid1);
+    EXPECT_EQ(found.size(), 31);
+    EXPECT_EQ(found.value(0), "EMPLOYEES TABLE 1");
+    EXPECT_FALSE(found.join(",").contains("VIEW"));
+    for (int r = 1; r < w->MSFlexGrid1->Rows(); ++r)
+        EXPECT_EQ(w->MSFlexGrid1->TextMatrix(r, 1), "DEMO") << r;
 }
 
 TEST_F(DemoSearch, StopEndsWithAborted)
