@@ -171,6 +171,8 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
+    // Bands are shown and hidden from the View menu only, which keeps its check marks.
+    QMenu* createPopupMenu() override { return nullptr; }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

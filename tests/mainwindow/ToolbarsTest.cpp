@@ -160,6 +160,9 @@ TEST_F(Toolbars, ViewMenuShowsAndHidesBandsAndTheSizeSwitchWaitsForARestart)
     form->Item("mnuShowAllToolbars")->trigger();
     EXPECT_FALSE(form->FavoritesToolbar()->isHidden());
     EXPECT_TRUE(form->Item("mnuTBTrelvic")->isChecked() && form->Item("mnuTBWindow")->isChecked());
+    // No other menu can hide a band behind the View menu's back.
+    QMainWindow& frame = *form;
+    EXPECT_EQ(frame.createPopupMenu(), nullptr);
 
     // Twice before a restart: the same value both times, the mark unchanged.
     for (int i = 0; i < 2; ++i) {
