@@ -697,6 +697,10 @@ void LoginForm::SaveConnection(bool atSessionEnd, bool fromFields)
     if (row == 0 && !key.contains(QLatin1Char('@')))
         row = ucLogin1->FindLeafNode(key + QLatin1Char('@'));
 
+    // A logon that did not come from the fields keeps the row's colour and password as the
+    // file has them now: a window's colour may have been stored since the list was loaded.
+    if (row > 0 && !fromFields && ucLogin1->ReadLeafFromFile(row))
+        SealScrambledPassword(row);
     QString colour, saved;
     if (fromFields) {
         colour = QString::number(cmbColor->currentIndex() - 1);
@@ -714,10 +718,7 @@ void LoginForm::SaveConnection(bool atSessionEnd, bool fromFields)
         ucLogin1->SetTextMatrix(row, 3, saved);
         ucLogin1->SetTextMatrix(row, 4, GetTimeStamp());
         ucLogin1->GotoNode(row);
-        if (ucLogin1->GridMode())
-            ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
-        else
-            ucLogin1->SaveScript();
+        ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
     } else {
         ucLogin1->InsertLeafNodeAtEnd(key, colour + QLatin1Char('\t') + saved + QLatin1Char('\t') + GetTimeStamp());
     }
@@ -732,10 +733,16 @@ QString LoginForm::GetSavedPassword(const QString& user, const QString& server)
 void LoginForm::LoadConnectionInfo(const QString& user, const QString& server)
 {
     LoadConnectionInfoFromTree(user, server);
-    // A connection the list does not know still shows in the fields.
-    if (!user.isEmpty() && username->text().toUpper() != user.toUpper()) {
+    // A connection the list does not know still shows in the fields, with nothing of the
+    // row that was current: its password and colour belong to another connection.
+    const bool shown = username->text().compare(user, Qt::CaseInsensitive) == 0 &&
+                       servername->currentText().compare(server, Qt::CaseInsensitive) == 0;
+    if (!user.isEmpty() && !shown) {
         username->setText(user);
         ShowServerText(server);
+        password->clear();
+        chkSavePassword->setChecked(false);
+        cmbColor->setCurrentIndex(0);
     }
 }
 
@@ -763,19 +770,9 @@ void LoginForm::LoadConnectionInfoFromTree(const QString& pUser, const QString& 
     bool isNumber = false;
     const int theme = ucLogin1->TextMatrix(row, 2).trimmed().toInt(&isNumber);
     const int position = isNumber ? theme + 2 : 1;
-    const QString stored = ucLogin1->TextMatrix(row, 3);
-    const QString pass = SavedPassword::UnscramblePassword(stored, user.toUpper());
-    if (!stored.isEmpty() && !SavedPassword::IsProtected(stored) && !pass.isEmpty()) {
-        // The older scrambled form is as good as clear text: it is sealed at once.
-        const QString sealed = SavedPassword::ScramblePassword(pass, user.toUpper());
-        if (!sealed.isEmpty()) {
-            ucLogin1->SetTextMatrix(row, 3, sealed);
-            if (ucLogin1->GridMode())
-                ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
-            else
-                ucLogin1->SaveScript();
-        }
-    }
+    if (SealScrambledPassword(row))
+        ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
+    const QString pass = SavedPassword::UnscramblePassword(ucLogin1->TextMatrix(row, 3), user.toUpper());
     username->setText(user);
     servername->setEditText(server);
     password->setText(pass);
@@ -783,6 +780,33 @@ void LoginForm::LoadConnectionInfoFromTree(const QString& pUser, const QString& 
     if (position >= 1 && position <= cmbColor->count())
         cmbColor->setCurrentIndex(position - 1);
     ShowServerText(server);
+}
+
+bool LoginForm::SealScrambledPassword(int row)
+{
+    const QString stored = ucLogin1->TextMatrix(row, 3);
+    if (stored.isEmpty() || SavedPassword::IsProtected(stored))
+        return false;
+    QString user, server;
+    SplitConnection(ucLogin1->TextMatrix(row, 1), &user, &server);
+    const QString pass = SavedPassword::UnscramblePassword(stored, user.toUpper());
+    if (pass.isEmpty())
+        return false;
+    const QString sealed = SavedPassword::ScramblePassword(pass, user.toUpper());
+    if (sealed.isEmpty())
+        return false;
+    ucLogin1->SetTextMatrix(row, 3, sealed);
+    return true;
+}
+
+void LoginForm::LoadList(const QString& file, int sortColumn, int sortOrder)
+{
+    ucLogin1->LoadTreeFromFile(file, sortColumn, sortOrder);
+    // The older scrambled form is as good as clear text: every row of it is sealed at once,
+    // not only the rows someone happens to choose.
+    for (int r = 1; r <= ucLogin1->rows(); ++r)
+        if (ucLogin1->RowIsLeafNode(r) && SealScrambledPassword(r))
+            ucLogin1->UpdateTreeFile(r, QStringLiteral("UPDATE"));
 }
 
 int LoginForm::GetColorIndex(const QString& name) const
@@ -805,9 +829,9 @@ void LoginForm::SetConnectionView(bool tableMode)
     list->SetNewNodeString(QStringLiteral("<username>@<hostname>:<port>/<sid or service>"));
     list->InitGrid(tableMode);
     if (tableMode)
-        list->LoadTreeFromFile(QStringLiteral("LoginConnection"), 4, 2);
+        LoadList(QStringLiteral("LoginConnection"), 4, 2);
     else
-        list->LoadTreeFromFile(QStringLiteral("LoginConnection"));
+        LoadList(QStringLiteral("LoginConnection"));
     list->SetColumnVisible(4, tableMode);
     if (tableMode)
         list->SetColWidth(1, 380);
@@ -855,9 +879,9 @@ void LoginForm::Toolbar1Click(const QString& key)
         list->DeleteNode();
     } else if (key == QLatin1String("refresh")) {
         if (list->GridMode())
-            list->LoadTreeFromFile(QString(), 4, 2);
+            LoadList(QString(), 4, 2);
         else
-            list->LoadTreeFromFile();
+            LoadList();
     }
 }
 
@@ -921,7 +945,7 @@ void LoginForm::ListMenuAction(const QString& key)
     ucTree* list = ucLogin1;
     try {
         if (key == QLatin1String("Refresh"))
-            list->LoadTreeFromFile();
+            LoadList();
         else if (key == QLatin1String("NewFolder"))
             list->NewFolder();
         else if (key == QLatin1String("InsertNewFolder"))

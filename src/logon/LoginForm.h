@@ -157,6 +157,10 @@ private:
     // fromFields false: a logon that did not come through the window's own fields, which
     // keeps the saved row's colour and password and only updates its time.
     void SaveConnection(bool atSessionEnd, bool fromFields);
+    // Puts an older scrambled password of the row into the protected form, in the list
+    // only; true when the row changed and must be written.
+    bool SealScrambledPassword(int row);
+    void LoadList(const QString& file = QString(), int sortColumn = 0, int sortOrder = 0);
     void UpdateToolbar1State();
     void OnListDrawImage(int pRow, int pCol, int xPixels, int yPixels, int lSizeX, int& pRightIndent);
 
