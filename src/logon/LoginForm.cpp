@@ -24,6 +24,7 @@
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
@@ -894,50 +895,42 @@ void LoginForm::ShortcutMenuClick(const QString& where)
     DesktopShortcut::CreateConnectionShortcut(this, where, username->text(), servername->currentText());
 }
 
-QMenu* LoginForm::ListMenu()
+PopupMenu& LoginForm::ListMenu()
 {
-    if (m_listMenu)
-        return m_listMenu;
-    m_listMenu = new QMenu(this);
-    struct Entry {
-        const char* caption;
-        const char* key;
-        bool treeOnly;
-    };
-    const Entry entries[] = {{"Refresh", "Refresh", false},
-                             {nullptr, nullptr, false},
-                             {"New Folder", "NewFolder", true},
-                             {"New Folder (End)", "InsertNewFolder", true},
-                             {nullptr, nullptr, false},
-                             {"New Script", "NewScript", true},
-                             {"New Script (End)", "NewScriptEnd", true},
-                             {nullptr, nullptr, false},
-                             {"Edit", "Rename", false},
-                             {"Delete Folder(s)/Connection(s)", "Delete", false},
-                             {nullptr, nullptr, false},
-                             {"Sort", "Sort", true},
-                             {"Sort SubFolder", "SortFolder", true}};
-    for (const Entry& e : entries) {
-        if (!e.caption) {
-            m_listMenu->addSeparator();
-            continue;
-        }
-        QAction* a = m_listMenu->addAction(QString::fromLatin1(e.caption));
-        a->setData(QString::fromLatin1(e.key));
-        a->setProperty("treeOnly", e.treeOnly);
+    if (!m_listMenu) {
+        m_listMenu = std::make_unique<PopupMenu>(this);
+        const char* const entries[][2] = {{"Refresh", "Refresh"},
+                                          {"-", ""},
+                                          {"New Folder", "NewFolder"},
+                                          {"New Folder (End)", "InsertNewFolder"},
+                                          {"-", ""},
+                                          {"New Script", "NewScript"},
+                                          {"New Script (End)", "NewScriptEnd"},
+                                          {"-", ""},
+                                          {"Edit", "Rename"},
+                                          {"Delete Folder(s)/Connection(s)", "Delete"},
+                                          {"-", ""},
+                                          {"Sort", "Sort"},
+                                          {"Sort SubFolder", "SortFolder"}};
+        for (const auto& e : entries)
+            m_listMenu->AddItem(QString::fromLatin1(e[0]), QString(), 0, 0, QIcon(), false, true,
+                                QString::fromLatin1(e[1]));
+        m_listMenu->Store(QStringLiteral("main"));
     }
-    return m_listMenu;
+    if (m_listMenu->StoredName() != QLatin1String("main"))
+        m_listMenu->Restore(QStringLiteral("main"));
+    return *m_listMenu;
 }
 
 QString LoginForm::ShowListMenu(const QPoint& at)
 {
-    QMenu* menu = ListMenu();
-    for (QAction* a : menu->actions())
-        if (a->property("treeOnly").toBool())
-            a->setEnabled(!ucLogin1->GridMode());
+    PopupMenu& menu = ListMenu();
+    const bool tree = !ucLogin1->GridMode();
+    for (const char* key : {"NewFolder", "InsertNewFolder", "NewScript", "NewScriptEnd", "Sort", "SortFolder"})
+        menu.SetEnabled(menu.IndexForKey(QString::fromLatin1(key)), tree);
     QApplication::processEvents();
-    const QAction* chosen = menu->exec(mapToGlobal(at));
-    return chosen ? chosen->data().toString() : QString();
+    const int chosen = menu.ShowAt(at);
+    return chosen > 0 ? menu.ItemKey(chosen) : QString();
 }
 
 void LoginForm::ListMenuAction(const QString& key)

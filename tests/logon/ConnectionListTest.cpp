@@ -11,6 +11,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "logon/SavedPassword.h"
 #include "logon/ucTree.h"
+#include "platform/PopupMenu.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempHome.h"
@@ -340,4 +341,28 @@ TEST_F(ConnectionList, EveryOlderScrambledPasswordIsSealedWhenTheListLoads)
             EXPECT_TRUE(SavedPassword::IsProtected(Col(at, 3))) << at << " " << Col(at, 3).toStdString();
         EXPECT_EQ(SavedPassword::UnscramblePassword(Col(1, 3), "HR"), "hr");
     }
+}
+
+TEST_F(ConnectionList, TheListMenuOffersTheTreeEntriesOnlyInTheTreeView)
+{
+    struct ChooserReset {
+        ~ChooserReset() { PopupMenu::SetChooser(nullptr); }
+    } reset;
+    QStringList enabled;
+    QString stored;
+    PopupMenu::SetChooser([&](PopupMenu& menu) {
+        enabled.clear();
+        stored = menu.StoredName();
+        for (int i = 1; i <= menu.Count(); ++i)
+            if (menu.ItemAt(i)->enabled && menu.ItemAt(i)->caption != "-")
+                enabled << menu.ItemAt(i)->caption;
+        return menu.IndexForKey("SortFolder");
+    });
+    ASSERT_TRUE(form->ucLogin1->GridMode());
+    EXPECT_EQ(form->ShowListMenu(QPoint(5, 5)), "SortFolder");
+    EXPECT_EQ(stored, "main");
+    EXPECT_EQ(enabled, (QStringList{"Refresh", "Edit", "Delete Folder(s)/Connection(s)"}));
+    form->SetConnectionView(false);
+    form->ShowListMenu(QPoint(5, 5));
+    EXPECT_EQ(enabled.size(), 9);
 }
