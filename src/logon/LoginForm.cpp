@@ -24,6 +24,7 @@
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
@@ -697,6 +698,10 @@ void LoginForm::SaveConnection(bool atSessionEnd, bool fromFields)
     if (row == 0 && !key.contains(QLatin1Char('@')))
         row = ucLogin1->FindLeafNode(key + QLatin1Char('@'));
 
+    // A logon that did not come from the fields keeps the row's colour and password as the
+    // file has them now: a window's colour may have been stored since the list was loaded.
+    if (row > 0 && !fromFields && ucLogin1->ReadLeafFromFile(row))
+        SealScrambledPassword(row);
     QString colour, saved;
     if (fromFields) {
         colour = QString::number(cmbColor->currentIndex() - 1);
@@ -714,10 +719,7 @@ void LoginForm::SaveConnection(bool atSessionEnd, bool fromFields)
         ucLogin1->SetTextMatrix(row, 3, saved);
         ucLogin1->SetTextMatrix(row, 4, GetTimeStamp());
         ucLogin1->GotoNode(row);
-        if (ucLogin1->GridMode())
-            ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
-        else
-            ucLogin1->SaveScript();
+        ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
     } else {
         ucLogin1->InsertLeafNodeAtEnd(key, colour + QLatin1Char('\t') + saved + QLatin1Char('\t') + GetTimeStamp());
     }
@@ -732,10 +734,16 @@ QString LoginForm::GetSavedPassword(const QString& user, const QString& server)
 void LoginForm::LoadConnectionInfo(const QString& user, const QString& server)
 {
     LoadConnectionInfoFromTree(user, server);
-    // A connection the list does not know still shows in the fields.
-    if (!user.isEmpty() && username->text().toUpper() != user.toUpper()) {
+    // A connection the list does not know still shows in the fields, with nothing of the
+    // row that was current: its password and colour belong to another connection.
+    const bool shown = username->text().compare(user, Qt::CaseInsensitive) == 0 &&
+                       servername->currentText().compare(server, Qt::CaseInsensitive) == 0;
+    if (!user.isEmpty() && !shown) {
         username->setText(user);
         ShowServerText(server);
+        password->clear();
+        chkSavePassword->setChecked(false);
+        cmbColor->setCurrentIndex(0);
     }
 }
 
@@ -763,19 +771,9 @@ void LoginForm::LoadConnectionInfoFromTree(const QString& pUser, const QString& 
     bool isNumber = false;
     const int theme = ucLogin1->TextMatrix(row, 2).trimmed().toInt(&isNumber);
     const int position = isNumber ? theme + 2 : 1;
-    const QString stored = ucLogin1->TextMatrix(row, 3);
-    const QString pass = SavedPassword::UnscramblePassword(stored, user.toUpper());
-    if (!stored.isEmpty() && !SavedPassword::IsProtected(stored) && !pass.isEmpty()) {
-        // The older scrambled form is as good as clear text: it is sealed at once.
-        const QString sealed = SavedPassword::ScramblePassword(pass, user.toUpper());
-        if (!sealed.isEmpty()) {
-            ucLogin1->SetTextMatrix(row, 3, sealed);
-            if (ucLogin1->GridMode())
-                ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
-            else
-                ucLogin1->SaveScript();
-        }
-    }
+    if (SealScrambledPassword(row))
+        ucLogin1->UpdateTreeFile(row, QStringLiteral("UPDATE"));
+    const QString pass = SavedPassword::UnscramblePassword(ucLogin1->TextMatrix(row, 3), user.toUpper());
     username->setText(user);
     servername->setEditText(server);
     password->setText(pass);
@@ -783,6 +781,33 @@ void LoginForm::LoadConnectionInfoFromTree(const QString& pUser, const QString& 
     if (position >= 1 && position <= cmbColor->count())
         cmbColor->setCurrentIndex(position - 1);
     ShowServerText(server);
+}
+
+bool LoginForm::SealScrambledPassword(int row)
+{
+    const QString stored = ucLogin1->TextMatrix(row, 3);
+    if (stored.isEmpty() || SavedPassword::IsProtected(stored))
+        return false;
+    QString user, server;
+    SplitConnection(ucLogin1->TextMatrix(row, 1), &user, &server);
+    const QString pass = SavedPassword::UnscramblePassword(stored, user.toUpper());
+    if (pass.isEmpty())
+        return false;
+    const QString sealed = SavedPassword::ScramblePassword(pass, user.toUpper());
+    if (sealed.isEmpty())
+        return false;
+    ucLogin1->SetTextMatrix(row, 3, sealed);
+    return true;
+}
+
+void LoginForm::LoadList(const QString& file, int sortColumn, int sortOrder)
+{
+    ucLogin1->LoadTreeFromFile(file, sortColumn, sortOrder);
+    // The older scrambled form is as good as clear text: every row of it is sealed at once,
+    // not only the rows someone happens to choose.
+    for (int r = 1; r <= ucLogin1->rows(); ++r)
+        if (ucLogin1->RowIsLeafNode(r) && SealScrambledPassword(r))
+            ucLogin1->UpdateTreeFile(r, QStringLiteral("UPDATE"));
 }
 
 int LoginForm::GetColorIndex(const QString& name) const
@@ -805,9 +830,9 @@ void LoginForm::SetConnectionView(bool tableMode)
     list->SetNewNodeString(QStringLiteral("<username>@<hostname>:<port>/<sid or service>"));
     list->InitGrid(tableMode);
     if (tableMode)
-        list->LoadTreeFromFile(QStringLiteral("LoginConnection"), 4, 2);
+        LoadList(QStringLiteral("LoginConnection"), 4, 2);
     else
-        list->LoadTreeFromFile(QStringLiteral("LoginConnection"));
+        LoadList(QStringLiteral("LoginConnection"));
     list->SetColumnVisible(4, tableMode);
     if (tableMode)
         list->SetColWidth(1, 380);
@@ -855,9 +880,9 @@ void LoginForm::Toolbar1Click(const QString& key)
         list->DeleteNode();
     } else if (key == QLatin1String("refresh")) {
         if (list->GridMode())
-            list->LoadTreeFromFile(QString(), 4, 2);
+            LoadList(QString(), 4, 2);
         else
-            list->LoadTreeFromFile();
+            LoadList();
     }
 }
 
@@ -870,50 +895,42 @@ void LoginForm::ShortcutMenuClick(const QString& where)
     DesktopShortcut::CreateConnectionShortcut(this, where, username->text(), servername->currentText());
 }
 
-QMenu* LoginForm::ListMenu()
+PopupMenu& LoginForm::ListMenu()
 {
-    if (m_listMenu)
-        return m_listMenu;
-    m_listMenu = new QMenu(this);
-    struct Entry {
-        const char* caption;
-        const char* key;
-        bool treeOnly;
-    };
-    const Entry entries[] = {{"Refresh", "Refresh", false},
-                             {nullptr, nullptr, false},
-                             {"New Folder", "NewFolder", true},
-                             {"New Folder (End)", "InsertNewFolder", true},
-                             {nullptr, nullptr, false},
-                             {"New Script", "NewScript", true},
-                             {"New Script (End)", "NewScriptEnd", true},
-                             {nullptr, nullptr, false},
-                             {"Edit", "Rename", false},
-                             {"Delete Folder(s)/Connection(s)", "Delete", false},
-                             {nullptr, nullptr, false},
-                             {"Sort", "Sort", true},
-                             {"Sort SubFolder", "SortFolder", true}};
-    for (const Entry& e : entries) {
-        if (!e.caption) {
-            m_listMenu->addSeparator();
-            continue;
-        }
-        QAction* a = m_listMenu->addAction(QString::fromLatin1(e.caption));
-        a->setData(QString::fromLatin1(e.key));
-        a->setProperty("treeOnly", e.treeOnly);
+    if (!m_listMenu) {
+        m_listMenu = std::make_unique<PopupMenu>(this);
+        const char* const entries[][2] = {{"Refresh", "Refresh"},
+                                          {"-", ""},
+                                          {"New Folder", "NewFolder"},
+                                          {"New Folder (End)", "InsertNewFolder"},
+                                          {"-", ""},
+                                          {"New Script", "NewScript"},
+                                          {"New Script (End)", "NewScriptEnd"},
+                                          {"-", ""},
+                                          {"Edit", "Rename"},
+                                          {"Delete Folder(s)/Connection(s)", "Delete"},
+                                          {"-", ""},
+                                          {"Sort", "Sort"},
+                                          {"Sort SubFolder", "SortFolder"}};
+        for (const auto& e : entries)
+            m_listMenu->AddItem(QString::fromLatin1(e[0]), QString(), 0, 0, QIcon(), false, true,
+                                QString::fromLatin1(e[1]));
+        m_listMenu->Store(QStringLiteral("main"));
     }
-    return m_listMenu;
+    if (m_listMenu->StoredName() != QLatin1String("main"))
+        m_listMenu->Restore(QStringLiteral("main"));
+    return *m_listMenu;
 }
 
 QString LoginForm::ShowListMenu(const QPoint& at)
 {
-    QMenu* menu = ListMenu();
-    for (QAction* a : menu->actions())
-        if (a->property("treeOnly").toBool())
-            a->setEnabled(!ucLogin1->GridMode());
+    PopupMenu& menu = ListMenu();
+    const bool tree = !ucLogin1->GridMode();
+    for (const char* key : {"NewFolder", "InsertNewFolder", "NewScript", "NewScriptEnd", "Sort", "SortFolder"})
+        menu.SetEnabled(menu.IndexForKey(QString::fromLatin1(key)), tree);
     QApplication::processEvents();
-    const QAction* chosen = menu->exec(mapToGlobal(at));
-    return chosen ? chosen->data().toString() : QString();
+    const int chosen = menu.ShowAt(at);
+    return chosen > 0 ? menu.ItemKey(chosen) : QString();
 }
 
 void LoginForm::ListMenuAction(const QString& key)
@@ -921,7 +938,7 @@ void LoginForm::ListMenuAction(const QString& key)
     ucTree* list = ucLogin1;
     try {
         if (key == QLatin1String("Refresh"))
-            list->LoadTreeFromFile();
+            LoadList();
         else if (key == QLatin1String("NewFolder"))
             list->NewFolder();
         else if (key == QLatin1String("InsertNewFolder"))

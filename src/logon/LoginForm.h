@@ -23,6 +23,7 @@ class LogonFields;
 class frmChangePassword;
 class QGroupBox;
 class QMenu;
+class PopupMenu;
 class QToolBar;
 class ucTree;
 
@@ -134,7 +135,7 @@ public:
     // The saved connections and their toolbar, in the left half.
     QToolBar* Toolbar1;
     ucTree* ucLogin1;
-    QMenu* ListMenu();
+    PopupMenu& ListMenu();
 
     frmChangePassword* ChangePasswordDialog();
 
@@ -157,6 +158,10 @@ private:
     // fromFields false: a logon that did not come through the window's own fields, which
     // keeps the saved row's colour and password and only updates its time.
     void SaveConnection(bool atSessionEnd, bool fromFields);
+    // Puts an older scrambled password of the row into the protected form, in the list
+    // only; true when the row changed and must be written.
+    bool SealScrambledPassword(int row);
+    void LoadList(const QString& file = QString(), int sortColumn = 0, int sortOrder = 0);
     void UpdateToolbar1State();
     void OnListDrawImage(int pRow, int pCol, int xPixels, int yPixels, int lSizeX, int& pRightIndent);
 
@@ -168,7 +173,7 @@ private:
     bool m_pending = false;
     bool m_fieldsLogon = false;     // the logon being opened came from the window's fields
     bool m_lastFromFields = false;  // the same for the last logon that succeeded
-    QMenu* m_listMenu = nullptr;
+    std::unique_ptr<PopupMenu> m_listMenu;
     bool m_loading = false;
     QPointer<QWidget> m_formGuard; // gForm's form, to notice a window closed meanwhile
 };

@@ -18,16 +18,96 @@ bool HasClientLibrary(const QString& folder)
     return !QDir(folder).entryList({QStringLiteral("libclntsh.so*")}, QDir::Files | QDir::System).isEmpty();
 }
 
+// A packaged client's folder ends in ".../21/client64/lib": the two folders above say more.
+QString HomeName(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (info.fileName() != QLatin1String("lib"))
+        return info.fileName();
+    const QFileInfo parent(info.path());
+    return QFileInfo(parent.path()).fileName() + QLatin1Char('/') + parent.fileName();
+}
+
+QStringList TextLines(const QString& path)
+{
+    return ReadTextFile(path).split(QRegularExpression(QStringLiteral("\r\n|\n")));
+}
+
+// The files an include pattern names, in name order.
+QStringList Matching(const QString& pattern)
+{
+    const QFileInfo info(pattern);
+    QStringList files;
+    for (const QString& name : QDir(info.path()).entryList({info.fileName()}, QDir::Files, QDir::Name))
+        files.append(info.path() + QLatin1Char('/') + name);
+    return files;
+}
+
+void ReadLoaderConf(const QString& path, QStringList* read, QStringList* out)
+{
+    // Include lines can name each other.
+    if (read->contains(path) || !QFileInfo::exists(path))
+        return;
+    read->append(path);
+    for (const QString& raw : TextLines(path)) {
+        const QString line = raw.section(QLatin1Char('#'), 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line.startsWith(QLatin1String("include")) && line.size() > 7 && line.at(7).isSpace()) {
+            static const QRegularExpression blanks(QStringLiteral("\\s+"));
+            for (QString pattern : line.mid(8).split(blanks, Qt::SkipEmptyParts)) {
+                if (QFileInfo(pattern).isRelative())
+                    pattern = QFileInfo(path).path() + QLatin1Char('/') + pattern;
+                for (const QString& file : Matching(pattern))
+                    ReadLoaderConf(file, read, out);
+            }
+        } else if (line.startsWith(QLatin1Char('/'))) {
+            // "folder=type" is an old form some files still carry.
+            static const QRegularExpression separators(QStringLiteral("[\\s:,]+"));
+            for (const QString& folder : line.section(QLatin1Char('='), 0, 0).split(separators, Qt::SkipEmptyParts))
+                out->append(path + QLatin1Char('\t') + folder);
+        }
+    }
+}
+
 } // namespace
 
 QStringList OracleHomes::SearchOracleHomes()
 {
     return SearchOracleHomes(qEnvironmentVariable("ORACLE_HOME"), QStringLiteral("/etc/oratab"),
-                             qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts));
+                             qEnvironmentVariable("LD_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts),
+                             QStringLiteral("/etc/ld.so.conf"), QStringLiteral("/usr/lib/oracle"));
+}
+
+QStringList OracleHomes::LoaderFolders(const QString& loaderConf)
+{
+    QStringList folders, read;
+    if (loaderConf.isEmpty())
+        return folders;
+    ReadLoaderConf(loaderConf, &read, &folders);
+    // The folder of drop-in files counts even where the main file does not include it.
+    for (const QString& file : Matching(loaderConf + QStringLiteral(".d/*.conf")))
+        ReadLoaderConf(file, &read, &folders);
+    return folders;
+}
+
+QStringList OracleHomes::PackagedClientFolders(const QString& packagedRoot)
+{
+    QStringList folders;
+    if (packagedRoot.isEmpty())
+        return folders;
+    const QDir root(packagedRoot);
+    for (const QString& version : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(root.filePath(version));
+        for (const QString& client : dir.entryList({QStringLiteral("client*")}, QDir::Dirs, QDir::Name))
+            folders.append(dir.filePath(client) + QStringLiteral("/lib"));
+    }
+    return folders;
 }
 
 QStringList OracleHomes::SearchOracleHomes(const QString& oracleHome, const QString& oratabPath,
-                                           const QStringList& libraryPath)
+                                           const QStringList& libraryPath, const QString& loaderConf,
+                                           const QString& packagedRoot)
 {
     QStringList homes;
     auto add = [&homes](const QString& entry) {
@@ -38,7 +118,7 @@ QStringList OracleHomes::SearchOracleHomes(const QString& oracleHome, const QStr
         add(Entry(QStringLiteral("ORACLE_HOME"), QStringLiteral("ORACLE_HOME"), oracleHome.trimmed()));
     if (QFileInfo::exists(oratabPath)) {
         // "SID:home:Y|N"; "#" starts a comment.
-        for (const QString& raw : ReadTextFile(oratabPath).split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
+        for (const QString& raw : TextLines(oratabPath)) {
             const QString line = raw.section(QLatin1Char('#'), 0, 0).trimmed();
             const QStringList f = line.split(QLatin1Char(':'));
             if (f.size() >= 2 && !f.at(0).isEmpty() && !f.at(1).trimmed().isEmpty())
@@ -47,7 +127,15 @@ QStringList OracleHomes::SearchOracleHomes(const QString& oracleHome, const QStr
     }
     for (const QString& folder : libraryPath)
         if (HasClientLibrary(folder))
-            add(Entry(QStringLiteral("LD_LIBRARY_PATH"), QFileInfo(folder).fileName(), folder));
+            add(Entry(QStringLiteral("LD_LIBRARY_PATH"), HomeName(folder), folder));
+    for (const QString& found : LoaderFolders(loaderConf)) {
+        const QString folder = found.section(QLatin1Char('\t'), 1);
+        if (HasClientLibrary(folder))
+            add(Entry(found.section(QLatin1Char('\t'), 0, 0), HomeName(folder), folder));
+    }
+    for (const QString& folder : PackagedClientFolders(packagedRoot))
+        if (HasClientLibrary(folder))
+            add(Entry(packagedRoot, HomeName(folder), folder));
     return homes;
 }
 
@@ -101,7 +189,7 @@ QStringList OracleHomes::OracleOdbcDrivers(const QString& odbcinstPath)
         section.clear();
         driver.clear();
     };
-    for (const QString& raw : ReadTextFile(odbcinstPath).split(QRegularExpression(QStringLiteral("\r\n|\n")))) {
+    for (const QString& raw : TextLines(odbcinstPath)) {
         const QString line = raw.trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
             flush();

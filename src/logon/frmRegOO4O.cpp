@@ -16,8 +16,8 @@ frmRegOO4O::frmRegOO4O(QWidget* parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Oracle homes found on this machine:"), this));
     lstHomes = new QTreeWidget(this);
     lstHomes->setRootIsDecorated(false);
-    lstHomes->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Folder"), QStringLiteral("Client"),
-                               QStringLiteral("Found in")});
+    lstHomes->setHeaderLabels({QStringLiteral("ORACLE_HOME Name"), QStringLiteral("ORACLE_HOME Path"),
+                               QStringLiteral("Version"), QStringLiteral("Found in")});
     lstHomes->header()->setStretchLastSection(true);
     layout->addWidget(lstHomes, 1);
     lbOdbc = new QLabel(this);
@@ -38,11 +38,17 @@ frmRegOO4O::frmRegOO4O(QWidget* parent) : QDialog(parent)
 void frmRegOO4O::ShowFindings(const QStringList& homes, const QStringList& odbcDrivers)
 {
     lstHomes->clear();
+    QStringList names;
     for (const QString& entry : homes) {
-        const QString folder = entry.section(QLatin1Char('\t'), 2);
+        // One row per home name: the first place a name was found is the one shown.
+        const QString name = entry.section(QLatin1Char('\t'), 1, 1).trimmed();
+        if (names.contains(name, Qt::CaseInsensitive))
+            continue;
+        names.append(name);
+        const QString folder = entry.section(QLatin1Char('\t'), 2).trimmed();
         const QString version = OracleHomes::GetOracleHomeVersion(folder);
         lstHomes->addTopLevelItem(new QTreeWidgetItem(
-            {entry.section(QLatin1Char('\t'), 1, 1), folder, version.isEmpty() ? QStringLiteral("(no client library)") : version,
+            {name, folder, version.isEmpty() ? QStringLiteral("(no client library)") : version,
              entry.section(QLatin1Char('\t'), 0, 0)}));
     }
     for (int c = 0; c < 3; ++c)

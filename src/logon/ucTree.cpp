@@ -54,6 +54,8 @@ private:
 
 const QString kModifiedText =
     QStringLiteral("The tree index has been modified since last refreshed, please refresh again.");
+const QString kPartialLoadText =
+    QStringLiteral("The tree index did not load completely; refresh it before making changes.");
 
 void ShowFailure(const QString& text) { Dialogs::Get().MsgBox(text, Mb::OKOnly | Mb::Critical); }
 
@@ -479,8 +481,14 @@ QString ucTree::GetTreeFileTime() const
 
 bool ucTree::IsTreeFileUnchanged(const QString& time) const
 {
+    if (time.isEmpty())
+        return true;
+    // A file deleted since it was read is a change too: a write would bring back what
+    // someone removed.
+    if (!QFileInfo::exists(GetTreeFilePath()))
+        return false;
     const QString now = GetTreeFileTime();
-    return time.isEmpty() || now.isEmpty() || time == now;
+    return now.isEmpty() || time == now;
 }
 
 void ucTree::FinishLoad(int sortColumn, int sortOrder)
@@ -498,8 +506,17 @@ void ucTree::LoadTreeFromFile(const QString& file, int sortColumn, int sortOrder
     if (!file.isEmpty())
         m_treeName = file;
     const QString path = GetTreeFilePath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty())
         return;
+    if (!QFileInfo::exists(path)) {
+        // The file this list came from is gone: the list now shows what is on disk.
+        if (!m_treeFileTime.isEmpty()) {
+            ucMyGridScript->setRows(0);
+            m_treeFileTime.clear();
+            m_writesRefused = false;
+        }
+        return;
+    }
     const TreeFile::LoadResult result = TreeFile::Load(path, *m_rows, !m_gridMode);
     if (result.status != TreeFile::LoadStatus::Loaded) {
         // What loaded is only part of the file: writing it back would lose the rest.
@@ -535,7 +552,7 @@ QString ucTree::WholeFilePath(const QString& time) const
     if (m_gridMode || m_treeName.isEmpty())
         return {};
     if (m_writesRefused) {
-        ShowFailure(QStringLiteral("The tree index did not load completely; refresh it before making changes."));
+        ShowFailure(kPartialLoadText);
         return {};
     }
     const QString path = GetTreeFilePath();
@@ -576,12 +593,21 @@ void ucTree::UpdateTreeFile(int row, const QString& operation)
     const QString path = GetTreeFilePath();
     if (path.isEmpty())
         return;
+    // A number worked out from a list that loaded only in part may belong to a node past
+    // the bad one: later changes of the new leaf would hit that node.
+    if (operation == QLatin1String("INSERT") && m_writesRefused) {
+        ShowFailure(kPartialLoadText);
+        return;
+    }
+    // Another writer's change stays unseen by the whole-file write only if this write
+    // does not take the file's new time as its own.
+    const bool wasUnchanged = IsTreeFileUnchanged(m_treeFileTime);
     CGoXML doc;
     doc.Initialize(99);
     if (!QFileInfo::exists(path)) {
         // The flat list never writes the whole file, so its first new leaf starts one;
         // otherwise nothing saved from the list would ever reach a file.
-        if (operation != QLatin1String("INSERT") || m_writesRefused)
+        if (operation != QLatin1String("INSERT"))
             return;
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!doc.OpenFromString(TreeFile::EmptyDocumentText(), false) ||
@@ -609,7 +635,28 @@ void ucTree::UpdateTreeFile(int row, const QString& operation)
         ShowFailure(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
         return;
     }
-    m_treeFileTime = GetTreeFileTime();
+    if (wasUnchanged)
+        m_treeFileTime = GetTreeFileTime();
+}
+
+bool ucTree::ReadLeafFromFile(int row)
+{
+    const QString path = GetTreeFilePath();
+    if (!RowIsLeafNode(row) || path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    CGoXML doc;
+    doc.Initialize(99);
+    if (!doc.OpenFromFile(path, false))
+        return false;
+    const int at = TreeFile::FindLeaf(doc, ucMyGridScript->RowItemData(row));
+    if (at < 0)
+        return false;
+    for (int c = 2; c <= cols(); ++c) {
+        const QString node = QStringLiteral("/TREE/NODES/NODE[%1]/COL_%2").arg(at).arg(c);
+        if (doc.NodeCount(node) > 0)
+            ucMyGridScript->SetTextMatrix(row, c, doc.ReadNode(node).toString());
+    }
+    return true;
 }
 
 void ucTree::WriteTreeFile(const QString& time)

@@ -106,6 +106,9 @@ public:
     void LoadTreeFromFile(const QString& file = QString(), int sortColumn = 0, int sortOrder = 0);
     // "INSERT", "UPDATE" or "DELETE" for one leaf, on the file's present content.
     void UpdateTreeFile(int row, const QString& operation);
+    // Columns 2 and on of a leaf row from its node in the file, which another writer may
+    // have changed since the load; false when the file has no such leaf.
+    bool ReadLeafFromFile(int row);
     void LoadTreeFromFileOld(const QString& file = QString(), int sortColumn = 0, int sortOrder = 0);
     // The same single-leaf change and whole-file write for the older text form.
     void UpdateTreeFileOld(int row, const QString& operation);

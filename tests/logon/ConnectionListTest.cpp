@@ -11,6 +11,7 @@
 #include "controls/treegrid/ucMyGrid3.h"
 #include "logon/SavedPassword.h"
 #include "logon/ucTree.h"
+#include "platform/PopupMenu.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempHome.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -68,6 +71,42 @@ struct ConnectionList : ::testing::Test {
         doc.Initialize(99);
         doc.OpenFromFile(ColorThemes::ConnectionFilePath(), false);
         return doc.ReadNode(QString("/TREE/NODES/NODE[%1]/COL_%2").arg(position).arg(col)).toString();
+    }
+    // The connection file with these leaves, numbered from 1, each as "key|colour|stored".
+    static void WriteConnections(const QStringList& leaves)
+    {
+        const QString path = ColorThemes::ConnectionFilePath();
+        QDir().mkpath(QFileInfo(path).path());
+        QString nodes;
+        for (int i = 0; i < leaves.size(); ++i) {
+            const QStringList f = leaves.at(i).split('|');
+            nodes += QString("<NODE TYPE=\"FILE\" NODE_ID=\"%1\" NODE_LEVEL=\"1\" NODE_VISIBLE=\"True\"><COL_1>%2</COL_1>"
+                             "<COL_2>%3</COL_2><COL_3>%4</COL_3><COL_4>200%5/01/01 00:00:00</COL_4></NODE>")
+                         .arg(i + 1)
+                         .arg(f.at(0), f.at(1), f.at(2))
+                         .arg(9 - i);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write((TreeFile::Declaration() + "<TREE><NODES SELECTED_NODE=\"1\" COLUMNS=\"4\">" + nodes +
+                    "</NODES></TREE>")
+                       .toUtf8());
+    }
+    // The form older files hold: each character plus the user's, in hex, the whole reversed.
+    static QString OldScramble(const QString& pass, const QString& user)
+    {
+        QString hex;
+        for (int i = 0; i < pass.size(); ++i)
+            hex += QString("%1").arg(pass.at(i).unicode() + user.at(i % user.size()).unicode(), 2, 16, QChar('0')).toUpper();
+        std::reverse(hex.begin(), hex.end());
+        return hex;
+    }
+    // The file's time is kept to the second: an older file lets a write now count as a change.
+    static void MoveFileTimeBack()
+    {
+        QFile file(ColorThemes::ConnectionFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
     }
     static int NodeCount()
     {
@@ -233,4 +272,97 @@ TEST_F(ConnectionList, TheShortcutMenuMakesADesktopEntryForTheChosenConnectionOn
     choose("To My Documents");
     EXPECT_TRUE(dialogs.shown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home.Path() + "/Documents/DEMO@DEMO (SQL).desktop"));
+}
+
+TEST_F(ConnectionList, ALogonAfterAWindowColourWasStoredKeepsThatColourInBothViews)
+{
+    const QString kModified = "The tree index has been modified since last refreshed, please refresh again.";
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "tree view" : "table view");
+        const QString sealed = SavedPassword::ScramblePassword("demo", "DEMO");
+        WriteConnections({"DEMO@DEMO|4|" + sealed, "HR@DEMO|0|"});
+        MoveFileTimeBack();
+        GetOrSaveProp("LoginView", tree ? "TREE" : "TABLE", true);
+        form = std::make_unique<LoginForm>();
+        ASSERT_EQ(form->ucLogin1->GridMode(), !tree);
+        // "Set Window Color" on windows of both connections, after the list was loaded.
+        ColorThemes::SaveConnectionColor("DEMO@DEMO", "1");
+        ColorThemes::SaveConnectionColor("HR@DEMO", "5");
+        dialogs.shown.clear();
+
+        form->Login("SqlWin", "DEMO", "demo", "demo", false, nullptr, false);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        EXPECT_EQ(Col(0, 2), "1");
+        EXPECT_EQ(Col(0, 3), sealed);
+        EXPECT_NE(Col(0, 4), "2009/01/01 00:00:00");
+        EXPECT_EQ(Col(1, 2), "5");
+        if (tree) {
+            // The list still holds the other row's old colour: a whole write must wait for a refresh.
+            form->ucLogin1->SortTree();
+            ASSERT_FALSE(dialogs.shown.isEmpty());
+            EXPECT_EQ(dialogs.Last().text, kModified);
+            EXPECT_EQ(Col(1, 2), "5");
+        }
+    }
+}
+
+TEST_F(ConnectionList, AConnectionTheListDoesNotKnowTakesNothingFromTheCurrentRow)
+{
+    WriteConnections({"SCOTT@orcl|3|" + SavedPassword::ScramblePassword("tiger", "SCOTT")});
+    form = std::make_unique<LoginForm>();
+    ASSERT_EQ(form->password->text(), "tiger");
+    struct Case {
+        const char *user, *server, *shownServer, *pass;
+        int colourIndex;
+    };
+    const Case cases[] = {{"HR", "DEMO", "DEMO", "", 0},
+                          {"SCOTT", "DEMO", "DEMO", "", 0},
+                          {"scott", "ORCL", "orcl", "tiger", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + "@" + c.server);
+        form->LoadConnectionInfo(c.user, c.server);
+        EXPECT_EQ(form->username->text().toUpper(), QString(c.user).toUpper());
+        EXPECT_EQ(form->servername->currentText(), c.shownServer);
+        EXPECT_EQ(form->password->text(), c.pass);
+        EXPECT_EQ(form->chkSavePassword->isChecked(), !QString(c.pass).isEmpty());
+        EXPECT_EQ(form->cmbColor->currentIndex(), c.colourIndex);
+    }
+}
+
+TEST_F(ConnectionList, EveryOlderScrambledPasswordIsSealedWhenTheListLoads)
+{
+    for (const bool tree : {false, true}) {
+        SCOPED_TRACE(tree ? "tree view" : "table view");
+        WriteConnections({"SCOTT@orcl|3|" + OldScramble("tiger", "SCOTT"), "hr@DEMO|0|" + OldScramble("hr", "HR")});
+        GetOrSaveProp("LoginView", tree ? "TREE" : "TABLE", true);
+        form = std::make_unique<LoginForm>();
+        ASSERT_EQ(form->ucLogin1->rows(), 2);
+        for (int at : {0, 1})
+            EXPECT_TRUE(SavedPassword::IsProtected(Col(at, 3))) << at << " " << Col(at, 3).toStdString();
+        EXPECT_EQ(SavedPassword::UnscramblePassword(Col(1, 3), "HR"), "hr");
+    }
+}
+
+TEST_F(ConnectionList, TheListMenuOffersTheTreeEntriesOnlyInTheTreeView)
+{
+    struct ChooserReset {
+        ~ChooserReset() { PopupMenu::SetChooser(nullptr); }
+    } reset;
+    QStringList enabled;
+    QString stored;
+    PopupMenu::SetChooser([&](PopupMenu& menu) {
+        enabled.clear();
+        stored = menu.StoredName();
+        for (int i = 1; i <= menu.Count(); ++i)
+            if (menu.ItemAt(i)->enabled && menu.ItemAt(i)->caption != "-")
+                enabled << menu.ItemAt(i)->caption;
+        return menu.IndexForKey("SortFolder");
+    });
+    ASSERT_TRUE(form->ucLogin1->GridMode());
+    EXPECT_EQ(form->ShowListMenu(QPoint(5, 5)), "SortFolder");
+    EXPECT_EQ(stored, "main");
+    EXPECT_EQ(enabled, (QStringList{"Refresh", "Edit", "Delete Folder(s)/Connection(s)"}));
+    form->SetConnectionView(false);
+    form->ShowListMenu(QPoint(5, 5));
+    EXPECT_EQ(enabled.size(), 9);
 }

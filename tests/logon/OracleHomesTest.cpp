@@ -74,3 +74,34 @@ TEST(OracleHomes, OracleOdbcDriversAreFoundInOdbcinst)
     EXPECT_EQ(dialog.lstHomes->topLevelItem(0)->text(2), "(no client library)");
     EXPECT_TRUE(dialog.lbOdbc->text().contains("Oracle (/x/libsqora.so)"));
 }
+
+TEST(OracleHomes, InstantClientsAreFoundThroughTheLoaderSetUpAndThePackagedFolders)
+{
+    QTemporaryDir dir;
+    const QString ic19 = dir.filePath("ic19"), ic23 = dir.filePath("ic23"), packaged = dir.filePath("oracle");
+    Touch(ic19 + "/libclntsh.so.19.1");
+    Touch(ic23 + "/libclntsh.so.23.1");
+    Touch(packaged + "/21/client64/lib/libclntsh.so.21.1");
+    QDir().mkpath(packaged + "/21/client64/bin"); // no client library: not a home
+    QDir().mkpath(dir.filePath("more"));
+    QDir().mkpath(dir.filePath("ld.so.conf.d"));
+    Write(dir.filePath("ld.so.conf"), "# loader\ninclude more/*.conf\n/usr/lib/nothing-here\n");
+    Write(dir.filePath("more/a.conf"), ic23.toUtf8() + "\ninclude " + dir.filePath("ld.so.conf").toUtf8() + "\n");
+    Write(dir.filePath("ld.so.conf.d/oracle.conf"), ic19.toUtf8() + "  # client\n");
+
+    const QStringList homes = OracleHomes::SearchOracleHomes("", "", {ic19}, dir.filePath("ld.so.conf"), packaged);
+    EXPECT_EQ(homes, (QStringList{"LD_LIBRARY_PATH\tic19\t" + ic19, dir.filePath("more/a.conf") + "\tic23\t" + ic23,
+                                  dir.filePath("ld.so.conf.d/oracle.conf") + "\tic19\t" + ic19,
+                                  packaged + "\t21/client64\t" + packaged + "/21/client64/lib"}));
+
+    // One row per home name, case ignored; the first place it was found is shown.
+    frmRegOO4O dialog;
+    dialog.ShowFindings(homes + QStringList{"/etc/oratab\tIC23\t/elsewhere"}, {});
+    QTreeWidgetItem* header = dialog.lstHomes->headerItem();
+    EXPECT_EQ((QStringList{header->text(0), header->text(1), header->text(2), header->text(3)}),
+              (QStringList{"ORACLE_HOME Name", "ORACLE_HOME Path", "Version", "Found in"}));
+    ASSERT_EQ(dialog.lstHomes->topLevelItemCount(), 3);
+    EXPECT_EQ(dialog.lstHomes->topLevelItem(0)->text(3), "LD_LIBRARY_PATH");
+    EXPECT_EQ(dialog.lstHomes->topLevelItem(1)->text(1), ic23);
+    EXPECT_EQ(dialog.lstHomes->topLevelItem(2)->text(2), "21");
+}

@@ -338,3 +338,37 @@ TEST_F(Tree, ScriptLibraryMembers)
     ASSERT_TRUE(recent.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(recent.readAll()).startsWith("a\t7\t"));
 }
+
+TEST_F(Tree, AFileDeletedSinceTheLoadIsNotBroughtBackUntilReloaded)
+{
+    WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b"));
+    Open(false);
+    ASSERT_TRUE(QFile::remove(path));
+    tree.SortTree();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, "The tree index has been modified since last refreshed, please refresh again.");
+
+    // Reloading shows what is on disk, and the next change starts a new file.
+    tree.LoadTreeFromFile();
+    EXPECT_EQ(tree.rows(), 0);
+    tree.InsertLeafNodeAtEnd("c", "");
+    EXPECT_EQ(Names(), (QStringList{"L1:c"}));
+    EXPECT_TRUE(Text().contains("<COL_1>c</COL_1>"));
+    EXPECT_FALSE(Text().contains("<COL_1>a</COL_1>"));
+}
+
+TEST_F(Tree, TheFlatListAddsNoLeafAfterAPartialLoad)
+{
+    // The leaf past the bad node has the number a new leaf would get from the rows loaded.
+    WriteFile(Leaf(1, 1, "a") + "<NODE TYPE=\"FILE\" NODE_ID=\"x\" NODE_LEVEL=\"1\"><COL_1>b</COL_1></NODE>" +
+              Leaf(2, 1, "c"));
+    const QString before = Text();
+    Open(true);
+    ASSERT_EQ(tree.rows(), 1);
+    dialogs.shown.clear();
+    tree.InsertLeafNodeAtEnd("d", "");
+    EXPECT_EQ(Text(), before);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, "The tree index did not load completely; refresh it before making changes.");
+}
