@@ -154,6 +154,7 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     ucWS* ws = w->ActiveWorksheet();
     ws->rtCM1()->SetText("select count(*) from departments");
     ws->rtCM1()->SetSelStart(3);
+    ws->rtCM1()->SetSelLength(0); // the caret alone: the statement around it goes in
     {
         int asked = 0;
         ModalAnswer answer([&](QWidget* w) {
