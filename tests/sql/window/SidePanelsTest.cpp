@@ -5,6 +5,7 @@
 #include "common/ImageLists.h"
 
 #include "common/MainWindowHost.h"
+#include "common/frmYesNo.h"
 #include "controls/editor/dropdown/ucMDropdown.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucDropdown.h"
@@ -27,6 +28,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -187,8 +189,18 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     b.ucMyGridScript->SetRow(1);
 
     // Runs it: the question names it, the worksheet shows the count.
-    dialogs.Answer(Mb::Yes);
-    pane->DoScriptCommand("Run");
+    {
+        QString question;
+        ModalAnswer answer([&](QWidget* d) {
+            auto* box = qobject_cast<frmYesNo*>(d);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Run");
+            question = box->lbText->text();
+            box->cmdYes->click();
+        });
+        pane->DoScriptCommand("Run");
+        EXPECT_EQ(question, "Execute Department count ?");
+    }
     QApplication::processEvents();
     EXPECT_EQ(w->ActiveWorksheet()->ucEditFlex1()->TextMatrix(1, 1), "4");
 
