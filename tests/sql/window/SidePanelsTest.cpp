@@ -14,6 +14,7 @@
 #include "objects/ucObjFm.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
 #include "scripts/frmNewScript.h"
 #include "scripts/ucScriptIdx.h"
 #include "scripts/ucSelTable.h"
@@ -27,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,7 @@ class SidePanels : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QDir().mkpath(ProgramFolder::File("RecentObjects")); // the main window makes it at start-up
         w = new SQLform;
         ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
         w->ResetSQLConnection();
@@ -146,8 +149,11 @@ TEST_F(SidePanels, StatementListJumpsToTheStatement)
     EXPECT_EQ(ws->rtCM1()->SelStart(), list->ItemTag(1).toInt());
     EXPECT_GT(ws->rtCM1()->SelStart(), 0);
 
-    // The lists open down to 2000 above the bottom, or 250 on a low window.
-    EXPECT_EQ(w->ListHeightFor(list), (w->height() * 15 - list->y() * 15 - 2000) / 15);
+    // The lists open down to 2000 twips above the bottom, or 250 on a low window.
+    EXPECT_NEAR(w->ListHeightFor(list), w->height() - list->y() - Twips::ToPixelsY(2000), 1);
+    w->resize(w->width(), list->y() + Twips::ToPixelsY(400));
+    ASSERT_EQ(w->height(), list->y() + Twips::ToPixelsY(400));
+    EXPECT_NEAR(w->ListHeightFor(list), Twips::ToPixelsY(400 - 250), 1);
 }
 
 TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
