@@ -1455,7 +1455,7 @@ void ucWS::WriteExecutionLog(const QString& statement, const QString& result, co
     e.hasVariables = hasVariables;
     if (hasVariables)
         Step([&] {
-            for (int i = 1; i < m_variables->RowCount(); ++i)
+            for (int i = 1; i <= m_variables->RowCount(); ++i)
                 e.variables.append({m_variables->TextMatrix(i, 1), m_variables->TextMatrix(i, 2)});
         });
     Step([&] { ExecutionLog::Write(ProgramFolder::File(QStringLiteral("logs")), e, gLogUnicode == 1); });

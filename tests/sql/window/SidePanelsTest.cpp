@@ -5,6 +5,7 @@
 #include "common/ImageLists.h"
 
 #include "common/MainWindowHost.h"
+#include "common/frmYesNo.h"
 #include "controls/editor/dropdown/ucMDropdown.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucDropdown.h"
@@ -13,6 +14,7 @@
 #include "objects/ucObjFm.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
 #include "scripts/frmNewScript.h"
 #include "scripts/ucScriptIdx.h"
 #include "scripts/ucSelTable.h"
@@ -26,7 +28,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -51,6 +55,7 @@ class SidePanels : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        QDir().mkpath(ProgramFolder::File("RecentObjects")); // the main window makes it at start-up
         w = new SQLform;
         ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
         w->ResetSQLConnection();
@@ -144,8 +149,11 @@ TEST_F(SidePanels, StatementListJumpsToTheStatement)
     EXPECT_EQ(ws->rtCM1()->SelStart(), list->ItemTag(1).toInt());
     EXPECT_GT(ws->rtCM1()->SelStart(), 0);
 
-    // The lists open down to 2000 above the bottom, or 250 on a low window.
-    EXPECT_EQ(w->ListHeightFor(list), (w->height() * 15 - list->y() * 15 - 2000) / 15);
+    // The lists open down to 2000 twips above the bottom, or 250 on a low window.
+    EXPECT_NEAR(w->ListHeightFor(list), w->height() - list->y() - Twips::ToPixelsY(2000), 1);
+    w->resize(w->width(), list->y() + Twips::ToPixelsY(400));
+    ASSERT_EQ(w->height(), list->y() + Twips::ToPixelsY(400));
+    EXPECT_NEAR(w->ListHeightFor(list), Twips::ToPixelsY(400 - 250), 1);
 }
 
 TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
@@ -154,6 +162,7 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     ucWS* ws = w->ActiveWorksheet();
     ws->rtCM1()->SetText("select count(*) from departments");
     ws->rtCM1()->SetSelStart(3);
+    ws->rtCM1()->SetSelLength(0); // the caret alone: the statement around it goes in
     {
         int asked = 0;
         ModalAnswer answer([&](QWidget* w) {
@@ -186,8 +195,18 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     b.ucMyGridScript->SetRow(1);
 
     // Runs it: the question names it, the worksheet shows the count.
-    dialogs.Answer(Mb::Yes);
-    pane->DoScriptCommand("Run");
+    {
+        QString question;
+        ModalAnswer answer([&](QWidget* d) {
+            auto* box = qobject_cast<frmYesNo*>(d);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "Run");
+            question = box->lbText->text();
+            box->cmdYes->click();
+        });
+        pane->DoScriptCommand("Run");
+        EXPECT_EQ(question, "Execute Department count ?");
+    }
     QApplication::processEvents();
     EXPECT_EQ(w->ActiveWorksheet()->ucEditFlex1()->TextMatrix(1, 1), "4");
 

@@ -6,6 +6,7 @@
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "sql/engine/WorksheetEngine.h"
+#include "sql/engine/ucMyVariable.h"
 #include "sql/worksheet/StatisticsTab.h"
 #include "controls/grid/ucMyGrid.h"
 #include "data/grid/ucEditFlex.h"
@@ -143,6 +144,31 @@ TEST_F(ScriptSheet, WriteLogAppendsAnEntryPerStatementWithPasswordsMasked)
     EXPECT_TRUE(log.contains("CONNECT demo/********@DEMO")) << qPrintable(log);
     EXPECT_TRUE(log.contains("-- Result\r\nConnection Failed!")) << qPrintable(log);
     EXPECT_FALSE(log.contains("Secret9"));
+}
+
+TEST_F(ScriptSheet, WriteLogListsEveryBindVariableOfThePanel)
+{
+    gWriteLog = 1;
+    VariableList::Shared().Clear();
+    win.variablesDialog = [](VariableList& l) {
+        for (VariableList::Row& r : l.Rows())
+            r.value = r.name == "LOGONE" ? "7" : "two";
+        return true;
+    };
+    // One variable: the panel's only row is also its last.
+    ws().rtCM1()->SetText("select :logone from dual");
+    ws().RunSQL();
+    EXPECT_EQ(win.panels["RUN"], "Command Success");
+    EXPECT_EQ(ws().ucVariable1()->rows(), "1");
+    EXPECT_TRUE(LogText().contains("select :logone from dual\r\n\r\n-- Variables\r\nLOGONE = 7\r\n\r\n-- Result\r\n"))
+        << qPrintable(LogText());
+
+    QFile::remove(QDir(folder.Path()).filePath("logs/current_log.txt"));
+    ws().rtCM1()->SetText("select :logone, :logtwo from dual");
+    ws().RunSQL();
+    EXPECT_TRUE(LogText().contains("-- Variables\r\nLOGONE = 7\r\nLOGTWO = two\r\n\r\n-- Result\r\n"))
+        << qPrintable(LogText());
+    VariableList::Shared().Clear();
 }
 
 TEST_F(ScriptSheet, DescOpensTheDescribeWindowForAnObjectTheServerKnows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/OraSession.h"
+#include "sql/engine/VariableList.h"
 #include "sql/worksheet/ToolbarButtons.h"
 #include "sql/worksheet/WorksheetWindow.h"
 #include "sql/worksheet/ucWS.h"
@@ -11,6 +12,7 @@
 #include <QToolBar>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -57,6 +59,9 @@ public:
     void SetOutput(bool on, const QString&) override { outputOn = on; }
     OraSessionPtr WindowSession() const override { return session; }
     QWidget* WindowWidget() override { return &widget; }
+    // The user's answer in the variables dialog: fills the values and chooses Run.
+    std::function<bool(VariableList&)> variablesDialog;
+    bool ShowVariablesDialog(VariableList& list) override { return variablesDialog && variablesDialog(list); }
 };
 
 // The window's shared toolbar with the buttons a worksheet touches; "s" buttons keep one
