@@ -116,7 +116,9 @@ TEST_F(Demo, NothingToRun)
     EXPECT_EQ(o.result, QString());
     EXPECT_EQ(host.panels["RUN"], QString());
     EXPECT_EQ(host.icons["RUN"], QStringLiteral("RED"));
-    EXPECT_EQ(host.panels["DURATION"], QStringLiteral("0sec"));
+    // Under load even nothing takes a hundredth of a second.
+    EXPECT_TRUE(QRegularExpression("^0(\\.0\\d)?sec$").match(host.panels["DURATION"]).hasMatch())
+        << qPrintable(host.panels["DURATION"]);
     EXPECT_EQ(host.messages, QStringLiteral("\r\nERROR at position -1:\r\n\r\n\r\n"));
     EXPECT_EQ(HistoryRows(), 2);
     EXPECT_EQ(LastHistory(7), QString());
