@@ -222,7 +222,7 @@ TEST(CompanionLogon, SettingsRules)
          [](LoginForm& f, RecordingDialogs&) {
              EXPECT_EQ(Store().SubKeys(kConnections), QStringList{"NEW@HOST:1521/ORCL"});
              EXPECT_EQ(ConnValue("NEW@HOST:1521/ORCL", "database"), "host:1521/orcl");
-             EXPECT_EQ(Column(f, 0), (QStringList{"new@host:1521/orcl", "NEW@HOST:1521/ORCL"}));
+             ASSERT_EQ(Column(f, 0), (QStringList{"new@host:1521/orcl", "NEW@HOST:1521/ORCL"}));
              EXPECT_EQ(Column(f, 1), (QStringList{"", "HOST:1521/ORCL"}));
              EXPECT_FALSE(f.Connections().At(0).largeIcon);
              EXPECT_TRUE(f.Connections().At(1).largeIcon);

@@ -28,7 +28,7 @@ TEST(QtDialogs, SavingOverAnExistingFileAsksNothingInTheDialog)
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             asked = true;
-            box->reject();
+            box->done(QMessageBox::No);
         } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
             if (accepted) {
                 dialog->reject();
@@ -36,7 +36,7 @@ TEST(QtDialogs, SavingOverAnExistingFileAsksNothingInTheDialog)
             }
             accepted = true;
             dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
         }
     });
     poll.start(10);
