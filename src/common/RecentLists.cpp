@@ -7,6 +7,7 @@
 #include "common/TextTrim.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/LocaleInfo.h"
 #include "platform/TextCodec.h"
 #include "platform/WaitCursor.h"
 
@@ -159,14 +160,7 @@ void RecentLists::SaveDropdownRecentFile(const QString& path, const QString& tex
 
 QString RecentLists::Today()
 {
-    // The separator of the user's short date format, "/" when it has none.
-    const QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
-    QChar sep = QLatin1Char('/');
-    for (QChar c : format)
-        if (!c.isLetter() && !c.isSpace() && c != QLatin1Char('\'')) {
-            sep = c;
-            break;
-        }
+    const QChar sep = LocaleDateSeparator();
     const QDate d = QDate::currentDate();
     auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
     return QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')) + sep + two(d.month()) + sep + two(d.day());
@@ -183,7 +177,8 @@ void RecentLists::SplitRecentEntry(const QString& line, QString& name, QString& 
         date = TrimSpaces(f[2]);
 }
 
-void RecentLists::AddRecentObjectEntry(const QString& path, const QString& name, const QString& type)
+void RecentLists::AddRecentObjectEntry(const QString& path, const QString& name, const QString& type,
+                                       Qt::CaseSensitivity nameCase)
 {
     if (path.isEmpty()) {
         MsgBox(kNoPath);
@@ -204,7 +199,7 @@ void RecentLists::AddRecentObjectEntry(const QString& path, const QString& name,
         if (n.isEmpty())
             continue;
         ++held;
-        if (n == name && t.compare(type, Qt::CaseInsensitive) == 0)
+        if (n.compare(name, nameCase) == 0 && t.compare(type, Qt::CaseInsensitive) == 0)
             continue;
         out << n + tab + t + tab + d;
     }

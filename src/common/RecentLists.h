@@ -32,8 +32,10 @@ public:
     static void SaveDropdownRecentFile(const QString& path, const QString& text, int max);
 
     // Records name and type as the newest entry, dated today (YYYY/MM/DD with the user's
-    // date separator); an earlier entry of the same name and type goes.
-    static void AddRecentObjectEntry(const QString& path, const QString& name, const QString& type);
+    // date separator); an earlier entry of the same name and type (type case ignored, name
+    // compared by nameCase) goes.
+    static void AddRecentObjectEntry(const QString& path, const QString& name, const QString& type,
+                                     Qt::CaseSensitivity nameCase = Qt::CaseInsensitive);
     // Fields missing from the line leave the outputs as they were.
     static void SplitRecentEntry(const QString& line, QString& name, QString& type, QString& date);
     // One item per entry (text and tool tip the name; columns 1 and 2 type and date unless

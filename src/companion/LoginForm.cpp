@@ -384,39 +384,51 @@ void LoginForm::AddConnection()
     if (username->text().isEmpty())
         return;
     const QString text = username->text().trimmed() + QLatin1Char('@') + servername->currentText().trimmed();
+    const QString mark = LogonMark(QDateTime::currentDateTime());
     int row = m_list.FindText(text);
-    // The stored connection's own row takes the mark, so the list never shows one
-    // connection twice.
-    if (row < 0)
-        row = StoreConnection();
     if (row >= 0) {
-        m_list.At(row).logonMark = LogonMark(QDateTime::currentDateTime());
+        m_list.At(row).logonMark = mark;
         RefillList(row);
+        return;
     }
+    // The text as typed, so typing it again this run finds the row and stores nothing.
+    ConnectionList::Row typed;
+    typed.cells[ConnectionList::Name] = text;
+    typed.largeIcon = false;
+    typed.logonMark = mark;
+    row = m_list.Append(typed);
+    RefillList(row);
+    AddRegConnection();
 }
 
-void LoginForm::AddRegConnection() { StoreConnection(); }
-
-int LoginForm::StoreConnection()
+void LoginForm::AddRegConnection()
 {
     SavedConnections::Store(username->text(), servername->currentText(), combGroup->currentText(),
                             combType->currentText(), QDateTime::currentDateTime());
-    return UpdateConnectionItem();
+    UpdateConnectionItem();
 }
 
-int LoginForm::UpdateConnectionItem()
+void LoginForm::UpdateConnectionItem()
 {
     const QString user = username->text().trimmed().toUpper();
     const QString server = servername->currentText().trimmed().toUpper();
     const QString group = combGroup->currentText().trimmed().toUpper();
     const QString type = combType->currentText().trimmed().toUpper();
     if (user.isEmpty())
-        return -1;
-    // The row of the key just written comes first: a row loaded from the store holds the
-    // texts as once typed, which the upper-cased ones need not match.
-    int row = m_list.FindText(SavedConnections::KeyName(username->text(), servername->currentText()));
-    if (row < 0)
-        row = m_list.FindConnection(server, user);
+        return;
+    int row = m_list.FindConnection(server, user);
+    // A row already named by the stored key is that connection's row, refreshed rather than
+    // listed a second time (loaded columns hold the texts as once typed, a typed row none).
+    if (row < 0) {
+        row = m_list.FindText(SavedConnections::KeyName(username->text(), servername->currentText()));
+        if (row >= 0) {
+            ConnectionList::Row& named = m_list.At(row);
+            if (named.cells[ConnectionList::Database].isEmpty() && named.cells[ConnectionList::Username].isEmpty()) {
+                named.cells[ConnectionList::Database] = server;
+                named.cells[ConnectionList::Username] = user;
+            }
+        }
+    }
     if (row < 0) {
         ConnectionList::Row added;
         added.cells[ConnectionList::Name] = user + QLatin1Char('@') + server;
@@ -427,7 +439,6 @@ int LoginForm::UpdateConnectionItem()
     m_list.At(row).cells[ConnectionList::Group] = group;
     m_list.At(row).cells[ConnectionList::Type] = type;
     RefillList(row);
-    return row;
 }
 
 void LoginForm::Toolbar2Click(const QString& key)

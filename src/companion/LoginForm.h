@@ -117,10 +117,8 @@ private:
     void SetView(int view);
     void RefillList(int selected);
     void ShowSortIcons();
-    // Stores the typed connection; returns UpdateConnectionItem's row.
-    int StoreConnection();
-    // The row of the typed connection, updated or added; -1 without a user.
-    int UpdateConnectionItem();
+    // Sets Group and Type on the row listing the typed user and server, added when none does.
+    void UpdateConnectionItem();
     static void SortComboList(QComboBox* combo);
 
     ConnectionList m_list;

@@ -1,6 +1,7 @@
 #include "companion/SavedConnections.h"
 
 #include "common/SetVal.h"
+#include "platform/LocaleInfo.h"
 #include "platform/RegistryStore.h"
 
 namespace {
@@ -31,8 +32,10 @@ QString SavedConnections::LastDatabase() { return Setting("last_database"); }
 
 int SavedConnections::ViewFromText(const QString& text)
 {
-    const std::optional<int> v = Number(text);
-    return v && *v != 0 ? 3 : 0;
+    // Any number but zero, a fraction too, is report view.
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok && v != 0 ? 3 : 0;
 }
 
 int SavedConnections::View() { return ViewFromText(Setting("login_view")); }
@@ -98,5 +101,8 @@ bool SavedConnections::Delete(const QString& name)
 
 QString SavedConnections::LastLoginText(const QDateTime& when)
 {
-    return when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
+    const QString d = LocaleDateSeparator();
+    const QString t = LocaleTimeSeparator();
+    return when.toString(QStringLiteral("yyyy") + d + QStringLiteral("MM") + d + QStringLiteral("dd HH") + t
+                         + QStringLiteral("mm") + t + QStringLiteral("ss"));
 }

@@ -764,7 +764,8 @@ void ucObjFm::OnRowActivated()
         return;
     sObject = m_model->Row(cur.row()).name;
     UpdateDesc();
-    RecentLists::AddRecentObjectEntry(m_recentFile, sObject, GetObjectTypeName(m_kind));
+    // "EMP" and "Emp" are two quoted objects, each with its own entry.
+    RecentLists::AddRecentObjectEntry(m_recentFile, sObject, GetObjectTypeName(m_kind), Qt::CaseSensitive);
 }
 
 bool ucObjFm::eventFilter(QObject* watched, QEvent* event)

@@ -97,7 +97,9 @@ QString QtDialogs::SaveFileName(const QString& title, const QString& path, const
     QString selected = filterIndex && *filterIndex >= 1 && *filterIndex <= filters.size() ? filters[*filterIndex - 1]
                                                                                             : QString();
     NormalCursor pointer;
-    QString f = QFileDialog::getSaveFileName(Owner(parent), title, path, filters.join(QStringLiteral(";;")), &selected);
+    // Every caller asks about an existing file itself, so the dialog must not ask first.
+    QString f = QFileDialog::getSaveFileName(Owner(parent), title, path, filters.join(QStringLiteral(";;")), &selected,
+                                             QFileDialog::DontConfirmOverwrite);
     if (filterIndex && !f.isEmpty())
         *filterIndex = FilterIndexOf(filters, selected);
     return f;

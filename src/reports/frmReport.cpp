@@ -358,6 +358,7 @@ void frmReport::ChooseNoReport()
     Frame1->ResetPara();
     Frame1->hide();
     ListView1->clearSelection();
+    setWindowTitle(QStringLiteral("Sondrel - ") + username + QLatin1Char('@') + servername);
 }
 
 QStringList frmReport::FillComboFromQuery(const QString& query)
@@ -427,7 +428,7 @@ QString frmReport::SaveName(const QString& title)
 
 void frmReport::SavePage()
 {
-    if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
+    if (m_pageFile.isEmpty())
         return;
     const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
                              + SaveName(RptTitle);
@@ -465,14 +466,14 @@ void frmReport::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("save")) {
         SavePage();
     } else if (key == QLatin1String("print")) {
-        if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
+        if (m_pageFile.isEmpty())
             return;
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             WebBrowser1->document()->print(&printer);
     } else if (key == QLatin1String("preview")) {
-        if (m_pageFile.isEmpty() || WebBrowser1->isHidden())
+        if (m_pageFile.isEmpty())
             return;
         QPrintPreviewDialog preview(this);
         connect(&preview, &QPrintPreviewDialog::paintRequested, this,

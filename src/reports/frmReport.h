@@ -55,6 +55,8 @@ public:
     void LoadReportList(int tab);
     // Prepares the parameter panel of a report; a failure is shown and leaves no report chosen.
     void LoadReport(const QString& lTitle, const QString& lRpt);
+    // No report chosen, as after a failed load: empty panel, no selection, the connection's caption.
+    void ChooseNoReport();
     // The first column of every row of a query; a failing query gives the rows read so far.
     QStringList FillComboFromQuery(const QString& query);
 
@@ -106,7 +108,6 @@ private:
     void Layout();
     void SortList();
     void SizeColumns();
-    void ChooseNoReport();
     companion::LoginForm& Logon();
     void Unload();
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kForbidden = QStringLiteral(" \"'+-)(*&^%$#@!~/?><.{}[]|\\:;,=");
+const QString kForbidden = QStringLiteral(" +-)(*&^%$#@!~\"'/?><.{}[]|\\:;,=");
 
 // Also a CR, which would read back as LF, and in an attribute TAB, which would read back as
 // a blank. A character that XML cannot hold at all (NUL and the other control characters)
@@ -86,6 +86,8 @@ bool WriteScriptFile(qint32 number, const QString& text)
     QDir().mkpath(GetScriptFolder());
     return WriteTextFile(GetScriptFile(number), text);
 }
+
+QString ScriptNameReservedChars() { return kForbidden; }
 
 bool IsScriptName(const QString& text)
 {

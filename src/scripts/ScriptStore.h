@@ -17,6 +17,8 @@ QString GetScriptText(qint32 number, bool* ok = nullptr);
 // Replaces the script's file with the text, through a temporary file; false after a message.
 bool WriteScriptFile(qint32 number, const QString& text);
 
+// The characters a script name used as a keyword may not hold, in the order they are listed.
+QString ScriptNameReservedChars();
 // True for the empty text and for a text without a blank or ASCII punctuation other than
 // "_" and "`": such a name doubles as an editor keyword.
 bool IsScriptName(const QString& text);

@@ -12,13 +12,6 @@
 #include <QPushButton>
 #include <QTabBar>
 
-namespace {
-
-// The blank is named on the line before.
-const char* kReserved = "+ - ) ( * & ^ % $ # @ ! ~ \" ' / ? > < . { } [ ] | \\ : ; , =";
-
-} // namespace
-
 frmNewScript* frmNewScript::Get()
 {
     static frmNewScript* instance = nullptr;
@@ -135,7 +128,7 @@ void frmNewScript::Create()
     if (bRazudAriv && !IsScriptName(name)) {
         Dialogs::Get().MsgBox(QStringLiteral("Invalid RazudAriv Name!\r\n"
                                              "The name must not contains space and the following charachters:\r\n") +
-                                  QString::fromLatin1(kReserved),
+                                  ScriptNameReservedChars(),
                               Mb::OKOnly, QString(), this);
         txtName->setFocus();
         return;

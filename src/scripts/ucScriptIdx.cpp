@@ -247,6 +247,14 @@ bool ucScriptIdx::CheckWritable()
     return false;
 }
 
+bool ucScriptIdx::WriteRefused()
+{
+    if (CheckWritable())
+        return false;
+    emit AfterScriptSave();
+    return true;
+}
+
 bool ucScriptIdx::WriteTree()
 {
     bool written = false;
@@ -320,13 +328,16 @@ bool ucScriptIdx::NewScript(const QString& pName, const QString& pSQL, int pAddI
                 if (Dialogs::Get().MsgBox(pName + QStringLiteral(" already exists.\r\nOverwrite it?"), Mb::YesNo,
                                           QString(), this) != Mb::Yes)
                     return false;
+                // The number may since have gone to another script of another browser.
+                if (!CheckWritable())
+                    return false;
                 return WriteScriptFile(ScriptID(r), pSQL);
             }
         }
         if (pName.isEmpty())
             return false;
         // A tree that another writer has changed since is refused before anything is made.
-        if (ucMyGridScript->QuenlowTreeMode() && !CheckWritable())
+        if (ucMyGridScript->QuenlowTreeMode() && WriteRefused())
             return false;
         // The number comes from the disk, so two browsers never hand out the same one.
         const qint32 id = ReserveScriptNumber();
@@ -448,7 +459,7 @@ void ucScriptIdx::RemoveNode(int row, bool pSaveAfterDelete)
         if (row <= 0 || row > g->rows())
             return;
         // Files go only when the index that names them can be rewritten without them.
-        if (pSaveAfterDelete && g->QuenlowTreeMode() && !CheckWritable())
+        if (pSaveAfterDelete && g->QuenlowTreeMode() && WriteRefused())
             return;
         const int last = g->RowIsLeafNode(row) ? row : g->GetLastChildIdx(row);
         for (int r = row; r <= last; ++r)
@@ -467,7 +478,7 @@ void ucScriptIdx::RemoveSelectedNodes()
     try {
         ucMyGrid3* g = ucMyGridScript;
         if (g->QuenlowTreeMode()) {
-            if (!CheckWritable())
+            if (WriteRefused())
                 return;
             for (int r = g->rows(); r >= 1; --r)
                 if (r <= g->rows() && RowSelected(r))

@@ -106,6 +106,9 @@ private:
     bool WriteTree();
     // Tells the user and answers false when a full write would be refused.
     bool CheckWritable();
+    // CheckWritable before a full write; a refusal still raises AfterScriptSave, as a
+    // refused save does.
+    bool WriteRefused();
     int AddTreeNode(const QString& name, int anchor, bool script, qint32 id, bool* saved);
     int AddTopLevelNode(const QString& name, bool script, qint32 id);
     void FillNewRow(int row, const QString& name, bool script, qint32 id, int level);

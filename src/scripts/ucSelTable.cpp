@@ -27,7 +27,6 @@
 namespace {
 
 const QString kToolbarList = QStringLiteral("ilucObjToolbar");
-constexpr int kNamesShown = 15;
 
 QIcon ToolbarIcon(const QString& key)
 {
@@ -305,23 +304,19 @@ void ucSelTable::NewScriptInPlace()
 
 QString ucSelTable::RunQuestion() const
 {
+    // Only what GetSQL will run: a selected script with a file that holds text.
     QStringList names;
     for (int r = 1; r <= ucScriptIdx1->rows(); ++r) {
         if (!ucScriptIdx1->RowSelected(r))
             continue;
         const QString f = ucScriptIdx1->GetSQLFilename(r);
-        if (!f.isEmpty() && QFile::exists(f))
+        if (!f.isEmpty() && QFile::exists(f) && !GetScriptText(ucScriptIdx1->ScriptID(r)).isEmpty())
             names << ucScriptIdx1->TextMatrix(r, 1);
     }
     if (names.size() <= 1)
         return QStringLiteral("Execute ") + (names.isEmpty() ? ucScriptIdx1->Text() : names.first()) +
                QStringLiteral(" ?");
-    QString q = QStringLiteral("Execute these %1 scripts ?").arg(names.size());
-    for (int i = 0; i < names.size() && i < kNamesShown; ++i)
-        q += QStringLiteral("\r\n") + names.at(i);
-    if (names.size() > kNamesShown)
-        q += QStringLiteral("\r\n... and %1 more").arg(names.size() - kNamesShown);
-    return q;
+    return QStringLiteral("Execute these %1 scripts ?\r\n").arg(names.size()) + names.join(QStringLiteral("\r\n"));
 }
 
 void ucSelTable::RunSelectedScript()

@@ -120,7 +120,7 @@ TEST(CompanionColors, WhichThemeAWindowTakes)
     }
 }
 
-TEST(CompanionColors, EachKindIsColouredOrKeptAsThePartSays)
+TEST(CompanionColors, EachKindIsColouredOrKept)
 {
     CompanionColors::InitColorThemes();
     EXPECT_EQ(gThemeBackColorSel[0], OleColor::Highlight);

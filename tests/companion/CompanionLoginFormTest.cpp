@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -133,6 +134,8 @@ TEST(CompanionLogon, SettingsRules)
              EXPECT_EQ(f.View(), 3);
              EXPECT_EQ(f.ListView1->currentWidget(), f.lvReport);
          }},
+        {"login_view 2.5", [] { Store().SetValue(kTvk, "login_view", "2.5"); }, none,
+         [](LoginForm& f, RecordingDialogs&) { EXPECT_EQ(f.View(), 3); }},
         {"login_view x", [] { Store().SetValue(kTvk, "login_view", "x"); }, none,
          [](LoginForm& f, RecordingDialogs&) { EXPECT_EQ(f.View(), 0); }},
         {"view buttons store 0 and 3", [] {},
@@ -168,7 +171,7 @@ TEST(CompanionLogon, SettingsRules)
          },
          none,
          [](LoginForm& f, RecordingDialogs&) { EXPECT_EQ(Column(f, 0), (QStringList{"A@C", "B@A"})); }},
-        {"app/test over a saved APP@TEST is stored again",
+        {"app/test over a saved APP@TEST is stored again, once a run",
          [] { SaveConnection("APP@TEST", "TEST", "APP", "G1", "T1"); },
          [](LoginForm& f, RecordingDialogs&) {
              Type(f, "app", "test");
@@ -182,9 +185,21 @@ TEST(CompanionLogon, SettingsRules)
              EXPECT_EQ(ConnValue("APP@TEST", "database"), "test");
              EXPECT_NE(ConnValue("APP@TEST", "last_login"), "2024/01/02 03:04:05");
              EXPECT_EQ(Store().SubKeys(kConnections), QStringList{"APP@TEST"});
-             // The saved row takes the mark; the list does not show the connection twice.
-             EXPECT_EQ(f.Connections().Count(), 1);
-             EXPECT_FALSE(f.Connections().At(0).logonMark.isEmpty());
+             // The typed text gets a row of its own, small icon only, with the mark.
+             ASSERT_EQ(Column(f, 0), (QStringList{"APP@TEST", "app@test"}));
+             EXPECT_TRUE(f.Connections().At(0).largeIcon);
+             EXPECT_FALSE(f.Connections().At(1).largeIcon);
+             EXPECT_TRUE(f.Connections().At(0).logonMark.isEmpty());
+             EXPECT_FALSE(f.Connections().At(1).logonMark.isEmpty());
+             EXPECT_EQ(f.lvIcons->item(1)->text(), "app@test");
+             // Typed again, it matches that row: nothing is stored.
+             Store().SetValue(kConnections + "\\APP@TEST", "last_login", "2024/01/02 03:04:05");
+             Store().SetValue(kTvk, "last_username", "");
+             Type(f, "app", "test");
+             f.ConnectClick();
+             EXPECT_EQ(ConnValue("APP@TEST", "last_login"), "2024/01/02 03:04:05");
+             EXPECT_EQ(Setting("last_username"), "");
+             EXPECT_EQ(f.Connections().Count(), 2);
          }},
         {"APP/TEST over a saved APP@TEST stores nothing",
          [] { SaveConnection("APP@TEST", "TEST", "APP"); },
@@ -196,9 +211,10 @@ TEST(CompanionLogon, SettingsRules)
              EXPECT_EQ(f.rtn, 1);
              EXPECT_EQ(Setting("last_username"), "");
              EXPECT_EQ(ConnValue("APP@TEST", "last_login"), "2024/01/02 03:04:05");
+             EXPECT_EQ(f.Connections().Count(), 1);
              EXPECT_FALSE(f.Connections().At(0).logonMark.isEmpty());
          }},
-        {"a new connection is listed once, its server with a slash in one key", [] {},
+        {"a new connection: its typed row, then its stored row, a slash staying in one key", [] {},
          [](LoginForm& f, RecordingDialogs&) {
              Type(f, "new", "host:1521/orcl");
              f.ConnectClick();
@@ -206,8 +222,36 @@ TEST(CompanionLogon, SettingsRules)
          [](LoginForm& f, RecordingDialogs&) {
              EXPECT_EQ(Store().SubKeys(kConnections), QStringList{"NEW@HOST:1521/ORCL"});
              EXPECT_EQ(ConnValue("NEW@HOST:1521/ORCL", "database"), "host:1521/orcl");
-             EXPECT_EQ(Column(f, 0), QStringList{"NEW@HOST:1521/ORCL"});
-             EXPECT_EQ(Column(f, 1), QStringList{"HOST:1521/ORCL"});
+             ASSERT_EQ(Column(f, 0), (QStringList{"new@host:1521/orcl", "NEW@HOST:1521/ORCL"}));
+             EXPECT_EQ(Column(f, 1), (QStringList{"", "HOST:1521/ORCL"}));
+             EXPECT_FALSE(f.Connections().At(0).largeIcon);
+             EXPECT_TRUE(f.Connections().At(1).largeIcon);
+         }},
+        {"a new connection typed as its key is listed once", [] {},
+         [](LoginForm& f, RecordingDialogs&) {
+             Type(f, "NEW", "DB");
+             f.combGroup->setEditText("g");
+             f.ConnectClick();
+         },
+         [](LoginForm& f, RecordingDialogs&) {
+             EXPECT_EQ(Store().SubKeys(kConnections), QStringList{"NEW@DB"});
+             ASSERT_EQ(Column(f, 0), QStringList{"NEW@DB"});
+             EXPECT_EQ(Column(f, 1), QStringList{"DB"});
+             EXPECT_EQ(Column(f, 3), QStringList{"G"});
+             EXPECT_FALSE(f.Connections().At(0).largeIcon);
+             EXPECT_FALSE(f.Connections().At(0).logonMark.isEmpty());
+         }},
+        {"save refreshes a loaded row whose columns hold the typed texts",
+         [] { SaveConnection("SCOTT@ORCL", "orcl", "scott", "G1"); },
+         [](LoginForm& f, RecordingDialogs&) {
+             Type(f, "scott", "orcl");
+             f.combGroup->setEditText("g2");
+             f.Toolbar2Click("save");
+         },
+         [](LoginForm& f, RecordingDialogs&) {
+             EXPECT_EQ(ConnValue("SCOTT@ORCL", "group"), "G2");
+             ASSERT_EQ(Column(f, 0), QStringList{"SCOTT@ORCL"});
+             EXPECT_EQ(Column(f, 3), QStringList{"G2"});
          }},
         {"blanks around group and user", [] {},
          [](LoginForm& f, RecordingDialogs&) {
@@ -292,6 +336,26 @@ TEST(CompanionLogon, SettingsRules)
     }
 }
 
+TEST(CompanionLogon, LastLoginTakesTheLocalesSeparators)
+{
+    const QLocale before;
+    const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
+    const struct {
+        QLocale locale;
+        const char* text;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "2024/01/02 03:04:05"},
+        {QLocale(QLocale::German, QLocale::Germany), "2024.01.02 03:04:05"},
+        {QLocale(QLocale::Finnish, QLocale::Finland), "2024.01.02 03.04.05"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(SavedConnections::LastLoginText(when), c.text);
+    }
+    QLocale::setDefault(before);
+}
+
 TEST(CompanionLogon, HeaderClicksFlipTheOrderAndAreStored)
 {
     SaveConnection("A@B", "B", "A");
@@ -342,7 +406,8 @@ TEST(CompanionLogon, ConnectCancelAndCloseBoxResults)
     QTimer::singleShot(0, &f, [&] { QTest::mouseClick(f.cmdCancel, Qt::LeftButton); });
     f.exec();
     EXPECT_EQ(f.rtn, 0);
-    EXPECT_EQ(f.Connections().Count(), 1);
+    // The typed row and the stored connection's row.
+    EXPECT_EQ(Column(f, 0), (QStringList{"scott@Orcl db", "SCOTT@ORCL DB"}));
 
     f.rtn = 1;
     QTimer::singleShot(0, &f, [&] { f.close(); });
@@ -367,8 +432,9 @@ TEST(CompanionLogon, EnterInEachBoxConnects)
         EXPECT_EQ(f.gUsername, "DEMO");
         EXPECT_EQ(f.gPassword, "pw");
         EXPECT_FALSE(f.isVisible());
-        // One press, one connection: Enter is not taken by a button as well.
-        EXPECT_EQ(f.Connections().Count(), 1);
+        // One press, one connection (a second would have taken the emptied password above):
+        // the typed row and the stored connection's row.
+        EXPECT_EQ(Column(f, 0), (QStringList{box == 0 ? "demo@DEMO" : "DEMO@DEMO", box == 0 ? "DEMO@DEMO" : "demo@DEMO"}));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -149,6 +150,21 @@ TEST_F(ScriptedReport, TabsListTheirReportsSortedAndKeepTheChosenReport)
             EXPECT_EQ(w.TabStrip1->tabIcon(i).pixmap(16).toImage() == chosen, i == tab);
     }
     EXPECT_TRUE(driver->Statements().isEmpty());
+}
+
+TEST_F(ScriptedReport, AReportThatFailsToLoadLeavesNoReportInTheCaption)
+{
+    QTreeWidgetItem* table = Item(w, "Table and Column Information");
+    ASSERT_TRUE(table);
+    w.ListView1->setCurrentItem(table);
+    w.ListClick(table);
+    EXPECT_EQ(w.windowTitle(), "Sondrel [scott@SCRIPT] - Table and Column Information");
+    w.ChooseNoReport();
+    EXPECT_EQ(w.windowTitle(), "Sondrel - scott@SCRIPT");
+    EXPECT_TRUE(w.rpt.isEmpty());
+    EXPECT_TRUE(w.RptTitle.isEmpty());
+    EXPECT_TRUE(w.Frame1->isHidden());
+    EXPECT_TRUE(w.ListView1->selectedItems().isEmpty());
 }
 
 TEST_F(ScriptedReport, HeaderClicksFlipTheOrder)
@@ -303,6 +319,23 @@ TEST(ReportSave, ProposesTheReportsNameAndAsksBeforeReplacing)
     ASSERT_TRUE(check.open(QIODevice::ReadOnly));
     EXPECT_EQ(check.readAll(), "<html><body>page</body></html>");
     check.close();
+
+    // Back to the list: the page is hidden but still there, so save and preview still act on it.
+    w.ToolbarClick("select");
+    EXPECT_TRUE(w.WebBrowser1->isHidden());
+    dialogs.shown.clear();
+    w.ToolbarClick("save"); // the unscripted dialog is cancelled
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.shown[0].kind, "save");
+    QString previewed;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            previewed = modal->metaObject()->className();
+            modal->close();
+        }
+    });
+    w.ToolbarClick("preview");
+    EXPECT_EQ(previewed, "QPrintPreviewDialog");
 
     w.close();
     EXPECT_FALSE(QFile::exists(page));

@@ -209,6 +209,8 @@ TEST_F(ScriptBrowser, TwoBrowsersOnOneLibrary)
 
     // Every full write of the outdated tree is refused until it is loaded again, and no
     // new script file is left behind by a refused add.
+    int saves = 0;
+    QObject::connect(&first, &ucScriptIdx::AfterScriptSave, [&] { ++saves; });
     const QStringList files = QDir(GetScriptFolder()).entryList({"*.sql"});
     EXPECT_FALSE(first.NewScript("FromFirst", "c"));
     EXPECT_EQ(QDir(GetScriptFolder()).entryList({"*.sql"}), files);
@@ -217,6 +219,7 @@ TEST_F(ScriptBrowser, TwoBrowsersOnOneLibrary)
     first.RemoveNode(1);
     EXPECT_TRUE(QFile::exists(GetScriptFile(first.ScriptID(1)))) << "no file deleted under a refused write";
     ASSERT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(saves, 3) << "a refused write still tells the host";
     for (const auto& s : dialogs.shown)
         EXPECT_EQ(s.text, "The Script Library index has been modified since last refreshed, please refresh again.");
     EXPECT_TRUE(first.MustReload());
@@ -229,6 +232,34 @@ TEST_F(ScriptBrowser, TwoBrowsersOnOneLibrary)
     EXPECT_GT(first.ScriptID(first.Row()), secondId);
     EXPECT_EQ(GetScriptText(secondId), "b");
     EXPECT_EQ(IndexOnDisk(), QStringList({"Shared/1/S", "FromSecond/1/S", "FromFirst/1/S"}));
+}
+
+// The number of a script named in a stale tree may since belong to another script.
+TEST_F(ScriptBrowser, AnOverwriteByNameInAStaleTreeIsRefused)
+{
+    ucScriptIdx first, second;
+    first.LoadScript();
+    ASSERT_TRUE(first.NewScript("Old", "a", 0));
+    const qint32 oldId = first.ScriptID(first.Row());
+    second.LoadScript();
+    second.RemoveNode(1);
+    ASSERT_TRUE(second.NewScript("Other", "b", 0));
+    ASSERT_EQ(second.ScriptID(second.Row()), oldId) << "the freed number is handed out again";
+    dialogs.shown.clear();
+
+    dialogs.Answer(int(Mb::Yes));
+    EXPECT_FALSE(first.NewScript("Old", "overwritten", 0));
+    EXPECT_EQ(GetScriptText(oldId), "b");
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].text, "Old already exists.\r\nOverwrite it?");
+    EXPECT_EQ(dialogs.shown[1].text,
+              "The Script Library index has been modified since last refreshed, please refresh again.");
+
+    // Once reloaded the name is gone, so the same call adds a script of its own.
+    first.LoadScript();
+    ASSERT_TRUE(first.NewScript("Old", "new", 0));
+    EXPECT_EQ(GetScriptText(oldId), "b");
+    EXPECT_EQ(GetScriptText(first.ScriptID(first.Row())), "new");
 }
 
 TEST_F(ScriptBrowser, SearchList)
@@ -365,6 +396,23 @@ TEST_F(ScriptBrowser, PaneGetSqlAndRunQuestion)
     EXPECT_EQ(pane.RunQuestion(), "Execute these 2 scripts ?\r\nA\r\nB");
     SelectRows(b, {2});
     EXPECT_EQ(pane.RunQuestion(), "Execute B ?");
+    // The empty and the missing script run nothing, so they are not named.
+    SelectRows(b, {1, 2, 3, 4});
+    EXPECT_EQ(pane.RunQuestion(), "Execute these 2 scripts ?\r\nA\r\nB");
+    // However many there are, each is named.
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(b.NewScript(QString("S%1").arg(i), "x", 0));
+    QList<int> rows{RowOf(b, "A"), RowOf(b, "B")};
+    for (int i = 1; i <= 20; ++i)
+        rows << RowOf(b, QString("S%1").arg(i));
+    ASSERT_FALSE(rows.contains(0));
+    std::sort(rows.begin(), rows.end());
+    QString expected = "Execute these 22 scripts ?";
+    for (int r : rows)
+        expected += "\r\n" + b.TextMatrix(r, 1);
+    SelectRows(b, rows);
+    EXPECT_EQ(pane.RunQuestion(), expected);
+    SelectRows(b, {RowOf(b, "B")});
 
     QStringList actions;
     QObject::connect(&pane, &ucSelTable::ButtonAction, [&](const QString& k) { actions << k; });
@@ -493,7 +541,9 @@ TEST_F(ScriptBrowser, NewScriptDialogAddsAndChecksRazudArivNames)
 
     dlg.txtName->setText("sales by region");
     dlg.Create();
-    EXPECT_TRUE(dialogs.Last().text.startsWith("Invalid RazudAriv Name!\r\n"));
+    EXPECT_EQ(dialogs.Last().text, "Invalid RazudAriv Name!\r\n"
+                                   "The name must not contains space and the following charachters:\r\n"
+                                   " +-)(*&^%$#@!~\"'/?><.{}[]|\\:;,=");
     EXPECT_EQ(dlg.ucScriptIdx1->rows(), 1);
 
     dlg.txtName->setText("  sales_by_region ");

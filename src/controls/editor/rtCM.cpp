@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "common/ToolTipText.h"
+#include "ora/core/OraError.h"
 #include "controls/editor/ZareZav.h"
 #include "controls/editor/frmCountAll.h"
 #include "controls/sqltext/TextStatistics.h"
@@ -748,19 +749,27 @@ QString rtCM::GetLibSQL(const QString& sql)
 
 void rtCM::ReplaceLibaryKeyword()
 {
-    CodeMax1->ExecuteCommand(CodeMax::CmdSelectWord);
-    const QString w = SelText();
-    if (w.contains(u' '))
-        return;
-    const qint32 id = FindLibraryKeyword(w);
-    const QString s = id < 0 ? QString() : GetScriptText(id);
-    if (s.isEmpty()) {
-        Dialogs::Get().MsgBox(QStringLiteral("RazudAriv '") + w + QStringLiteral("' not found!"), Mb::OKOnly);
-        return;
+    try {
+        CodeMax1->ExecuteCommand(CodeMax::CmdSelectWord);
+        const QString w = SelText();
+        if (w.contains(u' '))
+            return;
+        const qint32 id = FindLibraryKeyword(w);
+        bool read = true;
+        const QString s = id < 0 ? QString() : GetScriptText(id, &read);
+        // An unreadable script was reported with its reason; it is not "not found".
+        if (!read)
+            return;
+        if (s.isEmpty()) {
+            Dialogs::Get().MsgBox(QStringLiteral("RazudAriv '") + w + QStringLiteral("' not found!"), Mb::OKOnly);
+            return;
+        }
+        const int start = SelStart();
+        SetSelText(s);
+        CodeMax1->SetSelection(start + int(s.size()), start);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly);
     }
-    const int start = SelStart();
-    SetSelText(s);
-    CodeMax1->SetSelection(start + int(s.size()), start);
 }
 
 void rtCM::OnToolTip(int line, int column, QString& tip)

@@ -213,10 +213,8 @@ void ucPropGeneral::LoadProp()
                  {chkAutoCommit, "autocommit", "0"},        {chkMultiLineTab, "ObjectMultiRow", "1"},
                  {chkTitleColor, "TitleHighlight", "1"},    {chkRowColor, "RowColorEnabled", "1"},
                  {chkRowHighlight, "RowHighlight", "1"},    {chkMultiThread, "MultithreadEnabled", "1"}};
-    for (const auto& b : boxes) {
-        b.box->setChecked(QLatin1String(b.def) == QLatin1String("1"));
+    for (const auto& b : boxes)
         SetBox(b.box, Prop(b.key, QString::fromLatin1(b.def)));
-    }
     m_unicodeAtLoad = chkLogUnicode->isChecked() ? 1 : 0;
     const QString z = Prop("zarezav", QStringLiteral("1"));
     const int option = z == QLatin1String("0") ? 0 : z == QLatin1String("2") ? 2 : z == QLatin1String("3") ? 3 : 1;

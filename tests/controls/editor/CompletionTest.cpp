@@ -239,6 +239,23 @@ TEST_F(CompletionTest, LibraryNamesAreKeywordsThatExpand)
     EXPECT_EQ(dialogs.Last().text, "RazudAriv 'sDate' not found!");
 }
 
+TEST_F(CompletionTest, AnUnreadableLibraryScriptIsReportedWithItsReasonAndReplacesNothing)
+{
+    WriteLibrary({{5, "emps"}}, {"select 1 from dual"});
+    ed->LoadScriptKeywords();
+    // A folder where the script's file should be cannot be read.
+    ASSERT_TRUE(QFile::remove(GetScriptFile(5)));
+    ASSERT_TRUE(QDir().mkpath(GetScriptFile(5)));
+    ed->SetText("x emps");
+    Select(3, 3);
+    Key(Qt::Key_F5);
+    EXPECT_EQ(ed->Text(), "x emps");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("The script ")) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(dialogs.Last().text.contains("cannot be read: ")) << dialogs.Last().text.toStdString();
+    QDir(GetScriptFile(5)).removeRecursively();
+}
+
 TEST_F(CompletionTest, WithoutAnIndexTheNamesStay)
 {
     WriteLibrary({{5, "emps"}}, {"select 1 from dual"});

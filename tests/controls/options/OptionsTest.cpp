@@ -100,6 +100,22 @@ TEST_F(OptionsTest, GeneralPageShowsDefaultsAndWritesEverySettingOnApply)
     EXPECT_FALSE(again.cursorColour.reset->isEnabled());
 }
 
+TEST_F(OptionsTest, AStoredTextThatIsNoNumberLeavesItsBoxAsItWas)
+{
+    GetOrSaveProp("LoadLastFiles", "yes", true);      // default on
+    GetOrSaveProp("ClearRedoAfterSave", "x", true);   // default off
+    GetOrSaveProp("ShowFullPath", "0", true);
+    ucPropGeneral page;
+    page.chkLoadLastFiles->setChecked(false);
+    page.chkClearRedo->setChecked(true);
+    page.chkShowPath->setChecked(true);
+    page.LoadProp();
+    EXPECT_FALSE(page.chkLoadLastFiles->isChecked());
+    EXPECT_TRUE(page.chkClearRedo->isChecked());
+    EXPECT_FALSE(page.chkShowPath->isChecked()) << "a number still sets its box";
+    EXPECT_FALSE(page.bChanged);
+}
+
 TEST_F(OptionsTest, CompletionKeyOptionRoundTrip)
 {
     struct Case {
