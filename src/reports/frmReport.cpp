@@ -1,13 +1,9 @@
 #include "reports/frmReport.h"
 
-#include "common/BindParameters.h"
 #include "common/ImageLists.h"
 #include "common/Versions.h"
 #include "companion/CompanionColors.h"
 #include "companion/CompanionCommandLine.h"
-#include "companion/DefaultTNS.h"
-#include "companion/LoginForm.h"
-#include "companion/RptCommon.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -60,7 +56,8 @@ QString Described(const std::exception& e) { return OraError::TextOf(e); }
 
 } // namespace
 
-frmReport::frmReport(QWidget* parent) : QMainWindow(parent)
+frmReport::frmReport(QWidget* parent)
+    : QMainWindow(parent), CompanionConnection(QStringLiteral("Login - Pembrose 2.3.1"))
 {
     ImageLists::Register();
     setWindowTitle(QStringLiteral("Sondrel"));
@@ -147,19 +144,9 @@ void frmReport::BuildControls()
 
 bool frmReport::Load(const CompanionCommandLine& commandLine)
 {
-    LoadDefaultTNS();
-    CompanionColors::InitColorThemes();
-    if (commandLine.Tokens().isEmpty()) {
-        showMaximized();
-        if (!ReconnectAs()) {
-            Unload();
-            return false;
-        }
-    } else {
-        username = commandLine.User();
-        servername = commandLine.Server();
-        password = commandLine.Password();
-        ConnectCurrent();
+    if (!LogOnAtStart(commandLine)) {
+        Unload();
+        return false;
     }
     {
         WaitCursor wait;
@@ -192,72 +179,18 @@ QString frmReport::GetRecordSet(const QString& sql, int flag)
     return QString();
 }
 
-QString frmReport::GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword)
+void frmReport::SessionOpened()
 {
-    const CompanionWorker::Opened opened = m_worker.Open(lServername, lUsername, lPassword);
-    setWindowTitle(QStringLiteral("Sondrel - ") + lUsername + QLatin1Char('@') + lServername);
-    m_dynaset.reset();
-    oraDatabase = opened.database;
-    oraSession = opened.session;
-    servername = lServername;
-    username = lUsername;
-    password = lPassword;
-    return QString();
+    setWindowTitle(QStringLiteral("Sondrel - ") + username + QLatin1Char('@') + servername);
 }
 
 void frmReport::ConnectCurrent()
 {
     try {
-        GetConnect(servername, username, password);
+        CompanionConnection::ConnectCurrent();
     } catch (const std::exception&) {
         // Not reported: the window goes on without a session.
     }
-}
-
-companion::LoginForm& frmReport::Logon()
-{
-    if (!m_logon)
-        m_logon = std::make_unique<companion::LoginForm>(this);
-    return *m_logon;
-}
-
-bool frmReport::ReconnectAs()
-{
-    companion::LoginForm& logon = Logon();
-    logon.setWindowTitle(QStringLiteral("Login - Pembrose 2.3.1"));
-    logon.exec();
-    if (logon.rtn != 1)
-        return false;
-    try {
-        GetConnect(logon.gServername, logon.gUsername, logon.gPassword);
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
-        return false;
-    }
-    return true;
-}
-
-QString frmReport::ReLoaddb(const QString& server, const QString& user, const QString& pass)
-{
-    return CompanionWorker::FailureText([&] { GetConnect(server, user, pass); });
-}
-
-QString frmReport::Loaddb(const QString& server, const QString& user, const QString& pass)
-{
-    const QString error = ReLoaddb(server, user, pass);
-    if (!error.isEmpty())
-        hide();
-    return error;
-}
-
-QString frmReport::reConnect()
-{
-    companion::LoginForm& logon = Logon();
-    logon.rtn = 0;
-    logon.exec();
-    if (logon.rtn != 1)
-        return QStringLiteral("CANCEL");
-    return ReLoaddb(logon.gServername, logon.gUsername, logon.gPassword);
 }
 
 // --- the report list ------------------------------------------------------------------------
@@ -363,26 +296,8 @@ void frmReport::ChooseNoReport()
 
 QStringList frmReport::FillComboFromQuery(const QString& query)
 {
-    const OraDatabasePtr db = oraDatabase;
-    if (!db)
-        return {};
-    // Filled on the worker, read after it has ended; rows read before a failure stay.
-    auto rows = std::make_shared<QStringList>();
-    try {
-        m_worker.Run([db, query, rows] {
-            db->LastServerErrReset();
-            OraDynasetPtr dyn = db->CreateDynaset(query, 0);
-            const qint64 n = dyn->RecordCount();
-            dyn->MoveFirst();
-            for (qint64 i = 0; i < n; ++i) {
-                rows->append(GetFieldString(dyn, 0));
-                dyn->MoveNext();
-            }
-        });
-    } catch (const std::exception&) {
-        // A list the user may not read keeps "%" and what was read.
-    }
-    return *rows;
+    // A list the user may not read keeps "%" and what was read.
+    return FirstColumn(query);
 }
 
 // --- the page -------------------------------------------------------------------------------
@@ -524,12 +439,8 @@ void frmReport::resizeEvent(QResizeEvent* e)
 
 void frmReport::closeEvent(QCloseEvent* e)
 {
-    if (Running()) {
-        Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is running and cannot be closed."), Mb::OKOnly,
-                              Dialogs::ProductName(), this);
-        e->ignore();
+    if (RefuseClose(e, Running()))
         return;
-    }
     Unload();
     QMainWindow::closeEvent(e);
 }
@@ -539,10 +450,6 @@ void frmReport::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    m_logon.reset();
     DeleteFile();
-    RemoveAllParameters(oraDatabase);
-    oraDatabase.reset();
-    m_dynaset.reset();
-    oraSession.reset();
+    CloseConnection();
 }

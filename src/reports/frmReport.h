@@ -1,8 +1,7 @@
 #pragma once
 
-#include "common/ChildWindow.h"
 #include "common/ListViewSortIcon.h"
-#include "companion/CompanionWorker.h"
+#include "companion/CompanionConnection.h"
 
 #include <QMainWindow>
 
@@ -17,16 +16,13 @@ class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class ReportParameterPanel;
-namespace companion {
-class LoginForm;
-}
 
 // Sondrel's one working window: logs on from its command line or the logon window, lists
 // the built-in reports under their tabs, shows the chosen report's parameter fields and
 // shows, saves, prints and previews a report page. Every connect and statement runs on the
 // window's worker; while one runs, clicks, tab changes and commands are ignored and
 // closing is refused.
-class frmReport : public QMainWindow, public ChildWindow {
+class frmReport : public QMainWindow, public CompanionConnection {
     Q_OBJECT
 public:
     explicit frmReport(QWidget* parent = nullptr);
@@ -40,16 +36,8 @@ public:
     // Opens sql on the window's database into sqldynaset; raises the program's error with
     // the server's text.
     QString GetRecordSet(const QString& sql, int flag = 0);
-    // Opens a new session; on success the caption names the connection and the window
-    // keeps the credentials. Raises the program's error and keeps the old session.
-    QString GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword);
-    void ConnectCurrent();
-    // The logon window, then a connection; true when connected.
-    bool ReconnectAs();
-    QString reConnect() override;
-    QString ReLoaddb(const QString& server, const QString& user, const QString& pass) override;
-    QString Loaddb(const QString& server, const QString& user, const QString& pass) override;
-    OraDynasetPtr sqldynaset() const override { return m_dynaset; }
+    // A failure is not reported: the window goes on without a session.
+    void ConnectCurrent() override;
 
     // The reports of a tab, sorted by name.
     void LoadReportList(int tab);
@@ -108,12 +96,10 @@ private:
     void Layout();
     void SortList();
     void SizeColumns();
-    companion::LoginForm& Logon();
+    // Each new session names the connection in the caption.
+    void SessionOpened() override;
     void Unload();
 
-    CompanionWorker m_worker;
-    std::unique_ptr<companion::LoginForm> m_logon;
-    OraDynasetPtr m_dynaset;
     ListViewSort m_sort;
     QString m_pageFile;
     int m_majorVersion = 0;

@@ -1,12 +1,9 @@
 #include "valuesearch/frmFennquest.h"
 
-#include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/ImageLists.h"
 #include "companion/CompanionColors.h"
 #include "companion/CompanionCommandLine.h"
-#include "companion/DefaultTNS.h"
-#include "companion/LoginForm.h"
 #include "companion/RptCommon.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/flexgrid/FlexGridModel.h"
@@ -58,7 +55,8 @@ int Py(int twips) { return Twips::ToPixelsY(twips); }
 
 } // namespace
 
-frmFennquest::frmFennquest(QWidget* parent) : QMainWindow(parent)
+frmFennquest::frmFennquest(QWidget* parent)
+    : QMainWindow(parent), CompanionConnection(QStringLiteral("Login - Fennrow Finder 2.3.3"))
 {
     ImageLists::Register();
     setWindowTitle(QStringLiteral("Fennrow Finder"));
@@ -207,28 +205,12 @@ void frmFennquest::BuildControls()
 
 bool frmFennquest::Load(const CompanionCommandLine& commandLine)
 {
-    LoadDefaultTNS();
-    CompanionColors::InitColorThemes();
-    if (commandLine.Tokens().isEmpty()) {
-        showMaximized();
-        if (!ReconnectAs()) {
-            Unload();
-            return false;
-        }
-    } else {
-        username = commandLine.User();
-        servername = commandLine.Server();
-        password = commandLine.Password();
-        try {
-            GetConnect(servername, username, password);
-        } catch (const std::exception& e) {
-            Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
-            Unload();
-            return false;
-        }
+    if (!LogOnAtStart(commandLine)) {
+        Unload();
+        return false;
     }
     cmbMatch->setCurrentIndex(0);
-    setWindowTitle(QStringLiteral("Fennrow Finder - ") + username + QLatin1Char('@') + servername);
+    ShowCaption();
     InitObject();
     int index = -1;
     CompanionColors::ApplyColorTheme(this, index, true, CompanionColors::kFennrow);
@@ -245,71 +227,25 @@ QString frmFennquest::GetRecordSet(const QString& sql, int flag)
     return CompanionWorker::FailureText([&] { m_dynaset = m_worker.Query(oraDatabase, sql); });
 }
 
-QString frmFennquest::GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword)
+void frmFennquest::ShowCaption()
 {
-    const CompanionWorker::Opened opened = m_worker.Open(lServername, lUsername, lPassword);
-    oraSession = opened.session;
-    oraDatabase = opened.database;
-    m_dynaset.reset();
-    servername = lServername;
-    username = lUsername;
-    password = lPassword;
-    return QString();
-}
-
-void frmFennquest::ConnectCurrent() { GetConnect(servername, username, password); }
-
-QString frmFennquest::ReLoaddb(const QString& server, const QString& user, const QString& pass)
-{
-    return CompanionWorker::FailureText([&] { GetConnect(server, user, pass); });
-}
-
-QString frmFennquest::Loaddb(const QString& server, const QString& user, const QString& pass)
-{
-    const QString error = ReLoaddb(server, user, pass);
-    if (!error.isEmpty())
-        hide();
-    return error;
-}
-
-companion::LoginForm& frmFennquest::Logon()
-{
-    if (!m_logon)
-        m_logon = std::make_unique<companion::LoginForm>(this);
-    return *m_logon;
+    setWindowTitle(QStringLiteral("Fennrow Finder - ") + username + QLatin1Char('@') + servername);
 }
 
 QString frmFennquest::reConnect()
 {
-    companion::LoginForm& logon = Logon();
-    logon.rtn = 0;
-    logon.exec();
-    if (logon.rtn != 1)
-        return QStringLiteral("CANCEL");
-    const QString error = ReLoaddb(logon.gServername, logon.gUsername, logon.gPassword);
-    if (!error.isEmpty())
-        return error;
-    setWindowTitle(QStringLiteral("Fennrow Finder - ") + username + QLatin1Char('@') + servername);
-    return QString();
+    const QString error = CompanionConnection::reConnect();
+    if (error.isEmpty())
+        ShowCaption();
+    return error;
 }
 
-bool frmFennquest::ReconnectAs()
+void frmFennquest::ConnectLogon(const QString& server, const QString& user, const QString& pass)
 {
-    companion::LoginForm& logon = Logon();
-    logon.setWindowTitle(QStringLiteral("Login - Fennrow Finder 2.3.3"));
-    logon.exec();
-    if (logon.rtn != 1)
-        return false;
-    password = logon.gPassword;
-    username = logon.gUsername;
-    servername = logon.gServername;
-    try {
-        ConnectCurrent();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
-        return false;
-    }
-    return true;
+    password = pass;
+    username = user;
+    servername = server;
+    ConnectCurrent();
 }
 
 void frmFennquest::GetConnection(const QString& lServername, QString& lUsername, const QString& lPassword)
@@ -322,25 +258,8 @@ void frmFennquest::GetConnection(const QString& lServername, QString& lUsername,
 
 void frmFennquest::LoadComboItems(QComboBox* combo, const QString& sql)
 {
-    const OraDatabasePtr db = oraDatabase;
-    if (!db)
-        return;
-    auto rows = std::make_shared<QStringList>();
-    try {
-        m_worker.Run([db, sql, rows] {
-            db->LastServerErrReset();
-            OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
-            const qint64 n = dyn->RecordCount();
-            dyn->MoveFirst();
-            for (qint64 i = 0; i < n; ++i) {
-                rows->append(GetFieldString(dyn, 0));
-                dyn->MoveNext();
-            }
-        });
-    } catch (const std::exception&) {
-        // The list keeps what was read.
-    }
-    combo->addItems(*rows);
+    // The list keeps what was read.
+    combo->addItems(FirstColumn(sql));
 }
 
 void frmFennquest::InitObject()
@@ -704,12 +623,8 @@ void frmFennquest::resizeEvent(QResizeEvent* e)
 
 void frmFennquest::closeEvent(QCloseEvent* e)
 {
-    if (bSearching || m_loadingRows || m_loader->IsRunning() || m_worker.Busy()) {
-        Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is running and cannot be closed."), Mb::OKOnly,
-                              Dialogs::ProductName(), this);
-        e->ignore();
+    if (RefuseClose(e, bSearching || m_loadingRows || m_loader->IsRunning() || m_worker.Busy()))
         return;
-    }
     Unload();
     QMainWindow::closeEvent(e);
 }
@@ -719,9 +634,5 @@ void frmFennquest::Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    RemoveAllParameters(oraDatabase);
-    oraSession.reset();
-    oraDatabase.reset();
-    m_dynaset.reset();
-    m_logon.reset();
+    CloseConnection();
 }

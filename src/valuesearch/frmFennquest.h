@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/ChildWindow.h"
-#include "companion/CompanionWorker.h"
+#include "companion/CompanionConnection.h"
 #include "valuesearch/MatchingRowsLoader.h"
 
 #include <QMainWindow>
@@ -20,15 +19,12 @@ class QProgressBar;
 class SplitterBar;
 class ValueSearchEngine;
 class ucText;
-namespace companion {
-class LoginForm;
-}
 
 // Fennrow's window: logs on, takes the search settings, runs the value search on a worker
 // and lists each object with its count of matching rows; a click on an object shows its
 // matching rows with the matching cells in yellow. The window never waits on the search
 // or the row load: both report through queued signals.
-class frmFennquest : public QMainWindow, public ChildWindow {
+class frmFennquest : public QMainWindow, public CompanionConnection {
     Q_OBJECT
 public:
     explicit frmFennquest(QWidget* parent = nullptr);
@@ -41,16 +37,11 @@ public:
 
     // Opens sql into sqldynaset: empty text, or the server's error text.
     QString GetRecordSet(const QString& sql, int flag = 0);
-    // Raises the program's error and keeps the old session on failure.
-    QString GetConnect(const QString& lServername, const QString& lUsername, const QString& lPassword);
-    QString ReLoaddb(const QString& server, const QString& user, const QString& pass) override;
+    // On success the caption names the new connection.
     QString reConnect() override;
-    QString Loaddb(const QString& server, const QString& user, const QString& pass) override;
-    OraDynasetPtr sqldynaset() const override { return m_dynaset; }
     // The owner box: "<All>" and the users.
     void InitObject();
     void GetConnection(const QString& lServername, QString& lUsername, const QString& lPassword);
-    bool ReconnectAs();
     // Fits the columns first to last (-1: all) to their texts, in each cell's font when asked.
     void HFG_AutosizeCols(FlexGrid* myGrid, QFont& measure, int lFirstCol, int lLastCol, bool bCheckFont);
 
@@ -97,7 +88,9 @@ protected:
 private:
     void BuildControls();
     void Layout();
-    void ConnectCurrent();
+    // The logon's credentials are kept before the connect, which raises on failure.
+    void ConnectLogon(const QString& server, const QString& user, const QString& pass) override;
+    void ShowCaption();
     void LoadComboItems(QComboBox* combo, const QString& sql);
     void SetGridFixedCells(FlexGrid* grid, bool fixedColumns);
     void SetPanel(int panel, const QString& text);
@@ -111,14 +104,10 @@ private:
     void SplitterMove(float y);
     void SplitterUp(float y);
     qint64 CellBack() const;
-    companion::LoginForm& Logon();
     void Unload();
 
-    CompanionWorker m_worker;
-    std::unique_ptr<companion::LoginForm> m_logon;
     ValueSearchEngine* m_engine = nullptr;
     MatchingRowsLoader* m_loader = nullptr;
-    OraDynasetPtr m_dynaset;
     bool bSearching = false;
     int bDragSplitter = 0;
     int m_splitterTop = 3300;

@@ -3,15 +3,15 @@
 #include "reports/frmReport.h"
 
 #include "companion/CompanionCommandLine.h"
-#include "companion/LoginForm.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "reports/ReportParameterPanel.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/companion/CompanionStartUp.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,20 +19,9 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
-
-namespace {
-void Pump(int ms = 80)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-} // namespace
 
 TEST(ReportUserTries, LogOnWalkTheTabsAndChooseAReport)
 {
@@ -43,24 +32,13 @@ TEST(ReportUserTries, LogOnWalkTheTabsAndChooseAReport)
     frmReport w;
     w.resize(1280, 860);
     QString caption;
-    QTimer::singleShot(0, [&] {
-        auto* logon = w.findChild<companion::LoginForm*>();
-        ASSERT_TRUE(logon);
-        logon->username->setText("DEMO");
-        logon->servername->setEditText("DEMO");
-        QTest::keyClicks(logon->password, "demo");
-        Pump();
-        logon->grab().save(dir + "/sondrel_logon.png");
-        QTest::mouseClick(logon->connect, Qt::LeftButton);
+    AnswerLogonAsDemo(w, dir + "/sondrel_logon.png");
+    // The connection's caption comes and goes within the start-up: caught as it is set.
+    QObject::connect(&w, &QWidget::windowTitleChanged, [&](const QString& title) {
+        if (caption.isEmpty() && title.startsWith("Sondrel - "))
+            caption = title;
     });
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (caption.isEmpty() && w.windowTitle().startsWith("Sondrel - "))
-            caption = w.windowTitle();
-    });
-    probe.start(1);
     ASSERT_TRUE(w.Load(CompanionCommandLine::Read({}, nullptr)));
-    probe.stop();
     EXPECT_EQ(caption, "Sondrel - DEMO@DEMO");
     EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Database Cache Hit Ratio");
     Pump(200);
@@ -118,13 +96,8 @@ TEST(ReportUserTries, StartedWithAReportCode)
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     EmbeddedInstance::Get().Reset();
-    FILE* in = std::tmpfile();
-    std::fputs("demo\n", in);
-    std::rewind(in);
-    const CompanionCommandLine line = CompanionCommandLine::Read({"DEMO", "DEMO", "TABLE_HIGH_EXTENTS"}, in);
-    std::fclose(in);
     frmReport w;
-    ASSERT_TRUE(w.Load(line));
+    ASSERT_TRUE(w.Load(CommandLine({"DEMO", "DEMO", "TABLE_HIGH_EXTENTS"})));
     Pump(200);
     EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Highly Fragmented Objects");
     w.grab().save(dir + "/sondrel_started_with_code.png");

@@ -1,13 +1,13 @@
 #include "reports/frmReport.h"
 
 #include "companion/CompanionCommandLine.h"
-#include "companion/LoginForm.h"
 #include "ora/OraDatabase.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/Twips.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportParameterPanel.h"
 #include "support/RecordingDialogs.h"
+#include "support/companion/CompanionStartUp.h"
 #include "support/ora/ScriptedDriver.h"
 
 #include <QApplication>
@@ -28,20 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <thread>
 
 namespace {
-
-CompanionCommandLine Line(const QStringList& args, const QByteArray& password = "demo\n")
-{
-    FILE* f = std::tmpfile();
-    std::fwrite(password.constData(), 1, size_t(password.size()), f);
-    std::rewind(f);
-    CompanionCommandLine c = CompanionCommandLine::Read(args, f);
-    std::fclose(f);
-    return c;
-}
 
 QStringList Column(const frmReport& w, int column)
 {
@@ -92,7 +81,7 @@ struct ScriptedReport : ::testing::Test {
         driver->OnQuery("select distinct object_type from all_objects order by 1", {"OBJECT_TYPE"},
                         {{"TABLE"}, {"VIEW"}});
         driver->OnError("select role from dba_roles order by 1", 942, "table or view does not exist");
-        ASSERT_TRUE(w.Load(Line({"scott", "SCRIPT"}, "tiger\n")));
+        ASSERT_TRUE(w.Load(CommandLine({"scott", "SCRIPT"}, "tiger\n")));
         driver->ClearCalls();
     }
 };
@@ -351,7 +340,7 @@ TEST(ReportRunning, ClosingIsRefusedWhileACallRuns)
     auto guard = driver->Install();
     RecordingDialogs dialogs;
     frmReport w;
-    ASSERT_TRUE(w.Load(Line({"scott", "SCRIPT"}, "tiger\n")));
+    ASSERT_TRUE(w.Load(CommandLine({"scott", "SCRIPT"}, "tiger\n")));
     std::atomic<bool> release{false};
     driver->OnQuery(ReportCatalogue::kUsersQuery, {"USERNAME"}, {{"SCOTT"}}).action = [&](QVector<OraBind>&) {
         while (!release)
@@ -400,7 +389,7 @@ TEST(ReportStartUp, CommandLineChoosesTheReportAndTheCaption)
         SCOPED_TRACE(c.args.join(' ').toStdString());
         RecordingDialogs dialogs;
         frmReport w;
-        ASSERT_TRUE(w.Load(Line(c.args)));
+        ASSERT_TRUE(w.Load(CommandLine(c.args)));
         EXPECT_EQ(w.windowTitle(), c.caption);
         EXPECT_EQ(w.rpt, c.rpt);
         EXPECT_TRUE(w.oraDatabase);
@@ -414,7 +403,7 @@ TEST(ReportStartUp, CommandLineChoosesTheReportAndTheCaption)
     // A wrong password is not reported at start: the window opens without a session.
     RecordingDialogs dialogs;
     frmReport w;
-    ASSERT_TRUE(w.Load(Line({"DEMO", "DEMO"}, "wrong\n")));
+    ASSERT_TRUE(w.Load(CommandLine({"DEMO", "DEMO"}, "wrong\n")));
     EXPECT_FALSE(w.oraDatabase);
     EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Database Cache Hit Ratio");
     EXPECT_TRUE(dialogs.shown.isEmpty());
@@ -426,18 +415,7 @@ TEST(ReportStartUp, WithoutArgumentsTheLogonWindowComesAndCancelEndsIt)
 {
     RecordingDialogs dialogs;
     frmReport w;
-    QString title;
-    bool maximized = false;
-    QTimer::singleShot(0, [&] {
-        auto* logon = w.findChild<companion::LoginForm*>();
-        ASSERT_TRUE(logon);
-        title = logon->windowTitle();
-        maximized = w.isMaximized();
-        logon->cmdCancel->click();
-    });
-    EXPECT_FALSE(w.Load(Line({})));
-    EXPECT_EQ(title, "Login - Pembrose 2.3.1");
-    EXPECT_TRUE(maximized);
+    EXPECT_EQ(CancelStartUpLogon(w), (CancelledLogon{false, "Login - Pembrose 2.3.1", true}));
 }
 
 TEST(ReportStartUp, OnTheDemoTheOwnerListAndTheRefusedRoleList)
@@ -445,7 +423,7 @@ TEST(ReportStartUp, OnTheDemoTheOwnerListAndTheRefusedRoleList)
     EmbeddedInstance::Get().Reset();
     RecordingDialogs dialogs;
     frmReport w;
-    ASSERT_TRUE(w.Load(Line({"DEMO", "DEMO", "USER_INDEX"})));
+    ASSERT_TRUE(w.Load(CommandLine({"DEMO", "DEMO", "USER_INDEX"})));
     ReportParameterPanel* p = w.Frame1;
     ASSERT_EQ(p->VarCount(), 2);
     EXPECT_EQ(p->Value(0), "DEMO");

@@ -3,42 +3,23 @@
 #include "valuesearch/frmFennquest.h"
 
 #include "companion/CompanionCommandLine.h"
-#include "companion/LoginForm.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/ucText.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/companion/CompanionStartUp.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-
-namespace {
-void Pump(int ms = 80)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-bool WaitFor(const std::function<bool()>& done, int ms = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-} // namespace
 
 TEST(ValueSearchUserTries, SearchSalesBrowseSortCopyAndStop)
 {
@@ -49,16 +30,7 @@ TEST(ValueSearchUserTries, SearchSalesBrowseSortCopyAndStop)
     RecordingDialogs dialogs;
     frmFennquest w;
     w.resize(1100, 800);
-    QTimer::singleShot(0, [&] {
-        auto* logon = w.findChild<companion::LoginForm*>();
-        ASSERT_TRUE(logon);
-        logon->username->setText("DEMO");
-        logon->servername->setEditText("DEMO");
-        QTest::keyClicks(logon->password, "demo");
-        Pump();
-        logon->grab().save(dir + "/fennrow_logon.png");
-        QTest::mouseClick(logon->connect, Qt::LeftButton);
-    });
+    AnswerLogonAsDemo(w, dir + "/fennrow_logon.png");
     ASSERT_TRUE(w.Load(CompanionCommandLine::Read({}, nullptr)));
     EXPECT_EQ(w.windowTitle(), "Fennrow Finder - DEMO@DEMO");
     w.showNormal();

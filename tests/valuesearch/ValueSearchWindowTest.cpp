@@ -1,7 +1,6 @@
 #include "valuesearch/frmFennquest.h"
 
 #include "companion/CompanionCommandLine.h"
-#include "companion/LoginForm.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucText.h"
@@ -9,14 +8,15 @@
 #include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/Twips.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/companion/CompanionStartUp.h"
 #include "valuesearch/SplitterBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,28 +28,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 
 namespace {
-
-CompanionCommandLine Line(const QStringList& args, const QByteArray& password = "demo\n")
-{
-    FILE* f = std::tmpfile();
-    std::fwrite(password.constData(), 1, size_t(password.size()), f);
-    std::rewind(f);
-    CompanionCommandLine c = CompanionCommandLine::Read(args, f);
-    std::fclose(f);
-    return c;
-}
-
-bool WaitFor(const std::function<bool()>& done, int ms = 20000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // Tables LOAD_0 to LOAD_<n-1> of DEMO, one row holding "KING" each; LOAD_0 gets firstRows.
 void CreateLoadTables(int n, int firstRows = 1)
@@ -80,7 +60,7 @@ struct DemoSearch : ::testing::Test {
     {
         EmbeddedInstance::Get().Reset();
         w = std::make_unique<frmFennquest>();
-        ASSERT_TRUE(w->Load(Line({"DEMO", "DEMO"})));
+        ASSERT_TRUE(w->Load(CommandLine({"DEMO", "DEMO"})));
     }
     void TearDown() override
     {
@@ -339,23 +319,12 @@ TEST(ValueSearchStartUp, WithoutArgumentsTheLogonWindowAndAFailedConnectEnds)
     {
         RecordingDialogs dialogs;
         frmFennquest w;
-        QString title;
-        bool maximized = false;
-        QTimer::singleShot(0, [&] {
-            auto* logon = w.findChild<companion::LoginForm*>();
-            ASSERT_TRUE(logon);
-            title = logon->windowTitle();
-            maximized = w.isMaximized();
-            logon->cmdCancel->click();
-        });
-        EXPECT_FALSE(w.Load(Line({})));
-        EXPECT_EQ(title, "Login - Fennrow Finder 2.3.3");
-        EXPECT_TRUE(maximized);
+        EXPECT_EQ(CancelStartUpLogon(w), (CancelledLogon{false, "Login - Fennrow Finder 2.3.3", true}));
     }
     EmbeddedInstance::Get().Reset();
     RecordingDialogs dialogs;
     frmFennquest w;
-    EXPECT_FALSE(w.Load(Line({"DEMO", "DEMO", "ignored"}, "wrong\n")));
+    EXPECT_FALSE(w.Load(CommandLine({"DEMO", "DEMO", "ignored"}, "wrong\n")));
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-01017")) << dialogs.Last().text.toStdString();
     EmbeddedInstance::Get().Reset();

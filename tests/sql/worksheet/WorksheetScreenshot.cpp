@@ -19,109 +19,94 @@
 
 #include <gtest/gtest.h>
 
-TEST(WorksheetScreenshot, QueryWithRows)
+namespace {
+
+// A shown worksheet on the demo instance with the program's pictures and a fresh program
+// folder, and the folder its pictures go to; skipped without TVK_SCREENSHOTS.
+class WorksheetScreenshot : public DemoSheetTest {
+protected:
+    void SetUp() override
+    {
+        dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+        if (dir.isEmpty())
+            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+        ImageLists::Register(); // as at start-up
+        folder = std::make_unique<TempProgramFolder>();
+        ProgramFolder::Seed();
+        DemoSheetTest::SetUp();
+        ws().resize(1000, 640);
+        ws().show();
+    }
+    void Save(QWidget& widget, const QString& name) const { widget.grab().save(QDir(dir).filePath(name)); }
+
+    QString dir;
+    std::unique_ptr<TempProgramFolder> folder;
+};
+
+} // namespace
+
+TEST_F(WorksheetScreenshot, QueryWithRows)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    ImageLists::Register(); // the program's pictures, as at start-up
-    RecordingDialogs dialogs;
-    auto session = OraSession::Create();
-    auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
     session->BeginTrans();
-    FakeWindow win;
-    win.session = session;
-    auto bar = MakeToolbar();
-    Sheet sheet(session, db, bar.get(), &win);
-    sheet.ws.resize(1000, 640);
-    sheet.ws.show();
-    sheet.ws.rtCM1()->SetText(QStringLiteral("select emp_id, first_name, last_name, hire_date, salary\r\n"
-                                             "  from employees\r\n order by emp_id"));
-    sheet.ws.TBClick(QStringLiteral("run2"));
+    ws().rtCM1()->SetText(QStringLiteral("select emp_id, first_name, last_name, hire_date, salary\r\n"
+                                         "  from employees\r\n order by emp_id"));
+    ws().TBClick(QStringLiteral("run2"));
     QApplication::processEvents();
-    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_result.png")));
-    sheet.ws.SelectTab(QStringLiteral("execution_history"));
+    Save(ws(), QStringLiteral("worksheet_result.png"));
+    ws().SelectTab(QStringLiteral("execution_history"));
     QApplication::processEvents();
-    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_history.png")));
+    Save(ws(), QStringLiteral("worksheet_history.png"));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << (dialogs.shown.isEmpty() ? QString() : dialogs.Last().text);
     session->ResetTrans();
 }
 
-TEST(WorksheetScreenshot, ScriptOutputAndStatistics)
+TEST_F(WorksheetScreenshot, ScriptOutputAndStatistics)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    TempProgramFolder folder;
-    ProgramFolder::Seed();
-    RecordingDialogs dialogs;
-    auto session = OraSession::Create();
-    auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
     session->BeginTrans();
-    FakeWindow win;
-    win.session = session;
-    auto bar = MakeToolbar();
-    Sheet sheet(session, db, bar.get(), &win);
-    sheet.ws.resize(1000, 640);
-    sheet.ws.show();
-    sheet.ws.rtCM1()->SetText(QStringLiteral("PROMPT Departments and their heads\r\n"
-                                             "select dept_id, name, location from departments order by dept_id;\r\n"
-                                             "select emp_id, last_name, salary from employees where manager_id is null;\r\n"));
-    sheet.ws.SetSelStart(0);
-    sheet.ws.SetSelLength(int(sheet.ws.Text().size()));
-    sheet.ws.TBClick(QStringLiteral("run_script"));
+    ws().rtCM1()->SetText(QStringLiteral("PROMPT Departments and their heads\r\n"
+                                         "select dept_id, name, location from departments order by dept_id;\r\n"
+                                         "select emp_id, last_name, salary from employees where manager_id is null;\r\n"));
+    ws().SetSelStart(0);
+    ws().SetSelLength(int(ws().Text().size()));
+    ws().TBClick(QStringLiteral("run_script"));
     QApplication::processEvents();
-    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_script.png")));
-    sheet.ws.LoadStat();
+    Save(ws(), QStringLiteral("worksheet_script.png"));
+    ws().LoadStat();
     db->CreateDynaset(QStringLiteral("select 1 from dual"));
-    sheet.ws.LoadStat();
+    ws().LoadStat();
     QApplication::processEvents();
-    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_statistics.png")));
+    Save(ws(), QStringLiteral("worksheet_statistics.png"));
     session->ResetTrans();
 }
 
-TEST(WorksheetScreenshot, MenusAdvisorAndRecordBrowser)
+TEST_F(WorksheetScreenshot, MenusAdvisorAndRecordBrowser)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    ImageLists::Register(); // the program's pictures, as at start-up
-    RecordingDialogs dialogs;
-    auto session = OraSession::Create();
-    auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
-    FakeWindow win;
-    win.session = session;
-    auto bar = MakeToolbar();
-    Sheet sheet(session, db, bar.get(), &win);
-    sheet.ws.resize(1000, 640);
-    sheet.ws.show();
-
     // Each context menu as it opens, the editor's with its sub-menus laid out.
     for (const char* name : {"editor", "script", "history", "statistic"}) {
-        PopupMenu& m = sheet.ws.Menus().Select(name);
+        PopupMenu& m = ws().Menus().Select(name);
         QMenu menu;
         QHash<QAction*, int> numbers;
         m.Fill(menu, numbers);
         menu.adjustSize();
-        menu.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_menu_%1.png").arg(QLatin1String(name))));
+        Save(menu, QStringLiteral("worksheet_menu_%1.png").arg(QLatin1String(name)));
         for (QAction* a : menu.actions())
             if (QMenu* sub = a->menu()) {
                 sub->adjustSize();
-                sub->grab().save(QDir(dir).filePath(QStringLiteral("worksheet_menu_%1_%2.png")
-                                                        .arg(QLatin1String(name), a->text().remove('&').left(12))));
+                Save(*sub, QStringLiteral("worksheet_menu_%1_%2.png")
+                               .arg(QLatin1String(name), a->text().remove('&').left(12)));
             }
     }
 
-    sheet.ws.rtCM1()->SetText(QStringLiteral("select * from employees where dept_id = 10"));
-    sheet.ws.RunSQLAdvisor();
+    ws().rtCM1()->SetText(QStringLiteral("select * from employees where dept_id = 10"));
+    ws().RunSQLAdvisor();
     QApplication::processEvents();
-    sheet.ws.grab().save(QDir(dir).filePath(QStringLiteral("worksheet_advisor.png")));
+    Save(ws(), QStringLiteral("worksheet_advisor.png"));
 
-    sheet.ws.RunSQL(QStringLiteral("select emp_id, first_name, last_name, hire_date, salary from employees"));
-    sheet.ws.BrowseRecord();
+    ws().RunSQL(QStringLiteral("select emp_id, first_name, last_name, hire_date, salary from employees"));
+    ws().BrowseRecord();
     QApplication::processEvents();
     if (frmBrowse* b = frmBrowse::Current()) {
-        b->grab().save(QDir(dir).filePath(QStringLiteral("record_browser.png")));
+        Save(*b, QStringLiteral("record_browser.png"));
         b->close();
     }
 }
