@@ -347,11 +347,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     password = pass;
     username = user;
     servername = server;
-    Step([&] {
-        // the object selector beside the editor belongs to the old connection
-        SetTBValue(QStringLiteral("TABLE"), 0);
-        SetTBValue(QStringLiteral("FIELD"), 0);
-    });
+    // the object selector beside the editor belongs to the old connection
+    Step([&] { ClearSelectors(); });
     Step([&] { m_results->Reset(); });
     Step([&] { m_results->ClearResults(); });
     oraDatabase = database;
@@ -360,8 +357,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     m_variables->oraDatabase = database;
     m_variables->oraSession = oraSession;
     m_plan->oraDatabase = database;
-    if (m_editor->ZareZavMode() > 0)
-        m_editor->oraDatabase = database;
+    // also with completion off: switching it on later must not look names up in the old session
+    m_editor->oraDatabase = database;
     m_plan->oraSession = oraSession;
     m_plan->sqldynaset.reset();
     m_plan->username = user;
