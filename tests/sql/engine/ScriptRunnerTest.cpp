@@ -215,6 +215,20 @@ TEST_F(Script, IncludedScriptsTakeArgumentsAndTheEditorComesBack)
     EXPECT_TRUE(host.messages.contains("gammadelta")) << qPrintable(host.messages);
 }
 
+TEST_F(Script, AnIncludedNameIsAlwaysTakenInTheScriptsFolder)
+{
+    const QString elsewhere = WriteFile("elsewhere.sql", "PROMPT absolute ran\n");
+    QDir(dir.path()).mkdir("base");
+    QDir(dir.path()).mkdir("base/sub");
+    host.saveFile = WriteFile("base/outer.sql", "unused");
+    WriteFile("base/sub/near.sql", "PROMPT relative ran\n");
+    Run("@" + elsewhere + "\n@sub/near\n");
+    EXPECT_FALSE(host.messages.contains("absolute ran")) << qPrintable(host.messages);
+    EXPECT_TRUE(host.messages.contains("relative ran")) << qPrintable(host.messages);
+    EXPECT_TRUE(host.messages.contains("File Not Found!"));
+    EXPECT_EQ(Failed(), 1);
+}
+
 TEST_F(Script, AScriptThatIncludesItselfIsReportedNotACrash)
 {
     host.saveFile = WriteFile("self.sql", "@self\n");
