@@ -595,7 +595,14 @@ void ucWS::ChangeSQLCase(bool pLower)
         m_engine->GetStatementAtCaret(Text(), caret, start);
         SelectBlock(m_editor, m_engine->Block(), first, last);
         const QString block = m_editor->SelText();
-        m_editor->SetSelText(SqlTextTransforms::ChangeCase(block, pLower));
+        QString changed = SqlTextTransforms::ChangeCase(block, pLower);
+        // The block may end on the CR of a CR LF pair; the editor would write that CR back as
+        // a line break of its own. It is unchanged, so it is left out.
+        if (changed.endsWith(QLatin1Char('\r'))) {
+            changed.chop(1);
+            m_editor->SetSelLength(int(changed.size()));
+        }
+        m_editor->SetSelText(changed);
         m_editor->SetSelStart(caret);
         m_editor->SetSelLength(0);
         m_editor->ReHighlightRow(first - 1, last + 1);
