@@ -18,7 +18,6 @@
 #include "sql/engine/WorksheetRunState.h"
 #include "sql/engine/ucMyVariable.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -152,7 +151,8 @@ QString ScriptRunner::LoadIncludedScript(const QString& piece, const QString& ba
     QString path;
     for (const QString& candidate : {withSuffix(written), withSuffix(written.toUpper()),
                                      withSuffix(written).toLower()}) {
-        const QString p = QDir(folder).filePath(candidate);
+        // Joined as text: a name that starts with "/" still lies under the folder.
+        const QString p = folder + QLatin1Char('/') + candidate;
         if (QFileInfo(p).isFile()) {
             path = p;
             break;

@@ -347,11 +347,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     password = pass;
     username = user;
     servername = server;
-    Step([&] {
-        // the object selector beside the editor belongs to the old connection
-        SetTBValue(QStringLiteral("TABLE"), 0);
-        SetTBValue(QStringLiteral("FIELD"), 0);
-    });
+    // the object selector beside the editor belongs to the old connection
+    Step([&] { ClearSelectors(); });
     Step([&] { m_results->Reset(); });
     Step([&] { m_results->ClearResults(); });
     oraDatabase = database;
@@ -360,8 +357,8 @@ void ucWS::ResetSQLConnection(const OraDatabasePtr& database, const QString& ser
     m_variables->oraDatabase = database;
     m_variables->oraSession = oraSession;
     m_plan->oraDatabase = database;
-    if (m_editor->ZareZavMode() > 0)
-        m_editor->oraDatabase = database;
+    // also with completion off: switching it on later must not look names up in the old session
+    m_editor->oraDatabase = database;
     m_plan->oraSession = oraSession;
     m_plan->sqldynaset.reset();
     m_plan->username = user;
@@ -598,7 +595,14 @@ void ucWS::ChangeSQLCase(bool pLower)
         m_engine->GetStatementAtCaret(Text(), caret, start);
         SelectBlock(m_editor, m_engine->Block(), first, last);
         const QString block = m_editor->SelText();
-        m_editor->SetSelText(SqlTextTransforms::ChangeCase(block, pLower));
+        QString changed = SqlTextTransforms::ChangeCase(block, pLower);
+        // The block may end on the CR of a CR LF pair; the editor would write that CR back as
+        // a line break of its own. It is unchanged, so it is left out.
+        if (changed.endsWith(QLatin1Char('\r'))) {
+            changed.chop(1);
+            m_editor->SetSelLength(int(changed.size()));
+        }
+        m_editor->SetSelText(changed);
         m_editor->SetSelStart(caret);
         m_editor->SetSelLength(0);
         m_editor->ReHighlightRow(first - 1, last + 1);

@@ -112,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "WHENEVER SQLERROR FOO\n", 2, 0, 0, {"SQL> WHENEVER SQLERROR COMMIT"}, {"OSERROR", "FOO"}},
         ScriptCase{"start, sta and @@ look for files", "START no_file\nSTA no_file\n@@no_file\n", 0, 3, 3,
                    {"SQL> START no_file", "SQL> STA no_file", "SQL> @@no_file", "File Not Found!"}, {}},
+        ScriptCase{"remark", "REMARK a remark; with a semicolon\nselect 1 from dual;\n", 1, 0, 0, {"select 1"},
+                   {"REMARK", "a remark"}},
+        ScriptCase{"short suffix", "SET SUF lst\nSET SUF\n", 1, 0, 0, {"SQL> SET SUF lst"}, {"SQL> SET SUF\r\n"}},
         ScriptCase{"exit directly before a semicolon", "select 6 from dual;\nEXIT;\nselect 7 from dual;", 2, 0, 0,
                    {"SQL> EXIT"}, {"select 7"}}),
     [](const ::testing::TestParamInfo<ScriptCase>& i) {
@@ -124,12 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Script, SetTransactionAndSetRoleAreStatementsForTheServer)
 {
-    Run("SET TRANSACTION READ ONLY;\nSET ROLE NONE;\nSET PAGESIZE 10\n");
-    // Whatever the server answers, both reached it and were counted; PAGESIZE was not.
-    EXPECT_EQ(Succeeded() + Failed(), 2);
+    Run("SET TRANSACTION READ ONLY;\nSET ROLE NONE;\nSET CONSTRAINTS ALL DEFERRED;\nSET CONSTRAINT ALL IMMEDIATE;\n"
+        "SET PAGESIZE 10\n");
+    // Whatever the server answers, all four reached it and were counted; PAGESIZE was not.
+    EXPECT_EQ(Succeeded() + Failed(), 4);
     EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET TRANSACTION READ ONLY")) << qPrintable(host.messages);
     EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET ROLE NONE"));
+    EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET CONSTRAINTS ALL DEFERRED"));
+    EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET CONSTRAINT ALL IMMEDIATE"));
+    EXPECT_FALSE(host.messages.contains("SQL> SET CONSTRAINT"));
     EXPECT_FALSE(host.messages.contains("PAGESIZE"));
+}
+
+TEST_F(Script, PrintAloneShowsEveryBindVariableInOrder)
+{
+    Run("VARIABLE first NUMBER\nVAR second VARCHAR2(5)\nBEGIN\n  :first := 7;\n  :second := 'ab';\nEND;\n/\nPRINT\n");
+    EXPECT_EQ(Failed(), 0) << qPrintable(host.messages);
+    EXPECT_EQ(Succeeded(), 4);
+    EXPECT_TRUE(host.messages.contains("SQL> PRINT\r\nfirst\r\n-----\r\n7    \r\n\r\nsecond\r\n------\r\nab    \r\n\r\n"))
+        << qPrintable(host.messages);
 }
 
 TEST_F(Script, SummaryCountsCommandsAndAFailureWithContinue)
@@ -213,6 +229,49 @@ TEST_F(Script, IncludedScriptsTakeArgumentsAndTheEditorComesBack)
     // A second run with other arguments gets them.
     Run("@INNER gamma delta\n");
     EXPECT_TRUE(host.messages.contains("gammadelta")) << qPrintable(host.messages);
+}
+
+TEST_F(Script, AtAtStartAndStaRunTheFileOfTheWorksheetsFolder)
+{
+    WriteFile("inner.sql", "PROMPT inner ran\n");
+    host.saveFile = WriteFile("outer.sql", "unused");
+    Run("@@inner\nSTART inner\nsta INNER.sql\n");
+    EXPECT_EQ(Failed(), 0) << qPrintable(host.messages);
+    EXPECT_EQ(Succeeded(), 6); // each include line and the PROMPT inside it
+    EXPECT_EQ(host.messages.count("inner ran\r\n"), 3) << qPrintable(host.messages);
+    EXPECT_TRUE(host.errorTexts.isEmpty());
+}
+
+TEST_F(Script, SuffixChangesLaterLookupsAlsoInLaterRuns)
+{
+    WriteFile("inner.sql", "PROMPT from sql\n");
+    WriteFile("inner.lst", "PROMPT from lst\n");
+    host.saveFile = WriteFile("outer.sql", "unused");
+    Run("@inner\nSET SUFFIX lst\n@inner\n");
+    EXPECT_EQ(Failed(), 0) << qPrintable(host.messages);
+    const QString first = host.messages;
+    EXPECT_LT(first.indexOf("from sql\r\n"), first.indexOf("from lst\r\n")) << qPrintable(first);
+    EXPECT_NE(first.indexOf("from sql\r\n"), -1);
+    host.messages.clear();
+    Run("@inner\n");
+    EXPECT_TRUE(host.messages.contains("from lst\r\n")) << qPrintable(host.messages);
+    host.messages.clear();
+    Run("SET SUF sql\n@inner\n");
+    EXPECT_TRUE(host.messages.contains("from sql\r\n")) << qPrintable(host.messages);
+}
+
+TEST_F(Script, AnIncludedNameIsAlwaysTakenInTheScriptsFolder)
+{
+    const QString elsewhere = WriteFile("elsewhere.sql", "PROMPT absolute ran\n");
+    QDir(dir.path()).mkdir("base");
+    QDir(dir.path()).mkdir("base/sub");
+    host.saveFile = WriteFile("base/outer.sql", "unused");
+    WriteFile("base/sub/near.sql", "PROMPT relative ran\n");
+    Run("@" + elsewhere + "\n@sub/near\n");
+    EXPECT_FALSE(host.messages.contains("absolute ran")) << qPrintable(host.messages);
+    EXPECT_TRUE(host.messages.contains("relative ran")) << qPrintable(host.messages);
+    EXPECT_TRUE(host.messages.contains("File Not Found!"));
+    EXPECT_EQ(Failed(), 1);
 }
 
 TEST_F(Script, AScriptThatIncludesItselfIsReportedNotACrash)

@@ -67,11 +67,32 @@ TEST_F(TextRowsDemo, NoRowsAndANullValue)
     const int width = d->Fields()[0].OraMaxSize();
     EXPECT_EQ(TextRows::FormatRowsAsText(d), QString("LOCATION").leftJustified(width) + " \r\n" + QString(width, '-') +
                                                  " \r\n0 rows selected\r\n");
-    OraDynasetPtr n = db->CreateDynaset("select email from employees where email is null");
-    if (!n->IsEOF()) {
-        const int w = n->Fields()[0].OraMaxSize();
-        EXPECT_EQ(TextRows::FormatRowsAsText(n).split("\r\n").value(2), QString(w + 1, ' '));
-    }
+    // A row with a null, made in this session and rolled back.
+    session->BeginTrans();
+    db->ExecuteSQL("insert into departments (dept_id, name, location) values (908, 'No place', null)");
+    OraDynasetPtr n = db->CreateDynaset("select location from departments where dept_id = 908");
+    ASSERT_FALSE(n->IsEOF());
+    ASSERT_TRUE(n->Fields()[0].Value().IsNull());
+    EXPECT_EQ(TextRows::FormatRowsAsText(n).split("\r\n").value(2), QString(width + 1, ' '));
+    session->ResetTrans();
+}
+
+TEST_F(TextRowsDemo, ANameLongerThanItsColumnPushesTheHeaderOnly)
+{
+    session->BeginTrans();
+    db->ExecuteSQL("create table text_rows_narrow (description varchar2(2), n number(3))");
+    db->ExecuteSQL("insert into text_rows_narrow values ('ab', 7)");
+    OraDynasetPtr d = db->CreateDynaset("select description, n from text_rows_narrow");
+    const QString text = TextRows::FormatRowsAsText(d);
+    db->ExecuteSQL("drop table text_rows_narrow");
+    session->ResetTrans();
+    ASSERT_EQ(d->Fields()[0].OraMaxSize(), 2);
+    const int nWidth = d->Fields()[1].OraMaxSize();
+    const QStringList lines = text.split("\r\n");
+    ASSERT_EQ(lines.size(), 5) << qPrintable(text);
+    EXPECT_EQ(lines[0], "DESCRIPTION " + QString("N").rightJustified(nWidth) + ' ');
+    EXPECT_EQ(lines[1], "-- " + QString(nWidth, '-') + ' ');
+    EXPECT_EQ(lines[2], "ab " + QString("7").rightJustified(nWidth) + ' ');
 }
 
 } // namespace

@@ -123,6 +123,14 @@ TEST_F(ScriptSheet, ACommentedCreateTableRunsWholeAsScriptAndAsRun)
     ws().TBClick("run_script");
     EXPECT_EQ(dialogs.Last().text, "Execution Completed.\r\nTotal Executed SQL: 2\r\nSuccess: 2\r\nFailed: 0\r\n")
         << qPrintable(Messages());
+
+    // A plain Run sends the whole statement, its comments included, as one.
+    ws().rtCM1()->SetText(create);
+    ws().RunSQL();
+    EXPECT_TRUE(win.panels["RUN"].startsWith("Command Success")) << qPrintable(win.panels["RUN"]);
+    OraDynasetPtr columns = db->CreateDynaset("select region_id, region_name from ws_regions");
+    EXPECT_EQ(columns->Fields().Count(), 2);
+    db->ExecuteSQL("drop table ws_regions");
 }
 
 TEST_F(ScriptSheet, WriteLogAppendsAnEntryPerStatementWithPasswordsMasked)
@@ -306,6 +314,24 @@ TEST_F(ScriptSheet, MasterDetailRunsTheDetailForTheMastersCurrentRow)
     QCoreApplication::processEvents();
     EXPECT_EQ(db->Parameters()["D__DEPT_ID"].Value().ToString(), second);
     EXPECT_EQ(detail->rows() - 1, employees(second));
+}
+
+TEST_F(ScriptSheet, AMasterWithoutRowsBindsNullForItsDetails)
+{
+    ws().show();
+    // A value left by an earlier run must not stand in for the empty master.
+    db->Parameters().Add("D__DEPT_ID", OraValue(QStringLiteral("10")), 1);
+    ws().RunMasterDetail("SELECT DEPT_ID FROM DEPARTMENTS D WHERE 1 = 0\r\n\r\n"
+                         "SELECT EMP_ID FROM EMPLOYEES E WHERE E.DEPT_ID = :D__DEPT_ID\r\n\r\n"
+                         "SELECT 'unbound' STATE FROM DUAL X WHERE :D__DEPT_ID IS NULL");
+    ucResults* r = ws().ucEditFlex1();
+    ASSERT_EQ(r->PaneCount(), 3);
+    EXPECT_EQ(r->Grid(0)->rows(), 1);
+    EXPECT_TRUE(db->Parameters()["D__DEPT_ID"].Value().IsNull());
+    EXPECT_EQ(r->Grid(1)->rows(), 1); // the header row alone
+    ASSERT_EQ(r->Grid(2)->rows(), 2);
+    EXPECT_EQ(r->Grid(2)->TextMatrix(1, 1), "unbound");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.Last().text);
 }
 
 } // namespace

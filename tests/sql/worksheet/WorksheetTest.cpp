@@ -6,10 +6,13 @@
 #include "common/ProgramState.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
+#include "data/grid/ucEditFlex.h"
+#include "dba/plan/ucPlan.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "sql/engine/TransactionState.h"
 #include "sql/engine/WorksheetEngine.h"
+#include "sql/engine/ucMyVariable.h"
 #include "sql/results/ucResults.h"
 #include "sql/worksheet/ToolbarState.h"
 #include "sql/worksheet/WorksheetLayout.h"
@@ -523,6 +526,61 @@ TEST_F(WorksheetDemo, ClearedWorksheetRunsNoThread)
     a->ws.ClearObjects();
     EXPECT_FALSE(a->ws.IsThreadRunning());
     EXPECT_FALSE(a->ws.oraDatabase);
+}
+
+TEST_F(WorksheetDemo, ReconnectEmptiesTheSheetAndBindsEveryPaneToTheNewSession)
+{
+    ucWS& ws = a->ws;
+    ws.show();
+    for (const char* key : {"TABLE", "FIELD"}) {
+        QAction* selector = bar->addAction(QString::fromLatin1(key));
+        selector->setObjectName(QString::fromLatin1(key));
+        selector->setCheckable(true);
+        selector->setChecked(true);
+    }
+    win.variablesDialog = [](VariableList& l) {
+        for (VariableList::Row& r : l.Rows())
+            r.value = "10";
+        return true;
+    };
+    ws.RunSQL("select dept_id, name from departments where dept_id = :rd");
+    ASSERT_EQ(ws.ucVariable1()->rows(), "1");
+    ASSERT_TRUE(ws.sqldynaset());
+    ASSERT_GT(ws.ucEditFlex1()->rows(), 1);
+    // Work of the old session that the new one must not see.
+    db->ExecuteSQL("insert into departments (dept_id, name) values (907, 'Old session')");
+    ws.rtCM1()->EnableZareZav(0); // completion off
+
+    OraSessionPtr s2 = OraSession::Create();
+    OraDatabasePtr db2 = s2->OpenDatabase("DEMO", "DEMO", "demo");
+    ws.oraSession = s2;
+    ws.ResetSQLConnection(db2, "DEMO2", "DEMO2USER", "pw2");
+
+    EXPECT_EQ(ws.oraDatabase, db2);
+    EXPECT_FALSE(ws.sqldynaset());
+    EXPECT_LE(ws.ucEditFlex1()->rows(), 1);
+    EXPECT_FALSE(ws.ucEditFlex1()->Grid(0)->Dynaset());
+    EXPECT_EQ(ws.ucVariable1()->rows(), "0");
+    EXPECT_EQ(ws.ucVariable1()->oraDatabase, db2);
+    EXPECT_EQ(ws.ucVariable1()->oraSession, s2);
+    ucPlan* plan = ws.ucPlan1();
+    EXPECT_EQ(plan->oraDatabase, db2);
+    EXPECT_FALSE(plan->sqldynaset);
+    EXPECT_EQ(plan->servername, "DEMO2");
+    EXPECT_EQ(plan->username, "DEMO2USER");
+    EXPECT_EQ(plan->password, "pw2");
+    EXPECT_EQ(ws.rtCM1()->oraDatabase, db2);
+    EXPECT_FALSE(ws.rtCM1()->sqldynaset);
+    EXPECT_FALSE(bar->findChild<QAction*>("TABLE")->isChecked());
+    EXPECT_FALSE(bar->findChild<QAction*>("FIELD")->isChecked());
+    EXPECT_EQ(ws.UserName(), "DEMO2USER");
+    EXPECT_EQ(ws.ServerName(), "DEMO2");
+
+    // The next run goes to the new session.
+    ws.RunSQL("select count(*) from departments where dept_id = 907");
+    EXPECT_EQ(ws.ucEditFlex1()->TextMatrix(1, 1), "0");
+    EXPECT_EQ(ws.ucEditFlex1()->Grid(0)->oraDatabase, db2);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text;
 }
 
 } // namespace
