@@ -20,4 +20,6 @@ public:
     // columns of the statement) and the table the rows belong to; -1 and empty otherwise.
     virtual int RowIdColumn() const { return -1; }
     virtual QString BaseTable() const { return QString(); }
+    // The name that finds a row again by that column in UPDATE and DELETE.
+    virtual QString RowIdName() const { return QStringLiteral("ROWID"); }
 };

@@ -10,8 +10,9 @@
 #include <sqlite3.h>
 
 EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onError, int rowIdColumn,
-                               QString baseTable)
-    : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable))
+                               QString baseTable, const QVector<Lob>& lobs, int lobRowIdColumn)
+    : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable)),
+      m_lobRowId(lobRowIdColumn)
 {
     try {
         Step();
@@ -23,11 +24,7 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     const QString sql = QString::fromUtf8(sqlite3_sql(m_stmt));
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
-        // As on the server, a heading is the name or expression in capitals unless it was
-        // written as a quoted alias.
-        QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
-        if (!sql.contains(u'"' + name + u'"'))
-            name = name.toUpper();
+        const QString name = Heading(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), sql);
         m_columns.push_back(Describe(name,
                                      decl ? QString::fromUtf8(decl) : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
@@ -36,6 +33,21 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
         m_columns[m_rowIdColumn].name = QStringLiteral("ROWID");
         m_columns[m_rowIdColumn].typeCode = OraType::RowId;
     }
+    if (!lobs.isEmpty()) {
+        m_lobs.resize(n);
+        for (const Lob& l : lobs) {
+            m_columns[l.column] = l.info;
+            m_lobs[l.column] = l.source;
+        }
+        if (m_lobRowId >= 0 && m_lobRowId != m_rowIdColumn)
+            m_columns.resize(m_lobRowId); // the LOBs' own: not a column of the result
+    }
+}
+
+QString EmbeddedCursor::Heading(const QString& name, const QString& sql)
+{
+    // The name or expression in capitals unless it was written as a quoted alias.
+    return sql.contains(u'"' + name + u'"') ? name : name.toUpper();
 }
 
 EmbeddedCursor::~EmbeddedCursor()
@@ -142,6 +154,12 @@ OraValue EmbeddedCursor::Read(int col) const
         return t == SQLITE_TEXT || t == SQLITE_BLOB ? sqlite3_value_bytes(value) : sqlite3_column_bytes(m_stmt, col);
     };
     const int code = m_columns[col].typeCode;
+    if (!m_lobs.isEmpty() && m_lobs[col]) {
+        // The statement selected the value's size; its content stays where it is stored.
+        auto locator = std::make_shared<EmbeddedLobLocator>(m_lobs[col], sqlite3_column_int64(m_stmt, m_lobRowId),
+                                                            sqlite3_value_int64(value), code == OraType::Clob);
+        return OraValue::FromLob(std::make_shared<OraLob>(code, std::move(locator)));
+    }
     switch (code) {
     case OraType::Number:
         if (t == SQLITE_INTEGER)
