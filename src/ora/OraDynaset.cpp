@@ -97,21 +97,15 @@ void OraDynaset::FetchMore()
         m_firstCached += drop;
     }
     bool more = false;
-    m_batch.clear();
+    const int before = m_rows.Size();
     try {
-        more = m_cursor->Fetch(kFetchBatch, m_batch);
+        more = m_cursor->FetchInto(kFetchBatch, m_rows);
     } catch (const OraError& e) {
         m_exhausted = true;
-        for (const QVector<OraValue>& row : m_batch)
-            m_rows.Append(row);
-        m_fetchedTotal += m_batch.size();
-        m_batch.clear();
+        m_fetchedTotal += m_rows.Size() - before;
         Fail(e);
     }
-    for (const QVector<OraValue>& row : m_batch)
-        m_rows.Append(row);
-    m_fetchedTotal += m_batch.size();
-    m_batch.clear();
+    m_fetchedTotal += m_rows.Size() - before;
     if (!more)
         m_exhausted = true;
 }
@@ -218,19 +212,11 @@ OraValue OraDynaset::CurrentValue(int column) const
     if (m_editMode && column < m_changed.size() && m_changed[column])
         return m_pending[column];
     int columns = 0;
-    const OraValue v = m_rows.Value(int(m_pos - m_firstCached), column, &columns);
+    const bool strip = !(m_options & OraDyn::NoBlankStrip) && column >= 0 && column < m_visibleColumns
+                       && IsCharacterType(m_fields[column].OraIDataType());
+    OraValue v = m_rows.Value(int(m_pos - m_firstCached), column, &columns, strip);
     if (column < 0 || column >= columns)
         Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
-    if (!(m_options & OraDyn::NoBlankStrip) && v.GetKind() == OraValue::Kind::Text
-        && IsCharacterType(m_fields[column].OraIDataType())) {
-        const QString s = v.ToInvariantString();
-        if (s.endsWith(QLatin1Char(' '))) {
-            int n = s.size();
-            while (n > 0 && s[n - 1] == QLatin1Char(' '))
-                --n;
-            return OraValue(s.left(n));
-        }
-    }
     return v;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ora/OraFields.h"
 #include "ora/OraPtr.h"
-#include "ora/OraRowCache.h"
+#include "ora/core/OraRowCache.h"
 #include "ora/core/OraError.h"
 
 #include <QString>
@@ -83,7 +83,6 @@ private:
     std::shared_ptr<OraCursor> m_cursor;
     OraFields m_fields;
     OraRowCache m_rows; // fetched rows; with no cache only the current batch
-    QVector<QVector<OraValue>> m_batch; // rows as the cursor hands them over
     qint64 m_firstCached = 0;           // row index of m_rows[0]
     qint64 m_fetchedTotal = 0;
     bool m_exhausted = false;

@@ -797,3 +797,23 @@ TEST(Embedded, AnUpdatableDynasetChangesALobItReadOnDemand)
     EXPECT_EQ(dyn->Fields()[1].Value().Lob()->ReadAllText(), QStringLiteral("Founder and chair"));
     EXPECT_EQ(First(db, QStringLiteral("select length(notes) from employees where emp_id = 100")), QStringLiteral("17"));
 }
+
+TEST(Embedded, ValuesTakenFromAResultWithoutCacheOutliveItsBatches)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table many_rows (n number, t varchar2(40), c char(6))"));
+    db->ExecuteSQL(QStringLiteral("insert into many_rows with recursive k(i) as (select 1 union all select i + 1 from k where i < 3000)"
+                                  " select i, 'Gr\u00FC\u00DFe ' || i, 'c' || mod(i, 10) from k"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select n, t, c, n * 0.5 from many_rows order by n"), OraDyn::ReadOnly | OraDyn::NoCache);
+    const OraValue first = dyn->Fields()[1].Value();
+    qint64 rows = 0;
+    for (; !dyn->IsEOF(); dyn->MoveNext()) {
+        ++rows;
+        ASSERT_EQ(dyn->Fields()[0].Value().ToInt64(), rows);
+        ASSERT_EQ(dyn->Fields()[1].Value().ToString(), QStringLiteral("Gr\u00FC\u00DFe %1").arg(rows));
+        ASSERT_EQ(dyn->Fields()[2].Value().ToString(), QStringLiteral("c%1").arg(rows % 10)); // CHAR without its blanks
+        ASSERT_EQ(dyn->Fields()[3].Value().ToDouble(), rows / 2.0);
+    }
+    EXPECT_EQ(rows, 3000);
+    EXPECT_EQ(first.ToString(), QStringLiteral("Gr\u00FC\u00DFe 1"));
+}

@@ -323,6 +323,25 @@ TEST_F(Odbc, LobsAreReadOnDemandInPieces)
     }
 }
 
+TEST_F(Odbc, LobOutputParametersComeBackAsLobs)
+{
+    // SQLite's driver leaves an output buffer as it was bound, so what comes back is the value
+    // that went in: this checks the way back from the buffer, not a server filling it.
+    db->ExecuteSQL(QStringLiteral("create table tio (note clob, pic blob)"));
+    const QString text = QString(5000, QLatin1Char('x')) + QStringLiteral("\U0001F600");
+    const QByteArray bytes("\x00\x01\x02\xff", 4);
+    db->Parameters().Add(QStringLiteral("note"), OraValue(text), OraParamDir::InputOutput, OraType::Clob);
+    db->Parameters().Add(QStringLiteral("pic"), OraValue::FromRaw(bytes), OraParamDir::InputOutput, OraType::Blob);
+    db->ExecuteSQL(QStringLiteral("insert into tio values (:note, :pic)"));
+    const auto note = db->Parameters()[QStringLiteral("note")].Value().Lob();
+    const auto pic = db->Parameters()[QStringLiteral("pic")].Value().Lob();
+    ASSERT_TRUE(note && pic);
+    EXPECT_TRUE(note->IsClob());
+    EXPECT_EQ(note->Size(), text.size());
+    EXPECT_EQ(note->ReadAllText(), text);
+    EXPECT_EQ(pic->ReadAll(), bytes);
+}
+
 TEST_F(Odbc, CursorParametersTakeTheResultSetOfTheCall)
 {
     db->ExecuteSQL(QStringLiteral("create table tc (id integer)"));

@@ -225,3 +225,42 @@ bool EmbeddedCursor::Fetch(int max, QVector<QVector<OraValue>>& rows)
     }
     return m_hasRow;
 }
+
+bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
+{
+    const int n = m_columns.size();
+    m_cells.resize(size_t(n));
+    for (int k = 0; k < max && m_hasRow; ++k) {
+        for (int c = 0; c < n; ++c) {
+            OraRowCache::Cell& cell = m_cells[size_t(c)];
+            sqlite3_value* value = sqlite3_column_value(m_stmt, c);
+            const int t = sqlite3_value_type(value);
+            const int code = m_columns[c].typeCode;
+            // Numbers and texts as they are stored; the rest as Read makes them.
+            const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
+                               && code != OraType::Blob;
+            if (t == SQLITE_NULL) {
+                cell.kind = OraRowCache::Cell::Null;
+            } else if (plain && t == SQLITE_INTEGER) {
+                cell.kind = OraRowCache::Cell::Integer;
+                cell.integer = sqlite3_value_int64(value);
+            } else if (plain && t == SQLITE_FLOAT) {
+                cell.kind = OraRowCache::Cell::Double;
+                cell.real = sqlite3_value_double(value);
+            } else if (plain && t == SQLITE_TEXT) {
+                cell.text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                cell.bytes = sqlite3_value_bytes(value);
+                cell.kind = cell.bytes == 0 ? OraRowCache::Cell::Null : OraRowCache::Cell::Utf8; // '' is NULL
+            } else {
+                cell.kind = OraRowCache::Cell::Value;
+                cell.value = Read(c);
+            }
+        }
+        cache.AppendCells(m_cells);
+        for (OraRowCache::Cell& cell : m_cells)
+            if (cell.kind == OraRowCache::Cell::Value)
+                cell.value = OraValue();
+        Step();
+    }
+    return m_hasRow;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/core/OraCursor.h"
+#include "ora/core/OraRowCache.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 
 #include <functional>
@@ -27,6 +28,7 @@ public:
 
     const QVector<OraColumnInfo>& Columns() const override { return m_columns; }
     bool Fetch(int max, QVector<QVector<OraValue>>& rows) override;
+    bool FetchInto(int max, OraRowCache& cache) override;
     qint64 RowsAffected() const override { return 0; }
     int RowIdColumn() const override { return m_rowIdColumn; }
     QString BaseTable() const override { return m_baseTable; }
@@ -48,4 +50,5 @@ private:
     bool m_hasRow = false;
     QVector<std::shared_ptr<const EmbeddedLobLocator::Source>> m_lobs; // by column; empty when none
     int m_lobRowId = -1;
+    std::vector<OraRowCache::Cell> m_cells; // the row FetchInto is writing
 };
