@@ -7,6 +7,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/WorkerThread.h"
+#include "support/ora/LobSample.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -743,12 +744,8 @@ TEST(Embedded, LobsAreReadOnDemandInPieces)
 {
     auto db = Logon();
     db->ExecuteSQL(QStringLiteral("create table lob_notes (id number, note clob, pic blob)"));
-    QString text;
-    for (int i = 0; i < 30000; ++i)
-        text += QStringLiteral("ab\U0001F600"); // four UTF-16 characters, two of them a pair
-    QByteArray bytes(150000, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7);
+    const QString text = LobSampleText();
+    const QByteArray bytes = LobSampleBytes();
     db->Parameters().Add(QStringLiteral("note"), OraValue(text), OraParamDir::Input, OraType::Clob);
     db->Parameters().Add(QStringLiteral("pic"), OraValue::FromRaw(bytes), OraParamDir::Input, OraType::Blob);
     db->ExecuteSQL(QStringLiteral("insert into lob_notes values (1, :note, :pic)"));

@@ -11,6 +11,7 @@
 #include "ora/odbc/OdbcStatementText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
+#include "support/ora/LobSample.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -288,12 +289,8 @@ TEST_F(Odbc, DynasetsForUpdateChangeRowsByTheDriversRowId)
 TEST_F(Odbc, LobsAreReadOnDemandInPieces)
 {
     db->ExecuteSQL(QStringLiteral("create table tl (id integer, note clob, pic blob)"));
-    QString text;
-    for (int i = 0; i < 30000; ++i)
-        text += QStringLiteral("ab\U0001F600"); // four UTF-16 characters, two of them a pair
-    QByteArray bytes(150000, '\0');
-    for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char(i * 7);
+    const QString text = LobSampleText();
+    const QByteArray bytes = LobSampleBytes();
     db->Parameters().Add(QStringLiteral("note"), OraValue(text), OraParamDir::Input, OraType::Clob);
     db->Parameters().Add(QStringLiteral("pic"), OraValue::FromRaw(bytes), OraParamDir::Input, OraType::Blob);
     db->ExecuteSQL(QStringLiteral("insert into tl values (1, :note, :pic)"));
