@@ -2,7 +2,7 @@
 
 #include "ora/OraFields.h"
 #include "ora/OraPtr.h"
-#include "ora/OraRowCache.h"
+#include "ora/core/OraRowCache.h"
 #include "ora/core/OraError.h"
 
 #include <QString>
@@ -19,7 +19,8 @@ class OraDynaset : public std::enable_shared_from_this<OraDynaset> {
 public:
     static constexpr int kFetchBatch = 256;
 
-    OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor);
+    // heldByParameter: the rows of a REF CURSOR parameter, which holds the database weakly.
+    OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor, bool heldByParameter = false);
     ~OraDynaset();
 
     // EOF is a macro of the C library, hence the Is.
@@ -48,7 +49,7 @@ public:
     OraFields& Fields() { return m_fields; }
     const QString& SQL() const { return m_sql; }
     int Options() const { return m_options; }
-    OraDatabasePtr Database() const { return m_db; }
+    OraDatabasePtr Database() const { return m_db ? m_db : m_parent.lock(); }
 
     // Changing rows (not for read-only results or results that are not of one table):
     // Edit / AddNew, set field values, then Update; Delete removes the current row.
@@ -73,13 +74,15 @@ private:
     void Open(std::shared_ptr<OraCursor> cursor);
     [[noreturn]] void Fail(const OraError& e) const;
 
+    OraDatabasePtr Db() const; // raises when a result held by a parameter outlived its database
     OraDatabasePtr m_db;
+    // A REF CURSOR's rows live in a parameter of the database: they hold it weakly.
+    std::weak_ptr<OraDatabase> m_parent;
     QString m_sql;
     int m_options;
     std::shared_ptr<OraCursor> m_cursor;
     OraFields m_fields;
     OraRowCache m_rows; // fetched rows; with no cache only the current batch
-    QVector<QVector<OraValue>> m_batch; // rows as the cursor hands them over
     qint64 m_firstCached = 0;           // row index of m_rows[0]
     qint64 m_fetchedTotal = 0;
     bool m_exhausted = false;
@@ -92,5 +95,6 @@ private:
     // Updatable results carry the ROWID in a hidden last column.
     int m_rowidColumn = -1;
     QString m_table;
+    QString m_rowidName;
     int m_visibleColumns = 0;
 };
