@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedConnection.h"
 
+#include "ora/core/OraLob.h"
+
 #include "ora/core/OraError.h"
 #include "ora/core/OraNoRowsCursor.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
@@ -418,6 +420,20 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
         case OraValue::Kind::Raw: {
             const QByteArray bytes = v.ToBytes();
             sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        case OraValue::Kind::Lob: {
+            // An empty LOB is a value, not NULL.
+            const auto lob = v.Lob();
+            if (!lob || lob->IsNull()) {
+                sqlite3_bind_null(st, i);
+            } else {
+                const QByteArray bytes = lob->ReadAll();
+                if (lob->IsClob())
+                    sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+                else
+                    sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            }
             break;
         }
         default: {
