@@ -1,7 +1,10 @@
 #include "data/grid/ucEditFlex.h"
 
 #include "common/Clipboard.h"
+#include "common/ChildWindow.h"
+#include "common/ColorThemes.h"
 #include "common/FieldText.h"
+#include "common/MainWindowHost.h"
 #include "controls/shared/CellToolbar.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -10,6 +13,8 @@
 #include "data/grid/CellEditKeys.h"
 #include "data/grid/CellTypes.h"
 #include "data/grid/CellValueActions.h"
+#include "data/chart/ucRptCtl.h"
+#include "data/export/frmExportData.h"
 #include "data/grid/CellWriter.h"
 #include "data/grid/FlexGrid.h"
 #include "data/grid/GridMouseActions.h"
@@ -230,6 +235,8 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
 ucEditFlex::~ucEditFlex()
 {
     ClearObjects();
+    delete gRptCtl;
+    gRptCtl = nullptr;
 }
 
 // ---- binding and loading -------------------------------------------------------------
@@ -360,9 +367,19 @@ void ucEditFlex::Refresh(bool pRunAsReport)
         return;
     }
     if (pRunAsReport) {
-        // The chart view over the rows comes with the chart; the grid is left as it is.
+        CreateChartCtl();
+        if (gRptCtl) {
+            try {
+                gRptCtl->ShowReportOption(sqldynaset);
+            } catch (...) {
+            }
+            gRptCtl->raise();
+            gRptCtl->show();
+        }
         return;
     }
+    if (gRptCtl)
+        gRptCtl->hide();
     gHighlightRow = 0;
     gHighlightCol = 0;
     g->setRows(1);
@@ -1390,10 +1407,66 @@ void ucEditFlex::CopyShownView()
         ucEditGrid1->Copy();
 }
 
+bool ucEditFlex::HasDuplicateNames() const
+{
+    if (!sqldynaset)
+        return false;
+    OraFields& f = sqldynaset->Fields();
+    const int n = f.Count();
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (f.Item(i).Name().toUpper() == f.Item(j).Name().toUpper())
+                return true;
+    return false;
+}
+
 void ucEditFlex::MyExport(const QString& pType)
 {
-    Q_UNUSED(pType);
-    // The Export Data dialog comes with the data window.
+    if (!sqldynaset)
+        return;
+    if (HasDuplicateNames()) {
+        MsgBox(QStringLiteral("Recordset contains duplicated column name, please rename the duplicated column."));
+        return;
+    }
+    frmExportData* dlg = frmExportData::Get();
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    step([&] {
+        QString user, server;
+        if (MainWindowHost* host = MainWindowHost::Get())
+            if (ChildWindow* active = host->ActiveForm()) {
+                user = active->username;
+                server = active->servername;
+            }
+        dlg->setWindowTitle(user + QLatin1Char('@') + server + QStringLiteral(" - Export Data"));
+    });
+    step([&] { ColorThemes::SetFormColor(dlg, ColorIndex, false); });
+    step([&] { dlg->SelectTab(pType); });
+    step([&] { dlg->sqldynaset = sqldynaset; });
+    step([&] { dlg->ShowObjectFrame(false); });
+    step([&] { dlg->Reset(); });
+    step([&] {
+        QStringList headers;
+        for (int c = 1; c < MSFlexGrid1->Cols(); ++c)
+            headers << MSFlexGrid1->TextMatrix(0, c);
+        dlg->SetColumns(sqldynaset, &headers);
+    });
+    dlg->exec();
+}
+
+void ucEditFlex::CreateChartCtl()
+{
+    if (gRptCtl)
+        return;
+    WaitCursor wait;
+    QApplication::processEvents();
+    gRptCtl = new ucRptCtl(this);
+    gRptCtl->setObjectName(QStringLiteral("ucRptCtl1"));
+    Layout();
 }
 
 QTableView* ucEditFlex::GetFlex(bool pGetListFlex) const
@@ -1458,6 +1531,8 @@ void ucEditFlex::Layout()
     picEdit->move(Twips::ToPixelsX(40), Twips::ToPixelsY(10));
     if (!AllowEdit)
         picEdit->hide();
+    if (gRptCtl)
+        gRptCtl->setGeometry(MSFlexGrid1->geometry());
 }
 
 void ucEditFlex::SetControlsLocked(bool locked)

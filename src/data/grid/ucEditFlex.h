@@ -207,6 +207,9 @@ private:
     friend class CellValueActions;
     friend class GridMouseActions;
 
+    bool HasDuplicateNames() const;
+    void CreateChartCtl();
+
     // The dynaset field shown in each grid column (index 0 unused).
     std::vector<int> ColumnFields() const;
     // The grid row of the dynaset's current record: its cells, number and banding.
