@@ -651,3 +651,38 @@ TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
     EXPECT_TRUE(db->LastServerErrText().startsWith(QStringLiteral("ORA-24344")));
     EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'DEPT_BAD'")), QStringLiteral("INVALID"));
 }
+
+TEST(Embedded, ADeletedRowKeepsTheOtherRowsAtTheirPositions)
+{
+    auto db = Logon();
+    auto dyn = db->CreateDynaset(QStringLiteral("select * from departments order by dept_id"));
+    const qint64 count = dyn->RecordCount();
+    ASSERT_GE(count, 4);
+    QStringList ids;
+    for (qint64 n = 1; n <= count; ++n) {
+        dyn->MoveTo(n);
+        ids << dyn->Fields()[0].Value().ToString();
+    }
+    dyn->MoveTo(2);
+    dyn->Delete();
+    EXPECT_EQ(dyn->RecordCount(), count);
+    dyn->MoveTo(3);
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), ids[2]);
+    dyn->MoveTo(4);
+    dyn->Edit();
+    dyn->Fields()[2].SetValue(OraValue(QStringLiteral("OSLO")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select location from departments where dept_id = ") + ids[3]), QStringLiteral("OSLO"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id = ") + ids[1]), QStringLiteral("0"));
+
+    // Moving steps over the gap; going to the deleted number lands on the next row.
+    dyn->MoveTo(1);
+    dyn->MoveNext();
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    dyn->MovePrevious();
+    EXPECT_EQ(dyn->RowPosition(), 1);
+    dyn->MoveTo(2);
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), ids[2]);
+}

@@ -8,6 +8,7 @@
 #include "controls/editor/rtCM.h"
 #include "controls/shared/CellToolbar.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "controls/shared/ucText.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/grid/CellTypes.h"
 #include "data/grid/FlexGrid.h"
@@ -23,12 +24,10 @@
 
 #include <QToolButton>
 
-namespace {
-int TypeOf(ucEditFlex& g, int col)
+int CellValueActions::TypeOf(ucEditFlex& g, int col)
 {
     return g.FieldType(col);
 }
-} // namespace
 
 QString CellValueActions::FailureText(const std::exception& e) const
 {

@@ -24,6 +24,7 @@ public:
     void RecordClickMore();
 
 private:
+    static int TypeOf(ucEditFlex& g, int col);
     void OpenLobCell(qint64 position, int field, int openWith);
     void SaveLobCellAs();
     void ModifyLobCell(int mode);

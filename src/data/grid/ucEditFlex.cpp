@@ -1113,7 +1113,7 @@ void ucEditFlex::OnGridKeyPress(int& keyAscii)
         return;
     if (!gCellChanged)
         gOrgText = g->Text();
-    const QString typed(QChar(keyAscii));
+    const QString typed = QString(QChar(keyAscii));
     g->setText(typed);
     ShowCellEditor();
     T1->setText(typed);
