@@ -64,7 +64,10 @@ TEST(LobValues, TempNamesKeepLettersDigitsAndUnderscoresAndNeverRepeat)
     for (const QString& f : {a, b, c, d}) {
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
         EXPECT_EQ(QFileInfo(f).absolutePath(), QDir(dir.path()).absolutePath());
+        EXPECT_TRUE(LobValues::InsideFolder(f, dir.path()));
     }
+    EXPECT_FALSE(LobValues::InsideFolder(dir.filePath(QStringLiteral("../x.PDF")), dir.path()));
+    EXPECT_FALSE(LobValues::InsideFolder(dir.filePath(QStringLiteral("sub/x.PDF")), dir.path()));
 }
 
 TEST(LobValues, OnlyDocumentTypesOpenDirectly)

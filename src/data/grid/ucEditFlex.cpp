@@ -1192,8 +1192,10 @@ QString ucEditFlex::AddRec()
         try {
             for (int i = 1; i < ucEditGrid1->rows(); ++i) {
                 const QString text = ucEditGrid1->TextMatrix(i, 2);
-                if (!text.isEmpty())
-                    dyn.Fields()[ucEditGrid1->GetRowData(i)].SetValue(OraValue(text));
+                if (!text.isEmpty()) {
+                    OraField& f = dyn.Fields()[ucEditGrid1->GetRowData(i)];
+                    f.SetValue(CellWriter::TypedValue(f.OraIDataType(), text));
+                }
             }
             dyn.Update();
         } catch (...) {

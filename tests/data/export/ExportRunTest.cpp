@@ -196,7 +196,7 @@ TEST_F(Export, AFileThatCannotBeWrittenEndsTheRunWithItsError)
     EXPECT_FALSE(QFile::exists(o.file));
 }
 
-TEST_F(Export, AbortStopsAndLeavesNoFile)
+TEST_F(Export, AbortKeepsTheRowsWrittenUpToIt)
 {
     ExportRun::Options o = Csv();
     o.toFile = true;
@@ -206,8 +206,9 @@ TEST_F(Export, AbortStopsAndLeavesNoFile)
     run.aborted = [&] { return ++asked >= 2; };
     const ExportRun::Result r = run.Run();
     EXPECT_TRUE(r.aborted);
-    EXPECT_FALSE(r.completed);
-    EXPECT_FALSE(QFile::exists(o.file));
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(Read(o.file), QStringLiteral("ID,NAME,AMOUNT\r\n1,plain,1.5\r\n2,\"a,b\",\r\n"));
 }
 
 TEST_F(Export, LobColumnsAreRefusedForInsertStatementsByName)

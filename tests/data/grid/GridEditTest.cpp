@@ -32,10 +32,10 @@ protected:
         session = OraSession::Create();
         db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
         db->ExecuteSQL(QStringLiteral("create table e (id number(4) primary key, s varchar2(10) not null,"
-                                      " n number(6,2) check (n < 1000), w varchar2(10))"));
+                                      " n number(6,2) check (n < 1000), w varchar2(10), d date)"));
         for (int i = 1; i <= 6; ++i)
             db->ExecuteSQL(QStringLiteral("insert into e (id, s, n, w) values (%1, 'r%1', %1, 'w%1')").arg(i));
-        dyn = db->CreateDynaset(QStringLiteral("select id, s, n, w from e order by id"), 0);
+        dyn = db->CreateDynaset(QStringLiteral("select id, s, n, w, d from e order by id"), 0);
         grid.resize(700, 400);
         grid.show();
         grid.SetDynaset(dyn, db, session);
@@ -94,6 +94,10 @@ TEST_F(GridEdit, TypedValuesAreWrittenAndRefusedOnesLeaveRowAndCellAsTheyWere)
         {3, 4, "", "select nvl(w, '<null>') from e where id = 3", "<null>", false},
         {4, 2, "", "select s from e where id = 4", "r4", true},    // not null
         {5, 3, "5000", "select n from e where id = 5", "5", true}, // check constraint
+        {6, 3, "x", "select n from e where id = 6", "6", true},    // no number
+        {1, 5, "2024-03-05 10:20:30", "select to_char(d, 'YYYY-MM-DD HH24:MI:SS') from e where id = 1",
+         "2024-03-05 10:20:30", false},
+        {2, 5, "2024-13-45", "select nvl(to_char(d, 'YYYY'), '<null>') from e where id = 2", "<null>", true},
     };
     for (const Case& c : cases) {
         const QString before = g()->TextMatrix(c.row, c.col);
@@ -104,7 +108,7 @@ TEST_F(GridEdit, TypedValuesAreWrittenAndRefusedOnesLeaveRowAndCellAsTheyWere)
         if (c.refused) {
             EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-"))) << dialogs.Last().text.toStdString();
             EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
-        } else {
+        } else if (c.col != 5) {
             EXPECT_EQ(g()->TextMatrix(c.row, c.col), QString::fromUtf8(c.typed)) << c.typed;
         }
     }
@@ -163,7 +167,7 @@ TEST_F(GridEdit, AddFromTheRecordViewInsertsTheTypedValues)
 {
     grid.SetViewMode(true, true);
     ucEditGrid* rv = grid.RecordView();
-    ASSERT_EQ(rv->rows(), 5); // header + four fields
+    ASSERT_EQ(rv->rows(), 6); // header + five fields
     rv->SetTextMatrix(1, 2, QStringLiteral("7"));
     rv->SetTextMatrix(2, 2, QStringLiteral("seven"));
     rv->SetTextMatrix(3, 2, QStringLiteral("7.25"));
