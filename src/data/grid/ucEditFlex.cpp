@@ -1076,7 +1076,13 @@ void ucEditFlex::OnEditorKeyDown(int& keyCode, int& shift)
 
 void ucEditFlex::OnEditorLostFocus()
 {
-    if (m_closingEditor || !T1->isVisibleTo(this))
+    if (!m_closingEditor)
+        WriteAndHideEditor();
+}
+
+void ucEditFlex::WriteAndHideEditor()
+{
+    if (!T1->isVisibleTo(this))
         return;
     gCellChanged = true;
     CommitCellEdit();
@@ -1134,14 +1140,7 @@ void ucEditFlex::AfterHeaderResize()
     try {
         tbmore->hide();
         WidenColumn0();
-        if (T1->isVisibleTo(this)) {
-            gCellChanged = true;
-            CommitCellEdit();
-            gCellChanged = false;
-            m_closingEditor = true;
-            T1->hide();
-            m_closingEditor = false;
-        }
+        WriteAndHideEditor();
     } catch (...) {
     }
 }

@@ -234,6 +234,8 @@ private:
     void DeleteRecord();
     void OnEditorKeyDown(int& keyCode, int& shift);
     void OnEditorLostFocus();
+    // Writes the open editor's text, if it changed, and hides the editor.
+    void WriteAndHideEditor();
     void OnGridKeyDown(int& keyCode, int& shift);
     void OnGridKeyPress(int& keyAscii);
     void OnGridLeaveCell();

@@ -275,3 +275,43 @@ TEST(ColumnOrderTable, HidingAndMovingKeepEveryOtherColumnInPlace)
     EXPECT_FALSE(ColumnOrder::Hide(one, 1));
     EXPECT_EQ(one.size(), 2);
 }
+
+TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
+{
+    QList<bool> changes;
+    QObject::connect(&grid, &ucEditFlex::ViewModeChange, [&](bool browse) { changes << browse; });
+    auto visible = [this](const char* bar) { return grid.Toolbar(QString::fromLatin1(bar))->isVisible(); };
+    ucEditGrid* rv = grid.RecordView();
+
+    g()->setRow(3);
+    grid.SetViewMode(true, false);
+    EXPECT_FALSE(grid.isListMode());
+    EXPECT_TRUE(rv->isVisible());
+    EXPECT_TRUE(visible("tbLeft"));
+    EXPECT_TRUE(visible("tbRight"));
+    EXPECT_FALSE(visible("tbAdd"));
+    EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("r3"));
+
+    grid.SetViewMode(false);
+    EXPECT_TRUE(grid.isListMode());
+    EXPECT_TRUE(visible("tbEdit"));
+    EXPECT_TRUE(visible("tbDel"));
+
+    emit grid.Toolbar(QStringLiteral("tbEdit"))->ButtonClick(QStringLiteral("new"));
+    EXPECT_FALSE(grid.isListMode());
+    EXPECT_TRUE(visible("tbAdd"));
+    EXPECT_FALSE(visible("tbLeft"));
+    EXPECT_EQ(rv->TextMatrix(2, 2), QString());
+
+    rv->SetTextMatrix(1, 2, QStringLiteral("8"));
+    rv->SetTextMatrix(2, 2, QStringLiteral("eight"));
+    emit grid.Toolbar(QStringLiteral("tbAdd"))->ButtonClick(QStringLiteral("add"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 8")), QStringLiteral("eight"));
+    EXPECT_TRUE(visible("tbAdd")); // ready for the next record
+    EXPECT_EQ(rv->TextMatrix(2, 2), QString());
+
+    emit grid.Toolbar(QStringLiteral("tbAdd"))->ButtonClick(QStringLiteral("back"));
+    EXPECT_TRUE(grid.isListMode());
+    EXPECT_FALSE(visible("tbAdd"));
+    EXPECT_EQ(changes, (QList<bool>{true, false, true, false}));
+}
