@@ -331,8 +331,11 @@ void ucChartFx::Render()
         delete old;
     }
     chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes())
+    for (QAbstractAxis* a : chart->axes()) {
+        // The chart hands a removed axis back to its caller.
         chart->removeAxis(a);
+        delete a;
+    }
     const int S = m_values.size();
     const int P = m_labels.size();
     if (S == 0 || P == 0) {
@@ -505,8 +508,11 @@ void ucChartFx::RenderPanes()
     for (int k = 0; k < m_panes.size(); ++k) {
         QChart* chart = m_panes[k]->chart();
         chart->removeAllSeries();
-        for (QAbstractAxis* a : chart->axes())
+        for (QAbstractAxis* a : chart->axes()) {
+            // The chart hands a removed axis back to its caller.
             chart->removeAxis(a);
+            delete a;
+        }
         chart->legend()->setVisible(false);
         if (k >= S || P == 0)
             continue;

@@ -59,6 +59,9 @@ QDateTime DateOf(const QString& text)
 
 OraValue CellWriter::TypedValue(int type, const QString& text)
 {
+    // The server reads an empty text as NULL; every connection gets it so.
+    if (text.isEmpty())
+        return OraValue::Null();
     if (type == OraType::Number || type == OraType::Float) {
         const QString digits = NumberDigits(text);
         if (digits.isEmpty())

@@ -234,6 +234,9 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
 
 ucEditFlex::~ucEditFlex()
 {
+    // The children outlive the members their signals reach: cut them off first.
+    for (QObject* child : children())
+        QObject::disconnect(child, nullptr, this, nullptr);
     ClearObjects();
     delete gRptCtl;
     gRptCtl = nullptr;

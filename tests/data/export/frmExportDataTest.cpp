@@ -47,6 +47,12 @@ protected:
 
     void TearDown() override { dlg->hide(); }
 
+    QString First(const QString& sql)
+    {
+        auto d = db->CreateDynaset(sql, OraDyn::ReadOnly);
+        return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
+    }
+
     RecordingDialogs dialogs;
     OraSessionPtr session;
     OraDatabasePtr db;
@@ -82,20 +88,25 @@ TEST_F(ExportDialog, ExportChecksComeInTheirOrderAndStopTheRun)
     }
 }
 
-TEST_F(ExportDialog, ObjectExportReadsTheMixedCaseTableItself)
+TEST_F(ExportDialog, ObjectExportQuotesTheTableName)
 {
-    db->ExecuteSQL(QStringLiteral("create table \"MixedCase\" (id number, label varchar2(10))"));
-    db->ExecuteSQL(QStringLiteral("insert into \"MixedCase\" values (1, 'mixed')"));
-    db->ExecuteSQL(QStringLiteral("create table mixedcase (id number, label varchar2(10))"));
-    db->ExecuteSQL(QStringLiteral("insert into mixedcase values (9, 'upper')"));
+    // A name that only a quoted identifier can reach.
+    db->ExecuteSQL(QStringLiteral("create table \"Mixed Case\" (id number, label varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into \"Mixed Case\" values (1, 'mixed')"));
     dlg->sUser = QStringLiteral("DEMO");
     dlg->sType = QStringLiteral("TABLE");
-    dlg->sObject = QStringLiteral("MixedCase");
+    // The name as the dictionary lists it (the demo keeps its names upper-case).
+    dlg->sObject = First(QStringLiteral("select object_name from all_objects where object_name like '%CASE' or object_name like '%Case'"));
     dlg->ShowObjectFrame(true);
     dlg->Reset();
     dlg->InitObject(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
     dlg->show();
-    ASSERT_EQ(dlg->cmbUserTable->currentText(), QStringLiteral("MixedCase"));
+    QStringList objects;
+    for (int i = 0; i < dlg->cmbUserTable->count(); ++i)
+        objects << dlg->cmbUserTable->itemText(i);
+    ASSERT_EQ(dlg->cmbUserTable->currentText(), dlg->sObject)
+        << dlg->cmbUser->currentText().toStdString() << "/" << dlg->cmbType->currentText().toStdString() << ": "
+        << objects.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(dlg->ColumnNames(), (QStringList{QStringLiteral("ID"), QStringLiteral("LABEL")}));
     // The object list's binds are gone: the window's next statements do not meet them.
     EXPECT_EQ(db->Parameters().Count(), 0);

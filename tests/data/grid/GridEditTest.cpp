@@ -104,9 +104,14 @@ TEST_F(GridEdit, TypedValuesAreWrittenAndRefusedOnesLeaveRowAndCellAsTheyWere)
         const int shown = dialogs.shown.size();
         Type(c.row, c.col, QString::fromUtf8(c.typed));
         EXPECT_EQ(Query(QString::fromUtf8(c.check)), QString::fromUtf8(c.stored)) << c.typed;
-        EXPECT_EQ(dialogs.shown.size() > shown, c.refused) << c.typed;
+        EXPECT_EQ(dialogs.shown.size() > shown, c.refused)
+            << c.typed << ": " << (dialogs.shown.size() > shown ? dialogs.Last().text.toStdString() : std::string());
         if (c.refused) {
             EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-"))) << dialogs.Last().text.toStdString();
+            // The refused text stays in the open editor for another try; Esc gives the old one back.
+            ASSERT_TRUE(grid.CellEditorOpen()) << c.typed;
+            EXPECT_EQ(grid.CellEditor()->Text(), QString::fromUtf8(c.typed));
+            QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
             EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
         } else if (c.col != 5) {
             EXPECT_EQ(g()->TextMatrix(c.row, c.col), QString::fromUtf8(c.typed)) << c.typed;
