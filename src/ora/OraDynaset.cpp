@@ -59,6 +59,7 @@ void OraDynaset::Open(std::shared_ptr<OraCursor> cursor)
     m_fetchedTotal = 0;
     m_exhausted = !m_cursor || m_cursor->Columns().isEmpty();
     m_editMode = 0;
+    m_deleted.clear();
     m_rowidColumn = -1;
     m_table.clear();
     QVector<OraColumnInfo> cols = m_cursor ? m_cursor->Columns() : QVector<OraColumnInfo>();
@@ -117,13 +118,35 @@ bool OraDynaset::EnsureRow(qint64 index)
     return index >= m_firstCached && index < m_firstCached + m_rows.Size();
 }
 
+qint64 OraDynaset::LiveRowFrom(qint64 index)
+{
+    while (EnsureRow(index)) {
+        if (!IsDeleted(index))
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void OraDynaset::StandOn(qint64 index)
+{
+    if (index >= 0) {
+        m_pos = index;
+        m_bof = m_eof = false;
+    } else {
+        m_pos = m_fetchedTotal;
+        m_eof = true;
+        m_bof = m_fetchedTotal == qint64(m_deleted.size());
+    }
+}
+
 void OraDynaset::MoveFirst()
 {
     if ((m_options & OraDyn::NoCache) && m_firstCached > 0)
         Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
-    if (EnsureRow(0)) {
-        m_pos = 0;
-        m_bof = m_eof = false;
+    const qint64 first = LiveRowFrom(0);
+    if (first >= 0) {
+        StandOn(first);
     } else {
         m_pos = -1;
         m_bof = m_eof = true;
@@ -134,14 +157,7 @@ void OraDynaset::MoveNext()
 {
     if (m_eof)
         return;
-    if (EnsureRow(m_pos + 1)) {
-        ++m_pos;
-        m_bof = false;
-    } else {
-        m_pos = m_fetchedTotal;
-        m_eof = true;
-        m_bof = m_fetchedTotal == 0;
-    }
+    StandOn(LiveRowFrom(m_pos + 1));
 }
 
 void OraDynaset::MovePrevious()
@@ -151,6 +167,8 @@ void OraDynaset::MovePrevious()
     if (m_pos - 1 < m_firstCached && m_pos - 1 >= 0)
         Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
     --m_pos;
+    while (m_pos >= m_firstCached && IsDeleted(m_pos))
+        --m_pos;
     if (m_pos < 0) {
         m_pos = -1;
         m_bof = true;
@@ -170,7 +188,9 @@ void OraDynaset::MoveLast()
         return;
     }
     m_pos = m_fetchedTotal - 1;
-    m_bof = m_eof = false;
+    while (m_pos >= 0 && IsDeleted(m_pos))
+        --m_pos;
+    m_bof = m_eof = m_pos < 0;
 }
 
 void OraDynaset::MoveTo(qint64 row)
@@ -183,14 +203,7 @@ void OraDynaset::MoveTo(qint64 row)
     }
     if (row - 1 < m_firstCached)
         Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
-    if (EnsureRow(row - 1)) {
-        m_pos = row - 1;
-        m_bof = m_eof = false;
-    } else {
-        m_pos = m_fetchedTotal;
-        m_eof = true;
-        m_bof = m_fetchedTotal == 0;
-    }
+    StandOn(LiveRowFrom(row - 1));
 }
 
 qint64 OraDynaset::RowPosition() const
@@ -358,12 +371,9 @@ void OraDynaset::Delete()
     const auto done = Db()->RunWith(QStringLiteral("DELETE FROM %1 WHERE %2 = :TVK_ROWID").arg(m_table, m_rowidName), binds);
     if (!done || done->RowsAffected() == 0)
         Fail(RowLost());
-    m_rows.Remove(int(m_pos - m_firstCached));
-    --m_fetchedTotal;
-    if (!EnsureRow(m_pos)) {
-        m_pos = m_fetchedTotal;
-        m_eof = true;
-    }
+    // The row stays in the cache under its number, so every other row keeps its own.
+    m_deleted.insert(m_pos);
+    StandOn(LiveRowFrom(m_pos + 1));
 }
 
 void OraDynaset::Refresh()

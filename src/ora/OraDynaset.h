@@ -5,6 +5,7 @@
 #include "ora/core/OraRowCache.h"
 #include "ora/core/OraError.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -41,7 +42,7 @@ public:
 
     // The current row's number, from 1; 0 at BOF, RecordCount + 1 at EOF.
     qint64 RowPosition() const;
-    // Fetches every remaining row.
+    // Fetches every remaining row; the count of row numbers, a deleted row's included.
     qint64 RecordCount();
     // Rows fetched from the server so far.
     qint64 FetchedCount() const { return m_fetchedTotal; }
@@ -52,7 +53,9 @@ public:
     OraDatabasePtr Database() const { return m_db ? m_db : m_parent.lock(); }
 
     // Changing rows (not for read-only results or results that are not of one table):
-    // Edit / AddNew, set field values, then Update; Delete removes the current row.
+    // Edit / AddNew, set field values, then Update; Delete removes the current row and moves
+    // on to the next. The other rows keep their numbers: moving skips a deleted row, and
+    // MoveTo a deleted row's number stands on the next row there is.
     bool Updatable() const;
     void Edit();
     void AddNew();
@@ -70,6 +73,10 @@ public:
 
 private:
     bool EnsureRow(qint64 index); // true when the 0-based row index has been fetched
+    bool IsDeleted(qint64 index) const { return !m_deleted.isEmpty() && m_deleted.contains(index); }
+    // The first row at index or after it that is not deleted, fetching as needed; -1 none.
+    qint64 LiveRowFrom(qint64 index);
+    void StandOn(qint64 index); // a live row's index, or -1 for EOF
     void FetchMore();
     void Open(std::shared_ptr<OraCursor> cursor);
     [[noreturn]] void Fail(const OraError& e) const;
@@ -90,6 +97,7 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_editMode = 0;
+    QSet<qint64> m_deleted; // 0-based indexes of rows this dynaset deleted
     QVector<OraValue> m_pending;
     QVector<bool> m_changed;
     // Updatable results carry the ROWID in a hidden last column.

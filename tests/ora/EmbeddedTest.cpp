@@ -814,3 +814,39 @@ TEST(Embedded, ValuesTakenFromAResultWithoutCacheOutliveItsBatches)
     EXPECT_EQ(rows, 3000);
     EXPECT_EQ(first.ToString(), QStringLiteral("Gr\u00FC\u00DFe 1"));
 }
+
+TEST(Embedded, ADeletedRowKeepsTheOtherRowsAtTheirPositions)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table positions (id number primary key, s varchar2(10))"));
+    for (int i = 1; i <= 5; ++i)
+        db->ExecuteSQL(QStringLiteral("insert into positions (id, s) values (%1, 'r%1')").arg(i));
+    auto dyn = db->CreateDynaset(QStringLiteral("select id, s from positions order by id"));
+    ASSERT_EQ(dyn->RecordCount(), 5);
+    dyn->MoveTo(2);
+    dyn->Delete();
+    EXPECT_EQ(dyn->RecordCount(), 5);
+    dyn->MoveTo(3);
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QStringLiteral("3"));
+    dyn->MoveTo(4);
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("four")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select s from positions where id = 4")), QStringLiteral("four"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from positions where id = 2")), QStringLiteral("0"));
+
+    // Moving steps over the gap; going to the deleted number lands on the next row.
+    dyn->MoveTo(1);
+    dyn->MoveNext();
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    dyn->MovePrevious();
+    EXPECT_EQ(dyn->RowPosition(), 1);
+    dyn->MoveTo(2);
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    dyn->MoveLast();
+    dyn->Delete();
+    EXPECT_TRUE(dyn->IsEOF());
+    dyn->MoveLast();
+    EXPECT_EQ(dyn->RowPosition(), 4);
+}

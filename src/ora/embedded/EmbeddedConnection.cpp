@@ -522,13 +522,20 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
         sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         break;
     }
-    case OraValue::Kind::Lob:
-        if (!v.Lob()->IsClob()) {
-            const QByteArray bytes = v.Lob()->ReadAll();
-            sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            break;
+    case OraValue::Kind::Lob: {
+        // An empty LOB is a value, not NULL.
+        const auto lob = v.Lob();
+        if (!lob || lob->IsNull()) {
+            sqlite3_bind_null(st, i);
+        } else {
+            const QByteArray bytes = lob->ReadAll();
+            if (lob->IsClob())
+                sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         }
-        [[fallthrough]];
+        break;
+    }
     default: {
         const QString s = v.ToInvariantString();
         if (s.isEmpty()) {
