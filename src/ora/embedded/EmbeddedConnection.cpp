@@ -259,6 +259,77 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
     return false;
 }
 
+namespace {
+// An identifier as written: quoted keeps its case, plain is upper-cased.
+QString IdentifierOf(const QString& t)
+{
+    return t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper();
+}
+} // namespace
+
+QString EmbeddedConnection::SynonymTarget(const QString& owner, const QString& name)
+{
+    QString o = owner.isEmpty() ? m_user : owner;
+    QString n = name;
+    bool through = false;
+    for (int depth = 0; depth < 32; ++depth) {
+        const QString held = ObjectHoldingName(o, n);
+        if (held == QLatin1String("TABLE") || held == QLatin1String("VIEW"))
+            return through ? o + QStringLiteral(".\"") + n + QLatin1Char('"') : QString();
+        // An unqualified name the user does not hold may be a public synonym.
+        if (held.isEmpty() && !through && owner.isEmpty())
+            o = QStringLiteral("PUBLIC");
+        else if (held != QLatin1String("SYNONYM"))
+            break;
+        sqlite3_stmt* st = nullptr;
+        QString to, tn;
+        if (sqlite3_prepare_v2(m_db, "SELECT table_owner, table_name FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray ob = o.toUtf8(), nb = n.toUtf8();
+            sqlite3_bind_text(st, 1, ob.constData(), ob.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, nb.constData(), nb.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                to = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                tn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (tn.isEmpty())
+            break;
+        o = to;
+        n = tn;
+        through = true;
+    }
+    if (!through)
+        return QString(); // no synonym: the statement fails or runs as written
+    if (ObjectHoldingName(o, n) == QLatin1String("SYNONYM"))
+        throw OraError::Server(1775, QStringLiteral("looping chain of synonyms"));
+    throw OraError::Server(980, QStringLiteral("synonym translation is no longer valid"));
+}
+
+QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
+{
+    const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
+                                         "(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)")
+                                         .match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const QString target = SynonymTarget(m.captured(2).isEmpty() ? QString() : IdentifierOf(m.captured(2)),
+                                         IdentifierOf(m.captured(3)));
+    if (target.isEmpty())
+        return sql;
+    QString rest = sql.mid(m.capturedEnd(3));
+    // Columns qualified by the synonym's name still find their table (the alias goes to
+    // the instance's own engine, which wants AS).
+    const bool insert = m.captured(1).trimmed().toUpper().startsWith(QLatin1String("INSERT"));
+    if (!insert && Re("^\\s*(SET\\b|WHERE\\b|RETURNING\\b|;|$)").match(rest).hasMatch())
+        rest = QStringLiteral(" AS ") + m.captured(3) + rest;
+    QString head = sql.left(m.capturedEnd(1));
+    if (Re("^\\s*DELETE\\s+$").match(head).hasMatch())
+        head = head.trimmed() + QStringLiteral(" FROM "); // FROM may be left out
+    return head + target + rest;
+}
+
 void EmbeddedConnection::RefreshSessionTables()
 {
     Exec(QStringLiteral("DELETE FROM temp.\"V$SESSION\"; DELETE FROM temp.\"V$MYSTAT\""));
@@ -324,8 +395,10 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    // Rows change in the table a synonym names, as on the server.
+    const QString sql = DmlThroughSynonym(written);
     EmbeddedDialect::Result r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
@@ -348,12 +421,27 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
         const auto m = simple.match(text);
         if (m.hasMatch() && !Re("\\b(UNION|EXCEPT|INTERSECT|GROUP\\s+BY|JOIN)\\b").match(text).hasMatch()
             && !m.captured(1).contains(QLatin1Char('(')) && !m.captured(2).toUpper().startsWith(QLatin1String("V$"))) {
-            const QString alias = m.captured(3).trimmed().isEmpty() ? m.captured(2) : m.captured(3).trimmed();
+            QString alias = m.captured(3).trimmed().isEmpty() ? m.captured(2) : m.captured(3).trimmed();
+            // A synonym's rows carry the ROWID of its table (the text here is SQLite's:
+            // the user's own schema reads "main").
+            QString from = m.captured(2);
+            {
+                const QStringList parts = from.split(QLatin1Char('.'));
+                const QString owner = parts.size() < 2 ? QString()
+                                      : parts[0] == QLatin1String("main") ? m_user : IdentifierOf(parts[0]);
+                const QString through = SynonymTarget(owner, IdentifierOf(parts.last()));
+                if (!through.isEmpty()) {
+                    if (m.captured(3).trimmed().isEmpty())
+                        alias = parts.last();
+                    from = EmbeddedDialect::Rewrite(through, m_user, m_schemas).sql
+                           + (m.captured(3).trimmed().isEmpty() ? QLatin1Char(' ') + alias : QString());
+                }
+            }
             QString list = m.captured(1).trimmed();
             if (list == QLatin1String("*"))
                 list = alias + QStringLiteral(".*");
             const QString candidate = QStringLiteral("SELECT %1, %2.rowid FROM %3%4%5")
-                                          .arg(list, alias, m.captured(2), m.captured(3), m.captured(4));
+                                          .arg(list, alias, from, m.captured(3), m.captured(4));
             sqlite3_stmt* probe = nullptr;
             if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
                 rowIdColumn = sqlite3_column_count(probe) - 1;
