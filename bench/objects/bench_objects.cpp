@@ -10,6 +10,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraValue.h"
+#include "ora/embedded/EmbeddedInstance.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,8 @@
 #include <QTimer>
 
 #include <cstdio>
+
+#include <sqlite3.h>
 
 int main(int argc, char** argv)
 {
@@ -27,15 +30,37 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
 
+    // The instance exists once a session has opened it. The sequences go straight into its
+    // catalogue in one transaction: made one statement at a time they would cost minutes of
+    // catalogue commits before anything is measured.
+    (void)OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    {
+        sqlite3* cat = nullptr;
+        if (sqlite3_open(EmbeddedInstance::Get().CatalogFile().toUtf8().constData(), &cat) != SQLITE_OK)
+            return 2;
+        sqlite3_busy_timeout(cat, 10000);
+        sqlite3_exec(cat, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* seq = nullptr;
+        sqlite3_stmt* obj = nullptr;
+        sqlite3_prepare_v2(cat, "INSERT INTO sequences VALUES ('DEMO', ?1, 1, 999999999999, 1, 'N', 0)", -1, &seq, nullptr);
+        sqlite3_prepare_v2(cat, "INSERT INTO objects VALUES ('DEMO', ?1, 'SEQUENCE', 'VALID', datetime('now','localtime'))",
+                           -1, &obj, nullptr);
+        for (int i = 1; i <= count; ++i) {
+            const QByteArray name = "BENCH_SEQ_" + QByteArray::number(i);
+            for (sqlite3_stmt* st : {seq, obj}) {
+                sqlite3_bind_text(st, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
+                sqlite3_step(st);
+                sqlite3_reset(st);
+            }
+        }
+        sqlite3_finalize(seq);
+        sqlite3_finalize(obj);
+        if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 2;
+        sqlite3_close(cat);
+    }
+    // A session opened now sees them, as after any other commit of the catalogue.
     OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-    // Creating them one by one would spend minutes in catalog commits; the catalog rows are
-    // the ones CREATE SEQUENCE writes, made in one statement.
-    db->ExecuteSQL(QStringLiteral(
-        "INSERT INTO tvkcat.sequences WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)"
-        " SELECT 'DEMO', 'BENCH_SEQ_' || i, 1, 999999999999, 1, 'N', 0 FROM n").arg(count));
-    db->ExecuteSQL(QStringLiteral(
-        "INSERT INTO tvkcat.objects SELECT owner, name, 'SEQUENCE', 'VALID', datetime('now','localtime')"
-        " FROM tvkcat.sequences WHERE name LIKE 'BENCH_SEQ_%'"));
 
     // The database layer alone.
     ObjectListQuery::Request r;
@@ -43,18 +68,23 @@ int main(int argc, char** argv)
     r.majorVersion = 19;
     r.schema = "DEMO";
     const ObjectListQuery q = ObjectListQuery::Compose(r);
-    QElapsedTimer t;
-    t.start();
     for (const auto& b : q.binds)
         RebindParameter(db, b.first, OraValue(b.second), 1);
     qint64 rows = 0;
-    auto dyn = db->CreateDynaset(q.sql, 0);
-    while (!dyn->IsEOF()) {
-        for (int c = 0; c < 4; ++c)
-            (void)GetFieldText(*dyn, c);
-        ++rows;
-        dyn->MoveNext();
-    }
+    const auto fetch = [&] {
+        rows = 0;
+        auto dyn = db->CreateDynaset(q.sql, 0);
+        while (!dyn->IsEOF()) {
+            for (int c = 0; c < 4; ++c)
+                (void)GetFieldText(*dyn, c);
+            ++rows;
+            dyn->MoveNext();
+        }
+    };
+    fetch(); // both measurements start from warm files
+    QElapsedTimer t;
+    t.start();
+    fetch();
     const qint64 layerMs = t.elapsed();
 
     // The panel, with a timer measuring how long the event loop goes without running.
