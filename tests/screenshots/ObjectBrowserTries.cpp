@@ -4,6 +4,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectWindowKinds.h"
+#include "objects/frmObjFilter.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "support/RecordingDialogs.h"
@@ -19,6 +20,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,84 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
     Shot(frame, "objbrowser_5_search.png");
     t->SelectTab(1);
+    w->close();
+    Pump(200);
+}
+
+TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
+{
+    if (Folder().isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    RecordingDialogs dialogs;
+    RegisterObjectWindowKinds();
+    MDIForm1 frame;
+    frame.resize(1100, 720);
+    frame.show();
+    auto* logon = new LoginForm(&frame);
+    Pump(300);
+    frame.Item("mnuOObjWindow")->trigger();
+    Pump(300);
+    logon->username->setText("DEMO");
+    logon->password->setText("demo");
+    logon->servername->setEditText("DEMO");
+    logon->connect->click();
+    Pump(1500);
+    frmViewObj* w = nullptr;
+    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
+        if ((w = qobject_cast<frmViewObj*>(s->widget())))
+            break;
+    ASSERT_NE(w, nullptr);
+    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    Pump(500);
+    ucObjFm* t = w->Panel(0);
+
+    // Filter EMP%, then Refresh lists every table again.
+    QTimer::singleShot(300, [&] {
+        if (auto* d = qobject_cast<frmObjFilter*>(QApplication::activeModalWidget())) {
+            d->txtText->setText("EMP%");
+            Shot(frame, "objcmd_1_filter_dialog.png");
+            QTest::keyClick(d->txtText, Qt::Key_Return);
+        }
+    });
+    t->ToolButton("Filter")->trigger();
+    Pump(300);
+    EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
+    Shot(frame, "objcmd_2_filtered.png");
+    t->ToolButton("Refresh")->trigger();
+    Pump(300);
+    EXPECT_EQ(Names(*t), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+
+    // Two tables into Favorites, one taken out there.
+    t->lvObjects->clearSelection();
+    for (int row : {1, 2})
+        t->lvObjects->selectionModel()->select(t->Model()->index(row, 0), QItemSelectionModel::Select);
+    t->ToolButton("favadd")->trigger();
+    Pump(200);
+    t->SelectTab(4);
+    Pump(200);
+    EXPECT_EQ(Names(*t), QStringList({"DEPARTMENTS", "EMPLOYEES"}));
+    t->lvObjects->selectionModel()->select(t->Model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    t->ToolButton("favadd")->trigger();
+    Pump(200);
+    EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
+    Shot(frame, "objcmd_3_favorites.png");
+
+    // A click names the table in the title bar and puts it on Recent.
+    t->SelectTab(1);
+    Pump(300);
+    const QRect row = t->lvObjects->visualRect(t->Model()->index(2, 0));
+    QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    Pump(200);
+    EXPECT_TRUE(w->lbMTitle->text().startsWith("TABLE - EMPLOYEES    Created: ")) << w->lbMTitle->text().toStdString();
+    Shot(frame, "objcmd_4_clicked.png");
+    t->SelectTab(2);
+    Pump(200);
+    EXPECT_EQ(Names(*t).value(0), "EMPLOYEES");
+    Shot(frame, "objcmd_5_recent.png");
+    t->SelectTab(1);
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
     w->close();
     Pump(200);
 }
