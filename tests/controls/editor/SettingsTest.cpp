@@ -100,11 +100,11 @@ TEST(EditorLanguageTest, WithoutLanguageFileLibraryStillHoldsSDate)
 TEST(EditorLanguageTest, ShippedLanguageFileHasTheGroupsTheEditorUses)
 {
     EditorLanguage lang;
-    ASSERT_TRUE(lang.Load(QStringLiteral(TVK_SOURCE_SHARE_DIR "/languages/sql.lng")));
+    ASSERT_TRUE(lang.Load(ProgramFolder::ShareDir() + QStringLiteral("/languages/sql.lng")));
     for (const char* g : {"Scope Keywords", "Keywords", "Functions", "Datatypes"})
         EXPECT_GT(lang.KeywordCount(QString::fromLatin1(g)), 0) << g;
     EXPECT_TRUE(lang.IsKeyword(QStringLiteral("select")));
-    EXPECT_TRUE(MemberList::LoadFile(QStringLiteral(TVK_SOURCE_SHARE_DIR "/memberlists/oracle.mbr")));
+    EXPECT_TRUE(MemberList::LoadFile(ProgramFolder::ShareDir() + QStringLiteral("/memberlists/oracle.mbr")));
     ASSERT_NE(MemberList::Find(QStringLiteral("Global Methods")), nullptr);
     EXPECT_GT(MemberList::Find(QStringLiteral("Global Methods"))->Count(), 0);
     MemberList::UnregisterAll();
