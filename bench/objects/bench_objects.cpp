@@ -1,6 +1,6 @@
 // 50,000 sequences listed by the object browser panel on the demo instance: the time until
-// the list is shown, against the same query fetched through the database layer alone, and
-// the longest the event loop went without running meanwhile.
+// the list is first shown, against the same query fetched through the database layer alone,
+// and the longest the event loop went without running meanwhile.
 #include "common/BindParameters.h"
 #include "common/FieldText.h"
 #include "objects/ObjectListModel.h"
@@ -11,13 +11,16 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraValue.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -82,42 +85,59 @@ int main(int argc, char** argv)
         }
     };
     fetch(); // both measurements start from warm files
-    QElapsedTimer t;
-    t.start();
-    fetch();
-    const qint64 layerMs = t.elapsed();
 
-    // The panel, with a timer measuring how long the event loop goes without running.
-    ucObjFm panel;
-    panel.resize(320, 700);
-    panel.show();
-    panel.oraDatabase = db;
-    panel.oraSession = db->Session();
-    panel.username = "DEMO";
-    panel.InitObjects(8);
-    QApplication::processEvents();
-    qint64 maxGap = 0;
-    QElapsedTimer gap;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        maxGap = std::max(maxGap, gap.restart());
-    });
-    gap.start();
-    tick.start();
-    t.restart();
-    panel.LoadObjectList(8);
-    QApplication::processEvents(); // the view takes the rows and paints
-    const qint64 panelMs = t.elapsed();
-    maxGap = std::max(maxGap, gap.elapsed());
-    tick.stop();
+    // Five rounds, each timing the layer alone and then a new panel's first listing of the
+    // kind; the medians count, so that one round slowed by other work on the machine does not
+    // decide. The panel runs its query on a worker thread, and the layer alone runs there
+    // too, so both pay the same for a thread's fresh memory.
+    constexpr int kRounds = 5;
+    std::vector<qint64> layer, shownMs, stalls;
+    int shown = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        WorkerThread worker;
+        worker.Run(fetch);
+        layer.push_back(t.elapsed());
 
-    const int shown = panel.Model()->rowCount();
+        // The panel, with a timer measuring how long the event loop goes without running.
+        ucObjFm panel;
+        panel.resize(320, 700);
+        panel.show();
+        panel.oraDatabase = db;
+        panel.oraSession = db->Session();
+        panel.username = "DEMO";
+        QApplication::processEvents();
+        qint64 maxGap = 0;
+        QElapsedTimer gap;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            maxGap = std::max(maxGap, gap.restart());
+        });
+        gap.start();
+        tick.start();
+        t.restart();
+        panel.InitObjects(8);
+        QApplication::processEvents(); // the view takes the rows and paints
+        shownMs.push_back(t.elapsed());
+        stalls.push_back(std::max(maxGap, gap.elapsed()));
+        tick.stop();
+        shown = panel.Model()->rowCount();
+        std::printf("round %d: layer %lld ms, panel %lld ms, stall %lld ms\n", round + 1, layer.back(), shownMs.back(),
+                    stalls.back());
+    }
+    const auto median = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const qint64 layerMs = median(layer), panelMs = median(shownMs), stallMs = median(stalls);
     std::printf("rows fetched %lld, rows shown %d\n", rows, shown);
-    std::printf("database layer alone: %lld ms\n", layerMs);
-    std::printf("list shown by the panel: %lld ms (%.2f times)\n", panelMs, layerMs ? double(panelMs) / layerMs : 0.0);
-    std::printf("longest event-loop stall: %lld ms\n", maxGap);
-    const bool ok = shown == rows && rows > count && panelMs <= 1.5 * layerMs && maxGap <= 100;
+    std::printf("database layer alone: %lld ms (median)\n", layerMs);
+    std::printf("list shown by the panel: %lld ms (median, %.2f times)\n", panelMs,
+                layerMs ? double(panelMs) / layerMs : 0.0);
+    std::printf("longest event-loop stall: %lld ms (median of the rounds' longest)\n", stallMs);
+    const bool ok = shown == rows && rows > count && panelMs <= 1.5 * layerMs && stallMs <= 100;
     std::printf("%s\n", ok ? "PASS" : "FAIL");
     return ok ? 0 : 1;
 }

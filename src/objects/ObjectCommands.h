@@ -30,6 +30,8 @@ public:
     QString GhostedNames() const;
     // The filter dialog, made on first use and kept.
     frmObjFilter& FilterDialog();
+    // What an opener gets: the panel's connection, the kind and the shown list's schema.
+    DialogRequest Request() const;
 
 private:
     void Act(const QString& key);
@@ -38,7 +40,6 @@ private:
     void NameFilter();
     // Creation dialogs: the connection, the upper-cased schema and an extra argument.
     void OpenCreator(const QString& opener, const QString& extra = QString());
-    DialogRequest Request() const;
     // The table of the selected index, for the Create Index dialog.
     QString SelectedIndexTable();
 

@@ -112,6 +112,7 @@ frmViewObj::frmViewObj(QWidget* parent)
     }
 
     Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setCursor(Qt::SizeHorCursor);
     Picture1->setAutoFillBackground(true);
     Picture1->setFrameShape(QFrame::NoFrame);

@@ -606,10 +606,14 @@ void ucObjFm::LoadObjectList(int kindIndex)
     const bool ran = RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(q.sql, 0);
-            const int cols = dyn->Fields().Count();
+            const int cols = std::min(int(dyn->Fields().Count()), 5);
+            // Every row is wanted: fetching them at once lets the list take its size once.
+            rows.reserve(dyn->RecordCount());
+            QStringList values;
+            values.reserve(cols);
             while (!dyn->IsEOF()) {
-                QStringList values;
-                for (int c = 0; c < cols && c < 5; ++c)
+                values.clear();
+                for (int c = 0; c < cols; ++c)
                     values << GetFieldText(*dyn, c);
                 rows.push_back(ObjectListRow::Map(kindIndex, values));
                 dyn->MoveNext();
@@ -1119,17 +1123,8 @@ int ucObjFm::ColumnWidth() const
 void ucObjFm::OpenObjects()
 {
     for (const QString& name : SelectedNames()) {
-        DialogRequest r;
-        r.session = oraSession;
-        r.database = oraDatabase;
-        r.servername = servername;
-        r.username = username;
-        r.password = password;
-        r.schema = sUser;
+        DialogRequest r = m_commands->Request();
         r.names = name;
-        r.objectType = GetObjectTypeName(m_kind);
-        r.colorIndex = ColorIndex;
-        r.selectAnyTable = isSelectAnyTable;
         if (!DialogOpeners::Open(QStringLiteral("ShowDescribeObject"), r))
             return;
     }

@@ -1,4 +1,5 @@
 // The browser panel and the object window, offscreen on the demo instance.
+#include "DemoPanels.h"
 #include "common/MainOptions.h"
 #include "common/modProperties.h"
 #include "objects/KindTabStrip.h"
@@ -21,29 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-OraDatabasePtr Demo()
-{
-    return OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-}
-
-QStringList Names(const ucObjFm& p)
-{
-    QStringList out;
-    for (const ObjectListRow& r : p.Model()->Rows())
-        out << r.name;
-    return out;
-}
-
-// A panel as the object window makes it, without the window.
-std::unique_ptr<ucObjFm> Panel(int kind, const OraDatabasePtr& db)
-{
-    auto p = std::make_unique<ucObjFm>();
-    p->oraDatabase = db;
-    p->oraSession = db->Session();
-    p->username = "DEMO";
-    p->InitObjects(kind);
-    return p;
-}
 
 void SelectAll(ucObjFm& p)
 {

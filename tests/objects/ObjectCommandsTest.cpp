@@ -1,5 +1,6 @@
 // The browser's commands, its filter dialog, list events and detail-panel hosting, on real
 // panels over the demo instance; the dialogs the commands open are recorded.
+#include "DemoPanels.h"
 #include "RecordingOpeners.h"
 #include "objects/DetailPanel.h"
 #include "objects/DetailPanelFactory.h"
@@ -26,34 +27,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-OraDatabasePtr Demo()
-{
-    return OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-}
-
-QStringList Names(const ucObjFm& p)
-{
-    QStringList out;
-    for (const ObjectListRow& r : p.Model()->Rows())
-        out << r.name;
-    return out;
-}
-
-std::unique_ptr<ucObjFm> Panel(int kind, const OraDatabasePtr& db, const QString& host = QString())
-{
-    auto p = std::make_unique<ucObjFm>();
-    p->oraDatabase = db;
-    p->oraSession = db->Session();
-    p->username = "DEMO";
-    p->servername = "DEMO";
-    if (!host.isEmpty()) {
-        p->gParentType = host;
-        p->gShowSelectorOnly = true;
-    }
-    p->resize(320, 600);
-    p->InitObjects(kind);
-    return p;
-}
 
 void Select(ucObjFm& p, const QStringList& names)
 {

@@ -13,9 +13,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -52,6 +54,33 @@ void Shot(QWidget& w, const QString& name)
     else
         w.grab().save(Folder() + "/" + name);
 }
+// Tools > Object Browser, then the logon on DEMO: the object window, maximized.
+frmViewObj* OpenObjectWindow(MDIForm1& frame)
+{
+    frame.resize(1100, 720);
+    frame.show();
+    auto* logon = new LoginForm(&frame);
+    Pump(300);
+    QAction* item = frame.Item("mnuOObjWindow");
+    if (!item)
+        return nullptr;
+    item->trigger();
+    Pump(300);
+    logon->username->setText("DEMO");
+    logon->password->setText("demo");
+    logon->servername->setEditText("DEMO");
+    logon->connect->click();
+    Pump(1500);
+    frmViewObj* w = nullptr;
+    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
+        if ((w = qobject_cast<frmViewObj*>(s->widget())))
+            break;
+    if (w)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->showMaximized();
+    Pump(500);
+    return w;
+}
 } // namespace
 
 TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
@@ -61,28 +90,10 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     RecordingDialogs dialogs;
     RegisterObjectWindowKinds();
     MDIForm1 frame;
-    frame.resize(1100, 720);
-    frame.show();
-    auto* logon = new LoginForm(&frame);
-    Pump(300);
-    ASSERT_NE(frame.Item("mnuOObjWindow"), nullptr);
-    frame.Item("mnuOObjWindow")->trigger();
-    Pump(300);
-    logon->username->setText("DEMO");
-    logon->password->setText("demo");
-    logon->servername->setEditText("DEMO");
-    logon->connect->click();
-    Pump(1500);
+    frmViewObj* w = OpenObjectWindow(frame);
     for (const auto& d : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(d.text));
-    frmViewObj* w = nullptr;
-    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
-        if ((w = qobject_cast<frmViewObj*>(s->widget())))
-            break;
     ASSERT_NE(w, nullptr);
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
     EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
     Shot(frame, "objbrowser_1_tables.png");
 
@@ -137,25 +148,10 @@ TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     RecordingDialogs dialogs;
     RegisterObjectWindowKinds();
     MDIForm1 frame;
-    frame.resize(1100, 720);
-    frame.show();
-    auto* logon = new LoginForm(&frame);
-    Pump(300);
-    frame.Item("mnuOObjWindow")->trigger();
-    Pump(300);
-    logon->username->setText("DEMO");
-    logon->password->setText("demo");
-    logon->servername->setEditText("DEMO");
-    logon->connect->click();
-    Pump(1500);
-    frmViewObj* w = nullptr;
-    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
-        if ((w = qobject_cast<frmViewObj*>(s->widget())))
-            break;
+    frmViewObj* w = OpenObjectWindow(frame);
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
     ASSERT_NE(w, nullptr);
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
     ucObjFm* t = w->Panel(0);
 
     // Filter EMP%, then Refresh lists every table again.
@@ -202,6 +198,33 @@ TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     EXPECT_EQ(Names(*t).value(0), "EMPLOYEES");
     Shot(frame, "objcmd_5_recent.png");
     t->SelectTab(1);
+    Pump(200);
+
+    // Every TABLE menu command needs a dialog not built yet, so a right click shows nothing.
+    QTest::mouseClick(t->lvObjects->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+    Pump(200);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr);
+    if (popup)
+        popup->close();
+
+    // SEQUENCE on the right, then the window's splitter dragged to the left.
+    w->ClickTab(8);
+    Pump(300);
+    w->OpenSelectedOnRight();
+    Pump(300);
+    auto* bar = w->findChild<QFrame*>("Picture1");
+    ASSERT_NE(bar, nullptr);
+    const int before = bar->x();
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(150, 0)), bar->mapToGlobal(QPointF(grip - QPoint(150, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(150, 0));
+    Pump(300);
+    EXPECT_LT(bar->x(), before - 100);
+    Shot(frame, "objcmd_6_splitter.png");
     for (const auto& d : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(d.text));
     w->close();
