@@ -80,3 +80,14 @@ QString OraSingleTableQuery::WithExtra(const QString& items) const
     const QString list = m_list == QLatin1String("*") ? m_alias + QStringLiteral(".*") : m_list;
     return WithList(list + QStringLiteral(", ") + items);
 }
+
+OraSingleTableQuery OraSingleTableQuery::WithTable(const QString& table) const
+{
+    OraSingleTableQuery q = *this;
+    q.m_table = table;
+    if (m_aliasText.trimmed().isEmpty()) {
+        q.m_alias = m_table.mid(m_table.lastIndexOf(QLatin1Char('.')) + 1);
+        q.m_aliasText = QLatin1Char(' ') + q.m_alias;
+    }
+    return q;
+}

@@ -28,6 +28,9 @@ public:
     QString WithList(const QString& list) const;
     // The query with more items after its own ("*" written as "alias.*", as Oracle needs).
     QString WithExtra(const QString& items) const;
+    // The same query over another table; without an alias the old name becomes one, so the
+    // list and the conditions still find their columns.
+    OraSingleTableQuery WithTable(const QString& table) const;
 
     // A dictionary name from its spelling: quotes removed, else in capitals.
     static QString Unquoted(const QString& identifier);

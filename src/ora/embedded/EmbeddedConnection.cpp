@@ -269,6 +269,69 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
     return false;
 }
 
+QString EmbeddedConnection::SynonymTarget(const QString& owner, const QString& name)
+{
+    QString o = owner.isEmpty() ? m_user : owner;
+    QString n = name;
+    bool through = false;
+    for (int depth = 0; depth < 32; ++depth) {
+        const QString held = ObjectHoldingName(o, n);
+        if (held == QLatin1String("TABLE") || held == QLatin1String("VIEW"))
+            return through ? o + QStringLiteral(".\"") + n + QLatin1Char('"') : QString();
+        // An unqualified name the user does not hold may be a public synonym.
+        if (held.isEmpty() && !through && owner.isEmpty())
+            o = QStringLiteral("PUBLIC");
+        else if (held != QLatin1String("SYNONYM"))
+            break;
+        sqlite3_stmt* st = nullptr;
+        QString to, tn;
+        if (sqlite3_prepare_v2(m_db, "SELECT table_owner, table_name FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray ob = o.toUtf8(), nb = n.toUtf8();
+            sqlite3_bind_text(st, 1, ob.constData(), ob.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, nb.constData(), nb.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                to = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                tn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (tn.isEmpty())
+            break;
+        o = to;
+        n = tn;
+        through = true;
+    }
+    if (!through)
+        return QString(); // no synonym: the statement fails or runs as written
+    if (ObjectHoldingName(o, n) == QLatin1String("SYNONYM"))
+        throw OraError::Server(1775, QStringLiteral("looping chain of synonyms"));
+    throw OraError::Server(980, QStringLiteral("synonym translation is no longer valid"));
+}
+
+QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
+{
+    const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
+                                         "(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)")
+                                         .match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const QString target = SynonymTarget(m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
+                                         OraSingleTableQuery::Unquoted(m.captured(3)));
+    if (target.isEmpty())
+        return sql;
+    QString rest = sql.mid(m.capturedEnd(3));
+    // Columns qualified by the synonym's name still find their table (the alias goes to
+    // the instance's own engine, which wants AS).
+    const bool insert = m.captured(1).trimmed().toUpper().startsWith(QLatin1String("INSERT"));
+    if (!insert && Re("^\\s*(SET\\b|WHERE\\b|RETURNING\\b|;|$)").match(rest).hasMatch())
+        rest = QStringLiteral(" AS ") + m.captured(3) + rest;
+    QString head = sql.left(m.capturedEnd(1));
+    if (Re("^\\s*DELETE\\s+$").match(head).hasMatch())
+        head = head.trimmed() + QStringLiteral(" FROM "); // FROM may be left out
+    return head + target + rest;
+}
+
 void EmbeddedConnection::RefreshSessionTables()
 {
     Exec(QStringLiteral("DELETE FROM temp.\"V$SESSION\"; DELETE FROM temp.\"V$MYSTAT\""));
@@ -334,8 +397,10 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    // Rows change in the table a synonym names, as on the server.
+    const QString sql = DmlThroughSynonym(written);
     EmbeddedDialect::Result r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
@@ -350,14 +415,23 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
     int rowIdColumn = -1;
     QString baseTable;
     QString run = text;
-    const std::optional<OraSingleTableQuery> single = OraSingleTableQuery::Parse(text);
+    std::optional<OraSingleTableQuery> single = OraSingleTableQuery::Parse(text);
     if (forUpdate && single && !single->TableName().startsWith(QLatin1String("V$"))) {
+        // The table's name as the statement spells it, for the UPDATE that writes back.
+        const QString written = single->Table();
+        // A synonym's rows carry the ROWID of its table (the text here is SQLite's: the
+        // user's own schema reads "main").
+        const int dot = written.lastIndexOf(QLatin1Char('.'));
+        const QString owner = dot < 0 ? QString()
+                              : written.left(dot) == QLatin1String("main") ? m_user : OraSingleTableQuery::Unquoted(written.left(dot));
+        const QString through = SynonymTarget(owner, single->TableName());
+        if (!through.isEmpty())
+            single = single->WithTable(EmbeddedDialect::Rewrite(through, m_user, m_schemas).sql);
         const QString candidate = single->WithExtra(single->Alias() + QStringLiteral(".rowid"));
         sqlite3_stmt* probe = nullptr;
         if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
-            // The table's name as the statement spells it, for the UPDATE that writes back.
-            baseTable = single->Table();
+            baseTable = written;
             run = candidate;
         }
         sqlite3_finalize(probe);

@@ -48,6 +48,12 @@ private:
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
+    // The table or view that owner.name (owner empty: the user's own name, then a public
+    // synonym) reaches through synonyms, as OWNER."NAME"; empty when no synonym stands in
+    // the way. A chain that ends nowhere or loops raises the server's error.
+    QString SynonymTarget(const QString& owner, const QString& name);
+    // A DML statement whose target is a synonym, written against the synonym's table.
+    QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);
     void RefreshSessionTables();
     bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
