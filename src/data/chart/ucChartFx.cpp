@@ -479,6 +479,9 @@ void ucChartFx::Render()
                 for (int p = 0; p < P; ++p)
                     lower->append(p, stacked ? below[p] : 0.0);
                 auto* area = new QAreaSeries(upper, lower);
+                // The area does not own its edges; they go with it.
+                upper->setParent(area);
+                lower->setParent(area);
                 area->setName(m_names.value(s));
                 area->setPointLabelsVisible(m_pointLabels);
                 shown = area;

@@ -5,6 +5,7 @@
 #include "common/ImageLists.h"
 
 #include "common/MainWindowHost.h"
+#include "common/frmYesNo.h"
 #include "controls/editor/dropdown/ucMDropdown.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucDropdown.h"
@@ -26,12 +27,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -51,6 +55,8 @@ class SidePanels : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The main window makes the list folder at start.
+        QDir().mkpath(ProgramFolder::File("RecentObjects"));
         w = new SQLform;
         ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
         w->ResetSQLConnection();
@@ -145,7 +151,7 @@ TEST_F(SidePanels, StatementListJumpsToTheStatement)
     EXPECT_GT(ws->rtCM1()->SelStart(), 0);
 
     // The lists open down to 2000 above the bottom, or 250 on a low window.
-    EXPECT_EQ(w->ListHeightFor(list), (w->height() * 15 - list->y() * 15 - 2000) / 15);
+    EXPECT_EQ(w->ListHeightFor(list), std::lround((w->height() * 15 - list->y() * 15 - 2000) / 15.0));
 }
 
 TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
@@ -154,6 +160,7 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     ucWS* ws = w->ActiveWorksheet();
     ws->rtCM1()->SetText("select count(*) from departments");
     ws->rtCM1()->SetSelStart(3);
+    ws->rtCM1()->SetSelLength(0); // the caret alone; SelStart moves only the anchor
     {
         int asked = 0;
         ModalAnswer answer([&](QWidget* w) {
@@ -186,8 +193,17 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     b.ucMyGridScript->SetRow(1);
 
     // Runs it: the question names it, the worksheet shows the count.
-    dialogs.Answer(Mb::Yes);
-    pane->DoScriptCommand("Run");
+    {
+        QString asked;
+        ModalAnswer answer([&](QWidget* w) {
+            auto* box = qobject_cast<frmYesNo*>(w);
+            ASSERT_NE(box, nullptr);
+            asked = box->lbText->text();
+            box->cmdYes->click();
+        });
+        pane->DoScriptCommand("Run");
+        EXPECT_EQ(asked, "Execute Department count ?");
+    }
     QApplication::processEvents();
     EXPECT_EQ(w->ActiveWorksheet()->ucEditFlex1()->TextMatrix(1, 1), "4");
 

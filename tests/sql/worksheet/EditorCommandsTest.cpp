@@ -154,6 +154,7 @@ TEST_F(EditorDemo, ListRecordsDropsTheCommaAndKeepsTheSelection)
 {
     ws().rtCM1()->SetText("departments, employees");
     ws().rtCM1()->SetSelStart(3);
+    ws().rtCM1()->SetSelLength(0); // the caret alone; SelStart moves only the anchor
     Key(81, VirtualKeys::Ctrl);
     EXPECT_EQ(ws().Engine()->History().HistoryCount, 1);
     ucMyGrid* history = ws().msFlexSQLHistory();
@@ -277,6 +278,7 @@ TEST_F(EditorDemo, MasterDetailWithoutSelectionOrLibraryWord)
 {
     ws().rtCM1()->SetText("nolibword");
     ws().rtCM1()->SetSelStart(2);
+    ws().rtCM1()->SetSelLength(0); // the caret alone; SelStart moves only the anchor
     Key(77, VirtualKeys::Ctrl);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "Please select the statements that you want to run as Master and Detail queries.");
