@@ -43,6 +43,12 @@ bool Refused(const OraLob* lob, const QString& verb)
 }
 } // namespace
 
+bool LobValues::InsideFolder(const QString& file, const QString& folder)
+{
+    const QString dir = QFileInfo(folder).absoluteFilePath();
+    return QFileInfo(QFileInfo(file).absolutePath()).absoluteFilePath() == dir;
+}
+
 QString LobValues::TempFolder()
 {
     return gLobTempFolder.isEmpty() ? ProgramFolder::File(QStringLiteral("lobtemp")) : gLobTempFolder;
@@ -53,7 +59,7 @@ QString LobValues::SafeExtension(const QString& name)
     QString out;
     for (QChar c : name)
         if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
-            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_'))
             out += c;
     return out;
 }
@@ -102,7 +108,7 @@ void LobValues::OpenLobValue(const OraLob* lob, const QString& name, int mode)
         const QString folder = TempFolder();
         QDir().mkpath(folder);
         const QString file = CreateTempFile(folder, name, QDateTime::currentDateTime());
-        if (file.isEmpty())
+        if (file.isEmpty() || !InsideFolder(file, folder))
             throw OraError(0, QStringLiteral("Cannot create a file in ") + folder);
         {
             WaitCursor wait;

@@ -20,7 +20,9 @@ public:
     // An existing file to read; empty when cancelled or missing ("File ... not exists !").
     static QString AskOpenFileName();
 
-    // The letters and digits of a value's name: a name from the database never picks the
+    // Whether the file lies directly in the folder.
+    static bool InsideFolder(const QString& file, const QString& folder);
+    // The letters, digits and "_" of a value's name: a name from the database never picks the
     // opening program through a dangerous type, nor a path.
     static QString SafeExtension(const QString& name);
     // Whether the desktop may open a file of this extension directly (case ignored).

@@ -8,14 +8,29 @@
 
 #include <algorithm>
 
-void ObjectListModel::SetRows(QVector<ObjectListRow> rows, bool sorted)
+namespace {
+void SortByName(QVector<ObjectListRow>& rows, Qt::SortOrder order)
+{
+    std::stable_sort(rows.begin(), rows.end(), [order](const ObjectListRow& a, const ObjectListRow& b) {
+        const int c = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+}
+} // namespace
+
+void ObjectListModel::SetRows(QVector<ObjectListRow> rows, bool sorted, Qt::SortOrder order)
 {
     if (sorted)
-        std::stable_sort(rows.begin(), rows.end(), [](const ObjectListRow& a, const ObjectListRow& b) {
-            return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
-        });
+        SortByName(rows, order);
     beginResetModel();
     m_rows = std::move(rows);
+    endResetModel();
+}
+
+void ObjectListModel::SortRows(Qt::SortOrder order)
+{
+    beginResetModel();
+    SortByName(m_rows, order);
     endResetModel();
 }
 

@@ -16,7 +16,10 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    void SetRows(QVector<ObjectListRow> rows, bool sorted = false);
+    // sorted: by name in that order, as a list in sorted mode shows them.
+    void SetRows(QVector<ObjectListRow> rows, bool sorted = false, Qt::SortOrder order = Qt::AscendingOrder);
+    // Sorts the rows once by name.
+    void SortRows(Qt::SortOrder order);
     void Clear() { SetRows({}); }
     const ObjectListRow& Row(int r) const { return m_rows[r]; }
     const QVector<ObjectListRow>& Rows() const { return m_rows; }

@@ -1,7 +1,6 @@
 #include "objects/ObjectListRow.h"
 
 #include "common/ImageLists.h"
-#include "common/ObjectKinds.h"
 
 int ObjectListRow::GetKindIcon(int kind)
 {
@@ -26,11 +25,10 @@ ObjectListRow ObjectListRow::Map(int kind, const QStringList& columns)
 {
     ObjectListRow row;
     row.name = columns.value(0);
-    const QString word = GetObjectTypeName(kind);
     const QString fifth = columns.value(4);
-    if (word == QLatin1String("TABLE") || word == QLatin1String("INDEX"))
+    if (kind == 0 || kind == 1) // tables and indexes
         row.icon = fifth == QLatin1String("YES") ? kPartitioned : GetKindIcon(kind);
-    else if (word == QLatin1String("SYNONYM")) {
+    else if (kind == 9) { // synonyms
         row.targetType = fifth;
         row.icon = SynonymIcon(fifth);
     } else

@@ -24,3 +24,4 @@ struct ObjectListRow {
     static int SynonymIcon(const QString& targetType);
     static ObjectListRow Map(int kind, const QStringList& columns);
 };
+Q_DECLARE_TYPEINFO(ObjectListRow, Q_RELOCATABLE_TYPE);

@@ -1,11 +1,14 @@
 #include "objects/frmViewObj.h"
 
 #include "common/BindParameters.h"
+#include "common/DialogOpeners.h"
 #include "common/ImageLists.h"
 #include "common/LogonHost.h"
+#include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
 #include "common/ObjectKinds.h"
 #include "common/SessionRoutines.h"
+#include "objects/KindTabStrip.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "platform/Dialogs.h"
@@ -19,7 +22,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QTabBar>
 #include <QToolButton>
 
 #include <set>
@@ -52,24 +54,29 @@ frmViewObj::frmViewObj(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 600);
 
-    TabStrip1 = new QTabBar(this);
-    TabStrip1->setExpanding(false);
-    TabStrip1->setUsesScrollButtons(true);
-    TabStrip1->setIconSize(QSize(13, 13));
+    TabStrip1 = new KindTabStrip(this);
+    TabStrip1->SetMultiRow(gObjectMultiRow);
     TabStrip1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int pos) {
+    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this](int pos) {
         if (m_rebuilding || pos < 0)
             return;
         m_state.SelectPosition(pos);
         SelectKindTab();
     });
-    connect(TabStrip1, &QTabBar::customContextMenuRequested, this, [this](const QPoint& p) { ShowTabMenu(p); });
+    connect(TabStrip1, &KindTabStrip::customContextMenuRequested, this, [this](const QPoint& p) { ShowTabMenu(p); });
 
     picMTitle = MakeTitleBar(picTM, lbMTitle);
     lbMTitle->setText(QStringLiteral("Main"));
     imgMCL = new QToolButton(picMTitle);
     imgMCL->setToolTip(QStringLiteral("Open Object(s) in new Window"));
-    imgMCL->hide(); // no describe window to open yet
+    SetGlyph(imgMCL, QStringLiteral("\u2197"));
+    // Objects open in windows of their own once the describe window is there.
+    const bool describe = DialogOpeners::Has(QStringLiteral("ShowDescribeObject"));
+    imgMCL->setVisible(describe);
+    connect(imgMCL, &QToolButton::clicked, this, [this] {
+        if (ucObjFm* p = Panel(m_state.SelectedKind()))
+            p->OpenObjects();
+    });
     imgMCenter = new QToolButton(picMTitle);
     SetGlyph(imgMCenter, QStringLiteral("\u25B6"));
     connect(imgMCenter, &QToolButton::clicked, this, [this] { OpenSelectedOnRight(); });
@@ -92,7 +99,11 @@ frmViewObj::frmViewObj(QWidget* parent)
         t.down = button(QStringLiteral("\u25BC"), QStringLiteral("Minimize ") + kind + QStringLiteral(" Window"));
         t.up = button(QStringLiteral("\u25B2"), QStringLiteral("Maximize ") + kind + QStringLiteral(" Window"));
         t.open = button(QStringLiteral("\u2197"), QStringLiteral("Open Object(s) in new Window"));
-        t.open->hide();
+        t.open->setVisible(describe);
+        connect(t.open, &QToolButton::clicked, this, [this, i] {
+            if (m_panels[i])
+                m_panels[i]->OpenObjects();
+        });
         t.close = button(QStringLiteral("\u25C0"), QStringLiteral("Close ") + kind + QStringLiteral(" Window"));
         connect(t.down, &QToolButton::clicked, this, [this, i] { Minimize(i); });
         connect(t.up, &QToolButton::clicked, this, [this, i] { Maximize(i); });
@@ -101,6 +112,7 @@ frmViewObj::frmViewObj(QWidget* parent)
     }
 
     Picture1 = new QFrame(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setCursor(Qt::SizeHorCursor);
     Picture1->setAutoFillBackground(true);
     Picture1->setFrameShape(QFrame::NoFrame);
@@ -397,7 +409,7 @@ void frmViewObj::LayoutWindow()
     const int tabLeft = Px(m_state.TabLeft()), tabTop = Px(m_state.TabTop());
     const int tabWidth = qMax(0, Px(m_state.TabWidth()));
     const int areaBottom = tabTop + Px(m_state.TabHeight());
-    const int stripHeight = TabStrip1->sizeHint().height();
+    const int stripHeight = TabStrip1->heightForWidth(tabWidth);
     TabStrip1->setGeometry(tabLeft, tabTop, tabWidth, stripHeight);
     const int barH = Px(ObjectWindowState::kBarHeight);
     const int button = Px(195);

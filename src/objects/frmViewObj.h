@@ -14,7 +14,7 @@
 class PopupMenu;
 class QFrame;
 class QLabel;
-class QTabBar;
+class KindTabStrip;
 class QToolButton;
 class WorkerThread;
 class ucObjFm;
@@ -59,7 +59,7 @@ public:
     // --- state read by tests ------------------------------------------------------------------------
     ucObjFm* Panel(int kind) const { return kind >= 0 && kind < 12 ? m_panels[kind] : nullptr; }
     const ObjectWindowState& State() const { return m_state; }
-    QTabBar* TabStrip1 = nullptr;
+    KindTabStrip* TabStrip1 = nullptr;
     QLabel* lbMTitle = nullptr;
     QString MainTitleTag() const { return m_mainTag; }
     QString KindTitle(int kind) const;

@@ -1,22 +1,35 @@
 #include "objects/ucObjFm.h"
 
 #include "common/BindParameters.h"
+#include "common/Clipboard.h"
+#include "common/DialogOpeners.h"
 #include "common/FieldText.h"
 #include "common/ImageLists.h"
+#include "common/MainWindowHost.h"
 #include "common/ObjectKinds.h"
 #include "common/RecentLists.h"
 #include "common/Versions.h"
+#include "common/frmYesNo.h"
 #include "common/modProperties.h"
+#include "objects/BrowserSplitter.h"
+#include "objects/DetailPanel.h"
+#include "objects/DetailPanelFactory.h"
 #include "objects/ObjectBrowserHost.h"
+#include "objects/ObjectCommands.h"
+#include "objects/ObjectListEvents.h"
 #include "objects/ObjectListFiles.h"
 #include "objects/ObjectListModel.h"
+#include "objects/ObjectMenuSpec.h"
+#include "objects/ObjectToolbarSpec.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
@@ -25,9 +38,10 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSplitter>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,15 +70,34 @@ QIcon SchemaIcon(bool shared)
 {
     return IconRegistry::Instance().Icon(QStringLiteral("imgSch"), shared ? 1 : 2);
 }
+
+QString SelectorSetting(const QString& host)
+{
+    if (host == QLatin1String("SQLWIN"))
+        return QStringLiteral("SelectorSQLDef");
+    if (host == QLatin1String("PROWIN"))
+        return QStringLiteral("SelectorPRODef");
+    if (host == QLatin1String("DEBWIN"))
+        return QStringLiteral("SelectorDEBDef");
+    return QString();
+}
+
+// The list column's width in the object window until the user moves the splitter.
+constexpr int kColumnTwips = 3900;
 } // namespace
 
-ucObjFm::ucObjFm(QWidget* parent) : QWidget(parent), m_model(new ObjectListModel(this))
+ucObjFm::ucObjFm(QWidget* parent)
+    : QWidget(parent), m_model(new ObjectListModel(this)), m_commands(std::make_unique<ObjectCommands>(*this))
 {
     ImageLists::Register();
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
-    m_column = new QWidget(this);
-    root->addWidget(m_column);
+    PictureIV = new BrowserSplitter(Qt::Horizontal, this);
+    PictureIV->setObjectName(QStringLiteral("PictureIV"));
+    root->addWidget(PictureIV);
+    m_column = new QWidget(PictureIV);
+    PictureIV->addWidget(m_column);
+    PictureIV->setCollapsible(0, true);
     auto* col = new QVBoxLayout(m_column);
     col->setContentsMargins(2, 4, 2, 0);
     col->setSpacing(3);
@@ -93,10 +126,20 @@ ucObjFm::ucObjFm(QWidget* parent) : QWidget(parent), m_model(new ObjectListModel
     schemaRow->addWidget(cmbSchemaN, 1);
     col->addLayout(schemaRow);
 
+    auto* toolRow = new QHBoxLayout;
+    toolRow->setSpacing(0);
     TBObj = new QToolBar(m_column);
     TBObj->setIconSize(QSize(16, 16));
     TBObj->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    col->addWidget(TBObj);
+    TBObj->setMouseTracking(true);
+    imgMore = new QToolButton(m_column);
+    imgMore->setAutoRaise(true);
+    imgMore->setText(QStringLiteral("\u00BB"));
+    imgMore->setToolTip(QStringLiteral("More buttons"));
+    imgMore->hide();
+    toolRow->addWidget(TBObj, 1);
+    toolRow->addWidget(imgMore);
+    col->addLayout(toolRow);
 
     tabObject = new QTabBar(m_column);
     tabObject->setExpanding(false);
@@ -125,7 +168,33 @@ ucObjFm::ucObjFm(QWidget* parent) : QWidget(parent), m_model(new ObjectListModel
     lvObjects->setIconSize(QSize(13, 13));
     lvObjects->header()->hide();
     lvObjects->header()->setStretchLastSection(true);
+    lvObjects->header()->setSectionsClickable(true);
     col->addWidget(lvObjects, 1);
+
+    cmdBrowse = new QToolButton(lvObjects);
+    cmdBrowse->setText(QStringLiteral("..."));
+    cmdBrowse->setToolTip(QStringLiteral("Open Object(s) in new Window"));
+    cmdBrowse->hide();
+
+    m_listEvents = new ObjectListEvents(lvObjects, this);
+    m_listEvents->SetDropText([this] { return DropText(); });
+    connect(m_listEvents, &ObjectListEvents::Focused, this, [this] { lastDragMode = 1; });
+    connect(m_listEvents, &ObjectListEvents::Pressed, this, [this](bool multi) { isMultiSelClick = multi; });
+    connect(m_listEvents, &ObjectListEvents::EnterPressed, this, [this] {
+        isMultiSelClick = false;
+        OnListClick();
+    });
+    connect(m_listEvents, &ObjectListEvents::CopyPressed, this, [this] { CopySelectedNames(1); });
+    connect(m_listEvents, &ObjectListEvents::RightReleased, this, [this](const QPoint& at) {
+        ShowContextMenu(lvObjects->mapTo(this, at), QStringLiteral("ObjMenu%1").arg(m_kind));
+    });
+    connect(m_listEvents, &ObjectListEvents::DragStarted, this, [this] {
+        if (ListView2)
+            ListView2->setAcceptDrops(false);
+        lastDragMode = 1;
+        emit OLEStartDrag(1);
+    });
+    connect(m_listEvents, &ObjectListEvents::DragCompleted, this, [this](int effect) { emit OLECompleteDrag(&effect); });
 
     connect(tabObject, &QTabBar::currentChanged, this, [this] { OnTabSwitch(); });
     connect(cmbSchemaN, &SchemaCombo::aboutToDrop, this, [this] { OnSchemaDrop(); });
@@ -133,9 +202,22 @@ ucObjFm::ucObjFm(QWidget* parent) : QWidget(parent), m_model(new ObjectListModel
     connect(imgSchOpt, &QToolButton::clicked, this, [this] { ToggleShareSchema(); });
     connect(ucObjectType, qOverload<int>(&QComboBox::activated), this, [this](int p) { KindSelectorChanged(p); });
     connect(lvObjects->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateDesc(); });
-    connect(lvObjects, &QTreeView::clicked, this, [this] { OnRowActivated(); });
+    connect(lvObjects, &QTreeView::clicked, this, [this] {
+        OnListClick();
+        PlaceBrowseButton();
+    });
+    connect(lvObjects, &QTreeView::doubleClicked, this, [this] { OnListDoubleClick(); });
+    connect(lvObjects->header(), &QHeaderView::sectionClicked, this, [this](int c) { SortByColumn(c); });
+    // The browse button goes whenever the list scrolls or repaints its rows.
+    connect(lvObjects->verticalScrollBar(), &QScrollBar::valueChanged, cmdBrowse, &QWidget::hide);
+    connect(m_model, &QAbstractItemModel::modelReset, cmdBrowse, &QWidget::hide);
+    connect(cmdBrowse, &QToolButton::clicked, this, [this] { OpenObjects(); });
+    connect(imgMore, &QToolButton::clicked, this, [this] { FitToolbarWidth(); });
+    connect(PictureIV, &BrowserSplitter::DoubleClicked, this, [this] { LvClose(); });
+    connect(PictureIV, &QSplitter::splitterMoved, this, [this] { FitToolbar(); });
     cmbSchemaN->lineEdit()->installEventFilter(this);
     cmbSearch->lineEdit()->installEventFilter(this);
+    TBObj->installEventFilter(this);
 }
 
 ucObjFm::~ucObjFm() = default;
@@ -158,8 +240,7 @@ void ucObjFm::InitObjects(int kindIndex)
     } else {
         ucObjectType->hide();
         imgObjectType->hide();
-        // Detail panels join this layout once their classes exist; until then the list
-        // column takes the whole panel.
+        CreateDetailPanel(m_kind);
     }
     cmbSchemaN->clear();
     cmbSchemaN->setEditText(username);
@@ -179,72 +260,191 @@ void ucObjFm::CreateDetailList()
     WaitCursor wait;
     auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
     layout->removeWidget(lvObjects);
-    m_fieldSplit = new QSplitter(Qt::Vertical, m_column);
-    m_fieldSplit->setHandleWidth(5);
-    m_fieldSplit->addWidget(lvObjects);
-    ListView2 = new QTreeWidget(m_fieldSplit);
+    Picture2 = new BrowserSplitter(Qt::Vertical, m_column);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->addWidget(lvObjects);
+    ListView2 = new QTreeWidget(Picture2);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setHeaderLabels({QStringLiteral("TABLE")});
     ListView2->header()->hide();
     ListView2->setRootIsDecorated(false);
     ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_fieldSplit->addWidget(ListView2);
-    m_fieldSplit->setStretchFactor(0, 2);
-    m_fieldSplit->setStretchFactor(1, 1);
-    layout->addWidget(m_fieldSplit, 1);
+    ListView2->setAcceptDrops(true);
+    Picture2->addWidget(ListView2);
+    // The lists keep 1000 twips each; the bar starts at two thirds of the height.
+    lvObjects->setMinimumHeight(Twips::ToPixelsY(1000));
+    ListView2->setMinimumHeight(Twips::ToPixelsY(1000));
+    Picture2->setCollapsible(0, false);
+    Picture2->setCollapsible(1, false);
+    Picture2->setStretchFactor(0, 2);
+    Picture2->setStretchFactor(1, 1);
+    layout->addWidget(Picture2, 1);
     ListView2->setVisible(gShowDetail && m_kind != 12);
+    connect(Picture2, &BrowserSplitter::DoubleClicked, this, [this] { Picture2->MoveBar(0); });
+
+    m_fieldEvents = new ObjectListEvents(ListView2, this);
+    m_fieldEvents->SetDragEnabled(m_listEvents->DragEnabled());
+    m_fieldEvents->SetDropText([this] { return DropText(); });
+    connect(m_fieldEvents, &ObjectListEvents::Focused, this, [this] { lastDragMode = 2; });
+    connect(m_fieldEvents, &ObjectListEvents::CopyPressed, this, [this] { CopySelectedNames(2); });
+    connect(m_fieldEvents, &ObjectListEvents::RightReleased, this, [this](const QPoint& at) {
+        ShowContextMenu(ListView2->mapTo(this, at), QStringLiteral("ObjMenuD%1").arg(m_kind));
+    });
+    connect(m_fieldEvents, &ObjectListEvents::DragStarted, this, [this] {
+        lvObjects->setAcceptDrops(false);
+        lastDragMode = 2;
+        emit OLEStartDrag(2);
+    });
+    connect(m_fieldEvents, &ObjectListEvents::DragCompleted, this, [this](int effect) { emit OLECompleteDrag(&effect); });
+    connect(ListView2, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        // A package's subprograms can take a drop; its arguments cannot.
+        if (m_kind != 5 || !item || ListView2->topLevelItemCount() == 0)
+            return;
+        const QString key = item->data(0, Qt::UserRole + 10).toString();
+        ListView2->setAcceptDrops(key == QLatin1String("PROCEDURE") || key == QLatin1String("FUNCTION"));
+    });
+    connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { OnFieldListDoubleClick(); });
+}
+
+void ucObjFm::CreateDetailPanel(int kindIndex)
+{
+    if (ucObjOther1)
+        return;
+    DetailPanel* panel = nullptr;
+    try {
+        panel = DetailPanelFactory::Create(kindIndex, PictureIV);
+        if (!panel)
+            return; // no panel class for the kind yet: the list takes the whole panel
+        ucObjOther1 = panel;
+        panel->setObjectName(QStringLiteral("ucObjOther1"));
+        panel->lvObj = lvObjects;
+        panel->oraDatabase = oraDatabase;
+        panel->oraSession = oraSession;
+        int kind = kindIndex;
+        panel->InitTab(kind);
+        PictureIV->addWidget(panel);
+        PictureIV->setCollapsible(1, false);
+        panel->show();
+        panel->raise();
+        panel->password = password;
+        panel->username = username;
+        panel->servername = servername;
+        if (kindIndex == 0 || kindIndex == 1)
+            panel->InitObject();
+        connect(panel, &DetailPanel::Executing, this, [this](bool flag) {
+            if (gParent)
+                gParent->Executing(flag);
+        });
+        connect(panel, &DetailPanel::CheckMultiSelect, this, [this](QString* pObjects, int) {
+            if (pObjects)
+                *pObjects = GetSelectedObjectNames();
+        });
+        const int w = qMax(width(), Twips::ToPixelsX(kColumnTwips) * 3);
+        PictureIV->setSizes({Twips::ToPixelsX(kColumnTwips), w - Twips::ToPixelsX(kColumnTwips)});
+    } catch (const OraError& e) {
+        MsgBox(e.Description());
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void ucObjFm::BuildToolbar()
 {
     TBObj->clear();
-    m_refresh = TBObj->addAction(ToolIcon(QStringLiteral("REFRESH")), QString());
-    m_refresh->setToolTip(QStringLiteral("Refresh list"));
-    connect(m_refresh, &QAction::triggered, this, [this] { RunToolbarCommand(QStringLiteral("Refresh")); });
-    m_filter = TBObj->addAction(ToolIcon(QStringLiteral("FILTER")), QString());
-    m_filter->setToolTip(QStringLiteral("Filter list"));
-    connect(m_filter, &QAction::triggered, this, [this] { RunToolbarCommand(QStringLiteral("Filter")); });
-    // The filter dialog is not part of the program yet; its button stays out of sight.
-    m_filter->setVisible(false);
-    m_field = nullptr;
-    if (gShowSelectorOnly && gParentType != QLatin1String("OBJWIN")) {
-        m_field = TBObj->addAction(ToolIcon(QStringLiteral("FIELD")), QString());
-        m_field->setToolTip(QStringLiteral("Show details"));
-        m_field->setCheckable(true);
-        m_field->setChecked(gShowDetail);
-        connect(m_field, &QAction::toggled, this, [this](bool on) {
-            gShowDetail = on;
-            if (ListView2)
-                ListView2->setVisible(on && m_kind != 12);
-        });
+    for (const ObjectToolbarSpec::Button& b : ObjectToolbarSpec::Offered(m_kind, gParentType, gShowDetail)) {
+        QAction* a = nullptr;
+        if (b.style == ObjectToolbarSpec::Style::Separator) {
+            a = TBObj->addSeparator();
+        } else {
+            a = TBObj->addAction(ToolIcon(b.image), QString());
+            a->setToolTip(b.tip);
+            if (b.style == ObjectToolbarSpec::Style::Check) {
+                a->setCheckable(true);
+                a->setChecked(b.pressed);
+            }
+            const QString key = b.key;
+            connect(a, &QAction::triggered, this, [this, key] { DoObjectCommand(key); });
+        }
+        a->setData(b.key);
+        if (QWidget* w = TBObj->widgetForAction(a)) {
+            w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
     }
-    TBObj->addSeparator();
-    m_favadd = TBObj->addAction(ToolIcon(QStringLiteral("FAVADD")), QString());
-    m_favadd->setToolTip(QStringLiteral("Add to Favorites"));
-    connect(m_favadd, &QAction::triggered, this, [this] { RunToolbarCommand(QStringLiteral("favadd")); });
+    FitToolbar();
+}
+
+QAction* ucObjFm::ToolButton(const QString& key) const
+{
+    for (QAction* a : TBObj->actions())
+        if (!a->isSeparator() && a->data().toString() == key)
+            return a;
+    return nullptr;
+}
+
+QStringList ucObjFm::ToolKeys() const
+{
+    QStringList keys;
+    for (QAction* a : TBObj->actions())
+        keys << (a->isSeparator() ? QStringLiteral("-") : a->data().toString());
+    return keys;
+}
+
+void ucObjFm::FitToolbar()
+{
+    if (m_fitting)
+        return;
+    m_fitting = true;
+    // Once one button does not fit, it and every later one are hidden and the mark shows.
+    const int room = TBObj->width() - 4;
+    int used = 0;
+    bool fits = true;
+    for (QAction* a : TBObj->actions()) {
+        QWidget* w = TBObj->widgetForAction(a);
+        const int need = w ? w->sizeHint().width() + TBObj->layout()->spacing() : 8;
+        used += need;
+        if (used > room)
+            fits = false;
+        a->setVisible(fits);
+    }
+    imgMore->setVisible(!fits);
+    m_fitting = false;
+}
+
+void ucObjFm::FitToolbarWidth()
+{
+    int need = 0;
+    for (QAction* a : TBObj->actions()) {
+        QWidget* w = TBObj->widgetForAction(a);
+        need += (w ? w->sizeHint().width() : 8) + TBObj->layout()->spacing();
+    }
+    need += TBObj->x() + Twips::ToPixelsX(400) + 8;
+    if (gShowSelectorOnly) {
+        resize(qMax(width(), need), height());
+        emit Resize();
+    } else if (ucObjOther1) {
+        const int total = PictureIV->width();
+        PictureIV->setSizes({need, qMax(0, total - need - PictureIV->handleWidth())});
+    }
+    FitToolbar();
 }
 
 void ucObjFm::FillKindSelector()
 {
     QStringList kinds;
-    QString setting;
-    if (gParentType == QLatin1String("SQLWIN")) {
+    if (gParentType == QLatin1String("SQLWIN"))
         kinds = {"TABLE", "VIEW", "PROCEDURE", "FUNCTION", "PACKAGE", "SYNONYM"};
-        setting = QStringLiteral("SelectorSQLDef");
-    } else if (gParentType == QLatin1String("PROWIN")) {
+    else if (gParentType == QLatin1String("PROWIN"))
         kinds = {"FUNCTION", "PROCEDURE", "PACKAGE", "TRIGGER", "TYPE", "VIEW"};
-        setting = QStringLiteral("SelectorPRODef");
-    } else if (gParentType == QLatin1String("DEBWIN")) {
+    else if (gParentType == QLatin1String("DEBWIN"))
         kinds = {"FUNCTION", "PROCEDURE", "PACKAGE"};
-        setting = QStringLiteral("SelectorDEBDef");
-    } else {
+    else
         return;
-    }
     ucObjectType->clear();
     for (const QString& k : kinds)
         ucObjectType->addItem(IconRegistry::Instance().Icon(QStringLiteral("ilucObjLv"), k), k);
     bool ok = false;
-    const int pos = GetOrSaveProp(setting, QStringLiteral("0")).toInt(&ok);
+    const int pos = GetOrSaveProp(SelectorSetting(gParentType), QStringLiteral("0")).toInt(&ok);
     // A stored position outside the list leaves the chooser empty and the host's kind in force.
     if (ok && pos >= 0 && pos < kinds.size()) {
         ucObjectType->setCurrentIndex(pos);
@@ -256,12 +456,11 @@ void ucObjFm::FillKindSelector()
 
 void ucObjFm::KindSelectorChanged(int position)
 {
-    const QString setting = gParentType == QLatin1String("SQLWIN")   ? QStringLiteral("SelectorSQLDef")
-                            : gParentType == QLatin1String("PROWIN") ? QStringLiteral("SelectorPRODef")
-                                                                      : QStringLiteral("SelectorDEBDef");
-    GetOrSaveProp(setting, QString::number(position), true);
+    const QString setting = SelectorSetting(gParentType);
+    if (!setting.isEmpty())
+        GetOrSaveProp(setting, QString::number(position), true);
     const QString word = ucObjectType->itemText(position);
-    imgObjectType->setPixmap(IconRegistry::Instance().Icon(QStringLiteral("ilucObjLv"), word).pixmap(16, 16));
+    ShowKindPicture(word);
     const int kind = GetObjectTypeIndex(word);
     if (kind < 0)
         return;
@@ -270,10 +469,18 @@ void ucObjFm::KindSelectorChanged(int position)
     // The search history is the new kind's.
     m_searchLoaded = false;
     BuildToolbar();
+    BuildContextMenus();
     if (ListView2)
         ListView2->setVisible(gShowDetail && m_kind != 12);
     if (!isInitObjects)
         OnTabSwitch();
+}
+
+void ucObjFm::ShowKindPicture(const QString& kindWord)
+{
+    if (!ImageLists::Keys(QStringLiteral("ilucObjLv")).contains(kindWord))
+        return;
+    imgObjectType->setPixmap(IconRegistry::Instance().Icon(QStringLiteral("ilucObjLv"), kindWord).pixmap(16, 16));
 }
 
 void ucObjFm::SetDynaset(const OraDatabasePtr& db, const OraSessionPtr& session, const QString& user, const QString& pass)
@@ -292,7 +499,15 @@ void ucObjFm::SetDynaset(const OraDatabasePtr& db, const OraSessionPtr& session,
 
 void ucObjFm::Reset()
 {
-    // Detail panels take the new connection here once they exist.
+    if (!ucObjOther1)
+        return;
+    try {
+        ucObjOther1->Reset();
+    } catch (...) {
+        // the panel goes on with the connection below
+    }
+    ucObjOther1->oraDatabase = oraDatabase;
+    ucObjOther1->oraSession = oraSession;
 }
 
 QList<QWidget*> ucObjFm::GetControls() const
@@ -302,9 +517,9 @@ QList<QWidget*> ucObjFm::GetControls() const
 
 void ucObjFm::SetMyDragMode(bool on)
 {
-    lvObjects->setDragEnabled(on);
-    if (ListView2)
-        ListView2->setDragEnabled(on);
+    m_listEvents->SetDragEnabled(on);
+    if (m_fieldEvents)
+        m_fieldEvents->SetDragEnabled(on);
 }
 
 int ucObjFm::OLEDropMode() const
@@ -391,10 +606,14 @@ void ucObjFm::LoadObjectList(int kindIndex)
     const bool ran = RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(q.sql, 0);
-            const int cols = dyn->Fields().Count();
+            const int cols = std::min(int(dyn->Fields().Count()), 5);
+            // Every row is wanted: fetching them at once lets the list take its size once.
+            rows.reserve(dyn->RecordCount());
+            QStringList values;
+            values.reserve(cols);
             while (!dyn->IsEOF()) {
-                QStringList values;
-                for (int c = 0; c < cols && c < 5; ++c)
+                values.clear();
+                for (int c = 0; c < cols; ++c)
                     values << GetFieldText(*dyn, c);
                 rows.push_back(ObjectListRow::Map(kindIndex, values));
                 dyn->MoveNext();
@@ -485,7 +704,7 @@ void ucObjFm::FillFromScratch(QTreeWidget& scratch, bool sorted)
         r.icon = icon;
         rows.push_back(r);
     }
-    m_model->SetRows(std::move(rows), sorted);
+    m_model->SetRows(std::move(rows), sorted, m_sortOrder);
     if (m_model->rowCount() > 0)
         lvObjects->setCurrentIndex(m_model->index(0, 0));
     UpdateDesc();
@@ -522,6 +741,15 @@ QStringList ucObjFm::SelectedNames() const
     for (const QModelIndex& i : rows)
         names << m_model->Row(i.row()).name;
     return names;
+}
+
+QString ucObjFm::GetSelectedObjectNames() const
+{
+    QString out;
+    for (const QString& n : SelectedNames())
+        if (!n.trimmed().isEmpty())
+            out += n + QLatin1Char('\t');
+    return out;
 }
 
 void ucObjFm::SearchByName()
@@ -644,7 +872,7 @@ void ucObjFm::UpdateDesc()
         gParent->SetKindTitle(m_kind, StatusText());
 }
 
-// --- tabs, keys, commands ------------------------------------------------------------------------------
+// --- tabs ---------------------------------------------------------------------------------------------
 
 void ucObjFm::SelectTab(int position)
 {
@@ -668,12 +896,12 @@ void ucObjFm::OnTabSwitch()
     cmbSearch->setVisible(key == QLatin1String("Search"));
     if (isInitObjects)
         return;
-    if (m_filter)
-        m_filter->setEnabled(key != QLatin1String("Recent") && key != QLatin1String("Favorites"));
+    if (QAction* filter = ToolButton(QStringLiteral("Filter")))
+        filter->setEnabled(key != QLatin1String("Recent") && key != QLatin1String("Favorites"));
     const bool favorites = key == QLatin1String("Favorites");
-    if (m_favadd) {
-        m_favadd->setToolTip(favorites ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"));
-        m_favadd->setIcon(ToolIcon(favorites ? QStringLiteral("FAVDEL") : QStringLiteral("FAVADD")));
+    if (QAction* favadd = ToolButton(QStringLiteral("favadd"))) {
+        favadd->setToolTip(favorites ? QStringLiteral("Remove from Favorites") : QStringLiteral("Add to Favorites"));
+        favadd->setIcon(ToolIcon(favorites ? QStringLiteral("FAVDEL") : QStringLiteral("FAVADD")));
     }
     if (key == QLatin1String("Objects")) {
         lvObjects->header()->hide();
@@ -701,33 +929,222 @@ void ucObjFm::OnTabSwitch()
     GetOrSaveProp(QStringLiteral("LastObjTab%1").arg(m_kind), QString::number(tabObject->currentIndex() + 1), true);
 }
 
-void ucObjFm::RunToolbarCommand(const QString& key)
+// --- commands and menus --------------------------------------------------------------------------------
+
+bool ucObjFm::RaiseButtonAction(const QString& key)
 {
     bool cancel = false;
     emit ButtonAction(key, &cancel);
-    if (cancel)
+    return cancel;
+}
+
+void ucObjFm::DoObjectCommand(const QString& key)
+{
+    m_commands->Do(key);
+}
+
+void ucObjFm::RunMenuCommand(const QString& key)
+{
+    m_commands->RunMenuCommand(key);
+}
+
+void ucObjFm::BuildContextMenus()
+{
+    if (!oPopupMenu)
         return;
-    const QString tab = SelectedTabKey();
-    if (key == QLatin1String("Refresh")) {
-        if (tab == QLatin1String("Objects"))
-            LoadObjectList(m_kind);
-        else if (tab == QLatin1String("Recent"))
-            LoadRecentList();
-        else if (tab == QLatin1String("Search"))
-            SearchByName();
-        else if (tab == QLatin1String("Favorites"))
-            LoadFavoritesList();
-    } else if (key == QLatin1String("favadd")) {
-        if (tab == QLatin1String("Favorites"))
-            RemoveFromFavorites();
-        else
-            AddToFavorites();
+    const auto add = [this](const QVector<ObjectMenuSpec::Item>& items) {
+        for (const ObjectMenuSpec::Item& it : ObjectMenuSpec::Offered(items, m_kind, gParentType))
+            oPopupMenu->AddItem(it.caption, QString(), 0, 0, it.icon.isEmpty() ? QIcon() : ToolIcon(it.icon), false, true,
+                                it.key);
+    };
+    oPopupMenu->Clear();
+    add(ObjectMenuSpec::ObjectList(gParentType, m_kind));
+    oPopupMenu->Store(QStringLiteral("ObjMenu%1").arg(m_kind));
+    oPopupMenu->Clear();
+    add(ObjectMenuSpec::DetailList(gParentType, m_kind));
+    oPopupMenu->Store(QStringLiteral("ObjMenuD%1").arg(m_kind));
+}
+
+void ucObjFm::ShowContextMenu(const QPoint& at, const QString& menuName)
+{
+    if (!oPopupMenu) {
+        oPopupMenu = std::make_unique<PopupMenu>(this);
+        BuildContextMenus();
+    }
+    if (oPopupMenu->StoredName() != menuName && !oPopupMenu->Restore(menuName))
+        return;
+    ObjectMenuSpec::Adapt(*oPopupMenu, menuName, gParentType, ucObjectType->currentText(), m_kind, isSortMembers, isHideArgs);
+    bool any = false;
+    for (int i = 1; i <= oPopupMenu->Count(); ++i) {
+        const PopupMenu::Item* it = oPopupMenu->ItemAt(i);
+        any = any || (it->visible && it->caption != QLatin1String("-"));
+    }
+    if (!any)
+        return; // every command of this menu waits for its dialog
+    const int chosen = oPopupMenu->ShowAt(at);
+    if (chosen > 0)
+        RunMenuCommand(oPopupMenu->ItemKey(chosen));
+}
+
+// --- list events ------------------------------------------------------------------------------------
+
+void ucObjFm::OnListClick()
+{
+    if (isMultiSelClick)
+        return;
+    // The compact layout's field list is filled from the selection by its own loader.
+    if (!gShowSelectorOnly)
+        ShowSelectedObject();
+}
+
+void ucObjFm::ShowSelectedObject()
+{
+    const QModelIndex cur = lvObjects->currentIndex();
+    if (m_model->rowCount() == 0 || !cur.isValid())
+        return;
+    WaitCursor wait;
+    const QString name = m_model->Row(cur.row()).name;
+    // The schema is the shown list's, never schema box text not yet confirmed.
+    if (ucObjOther1) {
+        try {
+            ucObjOther1->show();
+            ucObjOther1->raise();
+            ucObjOther1->oraSession = oraSession;
+            ucObjOther1->oraDatabase = oraDatabase;
+            ucObjOther1->isSelectAnyTable = isSelectAnyTable;
+            ucObjOther1->sUser = sUser;
+            ucObjOther1->sObject = name;
+            ucObjOther1->DisObject();
+        } catch (...) {
+            // the panel reports its own failures; the browser goes on
+        }
+    }
+    sObject = name;
+    UpdateDesc();
+    // "EMP" and "Emp" are two quoted objects, each with its own entry.
+    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind), Qt::CaseSensitive);
+}
+
+void ucObjFm::OnListDoubleClick()
+{
+    const QModelIndex cur = lvObjects->currentIndex();
+    if (gParentType == QLatin1String("PROWIN")) {
+        const QString k = ucObjectType->currentText();
+        DoObjectCommand(k == QLatin1String("PACKAGE") || k == QLatin1String("TYPE") ? QStringLiteral("OpenBody")
+                                                                                     : QStringLiteral("Open"));
+    } else if (gParentType == QLatin1String("DEBWIN")) {
+        DoObjectCommand(QStringLiteral("lvTest"));
+    } else if (gParentType == QLatin1String("SQLWIN") && cur.isValid()) {
+        const QString k = ucObjectType->currentText();
+        const bool code = k == QLatin1String("PACKAGE") || k == QLatin1String("TYPE") || k == QLatin1String("FUNCTION")
+                          || k == QLatin1String("PROCEDURE");
+        const QString name = m_model->Row(cur.row()).name;
+        const QString question = (code ? QStringLiteral("Execute ") : QStringLiteral("Query ")) + name + QStringLiteral(" ?");
+        if (AskYesNoOnce(QStringLiteral("Run"), question, isNoAskRun, window()))
+            RaiseButtonAction(QStringLiteral("Run"));
     }
 }
 
-void ucObjFm::LvOpen() {}
-void ucObjFm::LvClose() {}
-void ucObjFm::OpenObjects() {}
+void ucObjFm::OnFieldListDoubleClick()
+{
+    if (gParentType == QLatin1String("DEBWIN"))
+        DoObjectCommand(QStringLiteral("lvTest"));
+    else if (gParentType == QLatin1String("SQLWIN"))
+        OnListDoubleClick(); // asks about the object whose fields are listed
+}
+
+void ucObjFm::CopySelectedNames(int list)
+{
+    QStringList names;
+    if (list == 2 && ListView2) {
+        for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* top = ListView2->topLevelItem(i);
+            if (top->isSelected())
+                names << top->text(0);
+            for (int c = 0; c < top->childCount(); ++c)
+                if (top->child(c)->isSelected())
+                    names << top->child(c)->text(0);
+        }
+    } else {
+        names = SelectedNames();
+    }
+    CopyTextToClipboard(names.join(QStringLiteral("\r\n")));
+}
+
+void ucObjFm::SortByColumn(int column)
+{
+    Q_UNUSED(column); // one column
+    m_sortOrder = m_sortOrder == Qt::DescendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
+    m_model->SortRows(m_sortOrder);
+}
+
+void ucObjFm::PlaceBrowseButton()
+{
+    if (m_kind == 12 || !DialogOpeners::Has(QStringLiteral("ShowDescribeObject")))
+        return;
+    const QModelIndex cur = lvObjects->currentIndex();
+    if (!cur.isValid()) {
+        cmdBrowse->hide();
+        return;
+    }
+    const QRect row = lvObjects->visualRect(cur);
+    const int side = row.height() + 2;
+    const int w = lvObjects->width();
+    const bool scrolls = lvObjects->verticalScrollBar()->isVisible();
+    int x = w - side - (scrolls ? lvObjects->verticalScrollBar()->width() + 4 : 4);
+    if (x + side > w)
+        x = w - side;
+    cmdBrowse->setGeometry(x, lvObjects->viewport()->y() + row.top(), side, side);
+    cmdBrowse->show();
+    cmdBrowse->raise();
+}
+
+void ucObjFm::LvOpen()
+{
+    if (PictureIV->count() < 2)
+        return;
+    const int total = PictureIV->width() - PictureIV->handleWidth();
+    PictureIV->setSizes({total * 2 / 3, total - total * 2 / 3});
+    FitToolbar();
+}
+
+void ucObjFm::LvClose()
+{
+    if (PictureIV->count() < 2)
+        return;
+    const int total = PictureIV->width() - PictureIV->handleWidth();
+    PictureIV->setSizes({0, total});
+}
+
+int ucObjFm::ColumnWidth() const
+{
+    return PictureIV->sizes().value(0);
+}
+
+void ucObjFm::OpenObjects()
+{
+    for (const QString& name : SelectedNames()) {
+        DialogRequest r = m_commands->Request();
+        r.names = name;
+        if (!DialogOpeners::Open(QStringLiteral("ShowDescribeObject"), r))
+            return;
+    }
+}
+
+QString ucObjFm::DropText() const
+{
+    // The names the drag started from; the SQL of the selection takes their place once the
+    // browser composes it.
+    if (lastDragMode == 2 && ListView2) {
+        QStringList names;
+        for (QTreeWidgetItem* i : ListView2->selectedItems())
+            names << i->text(0);
+        return names.join(QStringLiteral("\r\n"));
+    }
+    return SelectedNames().join(QStringLiteral("\r\n"));
+}
+
+// --- schema box ---------------------------------------------------------------------------------------
 
 void ucObjFm::OnSchemaEnter()
 {
@@ -757,15 +1174,10 @@ void ucObjFm::OnSchemaDrop()
         LoadUserN(cmbSchemaN, QString(), m_kind);
 }
 
-void ucObjFm::OnRowActivated()
+void ucObjFm::resizeEvent(QResizeEvent* e)
 {
-    const QModelIndex cur = lvObjects->currentIndex();
-    if (!cur.isValid())
-        return;
-    sObject = m_model->Row(cur.row()).name;
-    UpdateDesc();
-    // "EMP" and "Emp" are two quoted objects, each with its own entry.
-    RecentLists::AddRecentObjectEntry(m_recentFile, sObject, GetObjectTypeName(m_kind), Qt::CaseSensitive);
+    QWidget::resizeEvent(e);
+    FitToolbar();
 }
 
 bool ucObjFm::eventFilter(QObject* watched, QEvent* event)
@@ -783,5 +1195,15 @@ bool ucObjFm::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
+    if (event->type() == QEvent::MouseMove) {
+        // The main window's status bar shows the tip of the button under the mouse.
+        if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == TBObj)
+            if (MainWindowHost* host = MainWindowHost::Get()) {
+                const QPoint p = w->mapTo(TBObj, static_cast<QMouseEvent*>(event)->position().toPoint());
+                host->MouseMove(TBObj, p.x(), p.y());
+            }
+    }
+    if (event->type() == QEvent::Resize && watched == TBObj)
+        FitToolbar();
     return QWidget::eventFilter(watched, event);
 }

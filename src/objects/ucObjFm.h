@@ -11,11 +11,15 @@
 #include <functional>
 #include <memory>
 
+class BrowserSplitter;
+class DetailPanel;
 class ObjectBrowserHost;
+class ObjectCommands;
+class ObjectListEvents;
 class ObjectListModel;
+class PopupMenu;
 class QAction;
 class QLabel;
-class QSplitter;
 class QTabBar;
 class QToolBar;
 class QToolButton;
@@ -26,9 +30,11 @@ class WorkerThread;
 // The object browser panel: one kind's objects in one schema, in four tabs (all, recent,
 // search, favourites). Hosts set the public members, then call InitObjects once. As a
 // compact selector (SQL, procedure and debugger windows) it carries a kind chooser and a
-// field list; in the object window it lists one fixed kind.
+// field list; in the object window it lists one fixed kind beside its detail panel.
 class ucObjFm : public QWidget {
     Q_OBJECT
+    friend class ObjectCommands;
+
 public:
     explicit ucObjFm(QWidget* parent = nullptr);
     ~ucObjFm() override;
@@ -49,7 +55,11 @@ public:
     QString sUser;   // the schema of the last list load
     QString sObject; // the object shown in the detail panel
     bool isInitObjects = false;
-    int lastDragMode = 1;
+    int lastDragMode = 1; // the list last focused or dragged from: 1 objects, 2 fields
+    bool isMultiSelClick = false;
+    bool isNoAskRun = false;
+    bool isSortMembers = false;
+    bool isHideArgs = false;
     void SetMyDragMode(bool on);
     int OLEDropMode() const;
     void SetOLEDropMode(int mode);
@@ -59,6 +69,7 @@ public:
     void SetDynaset(const OraDatabasePtr& db, const OraSessionPtr& session, const QString& user, const QString& pass);
     void Reset();
     QList<QWidget*> GetControls() const;
+    DetailPanel* DetailPanelShown() const { return ucObjOther1; }
 
     // --- lists ------------------------------------------------------------------------------------------
     void LoadObjectList(int kindIndex);
@@ -84,14 +95,34 @@ public:
     // The text UpdateDesc writes.
     QString StatusText() const;
 
-    // --- tabs and commands ------------------------------------------------------------------------
+    // --- tabs, selection, commands ----------------------------------------------------------------------
     // Selecting a tab (1 All, 2 Recent, 3 Search, 4 Favorites) runs the tab switch.
     void SelectTab(int position);
     QString SelectedTabKey() const;
-    void RunToolbarCommand(const QString& key);
+    // Every command of the toolbar, the menus and the lists, by key (compared exactly).
+    void DoObjectCommand(const QString& key);
+    // The context menus' items, by key.
+    void RunMenuCommand(const QString& key);
+    // The context menu of a list ("ObjMenu" or "ObjMenuD" and the kind) at a point of the panel.
+    void ShowContextMenu(const QPoint& at, const QString& menuName);
+    // The object list's click: the detail panel (full layout) follows the selection.
+    void OnListClick();
+    void OnListDoubleClick();
+    void OnFieldListDoubleClick();
+    void ShowSelectedObject();
+    // The selected names, each followed by a TAB; blank names skipped.
+    QString GetSelectedObjectNames() const;
+    // The selected names of a list joined by CR LF, put on the clipboard (2: the field list).
+    void CopySelectedNames(int list);
+    // A header click: sorts once by the column in the flipped order.
+    void SortByColumn(int column);
     void LvOpen();
     void LvClose();
     void OpenObjects();
+    // Widens the panel (compact) or the list column (full) until every toolbar button shows.
+    void FitToolbarWidth();
+    // The text a drag from the browser's lists carries to its drop.
+    QString DropText() const;
 
     // --- state read by hosts and tests ------------------------------------------------------------------
     int Kind() const { return m_kind; }
@@ -100,6 +131,11 @@ public:
     QString FavoriteFile() const { return m_favoriteFile; }
     ObjectListModel* Model() const { return m_model; }
     QStringList SelectedNames() const;
+    QAction* ToolButton(const QString& key) const;
+    QStringList ToolKeys() const; // visible and hidden, separators as "-"
+    int ColumnWidth() const;      // the list column's width in the full layout
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+    PopupMenu* ContextMenu() const { return oPopupMenu.get(); }
     QString sFilterOp;
     QString sFilterText;
 
@@ -109,8 +145,10 @@ public:
     QComboBox* cmbSearch = nullptr;
     QTreeView* lvObjects = nullptr;
     QToolBar* TBObj = nullptr;
+    QToolButton* imgMore = nullptr;
     QTabBar* tabObject = nullptr;
     QToolButton* imgSchOpt = nullptr;
+    QToolButton* cmdBrowse = nullptr;
     QTreeWidget* ListView2 = nullptr; // compact layout only
     QLabel* imgObjectType = nullptr;  // compact layout only
 
@@ -123,18 +161,24 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     void BuildToolbar();
+    void FitToolbar();
     void FillKindSelector();
     void KindSelectorChanged(int position);
+    void ShowKindPicture(const QString& kindWord);
+    void BuildContextMenus();
     void CreateDetailList();
+    void CreateDetailPanel(int kindIndex);
     void OnTabSwitch();
     void OnSchemaEnter();
     void OnSchemaPicked();
     void OnSchemaDrop();
-    void OnRowActivated();
+    void PlaceBrowseButton();
     void FillFromScratch(QTreeWidget& scratch, bool sorted);
+    bool RaiseButtonAction(const QString& key);
     WorkerThread& Worker();
     // Runs work on the worker; false when another statement of the session runs.
     bool RunOnWorker(const std::function<void()>& work);
@@ -147,12 +191,17 @@ private:
     bool m_searchLoaded = false;
     ObjectListModel* m_model = nullptr;
     std::unique_ptr<WorkerThread> m_ownWorker;
+    std::unique_ptr<ObjectCommands> m_commands;
+    std::unique_ptr<PopupMenu> oPopupMenu;
     OraDatabasePtr m_versionFor;
     int m_version = 0;
     QWidget* m_column = nullptr;
-    QSplitter* m_fieldSplit = nullptr;
-    QAction* m_refresh = nullptr;
-    QAction* m_filter = nullptr;
-    QAction* m_field = nullptr;
-    QAction* m_favadd = nullptr;
+    BrowserSplitter* PictureIV = nullptr;  // full layout: list column | detail panel
+    BrowserSplitter* Picture2 = nullptr;   // compact layout: object list / field list
+    DetailPanel* ucObjOther1 = nullptr;
+    ObjectListEvents* m_listEvents = nullptr;
+    ObjectListEvents* m_fieldEvents = nullptr;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sortedMode = false;
+    bool m_fitting = false;
 };

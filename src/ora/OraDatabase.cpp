@@ -64,7 +64,7 @@ void OraDatabase::CopyBack(const QVector<OraBind>& binds)
         if (b.isArray) {
             p->SetElements(b.elements);
         } else if (b.cursor) {
-            auto dyn = std::make_shared<OraDynaset>(shared_from_this(), QString(), OraDyn::ReadOnly, b.cursor);
+            auto dyn = std::make_shared<OraDynaset>(shared_from_this(), QString(), OraDyn::ReadOnly, b.cursor, true);
             p->SetValue(OraValue::FromDynaset(dyn));
         } else {
             p->SetValue(b.value);

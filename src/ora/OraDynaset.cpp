@@ -5,12 +5,19 @@
 #include "ora/core/OraConnection.h"
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraFetchedLob.h"
+#include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
 
 namespace {
 OraError NoCurrentRow()
 {
     return OraError::Program(QStringLiteral("No current record"));
+}
+// A row added through a driver that did not give its row id back.
+OraError NoRowId()
+{
+    return OraError::Program(QStringLiteral("The added row has no ROWID to find it by; refresh the result to change it"));
 }
 OraError RowLost()
 {
@@ -23,10 +30,23 @@ bool IsCharacterType(int code)
 }
 } // namespace
 
-OraDynaset::OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor)
-    : m_db(std::move(db)), m_sql(std::move(sql)), m_options(options)
+OraDynaset::OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor, bool heldByParameter)
+    : m_sql(std::move(sql)), m_options(options)
 {
+    if (heldByParameter)
+        m_parent = db;
+    else
+        m_db = std::move(db);
     Open(std::move(cursor));
+}
+
+OraDatabasePtr OraDynaset::Db() const
+{
+    if (m_db)
+        return m_db;
+    if (auto db = m_parent.lock())
+        return db;
+    throw OraError::Program(QStringLiteral("The database of this result is closed"));
 }
 
 OraDynaset::~OraDynaset() = default;
@@ -39,12 +59,14 @@ void OraDynaset::Open(std::shared_ptr<OraCursor> cursor)
     m_fetchedTotal = 0;
     m_exhausted = !m_cursor || m_cursor->Columns().isEmpty();
     m_editMode = 0;
+    m_deleted.clear();
     m_rowidColumn = -1;
     m_table.clear();
     QVector<OraColumnInfo> cols = m_cursor ? m_cursor->Columns() : QVector<OraColumnInfo>();
     if (m_cursor && !(m_options & OraDyn::ReadOnly) && m_cursor->RowIdColumn() >= 0) {
         m_rowidColumn = m_cursor->RowIdColumn();
         m_table = m_cursor->BaseTable();
+        m_rowidName = m_cursor->RowIdName();
         cols.resize(m_rowidColumn);
     }
     m_visibleColumns = cols.size();
@@ -60,7 +82,7 @@ void OraDynaset::Open(std::shared_ptr<OraCursor> cursor)
 
 void OraDynaset::Fail(const OraError& e) const
 {
-    m_db->SetServerError(e);
+    Db()->SetServerError(e);
     throw e;
 }
 
@@ -68,7 +90,7 @@ void OraDynaset::FetchMore()
 {
     if (m_exhausted)
         return;
-    std::lock_guard<std::recursive_mutex> lock(m_db->Session()->CallMutex());
+    std::lock_guard<std::recursive_mutex> lock(Db()->Session()->CallMutex());
     if ((m_options & OraDyn::NoCache) && m_pos > m_firstCached) {
         // Forward only: keep the current row, drop what lies before it.
         const qint64 drop = qMin<qint64>(m_pos - m_firstCached, m_rows.Size());
@@ -76,21 +98,15 @@ void OraDynaset::FetchMore()
         m_firstCached += drop;
     }
     bool more = false;
-    m_batch.clear();
+    const int before = m_rows.Size();
     try {
-        more = m_cursor->Fetch(kFetchBatch, m_batch);
+        more = m_cursor->FetchInto(kFetchBatch, m_rows);
     } catch (const OraError& e) {
         m_exhausted = true;
-        for (const QVector<OraValue>& row : m_batch)
-            m_rows.Append(row);
-        m_fetchedTotal += m_batch.size();
-        m_batch.clear();
+        m_fetchedTotal += m_rows.Size() - before;
         Fail(e);
     }
-    for (const QVector<OraValue>& row : m_batch)
-        m_rows.Append(row);
-    m_fetchedTotal += m_batch.size();
-    m_batch.clear();
+    m_fetchedTotal += m_rows.Size() - before;
     if (!more)
         m_exhausted = true;
 }
@@ -102,13 +118,35 @@ bool OraDynaset::EnsureRow(qint64 index)
     return index >= m_firstCached && index < m_firstCached + m_rows.Size();
 }
 
+qint64 OraDynaset::LiveRowFrom(qint64 index)
+{
+    while (EnsureRow(index)) {
+        if (!IsDeleted(index))
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
+void OraDynaset::StandOn(qint64 index)
+{
+    if (index >= 0) {
+        m_pos = index;
+        m_bof = m_eof = false;
+    } else {
+        m_pos = m_fetchedTotal;
+        m_eof = true;
+        m_bof = m_fetchedTotal == qint64(m_deleted.size());
+    }
+}
+
 void OraDynaset::MoveFirst()
 {
     if ((m_options & OraDyn::NoCache) && m_firstCached > 0)
         Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
-    if (EnsureRow(0)) {
-        m_pos = 0;
-        m_bof = m_eof = false;
+    const qint64 first = LiveRowFrom(0);
+    if (first >= 0) {
+        StandOn(first);
     } else {
         m_pos = -1;
         m_bof = m_eof = true;
@@ -119,14 +157,7 @@ void OraDynaset::MoveNext()
 {
     if (m_eof)
         return;
-    if (EnsureRow(m_pos + 1)) {
-        ++m_pos;
-        m_bof = false;
-    } else {
-        m_pos = m_fetchedTotal;
-        m_eof = true;
-        m_bof = m_fetchedTotal == 0;
-    }
+    StandOn(LiveRowFrom(m_pos + 1));
 }
 
 void OraDynaset::MovePrevious()
@@ -136,6 +167,8 @@ void OraDynaset::MovePrevious()
     if (m_pos - 1 < m_firstCached && m_pos - 1 >= 0)
         Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
     --m_pos;
+    while (m_pos >= m_firstCached && IsDeleted(m_pos))
+        --m_pos;
     if (m_pos < 0) {
         m_pos = -1;
         m_bof = true;
@@ -155,7 +188,9 @@ void OraDynaset::MoveLast()
         return;
     }
     m_pos = m_fetchedTotal - 1;
-    m_bof = m_eof = false;
+    while (m_pos >= 0 && IsDeleted(m_pos))
+        --m_pos;
+    m_bof = m_eof = m_pos < 0;
 }
 
 void OraDynaset::MoveTo(qint64 row)
@@ -168,14 +203,7 @@ void OraDynaset::MoveTo(qint64 row)
     }
     if (row - 1 < m_firstCached)
         Fail(OraError::Program(QStringLiteral("Cannot move back in a result without cache")));
-    if (EnsureRow(row - 1)) {
-        m_pos = row - 1;
-        m_bof = m_eof = false;
-    } else {
-        m_pos = m_fetchedTotal;
-        m_eof = true;
-        m_bof = m_fetchedTotal == 0;
-    }
+    StandOn(LiveRowFrom(row - 1));
 }
 
 qint64 OraDynaset::RowPosition() const
@@ -197,19 +225,11 @@ OraValue OraDynaset::CurrentValue(int column) const
     if (m_editMode && column < m_changed.size() && m_changed[column])
         return m_pending[column];
     int columns = 0;
-    const OraValue v = m_rows.Value(int(m_pos - m_firstCached), column, &columns);
+    const bool strip = !(m_options & OraDyn::NoBlankStrip) && column >= 0 && column < m_visibleColumns
+                       && IsCharacterType(m_fields[column].OraIDataType());
+    OraValue v = m_rows.Value(int(m_pos - m_firstCached), column, &columns, strip);
     if (column < 0 || column >= columns)
         Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
-    if (!(m_options & OraDyn::NoBlankStrip) && v.GetKind() == OraValue::Kind::Text
-        && IsCharacterType(m_fields[column].OraIDataType())) {
-        const QString s = v.ToInvariantString();
-        if (s.endsWith(QLatin1Char(' '))) {
-            int n = s.size();
-            while (n > 0 && s[n - 1] == QLatin1Char(' '))
-                --n;
-            return OraValue(s.left(n));
-        }
-    }
     return v;
 }
 
@@ -234,6 +254,8 @@ void OraDynaset::Edit()
         Fail(OraError::Program(QStringLiteral("The result set is read-only")));
     if (m_eof || m_bof)
         Fail(NoCurrentRow());
+    if (m_rows.Value(int(m_pos - m_firstCached), m_rowidColumn).IsNull())
+        Fail(NoRowId());
     m_editMode = 1;
     m_pending = m_rows.Row(int(m_pos - m_firstCached));
     m_pending.resize(m_visibleColumns);
@@ -287,7 +309,7 @@ void OraDynaset::Update()
         rid.name = QStringLiteral("TVK_ROWID");
         rid.value = row.value(m_rowidColumn);
         binds.push_back(rid);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE ROWID = :TVK_ROWID").arg(m_table, sets.join(QStringLiteral(", ")));
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = :TVK_ROWID").arg(m_table, sets.join(QStringLiteral(", ")), m_rowidName);
     } else {
         QStringList cols, vals;
         for (int i = 0; i < binds.size(); ++i) {
@@ -299,13 +321,22 @@ void OraDynaset::Update()
         rid.name = QStringLiteral("TVK_ROWID");
         rid.direction = 2;
         binds.push_back(rid);
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING ROWID INTO :TVK_ROWID")
-                  .arg(m_table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) RETURNING %4 INTO :TVK_ROWID")
+                  .arg(m_table, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")), m_rowidName);
     }
     // Raises with the server's text; the edit stays pending.
-    const auto done = m_db->RunWith(sql, binds);
+    const auto done = Db()->RunWith(sql, binds);
     if (m_editMode == 1 && (!done || done->RowsAffected() == 0))
         Fail(RowLost());
+    // A LOB column set from text or bytes stays a LOB value.
+    for (int c = 0; c < m_visibleColumns; ++c) {
+        const int type = m_fields[c].OraIDataType();
+        if (m_changed[c] && (type == OraType::Clob || type == OraType::Blob) && !m_pending[c].IsNull() && !m_pending[c].Lob()) {
+            const bool clob = type == OraType::Clob;
+            m_pending[c] = OraValue::FromLob(std::make_shared<OraLob>(
+                type, std::make_shared<OraFetchedLob>(clob ? m_pending[c].ToString().toUtf8() : m_pending[c].ToBytes(), clob)));
+        }
+    }
     if (m_editMode == 1) {
         for (int c = 0; c < m_visibleColumns && c < row.size(); ++c)
             if (m_changed[c])
@@ -331,24 +362,23 @@ void OraDynaset::Delete()
         Fail(OraError::Program(QStringLiteral("The result set is read-only")));
     if (m_eof || m_bof)
         Fail(NoCurrentRow());
+    if (m_rows.Value(int(m_pos - m_firstCached), m_rowidColumn).IsNull())
+        Fail(NoRowId());
     CancelUpdate();
     QVector<OraBind> binds(1);
     binds[0].name = QStringLiteral("TVK_ROWID");
     binds[0].value = m_rows.Value(int(m_pos - m_firstCached), m_rowidColumn);
-    const auto done = m_db->RunWith(QStringLiteral("DELETE FROM %1 WHERE ROWID = :TVK_ROWID").arg(m_table), binds);
+    const auto done = Db()->RunWith(QStringLiteral("DELETE FROM %1 WHERE %2 = :TVK_ROWID").arg(m_table, m_rowidName), binds);
     if (!done || done->RowsAffected() == 0)
         Fail(RowLost());
-    m_rows.Remove(int(m_pos - m_firstCached));
-    --m_fetchedTotal;
-    if (!EnsureRow(m_pos)) {
-        m_pos = m_fetchedTotal;
-        m_eof = true;
-    }
+    // The row stays in the cache under its number, so every other row keeps its own.
+    m_deleted.insert(m_pos);
+    StandOn(LiveRowFrom(m_pos + 1));
 }
 
 void OraDynaset::Refresh()
 {
     if (m_sql.isEmpty())
         return;
-    Open(std::shared_ptr<OraCursor>(m_db->Run(m_sql, !(m_options & OraDyn::ReadOnly))));
+    Open(std::shared_ptr<OraCursor>(Db()->Run(m_sql, !(m_options & OraDyn::ReadOnly))));
 }

@@ -2,9 +2,10 @@
 
 #include "ora/OraFields.h"
 #include "ora/OraPtr.h"
-#include "ora/OraRowCache.h"
+#include "ora/core/OraRowCache.h"
 #include "ora/core/OraError.h"
 
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -19,7 +20,8 @@ class OraDynaset : public std::enable_shared_from_this<OraDynaset> {
 public:
     static constexpr int kFetchBatch = 256;
 
-    OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor);
+    // heldByParameter: the rows of a REF CURSOR parameter, which holds the database weakly.
+    OraDynaset(OraDatabasePtr db, QString sql, int options, std::shared_ptr<OraCursor> cursor, bool heldByParameter = false);
     ~OraDynaset();
 
     // EOF is a macro of the C library, hence the Is.
@@ -40,7 +42,7 @@ public:
 
     // The current row's number, from 1; 0 at BOF, RecordCount + 1 at EOF.
     qint64 RowPosition() const;
-    // Fetches every remaining row.
+    // Fetches every remaining row; the count of row numbers, a deleted row's included.
     qint64 RecordCount();
     // Rows fetched from the server so far.
     qint64 FetchedCount() const { return m_fetchedTotal; }
@@ -48,10 +50,12 @@ public:
     OraFields& Fields() { return m_fields; }
     const QString& SQL() const { return m_sql; }
     int Options() const { return m_options; }
-    OraDatabasePtr Database() const { return m_db; }
+    OraDatabasePtr Database() const { return m_db ? m_db : m_parent.lock(); }
 
     // Changing rows (not for read-only results or results that are not of one table):
-    // Edit / AddNew, set field values, then Update; Delete removes the current row.
+    // Edit / AddNew, set field values, then Update; Delete removes the current row and moves
+    // on to the next. The other rows keep their numbers: moving skips a deleted row, and
+    // MoveTo a deleted row's number stands on the next row there is.
     bool Updatable() const;
     void Edit();
     void AddNew();
@@ -69,17 +73,23 @@ public:
 
 private:
     bool EnsureRow(qint64 index); // true when the 0-based row index has been fetched
+    bool IsDeleted(qint64 index) const { return !m_deleted.isEmpty() && m_deleted.contains(index); }
+    // The first row at index or after it that is not deleted, fetching as needed; -1 none.
+    qint64 LiveRowFrom(qint64 index);
+    void StandOn(qint64 index); // a live row's index, or -1 for EOF
     void FetchMore();
     void Open(std::shared_ptr<OraCursor> cursor);
     [[noreturn]] void Fail(const OraError& e) const;
 
+    OraDatabasePtr Db() const; // raises when a result held by a parameter outlived its database
     OraDatabasePtr m_db;
+    // A REF CURSOR's rows live in a parameter of the database: they hold it weakly.
+    std::weak_ptr<OraDatabase> m_parent;
     QString m_sql;
     int m_options;
     std::shared_ptr<OraCursor> m_cursor;
     OraFields m_fields;
     OraRowCache m_rows; // fetched rows; with no cache only the current batch
-    QVector<QVector<OraValue>> m_batch; // rows as the cursor hands them over
     qint64 m_firstCached = 0;           // row index of m_rows[0]
     qint64 m_fetchedTotal = 0;
     bool m_exhausted = false;
@@ -87,10 +97,12 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_editMode = 0;
+    QSet<qint64> m_deleted; // 0-based indexes of rows this dynaset deleted
     QVector<OraValue> m_pending;
     QVector<bool> m_changed;
     // Updatable results carry the ROWID in a hidden last column.
     int m_rowidColumn = -1;
     QString m_table;
+    QString m_rowidName;
     int m_visibleColumns = 0;
 };

@@ -7,7 +7,8 @@
 #include <vector>
 
 // Records packed one after another into large pages that are only ever given back whole:
-// the packed row and cell stores keep a million rows at little more than their bytes.
+// the packed row and cell stores keep a million rows at little more than their bytes. A
+// page can be shared with values read from it, which keep it until they go.
 class PageArena {
 public:
     struct Ref {
@@ -17,6 +18,19 @@ public:
 
     bool IsEmpty() const { return m_pages.empty(); }
     void Clear() { m_pages.clear(); }
+    // Lets every record go but keeps the last page for the next ones when no value read from
+    // it holds it: a store that is emptied and filled again in turn allocates nothing.
+    void Reset()
+    {
+        if (m_pages.empty() || m_pages.back().data.use_count() != 1 || m_pages.back().size != kPageSize) {
+            m_pages.clear();
+            return;
+        }
+        Page keep = std::move(m_pages.back());
+        keep.used = 0;
+        m_pages.clear();
+        m_pages.push_back(std::move(keep));
+    }
     // Room for bytes at the end of the last page, or on a new one.
     char* Reserve(size_t bytes, Ref* ref)
     {
@@ -36,6 +50,11 @@ public:
     // Gives back the unused end of the last reservation, which was reserved at its worst size.
     void GiveBack(size_t unused) { m_pages.back().used -= unused; }
     const char* At(const Ref& ref) const { return m_pages[ref.page].data.get() + ref.offset; }
+    // A pointer into the page of ref that keeps the page alive after the arena lets it go.
+    std::shared_ptr<const char> Share(const Ref& ref, const char* at) const
+    {
+        return std::shared_ptr<const char>(m_pages[ref.page].data, at);
+    }
     size_t MemoryBytes() const
     {
         size_t n = 0;
@@ -47,7 +66,7 @@ public:
 private:
     static constexpr size_t kPageSize = size_t(1) << 20;
     struct Page {
-        std::unique_ptr<char[]> data;
+        std::shared_ptr<char[]> data;
         size_t used = 0;
         size_t size = 0;
     };

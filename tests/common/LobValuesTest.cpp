@@ -40,13 +40,13 @@ QByteArray Content(const QString& path)
 }
 } // namespace
 
-TEST(LobValues, TempNamesKeepLettersAndDigitsAndNeverRepeat)
+TEST(LobValues, TempNamesKeepLettersDigitsAndUnderscoresAndNeverRepeat)
 {
     struct Case {
         const char* name;
         const char* extension;
     } cases[] = {
-        {"PDF", "PDF"}, {"../../bin/sh", "binsh"}, {"my col.DESKTOP", "mycolDESKTOP"}, {"café_1", "caf1"}, {"#$%", ""},
+        {"PDF", "PDF"}, {"../../bin/sh", "binsh"}, {"my col.DESKTOP", "mycolDESKTOP"}, {"café_1", "caf_1"}, {"LOB_DATA", "LOB_DATA"}, {"#$%", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(LobValues::SafeExtension(QString::fromUtf8(c.name)), QString::fromUtf8(c.extension)) << c.name;
@@ -64,7 +64,10 @@ TEST(LobValues, TempNamesKeepLettersAndDigitsAndNeverRepeat)
     for (const QString& f : {a, b, c, d}) {
         EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
         EXPECT_EQ(QFileInfo(f).absolutePath(), QDir(dir.path()).absolutePath());
+        EXPECT_TRUE(LobValues::InsideFolder(f, dir.path()));
     }
+    EXPECT_FALSE(LobValues::InsideFolder(dir.filePath(QStringLiteral("../x.PDF")), dir.path()));
+    EXPECT_FALSE(LobValues::InsideFolder(dir.filePath(QStringLiteral("sub/x.PDF")), dir.path()));
 }
 
 TEST(LobValues, OnlyDocumentTypesOpenDirectly)

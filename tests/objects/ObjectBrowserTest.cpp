@@ -1,5 +1,8 @@
 // The browser panel and the object window, offscreen on the demo instance.
+#include "DemoPanels.h"
+#include "common/MainOptions.h"
 #include "common/modProperties.h"
+#include "objects/KindTabStrip.h"
 #include "objects/ObjectListModel.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
@@ -11,7 +14,6 @@
 
 #include <QFile>
 #include <QItemSelectionModel>
-#include <QTabBar>
 #include <QTest>
 #include <QTreeView>
 #include <QLabel>
@@ -20,29 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-OraDatabasePtr Demo()
-{
-    return OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-}
-
-QStringList Names(const ucObjFm& p)
-{
-    QStringList out;
-    for (const ObjectListRow& r : p.Model()->Rows())
-        out << r.name;
-    return out;
-}
-
-// A panel as the object window makes it, without the window.
-std::unique_ptr<ucObjFm> Panel(int kind, const OraDatabasePtr& db)
-{
-    auto p = std::make_unique<ucObjFm>();
-    p->oraDatabase = db;
-    p->oraSession = db->Session();
-    p->username = "DEMO";
-    p->InitObjects(kind);
-    return p;
-}
 
 void SelectAll(ucObjFm& p)
 {
@@ -127,10 +106,10 @@ TEST(ObjectBrowser, FavouritesAddConfirmRemoveAndSortOnlyTheirTab)
     auto db = Demo();
     auto p = Panel(0, db);
     SelectAll(*p);
-    p->RunToolbarCommand("favadd");
+    p->DoObjectCommand("favadd");
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "Items (AUDIT_LOG, DEPARTMENTS, EMPLOYEES) are added to Favorites.");
-    p->RunToolbarCommand("favadd"); // already there: the file stays, the names are still confirmed
+    p->DoObjectCommand("favadd"); // already there: the file stays, the names are still confirmed
     EXPECT_EQ(dialogs.shown.size(), 2);
 
     // Recent holds EMPLOYEES, then AUDIT_LOG (newest first).
@@ -141,7 +120,7 @@ TEST(ObjectBrowser, FavouritesAddConfirmRemoveAndSortOnlyTheirTab)
     p->SelectTab(4);
     EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
     p->lvObjects->selectionModel()->select(p->Model()->index(1, 0), QItemSelectionModel::ClearAndSelect);
-    p->RunToolbarCommand("favadd"); // removes on this tab
+    p->DoObjectCommand("favadd"); // removes on this tab
     EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "EMPLOYEES"}));
 
     // The Recent tab keeps its newest-first order after a visit to Favorites.
@@ -149,7 +128,7 @@ TEST(ObjectBrowser, FavouritesAddConfirmRemoveAndSortOnlyTheirTab)
     EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "EMPLOYEES"}));
     p->lvObjects->setCurrentIndex(p->Model()->index(1, 0));
     emit p->lvObjects->clicked(p->Model()->index(1, 0));
-    p->RunToolbarCommand("Refresh");
+    p->DoObjectCommand("Refresh");
     EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "AUDIT_LOG"}));
 }
 
@@ -261,4 +240,30 @@ TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
     w->ResetSQLConnection();
     EXPECT_EQ(w->Panel(0)->oraDatabase, fresh);
     w->close();
+}
+
+TEST(ObjectBrowser, KindTabsWrapIntoRowsOnlyWhenTheOptionIsOn)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    for (const bool multi : {true, false}) {
+        gObjectMultiRow = multi;
+        auto w = Window(db);
+        w->resize(420, 500);
+        w->show();
+        KindTabStrip* strip = w->TabStrip1;
+        ASSERT_EQ(strip->count(), 12);
+        EXPECT_EQ(strip->RowCount() > 1, multi);
+        // Every tab stays inside the strip, and the title bar starts below the last row.
+        for (int i = 0; i < strip->count(); ++i) {
+            EXPECT_LE(strip->tabRect(i).right(), strip->width()) << i;
+            EXPECT_GT(strip->tabRect(i).width(), 0) << i;
+        }
+        EXPECT_GE(w->lbMTitle->parentWidget()->y(), strip->y() + strip->tabRect(11).bottom());
+        // A click on a tab in the last row selects its kind.
+        QTest::mouseClick(strip, Qt::LeftButton, {}, strip->tabRect(11).center());
+        EXPECT_EQ(w->MainTitleTag(), strip->tabText(11));
+        w->close();
+    }
+    gObjectMultiRow = false;
 }

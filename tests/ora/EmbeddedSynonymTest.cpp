@@ -3,6 +3,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
+#include "ora/core/OraValue.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +107,40 @@ TEST(EmbeddedSynonyms, MaterializedViewsAndPartitionsAnswerWithNoRows)
     for (const char* v : {"ALL_MVIEWS", "ALL_MVIEW_LOGS", "ALL_SNAPSHOT_LOGS", "USER_MVIEWS"})
         EXPECT_TRUE(Rows(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(v))).isEmpty()) << v;
     EXPECT_EQ(Rows(db, "SELECT DISTINCT PARTITIONED FROM ALL_INDEXES WHERE OWNER = 'DEMO'"), QStringList({"NO"}));
+}
+
+TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)
+{
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    EXPECT_EQ(demo->ExecuteSQL("UPDATE EMP SET EMAIL = 'k@example.com' WHERE EMP_ID = 100"), 1);
+    EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 100"), QStringList({"k@example.com"}));
+    // Columns qualified by the synonym's name, DELETE without FROM, an owner in front.
+    EXPECT_EQ(demo->ExecuteSQL("UPDATE EMP SET EMAIL = NULL WHERE EMP.EMP_ID = 100"), 1);
+    EXPECT_EQ(demo->ExecuteSQL("INSERT INTO DEMO.EMP (EMP_ID, LAST_NAME, HIRE_DATE) VALUES (900, 'NEW', SYSDATE)"), 1);
+    EXPECT_EQ(Rows(demo, "SELECT LAST_NAME FROM EMPLOYEES WHERE EMP_ID = 900"), QStringList({"NEW"}));
+    EXPECT_EQ(demo->ExecuteSQL("DELETE EMP WHERE EMP_ID = 900"), 1);
+    EXPECT_TRUE(Rows(demo, "SELECT 1 FROM EMPLOYEES WHERE EMP_ID = 900").isEmpty());
+
+    // A public synonym, and a chain of two.
+    auto system = Logon(QStringLiteral("system/manager"));
+    system->ExecuteSQL("CREATE PUBLIC SYNONYM DEPTS FOR DEMO.DEPARTMENTS");
+    EXPECT_EQ(demo->ExecuteSQL("UPDATE DEPTS SET LOCATION = 'MIAMI' WHERE DEPT_ID = 40"), 1);
+    demo->ExecuteSQL("CREATE SYNONYM EMP2 FOR EMP");
+    EXPECT_EQ(demo->ExecuteSQL("UPDATE EMP2 SET EMAIL = EMAIL WHERE EMP_ID IN (100, 101)"), 2);
+    EXPECT_EQ(Rows(demo, "SELECT LOCATION FROM DEPARTMENTS WHERE DEPT_ID = 40"), QStringList({"MIAMI"}));
+
+    // Chains that end nowhere or loop get the server's errors.
+    demo->ExecuteSQL("CREATE SYNONYM GONE FOR NO_SUCH_TABLE");
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("DELETE FROM GONE"); }), 980);
+    demo->ExecuteSQL("CREATE SYNONYM LOOP1 FOR LOOP2");
+    demo->ExecuteSQL("CREATE SYNONYM LOOP2 FOR LOOP1");
+    EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("UPDATE LOOP1 SET X = 1"); }), 1775);
+
+    // A grid over a synonym writes back by its table's ROWID.
+    auto dyn = demo->CreateDynaset(QStringLiteral("SELECT * FROM EMP WHERE EMP_ID = 101"));
+    ASSERT_TRUE(dyn->Updatable());
+    dyn->Edit();
+    dyn->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("b@example.com")));
+    dyn->Update();
+    EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 101"), QStringList({"b@example.com"}));
 }

@@ -7,11 +7,13 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/WorkerThread.h"
+#include "support/ora/LobSample.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -650,4 +652,201 @@ TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
     db->ExecuteSQL(QStringLiteral("create trigger dept_bad after delete on departments for each row\nbegin\n  if 1 = 1 then null;\nend;"));
     EXPECT_TRUE(db->LastServerErrText().startsWith(QStringLiteral("ORA-24344")));
     EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'DEPT_BAD'")), QStringLiteral("INVALID"));
+}
+
+TEST(Embedded, StoredCodeIsDroppedWithItsDictionaryRows)
+{
+    auto db = Logon();
+    auto dba = Logon(QStringLiteral("system/manager"));
+    db->ExecuteSQL(QStringLiteral("create procedure p_drop is begin null; end;"));
+    db->ExecuteSQL(QStringLiteral("create procedure p_bad is begin if 1 = 1 then null; end;")); // stored with its errors
+    db->ExecuteSQL(QStringLiteral("create type t_drop as object (a number)"));
+    db->ExecuteSQL(QStringLiteral("create type body t_drop as member function f return number is begin return 1; end; end;"));
+    dba->ExecuteSQL(QStringLiteral("create procedure p_system is begin null; end;"));
+    struct Case {
+        const char* sql;
+        int code;
+        const char* gone;    // name whose dictionary rows are gone after the statement
+        const char* kept;    // object_type that stays under that name, or none
+    } cases[] = {
+        {"drop procedure p_drop", 0, "P_DROP", nullptr},
+        {"drop procedure p_drop", 4043, nullptr, nullptr},
+        {"drop function raise_salary", 4043, nullptr, nullptr}, // a procedure, not a function
+        {"drop procedure \"P_BAD\"", 0, "P_BAD", nullptr},
+        {"drop package body emp_api", 0, nullptr, "PACKAGE"},
+        {"drop package emp_api", 0, "EMP_API", nullptr},
+        {"drop type t_drop force", 0, "T_DROP", nullptr},
+        {"drop function dept_total validate", 933, nullptr, nullptr},
+        {"drop procedure system.p_system", 1031, nullptr, nullptr},
+        {"drop procedure nobody.p_x", 4043, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(c.sql)); }), c.code) << c.sql << " " << db->LastServerErrText().toStdString();
+        if (c.gone) {
+            for (const char* view : {"user_objects where object_name", "user_source where name", "user_errors where name"}) {
+                EXPECT_EQ(First(db, QStringLiteral("select count(*) from %1 = '%2'").arg(QString::fromLatin1(view), QString::fromUtf8(c.gone))),
+                          QStringLiteral("0")) << c.sql << " " << view;
+            }
+        }
+        if (c.kept) {
+            EXPECT_EQ(First(db, QStringLiteral("select object_type from user_objects where object_name = 'EMP_API'")), QString::fromUtf8(c.kept));
+        }
+    }
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-04043: object NOBODY.P_X does not exist"));
+    // A DBA drops another user's code.
+    dba->ExecuteSQL(QStringLiteral("drop function demo.dept_total"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_objects where object_name = 'DEPT_TOTAL'")), QStringLiteral("0"));
+}
+
+TEST(Embedded, TheSeedReadsAsOracleSql)
+{
+    QFile f(EmbeddedInstance::SeedFile());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString seed = QString::fromUtf8(f.readAll());
+    // Dates as Oracle reads them whatever the session's date format; no clause of the demo's own.
+    const QRegularExpression bareDate(QStringLiteral("(?<!TO_DATE\\()(?<!DATE )'\\d{4}-\\d{2}-\\d{2}"));
+    EXPECT_FALSE(bareDate.match(seed).hasMatch()) << bareDate.match(seed).captured(0).toStdString();
+    const QRegularExpression notOracle(QStringLiteral("IDENTIFIED BY \\S+ DBA|^CONNECT \\w+\\s*$"),
+                                       QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    EXPECT_FALSE(notOracle.match(seed).hasMatch()) << notOracle.match(seed).captured(0).toStdString();
+
+    auto db = Logon();
+    EXPECT_EQ(First(db, QStringLiteral("select to_char(hire_date, 'YYYY-MM-DD HH24:MI:SS') from employees where emp_id = 100")),
+              QStringLiteral("2015-11-17 00:00:00"));
+    EXPECT_EQ(First(Logon(QStringLiteral("system/manager")), QStringLiteral("select granted_role from dba_role_privs where grantee = 'SYSTEM' and granted_role = 'DBA'")),
+              QStringLiteral("DBA"));
+}
+
+TEST(Embedded, ArrayBindsRunDmlOncePerElement)
+{
+    auto db = Logon();
+    OraParameter& ids = db->Parameters().AddTable(QStringLiteral("ids"), OraParamDir::Input, OraType::Number, 3);
+    OraParameter& names = db->Parameters().AddTable(QStringLiteral("names"), OraParamDir::Input, OraType::Varchar2, 3, 20);
+    const char* const departments[] = {"PRESS", "LAB", "YARD"};
+    for (int i = 0; i < 3; ++i) {
+        ids.SetElementValue(i, OraValue(70 + i));
+        names.SetElementValue(i, OraValue(QString::fromLatin1(departments[i])));
+    }
+    db->Parameters().Add(QStringLiteral("loc"), OraValue(QStringLiteral("OSLO")), OraParamDir::Input);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into departments (dept_id, name, location) values (:ids, :names, :loc)")), 3)
+        << db->LastServerErrText().toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(First(db, QStringLiteral("select name from departments where dept_id = %1 and location = 'OSLO'").arg(70 + i)),
+                  QString::fromLatin1(departments[i]));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = :ids")), 3);
+    EXPECT_EQ(ErrorCode([&] { db->CreateDynaset(QStringLiteral("select * from departments where dept_id = :ids")); }), 1484);
+    // An element that fails stops the statement with the server's error.
+    ids.SetElementValue(1, OraValue(10)); // the key of a department that exists
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into departments (dept_id, name) values (:ids, :names)")); }), 1);
+}
+
+TEST(Embedded, LobsAreReadOnDemandInPieces)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table lob_notes (id number, note clob, pic blob)"));
+    const QString text = LobSampleText();
+    const QByteArray bytes = LobSampleBytes();
+    db->Parameters().Add(QStringLiteral("note"), OraValue(text), OraParamDir::Input, OraType::Clob);
+    db->Parameters().Add(QStringLiteral("pic"), OraValue::FromRaw(bytes), OraParamDir::Input, OraType::Blob);
+    db->ExecuteSQL(QStringLiteral("insert into lob_notes values (1, :note, :pic)"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_notes values (2, null, null)"));
+
+    for (const char* sql : {"select id, note, pic from lob_notes order by id", "select n.* from lob_notes n order by n.id",
+                            "select l.id, l.note, l.pic from lob_notes l, dual order by 1"}) {
+        auto dyn = db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly);
+        ASSERT_EQ(dyn->Fields().Count(), 3) << sql;
+        const auto note = dyn->Fields()[1].Value().Lob();
+        const auto pic = dyn->Fields()[2].Value().Lob();
+        ASSERT_TRUE(note && pic) << sql;
+        EXPECT_EQ(note->Size(), text.size()) << sql;
+        EXPECT_EQ(pic->Size(), bytes.size()) << sql;
+        EXPECT_EQ(note->ReadText(5, 4), text.mid(5, 4)) << sql;
+        EXPECT_EQ(note->ReadText(7, 4), text.mid(8, 4)) << sql; // a pair begun before the offset is left out,
+        EXPECT_EQ(note->ReadText(8, 3), text.mid(8, 4)) << sql; // one begun in the piece goes whole
+        EXPECT_EQ(note->ReadAllText(), text) << sql;
+        EXPECT_EQ(note->ReadText(4, 2), text.mid(4, 2)) << sql; // back to the start after the end
+        EXPECT_EQ(pic->ReadAll(), bytes) << sql;
+        EXPECT_EQ(pic->Read(149998, 10), bytes.right(2)) << sql;
+        EXPECT_EQ(ErrorCode([&] { note->WriteText(0, QStringLiteral("x")); }), 22920) << sql;
+        dyn->MoveNext();
+        EXPECT_TRUE(dyn->Fields()[1].Value().IsNull()) << sql;
+        EXPECT_TRUE(dyn->Fields()[2].Value().IsNull()) << sql;
+    }
+
+    // The content stays on the server: a value read after its session ended has none to give.
+    auto dyn = db->CreateDynaset(QStringLiteral("select note from lob_notes where id = 1"), OraDyn::ReadOnly);
+    const auto note = dyn->Fields()[0].Value().Lob();
+    dyn.reset();
+    db.reset();
+    EXPECT_EQ(ErrorCode([&] { note->ReadText(0, 10); }), 3114);
+}
+
+TEST(Embedded, AnUpdatableDynasetChangesALobItReadOnDemand)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    auto dyn = db->CreateDynaset(QStringLiteral("select emp_id, notes from employees where emp_id = 100"));
+    ASSERT_TRUE(dyn->Updatable());
+    EXPECT_EQ(dyn->Fields()[1].Value().Lob()->ReadAllText(), QStringLiteral("Founder"));
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("Founder and chair")));
+    dyn->Update();
+    EXPECT_EQ(dyn->Fields()[1].Value().Lob()->ReadAllText(), QStringLiteral("Founder and chair"));
+    EXPECT_EQ(First(db, QStringLiteral("select length(notes) from employees where emp_id = 100")), QStringLiteral("17"));
+}
+
+TEST(Embedded, ValuesTakenFromAResultWithoutCacheOutliveItsBatches)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table many_rows (n number, t varchar2(40), c char(6))"));
+    db->ExecuteSQL(QStringLiteral("insert into many_rows with recursive k(i) as (select 1 union all select i + 1 from k where i < 3000)"
+                                  " select i, 'Gr\u00FC\u00DFe ' || i, 'c' || mod(i, 10) from k"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select n, t, c, n * 0.5 from many_rows order by n"), OraDyn::ReadOnly | OraDyn::NoCache);
+    const OraValue first = dyn->Fields()[1].Value();
+    qint64 rows = 0;
+    for (; !dyn->IsEOF(); dyn->MoveNext()) {
+        ++rows;
+        ASSERT_EQ(dyn->Fields()[0].Value().ToInt64(), rows);
+        ASSERT_EQ(dyn->Fields()[1].Value().ToString(), QStringLiteral("Gr\u00FC\u00DFe %1").arg(rows));
+        ASSERT_EQ(dyn->Fields()[2].Value().ToString(), QStringLiteral("c%1").arg(rows % 10)); // CHAR without its blanks
+        ASSERT_EQ(dyn->Fields()[3].Value().ToDouble(), rows / 2.0);
+    }
+    EXPECT_EQ(rows, 3000);
+    EXPECT_EQ(first.ToString(), QStringLiteral("Gr\u00FC\u00DFe 1"));
+}
+
+TEST(Embedded, ADeletedRowKeepsTheOtherRowsAtTheirPositions)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table positions (id number primary key, s varchar2(10))"));
+    for (int i = 1; i <= 5; ++i)
+        db->ExecuteSQL(QStringLiteral("insert into positions (id, s) values (%1, 'r%1')").arg(i));
+    auto dyn = db->CreateDynaset(QStringLiteral("select id, s from positions order by id"));
+    ASSERT_EQ(dyn->RecordCount(), 5);
+    dyn->MoveTo(2);
+    dyn->Delete();
+    EXPECT_EQ(dyn->RecordCount(), 5);
+    dyn->MoveTo(3);
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QStringLiteral("3"));
+    dyn->MoveTo(4);
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("four")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select s from positions where id = 4")), QStringLiteral("four"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from positions where id = 2")), QStringLiteral("0"));
+
+    // Moving steps over the gap; going to the deleted number lands on the next row.
+    dyn->MoveTo(1);
+    dyn->MoveNext();
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    dyn->MovePrevious();
+    EXPECT_EQ(dyn->RowPosition(), 1);
+    dyn->MoveTo(2);
+    EXPECT_EQ(dyn->RowPosition(), 3);
+    dyn->MoveLast();
+    dyn->Delete();
+    EXPECT_TRUE(dyn->IsEOF());
+    dyn->MoveLast();
+    EXPECT_EQ(dyn->RowPosition(), 4);
 }

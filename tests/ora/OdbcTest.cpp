@@ -3,11 +3,15 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
+#include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
+#include "ora/odbc/OdbcArrayBlock.h"
 #include "ora/odbc/OdbcDriver.h"
+#include "ora/odbc/OdbcStatementText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
+#include "support/ora/LobSample.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -196,4 +200,256 @@ TEST_F(Odbc, BindsGoWithTheirTypesAndTimestampsKeepTheirFraction)
     EXPECT_EQ(ts->Fields()[0].OraIDataType(), OraType::TimeStamp);
     ASSERT_NE(ts->Fields()[0].Value().DateTimeValue(), nullptr);
     EXPECT_EQ(ts->Fields()[0].Value().DateTimeValue()->Value(), QStringLiteral("2024-03-05 14:07:09.123000000"));
+}
+
+TEST_F(Odbc, RawTimestampAndDecimalBindsKeepTheirTypes)
+{
+    db->ExecuteSQL(QStringLiteral("create table tr (r, t, n)"));
+    auto session2 = OraSession::Create();
+    db->Parameters().Add(QStringLiteral("r"), OraValue::FromRaw(QByteArray("\x00\x01\xff", 3)), OraParamDir::Input, OraType::Raw);
+    db->Parameters().Add(QStringLiteral("t"), OraValue::FromDateTime(session2->CreateOraTimeStamp(QStringLiteral("2024-03-05 14:07:09.123456789"))),
+                         OraParamDir::Input, OraType::TimeStamp);
+    db->Parameters().Add(QStringLiteral("n"), OraValue::FromDecimal(QStringLiteral("12345678901234567890.5")), OraParamDir::Input, OraType::Number);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into tr values (:r, :t, :n)")), 1) << db->LastServerErrText().toStdString();
+    auto dyn = db->CreateDynaset(QStringLiteral("select typeof(r), hex(r), t, n from tr"));
+    ASSERT_FALSE(dyn->IsEOF());
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QStringLiteral("blob"));
+    EXPECT_EQ(dyn->Fields()[1].Value().ToString(), QStringLiteral("0001FF"));
+    EXPECT_TRUE(dyn->Fields()[2].Value().ToString().startsWith(QStringLiteral("2024-03-05 14:07:09.123")))
+        << dyn->Fields()[2].Value().ToString().toStdString();
+    EXPECT_EQ(dyn->Fields()[3].Value().ToString(), QStringLiteral("12345678901234567890.5")); // every digit, no double between
+}
+
+TEST_F(Odbc, ArrayBindsRunDmlOncePerElement)
+{
+    db->ExecuteSQL(QStringLiteral("create table ta (id integer, name varchar(10), batch integer)"));
+    OraParameter& ids = db->Parameters().AddTable(QStringLiteral("ids"), OraParamDir::Input, OraType::Number, 3);
+    OraParameter& names = db->Parameters().AddTable(QStringLiteral("names"), OraParamDir::Input, OraType::Varchar2, 3, 10);
+    for (int i = 0; i < 3; ++i)
+        ids.SetElementValue(i, OraValue(i + 1));
+    names.SetElementValue(0, OraValue(QStringLiteral("one")));
+    names.SetElementValue(2, OraValue(QStringLiteral("three"))); // element 1 stays NULL
+    db->Parameters().Add(QStringLiteral("batch"), OraValue(7), OraParamDir::Input);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into ta values (:ids, :names, :batch)")), 3) << db->LastServerErrText().toStdString();
+    auto dyn = db->CreateDynaset(QStringLiteral("select group_concat(id || '=' || ifnull(name, '-') || '/' || batch, ' ') from ta"));
+    EXPECT_EQ(dyn->Fields()[0].Value().ToString(), QStringLiteral("1=one/7 2=-/7 3=three/7"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from ta where id = :ids")), 3);
+    try {
+        db->CreateDynaset(QStringLiteral("select * from ta where id = :ids"));
+        ADD_FAILURE() << "an array bound to a query";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 1484);
+    }
+}
+
+TEST_F(Odbc, DynasetsForUpdateChangeRowsByTheDriversRowId)
+{
+    db->ExecuteSQL(QStringLiteral("create table tu (id integer, name varchar(20))"));
+    db->ExecuteSQL(QStringLiteral("insert into tu values (1, 'one')"));
+    db->ExecuteSQL(QStringLiteral("insert into tu values (2, 'two')"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select id, name from tu order by id"));
+    ASSERT_TRUE(dyn->Updatable());
+    EXPECT_EQ(dyn->Fields().Count(), 2); // the row id is not one of its columns
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("ONE")));
+    dyn->Update();
+    dyn->MoveNext();
+    dyn->Delete();
+    dyn->AddNew();
+    dyn->Fields()[0].SetValue(OraValue(3));
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("three")));
+    dyn->Update();
+    // This driver returns no row id for an added row (Oracle's returns it to the block the
+    // insert goes in): the row is refused for change until the result is read again.
+    EXPECT_THROW(dyn->Edit(), OraError);
+    EXPECT_THROW(dyn->Delete(), OraError);
+    dyn->Refresh();
+    dyn->MoveLast();
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("THREE")));
+    dyn->Update();
+    auto other = OraSession::Create()->OpenDatabase(file, QStringLiteral("tester/secret"));
+    EXPECT_EQ(other->CreateDynaset(QStringLiteral("select group_concat(id || name, ' ') from (select * from tu order by id)"))
+                  ->Fields()[0].Value().ToString(),
+              QStringLiteral("1ONE 3THREE"));
+
+    // A row gone behind the dynaset's back is an error, not a silent success.
+    other->ExecuteSQL(QStringLiteral("delete from tu where id = 1"));
+    dyn->MoveFirst();
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("lost")));
+    EXPECT_THROW(dyn->Update(), OraError);
+
+    for (const char* sql : {"select id from tu where id > 0", "select a.id from tu a join tu b on a.id = b.id"}) {
+        EXPECT_FALSE(db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly)->Updatable()) << sql;
+    }
+    EXPECT_FALSE(db->CreateDynaset(QStringLiteral("select a.id from tu a join tu b on a.id = b.id"))->Updatable());
+}
+
+TEST_F(Odbc, LobsAreReadOnDemandInPieces)
+{
+    db->ExecuteSQL(QStringLiteral("create table tl (id integer, note clob, pic blob)"));
+    const QString text = LobSampleText();
+    const QByteArray bytes = LobSampleBytes();
+    db->Parameters().Add(QStringLiteral("note"), OraValue(text), OraParamDir::Input, OraType::Clob);
+    db->Parameters().Add(QStringLiteral("pic"), OraValue::FromRaw(bytes), OraParamDir::Input, OraType::Blob);
+    db->ExecuteSQL(QStringLiteral("insert into tl values (1, :note, :pic)"));
+    db->ExecuteSQL(QStringLiteral("insert into tl values (2, null, null)"));
+
+    auto dyn = db->CreateDynaset(QStringLiteral("select id, note, pic from tl order by id"), OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields().Count(), 3);
+    const auto note = dyn->Fields()[1].Value().Lob();
+    const auto pic = dyn->Fields()[2].Value().Lob();
+    ASSERT_TRUE(note && pic);
+    EXPECT_EQ(note->Size(), text.size());
+    EXPECT_EQ(pic->Size(), bytes.size());
+    EXPECT_EQ(note->ReadAllText(), text);
+    EXPECT_EQ(pic->ReadAll(), bytes);
+    EXPECT_EQ(note->ReadText(5, 4), text.mid(5, 4));
+    EXPECT_EQ(pic->Read(149998, 10), bytes.right(2));
+    dyn->MoveNext();
+    EXPECT_TRUE(dyn->Fields()[1].Value().IsNull());
+
+    // The content stays on the server: a row deleted since the fetch has none to give.
+    db->ExecuteSQL(QStringLiteral("delete from tl where id = 1"));
+    try {
+        note->ReadText(0, 10);
+        ADD_FAILURE() << "read a deleted row's LOB";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 22922);
+    }
+}
+
+TEST_F(Odbc, LobOutputParametersComeBackAsLobs)
+{
+    // SQLite's driver leaves an output buffer as it was bound, so what comes back is the value
+    // that went in: this checks the way back from the buffer, not a server filling it.
+    db->ExecuteSQL(QStringLiteral("create table tio (note clob, pic blob)"));
+    const QString text = QString(5000, QLatin1Char('x')) + QStringLiteral("\U0001F600");
+    const QByteArray bytes("\x00\x01\x02\xff", 4);
+    db->Parameters().Add(QStringLiteral("note"), OraValue(text), OraParamDir::InputOutput, OraType::Clob);
+    db->Parameters().Add(QStringLiteral("pic"), OraValue::FromRaw(bytes), OraParamDir::InputOutput, OraType::Blob);
+    db->ExecuteSQL(QStringLiteral("insert into tio values (:note, :pic)"));
+    const auto note = db->Parameters()[QStringLiteral("note")].Value().Lob();
+    const auto pic = db->Parameters()[QStringLiteral("pic")].Value().Lob();
+    ASSERT_TRUE(note && pic);
+    EXPECT_TRUE(note->IsClob());
+    EXPECT_EQ(note->Size(), text.size());
+    EXPECT_EQ(note->ReadAllText(), text);
+    EXPECT_EQ(pic->ReadAll(), bytes);
+}
+
+TEST_F(Odbc, CursorParametersTakeTheResultSetOfTheCall)
+{
+    db->ExecuteSQL(QStringLiteral("create table tc (id integer)"));
+    for (int i = 1; i <= 3; ++i)
+        db->ExecuteSQL(QStringLiteral("insert into tc values (%1)").arg(i));
+    db->Parameters().Add(QStringLiteral("n"), OraValue(2), OraParamDir::Input, OraType::Number);
+    db->Parameters().Add(QStringLiteral("c"), OraValue(), OraParamDir::Output, OraType::Cursor);
+    // The cursor's placeholder never reaches the driver; what the call returns is its rows.
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("select id from tc where id in (:c, :n) or id > :n order by id")), 0)
+        << db->LastServerErrText().toStdString();
+    const auto rows = db->Parameters()[QStringLiteral("c")].Value().Dynaset();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->RecordCount(), 2);
+    EXPECT_EQ(rows->Fields()[0].Value().ToInt64(), 2);
+}
+
+TEST(OdbcStatementText, PlaceholdersAndCursorOutputs)
+{
+    const auto bind = [](const char* name, int type, int dir) {
+        OraBind b;
+        b.name = QString::fromLatin1(name);
+        b.serverType = type;
+        b.direction = dir;
+        return b;
+    };
+    const QVector<OraBind> binds{bind("N", OraType::Number, OraParamDir::Input), bind("C", OraType::Cursor, OraParamDir::Output),
+                                 bind("D", OraType::Cursor, OraParamDir::InputOutput)};
+    struct Case {
+        const char* sql;
+        const char* text;
+        QVector<int> order, cursors;
+    } cases[] = {
+        {"select :n, ':n' from dual where x = :N", "select ?, ':n' from dual where x = ?", {0, 0}, {}},
+        {"BEGIN pkg.emp_cursor(:c, :n); END;", "{call pkg.emp_cursor(?)}", {0}, {1}},
+        {"begin p(:n, :c);\nend;\n/", "{call p(?)}", {0}, {1}},
+        {"BEGIN :c := f(:n); END;", "{call f(?)}", {0}, {1}},
+        {"BEGIN p(:c, :n, :d); END;", "{call p(?)}", {0}, {1, 2}},
+        {"BEGIN p(:c); q; END;", "BEGIN p(); q; END;", {}, {1}},
+        {"create trigger t before insert on x for each row begin :new.a := :n; end;",
+         "create trigger t before insert on x for each row begin :new.a := :n; end;", {}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto r = OdbcStatementText::Compose(QString::fromLatin1(c.sql), binds);
+        EXPECT_EQ(r.text, QString::fromLatin1(c.text)) << c.sql;
+        EXPECT_EQ(r.order, c.order) << c.sql;
+        EXPECT_EQ(r.cursors, c.cursors) << c.sql;
+    }
+    EXPECT_THROW(OdbcStatementText::Compose(QStringLiteral("select :missing from dual"), binds), OraError);
+
+    struct Returning {
+        const char* dml;
+        bool oracle;
+        const char* text;
+        QStringList into;
+    } returning[] = {
+        {"INSERT INTO t (a) VALUES (:a) RETURNING ROWID INTO :r", true, "BEGIN INSERT INTO t (a) VALUES (:a) RETURNING ROWID INTO :r; END;", {}},
+        {"update t set a = 1 returning a, b into :x, :y;", true, "BEGIN update t set a = 1 returning a, b into :x, :y; END;", {}},
+        {"INSERT INTO t (a) VALUES (:a) RETURNING _ROWID_ INTO :r", false, "INSERT INTO t (a) VALUES (:a) RETURNING _ROWID_", {"r"}},
+        {"update t set a = 1 returning a, b into :x, :y", false, "update t set a = 1 returning a, b", {"x", "y"}},
+        {"delete from t where a = :a", true, "delete from t where a = :a", {}},
+    };
+    for (const Returning& r : returning) {
+        QStringList into;
+        EXPECT_EQ(OdbcStatementText::Returning(QString::fromLatin1(r.dml), r.oracle, into), QString::fromLatin1(r.text)) << r.dml;
+        EXPECT_EQ(into, r.into) << r.dml;
+    }
+}
+
+TEST(OdbcArrayBlock, TablesGoThroughScalarBinds)
+{
+    const QString block = QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:buffer, :status);  END; ");
+    const auto site = OdbcArrayBlock::Locate(block, block.indexOf(QLatin1String(":buffer")));
+    ASSERT_TRUE(site);
+    EXPECT_EQ(site->name, QStringLiteral("DBMS_OUTPUT.GET_LINES"));
+    EXPECT_EQ(site->position, 1);
+    struct Where {
+        const char* block;
+        const char* placeholder;
+        const char* name; // nullptr: not a whole argument of a call
+        int position;
+        const char* argument;
+    } where[] = {
+        {"begin sys.pkg.p(1, 'a,(b', :t); end;", ":t", "sys.pkg.p", 3, ""},
+        {"begin p(x => 1, lines => :t); end;", ":t", "p", 2, "LINES"},
+        {"begin p(f(:t)); end;", ":t", "f", 1, ""},
+        {"begin p(:t || 'x'); end;", ":t", nullptr, 0, ""},
+        {"begin :t := 1; end;", ":t", nullptr, 0, ""},
+    };
+    for (const Where& w : where) {
+        const QString b = QString::fromLatin1(w.block);
+        const auto s = OdbcArrayBlock::Locate(b, b.indexOf(QLatin1String(w.placeholder)));
+        if (!w.name) {
+            EXPECT_FALSE(s) << w.block;
+            continue;
+        }
+        ASSERT_TRUE(s) << w.block;
+        EXPECT_EQ(s->name, QString::fromLatin1(w.name)) << w.block;
+        EXPECT_EQ(s->position, w.position) << w.block;
+        EXPECT_EQ(s->argument, QString::fromLatin1(w.argument)) << w.block;
+    }
+
+    OdbcArrayBlock::Table lines{QStringLiteral("BUFFER"), QStringLiteral("\"SYS\".\"DBMS_OUTPUT\".\"CHARARR\""), true, 0, 2};
+    EXPECT_EQ(OdbcArrayBlock::Compose(block, {lines}),
+              QStringLiteral("DECLARE\n  TVK_T1 \"SYS\".\"DBMS_OUTPUT\".\"CHARARR\";\nBEGIN\n"
+                             "BEGIN DBMS_OUTPUT.GET_LINES(TVK_T1, :status);  END;\n"
+                             "  :TVK_T1_1 := CASE WHEN TVK_T1.EXISTS(1) THEN TVK_T1(1) END;\n"
+                             "  :TVK_T1_2 := CASE WHEN TVK_T1.EXISTS(2) THEN TVK_T1(2) END;\nEND;"));
+    OdbcArrayBlock::Table names{QStringLiteral("NAMES"), QStringLiteral("\"APP\".\"NAME_LIST\""), false, 2, 2};
+    EXPECT_EQ(OdbcArrayBlock::Compose(QStringLiteral("begin app_pkg.upper_all(:names); end;\n/"), {names}),
+              QStringLiteral("DECLARE\n  TVK_T1 \"APP\".\"NAME_LIST\";\nBEGIN\n  TVK_T1 := \"APP\".\"NAME_LIST\"();\n  TVK_T1.EXTEND(2);\n"
+                             "  TVK_T1(1) := :TVK_T1_1;\n  TVK_T1(2) := :TVK_T1_2;\nbegin app_pkg.upper_all(TVK_T1); end;\n"
+                             "  :TVK_T1_1 := CASE WHEN TVK_T1.EXISTS(1) THEN TVK_T1(1) END;\n"
+                             "  :TVK_T1_2 := CASE WHEN TVK_T1.EXISTS(2) THEN TVK_T1(2) END;\nEND;"));
 }

@@ -1,5 +1,5 @@
 // The packed rows of a dynaset give back exactly the values that went in.
-#include "ora/OraRowCache.h"
+#include "ora/core/OraRowCache.h"
 #include "ora/core/OraLob.h"
 
 #include <QDateTime>
@@ -79,4 +79,38 @@ TEST(OraRowCache, ReplaceRemoveAndDropTheFirstRows)
     EXPECT_EQ(cache.Value(0, 1).ToInvariantString(), QStringLiteral("row 999"));
     EXPECT_EQ(cache.Value(1, 0).ToBytes(), QByteArray(100, 'x'));
     EXPECT_LE(cache.MemoryBytes(), before);
+}
+
+TEST(OraRowCache, CellsComeBackAsValuesThatOutliveTheCache)
+{
+    OraRowCache cache;
+    const QByteArray utf8 = QStringLiteral("Gr\u00FC\u00DFe  ").toUtf8();
+    std::vector<OraRowCache::Cell> cells(5);
+    cells[0].kind = OraRowCache::Cell::Integer;
+    cells[0].integer = -7;
+    cells[1].kind = OraRowCache::Cell::Double;
+    cells[1].real = 2.5;
+    cells[2].kind = OraRowCache::Cell::Utf8;
+    cells[2].text = utf8.constData();
+    cells[2].bytes = utf8.size();
+    cells[3].kind = OraRowCache::Cell::Utf8;
+    cells[3].text = "plain  ";
+    cells[3].bytes = 7;
+    cells[4].kind = OraRowCache::Cell::Value;
+    cells[4].value = OraValue::FromRaw(QByteArray::fromHex("00ff"));
+    cache.AppendCells(cells);
+    ExpectSame(cache.Row(0), {OraValue(qint64(-7)), OraValue(2.5), OraValue(QStringLiteral("Gr\u00FC\u00DFe  ")),
+                              OraValue(QStringLiteral("plain  ")), OraValue::FromRaw(QByteArray::fromHex("00ff"))});
+    // In order, out of order, and without trailing blanks.
+    EXPECT_EQ(cache.Value(0, 2, nullptr, true).ToInvariantString(), QStringLiteral("Gr\u00FC\u00DFe"));
+    EXPECT_EQ(cache.Value(0, 3, nullptr, true).ToInvariantString(), QStringLiteral("plain"));
+    EXPECT_EQ(cache.Value(0, 1).ToDouble(), 2.5);
+
+    // A value read from the cache keeps its text when the cache is emptied and filled again.
+    const OraValue kept = cache.Value(0, 3);
+    cache.Clear();
+    for (int i = 0; i < 20000; ++i)
+        cache.Append({OraValue(QStringLiteral("row %1 of many").arg(i))});
+    EXPECT_EQ(kept.ToInvariantString(), QStringLiteral("plain  "));
+    EXPECT_EQ(cache.Value(19999, 0).ToInvariantString(), QStringLiteral("row 19999 of many"));
 }

@@ -4,6 +4,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectWindowKinds.h"
+#include "objects/frmObjFilter.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "support/RecordingDialogs.h"
@@ -12,13 +13,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -50,6 +54,33 @@ void Shot(QWidget& w, const QString& name)
     else
         w.grab().save(Folder() + "/" + name);
 }
+// Tools > Object Browser, then the logon on DEMO: the object window, maximized.
+frmViewObj* OpenObjectWindow(MDIForm1& frame)
+{
+    frame.resize(1100, 720);
+    frame.show();
+    auto* logon = new LoginForm(&frame);
+    Pump(300);
+    QAction* item = frame.Item("mnuOObjWindow");
+    if (!item)
+        return nullptr;
+    item->trigger();
+    Pump(300);
+    logon->username->setText("DEMO");
+    logon->password->setText("demo");
+    logon->servername->setEditText("DEMO");
+    logon->connect->click();
+    Pump(1500);
+    frmViewObj* w = nullptr;
+    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
+        if ((w = qobject_cast<frmViewObj*>(s->widget())))
+            break;
+    if (w)
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->showMaximized();
+    Pump(500);
+    return w;
+}
 } // namespace
 
 TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
@@ -59,28 +90,10 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     RecordingDialogs dialogs;
     RegisterObjectWindowKinds();
     MDIForm1 frame;
-    frame.resize(1100, 720);
-    frame.show();
-    auto* logon = new LoginForm(&frame);
-    Pump(300);
-    ASSERT_NE(frame.Item("mnuOObjWindow"), nullptr);
-    frame.Item("mnuOObjWindow")->trigger();
-    Pump(300);
-    logon->username->setText("DEMO");
-    logon->password->setText("demo");
-    logon->servername->setEditText("DEMO");
-    logon->connect->click();
-    Pump(1500);
+    frmViewObj* w = OpenObjectWindow(frame);
     for (const auto& d : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(d.text));
-    frmViewObj* w = nullptr;
-    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
-        if ((w = qobject_cast<frmViewObj*>(s->widget())))
-            break;
     ASSERT_NE(w, nullptr);
-    if (QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
     EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
     Shot(frame, "objbrowser_1_tables.png");
 
@@ -124,6 +137,96 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
     Shot(frame, "objbrowser_5_search.png");
     t->SelectTab(1);
+    w->close();
+    Pump(200);
+}
+
+TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
+{
+    if (Folder().isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    RecordingDialogs dialogs;
+    RegisterObjectWindowKinds();
+    MDIForm1 frame;
+    frmViewObj* w = OpenObjectWindow(frame);
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
+    ASSERT_NE(w, nullptr);
+    ucObjFm* t = w->Panel(0);
+
+    // Filter EMP%, then Refresh lists every table again.
+    QTimer::singleShot(300, [&] {
+        if (auto* d = qobject_cast<frmObjFilter*>(QApplication::activeModalWidget())) {
+            d->txtText->setText("EMP%");
+            Shot(frame, "objcmd_1_filter_dialog.png");
+            QTest::keyClick(d->txtText, Qt::Key_Return);
+        }
+    });
+    t->ToolButton("Filter")->trigger();
+    Pump(300);
+    EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
+    Shot(frame, "objcmd_2_filtered.png");
+    t->ToolButton("Refresh")->trigger();
+    Pump(300);
+    EXPECT_EQ(Names(*t), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+
+    // Two tables into Favorites, one taken out there.
+    t->lvObjects->clearSelection();
+    for (int row : {1, 2})
+        t->lvObjects->selectionModel()->select(t->Model()->index(row, 0), QItemSelectionModel::Select);
+    t->ToolButton("favadd")->trigger();
+    Pump(200);
+    t->SelectTab(4);
+    Pump(200);
+    EXPECT_EQ(Names(*t), QStringList({"DEPARTMENTS", "EMPLOYEES"}));
+    t->lvObjects->selectionModel()->select(t->Model()->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    t->ToolButton("favadd")->trigger();
+    Pump(200);
+    EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
+    Shot(frame, "objcmd_3_favorites.png");
+
+    // A click names the table in the title bar and puts it on Recent.
+    t->SelectTab(1);
+    Pump(300);
+    const QRect row = t->lvObjects->visualRect(t->Model()->index(2, 0));
+    QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    Pump(200);
+    EXPECT_TRUE(w->lbMTitle->text().startsWith("TABLE - EMPLOYEES    Created: ")) << w->lbMTitle->text().toStdString();
+    Shot(frame, "objcmd_4_clicked.png");
+    t->SelectTab(2);
+    Pump(200);
+    EXPECT_EQ(Names(*t).value(0), "EMPLOYEES");
+    Shot(frame, "objcmd_5_recent.png");
+    t->SelectTab(1);
+    Pump(200);
+
+    // Every TABLE menu command needs a dialog not built yet, so a right click shows nothing.
+    QTest::mouseClick(t->lvObjects->viewport(), Qt::RightButton, Qt::NoModifier, row.center());
+    Pump(200);
+    QWidget* popup = QApplication::activePopupWidget();
+    EXPECT_EQ(popup, nullptr);
+    if (popup)
+        popup->close();
+
+    // SEQUENCE on the right, then the window's splitter dragged to the left.
+    w->ClickTab(8);
+    Pump(300);
+    w->OpenSelectedOnRight();
+    Pump(300);
+    auto* bar = w->findChild<QFrame*>("Picture1");
+    ASSERT_NE(bar, nullptr);
+    const int before = bar->x();
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip - QPoint(150, 0)), bar->mapToGlobal(QPointF(grip - QPoint(150, 0))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(150, 0));
+    Pump(300);
+    EXPECT_LT(bar->x(), before - 100);
+    Shot(frame, "objcmd_6_splitter.png");
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
     w->close();
     Pump(200);
 }

@@ -1,16 +1,30 @@
 #include "data/grid/ucEditFlex.h"
 
+#include "common/Clipboard.h"
+#include "common/ChildWindow.h"
+#include "common/ColorThemes.h"
 #include "common/FieldText.h"
+#include "common/MainWindowHost.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/shared/CellToolbar.h"
+#include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "controls/shared/ucText.h"
-#include "controls/flexgrid/FlexGrid.h"
+#include "data/chart/ucRptCtl.h"
+#include "data/export/frmExportData.h"
+#include "data/grid/CellEditKeys.h"
+#include "data/grid/CellTypes.h"
+#include "data/grid/CellValueActions.h"
+#include "data/grid/CellWriter.h"
+#include "data/grid/GridMouseActions.h"
 #include "data/grid/GridOptions.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/OleColor.h"
+#include "platform/PopupMenu.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
@@ -90,7 +104,21 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
     tbRight->AddButton(QStringLiteral("bLast"), icons.Icon(kImageList, QStringLiteral("LAST")), QStringLiteral("Last Record"));
     tbEdit->AddButton(QStringLiteral("new"), icons.Icon(kImageList, QStringLiteral("ADD")), QStringLiteral("Create New Records"));
     tbDel->AddButton(QStringLiteral("del"), icons.Icon(kImageList, QStringLiteral("DEL")), QStringLiteral("Delete the Current Record"));
+    tbAdd->AddButton(QStringLiteral("add"), icons.Icon(kImageList, QStringLiteral("SAVE")), QStringLiteral("Save Record"));
     tbAdd->AddButton(QStringLiteral("back"), icons.Icon(kImageList, QStringLiteral("BROWSEREC")), QStringLiteral("Back to browse records"));
+    tbmore->AddButton(QStringLiteral("lob"), icons.Icon(QStringLiteral("ilucBrowse"), QStringLiteral("MORE")), QString(), true);
+    tbmore->AddButton(QStringLiteral("object"), icons.Icon(QStringLiteral("ilucBrowse"), QStringLiteral("MORE")), QString(), true);
+    const struct {
+        const char *button, *caption, *key;
+    } moreItems[] = {{"lob", "Open", "open"},          {"lob", "Open with...", "openwith"},
+                     {"lob", "Save as...", "saveAs"},  {"lob", "Update...", "update"},
+                     {"lob", "-", "sep"},              {"lob", "Set as Null", "setNull"},
+                     {"lob", "Set as Empty", "setEmpty"}, {"object", "Edit ...", "edit"},
+                     {"object", "Set as Null", "setNull"}};
+    for (const auto& i : moreItems)
+        tbmore->AddMenuItem(QLatin1String(i.button), QLatin1String(i.caption), QLatin1String(i.key));
+    m_values = std::make_unique<CellValueActions>(*this);
+    m_mouse = std::make_unique<GridMouseActions>(*this);
     connect(tbLeft, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
         if (key == QLatin1String("bFirst"))
             FirstRec();
@@ -103,6 +131,25 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
         else if (key == QLatin1String("bLast"))
             LastRec();
     });
+    connect(tbAdd, &KeyedToolbar::ButtonClick, this, &ucEditFlex::OnAddButton);
+    connect(tbEdit, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
+        if (key == QLatin1String("new"))
+            SetViewMode(true, true);
+    });
+    connect(tbDel, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
+        if (key != QLatin1String("del") || !HasDataRows())
+            return;
+        const QString question = QStringLiteral("Delete the current record (") +
+                                 MSFlexGrid1->TextMatrix(MSFlexGrid1->Row(), 0) + QStringLiteral(") ?");
+        if (Dialogs::Get().MsgBox(question, Mb::YesNo | Mb::DefaultButton2, QString(), this) == Mb::Yes)
+            DeleteRecord();
+    });
+    connect(tbmore, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
+        if (key == QLatin1String("lob") || key == QLatin1String("object"))
+            m_values->ViewCellValue(0);
+    });
+    connect(tbmore, &KeyedToolbar::ButtonMenuClick, this,
+            [this](const QString& button, QAction* item) { m_values->MenuPick(button, item->data().toString()); });
 
     // Start-up: the grid font for the grid, the editor and the measuring of texts.
     MSFlexGrid1->setFont(GridFont(MSFlexGrid1->font()));
@@ -124,17 +171,59 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
     ucEditGrid1->setRows(1);
     ucEditGrid1->SetTextMatrix(0, 1, QStringLiteral("Field Name"));
     ucEditGrid1->SetTextMatrix(0, 2, QStringLiteral("Value"));
+    ucEditGrid1->Model()->SetColAlignment(1, Qt::AlignLeft | Qt::AlignTop);
+    ucEditGrid1->Model()->SetColAlignment(2, Qt::AlignLeft | Qt::AlignTop);
+    ucEditGrid1->Model()->SetColData(1, -1);
+    ucEditGrid1->Model()->SetColData(2, -1);
+    connect(ucEditGrid1, &ucEditGrid::ChangeWithCancel, this, &ucEditFlex::OnRecordChange, Qt::DirectConnection);
+    connect(ucEditGrid1, &ucEditGrid::MouseUp, this, &ucEditFlex::OnRecordMouseUp);
+    connect(ucEditGrid1, &ucEditGrid::OLEDragDrop, this,
+            [this](const QMimeData* data, int& effect, int button, int shift, double x, double y) {
+                emit OLEDragDrop(data, effect, button, shift, float(x), float(y));
+            },
+            Qt::DirectConnection);
+    connect(ucEditGrid1, &ucEditGrid::EnterCell, this, [this] { m_values->RecordEnterCell(); });
+    connect(ucEditGrid1, &ucEditGrid::StartEdit, this, [this](bool& allow) { m_values->RecordStartEdit(allow); },
+            Qt::DirectConnection);
+    connect(ucEditGrid1, &ucEditGrid::ClickMore, this, [this](int, int) { m_values->RecordClickMore(); });
+    connect(ucEditGrid1, &ucEditGrid::tbMoreButtonMenuClick, this, [this](int, int, QAction* item) {
+        // The item hangs in the menu of its button, whose name is the button's key.
+        const QObject* menu = item ? item->parent() : nullptr;
+        const QString button = menu && menu->parent() ? menu->parent()->objectName() : QString();
+        m_values->MenuPick(button, item ? item->data().toString() : QString());
+    });
+    if (QTableView* inner = ucEditGrid1->GetFlex())
+        inner->installEventFilter(this);
+
+    connect(T1, &ucText::KeyDown, this, &ucEditFlex::OnEditorKeyDown, Qt::DirectConnection);
+    connect(T1, &ucText::LostFocus, this, &ucEditFlex::OnEditorLostFocus);
+    T1->hwnd()->installEventFilter(this);
+    connect(MSFlexGrid1, &FlexGrid::KeyDown, this, &ucEditFlex::OnGridKeyDown, Qt::DirectConnection);
+    connect(MSFlexGrid1, &FlexGrid::KeyPress, this, &ucEditFlex::OnGridKeyPress, Qt::DirectConnection);
+    connect(MSFlexGrid1, &FlexGrid::LeaveCell, this, &ucEditFlex::OnGridLeaveCell);
+    connect(MSFlexGrid1, &FlexGrid::LostFocus, this, [this] {
+        m_mouse->gColumnDrag = false;
+        tbmore->hide();
+    });
 
     connect(MSFlexGrid1, &FlexGrid::EnterCell, this, &ucEditFlex::CellEntered);
     connect(MSFlexGrid1, &FlexGrid::Scroll, this, [this]() {
         EndCellEdit();
         OnGridScroll();
     });
-    connect(MSFlexGrid1, &FlexGrid::Click, this, &ucEditFlex::Click);
-    connect(MSFlexGrid1, &FlexGrid::DblClick, this, &ucEditFlex::DblClick);
+    connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
+        if (MSFlexGrid1->Cols() >= 2 && MSFlexGrid1->Rows() >= 2)
+            gOrgText = MSFlexGrid1->Text();
+        m_values->PlaceCellButton();
+        emit Click();
+    });
+    connect(MSFlexGrid1, &FlexGrid::DblClick, this, [this] {
+        emit DblClick();
+        if (MSFlexGrid1->MouseRow() != 0 && gEditFlag)
+            ShowCellEditor();
+    });
     connect(MSFlexGrid1, &FlexGrid::GotFocus, this, [this]() { gFocusCtl = MSFlexGrid1; });
-    // The context menu comes with the data window; until then every release goes to the host.
-    connect(MSFlexGrid1, &FlexGrid::MouseUp, this, &ucEditFlex::MouseUp);
+    m_mouse->Attach();
     connect(MSFlexGrid1, &FlexGrid::OLEDragDrop, this,
             [this](const QMimeData* data, int& effect, int button, int shift, float x, float y) {
                 emit OLEDragDrop(data, effect, button, shift, x, y);
@@ -145,7 +234,12 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
 
 ucEditFlex::~ucEditFlex()
 {
+    // The children outlive the members their signals reach: cut them off first.
+    for (QObject* child : children())
+        QObject::disconnect(child, nullptr, this, nullptr);
     ClearObjects();
+    delete gRptCtl;
+    gRptCtl = nullptr;
 }
 
 // ---- binding and loading -------------------------------------------------------------
@@ -276,9 +370,19 @@ void ucEditFlex::Refresh(bool pRunAsReport)
         return;
     }
     if (pRunAsReport) {
-        // The chart view over the rows comes with the chart; the grid is left as it is.
+        CreateChartCtl();
+        if (gRptCtl) {
+            try {
+                gRptCtl->ShowReportOption(sqldynaset);
+            } catch (...) {
+            }
+            gRptCtl->raise();
+            gRptCtl->show();
+        }
         return;
     }
+    if (gRptCtl)
+        gRptCtl->hide();
     gHighlightRow = 0;
     gHighlightCol = 0;
     g->setRows(1);
@@ -523,6 +627,8 @@ void ucEditFlex::GotoRecord(qint64 idx)
     WaitCursor wait;
     EndCellEdit();
     ReloadAroundRow(idx);
+    if (!isListMode())
+        ShowRecord(false);
 }
 
 void ucEditFlex::GotoRec()
@@ -540,12 +646,16 @@ void ucEditFlex::GotoRec()
     if (!numeric || !std::isfinite(v) || std::fabs(v) > 9.2e18)
         return;
     ReloadAroundRow(qint64(std::nearbyint(v)));
+    if (!isListMode())
+        ShowRecord(false);
 }
 
 void ucEditFlex::FinishStep()
 {
     if (MSFlexGrid1->Row() != gLastRow)
         emit RowChange();
+    if (!isListMode())
+        ShowRecord(false);
     emit EnterCell();
 }
 
@@ -555,15 +665,29 @@ void ucEditFlex::CellEntered()
     tbmore->hide();
     if (!g->Redraw() || !g->isVisibleTo(this))
         return;
-    emit EnterCell();
-    if (g->Row() != gLastRow)
-        emit RowChange();
-    gLastRow = g->Row();
-    if (g->Row() == 0 || g->Col() == 0)
-        return;
-    g->setTag(QString::number(g->TopRow()));
-    if (g->Row() < g->TopRow() && HasDataRows())
-        g->setRow(g->TopRow());
+    try {
+        emit EnterCell();
+        if (g->Row() != gLastRow)
+            emit RowChange();
+        gLastRow = g->Row();
+        if (gTitleHighlight)
+            HighlightCell();
+        if (g->Row() == 0 || g->Col() == 0)
+            return;
+        g->setTag(QString::number(g->TopRow()));
+        if (g->Row() < g->TopRow() && HasDataRows())
+            g->setRow(g->TopRow());
+        m_values->PlaceCellButton();
+        if (gEditFlag && g->Row() >= 1 && g->Col() >= 1 && HasDataRows() && g->isVisibleTo(this)) {
+            tbmore->hide();
+            T1->hide();
+            gOrgText = g->Text();
+            if (isVisible())
+                g->setFocus();
+        }
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
+    }
 }
 
 void ucEditFlex::FirstRec()
@@ -571,8 +695,10 @@ void ucEditFlex::FirstRec()
     if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
-    if (!HasDataRows())
-        return; // the record view's empty record comes with the record view
+    if (!HasDataRows()) {
+        ShowEmptyRecord();
+        return;
+    }
     try {
         {
             WaitCursor wait;
@@ -592,8 +718,10 @@ void ucEditFlex::LastRec()
     if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
-    if (!HasDataRows())
+    if (!HasDataRows()) {
+        ShowEmptyRecord();
         return;
+    }
     try {
         {
             WaitCursor wait;
@@ -601,7 +729,10 @@ void ucEditFlex::LastRec()
             if (!sqldynaset->IsEOF()) {
                 if (!FetchAhead(-1))
                     return;
-                ReloadAroundRow(sqldynaset->RecordCount());
+                // The last record's own number: a deleted record keeps its number, so
+                // the count of numbers may name a record that is gone.
+                sqldynaset->MoveLast();
+                ReloadAroundRow(sqldynaset->IsEOF() ? sqldynaset->RecordCount() : sqldynaset->RowPosition());
             }
         }
         MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
@@ -616,8 +747,10 @@ void ucEditFlex::MoveNextRecord()
     if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
-    if (!HasDataRows())
+    if (!HasDataRows()) {
+        ShowEmptyRecord();
         return;
+    }
     try {
         FlexGrid* g = MSFlexGrid1;
         const int row = g->Row();
@@ -642,8 +775,10 @@ void ucEditFlex::MovePrevRecord()
     if (!sqldynaset || m_busy)
         return;
     EndCellEdit();
-    if (!HasDataRows())
+    if (!HasDataRows()) {
+        ShowEmptyRecord();
         return;
+    }
     try {
         FlexGrid* g = MSFlexGrid1;
         const int row = g->Row();
@@ -718,29 +853,44 @@ void ucEditFlex::OnGridScroll()
 
 void ucEditFlex::EndCellEdit()
 {
-    // The in-cell editor comes with editing; nothing can be pending before it.
+    if (!gEditFlag)
+        return;
+    ucEditGrid1->ApplyAllChanges();
+    if (T1->isVisibleTo(this))
+        CommitCellEdit();
+}
+
+bool ucEditFlex::CellEditorOpen() const
+{
+    return T1->isVisibleTo(this);
 }
 
 bool ucEditFlex::isUpdatable() const
 {
-    return sqldynaset && sqldynaset->Updatable();
+    return AllowEdit && sqldynaset && sqldynaset->Updatable();
 }
 
 void ucEditFlex::SetEditable(bool pEditable)
 {
-    if (!AllowEdit || !sqldynaset || !sqldynaset->Updatable()) {
-        picEdit->hide();
-        ChangeEditMode(0);
-        return;
+    try {
+        if (!AllowEdit || !sqldynaset || !sqldynaset->Updatable()) {
+            picEdit->hide();
+            ChangeEditMode(0);
+            return;
+        }
+        picEdit->setProperty("Tag", pEditable ? QStringLiteral("GRIDEDIT") : QStringLiteral("GRIDREAD"));
+        picEdit->setToolTip(pEditable ? QStringLiteral("Editable") : QStringLiteral("Read-Only"));
+        UpdateEditIndicator();
+        picEdit->raise();
+        picEdit->show();
+        gEditFlag = pEditable;
+        ucEditGrid1->Model()->SetColData(2, pEditable ? 0 : -1);
+        ChangeEditMode(pEditable ? 2 : 1);
+        Layout();
+    } catch (const std::exception& e) {
+        MSFlexGrid1->setRedraw(true);
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
     }
-    picEdit->setProperty("Tag", pEditable ? QStringLiteral("GRIDEDIT") : QStringLiteral("GRIDREAD"));
-    picEdit->setToolTip(pEditable ? QStringLiteral("Editable") : QStringLiteral("Read-Only"));
-    UpdateEditIndicator();
-    picEdit->raise();
-    picEdit->show();
-    gEditFlag = pEditable;
-    ChangeEditMode(pEditable ? 2 : 1);
-    Layout();
 }
 
 void ucEditFlex::UpdateEditIndicator()
@@ -756,48 +906,571 @@ void ucEditFlex::UpdateEditIndicator()
     picEdit->setPixmap(IconRegistry::Instance().Icon(kImageList, tag).pixmap(16, 16));
 }
 
+// ---- highlight and the in-cell editor --------------------------------------------------------
+
+void ucEditFlex::PaintHighlight(int row, int col, qint64 colour)
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (row < 0 || col < 0 || row >= g->Rows() || col >= g->Cols())
+        return;
+    g->setRow(row);
+    g->setCol(col);
+    g->setCellBackColor(colour);
+}
+
 void ucEditFlex::HighlightCell()
 {
-    // The header highlight of the current cell comes with editing.
+    FlexGrid* g = MSFlexGrid1;
+    if (!gTitleHighlight)
+        return;
+    const int r = g->Row();
+    const int c = g->Col();
+    if (r == 0 || c == 0 || !g->Redraw())
+        return;
+    try {
+        PaintingOff off(g);
+        // A data cell gets back its band colour, or the grid's own.
+        auto normal = [&](int row) -> qint64 {
+            return gRowColorEnabled && g->TextMatrix(row, 0).toLongLong() % 2 == 0 ? gRowColor : -1;
+        };
+        if (gHighlightRow > 0) {
+            PaintHighlight(gHighlightRow, 0, -1);
+            PaintHighlight(gHighlightRow + 1, 0, -1);
+        }
+        if (gHighlightCol > 0)
+            PaintHighlight(0, gHighlightCol, -1);
+        if (gHighlightRow > 0 && gHighlightCol > 0) {
+            if (gHighlightRow < g->Rows())
+                PaintHighlight(gHighlightRow, gHighlightCol, normal(gHighlightRow));
+            if (gHighlightRow + 1 < g->Rows())
+                PaintHighlight(gHighlightRow + 1, gHighlightCol, normal(gHighlightRow + 1));
+        }
+        PaintHighlight(r, 0, gTitleHighlightColor);
+        PaintHighlight(0, c, gTitleHighlightColor);
+        PaintHighlight(r, c, gTitleHighlightColor);
+        gHighlightRow = r;
+        gHighlightCol = c;
+        g->setRow(r);
+        g->setCol(c);
+    } catch (...) {
+        g->setRedraw(true);
+    }
 }
+
+int ucEditFlex::FieldType(int col) const
+{
+    try {
+        if (!sqldynaset || col < 1 || col >= MSFlexGrid1->Cols())
+            return 0;
+        return sqldynaset->Fields()[int(MSFlexGrid1->ColData(col))].OraIDataType();
+    } catch (...) {
+        return 0;
+    }
+}
+
+bool ucEditFlex::CanEditCellText() const
+{
+    if (!sqldynaset)
+        return true;
+    try {
+        return CellTypes::CanEditText(sqldynaset->Fields()[int(MSFlexGrid1->ColData(MSFlexGrid1->Col()))].OraIDataType());
+    } catch (...) {
+        return true;
+    }
+}
+
+void ucEditFlex::ShowCellEditor()
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (!gEditFlag || !CanEditCellText() || g->Row() < 1 || g->Col() < 1)
+        return;
+    gCellChanged = true;
+    const QRect cell(g->pos() + QPoint(Twips::ToPixelsX(g->CellLeft()), Twips::ToPixelsY(g->CellTop())),
+                     QSize(Twips::ToPixelsX(g->CellWidth()), Twips::ToPixelsY(g->CellHeight())));
+    T1->setGeometry(cell);
+    const QString text = g->Text();
+    T1->setText(text);
+    T1->show();
+    T1->setSelStart(text.size());
+    T1->setSelLength(0);
+    T1->raise();
+    T1->hwnd()->setFocus();
+}
+
+bool ucEditFlex::CommitCellEdit()
+{
+    if (!HasDataRows())
+        return true;
+    if (T1->Text() == gOrgText || !gCellChanged)
+        return true;
+    if (!WriteCellValue(false)) {
+        MSFlexGrid1->setText(gOrgText);
+        return false;
+    }
+    MSFlexGrid1->setText(T1->Text());
+    gCellChanged = false;
+    return true;
+}
+
+bool ucEditFlex::WriteCellValue(bool pSetNull)
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (!sqldynaset || !HasDataRows())
+        return false;
+    const CellWriter::Outcome o = CellWriter::Write(sqldynaset, oraDatabase, oraSession, g->RowData(g->Row()),
+                                                    int(g->ColData(g->Col())), T1->Text(), pSetNull);
+    if (o.differs) {
+        g->setText(o.stored);
+        Dialogs::Get().MsgBox(QStringLiteral("Invalid value."), Mb::OKOnly, QString(), this);
+    } else if (!o.ok) {
+        Dialogs::Get().MsgBox(o.error, Mb::Exclamation, QStringLiteral("Trelvic"), this);
+        g->setText(gOrgText);
+    }
+    emit Change();
+    return o.ok;
+}
+
+void ucEditFlex::CloseCellEditor()
+{
+    // Hiding the focused editor moves the focus: that is no lost focus of an open edit.
+    m_closingEditor = true;
+    T1->hide();
+    m_closingEditor = false;
+    if (isVisible())
+        MSFlexGrid1->setFocus();
+}
+
+void ucEditFlex::OnEditorKeyDown(int& keyCode, int& shift)
+{
+    Q_UNUSED(shift);
+    gCellChanged = true;
+    FlexGrid* g = MSFlexGrid1;
+    const CellEditKeys::Outcome o =
+        CellEditKeys::Decide(keyCode, T1->SelStart(), int(T1->Text().size()), g->Row(), g->Col(), g->Rows(), g->Cols());
+    switch (o.action) {
+    case CellEditKeys::Action::None:
+        return;
+    case CellEditKeys::Action::Cancel:
+        T1->setText(gOrgText);
+        g->setText(gOrgText);
+        gCellChanged = false;
+        CloseCellEditor();
+        keyCode = 0;
+        return;
+    case CellEditKeys::Action::Settle:
+    case CellEditKeys::Action::Move:
+        keyCode = 0;
+        if (!CommitCellEdit()) {
+            T1->show();
+            T1->raise();
+            T1->hwnd()->setFocus();
+            return;
+        }
+        if (o.action == CellEditKeys::Action::Settle) {
+            gCellChanged = false;
+        } else {
+            g->setRow(o.row);
+            g->setCol(o.col);
+        }
+        CloseCellEditor();
+        return;
+    }
+}
+
+void ucEditFlex::OnEditorLostFocus()
+{
+    if (!m_closingEditor)
+        WriteAndHideEditor();
+}
+
+void ucEditFlex::WriteAndHideEditor()
+{
+    if (!T1->isVisibleTo(this))
+        return;
+    gCellChanged = true;
+    CommitCellEdit();
+    gCellChanged = false;
+    m_closingEditor = true;
+    T1->hide();
+    m_closingEditor = false;
+}
+
+void ucEditFlex::OnGridKeyDown(int& keyCode, int& shift)
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (keyCode == 67 && shift == 2) {
+        CopyTextToClipboard(g->Clip());
+        if (gEditFlag)
+            gSkipKeyPress = true;
+    } else if (keyCode == 86 && shift == 2) {
+        if (gEditFlag)
+            gSkipKeyPress = true;
+    } else if (keyCode == 115) {
+        SetEditable(!gEditFlag);
+    }
+}
+
+void ucEditFlex::OnGridKeyPress(int& keyAscii)
+{
+    if (gSkipKeyPress) {
+        gSkipKeyPress = false;
+        keyAscii = 0;
+        return;
+    }
+    FlexGrid* g = MSFlexGrid1;
+    if (!gEditFlag || keyAscii == 27 || !CanEditCellText() || !HasDataRows() || g->Row() < 1 || g->Col() < 1)
+        return;
+    if (!gCellChanged)
+        gOrgText = g->Text();
+    const QString typed = QString(QChar(keyAscii));
+    g->setText(typed);
+    ShowCellEditor();
+    T1->setText(typed);
+    T1->setSelStart(typed.size());
+    keyAscii = 0;
+}
+
+void ucEditFlex::OnGridLeaveCell()
+{
+    if (HasDataRows() && gCellChanged) {
+        CommitCellEdit();
+        gCellChanged = false;
+    }
+}
+
+void ucEditFlex::AfterHeaderResize()
+{
+    try {
+        tbmore->hide();
+        WidenColumn0();
+        WriteAndHideEditor();
+    } catch (...) {
+    }
+}
+
+// ---- records: delete and add -------------------------------------------------------------------
+
+void ucEditFlex::DeleteRecord()
+{
+    FlexGrid* g = MSFlexGrid1;
+    if (!HasDataRows() || !gEditFlag) {
+        emit EnterCell();
+        return;
+    }
+    try {
+        sqldynaset->MoveTo(g->RowData(g->Row()));
+        sqldynaset->Delete();
+        emit Change();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(ErrorText(e), Mb::OKOnly, QString(), this);
+        emit EnterCell();
+        return;
+    }
+    const int r = g->Row();
+    const int c = g->Col();
+    if (g->Rows() == 2)
+        g->setRows(1);
+    else
+        g->RemoveItem(r);
+    gHighlightRow = 0;
+    gHighlightCol = 0;
+    if (r < g->Rows()) {
+        g->setRow(r);
+        g->setCol(c);
+        if (isVisible())
+            g->setFocus();
+        CellEntered();
+    }
+    emit EnterCell();
+}
+
+QString ucEditFlex::AddRec()
+{
+    if (!sqldynaset)
+        return QStringLiteral("No record set");
+    try {
+        OraDynaset& dyn = *sqldynaset;
+        dyn.AddNew();
+        try {
+            for (int i = 1; i < ucEditGrid1->rows(); ++i) {
+                const QString text = ucEditGrid1->TextMatrix(i, 2);
+                if (!text.isEmpty()) {
+                    OraField& f = dyn.Fields()[ucEditGrid1->GetRowData(i)];
+                    f.SetValue(CellWriter::TypedValue(f.OraIDataType(), text));
+                }
+            }
+            dyn.Update();
+        } catch (...) {
+            dyn.CancelUpdate();
+            throw;
+        }
+        {
+            WaitCursor wait;
+            dyn.MoveLast();
+            ReloadAroundRow(dyn.RowPosition());
+        }
+        emit Change();
+        return QString();
+    } catch (const std::exception& e) {
+        return ErrorText(e);
+    }
+}
+
+void ucEditFlex::OnAddButton(const QString& key)
+{
+    if (key == QLatin1String("add")) {
+        EndCellEdit();
+        const QString failure = AddRec();
+        if (!failure.isEmpty()) {
+            Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+            if (isVisible())
+                ucEditGrid1->setFocus();
+        } else {
+            ShowEmptyRecord();
+        }
+        emit EnterCell();
+    } else if (key == QLatin1String("back")) {
+        SetViewMode(false, false);
+    }
+}
+
+// ---- view modes and the record view ----------------------------------------------------------
 
 bool ucEditFlex::isListMode() const
 {
-    return !ucEditGrid1->isVisibleTo(this);
+    return !MSFlexGrid1->isHidden();
 }
 
 void ucEditFlex::SetViewMode(bool pBrowse, bool pIsAdd)
 {
-    Q_UNUSED(pIsAdd);
     if (!sqldynaset)
         return;
-    // The record view comes with the data window; the grid view is the only one so far.
-    if (pBrowse)
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    step([&] { EndCellEdit(); });
+    auto indicator = [&] {
+        if (EditMode >= 1) {
+            picEdit->show();
+            picEdit->raise();
+        } else {
+            picEdit->hide();
+        }
+    };
+    if (pBrowse) {
+        step([&] { ShowRecord(pIsAdd); });
+        ucEditGrid1->show();
+        ucEditGrid1->raise();
+        if (pIsAdd) {
+            tbAdd->show();
+            tbAdd->raise();
+            for (QWidget* w : {static_cast<QWidget*>(tbLeft), static_cast<QWidget*>(tbRight),
+                               static_cast<QWidget*>(tbEdit), static_cast<QWidget*>(tbDel), static_cast<QWidget*>(picEdit)})
+                w->hide();
+        } else {
+            tbAdd->hide();
+            tbLeft->show();
+            tbRight->show();
+            tbLeft->raise();
+            tbRight->raise();
+            tbEdit->hide();
+            tbDel->hide();
+            indicator();
+        }
+        tbmore->hide();
+        MSFlexGrid1->hide();
+    } else {
+        MSFlexGrid1->show();
+        MSFlexGrid1->raise();
+        if (isVisible())
+            MSFlexGrid1->setFocus();
+        ucEditGrid1->hide();
+        tbLeft->hide();
+        tbRight->hide();
+        tbAdd->hide();
+        tbEdit->show();
+        tbDel->show();
+        tbEdit->raise();
+        tbDel->raise();
+        indicator();
+    }
+    step([&] { Layout(); });
+    emit ViewModeChange(pBrowse);
+}
+
+void ucEditFlex::FillRecordLines(bool emptyValues, bool browseWidths)
+{
+    FlexGrid* g = MSFlexGrid1;
+    EditGridModel* m = ucEditGrid1->Model();
+    m->SetRedraw(false);
+    ucEditGrid1->setCols(3);
+    ucEditGrid1->setRows(qMax(1, g->Cols()));
+    ucEditGrid1->SetTextMatrix(0, 1, QStringLiteral("Field Name"));
+    ucEditGrid1->SetTextMatrix(0, 2, QStringLiteral("Value"));
+    if (QTableView* inner = ucEditGrid1->GetFlex()) {
+        const int w = Twips::FromPixelsX(inner->width());
+        const int c1 = int(std::lround(w / 3.0));
+        const int c2 = browseWidths ? w - 600 - c1 - 400 : int(std::lround(2.0 * w / 3.0 - 900));
+        ucEditGrid1->setColWidth(0, Twips::ToPixelsX(600));
+        ucEditGrid1->setColWidth(1, Twips::ToPixelsX(c1));
+        ucEditGrid1->setColWidth(2, qMax(0, Twips::ToPixelsX(c2)));
+    }
+    m->SetColAlignment(2, Qt::AlignLeft | Qt::AlignBottom);
+    const bool hasRow = g->Rows() > 1 && g->Row() >= 1;
+    for (int i = 1; i < g->Cols(); ++i) {
+        ucEditGrid1->SetTextMatrix(i, 0, QString::number(i));
+        ucEditGrid1->SetTextMatrix(i, 1, g->TextMatrix(0, i));
+        if (browseWidths)
+            m->SetRowData(i, int(g->ColData(i)));
+        ucEditGrid1->SetTextMatrix(i, 2, emptyValues || !hasRow ? QString() : g->TextMatrix(g->Row(), i));
+    }
+    if (ucEditGrid1->rows() >= 2)
+        m->SetCurrent(1, 2);
+    m->SetRedraw(true);
+}
+
+void ucEditFlex::ShowRecord(bool pIsAdd)
+{
+    if (!sqldynaset)
         return;
-    EndCellEdit();
-    ucEditGrid1->hide();
-    tbLeft->hide();
-    tbRight->hide();
-    tbAdd->hide();
-    MSFlexGrid1->show();
-    Layout();
-    emit ViewModeChange(false);
+    if (gIsAdd) {
+        gIsAdd = false;
+        SetViewMode(true, false);
+    }
+    gIsAdd = pIsAdd;
+    try {
+        FillRecordLines(gIsAdd, true);
+    } catch (...) {
+        ucEditGrid1->Model()->SetRedraw(true);
+    }
+    ucEditGrid1->Model()->SetColData(2, isEditing() ? 0 : -1);
+}
+
+void ucEditFlex::ShowEmptyRecord()
+{
+    FillRecordLines(true, false);
+}
+
+void ucEditFlex::OnRecordChange(int Row, int Column, QString& NewText, const QString& orgText, bool& Cancel)
+{
+    Q_UNUSED(Row);
+    Q_UNUSED(Column);
+    if (gIsAdd)
+        return;
+    gOrgText = orgText;
+    T1->setText(NewText);
+    if (WriteCellValue(false))
+        MSFlexGrid1->setText(T1->Text());
+    else
+        Cancel = true;
+}
+
+void ucEditFlex::OnRecordMouseUp(int button, int shift, double x, double y)
+{
+    try {
+        if (button != 2)
+            return;
+        if (UseExternalMenu) {
+            emit MouseUp(button, shift, float(x), float(y));
+            return;
+        }
+        if (sqldynaset && MSFlexGrid1->Rows() >= 2)
+            m_mouse->ShowPopMenu(float(x) + Twips::FromPixelsX(MSFlexGrid1->x()),
+                                 float(y) + Twips::FromPixelsY(MSFlexGrid1->y()), QStringLiteral("browse"));
+    } catch (...) {
+    }
+}
+
+bool ucEditFlex::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == ucEditGrid1->GetFlex())
+            gFocusCtl = ucEditGrid1;
+        else if (watched == T1->hwnd())
+            m_mouse->gColumnDrag = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ucEditFlex::Copy()
 {
-    // Copy, export and the chart launch come with the data window.
+    if (gFocusCtl == MSFlexGrid1)
+        CopyTextToClipboard(MSFlexGrid1->Clip());
+    else if (gFocusCtl == ucEditGrid1)
+        ucEditGrid1->Copy();
 }
 
-void ucEditFlex::AddRec()
+void ucEditFlex::CopyShownView()
 {
-    // Adding records comes with editing.
+    if (isListMode())
+        CopyTextToClipboard(MSFlexGrid1->Clip());
+    else
+        ucEditGrid1->Copy();
+}
+
+bool ucEditFlex::HasDuplicateNames() const
+{
+    if (!sqldynaset)
+        return false;
+    OraFields& f = sqldynaset->Fields();
+    const int n = f.Count();
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (f.Item(i).Name().toUpper() == f.Item(j).Name().toUpper())
+                return true;
+    return false;
 }
 
 void ucEditFlex::MyExport(const QString& pType)
 {
-    Q_UNUSED(pType);
-    // The Export Data dialog comes with the data window.
+    if (!sqldynaset)
+        return;
+    if (HasDuplicateNames()) {
+        MsgBox(QStringLiteral("Recordset contains duplicated column name, please rename the duplicated column."));
+        return;
+    }
+    frmExportData* dlg = frmExportData::Get();
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    step([&] {
+        QString user, server;
+        if (MainWindowHost* host = MainWindowHost::Get())
+            if (ChildWindow* active = host->ActiveForm()) {
+                user = active->username;
+                server = active->servername;
+            }
+        dlg->setWindowTitle(user + QLatin1Char('@') + server + QStringLiteral(" - Export Data"));
+    });
+    step([&] { ColorThemes::SetFormColor(dlg, ColorIndex, false); });
+    step([&] { dlg->SelectTab(pType); });
+    step([&] { dlg->sqldynaset = sqldynaset; });
+    step([&] { dlg->ShowObjectFrame(false); });
+    step([&] { dlg->Reset(); });
+    step([&] {
+        QStringList headers;
+        for (int c = 1; c < MSFlexGrid1->Cols(); ++c)
+            headers << MSFlexGrid1->TextMatrix(0, c);
+        dlg->SetColumns(sqldynaset, &headers);
+    });
+    dlg->exec();
+}
+
+void ucEditFlex::CreateChartCtl()
+{
+    if (gRptCtl)
+        return;
+    WaitCursor wait;
+    QApplication::processEvents();
+    gRptCtl = new ucRptCtl(this);
+    gRptCtl->setObjectName(QStringLiteral("ucRptCtl1"));
+    Layout();
 }
 
 QTableView* ucEditFlex::GetFlex(bool pGetListFlex) const
@@ -862,6 +1535,8 @@ void ucEditFlex::Layout()
     picEdit->move(Twips::ToPixelsX(40), Twips::ToPixelsY(10));
     if (!AllowEdit)
         picEdit->hide();
+    if (gRptCtl)
+        gRptCtl->setGeometry(MSFlexGrid1->geometry());
 }
 
 void ucEditFlex::SetControlsLocked(bool locked)

@@ -8,13 +8,21 @@
 #include <QString>
 #include <QWidget>
 
+#include <QMimeData>
+
+#include <memory>
+
+class CellValueActions;
 class FlexGrid;
+class GridMouseActions;
 class KeyedToolbar;
+class PopupMenu;
+class QAction;
 class QLabel;
 class QLineEdit;
-#include <QMimeData>
 class QTableView;
 class ucEditGrid;
+class ucRptCtl;
 class ucText;
 
 // The result grid: shows the rows of a dynaset that its host has opened, the first 200 at
@@ -87,8 +95,7 @@ public:
     // The context menu's "ShowAll": all fields again, for the same window of records.
     void ReloadAtTopRow();
 
-    // Edit and view state. The in-cell editor, write-back, the record view, copy and export
-    // come with the data window; until then these keep the state the loading relies on.
+    // Edit and view state.
     bool GetEditFlag() const { return gEditFlag; }
     bool isUpdatable() const;
     void SetEditable(bool pEditable);
@@ -98,7 +105,10 @@ public:
     bool GetViewMode() const { return !isListMode(); }
     void SetViewMode(bool pBrowse, bool pIsAdd = false);
     void Copy();
-    void AddRec();
+    // The selection of the view on show to the clipboard.
+    void CopyShownView();
+    // Inserts the record view's values as a new record: empty on success, else the error.
+    QString AddRec();
     void MyExport(const QString& pType = QString());
 
     // The grid; with false the record view's inner grid.
@@ -169,6 +179,13 @@ public:
     ucEditGrid* RecordView() const { return ucEditGrid1; }
     KeyedToolbar* Toolbar(const QString& name) const;
     QLabel* EditIndicator() const { return picEdit; }
+    ucText* CellEditor() const { return T1; }
+    bool CellEditorOpen() const;
+    ucRptCtl* ChartControl() const { return gRptCtl; }
+    // The drag ghost of a column header.
+    QLineEdit* DragHeader() const { return txtSel; }
+    // The context menu, once shown.
+    PopupMenu* ContextMenu() const { return gPopMenu.get(); }
 
 signals:
     void EnterCell();
@@ -184,8 +201,15 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class CellValueActions;
+    friend class GridMouseActions;
+
+    bool HasDuplicateNames() const;
+    void CreateChartCtl();
+
     // The dynaset field shown in each grid column (index 0 unused).
     std::vector<int> ColumnFields() const;
     // The grid row of the dynaset's current record: its cells, number and banding.
@@ -200,6 +224,30 @@ private:
     void EndCellEdit();
     void FinishStep();
     void CellEntered();
+    // Editing.
+    int FieldType(int col) const;
+    bool CanEditCellText() const;
+    void ShowCellEditor();
+    bool CommitCellEdit();
+    void CloseCellEditor();
+    bool WriteCellValue(bool pSetNull);
+    void DeleteRecord();
+    void OnEditorKeyDown(int& keyCode, int& shift);
+    void OnEditorLostFocus();
+    // Writes the open editor's text, if it changed, and hides the editor.
+    void WriteAndHideEditor();
+    void OnGridKeyDown(int& keyCode, int& shift);
+    void OnGridKeyPress(int& keyAscii);
+    void OnGridLeaveCell();
+    void AfterHeaderResize();
+    void PaintHighlight(int row, int col, qint64 colour);
+    // The record view.
+    void ShowRecord(bool pIsAdd);
+    void ShowEmptyRecord();
+    void FillRecordLines(bool emptyValues, bool browseWidths);
+    void OnRecordChange(int Row, int Column, QString& NewText, const QString& orgText, bool& Cancel);
+    void OnRecordMouseUp(int button, int shift, double x, double y);
+    void OnAddButton(const QString& key);
     void WidenColumn0();
     void Layout();
     void SetControlsLocked(bool locked);
@@ -231,6 +279,12 @@ private:
     int gHighlightRow = 0;
     int gHighlightCol = 0;
     QWidget* gFocusCtl = nullptr;
+    bool gSkipKeyPress = false;
+    bool m_closingEditor = false;
+    std::unique_ptr<PopupMenu> gPopMenu;
+    ucRptCtl* gRptCtl = nullptr;
+    std::unique_ptr<CellValueActions> m_values;
+    std::unique_ptr<GridMouseActions> m_mouse;
     bool m_scrollFetching = false;
     // A worker is reading ahead in the result; the grid takes no steps meanwhile.
     bool m_busy = false;

@@ -81,6 +81,16 @@ OraDateTimeValue OraDateTimeValue::Parse(int typeCode, const QString& input)
     return v;
 }
 
+OraDateTimeValue OraDateTimeValue::Timestamp(const QDateTime& wallClock, qint64 nanoseconds)
+{
+    OraDateTimeValue v;
+    v.m_type = 187;
+    v.m_dateTime = QDateTime(wallClock.date(), QTime(wallClock.time().hour(), wallClock.time().minute(), wallClock.time().second()),
+                             QTimeZone::utc());
+    v.m_nanos = qBound(qint64(0), nanoseconds, qint64(999999999));
+    return v;
+}
+
 QString OraDateTimeValue::Value() const
 {
     switch (m_type) {

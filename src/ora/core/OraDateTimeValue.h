@@ -11,12 +11,16 @@ public:
     // name for 188/232), "[+-]Y-M" for 189, "[+-]D HH:MI:SS[.FF]" for 190. Raises
     // ORA-01830/ORA-01867 style errors for text that does not fit.
     static OraDateTimeValue Parse(int typeCode, const QString& text);
+    // A TIMESTAMP (187) from its parts.
+    static OraDateTimeValue Timestamp(const QDateTime& wallClock, qint64 nanoseconds);
 
     int TypeCode() const { return m_type; }
     // The text form as Oracle prints it by default for this kind.
     QString Value() const;
     QDateTime DateTime() const; // 187, 188, 232
     int ZoneOffsetSeconds() const { return m_zoneSeconds; }
+    // The fraction of the second, 0 to 999,999,999.
+    qint64 Nanoseconds() const { return m_nanos; }
     // Intervals: months (189) or nanoseconds (190), signed.
     qint64 IntervalAmount() const { return m_interval; }
 

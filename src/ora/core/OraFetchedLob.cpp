@@ -1,7 +1,5 @@
 #include "ora/core/OraFetchedLob.h"
 
-#include "ora/core/OraError.h"
-
 OraFetchedLob::OraFetchedLob(QByteArray data, bool clob) : m_data(std::move(data)), m_clob(clob)
 {
     if (m_clob) {
@@ -17,17 +15,15 @@ qint64 OraFetchedLob::Size()
 
 QByteArray OraFetchedLob::Read(qint64 offset, qint64 amount)
 {
-    if (m_clob)
+    if (m_clob) {
+        // A surrogate pair goes whole with the piece it starts in.
+        if (offset > 0 && offset < m_text.size() && m_text[offset].isLowSurrogate() && m_text[offset - 1].isHighSurrogate()) {
+            ++offset;
+            --amount;
+        }
+        if (offset + amount < m_text.size() && offset + amount > 0 && m_text[offset + amount - 1].isHighSurrogate())
+            ++amount;
         return m_text.mid(offset, amount).toUtf8();
+    }
     return m_data.mid(offset, amount);
-}
-
-void OraFetchedLob::Write(qint64, const QByteArray&)
-{
-    throw OraError::Server(22920, QStringLiteral("row containing the LOB value is not locked"));
-}
-
-void OraFetchedLob::Trim(qint64)
-{
-    throw OraError::Server(22920, QStringLiteral("row containing the LOB value is not locked"));
 }

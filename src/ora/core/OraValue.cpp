@@ -88,6 +88,25 @@ QString PlainNumber(double d, QChar point)
 OraValue::OraValue(const QString& text) : m_kind(Kind::Text), m_text(text) {}
 OraValue::OraValue(const char* text) : m_kind(Kind::Text), m_text(QString::fromUtf8(text)) {}
 OraValue::OraValue(int v) : m_kind(Kind::Integer) { m_num.i = v; }
+
+OraValue OraValue::FromStoredText(std::shared_ptr<const char> bytes, qsizetype size, bool latin1)
+{
+    OraValue v;
+    v.m_kind = Kind::Text;
+    v.m_latin1 = latin1;
+    v.m_num.i = size;
+    v.m_object = std::const_pointer_cast<char>(std::move(bytes));
+    return v;
+}
+
+QString OraValue::Text() const
+{
+    if (m_kind == Kind::Text && m_object) {
+        const char* p = static_cast<const char*>(m_object.get());
+        return m_latin1 ? QString::fromLatin1(p, qsizetype(m_num.i)) : QString::fromUtf8(p, qsizetype(m_num.i));
+    }
+    return m_text;
+}
 OraValue::OraValue(qint64 v) : m_kind(Kind::Integer) { m_num.i = v; }
 OraValue::OraValue(double v) : m_kind(Kind::Double) { m_num.d = v; }
 OraValue::OraValue(const QDateTime& v)
@@ -202,7 +221,7 @@ QString OraValue::ToInvariantString() const
         return QString();
     case Kind::Text:
     case Kind::Decimal:
-        return m_text;
+        return Text();
     case Kind::Integer:
         return QString::number(m_num.i);
     case Kind::Double:
@@ -238,9 +257,10 @@ qint64 OraValue::ToInt64(bool* ok) const
         break;
     case Kind::Text:
     case Kind::Decimal: {
-        r = m_text.trimmed().toLongLong(&good);
+        const QString t = Text().trimmed();
+        r = t.toLongLong(&good);
         if (!good) {
-            const double d = m_text.trimmed().toDouble(&good);
+            const double d = t.toDouble(&good);
             r = good ? qint64(std::llround(d)) : 0;
         }
         break;
@@ -266,7 +286,7 @@ double OraValue::ToDouble(bool* ok) const
         break;
     case Kind::Text:
     case Kind::Decimal:
-        r = m_text.trimmed().toDouble(&good);
+        r = Text().trimmed().toDouble(&good);
         break;
     default:
         good = false;
@@ -283,9 +303,10 @@ QDateTime OraValue::ToDateTime() const
     if (m_kind == Kind::DateTime)
         return DateTimeValue()->DateTime();
     if (m_kind == Kind::Text) {
-        QDateTime dt = QDateTime::fromString(m_text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString t = Text();
+        QDateTime dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(m_text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+            dt = QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
         return dt;
     }
     return QDateTime();
@@ -350,7 +371,7 @@ bool OraValue::operator==(const OraValue& o) const
         return false;
     switch (m_kind) {
     case Kind::Text:
-        return m_text == o.m_text;
+        return Text() == o.Text();
     case Kind::Date:
         return m_num.i == o.m_num.i;
     case Kind::Raw:

@@ -33,6 +33,9 @@ public:
     static OraValue FromLob(std::shared_ptr<OraLob> lob);
     static OraValue FromDateTime(std::shared_ptr<OraDateTimeValue> value);
     static OraValue FromDynaset(std::shared_ptr<OraDynaset> dynaset);
+    // A text left in the bytes it is stored in (UTF-8, or Latin-1) and made a QString only
+    // when it is read: a fetched row's values cost nothing until they are looked at.
+    static OraValue FromStoredText(std::shared_ptr<const char> bytes, qsizetype size, bool latin1);
     // Best-effort conversion from what Qt hands over (editors, tests).
     static OraValue FromVariant(const QVariant& v);
 
@@ -62,11 +65,14 @@ public:
     bool operator!=(const OraValue& other) const { return !(*this == other); }
 
 private:
+    QString Text() const; // of a Text or Decimal
+
     Kind m_kind = Kind::Null;
+    bool m_latin1 = false; // a stored text's bytes are Latin-1
     union {
         qint64 i;
         double d;
     } m_num{0};
     QString m_text;                 // Text, Decimal
-    std::shared_ptr<void> m_object; // Raw (QByteArray), Lob, DateTime, Dynaset
+    std::shared_ptr<void> m_object; // Raw (QByteArray), Lob, DateTime, Dynaset; a stored text's bytes (size in m_num)
 };

@@ -1,7 +1,9 @@
 #include "ora/embedded/EmbeddedConnection.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/OraLob.h"
 #include "ora/core/OraNoRowsCursor.h"
+#include "ora/core/OraSingleTableQuery.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
@@ -9,6 +11,7 @@
 #include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
 
 #include <QFile>
@@ -82,6 +85,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         m_db = nullptr;
         throw OraError::Server(1034, QStringLiteral("ORACLE not available"));
     }
+    m_handle = std::make_shared<EmbeddedHandle>();
+    m_handle->db = m_db;
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 0);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -103,6 +108,11 @@ EmbeddedConnection::~EmbeddedConnection()
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         EmbeddedInstance::Get().CloseSession(m_sid);
+        {
+            // LOB values still held by the programs can no longer read through it.
+            std::lock_guard<std::mutex> lock(m_handle->mutex);
+            m_handle->db = nullptr;
+        }
         sqlite3_close_v2(m_db);
     }
 }
@@ -259,6 +269,69 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
     return false;
 }
 
+QString EmbeddedConnection::SynonymTarget(const QString& owner, const QString& name)
+{
+    QString o = owner.isEmpty() ? m_user : owner;
+    QString n = name;
+    bool through = false;
+    for (int depth = 0; depth < 32; ++depth) {
+        const QString held = ObjectHoldingName(o, n);
+        if (held == QLatin1String("TABLE") || held == QLatin1String("VIEW"))
+            return through ? o + QStringLiteral(".\"") + n + QLatin1Char('"') : QString();
+        // An unqualified name the user does not hold may be a public synonym.
+        if (held.isEmpty() && !through && owner.isEmpty())
+            o = QStringLiteral("PUBLIC");
+        else if (held != QLatin1String("SYNONYM"))
+            break;
+        sqlite3_stmt* st = nullptr;
+        QString to, tn;
+        if (sqlite3_prepare_v2(m_db, "SELECT table_owner, table_name FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            const QByteArray ob = o.toUtf8(), nb = n.toUtf8();
+            sqlite3_bind_text(st, 1, ob.constData(), ob.size(), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, nb.constData(), nb.size(), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                to = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                tn = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            }
+        }
+        sqlite3_finalize(st);
+        if (tn.isEmpty())
+            break;
+        o = to;
+        n = tn;
+        through = true;
+    }
+    if (!through)
+        return QString(); // no synonym: the statement fails or runs as written
+    if (ObjectHoldingName(o, n) == QLatin1String("SYNONYM"))
+        throw OraError::Server(1775, QStringLiteral("looping chain of synonyms"));
+    throw OraError::Server(980, QStringLiteral("synonym translation is no longer valid"));
+}
+
+QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
+{
+    const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
+                                         "(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)")
+                                         .match(sql);
+    if (!m.hasMatch())
+        return sql;
+    const QString target = SynonymTarget(m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
+                                         OraSingleTableQuery::Unquoted(m.captured(3)));
+    if (target.isEmpty())
+        return sql;
+    QString rest = sql.mid(m.capturedEnd(3));
+    // Columns qualified by the synonym's name still find their table (the alias goes to
+    // the instance's own engine, which wants AS).
+    const bool insert = m.captured(1).trimmed().toUpper().startsWith(QLatin1String("INSERT"));
+    if (!insert && Re("^\\s*(SET\\b|WHERE\\b|RETURNING\\b|;|$)").match(rest).hasMatch())
+        rest = QStringLiteral(" AS ") + m.captured(3) + rest;
+    QString head = sql.left(m.capturedEnd(1));
+    if (Re("^\\s*DELETE\\s+$").match(head).hasMatch())
+        head = head.trimmed() + QStringLiteral(" FROM "); // FROM may be left out
+    return head + target + rest;
+}
+
 void EmbeddedConnection::RefreshSessionTables()
 {
     Exec(QStringLiteral("DELETE FROM temp.\"V$SESSION\"; DELETE FROM temp.\"V$MYSTAT\""));
@@ -324,8 +397,10 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    // Rows change in the table a synonym names, as on the server.
+    const QString sql = DmlThroughSynonym(written);
     EmbeddedDialect::Result r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
@@ -340,30 +415,26 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
     int rowIdColumn = -1;
     QString baseTable;
     QString run = text;
-    if (forUpdate) {
-        static const QRegularExpression simple(
-            QStringLiteral("^SELECT\\s+(?!DISTINCT\\b)(.+?)\\s+FROM\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)(\\s+(?!WHERE\\b|ORDER\\b)[A-Za-z_]\\w*)?"
-                           "(\\s+(?:WHERE|ORDER)\\b.*)?$"),
-            QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        const auto m = simple.match(text);
-        if (m.hasMatch() && !Re("\\b(UNION|EXCEPT|INTERSECT|GROUP\\s+BY|JOIN)\\b").match(text).hasMatch()
-            && !m.captured(1).contains(QLatin1Char('(')) && !m.captured(2).toUpper().startsWith(QLatin1String("V$"))) {
-            const QString alias = m.captured(3).trimmed().isEmpty() ? m.captured(2) : m.captured(3).trimmed();
-            QString list = m.captured(1).trimmed();
-            if (list == QLatin1String("*"))
-                list = alias + QStringLiteral(".*");
-            const QString candidate = QStringLiteral("SELECT %1, %2.rowid FROM %3%4%5")
-                                          .arg(list, alias, m.captured(2), m.captured(3), m.captured(4));
-            sqlite3_stmt* probe = nullptr;
-            if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
-                rowIdColumn = sqlite3_column_count(probe) - 1;
-                // The table's name as the statement spells it, for the UPDATE that writes back.
-                QString t = m.captured(2);
-                baseTable = t;
-                run = candidate;
-            }
-            sqlite3_finalize(probe);
+    std::optional<OraSingleTableQuery> single = OraSingleTableQuery::Parse(text);
+    if (forUpdate && single && !single->TableName().startsWith(QLatin1String("V$"))) {
+        // The table's name as the statement spells it, for the UPDATE that writes back.
+        const QString written = single->Table();
+        // A synonym's rows carry the ROWID of its table (the text here is SQLite's: the
+        // user's own schema reads "main").
+        const int dot = written.lastIndexOf(QLatin1Char('.'));
+        const QString owner = dot < 0 ? QString()
+                              : written.left(dot) == QLatin1String("main") ? m_user : OraSingleTableQuery::Unquoted(written.left(dot));
+        const QString through = SynonymTarget(owner, single->TableName());
+        if (!through.isEmpty())
+            single = single->WithTable(EmbeddedDialect::Rewrite(through, m_user, m_schemas).sql);
+        const QString candidate = single->WithExtra(single->Alias() + QStringLiteral(".rowid"));
+        sqlite3_stmt* probe = nullptr;
+        if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
+            rowIdColumn = sqlite3_column_count(probe) - 1;
+            baseTable = written;
+            run = candidate;
         }
+        sqlite3_finalize(probe);
     }
 
     // DML "RETURNING expr, ... INTO :a, ...": SQLite returns the row, the binds take it.
@@ -392,45 +463,74 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
         sqlite3_finalize(st);
         throw OraError::Server(911, QStringLiteral("invalid character"), int(tail - utf8.constData()));
     }
+    // A query of one table reads its LOBs on demand.
+    QVector<EmbeddedCursor::Lob> lobs;
+    int lobRowId = -1;
+    if (single && sqlite3_column_count(st) > 0) {
+        if (const auto plan = EmbeddedLobPlan::For(st, *single, rowIdColumn)) {
+            const QByteArray lazySql = plan->sql.toUtf8();
+            sqlite3_stmt* lazy = nullptr;
+            if (sqlite3_prepare_v2(m_db, lazySql.constData(), lazySql.size(), &lazy, nullptr) == SQLITE_OK && lazy) {
+                const QString asRun = QString::fromUtf8(sqlite3_sql(st));
+                for (const EmbeddedLobPlan::Column& c : plan->lobs) {
+                    OraColumnInfo info = c.info;
+                    info.name = EmbeddedCursor::Heading(info.name, asRun);
+                    lobs.push_back({c.index, info, std::make_shared<EmbeddedLobLocator::Source>(
+                                                       EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column})});
+                }
+                lobRowId = plan->rowIdColumn;
+                sqlite3_finalize(st);
+                st = lazy;
+            } else {
+                sqlite3_finalize(lazy);
+            }
+        }
+    }
+
+    // The binds of the statement's placeholders; an array bind (AddTable) makes DML run once
+    // for each of its elements.
     const int count = sqlite3_bind_parameter_count(st);
+    QVector<const OraBind*> bound(count + 1, nullptr);
+    int arrayRows = -1;
     for (int i = 1; i <= count; ++i) {
         bool exact = false;
         const QString pname = EmbeddedDialect::BindNameOf(QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1), exact);
-        const OraBind* b = nullptr;
         for (const OraBind& x : binds)
             if (x.name.compare(pname, exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
-                b = &x;
-        if (!b) {
+                bound[i] = &x;
+        if (!bound[i]) {
             sqlite3_finalize(st);
             throw OraError::Server(1008, QStringLiteral("not all variables bound"));
         }
-        const OraValue& v = b->value;
-        switch (v.GetKind()) {
-        case OraValue::Kind::Null:
-            sqlite3_bind_null(st, i);
-            break;
-        case OraValue::Kind::Integer:
-            sqlite3_bind_int64(st, i, v.ToInt64());
-            break;
-        case OraValue::Kind::Double:
-            sqlite3_bind_double(st, i, v.ToDouble());
-            break;
-        case OraValue::Kind::Raw: {
-            const QByteArray bytes = v.ToBytes();
-            sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QString s = v.ToInvariantString();
-            if (s.isEmpty()) {
-                sqlite3_bind_null(st, i); // '' is NULL
-            } else {
-                const QByteArray t = s.toUtf8();
-                sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
-            }
-        }
-        }
+        if (bound[i]->isArray)
+            arrayRows = qMax(arrayRows, int(bound[i]->elements.size()));
     }
+    if (arrayRows >= 0 && (sqlite3_column_count(st) > 0 || !returningInto.isEmpty())) {
+        sqlite3_finalize(st);
+        throw OraError::Server(1484, QStringLiteral("arrays can only be bound to PL/SQL statements"));
+    }
+    const auto bindAll = [&](int element) {
+        for (int i = 1; i <= count; ++i) {
+            const OraBind* b = bound[i];
+            BindValue(st, i, b->isArray ? b->elements.value(element) : b->value);
+        }
+    };
+    if (arrayRows >= 0) {
+        qint64 changed = 0;
+        for (int e = 0; e < arrayRows; ++e) {
+            sqlite3_reset(st);
+            bindAll(e);
+            const int step = sqlite3_step(st);
+            if (step != SQLITE_DONE && step != SQLITE_ROW) {
+                sqlite3_finalize(st);
+                Raise(step, sql);
+            }
+            changed += sqlite3_changes64(m_db);
+        }
+        sqlite3_finalize(st);
+        return std::make_unique<OraNoRowsCursor>(changed);
+    }
+    bindAll(-1);
     if (!returningInto.isEmpty()) {
         QVector<OraValue> values;
         int step = sqlite3_step(st);
@@ -475,7 +575,51 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& sql, QVecto
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
-    return std::make_unique<EmbeddedCursor>(st, [this, sql](int code) { Raise(code, sql); }, rowIdColumn, baseTable);
+    return std::make_unique<EmbeddedCursor>(st, [this, sql](int code) { Raise(code, sql); }, rowIdColumn, baseTable, lobs,
+                                            lobRowId);
+}
+
+void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
+{
+    switch (v.GetKind()) {
+    case OraValue::Kind::Null:
+        sqlite3_bind_null(st, i);
+        break;
+    case OraValue::Kind::Integer:
+        sqlite3_bind_int64(st, i, v.ToInt64());
+        break;
+    case OraValue::Kind::Double:
+        sqlite3_bind_double(st, i, v.ToDouble());
+        break;
+    case OraValue::Kind::Raw: {
+        const QByteArray bytes = v.ToBytes();
+        sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    case OraValue::Kind::Lob: {
+        // An empty LOB is a value, not NULL.
+        const auto lob = v.Lob();
+        if (!lob || lob->IsNull()) {
+            sqlite3_bind_null(st, i);
+        } else {
+            const QByteArray bytes = lob->ReadAll();
+            if (lob->IsClob())
+                sqlite3_bind_text(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+            else
+                sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    default: {
+        const QString s = v.ToInvariantString();
+        if (s.isEmpty()) {
+            sqlite3_bind_null(st, i); // '' is NULL
+        } else {
+            const QByteArray t = s.toUtf8();
+            sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+    }
+    }
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
@@ -542,6 +686,40 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     }
     // The dictionary shows the trigger as written.
     StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+}
+
+void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, const QStringList& types)
+{
+    QStringList quoted;
+    for (const QString& t : types)
+        quoted << Quote(t);
+    const QString key = QStringLiteral("owner = %1 AND name = %2 AND type IN (%3)").arg(Quote(owner), Quote(name), quoted.join(QStringLiteral(", ")));
+    Exec(QStringLiteral("SAVEPOINT tvk_drop"));
+    try {
+        Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1").arg(key));
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(QStringLiteral("RELEASE tvk_drop"));
+}
+
+void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption)
+{
+    const QString schema = owner.isEmpty() ? m_user : owner;
+    const bool isType = type == QLatin1String("TYPE");
+    if (typeOption && !isType)
+        throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
+    if (!Count(QStringLiteral("SELECT count(*) FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = %3")
+                   .arg(Quote(schema), Quote(name), Quote(type))))
+        throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(owner.isEmpty() ? name : owner + QLatin1Char('.') + name));
+    if (schema != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    // A specification goes with its body; a body alone leaves the specification.
+    QStringList types{type};
+    if (type == QLatin1String("PACKAGE") || isType)
+        types << type + QStringLiteral(" BODY");
+    ForgetUnits(schema, name, types);
 }
 
 QString EmbeddedConnection::ObjectHoldingTrigger(const QString& name)
@@ -722,8 +900,13 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
         QVector<OraBind> none;
         RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
-        const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = 'TRIGGER'").arg(Quote(m_user), Quote(name));
-        Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1").arg(key));
+        ForgetUnits(m_user, name, {QStringLiteral("TRIGGER")});
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if ((m = Re("^\\s*DROP\\s+(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?"
+                "(\\s+(?:FORCE|VALIDATE))?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        DropUnit(m.captured(1).toUpper().simplified(), m.captured(2).toUpper(), m.captured(3).toUpper(), !m.captured(4).isEmpty());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

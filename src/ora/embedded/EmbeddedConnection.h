@@ -2,12 +2,14 @@
 
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
+#include "ora/embedded/EmbeddedLobLocator.h"
 
 #include <QStringList>
 
 #include <atomic>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // One session on the demo instance: a SQLite connection whose main database is the user's
 // own schema, with every other schema and the catalogue attached, the dictionary and V$
@@ -46,6 +48,12 @@ private:
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
+    // The table or view that owner.name (owner empty: the user's own name, then a public
+    // synonym) reaches through synonyms, as OWNER."NAME"; empty when no synonym stands in
+    // the way. A chain that ends nowhere or loops raises the server's error.
+    QString SynonymTarget(const QString& owner, const QString& name);
+    // A DML statement whose target is a synonym, written against the synonym's table.
+    QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);
     void RefreshSessionTables();
     bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
@@ -61,8 +69,14 @@ private:
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& name);
+    // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
+    void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
+    void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);
+
+    static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
 
     sqlite3* m_db = nullptr;
+    std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
     QStringList m_schemas;
     QStringList m_synonymViews;

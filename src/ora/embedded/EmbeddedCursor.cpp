@@ -10,8 +10,9 @@
 #include <sqlite3.h>
 
 EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onError, int rowIdColumn,
-                               QString baseTable)
-    : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable))
+                               QString baseTable, const QVector<Lob>& lobs, int lobRowIdColumn)
+    : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable)),
+      m_lobRowId(lobRowIdColumn)
 {
     try {
         Step();
@@ -23,11 +24,7 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     const QString sql = QString::fromUtf8(sqlite3_sql(m_stmt));
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
-        // As on the server, a heading is the name or expression in capitals unless it was
-        // written as a quoted alias.
-        QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, i));
-        if (!sql.contains(u'"' + name + u'"'))
-            name = name.toUpper();
+        const QString name = Heading(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), sql);
         m_columns.push_back(Describe(name,
                                      decl ? QString::fromUtf8(decl) : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
@@ -36,6 +33,21 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
         m_columns[m_rowIdColumn].name = QStringLiteral("ROWID");
         m_columns[m_rowIdColumn].typeCode = OraType::RowId;
     }
+    if (!lobs.isEmpty()) {
+        m_lobs.resize(n);
+        for (const Lob& l : lobs) {
+            m_columns[l.column] = l.info;
+            m_lobs[l.column] = l.source;
+        }
+        if (m_lobRowId >= 0 && m_lobRowId != m_rowIdColumn)
+            m_columns.resize(m_lobRowId); // the LOBs' own: not a column of the result
+    }
+}
+
+QString EmbeddedCursor::Heading(const QString& name, const QString& sql)
+{
+    // The name or expression in capitals unless it was written as a quoted alias.
+    return sql.contains(u'"' + name + u'"') ? name : name.toUpper();
 }
 
 EmbeddedCursor::~EmbeddedCursor()
@@ -142,6 +154,12 @@ OraValue EmbeddedCursor::Read(int col) const
         return t == SQLITE_TEXT || t == SQLITE_BLOB ? sqlite3_value_bytes(value) : sqlite3_column_bytes(m_stmt, col);
     };
     const int code = m_columns[col].typeCode;
+    if (!m_lobs.isEmpty() && m_lobs[col]) {
+        // The statement selected the value's size; its content stays where it is stored.
+        auto locator = std::make_shared<EmbeddedLobLocator>(m_lobs[col], sqlite3_column_int64(m_stmt, m_lobRowId),
+                                                            sqlite3_value_int64(value), code == OraType::Clob);
+        return OraValue::FromLob(std::make_shared<OraLob>(code, std::move(locator)));
+    }
     switch (code) {
     case OraType::Number:
         if (t == SQLITE_INTEGER)
@@ -203,6 +221,45 @@ bool EmbeddedCursor::Fetch(int max, QVector<QVector<OraValue>>& rows)
         for (int c = 0; c < n; ++c)
             row.push_back(Read(c));
         rows.push_back(std::move(row));
+        Step();
+    }
+    return m_hasRow;
+}
+
+bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
+{
+    const int n = m_columns.size();
+    m_cells.resize(size_t(n));
+    for (int k = 0; k < max && m_hasRow; ++k) {
+        for (int c = 0; c < n; ++c) {
+            OraRowCache::Cell& cell = m_cells[size_t(c)];
+            sqlite3_value* value = sqlite3_column_value(m_stmt, c);
+            const int t = sqlite3_value_type(value);
+            const int code = m_columns[c].typeCode;
+            // Numbers and texts as they are stored; the rest as Read makes them.
+            const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
+                               && code != OraType::Blob;
+            if (t == SQLITE_NULL) {
+                cell.kind = OraRowCache::Cell::Null;
+            } else if (plain && t == SQLITE_INTEGER) {
+                cell.kind = OraRowCache::Cell::Integer;
+                cell.integer = sqlite3_value_int64(value);
+            } else if (plain && t == SQLITE_FLOAT) {
+                cell.kind = OraRowCache::Cell::Double;
+                cell.real = sqlite3_value_double(value);
+            } else if (plain && t == SQLITE_TEXT) {
+                cell.text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+                cell.bytes = sqlite3_value_bytes(value);
+                cell.kind = cell.bytes == 0 ? OraRowCache::Cell::Null : OraRowCache::Cell::Utf8; // '' is NULL
+            } else {
+                cell.kind = OraRowCache::Cell::Value;
+                cell.value = Read(c);
+            }
+        }
+        cache.AppendCells(m_cells);
+        for (OraRowCache::Cell& cell : m_cells)
+            if (cell.kind == OraRowCache::Cell::Value)
+                cell.value = OraValue();
         Step();
     }
     return m_hasRow;

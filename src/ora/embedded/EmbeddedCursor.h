@@ -1,8 +1,11 @@
 #pragma once
 
 #include "ora/core/OraCursor.h"
+#include "ora/core/OraRowCache.h"
+#include "ora/embedded/EmbeddedLobLocator.h"
 
 #include <functional>
+#include <memory>
 
 struct sqlite3_stmt;
 
@@ -10,18 +13,30 @@ struct sqlite3_stmt;
 // at once so that expression columns get a type before anything is fetched.
 class EmbeddedCursor : public OraCursor {
 public:
-    // onError maps a SQLite failure to the server error it raises.
-    EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int rc)> onError, int rowIdColumn, QString baseTable);
+    // A column read on demand: the statement selects its size, the value is read from its row.
+    struct Lob {
+        int column = 0;
+        OraColumnInfo info;
+        std::shared_ptr<const EmbeddedLobLocator::Source> source;
+    };
+    // onError maps a SQLite failure to the server error it raises. lobRowIdColumn: the rowid
+    // that on-demand LOBs read their row by; not one of the result's columns unless it is
+    // the for-update ROWID.
+    EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int rc)> onError, int rowIdColumn, QString baseTable,
+                   const QVector<Lob>& lobs = {}, int lobRowIdColumn = -1);
     ~EmbeddedCursor() override;
 
     const QVector<OraColumnInfo>& Columns() const override { return m_columns; }
     bool Fetch(int max, QVector<QVector<OraValue>>& rows) override;
+    bool FetchInto(int max, OraRowCache& cache) override;
     qint64 RowsAffected() const override { return 0; }
     int RowIdColumn() const override { return m_rowIdColumn; }
     QString BaseTable() const override { return m_baseTable; }
 
     // Type code, size, precision and scale from a declared type ("NUMBER(10,2)").
     static OraColumnInfo Describe(const QString& name, const QString& declType, int storageClass);
+    // A column's heading as the server gives it: in capitals unless the statement quotes it.
+    static QString Heading(const QString& name, const QString& sql);
 
 private:
     OraValue Read(int col) const;
@@ -33,4 +48,7 @@ private:
     int m_rowIdColumn;
     QString m_baseTable;
     bool m_hasRow = false;
+    QVector<std::shared_ptr<const EmbeddedLobLocator::Source>> m_lobs; // by column; empty when none
+    int m_lobRowId = -1;
+    std::vector<OraRowCache::Cell> m_cells; // the row FetchInto is writing
 };

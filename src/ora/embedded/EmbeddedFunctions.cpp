@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 
+#include "ora/embedded/EmbeddedLobLocator.h"
+
 #include <QDateTime>
 #include <QLocale>
 
@@ -536,6 +538,17 @@ void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_null(c);
 }
 
+// A CLOB's size as the layer counts it: UTF-16 characters of the stored UTF-8.
+void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
+    sqlite3_result_int64(c, EmbeddedLobLocator::Utf16Length(p, sqlite3_value_bytes(a[0])));
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -621,6 +634,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
+    Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     Add(db, "tvk_nextval", 2, Nextval, false);

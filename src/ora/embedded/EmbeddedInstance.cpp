@@ -273,10 +273,6 @@ void EmbeddedInstance::CreateUser(const QString& user, const QString& password, 
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         throw OraError::Server(1920, QStringLiteral("user name '%1' conflicts with another user or role name").arg(user.toUpper()));
-    if (dba) {
-        Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'DBA'); INSERT INTO sys_privs VALUES ('%1', 'SELECT ANY TABLE');")
-                       .arg(user.toUpper()).toUtf8().constData());
-    }
     Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'CONNECT'); INSERT INTO role_privs VALUES ('%1', 'RESOURCE');"
                               " INSERT INTO sys_privs VALUES ('%1', 'CREATE SESSION');")
                    .arg(user.toUpper()).toUtf8().constData());
@@ -286,6 +282,27 @@ void EmbeddedInstance::CreateUser(const QString& user, const QString& password, 
         == SQLITE_OK)
         sqlite3_exec(s, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
     sqlite3_close(s);
+    if (dba)
+        GrantDba(user);
+}
+
+void EmbeddedInstance::GrantDba(const QString& user)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Catalog c;
+    c.db = OpenCatalog();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(c.db, "UPDATE users SET dba = 1 WHERE name = ?1 AND dba = 0", -1, &st, nullptr);
+    const QByteArray u = user.toUpper().toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), u.size(), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [grant]"));
+    if (sqlite3_changes(c.db) == 0)
+        return; // no such user, or a DBA already
+    Exec(c.db, QStringLiteral("INSERT INTO role_privs VALUES ('%1', 'DBA'); INSERT INTO sys_privs VALUES ('%1', 'SELECT ANY TABLE');")
+                   .arg(user.toUpper()).toUtf8().constData());
 }
 
 QString EmbeddedInstance::Banner() const

@@ -44,6 +44,8 @@ public:
     void CheckLogon(const QString& user, const QString& password);
     void ChangePassword(const QString& user, const QString& oldPassword, const QString& newPassword);
     void CreateUser(const QString& user, const QString& password, bool expired, bool dba);
+    // The DBA role and what comes with it.
+    void GrantDba(const QString& user);
     static QString HashPassword(const QString& password);
     static bool VerifyPassword(const QString& hash, const QString& password);
 

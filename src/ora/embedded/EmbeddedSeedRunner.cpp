@@ -15,8 +15,13 @@ void EmbeddedSeedRunner::Run(const QString& script)
     QString pending;
     bool inUnit = false;
     static const QRegularExpression userRe(
-        QStringLiteral("^CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)(\\s+PASSWORD\\s+EXPIRE)?(\\s+DBA)?\\s*;$"),
+        QStringLiteral("^CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+(\\S+?)(\\s+PASSWORD\\s+EXPIRE)?\\s*;$"),
         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grantDbaRe(QStringLiteral("^GRANT\\s+DBA\\s+TO\\s+(\\w+)\\s*;$"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    // SQL*Plus's "CONNECT user/password": the seed runs trusted, so only the user counts.
+    static const QRegularExpression connectRe(QStringLiteral("^CONNECT\\s+(\\w+)(?:/\\S*)?\\s*;?$"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression unitRe(
         QStringLiteral("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -49,12 +54,16 @@ void EmbeddedSeedRunner::Run(const QString& script)
         if (pending.isEmpty()) {
             const auto u = userRe.match(line);
             if (u.hasMatch()) {
-                EmbeddedInstance::Get().CreateUser(u.captured(1), u.captured(2), !u.captured(3).isEmpty(), !u.captured(4).isEmpty());
+                EmbeddedInstance::Get().CreateUser(u.captured(1), u.captured(2), !u.captured(3).isEmpty(), false);
                 continue;
             }
-            if (line.startsWith(QLatin1String("CONNECT "), Qt::CaseInsensitive)) {
+            if (const auto g = grantDbaRe.match(line); g.hasMatch()) {
+                EmbeddedInstance::Get().GrantDba(g.captured(1));
+                continue;
+            }
+            if (const auto c = connectRe.match(line); c.hasMatch()) {
                 conn.reset();
-                conn = std::make_unique<EmbeddedConnection>(line.mid(8).remove(QLatin1Char(';')).trimmed(), QString(), true);
+                conn = std::make_unique<EmbeddedConnection>(c.captured(1), QString(), true);
                 continue;
             }
             if (unitRe.match(line).hasMatch()) {

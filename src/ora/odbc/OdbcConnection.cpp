@@ -3,8 +3,11 @@
 #include "ora/core/OraBindScanner.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraNoRowsCursor.h"
+#include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/odbc/OdbcCursor.h"
+#include "ora/odbc/OdbcParams.h"
+#include "ora/odbc/OdbcStatementText.h"
 
 #include <QRegularExpression>
 
@@ -12,15 +15,6 @@
 #include <sqlext.h>
 
 #include <vector>
-
-namespace {
-
-struct Param {
-    std::vector<char> buffer;
-    SQLLEN ind = 0;
-    int bindIndex = 0;
-};
-} // namespace
 
 OraError OdbcConnection::Diagnostics(short handleType, void* handle, const QString& fallback)
 {
@@ -64,6 +58,12 @@ OdbcConnection::OdbcConnection(const QString& connectionString, const QString& u
         m_dbc = m_env = nullptr;
         throw e;
     }
+    SQLCHAR name[256] = {0};
+    SQLSMALLINT len = 0;
+    SQLGetInfo(m_dbc, SQL_DBMS_NAME, name, sizeof(name), &len);
+    m_oracle = QString::fromUtf8(reinterpret_cast<const char*>(name)).contains(QLatin1String("Oracle"), Qt::CaseInsensitive);
+    m_handle = std::make_shared<OdbcHandle>();
+    m_handle->dbc = m_dbc;
 }
 
 OdbcConnection::~OdbcConnection()
@@ -71,6 +71,8 @@ OdbcConnection::~OdbcConnection()
     if (m_dbc) {
         if (m_inTrans)
             SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_ROLLBACK);
+        std::lock_guard<std::mutex> lock(m_handle->mutex);
+        m_handle->dbc = nullptr; // LOB values still held can no longer read through it
         SQLDisconnect(m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);
     }
@@ -78,116 +80,335 @@ OdbcConnection::~OdbcConnection()
         SQLFreeHandle(SQL_HANDLE_ENV, m_env);
 }
 
-std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool)
+namespace {
+bool IsBlock(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(BEGIN|DECLARE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+bool IsDml(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+struct Statement {
+    SQLHSTMT h = nullptr;
+    ~Statement()
+    {
+        if (h)
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+    }
+    SQLHSTMT Release()
+    {
+        SQLHSTMT t = h;
+        h = nullptr;
+        return t;
+    }
+};
+
+// The rows of a result set that the call handed over before the last one: read at once,
+// as the driver moves on to the next result set.
+class ReadCursor : public OraCursor {
+public:
+    explicit ReadCursor(OraCursor& from) : m_columns(from.Columns())
+    {
+        while (from.Fetch(4096, m_rows)) {
+        }
+    }
+    const QVector<OraColumnInfo>& Columns() const override { return m_columns; }
+    bool Fetch(int max, QVector<QVector<OraValue>>& rows) override
+    {
+        for (; max > 0 && m_next < m_rows.size(); --max)
+            rows.push_back(m_rows[m_next++]);
+        return m_next < m_rows.size();
+    }
+    qint64 RowsAffected() const override { return 0; }
+
+private:
+    QVector<OraColumnInfo> m_columns;
+    QVector<QVector<OraValue>> m_rows;
+    int m_next = 0;
+};
+} // namespace
+
+bool OdbcConnection::Prepare(void* stmt, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return SQL_SUCCEEDED(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.constData())), SQLINTEGER(utf8.size())));
+}
+
+QString OdbcConnection::BestRowId(const QString& owner, const QString& table)
+{
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st.h);
+    const QByteArray o = owner.toUtf8(), t = table.toUtf8();
+    if (!SQL_SUCCEEDED(SQLSpecialColumns(st.h, SQL_BEST_ROWID, nullptr, 0,
+                                         owner.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR*>(const_cast<char*>(o.constData())),
+                                         owner.isEmpty() ? 0 : SQLSMALLINT(o.size()),
+                                         reinterpret_cast<SQLCHAR*>(const_cast<char*>(t.constData())), SQLSMALLINT(t.size()),
+                                         SQL_SCOPE_CURROW, SQL_NULLABLE)))
+        return QString();
+    QStringList names;
+    while (SQL_SUCCEEDED(SQLFetch(st.h))) {
+        SQLCHAR name[256] = {0};
+        SQLLEN ind = 0;
+        SQLGetData(st.h, 2, SQL_C_CHAR, name, sizeof(name), &ind);
+        names << QString::fromUtf8(reinterpret_cast<const char*>(name));
+    }
+    // One column finds one row; a key of several columns is not a row id.
+    return names.size() == 1 ? names[0] : QString();
+}
+
+QVector<QStringList> OdbcConnection::Query(const QString& sql, const QStringList& params)
+{
+    QVector<OraBind> binds;
+    QString text = sql;
+    for (int i = 0; i < params.size(); ++i) {
+        OraBind b;
+        b.name = QStringLiteral("P%1").arg(i + 1);
+        b.value = params[i];
+        binds.push_back(b);
+    }
+    QVector<QStringList> out;
+    auto cursor = Execute(text, binds);
+    QVector<QVector<OraValue>> rows;
+    while (cursor->Fetch(4096, rows)) {
+    }
+    for (const auto& r : rows) {
+        QStringList l;
+        for (const OraValue& v : r)
+            l << v.ToInvariantString();
+        out << l;
+    }
+    return out;
+}
+
+OdbcConnection::TableType OdbcConnection::TableTypeOf(const OdbcArrayBlock::CallSite& site)
+{
+    const QString key = site.name.toUpper() + QLatin1Char('/') + QString::number(site.position) + QLatin1Char('/') + site.argument;
+    if (auto it = m_tableTypes.find(key); it != m_tableTypes.end())
+        return *it;
+    QStringList parts;
+    for (const QString& p : site.name.split(QLatin1Char('.')))
+        parts << OraSingleTableQuery::Unquoted(p);
+    QString where;
+    QStringList params;
+    if (parts.size() == 1) {
+        where = QStringLiteral("PACKAGE_NAME IS NULL AND OBJECT_NAME = :P1");
+        params << parts[0];
+    } else if (parts.size() == 2) {
+        where = QStringLiteral("((PACKAGE_NAME = :P1 AND OBJECT_NAME = :P2) OR (OWNER = :P1 AND PACKAGE_NAME IS NULL AND OBJECT_NAME = :P2))");
+        params << parts[0] << parts[1];
+    } else {
+        where = QStringLiteral("OWNER = :P1 AND PACKAGE_NAME = :P2 AND OBJECT_NAME = :P3");
+        params << parts[0] << parts[1] << parts[2];
+    }
+    params << (site.argument.isEmpty() ? QString::number(site.position) : site.argument);
+    const QString which = site.argument.isEmpty() ? QStringLiteral("POSITION = TO_NUMBER(:P%1)") : QStringLiteral("ARGUMENT_NAME = :P%1");
+    const auto rows = Query(QStringLiteral("SELECT TYPE_OWNER, TYPE_NAME, TYPE_SUBNAME, DATA_TYPE FROM ALL_ARGUMENTS WHERE DATA_LEVEL = 0"
+                                           " AND %1 AND %2 AND TYPE_NAME IS NOT NULL ORDER BY DECODE(OWNER, USER, 0, 1), OVERLOAD")
+                                .arg(where, which.arg(params.size())),
+                            params);
+    if (rows.isEmpty())
+        throw OraError::Program(QStringLiteral("The array :%1 cannot be bound: no argument %2 of %3 has a table type the server describes")
+                                    .arg(site.argument.isEmpty() ? QString::number(site.position) : site.argument, site.name, site.name));
+    const QStringList& r = rows[0];
+    const auto quoted = [](const QString& n) { return QLatin1Char('"') + QString(n).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'); };
+    TableType t;
+    t.type = quoted(r[0]) + QLatin1Char('.') + quoted(r[1]) + (r[2].isEmpty() ? QString() : QLatin1Char('.') + quoted(r[2]));
+    t.indexed = r[3].startsWith(QLatin1String("PL/SQL"));
+    m_tableTypes.insert(key, t);
+    return t;
+}
+
+QString OdbcConnection::WithTables(const QString& sql, QVector<OraBind>& all, QVector<ArrayCopy>& copies)
+{
+    QVector<OdbcArrayBlock::Table> tables;
+    const int given = all.size();
+    const auto places = OraBindScanner::Scan(sql);
+    for (int i = 0; i < given; ++i) {
+        if (!all[i].isArray)
+            continue;
+        int at = -1;
+        for (const auto& p : places)
+            if (at < 0 && p.name.compare(all[i].name, Qt::CaseInsensitive) == 0)
+                at = p.position;
+        if (at < 0)
+            continue;
+        const auto site = OdbcArrayBlock::Locate(sql, at);
+        if (!site)
+            throw OraError::Program(QStringLiteral("The array :%1 cannot be bound: it is not an argument of a call").arg(all[i].name));
+        const TableType type = TableTypeOf(*site);
+        OdbcArrayBlock::Table t;
+        t.bind = all[i].name;
+        t.type = type.type;
+        t.indexed = type.indexed;
+        const int size = all[i].arraySize > 0 ? all[i].arraySize : int(all[i].elements.size());
+        t.inputs = all[i].direction == OraParamDir::Output ? 0 : int(qMin<qsizetype>(all[i].elements.size(), size));
+        t.outputs = all[i].direction == OraParamDir::Input ? 0 : size;
+        const int k = tables.size();
+        ArrayCopy copy{i, int(all.size()), t.outputs};
+        for (int e = 0; e < qMax(t.inputs, t.outputs); ++e) {
+            OraBind b;
+            b.name = OdbcArrayBlock::ScalarName(k, e);
+            b.direction = e < t.inputs ? (e < t.outputs ? OraParamDir::InputOutput : OraParamDir::Input) : OraParamDir::Output;
+            b.serverType = all[i].serverType;
+            b.elementSize = all[i].elementSize;
+            b.value = e < t.inputs ? all[i].elements[e] : OraValue();
+            all.push_back(b);
+        }
+        copies << copy;
+        tables << t;
+    }
+    return tables.isEmpty() ? sql : OdbcArrayBlock::Compose(sql, tables);
+}
+
+std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
 {
     m_warning.reset();
-    // ":name" -> "?", in order of appearance; DDL goes as it stands.
-    const auto places = OraBindScanner::IsDdl(sql) ? QVector<OraBindScanner::Placeholder>() : OraBindScanner::Scan(sql);
-    QString text;
-    int last = 0;
-    QVector<int> order;
-    for (const auto& p : places) {
-        int found = -1;
-        for (int i = 0; i < binds.size(); ++i)
-            if (binds[i].name.compare(p.name, Qt::CaseInsensitive) == 0)
-                found = i;
-        if (found < 0)
-            throw OraError::Server(1008, QStringLiteral("not all variables bound"));
-        text += sql.mid(last, p.position - last) + QLatin1Char('?');
-        last = p.position + p.length;
-        order.push_back(found);
-    }
-    text += sql.mid(last);
+    const bool ddl = OraBindScanner::IsDdl(sql);
+    QVector<OraBind> all = binds;
+    QVector<ArrayCopy> copies;
+    QString source = sql;
+    // PL/SQL tables go in and out through scalar binds of a block that holds the table.
+    if (!ddl && IsBlock(sql))
+        source = WithTables(sql, all, copies);
 
-    SQLHSTMT st = nullptr;
-    SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st);
-    std::vector<Param> params(size_t(order.size()));
-    for (int k = 0; k < order.size(); ++k) {
-        const OraBind& b = binds[order[k]];
-        Param& p = params[size_t(k)];
-        p.bindIndex = order[k];
-        SQLRETURN rc = SQL_SUCCESS;
-        const OraValue::Kind kind = b.value.GetKind();
-        const bool input = b.direction == 1;
-        // Inputs go with their own types: numbers as numbers, date-times as timestamps.
-        if (input && kind == OraValue::Kind::Integer) {
-            const SQLBIGINT v = b.value.ToInt64();
-            p.buffer.resize(sizeof v);
-            memcpy(p.buffer.data(), &v, sizeof v);
-            p.ind = 0;
-            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_NUMERIC, 19, 0, p.buffer.data(), 0, &p.ind);
-        } else if (input && kind == OraValue::Kind::Double) {
-            const double v = b.value.ToDouble();
-            p.buffer.resize(sizeof v);
-            memcpy(p.buffer.data(), &v, sizeof v);
-            p.ind = 0;
-            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, p.buffer.data(), 0, &p.ind);
-        } else if (input && (kind == OraValue::Kind::Date || kind == OraValue::Kind::DateTime) && b.value.ToDateTime().isValid()) {
-            const QDateTime dt = b.value.ToDateTime();
-            SQL_TIMESTAMP_STRUCT ts{};
-            ts.year = SQLSMALLINT(dt.date().year());
-            ts.month = SQLUSMALLINT(dt.date().month());
-            ts.day = SQLUSMALLINT(dt.date().day());
-            ts.hour = SQLUSMALLINT(dt.time().hour());
-            ts.minute = SQLUSMALLINT(dt.time().minute());
-            ts.second = SQLUSMALLINT(dt.time().second());
-            // A DATE holds no fraction of a second.
-            const bool date = b.serverType == OraType::Date;
-            ts.fraction = date ? 0 : SQLUINTEGER(dt.time().msec()) * 1000000u;
-            p.buffer.resize(sizeof ts);
-            memcpy(p.buffer.data(), &ts, sizeof ts);
-            p.ind = 0;
-            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP,
-                                  date ? 19 : 23, date ? 0 : 3, p.buffer.data(), 0, &p.ind);
-        } else {
-            const QByteArray v = b.value.ToInvariantString().toUtf8();
-            const SQLLEN cap = qMax<SQLLEN>(v.size() + 1, input ? 1 : 32768);
-            p.buffer.assign(size_t(cap), 0);
-            memcpy(p.buffer.data(), v.constData(), size_t(v.size()));
-            p.ind = b.value.IsNull() || v.isEmpty() ? SQL_NULL_DATA : SQL_NTS;
-            const SQLSMALLINT io = b.direction == 2 ? SQL_PARAM_OUTPUT : b.direction == 3 ? SQL_PARAM_INPUT_OUTPUT : SQL_PARAM_INPUT;
-            rc = SQLBindParameter(st, SQLUSMALLINT(k + 1), io, SQL_C_CHAR, SQL_VARCHAR, SQLULEN(cap - 1), 0,
-                                  p.buffer.data(), cap, &p.ind);
-        }
-        if (!SQL_SUCCEEDED(rc)) {
-            OraError e = Diagnostics(SQL_HANDLE_STMT, st, QStringLiteral("binding failed"));
-            SQLFreeHandle(SQL_HANDLE_STMT, st);
-            throw e;
+    // DML returning values into binds: Oracle returns them to a block; other servers as a row.
+    QStringList returning;
+    if (!ddl && IsDml(source))
+        source = OdbcStatementText::Returning(source, m_oracle, returning);
+
+    const OdbcStatementText::Result composed = OdbcStatementText::Compose(source, all);
+    int rows = 1;
+    bool arrays = false;
+    for (int i : composed.order) {
+        if (all[i].isArray) {
+            arrays = true;
+            rows = qMax(rows, int(all[i].elements.size()));
         }
     }
-    const QByteArray utf8 = text.toUtf8();
-    m_running = st;
-    const SQLRETURN rc = SQLExecDirect(st, reinterpret_cast<SQLCHAR*>(const_cast<char*>(utf8.constData())), SQLINTEGER(utf8.size()));
+    if (arrays && !IsDml(source))
+        throw OraError::Server(1484, QStringLiteral("arrays can only be bound to PL/SQL statements"));
+
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st.h);
+    QString text = composed.text;
+    OdbcCursor::RowId rowId;
+    bool prepared = false;
+    const auto single = arrays || !composed.cursors.isEmpty() ? std::nullopt : OraSingleTableQuery::Parse(text);
+    if (single) {
+        // Rows that can be changed, or that hold LOBs, carry their row id: the driver's own column.
+        if (!Prepare(st.h, text))
+            throw Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("The statement failed"));
+        prepared = true;
+        bool lobs = false;
+        SQLSMALLINT cols = 0;
+        SQLNumResultCols(st.h, &cols);
+        for (SQLSMALLINT i = 1; i <= cols; ++i) {
+            SQLCHAR typeName[128] = {0};
+            SQLSMALLINT len = 0;
+            SQLLEN type = 0;
+            SQLColAttribute(st.h, SQLUSMALLINT(i), SQL_DESC_TYPE_NAME, typeName, sizeof(typeName), &len, nullptr);
+            SQLColAttribute(st.h, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+            const int code = OdbcCursor::TypeCode(int(type), QString::fromUtf8(reinterpret_cast<const char*>(typeName)));
+            lobs = lobs || code == OraType::Clob || code == OraType::Blob;
+        }
+        const QString name = forUpdate || lobs ? BestRowId(single->OwnerName(), single->TableName()) : QString();
+        if (!name.isEmpty()) {
+            const QString candidate = single->WithExtra(single->Alias() + QLatin1Char('.') + name);
+            Statement probe;
+            SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &probe.h);
+            SQLSMALLINT n = 0;
+            // Describing makes the server parse it: a view has no row id to give.
+            if (Prepare(probe.h, candidate) && SQL_SUCCEEDED(SQLNumResultCols(probe.h, &n)) && n == cols + 1) {
+                SQLFreeHandle(SQL_HANDLE_STMT, st.Release());
+                st.h = probe.Release();
+                text = candidate;
+                rowId.column = cols;
+                rowId.hidden = !forUpdate;
+                rowId.name = name;
+                rowId.table = single->Table();
+            }
+        }
+    }
+    if (!prepared && !Prepare(st.h, text))
+        throw Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("The statement failed"));
+    if (arrays) {
+        if (rows == 0)
+            return std::make_unique<OraNoRowsCursor>(0);
+        SQLSetStmtAttr(st.h, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN), 0);
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(st.h, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN(rows)), 0)))
+            throw Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("arrays of parameters cannot be bound"));
+    }
+    OdbcParams params(all, composed.order, rows);
+    params.Bind(st.h);
+
+    m_running = st.h;
+    const SQLRETURN rc = SQLExecute(st.h);
     m_running = nullptr;
-    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        OraError e = Diagnostics(SQL_HANDLE_STMT, st, QStringLiteral("The statement failed"));
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
-        throw e;
-    }
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        throw Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("The statement failed"));
     // The server's warning (code created with compilation errors ...) comes as success with
     // information; read it now, before the next call on the handle clears it.
     if (rc == SQL_SUCCESS_WITH_INFO) {
-        OraError w = Diagnostics(SQL_HANDLE_STMT, st, QString());
+        OraError w = Diagnostics(SQL_HANDLE_STMT, st.h, QString());
         if (w.Description().contains(QLatin1String("ORA-")))
             m_warning = w;
     }
-    for (const Param& p : params) {
-        OraBind& b = binds[p.bindIndex];
-        if (b.direction == 1)
-            continue;
-        b.value = p.ind == SQL_NULL_DATA ? OraValue() : OraValue(QString::fromUtf8(p.buffer.data()));
+    params.ReadBack();
+    for (const ArrayCopy& c : copies) {
+        QVector<OraValue> elements;
+        for (int e = 0; e < c.outputs; ++e)
+            elements << all[c.first + e].value;
+        if (c.outputs > 0)
+            all[c.bind].elements = elements;
     }
+
+    SQLLEN affected = 0;
+    SQLRowCount(st.h, &affected);
     SQLSMALLINT cols = 0;
-    SQLNumResultCols(st, &cols);
+    SQLNumResultCols(st.h, &cols);
+    if (!returning.isEmpty() && cols > 0) {
+        // The row the DML returned fills the INTO binds.
+        OdbcCursor rowsBack(st.Release());
+        QVector<QVector<OraValue>> back;
+        rowsBack.Fetch(1, back);
+        for (int i = 0; i < returning.size(); ++i)
+            for (OraBind& b : all)
+                if (b.name.compare(returning[i], Qt::CaseInsensitive) == 0)
+                    b.value = back.isEmpty() ? OraValue() : back[0].value(i);
+        cols = 0;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        binds[i] = all[i];
+    if (!composed.cursors.isEmpty()) {
+        // Each REF CURSOR output takes the next result set of the call.
+        for (int k = 0; k < composed.cursors.size(); ++k) {
+            OraBind& b = binds[composed.cursors[k]];
+            if (k > 0 && !SQL_SUCCEEDED(SQLMoreResults(st.h)))
+                break;
+            SQLNumResultCols(st.h, &cols);
+            if (cols == 0)
+                continue;
+            if (k + 1 < composed.cursors.size()) {
+                // The driver moves on to the next one: these rows are read now.
+                OdbcCursor live(st.h, {}, nullptr, false); // the statement stays for the next
+                b.cursor = std::make_shared<ReadCursor>(live);
+            } else {
+                b.cursor = std::make_shared<OdbcCursor>(st.Release());
+            }
+        }
+        cols = 0;
+    }
     if (cols == 0) {
-        SQLLEN n = 0;
-        SQLRowCount(st, &n);
-        SQLFreeHandle(SQL_HANDLE_STMT, st);
         if (!m_inTrans)
             SQLEndTran(SQL_HANDLE_DBC, m_dbc, SQL_COMMIT);
-        return std::make_unique<OraNoRowsCursor>(n < 0 ? 0 : n);
+        return std::make_unique<OraNoRowsCursor>(affected < 0 ? 0 : affected);
     }
-    return std::make_unique<OdbcCursor>(st);
+    return std::make_unique<OdbcCursor>(st.Release(), rowId, rowId.column >= 0 ? m_handle : nullptr);
 }
 
 std::optional<OraError> OdbcConnection::TakeWarning()

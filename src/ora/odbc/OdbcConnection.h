@@ -2,11 +2,20 @@
 
 #include "ora/core/OraConnection.h"
 #include "ora/core/OraError.h"
+#include "ora/odbc/OdbcArrayBlock.h"
+#include "ora/odbc/OdbcLobLocator.h"
+
+#include <QHash>
+#include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 // One ODBC connection (unixODBC). Placeholders ":name" go to the driver as "?", bound in
-// the order they stand; output and in-out binds are read back after the run.
+// the order they stand (OdbcStatementText), each with its own type (OdbcParams); output and
+// in-out binds are read back after the run. Array binds run DML once per element, and reach
+// PL/SQL as a table of the formal parameter's type (OdbcArrayBlock). Queries of one table
+// opened for update, or holding LOBs, carry the row id the driver offers for the table.
 class OdbcConnection : public OraConnection {
 public:
     // Raises OraError with the driver's diagnostics when the connection fails.
@@ -28,7 +37,26 @@ public:
     static OraError Diagnostics(short handleType, void* handle, const QString& fallback);
 
 private:
+    struct TableType {
+        QString type;
+        bool indexed = true;
+    };
+    // Where the elements of an array bind come back: its bind, the first of its scalar binds.
+    struct ArrayCopy {
+        int bind;
+        int first;
+        int outputs;
+    };
     void EndTransaction(bool commit);
+    static bool Prepare(void* stmt, const QString& text);
+    // The driver's row id column of a table (SQLSpecialColumns), empty when it has none.
+    QString BestRowId(const QString& owner, const QString& table);
+    // Rows of a query of the layer's own, as texts; params bind :P1, :P2 ...
+    QVector<QStringList> Query(const QString& sql, const QStringList& params);
+    // The block with its array binds as tables; all gains their scalar binds.
+    QString WithTables(const QString& sql, QVector<OraBind>& all, QVector<ArrayCopy>& copies);
+    // The PL/SQL table type of a call's argument, from the dictionary; raises when there is none.
+    TableType TableTypeOf(const OdbcArrayBlock::CallSite& site);
 
     void* m_env = nullptr;
     void* m_dbc = nullptr;
@@ -37,4 +65,7 @@ private:
     bool m_inTrans = false;
     std::optional<OraError> m_warning;
     QString m_banner;
+    bool m_oracle = false;
+    std::shared_ptr<OdbcHandle> m_handle;
+    QHash<QString, TableType> m_tableTypes;
 };

@@ -12,7 +12,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
-OdbcCursor::OdbcCursor(void* stmt) : m_stmt(stmt)
+OdbcCursor::OdbcCursor(void* stmt, RowId rowId, std::shared_ptr<OdbcHandle> lobs, bool ownsStatement)
+    : m_stmt(stmt), m_rowId(std::move(rowId)), m_owns(ownsStatement)
 {
     SQLSMALLINT n = 0;
     SQLNumResultCols(m_stmt, &n);
@@ -36,11 +37,31 @@ OdbcCursor::OdbcCursor(void* stmt) : m_stmt(stmt)
         m_columns.push_back(c);
         m_sqlTypes.push_back(type);
     }
+    if (m_rowId.column >= 0 && m_rowId.column < m_columns.size()) {
+        m_columns[m_rowId.column].typeCode = OraType::RowId;
+        if (lobs) {
+            m_lobs.resize(m_columns.size());
+            for (int i = 0; i < m_rowId.column; ++i) {
+                if (m_columns[i].typeCode != OraType::Clob && m_columns[i].typeCode != OraType::Blob)
+                    continue;
+                SQLCHAR base[256] = {0};
+                SQLSMALLINT len = 0;
+                SQLColAttribute(m_stmt, SQLUSMALLINT(i + 1), SQL_DESC_BASE_COLUMN_NAME, base, sizeof(base), &len, nullptr);
+                const QString column = QString::fromUtf8(reinterpret_cast<const char*>(base));
+                m_lobs[i] = std::make_shared<OdbcLobLocator::Source>(
+                    OdbcLobLocator::Source{lobs, m_rowId.table, column.isEmpty() ? m_columns[i].name : column, m_rowId.name});
+            }
+        }
+    }
+    m_all = m_columns;
+    if (m_rowId.hidden && m_rowId.column >= 0)
+        m_columns.resize(m_rowId.column);
 }
 
 OdbcCursor::~OdbcCursor()
 {
-    SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
+    if (m_owns)
+        SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
 }
 
 int OdbcCursor::TypeCode(int t, const QString& typeName)
@@ -91,9 +112,38 @@ int OdbcCursor::TypeCode(int t, const QString& typeName)
     }
 }
 
+OraValue OdbcCursor::NumberValue(const QString& text)
+{
+    const QString s = text.trimmed();
+    bool ok = false;
+    const qint64 i = s.toLongLong(&ok);
+    if (ok)
+        return OraValue(i);
+    const double d = s.toDouble(&ok);
+    if (ok && s.size() <= 15)
+        return OraValue(d);
+    return OraValue::FromDecimal(s);
+}
+
+qint64 OdbcCursor::LobSize(int col, bool& null)
+{
+    // A read of no bytes tells the length without moving past the value; a CLOB counts
+    // UTF-16 characters, as the reads that follow do.
+    const bool clob = m_all[col].typeCode == OraType::Clob;
+    char none[2];
+    SQLLEN ind = 0;
+    const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(col + 1), clob ? SQL_C_WCHAR : SQL_C_BINARY, none, 0, &ind);
+    if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
+        throw OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"));
+    null = ind == SQL_NULL_DATA;
+    if (null || ind == SQL_NO_TOTAL)
+        return -1;
+    return clob ? qint64(ind) / qint64(sizeof(SQLWCHAR)) : qint64(ind);
+}
+
 OraValue OdbcCursor::Read(int col)
 {
-    const int code = m_columns[col].typeCode;
+    const int code = m_all[col].typeCode;
     const bool binary = code == OraType::Raw || code == OraType::Blob || code == OraType::LongRaw;
     QByteArray data;
     char buf[65536];
@@ -115,17 +165,8 @@ OraValue OdbcCursor::Read(int col)
             break;
     }
     switch (code) {
-    case OraType::Number: {
-        const QString s = QString::fromLatin1(data).trimmed();
-        bool ok = false;
-        const qint64 i = s.toLongLong(&ok);
-        if (ok)
-            return OraValue(i);
-        const double d = s.toDouble(&ok);
-        if (ok && s.size() <= 15)
-            return OraValue(d);
-        return OraValue::FromDecimal(s);
-    }
+    case OraType::Number:
+        return NumberValue(QString::fromLatin1(data));
     case OraType::Date: {
         const QString s = QString::fromLatin1(data);
         QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
@@ -169,8 +210,27 @@ bool OdbcCursor::Fetch(int max, QVector<QVector<OraValue>>& rows)
         }
         QVector<OraValue> row;
         row.reserve(m_columns.size());
-        for (int c = 0; c < m_columns.size(); ++c)
+        QVector<std::pair<int, qint64>> lobs; // LOB columns that stay on the server, with their sizes
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (!m_lobs.isEmpty() && m_lobs[c]) {
+                bool null = false;
+                const qint64 size = LobSize(c, null);
+                row.push_back(OraValue());
+                if (!null)
+                    lobs.push_back({c, size});
+                continue;
+            }
             row.push_back(Read(c));
+        }
+        if (!lobs.isEmpty()) {
+            // Columns are read in their order: the row id comes last.
+            const OraValue rowId = m_rowId.hidden ? Read(m_rowId.column) : row[m_rowId.column];
+            for (const auto& [c, size] : lobs) {
+                const int code = m_columns[c].typeCode;
+                row[c] = OraValue::FromLob(std::make_shared<OraLob>(
+                    code, std::make_shared<OdbcLobLocator>(m_lobs[c], rowId, size, code == OraType::Clob)));
+            }
+        }
         rows.push_back(std::move(row));
     }
     return !m_done;

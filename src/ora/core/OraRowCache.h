@@ -16,10 +16,24 @@ public:
     int Size() const { return int(m_rows.size()); }
     void Clear();
     void Append(const QVector<OraValue>& row);
+    // One value of a row a driver appends as it reads it: NULL, a number, UTF-8 text that
+    // is copied once, into the page, or any other value.
+    struct Cell {
+        enum Kind : quint8 { Null, Integer, Double, Utf8, Value };
+        Kind kind = Null;
+        qint64 integer = 0;
+        double real = 0;
+        const char* text = nullptr;
+        qsizetype bytes = 0;
+        OraValue value;
+    };
+    void AppendCells(const std::vector<Cell>& cells);
     QVector<OraValue> Row(int i) const;
     int Columns(int i) const;
     // NULL for a column the row does not have; columns gets the row's column count.
-    OraValue Value(int i, int column, int* columns = nullptr) const;
+    // stripBlanks: a text comes without its trailing blanks. Texts come as they are stored,
+    // made QStrings when they are read. Reading a row's columns in order costs no search.
+    OraValue Value(int i, int column, int* columns = nullptr, bool stripBlanks = false) const;
     void Replace(int i, const QVector<OraValue>& row);
     void Remove(int i);
     void RemoveFirst(int n);
@@ -30,11 +44,16 @@ private:
     using Ref = PageArena::Ref;
 
     Ref Encode(const QVector<OraValue>& row);
+    static size_t Worst(const OraValue& v);
+    void Put(char* out, size_t& len, const OraValue& v);
     // The start of the record's value column, or nullptr; count gets the row's columns.
     const char* Locate(const Ref& ref, int column, int* count) const;
-    OraValue Decode(const char*& p) const;
+    OraValue Decode(const Ref& ref, const char*& p, bool stripBlanks = false) const;
 
     std::vector<Ref> m_rows;
     PageArena m_pages;
     std::vector<OraValue> m_aside;
+    // Where the last Value read ended: the next column of the same row starts there.
+    mutable int m_lastRow = -1, m_lastColumn = -1, m_lastCount = 0;
+    mutable const char* m_lastEnd = nullptr;
 };

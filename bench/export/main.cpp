@@ -1,0 +1,82 @@
+// CSV export of 1,000,000 rows of 10 columns from the demo instance to a file, beside the
+// sqlite3 command-line tool writing the same rows as CSV to a file.
+//   bench_export [rows]
+#include "data/export/ExportRun.h"
+
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
+    QTemporaryDir home;
+    qputenv("TRELVIC_HOME", home.path().toUtf8());
+    qputenv("TVK_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    try {
+        auto session = OraSession::Create();
+        auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral(
+            "create table bench (c1 number, c2 varchar2(30), c3 number(10,2), c4 varchar2(30), c5 number,"
+            " c6 varchar2(30), c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
+        db->ExecuteSQL(QStringLiteral(
+            "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
+            " select i, 'name ' || i, i * 0.5, 'text, ' || (i % 97), i % 1000, 'row', i * 3, 'abc\"def', -i, 'end' from n")
+                           .arg(rows));
+        const QString sql = QStringLiteral("select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench");
+
+        double cliTime = -1;
+        qint64 cliSize = -1;
+        const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        if (!cli.isEmpty()) {
+            const QString out = home.filePath(QStringLiteral("cli.csv"));
+            QProcess p;
+            p.setStandardOutputFile(out);
+            QElapsedTimer t;
+            t.start();
+            p.start(cli, {QStringLiteral("-csv"), EmbeddedInstance::Get().SchemaFile(QStringLiteral("DEMO")), sql});
+            p.waitForFinished(-1);
+            cliTime = t.elapsed() / 1000.0;
+            cliSize = QFileInfo(out).size();
+        }
+
+        ExportRun::Options o;
+        o.tab = QStringLiteral("csv");
+        o.toFile = true;
+        o.file = home.filePath(QStringLiteral("export.csv"));
+        for (int i = 1; i <= 10; ++i)
+            o.columns << QStringLiteral("C%1").arg(i);
+        QElapsedTimer t;
+        t.start();
+        auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
+        ExportRun run(dyn, o);
+        const ExportRun::Result r = run.Run();
+        const double time = t.elapsed() / 1000.0;
+        if (!r.completed) {
+            std::fprintf(stderr, "export failed: %s\n", qPrintable(r.errorDescription));
+            return 1;
+        }
+        std::printf("export of %lld rows to CSV: %.3f s, %.1f MB\n", static_cast<long long>(r.rows), time,
+                    QFileInfo(o.file).size() / 1048576.0);
+        if (cliTime >= 0)
+            std::printf("sqlite3 -csv to a file:    %.3f s, %.1f MB; ratio %.2f (target at most 2)\n", cliTime,
+                        cliSize / 1048576.0, time / cliTime);
+    } catch (const OraError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

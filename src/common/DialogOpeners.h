@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <QString>
+
+#include <functional>
+
+// What a window hands a dialog or window it opens for the user: the connection, the object
+// kind, schema and names, and the operation of a batch run. Each opener reads the members
+// it needs.
+struct DialogRequest {
+    OraSessionPtr session;
+    OraDatabasePtr database;
+    OraDynasetPtr dynaset;
+    QString servername;
+    QString username;
+    QString password; // memory only
+    QString objectType; // kind word ("TABLE", "PACKAGE BODY", ...)
+    QString schema;
+    QString names;      // object names, each followed by a TAB
+    QString operation;  // batch runs: "DROP", "COMPILE", "ANALYZE", ...
+    bool closeAfterRun = false;
+    bool allObjects = false;
+    bool noLoad = true;
+    QString extra;      // the Create Index dialog's table, the constraint's table
+    int colorIndex = -1;
+    bool selectAnyTable = false;
+};
+
+// The dialogs and windows that browsers and panels open for the user, registered by name as
+// each one is built: "ShowDropObjects" (the batch dialog), "ShowGrantDialog",
+// "ShowDescribeObject", "frmCreateTable", "frmCreateIndex", "frmCreateSequence",
+// "frmCreateSynonym", "CreateProcWin", "AddConstraint", "AddMView", "AddMViewLog".
+// Commands whose opener is not registered are left out of toolbars and menus.
+class DialogOpeners {
+public:
+    using Opener = std::function<void(const DialogRequest&)>;
+
+    // An empty opener removes the name.
+    static void Register(const QString& name, Opener opener);
+    static bool Has(const QString& name);
+    // Runs the opener; false when none is registered under the name.
+    static bool Open(const QString& name, const DialogRequest& request);
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The text rules of the export formats.
+class ExportText {
+public:
+    // The separator box's text: "TAB" is a tab, anything else is taken as it is.
+    static QString Separator(const QString& boxText);
+    // A separated-text field: in double quotes, inner quotes doubled, when it holds the
+    // separator, a double quote, CR or LF; as it is otherwise.
+    static QString CsvField(const QString& value, const QString& separator);
+    // An INSERT value: NULL bare, a number bare with "." as decimal point, any other text in
+    // single quotes with inner quotes doubled.
+    static QString SqlLiteral(bool isNull, bool isNumber, const QString& text);
+    // The name that follows a ":" at start (1-based), up to the first delimiter; end gets the
+    // position of its last character.
+    static QString ReadPlaceholderName(const QString& text, int start, int& end);
+    // Replaces every ":NAME" of the expression that lies outside quoted text and comments by
+    // the literal of that field, at the place where it stands; everything else is kept.
+    static QString ReplacePlaceholders(const QString& expression, const std::function<QString(const QString&)>& literal);
+    // path with a five-digit part number before its extension ("emp.csv", 1 -> "emp00001.csv").
+    static QString NumberedFileName(const QString& path, int part);
+};

@@ -1,0 +1,276 @@
+#include "data/grid/CellValueActions.h"
+
+#include "common/ColorThemes.h"
+#include "common/DisplayRoutines.h"
+#include "common/FieldText.h"
+#include "common/LobValues.h"
+#include "controls/editor/frmValue.h"
+#include "controls/editor/rtCM.h"
+#include "controls/shared/CellToolbar.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "controls/shared/ucText.h"
+#include "controls/shared/ucEditGrid.h"
+#include "data/grid/CellTypes.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "data/grid/LobCellWriter.h"
+#include "data/grid/ucEditFlex.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraLob.h"
+#include "ora/core/OraTypes.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QToolButton>
+
+int CellValueActions::TypeOf(ucEditFlex& g, int col)
+{
+    return g.FieldType(col);
+}
+
+QString CellValueActions::FailureText(const std::exception& e) const
+{
+    const QString server = m_grid.oraDatabase ? m_grid.oraDatabase->LastServerErrText() : QString();
+    return server.isEmpty() ? OraError::TextOf(e) : server;
+}
+
+void CellValueActions::PlaceCellButton()
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    KeyedToolbar* bar = m_grid.tbmore;
+    const int type = TypeOf(m_grid, g->Col());
+    CellToolbar::SetCellToolbar(bar, type, m_grid.gEditFlag, false);
+    if (!CellTypes::HasCellButton(type) || g->Row() < 1 || g->Col() < 1) {
+        bar->hide();
+        return;
+    }
+    const QString key = CellTypes::IsLob(type) ? QStringLiteral("lob") : QStringLiteral("object");
+    const int w = bar->Button(key) ? bar->Button(key)->sizeHint().width() : bar->sizeHint().width();
+    const int cellTop = Twips::ToPixelsY(g->CellTop());
+    const int cellLeft = Twips::ToPixelsX(g->CellLeft());
+    const int cellW = Twips::ToPixelsX(g->CellWidth());
+    const int cellH = Twips::ToPixelsY(g->CellHeight());
+    bar->setGeometry(g->x() + cellLeft + cellW - w, g->y() + cellTop, w, cellH);
+    bar->show();
+    bar->raise();
+}
+
+void CellValueActions::MenuPick(const QString& button, const QString& item)
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    if (g->Rows() <= 1)
+        return;
+    if (button == QLatin1String("lob")) {
+        if (item == QLatin1String("open"))
+            ViewCellValue(0);
+        else if (item == QLatin1String("openwith"))
+            ViewCellValue(1);
+        else if (item == QLatin1String("update"))
+            ModifyLobCell(LobCellWriter::FromFile);
+        else if (item == QLatin1String("setNull"))
+            ModifyLobCell(LobCellWriter::SetNull);
+        else if (item == QLatin1String("setEmpty"))
+            ModifyLobCell(LobCellWriter::SetEmpty);
+        else if (item == QLatin1String("saveAs"))
+            SaveLobCellAs();
+    } else if (button == QLatin1String("object")) {
+        if (item == QLatin1String("setNull")) {
+            if (Dialogs::Get().MsgBox(QStringLiteral("Set the current value as null ?"), Mb::YesNo, QString(), &m_grid) !=
+                Mb::Yes)
+                return;
+            m_grid.WriteCellValue(true);
+            ShowCellText(GetFieldText(m_grid.sqldynaset, int(g->ColData(g->Col()))), true);
+        } else if (item == QLatin1String("edit")) {
+            ViewCellValue(0);
+        }
+    }
+}
+
+void CellValueActions::ShowCellText(const QString& text, bool recordView)
+{
+    m_grid.MSFlexGrid1->setText(text);
+    ucEditGrid* rv = m_grid.ucEditGrid1;
+    if (recordView && rv->Row() >= 1 && rv->col() >= 1 && rv->Row() < rv->rows())
+        rv->SetTextMatrix(rv->Row(), rv->col(), text);
+}
+
+void CellValueActions::ViewCellValue(int openWith)
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    try {
+        if (!m_grid.sqldynaset || g->Rows() <= 1 || g->Row() < 1 || g->Col() < 1)
+            return;
+        const int field = int(g->ColData(g->Col()));
+        const qint64 position = g->TextMatrix(g->Row(), 0).toLongLong();
+        const int type = m_grid.sqldynaset->Fields()[field].OraIDataType();
+        if (CellTypes::IsObject(type)) {
+            Dialogs::Get().MsgBox(QStringLiteral("Object values are not supported by this database connection."),
+                                  Mb::OKOnly, QString(), &m_grid);
+            return;
+        }
+        if (CellTypes::IsLob(type)) {
+            OpenLobCell(position, field, openWith);
+            return;
+        }
+        if (type == OraType::BFile || type == OraType::CFile) {
+            Dialogs::Get().MsgBox(QStringLiteral("Readng of BFILE/CFILE column is not supported"), Mb::OKOnly, QString(),
+                                  &m_grid);
+            return;
+        }
+        frmValue* viewer = frmValue::Get();
+        viewer->Text1->SetText(g->Text());
+        ColorThemes::SetFormColor(viewer, m_grid.ColorIndex, false);
+        viewer->ShowButtons(m_grid.gEditFlag);
+        viewer->isUpdate = false;
+        viewer->exec();
+        if (m_grid.gEditFlag && viewer->isUpdate) {
+            m_grid.gOrgText = g->Text();
+            m_grid.T1->setText(viewer->Text1->Text());
+            if (m_grid.WriteCellValue(false))
+                ShowCellText(m_grid.T1->Text(), true);
+        }
+        viewer->ShowButtons(false);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), &m_grid);
+    }
+}
+
+void CellValueActions::OpenLobCell(qint64 position, int field, int openWith)
+{
+    try {
+        if (m_grid.oraDatabase)
+            m_grid.oraDatabase->LastServerErrReset();
+        OraDynaset& dyn = *m_grid.sqldynaset;
+        dyn.MoveTo(position);
+        OraField& f = dyn.Fields()[field];
+        const OraValue v = f.Value();
+        const std::shared_ptr<OraLob> lob = v.Lob();
+        LobValues::OpenLobValue(lob.get(), f.Name(), openWith);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(FailureText(e), Mb::Exclamation, QStringLiteral("Trelvic"), &m_grid);
+    }
+}
+
+void CellValueActions::SaveLobCellAs()
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    try {
+        if (m_grid.oraDatabase)
+            m_grid.oraDatabase->LastServerErrReset();
+        const qint64 position = g->TextMatrix(g->Row(), 0).toLongLong();
+        OraDynaset& dyn = *m_grid.sqldynaset;
+        dyn.MoveTo(position);
+        const OraValue v = dyn.Fields()[int(g->ColData(g->Col()))].Value();
+        const std::shared_ptr<OraLob> lob = v.Lob();
+        LobValues::SaveLobToFile(lob.get());
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(FailureText(e), Mb::Exclamation, QStringLiteral("Trelvic"), &m_grid);
+    }
+}
+
+void CellValueActions::ModifyLobCell(int mode)
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    try {
+        const int field = int(g->ColData(g->Col()));
+        const qint64 position = g->TextMatrix(g->Row(), 0).toLongLong();
+        const int type = m_grid.sqldynaset->Fields()[field].OraIDataType();
+        if (type < OraType::Clob || type > OraType::CFile)
+            return;
+        if (type == OraType::BFile || type == OraType::CFile) {
+            Dialogs::Get().MsgBox(QStringLiteral("Modifying BFILE/CFILE column is not supported"), Mb::OKOnly,
+                                  QString(), &m_grid);
+            return;
+        }
+        WriteLobCell(position, field, mode);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), &m_grid);
+    }
+}
+
+void CellValueActions::WriteLobCell(qint64 position, int field, int mode)
+{
+    QString file;
+    if (mode == LobCellWriter::FromFile) {
+        file = LobValues::AskOpenFileName();
+        if (file.isEmpty())
+            return;
+    } else {
+        const QString question = mode == LobCellWriter::SetNull ? QStringLiteral("Do you want to set the field to Null?")
+                                                                 : QStringLiteral("Do you want to set the field to Empty?");
+        if (Dialogs::Get().MsgBox(question, Mb::YesNo, QString(), &m_grid) != Mb::Yes)
+            return;
+    }
+    try {
+        if (m_grid.oraDatabase)
+            m_grid.oraDatabase->LastServerErrReset();
+        {
+            WaitCursor wait;
+            LobCellWriter::Write(m_grid.sqldynaset, position, field, LobCellWriter::Mode(mode), file);
+        }
+        ShowCellText(GetFieldText(m_grid.sqldynaset, field), m_grid.GetViewMode());
+        emit m_grid.Change();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(FailureText(e), Mb::Exclamation, QStringLiteral("Trelvic"), &m_grid);
+    }
+}
+
+void CellValueActions::RecordEnterCell()
+{
+    try {
+        ucEditGrid* rv = m_grid.ucEditGrid1;
+        m_grid.MSFlexGrid1->setCol(rv->Row());
+        CellToolbar::SetCellToolbar(rv->MoreButton(), TypeOf(m_grid, rv->Row()), m_grid.gEditFlag,
+                                    m_grid.tbAdd->isVisibleTo(&m_grid));
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), &m_grid);
+    }
+}
+
+void CellValueActions::RecordStartEdit(bool& allow)
+{
+    const int type = TypeOf(m_grid, m_grid.MSFlexGrid1->Col());
+    allow = !CellTypes::RecordViewRefusesTyping(type);
+}
+
+void CellValueActions::RecordClickMore()
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    if (g->Rows() < 2)
+        return;
+    const int type = TypeOf(m_grid, g->Col());
+    if (CellTypes::RecordViewIgnoresMore(type))
+        return;
+    if (CellTypes::HasCellButton(type))
+        ViewCellValue(0);
+    else
+        ViewRecordFieldValue();
+}
+
+void CellValueActions::ViewRecordFieldValue()
+{
+    FlexGrid* g = m_grid.MSFlexGrid1;
+    ucEditGrid* rv = m_grid.ucEditGrid1;
+    frmValue* viewer = frmValue::Get();
+    try {
+        m_grid.gOrgText = g->Text();
+        viewer->Text1->SetText(m_grid.gOrgText);
+        viewer->ShowButtons(rv->ColData(rv->col()) == 0);
+        viewer->isUpdate = false;
+        DisplayRoutines::ApplyActiveFormColor(viewer);
+        viewer->exec();
+        if (viewer->isUpdate) {
+            m_grid.T1->setText(viewer->Text1->Text());
+            if (m_grid.WriteCellValue(false)) {
+                g->setText(m_grid.T1->Text());
+                rv->SetTextMatrix(rv->Row(), rv->col(), g->Text());
+            } else {
+                rv->SetTextMatrix(rv->Row(), rv->col(), m_grid.gOrgText);
+            }
+        }
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), &m_grid);
+    }
+    viewer->ShowButtons(false);
+}

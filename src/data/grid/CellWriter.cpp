@@ -1,0 +1,127 @@
+#include "data/grid/CellWriter.h"
+
+#include "common/FieldText.h"
+#include "common/ValueTypes.h"
+#include "data/grid/CellTypes.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraDateTimeValue.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+QString NumberDigits(const QString& text)
+{
+    const QLocale loc;
+    QString t = text.trimmed();
+    t.remove(loc.groupSeparator());
+    t.replace(loc.decimalPoint(), QStringLiteral("."));
+    static const QRegularExpression kNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
+    return kNumber.match(t).hasMatch() ? t : QString();
+}
+
+QDateTime DateOf(const QString& text)
+{
+    const QLocale loc;
+    const QString t = text.trimmed();
+    const QStringList withTime = {loc.dateTimeFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+                                  QStringLiteral("yyyy-MM-dd HH:mm")};
+    // Two-digit years as the server's RR rule reads them: 00-49 this century.
+    for (const QString& f : withTime) {
+        QDateTime dt = loc.toDateTime(t, f);
+        if (!dt.isValid() && f.startsWith(QLatin1String("yyyy")))
+            dt = QDateTime::fromString(t, f);
+        if (dt.isValid()) {
+            if (!f.contains(QLatin1String("yyyy")) && dt.date().year() < 1950)
+                dt = dt.addYears(100);
+            return dt;
+        }
+    }
+    const QStringList dateOnly = {loc.dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")};
+    for (const QString& f : dateOnly) {
+        QDate d = loc.toDate(t, f);
+        if (!d.isValid())
+            d = QDate::fromString(t, f);
+        if (d.isValid()) {
+            if (!f.contains(QLatin1String("yyyy")) && d.year() < 1950)
+                d = d.addYears(100);
+            return QDateTime(d, QTime(0, 0));
+        }
+    }
+    return QDateTime();
+}
+} // namespace
+
+OraValue CellWriter::TypedValue(int type, const QString& text)
+{
+    // The server reads an empty text as NULL; every connection gets it so.
+    if (text.isEmpty())
+        return OraValue::Null();
+    if (type == OraType::Number || type == OraType::Float) {
+        const QString digits = NumberDigits(text);
+        if (digits.isEmpty())
+            throw OraError(1722, QStringLiteral("ORA-01722: invalid number"));
+        return OraValue::FromDecimal(digits);
+    }
+    if (type == OraType::Date) {
+        const QDateTime dt = DateOf(text);
+        if (!dt.isValid())
+            throw OraError(1861, QStringLiteral("ORA-01861: literal does not match format string"));
+        return OraValue(dt);
+    }
+    return OraValue(text);
+}
+
+CellWriter::Outcome CellWriter::Write(const OraDynasetPtr& dynaset, const OraDatabasePtr& database,
+                                      const OraSessionPtr& session, qint64 position, int field, const QString& text,
+                                      bool setNull)
+{
+    Outcome out;
+    if (database)
+        database->LastServerErrReset();
+    try {
+        OraDynaset& dyn = *dynaset;
+        dyn.MoveTo(position);
+        dyn.Edit();
+        OraField& f = dyn.Fields()[field];
+        const int type = f.OraIDataType();
+        const bool typed = CellTypes::IsDateTime(type) && gOO4OMajorVersion >= 10;
+        if (setNull) {
+            f.SetValue(OraValue::Null());
+        } else if (!typed) {
+            f.SetValue(TypedValue(type, text));
+        } else {
+            // The value object takes the text; a text that does not fit fails here already.
+            std::shared_ptr<OraDateTimeValue> value =
+                session ? ValueTypes::CreateOraDateTimeValue(*session, type, text)
+                        : std::make_shared<OraDateTimeValue>(OraDateTimeValue::Parse(type, text));
+            f.SetValue(OraValue::FromDateTime(value));
+        }
+        dyn.Update();
+        out.ok = true;
+        if (typed && !setNull) {
+            const OraValue stored = f.Value();
+            out.stored = stored.ToInvariantString();
+            if (out.stored != text) {
+                out.ok = false;
+                out.differs = true;
+            }
+        }
+        dyn.MoveTo(position);
+    } catch (const std::exception& e) {
+        // A refused change is not left pending for the next write.
+        try {
+            dynaset->CancelUpdate();
+        } catch (...) {
+        }
+        const QString server = database ? database->LastServerErrText() : QString();
+        out.ok = false;
+        out.error = server.isEmpty() ? OraError::TextOf(e) : server;
+    }
+    return out;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+#include "ora/core/OraValue.h"
+
+#include <QString>
+
+// Writes one typed value, or NULL, into a field of a dynaset's record: Edit, the value,
+// Update. Nothing is committed; the host owns the transaction.
+class CellWriter {
+public:
+    struct Outcome {
+        bool ok = false;
+        // A date-time or interval stored in another form than typed: the stored text.
+        bool differs = false;
+        QString stored;
+        // The failure as the user is told it: the server's text, else the description.
+        QString error;
+    };
+
+    // The value of a typed text for a field of that type: NULL for an empty text, a NUMBER
+    // from the locale's digits (decimal separator, group separators), a DATE from the
+    // locale's short date (and time) form as the grid shows it or from
+    // "YYYY-MM-DD[ HH:MI:SS]", any other type the text itself. A text that is no such
+    // number or date throws the server's error for it.
+    static OraValue TypedValue(int type, const QString& text);
+
+    // position is the record's row number (from 1), field its 0-based index.
+    static Outcome Write(const OraDynasetPtr& dynaset, const OraDatabasePtr& database, const OraSessionPtr& session,
+                         qint64 position, int field, const QString& text, bool setNull);
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class DetailPanel;
+class QWidget;
+
+// The detail panel class of each object kind, registered as the class is built. A kind
+// without one gets no panel.
+class DetailPanelFactory {
+public:
+    using Maker = std::function<DetailPanel*(QWidget* parent)>;
+    // An empty maker removes the kind's class.
+    static void Register(int kindIndex, Maker maker);
+    static bool Has(int kindIndex);
+    // A new panel of the kind's class, or nullptr.
+    static DetailPanel* Create(int kindIndex, QWidget* parent);
+};

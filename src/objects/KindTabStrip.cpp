@@ -1,0 +1,214 @@
+#include "objects/KindTabStrip.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QToolTip>
+
+namespace {
+constexpr int kIcon = 13;
+} // namespace
+
+KindTabStrip::KindTabStrip(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void KindTabStrip::SetMultiRow(bool on)
+{
+    m_multiRow = on;
+    Relayout();
+}
+
+int KindTabStrip::addTab(const QIcon& icon, const QString& text)
+{
+    m_tabs.push_back({icon, text, QVariant(), QString()});
+    if (m_current < 0) {
+        m_current = 0;
+        Relayout();
+        emit currentChanged(0);
+        return 0;
+    }
+    Relayout();
+    return int(m_tabs.size()) - 1;
+}
+
+void KindTabStrip::removeTab(int index)
+{
+    if (index < 0 || index >= m_tabs.size())
+        return;
+    m_tabs.removeAt(index);
+    const int before = m_current;
+    if (m_tabs.isEmpty())
+        m_current = -1;
+    else if (index < m_current || m_current >= m_tabs.size())
+        m_current = qMax(0, m_current - 1);
+    Relayout();
+    if (index == before || m_current != before)
+        emit currentChanged(m_current);
+}
+
+QString KindTabStrip::tabText(int index) const
+{
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index].text : QString();
+}
+
+void KindTabStrip::setTabData(int index, const QVariant& data)
+{
+    if (index >= 0 && index < m_tabs.size())
+        m_tabs[index].data = data;
+}
+
+QVariant KindTabStrip::tabData(int index) const
+{
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index].data : QVariant();
+}
+
+void KindTabStrip::setTabToolTip(int index, const QString& tip)
+{
+    if (index >= 0 && index < m_tabs.size())
+        m_tabs[index].tip = tip;
+}
+
+QString KindTabStrip::tabToolTip(int index) const
+{
+    return index >= 0 && index < m_tabs.size() ? m_tabs[index].tip : QString();
+}
+
+void KindTabStrip::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= m_tabs.size() || index == m_current)
+        return;
+    m_current = index;
+    update();
+    emit currentChanged(index);
+}
+
+QSize KindTabStrip::TabSize(const Tab& t) const
+{
+    const QFontMetrics fm = fontMetrics();
+    return QSize(fm.horizontalAdvance(t.text) + kIcon + 22, qMax(fm.height(), kIcon) + 10);
+}
+
+QVector<QRect> KindTabStrip::Layout(int width, int* rows) const
+{
+    QVector<QRect> out;
+    int x = 0, y = 0, row = 1;
+    const int h = m_tabs.isEmpty() ? fontMetrics().height() + 10 : TabSize(m_tabs[0]).height();
+    // One row: the tabs shrink alike until they fit.
+    double scale = 1.0;
+    if (!m_multiRow) {
+        int total = 0;
+        for (const Tab& t : m_tabs)
+            total += TabSize(t).width();
+        if (total > width && total > 0)
+            scale = double(width) / total;
+    }
+    for (const Tab& t : m_tabs) {
+        const int w = m_multiRow ? TabSize(t).width() : int(TabSize(t).width() * scale);
+        if (m_multiRow && x > 0 && x + w > width) {
+            x = 0;
+            y += h;
+            ++row;
+        }
+        out << QRect(x, y, w, h);
+        x += w;
+    }
+    if (rows)
+        *rows = row;
+    return out;
+}
+
+void KindTabStrip::Relayout()
+{
+    m_rects = Layout(width(), nullptr);
+    updateGeometry();
+    update();
+}
+
+int KindTabStrip::RowCount() const
+{
+    int rows = 1;
+    Layout(width(), &rows);
+    return rows;
+}
+
+int KindTabStrip::heightForWidth(int width) const
+{
+    int rows = 1;
+    const QVector<QRect> r = Layout(width, &rows);
+    return (r.isEmpty() ? fontMetrics().height() + 10 : r.last().bottom() + 1) + 2;
+}
+
+QSize KindTabStrip::sizeHint() const
+{
+    return QSize(200, heightForWidth(width() > 0 ? width() : 200));
+}
+
+QRect KindTabStrip::tabRect(int index) const
+{
+    return index >= 0 && index < m_rects.size() ? m_rects[index] : QRect();
+}
+
+int KindTabStrip::tabAt(const QPoint& at) const
+{
+    for (int i = 0; i < m_rects.size(); ++i)
+        if (m_rects[i].contains(at))
+            return i;
+    return -1;
+}
+
+void KindTabStrip::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Relayout();
+}
+
+void KindTabStrip::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    for (int i = 0; i < m_tabs.size() && i < m_rects.size(); ++i) {
+        QStyleOptionTab opt;
+        opt.initFrom(this);
+        opt.rect = m_rects[i];
+        opt.shape = QTabBar::RoundedNorth;
+        opt.text = fontMetrics().elidedText(m_tabs[i].text, Qt::ElideRight, m_rects[i].width() - kIcon - 16);
+        opt.icon = m_tabs[i].icon;
+        opt.iconSize = QSize(kIcon, kIcon);
+        opt.position = m_tabs.size() == 1 ? QStyleOptionTab::OnlyOneTab
+                       : i == 0           ? QStyleOptionTab::Beginning
+                       : i == m_tabs.size() - 1 ? QStyleOptionTab::End
+                                                : QStyleOptionTab::Middle;
+        if (i == m_current)
+            opt.state |= QStyle::State_Selected;
+        if (!isEnabled())
+            opt.state &= ~QStyle::State_Enabled;
+        p.drawControl(QStyle::CE_TabBarTab, opt);
+    }
+}
+
+void KindTabStrip::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        const int i = tabAt(e->position().toPoint());
+        if (i >= 0)
+            setCurrentIndex(i);
+    }
+    QWidget::mousePressEvent(e);
+}
+
+bool KindTabStrip::event(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto* he = static_cast<QHelpEvent*>(e);
+        const int i = tabAt(he->pos());
+        if (i >= 0 && !m_tabs[i].tip.isEmpty())
+            QToolTip::showText(he->globalPos(), m_tabs[i].tip, this, m_rects[i]);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(e);
+}

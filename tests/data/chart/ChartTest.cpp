@@ -1,0 +1,152 @@
+// Charting a result over the demo instance: which values become series and points, the
+// chart kinds the gallery picks, the value axis fit and the grid's chart launch.
+#include "data/chart/ucChartFx.h"
+#include "data/chart/ucRptCtl.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "data/grid/ucEditFlex.h"
+
+#include "controls/shared/KeyedToolbar.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Chart : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ucRptCtl::SetSlideMilliseconds(0);
+        session = OraSession::Create();
+        db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral("create table sales (region varchar2(5), q1 number, note varchar2(5), q2 number)"));
+        db->ExecuteSQL(QStringLiteral("insert into sales values ('N', 1, 'a', 2)"));
+        db->ExecuteSQL(QStringLiteral("insert into sales values ('S', 3, 'b', 4)"));
+        db->ExecuteSQL(QStringLiteral("insert into sales values ('E', 5, 'c', 60)"));
+        dyn = db->CreateDynaset(QStringLiteral("select region, q1, note, q2 from sales order by q1"), OraDyn::ReadOnly);
+    }
+
+    RecordingDialogs dialogs;
+    OraSessionPtr session;
+    OraDatabasePtr db;
+    OraDynasetPtr dyn;
+};
+
+} // namespace
+
+TEST_F(Chart, RowsArePointsOrSeriesAsTheFirstColumnOptionSays)
+{
+    ucRptCtl rpt;
+    rpt.resize(800, 500);
+    rpt.ShowReportOption(dyn);
+    ASSERT_EQ(rpt.LayoutState(), 0);
+
+    ASSERT_TRUE(rpt.Option(QStringLiteral("First Column as Series"))->isChecked());
+    rpt.GoButton()->click();
+    ucChartFx* c = rpt.ChartFx();
+    EXPECT_EQ(rpt.LayoutState(), 1);
+    // The text column between the numbers is left out.
+    ASSERT_EQ(c->SeriesCount(), 2);
+    ASSERT_EQ(c->PointCount(), 3);
+    EXPECT_EQ(c->SeriesName(0), QStringLiteral("Q1"));
+    EXPECT_EQ(c->SeriesName(1), QStringLiteral("Q2"));
+    EXPECT_EQ(c->PointLabel(2), QStringLiteral("E"));
+    EXPECT_EQ(c->ValueAt(1, 2), 60);
+
+    rpt.OpenPanel();
+    rpt.Option(QStringLiteral("Column Name as Series"))->click();
+    EXPECT_FALSE(rpt.Option(QStringLiteral("First Column as Series"))->isChecked());
+    rpt.GoButton()->click();
+    ASSERT_EQ(c->SeriesCount(), 3);
+    ASSERT_EQ(c->PointCount(), 2);
+    EXPECT_EQ(c->SeriesName(2), QStringLiteral("E"));
+    EXPECT_EQ(c->PointLabel(1), QStringLiteral("Q2"));
+    EXPECT_EQ(c->ValueAt(2, 1), 60);
+}
+
+TEST_F(Chart, GalleryButtonsPickTheChartKind)
+{
+    struct Case {
+        const char* key;
+        int code;
+    } cases[] = {{"area", ucChartFx::Area}, {"line", ucChartFx::Lines},  {"vbar", ucChartFx::Bars},
+                 {"hbar", ucChartFx::HorizontalBars}, {"step", ucChartFx::Step}, {"nut", ucChartFx::Doughnut},
+                 {"pie", ucChartFx::Pie}, {"pyr", ucChartFx::Pyramid}, {"radar", ucChartFx::Radar}};
+    ucRptCtl rpt;
+    rpt.resize(800, 500);
+    for (const Case& c : cases) {
+        rpt.ShowReportOption(dyn);
+        rpt.GalleryBar()->Button(QString::fromLatin1(c.key))->click();
+        rpt.GoButton()->click();
+        EXPECT_EQ(rpt.GalleryCode(), c.code) << c.key;
+        EXPECT_EQ(rpt.ChartFx()->Gallery(), c.code) << c.key;
+        EXPECT_NE(rpt.ChartFx()->Chart(), nullptr) << c.key;
+    }
+}
+
+TEST_F(Chart, AutoMinMaxFitsTheValueAxisToTheValues)
+{
+    ucChartFx c;
+    const QStringList names = {QString(), QStringLiteral("A")};
+    const QStringList labels = {QString(), QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")};
+    const ucChartFx::Values values = {{}, {0, 100, 104, 102}};
+    c.setGallery(ucChartFx::Lines);
+    c.setAxisMaxMin(true);
+    c.Draw_Chart(names, labels, values, 1, 3);
+    EXPECT_TRUE(c.AxisFitted());
+    EXPECT_LE(c.AxisMin(), 100);
+    EXPECT_GT(c.AxisMin(), 50);
+    EXPECT_GE(c.AxisMax(), 104);
+    c.setAxisMaxMin(false);
+    c.Draw_Chart(names, labels, values, 1, 3);
+    EXPECT_FALSE(c.AxisFitted());
+}
+
+TEST_F(Chart, ThePointClickedIsReportedByItsLabelAndSeries)
+{
+    ucChartFx c;
+    c.Draw_Chart({QString(), QStringLiteral("A"), QStringLiteral("B")}, {QString(), QStringLiteral("x"), QStringLiteral("y")},
+                 {{}, {0, 1, 2}, {0, 3, 4}}, 2, 2);
+    QString legend, series;
+    int li = -1, si = -1;
+    QObject::connect(&c, &ucChartFx::MouseClick, [&](const QString& l, const QString& s, int lidx, int sidx) {
+        legend = l;
+        series = s;
+        li = lidx;
+        si = sidx;
+    });
+    c.ClickPoint(1, 0);
+    EXPECT_EQ(legend, QStringLiteral("x"));
+    EXPECT_EQ(series, QStringLiteral("B"));
+    EXPECT_EQ(li, 0);
+    EXPECT_EQ(si, 1);
+}
+
+TEST_F(Chart, TheGridShowsTheChartOverItselfAndHidesItOnAPlainRefresh)
+{
+    ucEditFlex grid;
+    grid.resize(700, 400);
+    grid.show();
+    grid.SetDynaset(dyn, db, session);
+    grid.Refresh(true);
+    ucRptCtl* rpt = grid.ChartControl();
+    ASSERT_NE(rpt, nullptr);
+    EXPECT_TRUE(rpt->isVisible());
+    EXPECT_EQ(rpt->geometry(), grid.GetFlex()->geometry());
+    EXPECT_TRUE(grid.GetControls().contains(rpt));
+    grid.Refresh(false);
+    EXPECT_FALSE(rpt->isVisible());
+    EXPECT_EQ(grid.GetFlex()->Rows(), 4);
+    grid.Refresh(true);
+    EXPECT_EQ(grid.ChartControl(), rpt);
+    EXPECT_TRUE(rpt->isVisible());
+}

@@ -1,0 +1,248 @@
+// The export formats over the demo instance: separated text, INSERT statements, fixed-length
+// text and workbooks, written to files and to the clipboard, split into parts.
+#include "data/export/ExportRun.h"
+#include "data/export/ExportText.h"
+
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Export : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = OraSession::Create();
+        db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral("create table x (id number(4), name varchar2(30), amount number(8,2), r raw(8))"));
+        // A RAW of 30 bytes: longer than any shortened display of it.
+        db->Parameters().Add(QStringLiteral("r"), OraValue::FromRaw(QByteArray(30, '\x0a')), OraParamDir::Input, OraType::Raw);
+        db->Parameters().Add(QStringLiteral("two"), OraValue(QStringLiteral("two\nlines")), OraParamDir::Input);
+        db->ExecuteSQL(QStringLiteral("insert into x values (1, 'plain', 1.5, :r)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (2, 'a,b', null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (3, 'say \"hi\"', -2, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (4, 'O''Brien', 1000, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (5, :two, 7, null)"));
+        db->Parameters().Remove(QStringLiteral("r"));
+        db->Parameters().Remove(QStringLiteral("two"));
+    }
+
+    OraDynasetPtr Open(const QString& sql = QStringLiteral("select id, name, amount from x order by id"))
+    {
+        return db->CreateDynaset(sql, OraDyn::ReadOnly);
+    }
+
+    QString Read(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<missing>");
+    }
+
+    // The run's clipboard text.
+    QString ToClipboard(const OraDynasetPtr& dyn, const ExportRun::Options& o, ExportRun::Result* result = nullptr)
+    {
+        ExportRun run(dyn, o);
+        QString text;
+        run.toClipboard = [&](const QString& t) { text = t; };
+        const ExportRun::Result r = run.Run();
+        if (result)
+            *result = r;
+        return text;
+    }
+
+    OraSessionPtr session;
+    OraDatabasePtr db;
+    QTemporaryDir dir;
+};
+
+ExportRun::Options Csv(const QString& sep = QStringLiteral(","))
+{
+    ExportRun::Options o;
+    o.tab = QStringLiteral("csv");
+    o.separator = sep;
+    o.columns = {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("AMOUNT")};
+    return o;
+}
+
+} // namespace
+
+TEST_F(Export, SeparatedTextQuotesWhatWouldBreakAField)
+{
+    ExportRun::Result r;
+    const QString text = ToClipboard(Open(), Csv(), &r);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.rows, 5);
+    EXPECT_EQ(text, QStringLiteral("ID,NAME,AMOUNT\r\n"
+                                   "1,plain,1.5\r\n"
+                                   "2,\"a,b\",\r\n"
+                                   "3,\"say \"\"hi\"\"\",-2\r\n"
+                                   "4,O'Brien,1000\r\n"
+                                   "5,\"two\nlines\",7\r\n"));
+
+    // With TAB the comma needs no quotes; without the header only rows.
+    ExportRun::Options tab = Csv(ExportText::Separator(QStringLiteral("TAB")));
+    tab.header = false;
+    const QString t = ToClipboard(Open(), tab);
+    EXPECT_TRUE(t.startsWith(QStringLiteral("1\tplain\t1.5\r\n2\ta,b\t\r\n"))) << t.toStdString();
+}
+
+TEST_F(Export, ChosenColumnsInTheirOrder)
+{
+    ExportRun::Options o = Csv();
+    o.columns = {QStringLiteral("NAME"), QStringLiteral("ID")};
+    const QString text = ToClipboard(Open(QStringLiteral("select id, name, amount from x where id = 1")), o);
+    EXPECT_EQ(text, QStringLiteral("NAME,ID\r\nplain,1\r\n"));
+}
+
+TEST_F(Export, InsertStatementsCarryEveryValueWhole)
+{
+    ExportRun::Options o;
+    o.tab = QStringLiteral("sql");
+    o.outTable = QStringLiteral("TARGET");
+    o.semicolon = true;
+    o.newline = true;
+    o.insertColumns = {{true, QStringLiteral("ID"), QStringLiteral("ID")},
+                       {true, QStringLiteral("NAME"), QStringLiteral("NAME")},
+                       {true, QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT")},
+                       {true, QStringLiteral("R"), QStringLiteral("R")}};
+    const QString text = ToClipboard(Open(QStringLiteral("select id, name, amount, r from x where id in (1, 4) order by id")), o);
+    EXPECT_TRUE(text.contains(QStringLiteral("( 1,'plain',1.5,'") + QString(QStringLiteral("0A")).repeated(30) + QStringLiteral("');"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("'O''Brien',1000,NULL"))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("INSERT INTO TARGET ( ID, NAME, AMOUNT, R) VALUES "))) << text.toStdString();
+
+    // The statements run back into a table of the same shape.
+    db->ExecuteSQL(QStringLiteral("create table target (id number(4), name varchar2(30), amount number(8,2), r varchar2(8))"));
+    for (QString stmt : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        stmt = stmt.trimmed();
+        if (!stmt.isEmpty())
+            db->ExecuteSQL(stmt);
+    }
+    auto back = db->CreateDynaset(QStringLiteral("select name || '/' || amount from target where id = 4"), OraDyn::ReadOnly);
+    EXPECT_EQ(back->Fields()[0].Value().ToString(), QStringLiteral("O'Brien/1000"));
+}
+
+TEST_F(Export, PlaceholderExpressionsAreFilledWhereTheyStand)
+{
+    struct Case {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {":NAME", "'O''Brien'"},
+        {"upper(:NAME) || ':ID'", "upper('O''Brien') || ':ID'"},
+        {":ID + :ID -- :NAME", "4 + 4 -- :NAME"},
+        {"nvl(:AMOUNT, 0)", "nvl(1000, 0)"},
+        {"/* :ID */ :ID", "/* :ID */ 4"},
+    };
+    for (const Case& c : cases) {
+        const QString out = ExportText::ReplacePlaceholders(QString::fromUtf8(c.expression), [](const QString& name) {
+            if (name == QLatin1String("NAME"))
+                return QStringLiteral("'O''Brien'");
+            if (name == QLatin1String("ID"))
+                return QStringLiteral("4");
+            return QStringLiteral("1000");
+        });
+        EXPECT_EQ(out, QString::fromUtf8(c.expected)) << c.expression;
+    }
+}
+
+TEST_F(Export, FixedLengthPadsAndAligns)
+{
+    ExportRun::Options o;
+    o.tab = QStringLiteral("fixed");
+    o.header = false;
+    o.fixedColumns = {{true, QStringLiteral("ID"), QStringLiteral("3"), QStringLiteral("Right")},
+                      {true, QStringLiteral("NAME"), QStringLiteral("6"), QStringLiteral("Left")}};
+    const QString text = ToClipboard(Open(QStringLiteral("select id, name from x where id in (1, 2) order by id")), o);
+    EXPECT_EQ(text, QStringLiteral("  1plain \r\n  2a,b   \r\n"));
+}
+
+TEST_F(Export, FilesAreSplitIntoNumberedParts)
+{
+    ExportRun::Options o = Csv();
+    o.toFile = true;
+    o.file = dir.filePath(QStringLiteral("out.csv"));
+    o.split = true;
+    o.splitSize = QStringLiteral("2");
+    ExportRun run(Open(), o);
+    const ExportRun::Result r = run.Run();
+    EXPECT_TRUE(r.completed);
+    const QString p1 = Read(ExportText::NumberedFileName(o.file, 1));
+    const QString p3 = Read(ExportText::NumberedFileName(o.file, 3));
+    EXPECT_EQ(QFileInfo(ExportText::NumberedFileName(o.file, 1)).fileName(), QStringLiteral("out00001.csv"));
+    EXPECT_EQ(p1, QStringLiteral("ID,NAME,AMOUNT\r\n1,plain,1.5\r\n2,\"a,b\",\r\n"));
+    EXPECT_TRUE(p3.startsWith(QStringLiteral("ID,NAME,AMOUNT\r\n5,"))) << p3.toStdString();
+    EXPECT_FALSE(QFile::exists(ExportText::NumberedFileName(o.file, 4)));
+}
+
+TEST_F(Export, AFileThatCannotBeWrittenEndsTheRunWithItsError)
+{
+    ExportRun::Options o = Csv();
+    o.toFile = true;
+    o.file = dir.filePath(QStringLiteral("missing/out.csv"));
+    ExportRun run(Open(), o);
+    const ExportRun::Result r = run.Run();
+    EXPECT_FALSE(r.completed);
+    EXPECT_FALSE(r.errorDescription.isEmpty());
+    EXPECT_FALSE(QFile::exists(o.file));
+}
+
+TEST_F(Export, AbortKeepsTheRowsWrittenUpToIt)
+{
+    ExportRun::Options o = Csv();
+    o.toFile = true;
+    o.file = dir.filePath(QStringLiteral("a.csv"));
+    ExportRun run(Open(), o);
+    int asked = 0;
+    run.aborted = [&] { return ++asked >= 2; };
+    const ExportRun::Result r = run.Run();
+    EXPECT_TRUE(r.aborted);
+    EXPECT_TRUE(r.completed);
+    EXPECT_EQ(r.rows, 2);
+    EXPECT_EQ(Read(o.file), QStringLiteral("ID,NAME,AMOUNT\r\n1,plain,1.5\r\n2,\"a,b\",\r\n"));
+}
+
+TEST_F(Export, LobColumnsAreRefusedForInsertStatementsByName)
+{
+    db->ExecuteSQL(QStringLiteral("create table l (id number, doc clob)"));
+    ExportRun::Options o;
+    o.tab = QStringLiteral("sql");
+    o.insertColumns = {{true, QStringLiteral("ID"), QStringLiteral("ID")}, {true, QStringLiteral("DOC"), QStringLiteral("DOC")}};
+    auto dyn = db->CreateDynaset(QStringLiteral("select id, doc from l"), OraDyn::ReadOnly);
+    EXPECT_EQ(ExportRun::UnwritableInsertColumns(dyn, o), QStringList{QStringLiteral("DOC")});
+    o.insertColumns[1].include = false;
+    EXPECT_TRUE(ExportRun::UnwritableInsertColumns(dyn, o).isEmpty());
+}
+
+TEST_F(Export, WorkbookHoldsNumbersAsNumbersAndTextAsText)
+{
+    if (QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-v")}) != 0)
+        GTEST_SKIP() << "unzip is not installed";
+    ExportRun::Options o = Csv();
+    o.tab = QStringLiteral("excel");
+    o.toFile = true;
+    o.file = dir.filePath(QStringLiteral("book.xlsx"));
+    ExportRun run(Open(), o);
+    ASSERT_TRUE(run.Run().completed);
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), o.file, QStringLiteral("xl/worksheets/sheet1.xml")});
+    ASSERT_TRUE(unzip.waitForFinished());
+    const QString sheet = QString::fromUtf8(unzip.readAllStandardOutput());
+    // Amount 1.5 as a number cell; names as strings (shared or inline).
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>1.5</v>"))) << sheet.left(400).toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>-2</v>")));
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), o.file, QStringLiteral("xl/sharedStrings.xml")});
+    unzip.waitForFinished();
+    const QString strings = QString::fromUtf8(unzip.readAllStandardOutput()) + sheet;
+    EXPECT_TRUE(strings.contains(QStringLiteral("O&apos;Brien")) || strings.contains(QStringLiteral("O'Brien")));
+    EXPECT_TRUE(strings.contains(QStringLiteral("AMOUNT")));
+}

@@ -1,0 +1,322 @@
+// Editing the result grid over the demo instance: typed values written back, refusals,
+// deleting, adding from the record view, hiding and moving columns.
+#include "data/grid/CellEditKeys.h"
+#include "data/grid/CellTypes.h"
+#include "data/grid/ColumnOrder.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "data/grid/ucEditFlex.h"
+
+#include "controls/shared/EditGridModel.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "controls/shared/ucEditGrid.h"
+#include "controls/shared/ucText.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        session = OraSession::Create();
+        db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral("create table e (id number(4) primary key, s varchar2(10) not null,"
+                                      " n number(6,2) check (n < 1000), w varchar2(10), d date)"));
+        for (int i = 1; i <= 6; ++i)
+            db->ExecuteSQL(QStringLiteral("insert into e (id, s, n, w) values (%1, 'r%1', %1, 'w%1')").arg(i));
+        dyn = db->CreateDynaset(QStringLiteral("select id, s, n, w, d from e order by id"), 0);
+        grid.resize(700, 400);
+        grid.show();
+        grid.SetDynaset(dyn, db, session);
+        grid.Refresh();
+        grid.SetEditable(true);
+        QApplication::processEvents();
+    }
+
+    QString Query(const QString& sql)
+    {
+        auto d = db->CreateDynaset(sql, OraDyn::ReadOnly);
+        return d->IsEOF() ? QStringLiteral("<none>") : d->Fields()[0].Value().ToString();
+    }
+
+    FlexGrid* g() { return grid.GetFlex(); }
+
+    // Types text into the cell as a user does: the first key opens the editor, Enter writes.
+    void Type(int row, int col, const QString& text)
+    {
+        g()->setRow(row);
+        g()->setCol(col);
+        g()->setFocus();
+        if (text.isEmpty()) {
+            QTest::keyClick(g(), 'x');
+            grid.CellEditor()->setText(QString());
+        } else {
+            QTest::keyClicks(g(), text.left(1));
+            ASSERT_TRUE(grid.CellEditorOpen());
+            QTest::keyClicks(grid.CellEditor()->hwnd(), text.mid(1));
+        }
+        QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    RecordingDialogs dialogs;
+    OraSessionPtr session;
+    OraDatabasePtr db;
+    OraDynasetPtr dyn;
+    ucEditFlex grid;
+};
+
+} // namespace
+
+TEST_F(GridEdit, TypedValuesAreWrittenAndRefusedOnesLeaveRowAndCellAsTheyWere)
+{
+    struct Case {
+        int row;
+        int col;
+        const char* typed;
+        const char* check;
+        const char* stored;
+        bool refused;
+    } cases[] = {
+        {1, 2, "abc", "select s from e where id = 1", "abc", false},
+        {2, 3, "12.5", "select n from e where id = 2", "12.5", false},
+        {3, 4, "", "select nvl(w, '<null>') from e where id = 3", "<null>", false},
+        {4, 2, "", "select s from e where id = 4", "r4", true},    // not null
+        {5, 3, "5000", "select n from e where id = 5", "5", true}, // check constraint
+        {6, 3, "x", "select n from e where id = 6", "6", true},    // no number
+        {1, 5, "2024-03-05 10:20:30", "select to_char(d, 'YYYY-MM-DD HH24:MI:SS') from e where id = 1",
+         "2024-03-05 10:20:30", false},
+        {2, 5, "2024-13-45", "select nvl(to_char(d, 'YYYY'), '<null>') from e where id = 2", "<null>", true},
+    };
+    for (const Case& c : cases) {
+        const QString before = g()->TextMatrix(c.row, c.col);
+        const int shown = dialogs.shown.size();
+        Type(c.row, c.col, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Query(QString::fromUtf8(c.check)), QString::fromUtf8(c.stored)) << c.typed;
+        EXPECT_EQ(dialogs.shown.size() > shown, c.refused)
+            << c.typed << ": " << (dialogs.shown.size() > shown ? dialogs.Last().text.toStdString() : std::string());
+        if (c.refused) {
+            EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-"))) << dialogs.Last().text.toStdString();
+            // The refused text stays in the open editor for another try; Esc gives the old one back.
+            ASSERT_TRUE(grid.CellEditorOpen()) << c.typed;
+            EXPECT_EQ(grid.CellEditor()->Text(), QString::fromUtf8(c.typed));
+            QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
+            EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
+        } else if (c.col != 5) {
+            EXPECT_EQ(g()->TextMatrix(c.row, c.col), QString::fromUtf8(c.typed)) << c.typed;
+        }
+    }
+    // A refused row can be written again afterwards.
+    Type(4, 2, QStringLiteral("ok"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 4")), QStringLiteral("ok"));
+}
+
+TEST_F(GridEdit, EscapeGivesTheOldTextBackAndWritesNothing)
+{
+    g()->setRow(2);
+    g()->setCol(2);
+    g()->setFocus();
+    QTest::keyClicks(g(), QStringLiteral("z"));
+    ASSERT_TRUE(grid.CellEditorOpen());
+    QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.CellEditorOpen());
+    EXPECT_EQ(g()->TextMatrix(2, 2), QStringLiteral("r2"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 2")), QStringLiteral("r2"));
+}
+
+TEST_F(GridEdit, AfterADeleteTheOtherRowsStillWriteTheirOwnRecords)
+{
+    g()->setRow(3);
+    g()->setCol(1);
+    dialogs.Answer(Mb::Yes);
+    emit grid.Toolbar(QStringLiteral("tbDel"))->ButtonClick(QStringLiteral("del"));
+    QApplication::processEvents();
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Delete the current record (3) ?"));
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from e where id = 3")), QStringLiteral("0"));
+    EXPECT_EQ(g()->Rows(), 6);
+    // Row 4 of the grid now shows record 5; writing it changes record 5, not 6.
+    EXPECT_EQ(g()->TextMatrix(4, 0), QStringLiteral("5"));
+    Type(4, 2, QStringLiteral("five"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 5")), QStringLiteral("five"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 6")), QStringLiteral("r6"));
+}
+
+TEST_F(GridEdit, ADeleteTheDatabaseRefusesKeepsTheRow)
+{
+    db->ExecuteSQL(QStringLiteral("create table child (eid number(4) references e (id))"));
+    db->ExecuteSQL(QStringLiteral("insert into child (eid) values (2)"));
+    g()->setRow(2);
+    g()->setCol(1);
+    dialogs.Answer(Mb::Yes);
+    emit grid.Toolbar(QStringLiteral("tbDel"))->ButtonClick(QStringLiteral("del"));
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-"))) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(g()->Rows(), 7);
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from e")), QStringLiteral("6"));
+}
+
+TEST_F(GridEdit, AddFromTheRecordViewInsertsTheTypedValues)
+{
+    grid.SetViewMode(true, true);
+    ucEditGrid* rv = grid.RecordView();
+    ASSERT_EQ(rv->rows(), 6); // header + five fields
+    rv->SetTextMatrix(1, 2, QStringLiteral("7"));
+    rv->SetTextMatrix(2, 2, QStringLiteral("seven"));
+    rv->SetTextMatrix(3, 2, QStringLiteral("7.25"));
+    EXPECT_EQ(grid.AddRec(), QString());
+    EXPECT_EQ(Query(QStringLiteral("select s || '/' || n || '/' || nvl(w, '-') from e where id = 7")),
+              QStringLiteral("seven/7.25/-"));
+
+    // A refused insert reports the server's text and adds nothing.
+    rv->SetTextMatrix(1, 2, QStringLiteral("1"));
+    rv->SetTextMatrix(2, 2, QStringLiteral("dup"));
+    const QString error = grid.AddRec();
+    EXPECT_TRUE(error.contains(QStringLiteral("ORA-"))) << error.toStdString();
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from e")), QStringLiteral("7"));
+}
+
+TEST(CellEditKeysTable, WhereEachKeyLeavesTheCell)
+{
+    using A = CellEditKeys::Action;
+    struct Case {
+        int key, caret, length, row, col;
+        A action;
+        int toRow, toCol;
+    } cases[] = {
+        {13, 1, 3, 2, 2, A::Settle, 2, 2},          // Enter stays
+        {27, 1, 3, 2, 2, A::Cancel, 2, 2},          // Esc
+        {38, 1, 3, 2, 2, A::Move, 1, 2},            // Up
+        {38, 1, 3, 1, 2, A::None, 1, 2},            // Up on the first row: nowhere to go
+        {40, 1, 3, 5, 2, A::Move, 6, 2},            // Down
+        {40, 1, 3, 6, 2, A::None, 6, 2},            // Down on the last row (rows = 7)
+        {37, 0, 3, 2, 2, A::Move, 2, 1},            // Left at the start of the text
+        {37, 2, 3, 2, 2, A::None, 2, 2},            // Left inside the text moves the caret
+        {37, 0, 3, 2, 1, A::Move, 1, 4},            // Left of the first column: the row above's end
+        {37, 0, 3, 1, 1, A::None, 1, 1},            // ... but not above the first row
+        {39, 3, 3, 2, 2, A::Move, 2, 3},            // Right at the end of the text
+        {39, 1, 3, 2, 2, A::None, 2, 2},            // Right inside the text
+        {39, 3, 3, 2, 4, A::Move, 3, 1},            // Right of the last column (cols = 5): next row
+        {39, 3, 3, 6, 4, A::None, 6, 4},            // ... but not below the last row
+        {9, 3, 3, 2, 2, A::Move, 2, 3},             // Tab as Right
+        {65, 1, 3, 2, 2, A::None, 2, 2},            // a letter
+    };
+    for (const Case& c : cases) {
+        const auto out = CellEditKeys::Decide(c.key, c.caret, c.length, c.row, c.col, 7, 5);
+        EXPECT_EQ(int(out.action), int(c.action)) << "key " << c.key << " row " << c.row << " col " << c.col;
+        if (out.action == A::Move) {
+            EXPECT_EQ(out.row, c.toRow) << c.key;
+            EXPECT_EQ(out.col, c.toCol) << c.key;
+        }
+    }
+}
+
+TEST(CellTypesTable, TextCanBeTypedOnlyIntoPlainValues)
+{
+    struct Case {
+        int type;
+        bool text;
+        bool button;
+    } cases[] = {
+        {OraType::Varchar2, true, false}, {OraType::Number, true, false}, {OraType::Date, true, false},
+        {OraType::Raw, true, false},      {OraType::Clob, false, true},   {OraType::Blob, false, true},
+        {OraType::BFile, false, false},   {OraType::Object, false, true}, {OraType::Ref, false, true},
+        {OraType::Cursor, false, false},  {OraType::TimeStamp, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CellTypes::CanEditText(c.type), c.text) << c.type;
+        EXPECT_EQ(CellTypes::HasCellButton(c.type), c.button) << c.type;
+    }
+}
+
+TEST(ColumnOrderTable, HidingAndMovingKeepEveryOtherColumnInPlace)
+{
+    auto start = [] {
+        QVector<ColumnOrder::Column> cols = {{QString(), 0}};
+        for (int i = 1; i <= 6; ++i)
+            cols.append({QStringLiteral("C%1").arg(i), i});
+        return cols;
+    };
+    auto fields = [](const QVector<ColumnOrder::Column>& cols) {
+        std::vector<int> out;
+        for (int i = 1; i < cols.size(); ++i) {
+            out.push_back(int(cols[i].field));
+            EXPECT_EQ(cols[i].header, QStringLiteral("C%1").arg(cols[i].field));
+        }
+        return out;
+    };
+    struct Case {
+        const char* op;
+        int from, to;
+        std::vector<int> expected;
+    } cases[] = {
+        {"move", 2, 5, {1, 3, 4, 5, 2, 6}},
+        {"move", 5, 2, {1, 2, 5, 3, 4, 6}},
+        {"move", 3, 3, {1, 2, 3, 4, 5, 6}},
+        {"hide", 4, 0, {1, 2, 3, 5, 6}},
+        {"hide", 6, 0, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        auto cols = start();
+        if (std::string(c.op) == "move")
+            ColumnOrder::Move(cols, c.from, c.to);
+        else
+            EXPECT_TRUE(ColumnOrder::Hide(cols, c.from));
+        EXPECT_EQ(fields(cols), c.expected) << c.op << " " << c.from << " " << c.to;
+    }
+    QVector<ColumnOrder::Column> one = {{QString(), 0}, {QStringLiteral("C1"), 1}};
+    EXPECT_FALSE(ColumnOrder::Hide(one, 1));
+    EXPECT_EQ(one.size(), 2);
+}
+
+TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
+{
+    QList<bool> changes;
+    QObject::connect(&grid, &ucEditFlex::ViewModeChange, [&](bool browse) { changes << browse; });
+    auto visible = [this](const char* bar) { return grid.Toolbar(QString::fromLatin1(bar))->isVisible(); };
+    ucEditGrid* rv = grid.RecordView();
+
+    g()->setRow(3);
+    grid.SetViewMode(true, false);
+    EXPECT_FALSE(grid.isListMode());
+    EXPECT_TRUE(rv->isVisible());
+    EXPECT_TRUE(visible("tbLeft"));
+    EXPECT_TRUE(visible("tbRight"));
+    EXPECT_FALSE(visible("tbAdd"));
+    EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("r3"));
+
+    grid.SetViewMode(false);
+    EXPECT_TRUE(grid.isListMode());
+    EXPECT_TRUE(visible("tbEdit"));
+    EXPECT_TRUE(visible("tbDel"));
+
+    emit grid.Toolbar(QStringLiteral("tbEdit"))->ButtonClick(QStringLiteral("new"));
+    EXPECT_FALSE(grid.isListMode());
+    EXPECT_TRUE(visible("tbAdd"));
+    EXPECT_FALSE(visible("tbLeft"));
+    EXPECT_EQ(rv->TextMatrix(2, 2), QString());
+
+    rv->SetTextMatrix(1, 2, QStringLiteral("8"));
+    rv->SetTextMatrix(2, 2, QStringLiteral("eight"));
+    emit grid.Toolbar(QStringLiteral("tbAdd"))->ButtonClick(QStringLiteral("add"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 8")), QStringLiteral("eight"));
+    EXPECT_TRUE(visible("tbAdd")); // ready for the next record
+    EXPECT_EQ(rv->TextMatrix(2, 2), QString());
+
+    emit grid.Toolbar(QStringLiteral("tbAdd"))->ButtonClick(QStringLiteral("back"));
+    EXPECT_TRUE(grid.isListMode());
+    EXPECT_FALSE(visible("tbAdd"));
+    EXPECT_EQ(changes, (QList<bool>{true, false, true, false}));
+}

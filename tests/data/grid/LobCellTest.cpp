@@ -1,0 +1,120 @@
+// LOB cells of the result grid over the demo instance: loading a file into a CLOB, saving
+// it back, a refused load that leaves NULL as it was, and opening a value whose column
+// names a type the desktop would run.
+#include "controls/flexgrid/FlexGrid.h"
+#include "data/grid/ucEditFlex.h"
+
+#include "common/MainOptions.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LobCell : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gLobTempFolder = lobs.path();
+        session = OraSession::Create();
+        db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral("create table lobt (id number primary key, doc clob check (length(doc) < 20))"));
+        db->ExecuteSQL(QStringLiteral("insert into lobt (id) values (1)"));
+        grid.resize(600, 300);
+        grid.show();
+    }
+
+    void TearDown() override { gLobTempFolder.clear(); }
+
+    void Load(const QString& sql)
+    {
+        grid.SetDynaset(db->CreateDynaset(sql, 0), db, session);
+        grid.Refresh();
+        grid.SetEditable(true);
+        grid.GetFlex()->setRow(1);
+        grid.GetFlex()->setCol(2);
+        QApplication::processEvents();
+    }
+
+    void Pick(const QString& item) { grid.Toolbar(QStringLiteral("tbmore"))->ChooseMenuItem(QStringLiteral("lob"), item); }
+
+    QString File(const QString& name, const QByteArray& content)
+    {
+        const QString path = files.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(content);
+        return path;
+    }
+
+    QString Query(const QString& sql)
+    {
+        auto d = db->CreateDynaset(sql, OraDyn::ReadOnly);
+        return d->Fields()[0].Value().ToString();
+    }
+
+    QTemporaryDir lobs, files;
+    RecordingDialogs dialogs;
+    OraSessionPtr session;
+    OraDatabasePtr db;
+    ucEditFlex grid;
+};
+
+} // namespace
+
+TEST_F(LobCell, AFileLoadedIntoTheCellCanBeSavedBack)
+{
+    Load(QStringLiteral("select id, doc from lobt"));
+    dialogs.Answer(File(QStringLiteral("in.txt"), "hello lob"));
+    Pick(QStringLiteral("update"));
+    EXPECT_EQ(Query(QStringLiteral("select doc from lobt where id = 1")), QStringLiteral("hello lob"));
+
+    const QString out = files.filePath(QStringLiteral("out.txt"));
+    dialogs.Answer(out);
+    Pick(QStringLiteral("saveAs"));
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("hello lob"));
+}
+
+TEST_F(LobCell, ARefusedLoadLeavesNullAsItWas)
+{
+    Load(QStringLiteral("select id, doc from lobt"));
+    dialogs.Answer(File(QStringLiteral("long.txt"), QByteArray(40, 'x')));
+    Pick(QStringLiteral("update"));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().kind, QStringLiteral("msgbox"));
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from lobt where id = 1 and doc is null")), QStringLiteral("1"));
+
+    // Empty and Null after their questions.
+    dialogs.Answer(Mb::Yes);
+    Pick(QStringLiteral("setEmpty"));
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from lobt where id = 1 and doc is null")), QStringLiteral("0"));
+    dialogs.Answer(Mb::Yes);
+    Pick(QStringLiteral("setNull"));
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from lobt where id = 1 and doc is null")), QStringLiteral("1"));
+}
+
+TEST_F(LobCell, AValueNamedAfterARunnableTypeIsOfferedToOpenWithNotRun)
+{
+    db->ExecuteSQL(QStringLiteral("update lobt set doc = 'echo hi' where id = 1"));
+    Load(QStringLiteral("select id, doc as \"../run.sh\" from lobt"));
+    Pick(QStringLiteral("open"));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().kind, QStringLiteral("open"));
+    EXPECT_EQ(dialogs.Last().title, QStringLiteral("Open With"));
+    // The copy lies in the LOB folder, its extension the name's letters only.
+    const QStringList made = QDir(lobs.path()).entryList(QDir::Files);
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made[0].endsWith(QStringLiteral(".runsh"))) << made[0].toStdString();
+}

@@ -1,0 +1,181 @@
+// The data window over the demo instance with a stand-in query builder: running the built
+// query, the transaction of the grid's changes, and closing.
+#include "data/builder/QueryBuilder.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "data/grid/ucEditFlex.h"
+#include "data/window/frmViewData.h"
+
+#include "common/ProgramState.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "controls/shared/StatusPanels.h"
+#include "controls/shared/cNoStatusBar.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Builds whatever statement the test sets; records what the window asks of it.
+class FakeBuilder : public QueryBuilder {
+public:
+    using QueryBuilder::QueryBuilder;
+    QString sql;
+    QStringList calls;
+    bool lockedWhileRunning = false;
+    void LoadSchema() override { calls << QStringLiteral("LoadSchema"); }
+    void NewQuery(bool force) override { calls << (force ? QStringLiteral("NewQuery(force)") : QStringLiteral("NewQuery")); }
+    void SetBindVariables(const OraDatabasePtr&) override { calls << QStringLiteral("SetBindVariables"); }
+    QString GetSQL(bool) override
+    {
+        lockedWhileRunning = m_locked && !isEnabled();
+        return sql;
+    }
+    void LockObjects(bool lock) override
+    {
+        m_locked = lock;
+        calls << (lock ? QStringLiteral("Lock") : QStringLiteral("Unlock"));
+    }
+    void AddCondition(const QString& column, const QString& op, const QString& value) override
+    {
+        calls << column + op + value;
+    }
+    void InitSpace() override {}
+
+private:
+    bool m_locked = false;
+};
+
+class DataWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gAutoCommit = false;
+        QueryBuilder::Creator() = [this](QWidget* parent) {
+            builder = new FakeBuilder(parent);
+            return builder;
+        };
+        other = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        try {
+            other->ExecuteSQL(QStringLiteral("drop table dw"));
+        } catch (const std::exception&) {
+        }
+        other->ExecuteSQL(QStringLiteral("create table dw (id number(4) primary key, s varchar2(10))"));
+        other->ExecuteSQL(QStringLiteral("insert into dw (id, s) values (1, 'one')"));
+        other->ExecuteSQL(QStringLiteral("insert into dw (id, s) values (2, 'two')"));
+        win = std::make_unique<frmViewData>();
+        ASSERT_EQ(win->Loaddb(QStringLiteral("DEMO"), QStringLiteral("demo"), QStringLiteral("demo")), QString());
+        // The logon begins the transaction of a new connection when autocommit is off.
+        win->oraSession->BeginTrans();
+        win->ResetSQLConnection();
+        win->resize(900, 700);
+        win->show();
+        QApplication::processEvents();
+        builder->sql = QStringLiteral("select id, s from dw order by id");
+    }
+
+    void TearDown() override { QueryBuilder::Creator() = nullptr; }
+
+    QString Other(const QString& sql)
+    {
+        auto d = other->CreateDynaset(sql, OraDyn::ReadOnly);
+        return d->IsEOF() ? QStringLiteral("<none>") : d->Fields()[0].Value().ToString();
+    }
+
+    QString Run() { return StatusPanels::GetStatusPanelText(win->StatusBar(), QStringLiteral("RUN")); }
+    bool Enabled(const QString& key) { return win->Toolbar()->Button(key)->isEnabled(); }
+
+    // Changes record row of the grid through the grid's own path, as typing does.
+    void EditRow(int row, const QString& text)
+    {
+        ucEditFlex* g = win->Grid();
+        g->SetEditable(true);
+        OraDynasetPtr d = g->Dynaset();
+        d->MoveTo(g->GetFlex()->RowData(row));
+        d->Edit();
+        d->Fields()[1].SetValue(OraValue(text));
+        d->Update();
+        emit g->Change();
+    }
+
+    RecordingDialogs dialogs;
+    OraDatabasePtr other;
+    FakeBuilder* builder = nullptr;
+    std::unique_ptr<frmViewData> win;
+};
+
+} // namespace
+
+TEST_F(DataWindow, RunningTheBuiltQueryFillsTheGridWhileTheWindowWaits)
+{
+    EXPECT_TRUE(builder->calls.contains(QStringLiteral("LoadSchema")));
+    EXPECT_TRUE(builder->calls.contains(QStringLiteral("NewQuery(force)")));
+    builder->calls.clear();
+    win->ToolbarClick(QStringLiteral("refresh"));
+    EXPECT_EQ(builder->calls, (QStringList{QStringLiteral("SetBindVariables"), QStringLiteral("Lock"), QStringLiteral("Unlock")}));
+    EXPECT_TRUE(builder->lockedWhileRunning);
+    EXPECT_TRUE(builder->isEnabled());
+    EXPECT_TRUE(win->Toolbar()->isEnabled());
+    EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 3);
+    EXPECT_EQ(win->Grid()->TextMatrix(2, 2), QStringLiteral("two"));
+    EXPECT_EQ(Run(), QStringLiteral("Command Success"));
+
+    // A failing statement leaves its error in the status bar.
+    builder->sql = QStringLiteral("select nope from dw");
+    win->RunQuery();
+    EXPECT_TRUE(Run().contains(QStringLiteral("ORA-"))) << Run().toStdString();
+    EXPECT_TRUE(win->Toolbar()->isEnabled());
+}
+
+TEST_F(DataWindow, ChangesWaitForCommitOrRollback)
+{
+    win->RunQuery();
+    EXPECT_FALSE(Enabled(QStringLiteral("commit")));
+    EXPECT_FALSE(Enabled(QStringLiteral("rollback")));
+    EditRow(1, QStringLiteral("uno"));
+    EXPECT_TRUE(win->Pending());
+    EXPECT_TRUE(Enabled(QStringLiteral("commit")));
+    EXPECT_TRUE(Enabled(QStringLiteral("rollback")));
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 1")), QStringLiteral("one"));
+
+    dialogs.Answer(Mb::Yes);
+    win->ToolbarClick(QStringLiteral("commit"));
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Commit changes ?"));
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 1")), QStringLiteral("uno"));
+    EXPECT_EQ(Run(), QStringLiteral("Commit Success"));
+    EXPECT_FALSE(win->Pending());
+    EXPECT_FALSE(Enabled(QStringLiteral("commit")));
+
+    EditRow(2, QStringLiteral("dos"));
+    dialogs.Answer(Mb::Yes);
+    win->ToolbarClick(QStringLiteral("rollback"));
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Rollback changes ?"));
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 2")), QStringLiteral("two"));
+    // The query ran again and shows the database's rows.
+    EXPECT_EQ(win->Grid()->TextMatrix(2, 2), QStringLiteral("two"));
+    EXPECT_FALSE(win->Pending());
+}
+
+TEST_F(DataWindow, ClosingAsksAboutPendingChanges)
+{
+    win->RunQuery();
+    EXPECT_TRUE(win->QueryClose()); // nothing pending: no question
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    EditRow(1, QStringLiteral("kept"));
+    dialogs.Answer(Mb::Yes);
+    EXPECT_TRUE(win->QueryClose());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Do you want to commit the changes before closing the window ?"));
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 1")), QStringLiteral("kept"));
+
+    EditRow(2, QStringLiteral("dropped"));
+    dialogs.Answer(Mb::No);
+    EXPECT_TRUE(win->QueryClose());
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 2")), QStringLiteral("two"));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Browser panels over the demo instance, as the object window makes them.
+#include "objects/ObjectListModel.h"
+#include "objects/ucObjFm.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+
+#include <QStringList>
+
+#include <memory>
+
+inline OraDatabasePtr Demo()
+{
+    return OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+}
+
+inline QStringList Names(const ucObjFm& p)
+{
+    QStringList out;
+    for (const ObjectListRow& r : p.Model()->Rows())
+        out << r.name;
+    return out;
+}
+
+// A panel of one kind; a host kind also gives it the compact layout.
+inline std::unique_ptr<ucObjFm> Panel(int kind, const OraDatabasePtr& db, const QString& host = QString())
+{
+    auto p = std::make_unique<ucObjFm>();
+    p->oraDatabase = db;
+    p->oraSession = db->Session();
+    p->username = "DEMO";
+    p->servername = "DEMO";
+    if (!host.isEmpty()) {
+        p->gParentType = host;
+        p->gShowSelectorOnly = true;
+    }
+    p->resize(320, 600);
+    p->InitObjects(kind);
+    return p;
+}
