@@ -5,7 +5,7 @@
 #include "common/FieldText.h"
 #include "common/ObjectKinds.h"
 #include "objects/ObjectListModel.h"
-#include "objects/ObjectToolbarSpec.h"
+#include "objects/ObjectToolbarLayout.h"
 #include "objects/frmObjFilter.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
@@ -293,7 +293,7 @@ QString ObjectCommands::SelectedIndexTable()
 void ObjectCommands::NewObject()
 {
     const int kind = p.m_kind;
-    const QString opener = ObjectToolbarSpec::CreatorOf(kind);
+    const QString opener = ObjectToolbarLayout::CreatorOf(kind);
     if (opener == QLatin1String("CreateProcWin")) {
         DialogOpeners::Open(opener, Request());
     } else if (opener == QLatin1String("AddConstraint") || opener == QLatin1String("AddMView")

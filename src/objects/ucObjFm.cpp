@@ -19,8 +19,8 @@
 #include "objects/ObjectListEvents.h"
 #include "objects/ObjectListFiles.h"
 #include "objects/ObjectListModel.h"
-#include "objects/ObjectMenuSpec.h"
-#include "objects/ObjectToolbarSpec.h"
+#include "objects/ObjectMenuLayout.h"
+#include "objects/ObjectToolbarLayout.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
@@ -351,14 +351,14 @@ void ucObjFm::CreateDetailPanel(int kindIndex)
 void ucObjFm::BuildToolbar()
 {
     TBObj->clear();
-    for (const ObjectToolbarSpec::Button& b : ObjectToolbarSpec::Offered(m_kind, gParentType, gShowDetail)) {
+    for (const ObjectToolbarLayout::Button& b : ObjectToolbarLayout::Offered(m_kind, gParentType, gShowDetail)) {
         QAction* a = nullptr;
-        if (b.style == ObjectToolbarSpec::Style::Separator) {
+        if (b.style == ObjectToolbarLayout::Style::Separator) {
             a = TBObj->addSeparator();
         } else {
             a = TBObj->addAction(ToolIcon(b.image), QString());
             a->setToolTip(b.tip);
-            if (b.style == ObjectToolbarSpec::Style::Check) {
+            if (b.style == ObjectToolbarLayout::Style::Check) {
                 a->setCheckable(true);
                 a->setChecked(b.pressed);
             }
@@ -952,16 +952,16 @@ void ucObjFm::BuildContextMenus()
 {
     if (!oPopupMenu)
         return;
-    const auto add = [this](const QVector<ObjectMenuSpec::Item>& items) {
-        for (const ObjectMenuSpec::Item& it : ObjectMenuSpec::Offered(items, m_kind, gParentType))
+    const auto add = [this](const QVector<ObjectMenuLayout::Item>& items) {
+        for (const ObjectMenuLayout::Item& it : ObjectMenuLayout::Offered(items, m_kind, gParentType))
             oPopupMenu->AddItem(it.caption, QString(), 0, 0, it.icon.isEmpty() ? QIcon() : ToolIcon(it.icon), false, true,
                                 it.key);
     };
     oPopupMenu->Clear();
-    add(ObjectMenuSpec::ObjectList(gParentType, m_kind));
+    add(ObjectMenuLayout::ObjectList(gParentType, m_kind));
     oPopupMenu->Store(QStringLiteral("ObjMenu%1").arg(m_kind));
     oPopupMenu->Clear();
-    add(ObjectMenuSpec::DetailList(gParentType, m_kind));
+    add(ObjectMenuLayout::DetailList(gParentType, m_kind));
     oPopupMenu->Store(QStringLiteral("ObjMenuD%1").arg(m_kind));
 }
 
@@ -973,7 +973,7 @@ void ucObjFm::ShowContextMenu(const QPoint& at, const QString& menuName)
     }
     if (oPopupMenu->StoredName() != menuName && !oPopupMenu->Restore(menuName))
         return;
-    ObjectMenuSpec::Adapt(*oPopupMenu, menuName, gParentType, ucObjectType->currentText(), m_kind, isSortMembers, isHideArgs);
+    ObjectMenuLayout::Adapt(*oPopupMenu, menuName, gParentType, ucObjectType->currentText(), m_kind, isSortMembers, isHideArgs);
     bool any = false;
     for (int i = 1; i <= oPopupMenu->Count(); ++i) {
         const PopupMenu::Item* it = oPopupMenu->ItemAt(i);

@@ -1,12 +1,12 @@
-#include "objects/ObjectToolbarSpec.h"
+#include "objects/ObjectToolbarLayout.h"
 
 #include "common/DialogOpeners.h"
 
 #include <QStringList>
 
 namespace {
-using Button = ObjectToolbarSpec::Button;
-using Style = ObjectToolbarSpec::Style;
+using Button = ObjectToolbarLayout::Button;
+using Style = ObjectToolbarLayout::Style;
 
 Button B(const char* key, const char* image, const QString& tip)
 {
@@ -50,7 +50,7 @@ QString Plural(int kind)
 }
 } // namespace
 
-QVector<Button> ObjectToolbarSpec::Build(int kind, const QString& hostKind, bool showDetail)
+QVector<Button> ObjectToolbarLayout::Build(int kind, const QString& hostKind, bool showDetail)
 {
     QVector<Button> out;
     out << B("Refresh", "REFRESH", QStringLiteral("Refresh list")) << B("Filter", "FILTER", QStringLiteral("Filter list"));
@@ -139,7 +139,7 @@ QVector<Button> ObjectToolbarSpec::Build(int kind, const QString& hostKind, bool
     return out;
 }
 
-QString ObjectToolbarSpec::CreatorOf(int kind)
+QString ObjectToolbarLayout::CreatorOf(int kind)
 {
     switch (kind) {
     case 0: return QStringLiteral("frmCreateTable");
@@ -158,7 +158,7 @@ QString ObjectToolbarSpec::CreatorOf(int kind)
     }
 }
 
-QString ObjectToolbarSpec::NeededOpener(const QString& key, int kind, const QString& hostKind)
+QString ObjectToolbarLayout::NeededOpener(const QString& key, int kind, const QString& hostKind)
 {
     static const QStringList batch = {QStringLiteral("DropObj"),   QStringLiteral("DropBody"),   QStringLiteral("Truncate"),
                                       QStringLiteral("Analyze"),   QStringLiteral("AnalyzeAll"), QStringLiteral("createsyn"),
@@ -174,7 +174,7 @@ QString ObjectToolbarSpec::NeededOpener(const QString& key, int kind, const QStr
     return QString();
 }
 
-QVector<Button> ObjectToolbarSpec::Offered(int kind, const QString& hostKind, bool showDetail)
+QVector<Button> ObjectToolbarLayout::Offered(int kind, const QString& hostKind, bool showDetail)
 {
     QVector<Button> out;
     for (const Button& b : Build(kind, hostKind, showDetail)) {

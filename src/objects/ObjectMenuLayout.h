@@ -8,7 +8,7 @@ class PopupMenu;
 // The browser's two context menus, the object list's ("ObjMenu" + kind) and the field
 // list's ("ObjMenuD" + kind), per host kind and kind, and what the procedure window and the
 // field list change in them before each showing.
-class ObjectMenuSpec {
+class ObjectMenuLayout {
 public:
     struct Item {
         QString caption; // "-" for a separator

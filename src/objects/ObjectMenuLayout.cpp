@@ -1,13 +1,13 @@
-#include "objects/ObjectMenuSpec.h"
+#include "objects/ObjectMenuLayout.h"
 
 #include "common/DialogOpeners.h"
-#include "objects/ObjectToolbarSpec.h"
+#include "objects/ObjectToolbarLayout.h"
 #include "platform/PopupMenu.h"
 
 #include <QStringList>
 
 namespace {
-using Item = ObjectMenuSpec::Item;
+using Item = ObjectMenuLayout::Item;
 
 Item I(const char* caption, const char* icon, const char* key)
 {
@@ -72,7 +72,7 @@ bool EndsWith(const QString& key, const char* suffix)
 }
 } // namespace
 
-QVector<Item> ObjectMenuSpec::ObjectList(const QString& hostKind, int kind)
+QVector<Item> ObjectMenuLayout::ObjectList(const QString& hostKind, int kind)
 {
     if (hostKind == QLatin1String("PROWIN"))
         return {I("Refresh", "REFRESH", "Refresh"), I("Filter", "FILTER", "Filter"), I("Execute", "RUNS", "RunS"),
@@ -89,7 +89,7 @@ QVector<Item> ObjectMenuSpec::ObjectList(const QString& hostKind, int kind)
     return out;
 }
 
-QVector<Item> ObjectMenuSpec::DetailList(const QString& hostKind, int kind)
+QVector<Item> ObjectMenuLayout::DetailList(const QString& hostKind, int kind)
 {
     QVector<Item> out;
     if (hostKind == QLatin1String("SQLWIN"))
@@ -104,10 +104,10 @@ QVector<Item> ObjectMenuSpec::DetailList(const QString& hostKind, int kind)
     return out;
 }
 
-QString ObjectMenuSpec::NeededOpener(const QString& key, int kind, const QString& hostKind)
+QString ObjectMenuLayout::NeededOpener(const QString& key, int kind, const QString& hostKind)
 {
     if (key == QLatin1String("New"))
-        return ObjectToolbarSpec::NeededOpener(QStringLiteral("NewObj"), kind, hostKind);
+        return ObjectToolbarLayout::NeededOpener(QStringLiteral("NewObj"), kind, hostKind);
     if (key == QLatin1String("Drop") || key == QLatin1String("DropBody"))
         return QStringLiteral("ShowDropObjects");
     if (key == QLatin1String("tabOpen"))
@@ -132,7 +132,7 @@ QString ObjectMenuSpec::NeededOpener(const QString& key, int kind, const QString
     return QString();
 }
 
-QVector<Item> ObjectMenuSpec::Offered(const QVector<Item>& items, int kind, const QString& hostKind)
+QVector<Item> ObjectMenuLayout::Offered(const QVector<Item>& items, int kind, const QString& hostKind)
 {
     QVector<Item> out;
     for (const Item& it : items) {
@@ -151,7 +151,7 @@ QVector<Item> ObjectMenuSpec::Offered(const QVector<Item>& items, int kind, cons
     return out;
 }
 
-void ObjectMenuSpec::Adapt(PopupMenu& menu, const QString& menuName, const QString& hostKind, const QString& kindWord,
+void ObjectMenuLayout::Adapt(PopupMenu& menu, const QString& menuName, const QString& hostKind, const QString& kindWord,
                            int kind, bool sortByColumnId, bool hideArgs)
 {
     const auto set = [&](const char* key, const QString& caption) {

@@ -1,19 +1,19 @@
 // The browser's toolbar and context menus as data: every kind and host, and what is left out
 // while a command's dialog is missing.
 #include "RecordingOpeners.h"
-#include "objects/ObjectMenuSpec.h"
-#include "objects/ObjectToolbarSpec.h"
+#include "objects/ObjectMenuLayout.h"
+#include "objects/ObjectToolbarLayout.h"
 #include "platform/PopupMenu.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 // Keys in order; separators as "-", the keyed one by its key; a pressed check button as "Field*".
-QString Keys(const QVector<ObjectToolbarSpec::Button>& buttons)
+QString Keys(const QVector<ObjectToolbarLayout::Button>& buttons)
 {
     QStringList out;
     for (const auto& b : buttons) {
-        if (b.style == ObjectToolbarSpec::Style::Separator)
+        if (b.style == ObjectToolbarLayout::Style::Separator)
             out << (b.key.isEmpty() ? QStringLiteral("-") : b.key);
         else
             out << b.key + (b.pressed ? QStringLiteral("*") : QString());
@@ -21,7 +21,7 @@ QString Keys(const QVector<ObjectToolbarSpec::Button>& buttons)
     return out.join(',');
 }
 
-QString Captions(const QVector<ObjectMenuSpec::Item>& items)
+QString Captions(const QVector<ObjectMenuLayout::Item>& items)
 {
     QStringList out;
     for (const auto& i : items)
@@ -39,7 +39,7 @@ QString Shown(PopupMenu& m)
 }
 } // namespace
 
-TEST(ObjectToolbarSpec, EveryKindAndHost)
+TEST(ObjectToolbarLayout, EveryKindAndHost)
 {
     // The kind part after "favadd,open,-,NewObj,DropObj", for the object window (and any other
     // host), the procedure window and the debugger.
@@ -73,84 +73,84 @@ TEST(ObjectToolbarSpec, EveryKindAndHost)
                 QString head = h == "OBJWIN" ? "Refresh,Filter" : detail ? "Refresh,Filter,Field*" : "Refresh,Filter,Field";
                 if (h == "SQLWIN")
                     head += ",-,Run,CopyScript,-";
-                EXPECT_EQ(Keys(ObjectToolbarSpec::Build(r.kind, h, detail)), head + opening + tail)
+                EXPECT_EQ(Keys(ObjectToolbarLayout::Build(r.kind, h, detail)), head + opening + tail)
                     << "kind " << r.kind << " host " << host << " detail " << detail;
             }
         }
     }
     // Outside 0 to 12 the head stands alone.
     for (int kind : {-1, 13}) {
-        EXPECT_EQ(Keys(ObjectToolbarSpec::Build(kind, "", false)), "Refresh,Filter,Field");
-        EXPECT_EQ(Keys(ObjectToolbarSpec::Build(kind, "SQLWIN", true)), "Refresh,Filter,Field*,-,Run,CopyScript,-");
+        EXPECT_EQ(Keys(ObjectToolbarLayout::Build(kind, "", false)), "Refresh,Filter,Field");
+        EXPECT_EQ(Keys(ObjectToolbarLayout::Build(kind, "SQLWIN", true)), "Refresh,Filter,Field*,-,Run,CopyScript,-");
     }
     // The two worked examples, tooltips and images included where they are named.
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Build(5, "PROWIN", false)), "Refresh,Filter,Field,favadd,open,-,NewObj,DropObj,Open,OpenBody,RunS");
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Build(5, "SQLWIN", false)),
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Build(5, "PROWIN", false)), "Refresh,Filter,Field,favadd,open,-,NewObj,DropObj,Open,OpenBody,RunS");
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Build(5, "SQLWIN", false)),
               "Refresh,Filter,Field,-,Run,CopyScript,-,favadd,open,-,NewObj,DropObj,-,Compile,CompileInvalid");
-    const auto sqlPackages = ObjectToolbarSpec::Build(5, "SQLWIN", false);
+    const auto sqlPackages = ObjectToolbarLayout::Build(5, "SQLWIN", false);
     EXPECT_EQ(sqlPackages[13].image, "COMPILEPAC");
     EXPECT_EQ(sqlPackages[14].image, "COMPILEALLPAC");
-    EXPECT_EQ(sqlPackages[2].style, ObjectToolbarSpec::Style::Check);
-    EXPECT_EQ(ObjectToolbarSpec::Build(4, "PROWIN", false).last().tip, "Execute        ");
+    EXPECT_EQ(sqlPackages[2].style, ObjectToolbarLayout::Style::Check);
+    EXPECT_EQ(ObjectToolbarLayout::Build(4, "PROWIN", false).last().tip, "Execute        ");
 }
 
-TEST(ObjectToolbarSpec, CommandsWithoutTheirDialogAreLeftOut)
+TEST(ObjectToolbarLayout, CommandsWithoutTheirDialogAreLeftOut)
 {
     // Nothing registered: what stays works in the browser or its host alone.
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Offered(0, "", false)), "Refresh,Filter,Field,favadd");
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Offered(5, "PROWIN", false)), "Refresh,Filter,Field,favadd,-,NewObj,Open,OpenBody,RunS");
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Offered(3, "DEBWIN", false)), "Refresh,Filter,Field,favadd,-,lvCompile,lvCompileDebug");
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Offered(2, "SQLWIN", false)), "Refresh,Filter,Field,-,Run,CopyScript,-,favadd");
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Offered(0, "", false)), "Refresh,Filter,Field,favadd");
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Offered(5, "PROWIN", false)), "Refresh,Filter,Field,favadd,-,NewObj,Open,OpenBody,RunS");
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Offered(3, "DEBWIN", false)), "Refresh,Filter,Field,favadd,-,lvCompile,lvCompileDebug");
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Offered(2, "SQLWIN", false)), "Refresh,Filter,Field,-,Run,CopyScript,-,favadd");
     {
         RecordingOpeners all;
         for (int kind = 0; kind <= 11; ++kind)
-            EXPECT_EQ(Keys(ObjectToolbarSpec::Offered(kind, "", false)), Keys(ObjectToolbarSpec::Build(kind, "", false))) << kind;
+            EXPECT_EQ(Keys(ObjectToolbarLayout::Offered(kind, "", false)), Keys(ObjectToolbarLayout::Build(kind, "", false))) << kind;
     }
     // One dialog at a time: the batch dialog brings every batch button, not the creators.
     DialogOpeners::Register("ShowDropObjects", [](const DialogRequest&) {});
-    EXPECT_EQ(Keys(ObjectToolbarSpec::Offered(0, "", false)),
+    EXPECT_EQ(Keys(ObjectToolbarLayout::Offered(0, "", false)),
               "Refresh,Filter,Field,favadd,-,DropObj,Truncate,-,Analyze,AnalyzeAll,createsyn");
     DialogOpeners::Register("ShowDropObjects", {});
 
     // The menus follow the same rule.
-    EXPECT_EQ(Captions(ObjectMenuSpec::Offered(ObjectMenuSpec::ObjectList("", 0), 0, "")), "");
-    EXPECT_EQ(Captions(ObjectMenuSpec::Offered(ObjectMenuSpec::ObjectList("SQLWIN", 0), 0, "SQLWIN")),
+    EXPECT_EQ(Captions(ObjectMenuLayout::Offered(ObjectMenuLayout::ObjectList("", 0), 0, "")), "");
+    EXPECT_EQ(Captions(ObjectMenuLayout::Offered(ObjectMenuLayout::ObjectList("SQLWIN", 0), 0, "SQLWIN")),
               "Execute SQL|Copy SQL to Workspace");
     RecordingOpeners all;
-    EXPECT_EQ(ObjectMenuSpec::Offered(ObjectMenuSpec::ObjectList("", 0), 0, ""), ObjectMenuSpec::ObjectList("", 0));
+    EXPECT_EQ(ObjectMenuLayout::Offered(ObjectMenuLayout::ObjectList("", 0), 0, ""), ObjectMenuLayout::ObjectList("", 0));
 }
 
-TEST(ObjectMenuSpec, MenusPerHostAndKind)
+TEST(ObjectMenuLayout, MenusPerHostAndKind)
 {
-    EXPECT_EQ(Captions(ObjectMenuSpec::ObjectList("SQLWIN", 0)).section('|', 0, 3), "Execute SQL|Copy SQL to Workspace|-|Create Table");
-    EXPECT_EQ(Captions(ObjectMenuSpec::ObjectList("", 9)), "Create Synonym|Open Synonyms in New Windows|-|Drop Synonyms");
+    EXPECT_EQ(Captions(ObjectMenuLayout::ObjectList("SQLWIN", 0)).section('|', 0, 3), "Execute SQL|Copy SQL to Workspace|-|Create Table");
+    EXPECT_EQ(Captions(ObjectMenuLayout::ObjectList("", 9)), "Create Synonym|Open Synonyms in New Windows|-|Drop Synonyms");
     for (int kind : {10, 11, 12})
-        EXPECT_TRUE(ObjectMenuSpec::ObjectList("", kind).isEmpty()) << kind;
-    EXPECT_EQ(Captions(ObjectMenuSpec::ObjectList("DEBWIN", 3)), "View|-|Recompile|Recompile with Debug Information|-|Test");
-    EXPECT_EQ(Captions(ObjectMenuSpec::DetailList("SQLWIN", 0)), "Execute SQL|Sort by Column ID|-|Copy SQL to Workspace");
-    EXPECT_EQ(Captions(ObjectMenuSpec::DetailList("", 5)), "-|Hide Argument Name");
-    EXPECT_TRUE(ObjectMenuSpec::DetailList("", 0).isEmpty());
+        EXPECT_TRUE(ObjectMenuLayout::ObjectList("", kind).isEmpty()) << kind;
+    EXPECT_EQ(Captions(ObjectMenuLayout::ObjectList("DEBWIN", 3)), "View|-|Recompile|Recompile with Debug Information|-|Test");
+    EXPECT_EQ(Captions(ObjectMenuLayout::DetailList("SQLWIN", 0)), "Execute SQL|Sort by Column ID|-|Copy SQL to Workspace");
+    EXPECT_EQ(Captions(ObjectMenuLayout::DetailList("", 5)), "-|Hide Argument Name");
+    EXPECT_TRUE(ObjectMenuLayout::DetailList("", 0).isEmpty());
 
     // The procedure window names the chosen kind in its captions.
-    const auto fill = [](PopupMenu& m, const QVector<ObjectMenuSpec::Item>& items) {
+    const auto fill = [](PopupMenu& m, const QVector<ObjectMenuLayout::Item>& items) {
         m.Clear();
         for (const auto& i : items)
             m.AddItem(i.caption, QString(), 0, 0, QIcon(), false, true, i.key);
     };
     PopupMenu m;
-    fill(m, ObjectMenuSpec::ObjectList("PROWIN", 6));
-    ObjectMenuSpec::Adapt(m, "ObjMenu6", "PROWIN", "TRIGGER", 6, false, false);
+    fill(m, ObjectMenuLayout::ObjectList("PROWIN", 6));
+    ObjectMenuLayout::Adapt(m, "ObjMenu6", "PROWIN", "TRIGGER", 6, false, false);
     EXPECT_EQ(Shown(m), "Refresh|Filter|-|Edit - TRIGGER|Open [ReadOnly] - TRIGGER|New - TRIGGER|Drop - TRIGGER");
-    fill(m, ObjectMenuSpec::ObjectList("PROWIN", 5));
-    ObjectMenuSpec::Adapt(m, "ObjMenu5", "PROWIN", "PACKAGE", 5, false, false);
+    fill(m, ObjectMenuLayout::ObjectList("PROWIN", 5));
+    ObjectMenuLayout::Adapt(m, "ObjMenu5", "PROWIN", "PACKAGE", 5, false, false);
     EXPECT_EQ(Shown(m), "Refresh|Filter|Execute|-|Edit - PACKAGE SPECIFICATION|Open [ReadOnly] - PACKAGE SPECIFICATION|"
                         "New - PACKAGE SPECIFICATION|Drop - PACKAGE|-|Edit - PACKAGE BODY|Open [ReadOnly] - PACKAGE BODY|"
                         "New - PACKAGE BODY|Drop - PACKAGE BODY");
     // The field list: members hide "Sort"; the package's switch shows its check mark.
-    fill(m, ObjectMenuSpec::DetailList("SQLWIN", 5));
-    ObjectMenuSpec::Adapt(m, "ObjMenuD5", "SQLWIN", "PACKAGE", 5, true, true);
+    fill(m, ObjectMenuLayout::DetailList("SQLWIN", 5));
+    ObjectMenuLayout::Adapt(m, "ObjMenuD5", "SQLWIN", "PACKAGE", 5, true, true);
     EXPECT_EQ(Shown(m), "Execute SQL|-|Copy SQL to Workspace|-|Hide Argument Name[x]");
-    fill(m, ObjectMenuSpec::DetailList("SQLWIN", 0));
-    ObjectMenuSpec::Adapt(m, "ObjMenuD0", "SQLWIN", "TABLE", 0, true, false);
+    fill(m, ObjectMenuLayout::DetailList("SQLWIN", 0));
+    ObjectMenuLayout::Adapt(m, "ObjMenuD0", "SQLWIN", "TABLE", 0, true, false);
     EXPECT_EQ(Shown(m), "Execute SQL|Sort by Column ID[x]|-|Copy SQL to Workspace");
 }

@@ -5,7 +5,7 @@
 
 // The buttons of the browser's toolbar for one kind and one host kind, in order, and which
 // dialog or window each command needs before it may be offered.
-class ObjectToolbarSpec {
+class ObjectToolbarLayout {
 public:
     enum class Style { Button, Check, Separator };
     struct Button {
