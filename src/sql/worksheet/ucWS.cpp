@@ -19,6 +19,7 @@
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "controls/sqltext/SqlFormatter.h"
+#include "data/export/frmExportData.h"
 #include "dba/plan/ucPlan.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -560,6 +561,26 @@ void ucWS::RunPlan()
     } catch (const std::exception& e) {
         Dialogs::Get().MsgBox(ExceptionText(e), Mb::OKOnly, QString(), this);
     }
+}
+
+void ucWS::MyExport()
+{
+    const OraDynasetPtr dynaset = sqldynaset();
+    if (!dynaset)
+        return;
+    // The worker fetches through the same session and result set.
+    if (IsRunning() || IsThreadRunning()) {
+        Dialogs::Get().MsgBox(QStringLiteral("Query is running, please wait."), Mb::OKOnly, QString(), this);
+        return;
+    }
+    frmExportData* dlg = frmExportData::Get();
+    dlg->sqldynaset = dynaset;
+    dlg->setWindowTitle(username + QLatin1Char('@') + servername + QStringLiteral(" - ") + QStringLiteral("Export Data"));
+    dlg->ShowObjectFrame(false);
+    // The options of the last export stay; the column lists must be this result's, or the
+    // run would write another result's columns.
+    dlg->SetColumns(dynaset, nullptr);
+    dlg->exec();
 }
 
 void ucWS::RunAsScript()

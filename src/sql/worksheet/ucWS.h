@@ -109,6 +109,9 @@ public:
     // Ends the statement that runs and drops the rest of the run.
     void Stop();
     void RunPlan();
+    // Opens the Export Data dialog modally on the worksheet's current result set; nothing
+    // without one.
+    void MyExport();
     // The statement block at the caret rewritten in place: upper or lower case outside
     // literals and comments, merged onto one line, or formatted.
     void ChangeSQLCase(bool pLower);
