@@ -281,6 +281,23 @@ TEST(ColumnOrderTable, HidingAndMovingKeepEveryOtherColumnInPlace)
     EXPECT_EQ(one.size(), 2);
 }
 
+TEST_F(GridEdit, RecordViewButtonsCarryTheirTips)
+{
+    const struct {
+        const char *bar, *key, *tip;
+    } cases[] = {
+        {"tbLeft", "bFirst", "Goto First record"},   {"tbLeft", "bPrevious", "Previous Record"},
+        {"tbRight", "bNext", "Next Record"},         {"tbRight", "bLast", "Goto Last Record"},
+        {"tbAdd", "add", "Save Record"},             {"tbAdd", "back", "Back to browse records"},
+        {"tbEdit", "new", "Create New Records"},     {"tbDel", "del", "Delete the Current Record"},
+    };
+    for (const auto& c : cases) {
+        QToolButton* b = grid.Toolbar(QString::fromLatin1(c.bar))->Button(QString::fromLatin1(c.key));
+        ASSERT_NE(b, nullptr) << c.bar << " " << c.key;
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(c.tip)) << c.bar << " " << c.key;
+    }
+}
+
 TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
 {
     QList<bool> changes;
