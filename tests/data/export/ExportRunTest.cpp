@@ -184,6 +184,27 @@ TEST_F(Export, FilesAreSplitIntoNumberedParts)
     EXPECT_FALSE(QFile::exists(ExportText::NumberedFileName(o.file, 4)));
 }
 
+TEST(NumberedFileName, TheNumberGoesBeforeTheFileExtensionOnly)
+{
+    const struct {
+        const char* path;
+        int part;
+        const char* expected;
+    } cases[] = {
+        {"emp.csv", 1, "emp00001.csv"},
+        {"/data/emp.csv", 2, "/data/emp00002.csv"},
+        {"/data/emp", 3, "/data/emp00003"},
+        {"/data.d/emp", 4, "/data.d/emp00004"},     // the full stop of a folder
+        {"C:\\out.d\\emp", 5, "C:\\out.d\\emp00005"},
+        {"/data/emp.tar.gz", 6, "/data/emp.tar00006.gz"}, // the last full stop
+        {"emp.", 7, "emp00007."},
+        {"emp.csv", 123456, "emp23456.csv"}, // the last five digits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportText::NumberedFileName(QString::fromUtf8(c.path), c.part), QString::fromUtf8(c.expected))
+            << c.path << " " << c.part;
+}
+
 TEST_F(Export, AFileThatCannotBeWrittenEndsTheRunWithItsError)
 {
     ExportRun::Options o = Csv();
