@@ -24,15 +24,15 @@ protected:
     {
         session = OraSession::Create();
         db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        db->ExecuteSQL(QStringLiteral("create table x (id number(4), name varchar2(30), amount number(8,2), r raw(8))"));
+        db->ExecuteSQL(QStringLiteral("create table x (id number(4), name varchar2(30), amount number(8,2), r raw(8), d date)"));
         // A RAW of 30 bytes: longer than any shortened display of it.
         db->Parameters().Add(QStringLiteral("r"), OraValue::FromRaw(QByteArray(30, '\x0a')), OraParamDir::Input, OraType::Raw);
         db->Parameters().Add(QStringLiteral("two"), OraValue(QStringLiteral("two\nlines")), OraParamDir::Input);
-        db->ExecuteSQL(QStringLiteral("insert into x values (1, 'plain', 1.5, :r)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (2, 'a,b', null, null)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (3, 'say \"hi\"', -2, null)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (4, 'O''Brien', 1000, null)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (5, :two, 7, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (1, 'plain', 1.5, :r, to_date('2024-03-05 10:20:30', 'YYYY-MM-DD HH24:MI:SS'))"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (2, 'a,b', null, null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (3, 'say \"hi\"', -2, null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (4, 'O''Brien', 1000, null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (5, :two, 7, null, null)"));
         db->Parameters().Remove(QStringLiteral("r"));
         db->Parameters().Remove(QStringLiteral("two"));
     }
@@ -266,4 +266,29 @@ TEST_F(Export, WorkbookHoldsNumbersAsNumbersAndTextAsText)
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput()) + sheet;
     EXPECT_TRUE(strings.contains(QStringLiteral("O&apos;Brien")) || strings.contains(QStringLiteral("O'Brien")));
     EXPECT_TRUE(strings.contains(QStringLiteral("AMOUNT")));
+}
+
+TEST_F(Export, DecimalCommaLocaleAndDates)
+{
+    struct Keep {
+        QLocale old;
+        ~Keep() { QLocale::setDefault(old); }
+    } keep;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString sql = QStringLiteral("select id, amount, d from x where id = 1");
+    // Text shows the value as the grid does: the decimal comma then needs quotes.
+    ExportRun::Options csv = Csv();
+    csv.columns = {QStringLiteral("ID"), QStringLiteral("AMOUNT"), QStringLiteral("D")};
+    const QString text = ToClipboard(Open(sql), csv);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ID,AMOUNT,D\r\n1,\"1,5\",05.03.24"))) << text.toStdString();
+    // INSERT statements keep the decimal point whatever the locale; the date goes quoted.
+    ExportRun::Options ins;
+    ins.tab = QStringLiteral("sql");
+    ins.outTable = QStringLiteral("T");
+    ins.insertColumns = {{true, QStringLiteral("ID"), QStringLiteral("ID")},
+                         {true, QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT")},
+                         {true, QStringLiteral("D"), QStringLiteral("D")}};
+    const QString statement = ToClipboard(Open(sql), ins);
+    EXPECT_TRUE(statement.startsWith(QStringLiteral("INSERT INTO T ( ID, AMOUNT, D) VALUES  ( 1,1.5,'05.03.24")))
+        << statement.toStdString();
 }
