@@ -292,3 +292,45 @@ TEST_F(Export, DecimalCommaLocaleAndDates)
     EXPECT_TRUE(statement.startsWith(QStringLiteral("INSERT INTO T ( ID, AMOUNT, D) VALUES  ( 1,1.5,'05.03.24")))
         << statement.toStdString();
 }
+
+TEST_F(Export, WorkbooksHoldAtMost30000Records)
+{
+    if (QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-v")}) != 0)
+        GTEST_SKIP() << "unzip is not installed";
+    db->ExecuteSQL(QStringLiteral("create table ten (n number)"));
+    for (int i = 0; i < 10; ++i)
+        db->ExecuteSQL(QStringLiteral("insert into ten values (%1)").arg(i));
+    const QString sql = QStringLiteral("select a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n as n"
+                                       " from ten a, ten b, ten c, ten d, ten e where e.n < 7");
+    auto rowsIn = [](const QString& file) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
+        unzip.waitForFinished(60000);
+        return int(QString::fromUtf8(unzip.readAllStandardOutput()).count(QStringLiteral("<row ")));
+    };
+    const struct {
+        bool split;
+        const char* size;
+        QList<int> records; // per workbook, header row included
+    } cases[] = {
+        {false, "1000", {30001, 30001, 10001}},
+        {true, "20000", {20001, 10001, 30001, 10001}}, // from record 30000 on, parts of 30000
+    };
+    for (const auto& c : cases) {
+        ExportRun::Options o;
+        o.tab = QStringLiteral("excel");
+        o.columns = {QStringLiteral("N")};
+        o.toFile = true;
+        o.file = dir.filePath(QStringLiteral("big%1.xlsx").arg(c.split));
+        o.split = c.split;
+        o.splitSize = QString::fromLatin1(c.size);
+        ExportRun run(Open(sql), o);
+        const ExportRun::Result r = run.Run();
+        ASSERT_TRUE(r.completed) << r.errorDescription.toStdString();
+        EXPECT_EQ(r.rows, 70000);
+        EXPECT_TRUE(r.splitForced) << c.size;
+        for (int i = 0; i < c.records.size(); ++i)
+            EXPECT_EQ(rowsIn(ExportText::NumberedFileName(o.file, i + 1)), c.records[i]) << c.size << " part " << i + 1;
+        EXPECT_FALSE(QFile::exists(ExportText::NumberedFileName(o.file, int(c.records.size()) + 1)));
+    }
+}
