@@ -105,6 +105,20 @@ void LobValues::OpenLobValue(const OraLob* lob, const QString& name, int mode)
     try {
         if (Refused(lob, QStringLiteral("open")))
             return;
+        // A type that could run the stored bytes is saved or handed to a chosen program, never run.
+        const QString ext = SafeExtension(name);
+        if (mode != 1 && !OpensDirectly(ext)) {
+            const int answer = MsgBox(QStringLiteral("A file of type \"") + ext +
+                                          QStringLiteral("\" may run a program when opened.\n"
+                                                         "Save it with Save as... instead ?\n"
+                                                         "(No: choose the program with Open with...)"),
+                                      Mb::YesNoCancel | Mb::Exclamation, Dialogs::ProductName());
+            if (answer == Mb::Yes)
+                SaveLobToFile(lob);
+            if (answer != Mb::No)
+                return;
+            mode = 1;
+        }
         const QString folder = TempFolder();
         QDir().mkpath(folder);
         const QString file = CreateTempFile(folder, name, QDateTime::currentDateTime());
@@ -114,7 +128,7 @@ void LobValues::OpenLobValue(const OraLob* lob, const QString& name, int mode)
             WaitCursor wait;
             lob->CopyToFile(file);
         }
-        if (mode != 1 && OpensDirectly(QFileInfo(file).suffix()))
+        if (mode != 1)
             ShellRoutines::OpenDocument(file);
         else
             ShellRoutines::ShowOpenWithDialog(file);

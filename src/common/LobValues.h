@@ -11,8 +11,8 @@ class QDateTime;
 class LobValues {
 public:
     // Mode 1 lets the user choose the program; any other mode opens the value with the
-    // desktop's program when its type is one that only shows a document, and offers the
-    // choice otherwise. Null and empty values are refused with a message.
+    // desktop's program when its type is one that only shows a document, and otherwise asks
+    // whether to save it to a file or choose the program. Null and empty values are refused.
     static void OpenLobValue(const OraLob* lob, const QString& name, int mode);
     static void SaveLobToFile(const OraLob* lob);
     // A file name to save to, after "Overwrite ... ?" for an existing file; empty when cancelled.

@@ -302,7 +302,7 @@ ExportRun::Result ExportRun::Run()
                 yield();
             dyn.MoveNext();
             if (excel && r.rows >= kWorkbookRows) {
-                r.splitForced = r.splitForced || !m_opt.split || splitSize > kWorkbookRows;
+                r.splitForced = r.splitForced || !m_opt.split || splitSize != kWorkbookRows;
                 m_opt.split = true;
                 m_opt.splitSize = QString::number(kWorkbookRows);
                 splitSize = kWorkbookRows;

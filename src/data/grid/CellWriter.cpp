@@ -106,7 +106,9 @@ CellWriter::Outcome CellWriter::Write(const OraDynasetPtr& dynaset, const OraDat
         out.ok = true;
         if (typed && !setNull) {
             const OraValue stored = f.Value();
-            out.stored = stored.ToInvariantString();
+            // Compared in the form the grid shows, not the full nanosecond form.
+            const auto value = stored.DateTimeValue();
+            out.stored = value ? value->Value() : stored.ToInvariantString();
             if (out.stored != text) {
                 out.ok = false;
                 out.differs = true;

@@ -98,10 +98,10 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
     txtSel->hide();
 
     IconRegistry& icons = IconRegistry::Instance();
-    tbLeft->AddButton(QStringLiteral("bFirst"), icons.Icon(kImageList, QStringLiteral("FIRST")), QStringLiteral("First Record"));
+    tbLeft->AddButton(QStringLiteral("bFirst"), icons.Icon(kImageList, QStringLiteral("FIRST")), QStringLiteral("Goto First record"));
     tbLeft->AddButton(QStringLiteral("bPrevious"), icons.Icon(kImageList, QStringLiteral("PREV")), QStringLiteral("Previous Record"));
     tbRight->AddButton(QStringLiteral("bNext"), icons.Icon(kImageList, QStringLiteral("NEXT")), QStringLiteral("Next Record"));
-    tbRight->AddButton(QStringLiteral("bLast"), icons.Icon(kImageList, QStringLiteral("LAST")), QStringLiteral("Last Record"));
+    tbRight->AddButton(QStringLiteral("bLast"), icons.Icon(kImageList, QStringLiteral("LAST")), QStringLiteral("Goto Last Record"));
     tbEdit->AddButton(QStringLiteral("new"), icons.Icon(kImageList, QStringLiteral("ADD")), QStringLiteral("Create New Records"));
     tbDel->AddButton(QStringLiteral("del"), icons.Icon(kImageList, QStringLiteral("DEL")), QStringLiteral("Delete the Current Record"));
     tbAdd->AddButton(QStringLiteral("add"), icons.Icon(kImageList, QStringLiteral("SAVE")), QStringLiteral("Save Record"));

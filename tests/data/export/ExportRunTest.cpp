@@ -24,15 +24,15 @@ protected:
     {
         session = OraSession::Create();
         db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        db->ExecuteSQL(QStringLiteral("create table x (id number(4), name varchar2(30), amount number(8,2), r raw(8))"));
+        db->ExecuteSQL(QStringLiteral("create table x (id number(4), name varchar2(30), amount number(8,2), r raw(8), d date)"));
         // A RAW of 30 bytes: longer than any shortened display of it.
         db->Parameters().Add(QStringLiteral("r"), OraValue::FromRaw(QByteArray(30, '\x0a')), OraParamDir::Input, OraType::Raw);
         db->Parameters().Add(QStringLiteral("two"), OraValue(QStringLiteral("two\nlines")), OraParamDir::Input);
-        db->ExecuteSQL(QStringLiteral("insert into x values (1, 'plain', 1.5, :r)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (2, 'a,b', null, null)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (3, 'say \"hi\"', -2, null)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (4, 'O''Brien', 1000, null)"));
-        db->ExecuteSQL(QStringLiteral("insert into x values (5, :two, 7, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (1, 'plain', 1.5, :r, to_date('2024-03-05 10:20:30', 'YYYY-MM-DD HH24:MI:SS'))"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (2, 'a,b', null, null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (3, 'say \"hi\"', -2, null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (4, 'O''Brien', 1000, null, null)"));
+        db->ExecuteSQL(QStringLiteral("insert into x values (5, :two, 7, null, null)"));
         db->Parameters().Remove(QStringLiteral("r"));
         db->Parameters().Remove(QStringLiteral("two"));
     }
@@ -184,6 +184,27 @@ TEST_F(Export, FilesAreSplitIntoNumberedParts)
     EXPECT_FALSE(QFile::exists(ExportText::NumberedFileName(o.file, 4)));
 }
 
+TEST(NumberedFileName, TheNumberGoesBeforeTheFileExtensionOnly)
+{
+    const struct {
+        const char* path;
+        int part;
+        const char* expected;
+    } cases[] = {
+        {"emp.csv", 1, "emp00001.csv"},
+        {"/data/emp.csv", 2, "/data/emp00002.csv"},
+        {"/data/emp", 3, "/data/emp00003"},
+        {"/data.d/emp", 4, "/data.d/emp00004"},     // the full stop of a folder
+        {"C:\\out.d\\emp", 5, "C:\\out.d\\emp00005"},
+        {"/data/emp.tar.gz", 6, "/data/emp.tar00006.gz"}, // the last full stop
+        {"emp.", 7, "emp00007."},
+        {"emp.csv", 123456, "emp23456.csv"}, // the last five digits
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportText::NumberedFileName(QString::fromUtf8(c.path), c.part), QString::fromUtf8(c.expected))
+            << c.path << " " << c.part;
+}
+
 TEST_F(Export, AFileThatCannotBeWrittenEndsTheRunWithItsError)
 {
     ExportRun::Options o = Csv();
@@ -245,4 +266,71 @@ TEST_F(Export, WorkbookHoldsNumbersAsNumbersAndTextAsText)
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput()) + sheet;
     EXPECT_TRUE(strings.contains(QStringLiteral("O&apos;Brien")) || strings.contains(QStringLiteral("O'Brien")));
     EXPECT_TRUE(strings.contains(QStringLiteral("AMOUNT")));
+}
+
+TEST_F(Export, DecimalCommaLocaleAndDates)
+{
+    struct Keep {
+        QLocale old;
+        ~Keep() { QLocale::setDefault(old); }
+    } keep;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString sql = QStringLiteral("select id, amount, d from x where id = 1");
+    // Text shows the value as the grid does: the decimal comma then needs quotes.
+    ExportRun::Options csv = Csv();
+    csv.columns = {QStringLiteral("ID"), QStringLiteral("AMOUNT"), QStringLiteral("D")};
+    const QString text = ToClipboard(Open(sql), csv);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ID,AMOUNT,D\r\n1,\"1,5\",05.03.24"))) << text.toStdString();
+    // INSERT statements keep the decimal point whatever the locale; the date goes quoted.
+    ExportRun::Options ins;
+    ins.tab = QStringLiteral("sql");
+    ins.outTable = QStringLiteral("T");
+    ins.insertColumns = {{true, QStringLiteral("ID"), QStringLiteral("ID")},
+                         {true, QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT")},
+                         {true, QStringLiteral("D"), QStringLiteral("D")}};
+    const QString statement = ToClipboard(Open(sql), ins);
+    EXPECT_TRUE(statement.startsWith(QStringLiteral("INSERT INTO T ( ID, AMOUNT, D) VALUES  ( 1,1.5,'05.03.24")))
+        << statement.toStdString();
+}
+
+TEST_F(Export, WorkbooksHoldAtMost30000Records)
+{
+    if (QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-v")}) != 0)
+        GTEST_SKIP() << "unzip is not installed";
+    db->ExecuteSQL(QStringLiteral("create table ten (n number)"));
+    for (int i = 0; i < 10; ++i)
+        db->ExecuteSQL(QStringLiteral("insert into ten values (%1)").arg(i));
+    const QString sql = QStringLiteral("select a.n + 10 * b.n + 100 * c.n + 1000 * d.n + 10000 * e.n as n"
+                                       " from ten a, ten b, ten c, ten d, ten e where e.n < 7");
+    auto rowsIn = [](const QString& file) {
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("xl/worksheets/sheet1.xml")});
+        unzip.waitForFinished(60000);
+        return int(QString::fromUtf8(unzip.readAllStandardOutput()).count(QStringLiteral("<row ")));
+    };
+    const struct {
+        bool split;
+        const char* size;
+        QList<int> records; // per workbook, header row included
+    } cases[] = {
+        {false, "1000", {30001, 30001, 10001}},
+        {true, "20000", {20001, 10001, 30001, 10001}}, // from record 30000 on, parts of 30000
+    };
+    for (const auto& c : cases) {
+        ExportRun::Options o;
+        o.tab = QStringLiteral("excel");
+        o.columns = {QStringLiteral("N")};
+        o.toFile = true;
+        o.file = dir.filePath(QStringLiteral("big%1.xlsx").arg(c.split));
+        o.split = c.split;
+        o.splitSize = QString::fromLatin1(c.size);
+        ExportRun run(Open(sql), o);
+        const ExportRun::Result r = run.Run();
+        ASSERT_TRUE(r.completed) << r.errorDescription.toStdString();
+        EXPECT_EQ(r.rows, 70000);
+        EXPECT_TRUE(r.splitForced) << c.size;
+        for (int i = 0; i < c.records.size(); ++i)
+            EXPECT_EQ(rowsIn(ExportText::NumberedFileName(o.file, i + 1)), c.records[i]) << c.size << " part " << i + 1;
+        EXPECT_FALSE(QFile::exists(ExportText::NumberedFileName(o.file, int(c.records.size()) + 1)));
+    }
 }

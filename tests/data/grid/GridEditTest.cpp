@@ -10,6 +10,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "controls/shared/ucText.h"
+#include "common/FieldText.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -281,6 +282,23 @@ TEST(ColumnOrderTable, HidingAndMovingKeepEveryOtherColumnInPlace)
     EXPECT_EQ(one.size(), 2);
 }
 
+TEST_F(GridEdit, RecordViewButtonsCarryTheirTips)
+{
+    const struct {
+        const char *bar, *key, *tip;
+    } cases[] = {
+        {"tbLeft", "bFirst", "Goto First record"},   {"tbLeft", "bPrevious", "Previous Record"},
+        {"tbRight", "bNext", "Next Record"},         {"tbRight", "bLast", "Goto Last Record"},
+        {"tbAdd", "add", "Save Record"},             {"tbAdd", "back", "Back to browse records"},
+        {"tbEdit", "new", "Create New Records"},     {"tbDel", "del", "Delete the Current Record"},
+    };
+    for (const auto& c : cases) {
+        QToolButton* b = grid.Toolbar(QString::fromLatin1(c.bar))->Button(QString::fromLatin1(c.key));
+        ASSERT_NE(b, nullptr) << c.bar << " " << c.key;
+        EXPECT_EQ(b->toolTip(), QString::fromLatin1(c.tip)) << c.bar << " " << c.key;
+    }
+}
+
 TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
 {
     QList<bool> changes;
@@ -319,4 +337,58 @@ TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
     EXPECT_TRUE(grid.isListMode());
     EXPECT_FALSE(visible("tbAdd"));
     EXPECT_EQ(changes, (QList<bool>{true, false, true, false}));
+}
+
+TEST_F(GridEdit, TimestampCellsAreWrittenAsTypedValuesAndReadBack)
+{
+    struct Version {
+        int old = gOO4OMajorVersion;
+        ~Version() { gOO4OMajorVersion = old; }
+    } keep;
+    gOO4OMajorVersion = 10;
+    db->ExecuteSQL(QStringLiteral("create table t (id number primary key, ts timestamp, tz timestamp with time zone)"));
+    db->ExecuteSQL(QStringLiteral("insert into t (id) values (1)"));
+    db->ExecuteSQL(QStringLiteral("insert into t (id) values (2)"));
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, ts, tz from t order by id"), 0), db, session);
+    grid.Refresh();
+    grid.SetEditable(true);
+    QApplication::processEvents();
+
+    struct Case {
+        int row;
+        int col;
+        const char* typed;
+        const char* check;
+        const char* stored;
+        const char* message; // "" when written as typed
+    } cases[] = {
+        {1, 2, "2024-03-05 10:20:30.250000000", "select ts from t where id = 1",
+         "2024-03-05 10:20:30.250000000", ""},
+        {1, 3, "2024-03-05 10:20:30.000000000 +02:00", "select tz from t where id = 1",
+         "2024-03-05 10:20:30.000000000 +02:00", ""},
+        // Stored, but not in the form typed: the record keeps what the server made of it.
+        {2, 2, "2024-03-05 10:20:30", "select ts from t where id = 2",
+         "2024-03-05 10:20:30.000000000", "Invalid value."},
+
+        // Not a value of the type at all: refused, the record as it was.
+        {2, 3, "soon", "select nvl(to_char(tz), '<null>') from t where id = 2", "<null>", "ORA-"},
+    };
+    for (const Case& c : cases) {
+        const QString before = g()->TextMatrix(c.row, c.col);
+        const int shown = dialogs.shown.size();
+        Type(c.row, c.col, QString::fromUtf8(c.typed));
+        EXPECT_EQ(Query(QString::fromUtf8(c.check)), QString::fromUtf8(c.stored)) << c.typed;
+        if (!*c.message) {
+            EXPECT_EQ(dialogs.shown.size(), shown) << c.typed << ": " << dialogs.Last().text.toStdString();
+            EXPECT_EQ(g()->TextMatrix(c.row, c.col), QString::fromUtf8(c.typed)) << c.typed;
+            continue;
+        }
+        ASSERT_GT(dialogs.shown.size(), shown) << c.typed;
+        EXPECT_TRUE(dialogs.Last().text.startsWith(QString::fromUtf8(c.message))) << dialogs.Last().text.toStdString();
+        // The editor stays open with the typed text; the cell shows its old text.
+        ASSERT_TRUE(grid.CellEditorOpen()) << c.typed;
+        EXPECT_EQ(grid.CellEditor()->Text(), QString::fromUtf8(c.typed));
+        QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
+        EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
+    }
 }

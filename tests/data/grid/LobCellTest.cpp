@@ -109,6 +109,7 @@ TEST_F(LobCell, AValueNamedAfterARunnableTypeIsOfferedToOpenWithNotRun)
 {
     db->ExecuteSQL(QStringLiteral("update lobt set doc = 'echo hi' where id = 1"));
     Load(QStringLiteral("select id, doc as \"../run.sh\" from lobt"));
+    dialogs.Answer(Mb::No); // not Save as: choose the program
     Pick(QStringLiteral("open"));
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_EQ(dialogs.Last().kind, QStringLiteral("open"));
@@ -117,4 +118,32 @@ TEST_F(LobCell, AValueNamedAfterARunnableTypeIsOfferedToOpenWithNotRun)
     const QStringList made = QDir(lobs.path()).entryList(QDir::Files);
     ASSERT_EQ(made.size(), 1);
     EXPECT_TRUE(made[0].endsWith(QStringLiteral(".runsh"))) << made[0].toStdString();
+}
+
+TEST_F(LobCell, OpeningAProgramTypeOffersSaveAsAndRunsNothing)
+{
+    db->ExecuteSQL(QStringLiteral("update lobt set doc = 'echo hi' where id = 1"));
+    for (const char* type : {"sh", "DESKTOP", "py"}) {
+        Load(QStringLiteral("select id, doc as \"%1\" from lobt").arg(QLatin1String(type)));
+        const QString out = files.filePath(QStringLiteral("saved.") + QLatin1String(type));
+        dialogs.shown.clear();
+        dialogs.Answer(Mb::Yes);
+        dialogs.Answer(out);
+        Pick(QStringLiteral("open"));
+        ASSERT_EQ(dialogs.shown.size(), 2) << type;
+        EXPECT_EQ(dialogs.shown[0].buttons & 7, int(Mb::YesNoCancel)) << type;
+        EXPECT_TRUE(dialogs.shown[0].text.contains(QLatin1String(type))) << type;
+        EXPECT_EQ(dialogs.shown[1].kind, QStringLiteral("save")) << type;
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << type;
+        EXPECT_EQ(f.readAll(), QByteArray("echo hi")) << type;
+        // Nothing was put where the desktop opens values from.
+        EXPECT_TRUE(QDir(lobs.path()).entryList(QDir::Files).isEmpty()) << type;
+    }
+    // Cancel does neither.
+    dialogs.shown.clear();
+    dialogs.Answer(Mb::Cancel);
+    Pick(QStringLiteral("open"));
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(QDir(lobs.path()).entryList(QDir::Files).isEmpty());
 }
