@@ -98,13 +98,15 @@ TEST(LobValues, OpenGoesToTheDesktopOnlyForDocuments)
 
     // A type outside the list, and mode 1, go to the Open With choice; the chosen program
     // gets the file.
+    // A type that could run as a program is first offered Save as; No goes on to the choice.
+    dialogs.Answer(int(Mb::No));
     dialogs.Answer(QStringLiteral("/usr/bin/viewer"));
     LobValues::OpenLobValue(&pdf, QStringLiteral("DESKTOP"), 0);
     dialogs.Answer(QString());
     LobValues::OpenLobValue(&pdf, QStringLiteral("PDF"), 1);
     EXPECT_EQ(shell.opened.size(), 1);
-    ASSERT_EQ(dialogs.shown.size(), 2);
-    EXPECT_EQ(dialogs.shown[0].title, "Open With");
+    ASSERT_EQ(dialogs.shown.size(), 3);
+    EXPECT_EQ(dialogs.shown[1].title, "Open With");
     ASSERT_EQ(shell.started.size(), 1) << "a cancelled choice starts nothing";
     EXPECT_EQ(shell.started[0].program, "/usr/bin/viewer");
     ASSERT_EQ(shell.started[0].arguments.size(), 1);
