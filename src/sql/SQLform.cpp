@@ -425,16 +425,9 @@ QString SQLform::ConnectClick(const QString& server, const QString& user, const 
 
 QString SQLform::reConnect()
 {
-    LogonHost* logon = LogonHost::Get();
-    if (!logon || !logon->ShowModalForReconnect())
-        return QStringLiteral("CANCEL");
-    const QString server = logon->ServerText(), user = logon->UserText(), pass = logon->PasswordText();
-    const QString failed = ReLoaddb(server, user, pass);
+    const QString failed = PromptReconnect();
     if (!failed.isEmpty())
         return failed;
-    servername = server;
-    username = user;
-    password = pass;
     setWindowTitle(QStringLiteral("SQLWin:") + username + QLatin1Char('@') + servername);
     GetMySessionID(oraDatabase, mySid, mySerial);
     // Every worksheet moves to the new session: one window, one transaction.
