@@ -6,6 +6,7 @@
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
+#include "BenchHome.h"
 #include "BenchTable.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -55,9 +55,7 @@ int main(int argc, char** argv)
         else
             rows = QByteArray(argv[i]).toLongLong();
     }
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
-    qputenv("TVK_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    BenchHome home;
     try {
         auto session = OraSession::Create();
         auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));

@@ -3,6 +3,7 @@
 //   bench_export [rows]
 #include "data/export/ExportRun.h"
 
+#include "BenchHome.h"
 #include "BenchTable.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -16,7 +17,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -24,9 +24,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
-    qputenv("TVK_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    BenchHome home;
     try {
         auto session = OraSession::Create();
         auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
@@ -37,7 +35,7 @@ int main(int argc, char** argv)
         qint64 cliSize = -1;
         const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (!cli.isEmpty()) {
-            const QString out = home.filePath(QStringLiteral("cli.csv"));
+            const QString out = home.FilePath(QStringLiteral("cli.csv"));
             QProcess p;
             p.setStandardOutputFile(out);
             QElapsedTimer t;
@@ -51,7 +49,7 @@ int main(int argc, char** argv)
         ExportRun::Options o;
         o.tab = QStringLiteral("csv");
         o.toFile = true;
-        o.file = home.filePath(QStringLiteral("export.csv"));
+        o.file = home.FilePath(QStringLiteral("export.csv"));
         for (int i = 1; i <= 10; ++i)
             o.columns << QStringLiteral("C%1").arg(i);
         QElapsedTimer t;
