@@ -6,6 +6,8 @@
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
+#include "BenchHome.h"
+#include "BenchTable.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -17,7 +19,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -54,20 +55,12 @@ int main(int argc, char** argv)
         else
             rows = QByteArray(argv[i]).toLongLong();
     }
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
-    qputenv("TVK_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    BenchHome home;
     try {
         auto session = OraSession::Create();
         auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        db->ExecuteSQL(QStringLiteral(
-            "create table bench (c1 number, c2 varchar2(30), c3 number(10,2), c4 varchar2(30), c5 number,"
-            " c6 varchar2(30), c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
-        db->ExecuteSQL(QStringLiteral(
-            "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-            " select i, 'name ' || i, i * 0.5, 'text ' || (i % 97), i % 1000, 'row', i * 3, 'abcdefghij', -i, 'end' from n")
-                           .arg(rows));
-        const QString sql = QStringLiteral("select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench");
+        BenchTable::Fill(*db, rows, QStringLiteral("'text ' || (i % 97)"), QStringLiteral("'abcdefghij'"));
+        const QString sql = BenchTable::Select();
 
         // The same rows through the command-line tool; its output size is the raw data size.
         const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));

@@ -3,6 +3,8 @@
 //   bench_export [rows]
 #include "data/export/ExportRun.h"
 
+#include "BenchHome.h"
+#include "BenchTable.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -15,7 +17,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -23,26 +24,18 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
-    qputenv("TVK_REGISTRY", (home.path() + QStringLiteral("/registry.ini")).toUtf8());
+    BenchHome home;
     try {
         auto session = OraSession::Create();
         auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        db->ExecuteSQL(QStringLiteral(
-            "create table bench (c1 number, c2 varchar2(30), c3 number(10,2), c4 varchar2(30), c5 number,"
-            " c6 varchar2(30), c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
-        db->ExecuteSQL(QStringLiteral(
-            "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-            " select i, 'name ' || i, i * 0.5, 'text, ' || (i % 97), i % 1000, 'row', i * 3, 'abc\"def', -i, 'end' from n")
-                           .arg(rows));
-        const QString sql = QStringLiteral("select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench");
+        BenchTable::Fill(*db, rows, QStringLiteral("'text, ' || (i % 97)"), QStringLiteral("'abc\"def'"));
+        const QString sql = BenchTable::Select();
 
         double cliTime = -1;
         qint64 cliSize = -1;
         const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
         if (!cli.isEmpty()) {
-            const QString out = home.filePath(QStringLiteral("cli.csv"));
+            const QString out = home.FilePath(QStringLiteral("cli.csv"));
             QProcess p;
             p.setStandardOutputFile(out);
             QElapsedTimer t;
@@ -56,7 +49,7 @@ int main(int argc, char** argv)
         ExportRun::Options o;
         o.tab = QStringLiteral("csv");
         o.toFile = true;
-        o.file = home.filePath(QStringLiteral("export.csv"));
+        o.file = home.FilePath(QStringLiteral("export.csv"));
         for (int i = 1; i <= 10; ++i)
             o.columns << QStringLiteral("C%1").arg(i);
         QElapsedTimer t;

@@ -35,6 +35,14 @@ void ChildWindow::OpenSession(const QString& server, const QString& user, const 
     database = session->OpenDatabase(server, user, pass);
 }
 
+QString ChildWindow::PromptReconnect()
+{
+    LogonHost* logon = LogonHost::Get();
+    if (!logon || !logon->ShowModalForReconnect())
+        return QStringLiteral("CANCEL");
+    return ReLoaddb(logon->ServerText(), logon->UserText(), logon->PasswordText());
+}
+
 QString ChildWindow::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
     try {

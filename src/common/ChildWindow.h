@@ -81,4 +81,7 @@ protected:
     // raises OraError on failure.
     static void OpenSession(const QString& server, const QString& user, const QString& pass, OraSessionPtr& session,
                             OraDatabasePtr& database);
+    // Shows the logon window for a reconnect and hands its boxes to ReLoaddb: "CANCEL" when
+    // the user cancels, else what ReLoaddb answers.
+    QString PromptReconnect();
 };

@@ -3,7 +3,6 @@
 #include "common/BindParameters.h"
 #include "common/DialogOpeners.h"
 #include "common/ImageLists.h"
-#include "common/LogonHost.h"
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
 #include "common/ObjectKinds.h"
@@ -333,10 +332,7 @@ void frmViewObj::ResetSQLConnection()
 
 QString frmViewObj::reConnect()
 {
-    LogonHost* logon = LogonHost::Get();
-    if (!logon || !logon->ShowModalForReconnect())
-        return QStringLiteral("CANCEL");
-    const QString failed = ReLoaddb(logon->ServerText(), logon->UserText(), logon->PasswordText());
+    const QString failed = PromptReconnect();
     if (!failed.isEmpty())
         return failed;
     setWindowTitle(QStringLiteral("ObjWin:") + username + QLatin1Char('@') + servername);

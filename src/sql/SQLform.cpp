@@ -425,16 +425,9 @@ QString SQLform::ConnectClick(const QString& server, const QString& user, const 
 
 QString SQLform::reConnect()
 {
-    LogonHost* logon = LogonHost::Get();
-    if (!logon || !logon->ShowModalForReconnect())
-        return QStringLiteral("CANCEL");
-    const QString server = logon->ServerText(), user = logon->UserText(), pass = logon->PasswordText();
-    const QString failed = ReLoaddb(server, user, pass);
+    const QString failed = PromptReconnect();
     if (!failed.isEmpty())
         return failed;
-    servername = server;
-    username = user;
-    password = pass;
     setWindowTitle(QStringLiteral("SQLWin:") + username + QLatin1Char('@') + servername);
     GetMySessionID(oraDatabase, mySid, mySerial);
     // Every worksheet moves to the new session: one window, one transaction.
@@ -1979,30 +1972,25 @@ void SQLform::RestorePanelState(const QStringList& texts)
 
 void SQLform::ToggleObjectSelector()
 {
-    {
-        WaitCursor wait;
-        Pump();
-        QAction* table = Button(QStringLiteral("TABLE"));
-        if (table && table->isChecked())
-            if (QAction* lib = Button(QStringLiteral("SQLLIB")))
-                lib->setChecked(false);
-        CreateObjectSelector();
-        LayoutWindow();
-    }
+    ToggleSidePanel(QStringLiteral("TABLE"), QStringLiteral("SQLLIB"), &SQLform::CreateObjectSelector);
 }
 
 void SQLform::ToggleLibraryPanel()
 {
-    {
-        WaitCursor wait;
-        Pump();
-        QAction* lib = Button(QStringLiteral("SQLLIB"));
-        if (lib && lib->isChecked())
-            if (QAction* table = Button(QStringLiteral("TABLE")))
-                table->setChecked(false);
-        CreateLibraryPanel();
-        LayoutWindow();
-    }
+    ToggleSidePanel(QStringLiteral("SQLLIB"), QStringLiteral("TABLE"), &SQLform::CreateLibraryPanel);
+}
+
+// The two side panels share one place: checking one button unchecks the other.
+void SQLform::ToggleSidePanel(const QString& key, const QString& otherKey, void (SQLform::*create)())
+{
+    WaitCursor wait;
+    Pump();
+    QAction* button = Button(key);
+    if (button && button->isChecked())
+        if (QAction* other = Button(otherKey))
+            other->setChecked(false);
+    (this->*create)();
+    LayoutWindow();
 }
 
 void SQLform::CreateObjectSelector()

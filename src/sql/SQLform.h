@@ -186,6 +186,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void ToggleSidePanel(const QString& key, const QString& otherKey, void (SQLform::*create)());
     void BuildControls();
     void BuildToolbar();
     void Setup();

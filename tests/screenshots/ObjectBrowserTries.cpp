@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
 
@@ -81,26 +83,40 @@ frmViewObj* OpenObjectWindow(MDIForm1& frame)
     Pump(500);
     return w;
 }
+// The object window on DEMO, maximized in its frame; the dialogs shown on the way are printed.
+class ObjectBrowserTries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Folder().isEmpty())
+            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+        RegisterObjectWindowKinds();
+        frame = std::make_unique<MDIForm1>();
+        w = OpenObjectWindow(*frame);
+        PrintDialogs();
+        ASSERT_NE(w, nullptr);
+    }
+    void PrintDialogs() const
+    {
+        for (const auto& d : dialogs.shown)
+            std::printf("dialog: %s\n", qPrintable(d.text));
+    }
+
+    RecordingDialogs dialogs;
+    std::unique_ptr<MDIForm1> frame;
+    frmViewObj* w = nullptr;
+};
 } // namespace
 
-TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
+TEST_F(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RecordingDialogs dialogs;
-    RegisterObjectWindowKinds();
-    MDIForm1 frame;
-    frmViewObj* w = OpenObjectWindow(frame);
-    for (const auto& d : dialogs.shown)
-        std::printf("dialog: %s\n", qPrintable(d.text));
-    ASSERT_NE(w, nullptr);
     EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
-    Shot(frame, "objbrowser_1_tables.png");
+    Shot(*frame, "objbrowser_1_tables.png");
 
     w->ClickTab(9);
     Pump(300);
     EXPECT_EQ(Names(*w->Panel(9)), QStringList({"DEPT_SUM", "EMP", "STAFF"}));
-    Shot(frame, "objbrowser_2_synonyms.png");
+    Shot(*frame, "objbrowser_2_synonyms.png");
 
     ucObjFm* p = w->Panel(9);
     p->cmbSchemaN->setEditText("S%");
@@ -110,7 +126,7 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     for (int i = 0; i < p->cmbSchemaN->count(); ++i)
         users << p->cmbSchemaN->itemText(i);
     EXPECT_EQ(users, QStringList({"PUBLIC", "SCOTT", "SYSTEM"}));
-    Shot(frame, "objbrowser_3_schema_pattern.png");
+    Shot(*frame, "objbrowser_3_schema_pattern.png");
     // The open drop-down is a window of its own.
     if (QWidget* popup = p->cmbSchemaN->view()->window(); popup && popup->isVisible())
         popup->grab().save(Folder() + "/objbrowser_3_schema_dropdown.png");
@@ -125,7 +141,7 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     Pump(300);
     w->ClickTab(0);
     Pump(300);
-    Shot(frame, "objbrowser_4_sequence_right.png");
+    Shot(*frame, "objbrowser_4_sequence_right.png");
     w->CloseKindWindow(8);
     Pump(300);
 
@@ -135,37 +151,28 @@ TEST(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
     QTest::keyClick(t->cmbSearch->lineEdit(), Qt::Key_Return);
     Pump(300);
     EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
-    Shot(frame, "objbrowser_5_search.png");
+    Shot(*frame, "objbrowser_5_search.png");
     t->SelectTab(1);
     w->close();
     Pump(200);
 }
 
-TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
+TEST_F(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RecordingDialogs dialogs;
-    RegisterObjectWindowKinds();
-    MDIForm1 frame;
-    frmViewObj* w = OpenObjectWindow(frame);
-    for (const auto& d : dialogs.shown)
-        std::printf("dialog: %s\n", qPrintable(d.text));
-    ASSERT_NE(w, nullptr);
     ucObjFm* t = w->Panel(0);
 
     // Filter EMP%, then Refresh lists every table again.
     QTimer::singleShot(300, [&] {
         if (auto* d = qobject_cast<frmObjFilter*>(QApplication::activeModalWidget())) {
             d->txtText->setText("EMP%");
-            Shot(frame, "objcmd_1_filter_dialog.png");
+            Shot(*frame, "objcmd_1_filter_dialog.png");
             QTest::keyClick(d->txtText, Qt::Key_Return);
         }
     });
     t->ToolButton("Filter")->trigger();
     Pump(300);
     EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
-    Shot(frame, "objcmd_2_filtered.png");
+    Shot(*frame, "objcmd_2_filtered.png");
     t->ToolButton("Refresh")->trigger();
     Pump(300);
     EXPECT_EQ(Names(*t), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
@@ -183,7 +190,7 @@ TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     t->ToolButton("favadd")->trigger();
     Pump(200);
     EXPECT_EQ(Names(*t), QStringList({"EMPLOYEES"}));
-    Shot(frame, "objcmd_3_favorites.png");
+    Shot(*frame, "objcmd_3_favorites.png");
 
     // A click names the table in the title bar and puts it on Recent.
     t->SelectTab(1);
@@ -192,11 +199,11 @@ TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     Pump(200);
     EXPECT_TRUE(w->lbMTitle->text().startsWith("TABLE - EMPLOYEES    Created: ")) << w->lbMTitle->text().toStdString();
-    Shot(frame, "objcmd_4_clicked.png");
+    Shot(*frame, "objcmd_4_clicked.png");
     t->SelectTab(2);
     Pump(200);
     EXPECT_EQ(Names(*t).value(0), "EMPLOYEES");
-    Shot(frame, "objcmd_5_recent.png");
+    Shot(*frame, "objcmd_5_recent.png");
     t->SelectTab(1);
     Pump(200);
 
@@ -224,9 +231,8 @@ TEST(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     QTest::mouseRelease(bar, Qt::LeftButton, {}, grip - QPoint(150, 0));
     Pump(300);
     EXPECT_LT(bar->x(), before - 100);
-    Shot(frame, "objcmd_6_splitter.png");
-    for (const auto& d : dialogs.shown)
-        std::printf("dialog: %s\n", qPrintable(d.text));
+    Shot(*frame, "objcmd_6_splitter.png");
+    PrintDialogs();
     w->close();
     Pump(200);
 }

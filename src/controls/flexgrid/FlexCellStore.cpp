@@ -15,6 +15,16 @@ bool IsAscii(const QString& s)
             return false;
     return true;
 }
+
+// Sets one field of a cell's style; a style left plain is dropped, so that plain cells cost nothing.
+template <typename Style, typename Field, typename Value>
+void PutStyle(QHash<quint64, Style>& styles, quint64 key, Field Style::*field, Value value)
+{
+    Style& st = styles[key];
+    st.*field = value;
+    if (st.Plain())
+        styles.remove(key);
+}
 } // namespace
 
 FlexCellStore::FlexCellStore()
@@ -172,10 +182,7 @@ void FlexCellStore::SetCellBackColor(int r, int c, quint32 colour)
 {
     if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
         return;
-    CellStyle& st = m_styles[Key(r, c)];
-    st.backColor = colour;
-    if (st.Plain())
-        m_styles.remove(Key(r, c));
+    PutStyle(m_styles, Key(r, c), &CellStyle::backColor, colour);
 }
 
 void FlexCellStore::SetRowBackColor(int r, quint32 colour)
@@ -196,10 +203,7 @@ void FlexCellStore::SetBold(int r, int c, bool bold)
 {
     if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
         return;
-    CellStyle& st = m_styles[Key(r, c)];
-    st.bold = bold;
-    if (st.Plain())
-        m_styles.remove(Key(r, c));
+    PutStyle(m_styles, Key(r, c), &CellStyle::bold, bold);
 }
 
 quint32 FlexCellStore::ForeColor(int r, int c) const
@@ -214,10 +218,7 @@ void FlexCellStore::SetCellForeColor(int r, int c, quint32 colour)
 {
     if (r < 0 || r >= Rows() || c < 0 || c >= m_cols)
         return;
-    CellStyle& st = m_styles[Key(r, c)];
-    st.foreColor = colour;
-    if (st.Plain())
-        m_styles.remove(Key(r, c));
+    PutStyle(m_styles, Key(r, c), &CellStyle::foreColor, colour);
 }
 
 void FlexCellStore::ShiftStyles(int from, int by)

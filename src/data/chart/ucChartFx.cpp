@@ -23,6 +23,40 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace {
+
+// Lowest and highest value of rows [first, last); the top never falls below zero.
+std::pair<double, double> Span(const QVector<QVector<double>>& rows, int first, int last)
+{
+    double maximum = 0;
+    for (int r = first; r < last; ++r)
+        for (double v : rows[r])
+            maximum = std::max(maximum, v);
+    double minimum = maximum;
+    for (int r = first; r < last; ++r)
+        for (double v : rows[r])
+            minimum = std::min(minimum, v);
+    return {minimum, maximum};
+}
+
+void ClearSeries(QChart* chart)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis* a : chart->axes()) {
+        // The chart hands a removed axis back to its caller.
+        chart->removeAxis(a);
+        delete a;
+    }
+}
+
+// Labels on a numeric axis must differ, so each carries as many zero-width spaces as its index.
+QString Tagged(const QString& label, int p)
+{
+    return label + QString(p, QChar(0x200B));
+}
+
+} // namespace
+
 ucChartFx::ucChartFx(QWidget* parent) : QWidget(parent)
 {
     m_layout = new QVBoxLayout(this);
@@ -130,17 +164,31 @@ void ucChartFx::Load(const QStringList& names, const QStringList& labels, const 
 
 void ucChartFx::FitAxis()
 {
-    double maximum = 0;
-    for (const auto& row : m_values)
-        for (double v : row)
-            maximum = std::max(maximum, v);
-    double minimum = maximum;
-    for (const auto& row : m_values)
-        for (double v : row)
-            minimum = std::min(minimum, v);
+    const auto [minimum, maximum] = Span(m_values, 0, m_values.size());
     m_axisMax = {maximum};
     m_axisMin = {minimum};
     m_axisSet = {true};
+}
+
+void ucChartFx::Guarded(const std::function<void()>& draw)
+{
+    try {
+        draw();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucChartFx::LinePreset(Kind kind, int gallery, int stacked, bool serLegend, int grid)
+{
+    m_kind = kind;
+    m_3d = false;
+    m_pointLegend = false;
+    m_pointLabels = false;
+    m_serLegend = serLegend;
+    m_gallery = gallery;
+    m_stacked = stacked;
+    m_grid = grid;
 }
 
 void ucChartFx::ScrollStep()
@@ -151,7 +199,7 @@ void ucChartFx::ScrollStep()
 void ucChartFx::Draw_Chart(const QStringList& pSerLang, const QStringList& pLegend, const Values& pValue,
                            int pSerCount, int pValueCount)
 {
-    try {
+    Guarded([&] {
         m_kind = Kind::Chart;
         Load(pSerLang, pLegend, pValue, pSerCount, pValueCount);
         m_axisSet.clear();
@@ -159,15 +207,13 @@ void ucChartFx::Draw_Chart(const QStringList& pSerLang, const QStringList& pLege
             FitAxis();
         ScrollStep();
         Render();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
-    }
+    });
 }
 
 void ucChartFx::Draw_HorizontalBar(const QStringList& pSerLang, const QStringList& pLegend, const Values& pValue,
                                    int pSerCount, int pValueCount, bool pSerLegBox, bool pPointLabels)
 {
-    try {
+    Guarded([&] {
         m_kind = Kind::Chart;
         m_3d = true;
         m_serLegend = pSerLegBox;
@@ -178,15 +224,13 @@ void ucChartFx::Draw_HorizontalBar(const QStringList& pSerLang, const QStringLis
         Load(pSerLang, pLegend, pValue, pSerCount, pValueCount);
         m_axisSet.clear();
         Render();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
-    }
+    });
 }
 
 void ucChartFx::Draw_Pie(const QStringList& pSerLang, const QStringList& pLegend, const Values& pValue,
                          int pSerCount, int pValueCount, bool pLegendBox, bool pPointLabels, bool pDoughnut)
 {
-    try {
+    Guarded([&] {
         m_kind = Kind::Chart;
         m_3d = true;
         m_pointLegend = pLegendBox;
@@ -195,49 +239,31 @@ void ucChartFx::Draw_Pie(const QStringList& pSerLang, const QStringList& pLegend
         Load(pSerLang, pLegend, pValue, pSerCount, pValueCount);
         m_axisSet.clear();
         Render();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
-    }
+    });
 }
 
 void ucChartFx::Draw_StackedArea(const QStringList& pSerLang, const QStringList& pLegend, const Values& pValue,
                                  int pSerCount, int pValueCount, bool pChartGrid_Vert, bool pChartGrid_Horz,
                                  bool pUpdateValueOnly)
 {
-    try {
+    Guarded([&] {
         if (!pUpdateValueOnly) {
-            m_kind = Kind::Chart;
-            m_3d = false;
-            m_pointLegend = false;
-            m_pointLabels = false;
-            m_serLegend = true;
-            m_gallery = Area;
-            m_stacked = 1;
-            m_grid = GridCode(pChartGrid_Vert, pChartGrid_Horz);
+            LinePreset(Kind::Chart, Area, 1, true, GridCode(pChartGrid_Vert, pChartGrid_Horz));
         }
         Load(pSerLang, pLegend, pValue, pSerCount, pValueCount, !pUpdateValueOnly);
         m_axisSet.clear();
         ScrollStep();
         Render();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
-    }
+    });
 }
 
 void ucChartFx::Draw_StackedLines(const QStringList& pSerLang, const QStringList& pLegend, const Values& pValue,
                                   int pSerCount, int pValueCount, bool pSerLegBox, bool pChartGrid_Vert,
                                   bool pChartGrid_Horz, bool pAxisMaxMin, bool pUpdateValueOnly)
 {
-    try {
+    Guarded([&] {
         if (!pUpdateValueOnly) {
-            m_kind = Kind::Chart;
-            m_3d = false;
-            m_pointLegend = false;
-            m_pointLabels = false;
-            m_stacked = 0;
-            m_gallery = Lines;
-            m_serLegend = pSerLegBox;
-            m_grid = GridCode(pChartGrid_Vert, pChartGrid_Horz);
+            LinePreset(Kind::Chart, Lines, 0, pSerLegBox, GridCode(pChartGrid_Vert, pChartGrid_Horz));
         }
         Load(pSerLang, pLegend, pValue, pSerCount, pValueCount, !pUpdateValueOnly);
         m_axisSet.clear();
@@ -245,25 +271,16 @@ void ucChartFx::Draw_StackedLines(const QStringList& pSerLang, const QStringList
             FitAxis();
         ScrollStep();
         Render();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
-    }
+    });
 }
 
 void ucChartFx::Draw_MultiPanesLines(const QStringList& pSerLang, const QStringList& pLegend, const Values& pValue,
                                      int pSerCount, int pValueCount, bool pChartGrid_Vert, bool pChartGrid_Horz,
                                      bool pAxisMaxMin, bool pUpdateValueOnly)
 {
-    try {
+    Guarded([&] {
         if (!pUpdateValueOnly) {
-            m_kind = Kind::Panes;
-            m_3d = false;
-            m_pointLegend = false;
-            m_pointLabels = false;
-            m_stacked = 0;
-            m_gallery = Lines;
-            m_serLegend = false;
-            m_grid = GridCode(pChartGrid_Vert, pChartGrid_Horz);
+            LinePreset(Kind::Panes, Lines, 0, false, GridCode(pChartGrid_Vert, pChartGrid_Horz));
         }
         Load(pSerLang, pLegend, pValue, pSerCount, pValueCount, !pUpdateValueOnly);
         m_axisSet.clear();
@@ -272,22 +289,12 @@ void ucChartFx::Draw_MultiPanesLines(const QStringList& pSerLang, const QStringL
             m_axisMin.fill(0, pSerCount);
             m_axisMax.fill(0, pSerCount);
             m_axisSet.fill(true, pSerCount);
-            for (int k = 0; k < pSerCount; ++k) {
-                double maximum = 0;
-                for (double v : m_values[k])
-                    maximum = std::max(maximum, v);
-                double minimum = maximum;
-                for (double v : m_values[k])
-                    minimum = std::min(minimum, v);
-                m_axisMax[k] = maximum;
-                m_axisMin[k] = minimum;
-            }
+            for (int k = 0; k < pSerCount; ++k)
+                std::tie(m_axisMin[k], m_axisMax[k]) = Span(m_values, k, k + 1);
         }
         ScrollStep();
         Render();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(QString::fromLocal8Bit(e.what()), Mb::OKOnly, QString(), this);
-    }
+    });
 }
 
 void ucChartFx::ClickPoint(int series, int point)
@@ -330,12 +337,7 @@ void ucChartFx::Render()
         m_panes[0]->setChart(chart);
         delete old;
     }
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes()) {
-        // The chart hands a removed axis back to its caller.
-        chart->removeAxis(a);
-        delete a;
-    }
+    ClearSeries(chart);
     const int S = m_values.size();
     const int P = m_labels.size();
     if (S == 0 || P == 0) {
@@ -433,14 +435,14 @@ void ucChartFx::Render()
             angular->setRange(0, P);
             angular->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
             for (int p = 0; p < P; ++p)
-                angular->append(m_labels[p] + QString(p, QChar(0x200B)), p);
+                angular->append(Tagged(m_labels[p], p), p);
             xAxis = angular;
             static_cast<QPolarChart*>(chart)->addAxis(angular, QPolarChart::PolarOrientationAngular);
         } else {
             auto* axis = new QCategoryAxis;
             axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
             for (int p = 0; p < P; ++p)
-                axis->append(m_labels[p] + QString(p, QChar(0x200B)), p);
+                axis->append(Tagged(m_labels[p], p), p);
             if (P > kVisiblePoints) {
                 const int first = m_scroll >= 10000 ? P - kVisiblePoints : 0;
                 axis->setRange(first, first + kVisiblePoints - 1);
@@ -510,12 +512,7 @@ void ucChartFx::RenderPanes()
         delete m_panes.takeLast();
     for (int k = 0; k < m_panes.size(); ++k) {
         QChart* chart = m_panes[k]->chart();
-        chart->removeAllSeries();
-        for (QAbstractAxis* a : chart->axes()) {
-            // The chart hands a removed axis back to its caller.
-            chart->removeAxis(a);
-            delete a;
-        }
+        ClearSeries(chart);
         chart->legend()->setVisible(false);
         if (k >= S || P == 0)
             continue;
@@ -529,7 +526,7 @@ void ucChartFx::RenderPanes()
         axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         // The panes share one point axis: only the last pane labels it.
         for (int p = 0; p < P; ++p)
-            axis->append(k == S - 1 ? m_labels[p] + QString(p, QChar(0x200B)) : QString(p + 1, QChar(0x200B)), p);
+            axis->append(k == S - 1 ? Tagged(m_labels[p], p) : QString(p + 1, QChar(0x200B)), p);
         axis->setRange(0, qMax(1, P - 1));
         axis->setGridLineVisible(m_grid == 2 || m_grid == 3);
         auto* val = new QValueAxis;

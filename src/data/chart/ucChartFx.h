@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 #include <QVector>
 #include <QWidget>
@@ -90,6 +92,9 @@ private:
     void Load(const QStringList& names, const QStringList& labels, const Values& values, int serCount, int valueCount,
               bool withNames = true);
     void FitAxis();
+    // Draws, or shows why the caller's arrays could not be drawn.
+    void Guarded(const std::function<void()>& draw);
+    void LinePreset(Kind kind, int gallery, int stacked, bool serLegend, int grid);
     void ScrollStep();
     void Render();
     void RenderPanes();

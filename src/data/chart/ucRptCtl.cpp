@@ -155,25 +155,30 @@ QVector<int> ucRptCtl::NumericColumns() const
     return cols;
 }
 
+// Each row's first field, or else the name of each numeric column.
+void ucRptCtl::AppendCaptions(QStringList& out, bool fromRows)
+{
+    if (fromRows) {
+        OraDynaset& d = *m_dyn;
+        // Counted as read: a deleted record keeps its number but is not a row.
+        d.MoveFirst();
+        while (!d.IsEOF()) {
+            out << GetFieldText(d, 0);
+            d.MoveNext();
+        }
+    } else {
+        for (int c : NumericColumns())
+            out << m_dyn->Fields()[c].Name();
+    }
+}
+
 void ucRptCtl::LoadLegend()
 {
     try {
         m_legend = QStringList{QString()};
         m_pointCount = 0;
-        if (m_firstColumn) {
-            OraDynaset& d = *m_dyn;
-            // Counted as read: a deleted record keeps its number but is not a row.
-            d.MoveFirst();
-            while (!d.IsEOF()) {
-                m_legend << GetFieldText(d, 0);
-                d.MoveNext();
-            }
-            m_pointCount = m_legend.size() - 1;
-        } else {
-            for (int c : NumericColumns())
-                m_legend << m_dyn->Fields()[c].Name();
-            m_pointCount = m_legend.size() - 1;
-        }
+        AppendCaptions(m_legend, m_firstColumn);
+        m_pointCount = m_legend.size() - 1;
     } catch (const std::exception& e) {
         Fail(this, e);
     }
@@ -184,17 +189,7 @@ void ucRptCtl::LoadSerLang()
     try {
         m_serLang = QStringList{QString()};
         m_serCount = 0;
-        if (!m_firstColumn) {
-            OraDynaset& d = *m_dyn;
-            d.MoveFirst();
-            while (!d.IsEOF()) {
-                m_serLang << GetFieldText(d, 0);
-                d.MoveNext();
-            }
-        } else {
-            for (int c : NumericColumns())
-                m_serLang << m_dyn->Fields()[c].Name();
-        }
+        AppendCaptions(m_serLang, !m_firstColumn);
         m_serCount = m_serLang.size() - 1;
     } catch (const std::exception& e) {
         Fail(this, e);

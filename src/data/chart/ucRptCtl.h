@@ -53,6 +53,7 @@ private:
     void ReadGallery();
     void Draw();
     QVector<int> NumericColumns() const;
+    void AppendCaptions(QStringList& out, bool fromRows);
 
     QWidget* picOpt = nullptr;
     QLabel* Label1 = nullptr;

@@ -3,7 +3,6 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/DisplayRoutines.h"
-#include "common/LogonHost.h"
 #include "common/MainWindowHost.h"
 #include "common/ProgramState.h"
 #include "common/SessionRoutines.h"
@@ -385,11 +384,7 @@ QString frmViewData::ReLoaddb(const QString& server, const QString& user, const 
 
 QString frmViewData::reConnect()
 {
-    LogonHost* logon = LogonHost::Get();
-    if (!logon || !logon->ShowModalForReconnect())
-        return QStringLiteral("CANCEL");
-    const QString server = logon->ServerText(), user = logon->UserText(), pass = logon->PasswordText();
-    const QString failure = ReLoaddb(server, user, pass);
+    const QString failure = PromptReconnect();
     if (!failure.isEmpty())
         return failure;
     setWindowTitle(QStringLiteral("DataWin:") + username + QLatin1Char('@') + servername);

@@ -66,6 +66,17 @@ void DecimalShape(const QString& digits, SQLULEN& precision, SQLSMALLINT& scale)
 }
 } // namespace
 
+// A timestamp buffer with `digits` digits of a second's fraction; the size counts the text
+// "yyyy-mm-dd hh:mm:ss", then the point and the fraction.
+void OdbcParams::AsTimestamp(Param& p, int digits)
+{
+    p.cType = SQL_C_TYPE_TIMESTAMP;
+    p.sqlType = SQL_TYPE_TIMESTAMP;
+    p.size = digits == 0 ? 19 : SQLULEN(20 + digits);
+    p.digits = SQLSMALLINT(digits);
+    p.width = sizeof(SQL_TIMESTAMP_STRUCT);
+}
+
 OdbcParams::OdbcParams(QVector<OraBind>& binds, QVector<int> order, int rows)
     : m_binds(binds), m_order(std::move(order)), m_rows(qMax(1, rows))
 {
@@ -83,11 +94,7 @@ void OdbcParams::Prepare(Param& p, const OraBind& b)
         // What comes back decides the buffer: the server type of the bind.
         const SQLLEN text = qMax<SQLLEN>(kScalarOutput, SQLLEN(b.elementSize) + 1);
         if (type == OraType::Date || type == OraType::TimeStamp) {
-            p.cType = SQL_C_TYPE_TIMESTAMP;
-            p.sqlType = SQL_TYPE_TIMESTAMP;
-            p.size = type == OraType::Date ? 19 : 29;
-            p.digits = type == OraType::Date ? 0 : 9;
-            p.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            AsTimestamp(p, type == OraType::Date ? 0 : 9);
         } else if (type == OraType::Blob || IsRawType(type)) {
             p.cType = SQL_C_BINARY;
             p.sqlType = type == OraType::Blob ? SQL_LONGVARBINARY : SQL_VARBINARY;
@@ -115,23 +122,15 @@ void OdbcParams::Prepare(Param& p, const OraBind& b)
         p.width = sizeof(double);
         return;
     case OraValue::Kind::Date:
-        p.cType = SQL_C_TYPE_TIMESTAMP;
-        p.sqlType = SQL_TYPE_TIMESTAMP;
         // A DATE holds no fraction of a second.
-        p.size = type == OraType::Date ? 19 : 23;
-        p.digits = type == OraType::Date ? 0 : 3;
-        p.width = sizeof(SQL_TIMESTAMP_STRUCT);
+        AsTimestamp(p, type == OraType::Date ? 0 : 3);
         return;
     case OraValue::Kind::DateTime: {
         bool timestamps = true;
         for (const OraValue& v : values)
             timestamps = timestamps && (v.IsNull() || v.DateTimeValue()->TypeCode() == OraType::TimeStamp);
         if (timestamps) {
-            p.cType = SQL_C_TYPE_TIMESTAMP;
-            p.sqlType = SQL_TYPE_TIMESTAMP;
-            p.size = 29;
-            p.digits = 9;
-            p.width = sizeof(SQL_TIMESTAMP_STRUCT);
+            AsTimestamp(p, 9);
             return;
         }
         break; // zones and intervals have no ODBC type: their text

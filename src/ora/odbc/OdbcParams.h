@@ -36,6 +36,7 @@ private:
         std::vector<SQLLEN> ind;
     };
     void Prepare(Param& p, const OraBind& b);
+    static void AsTimestamp(Param& p, int digits);
     void Write(Param& p, int row, const OraValue& v);
 
     QVector<OraBind>& m_binds;

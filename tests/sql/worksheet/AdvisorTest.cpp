@@ -30,17 +30,13 @@ TEST(SqlTuningAdvisor, StatementIsSentWithoutTrailingBreaksAndBlanks)
         EXPECT_EQ(SqlTuningAdvisor::PrepareStatement(c.text), c.sent) << c.text;
 }
 
-class AdvisorScripted : public ::testing::Test {
+class AdvisorScripted : public SheetTest {
 protected:
     void SetUp() override
     {
         guard = driver->Install();
         driver->SetStrict(true);
-        session = OraSession::Create();
-        db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
-        win.session = session;
-        bar = MakeToolbar();
-        sheet = std::make_unique<Sheet>(session, db, bar.get(), &win);
+        OpenSheet("SCRIPT", "SCOTT", "tiger");
     }
     void TearDown() override
     {
@@ -65,16 +61,9 @@ protected:
         end.outputs["BUFFER"] = OraValue();
         end.outputs["STATUS"] = OraValue(qint64(1));
     }
-    ucWS& ws() { return sheet->ws; }
 
     std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
     std::unique_ptr<ScriptedDriver::Guard> guard;
-    RecordingDialogs dialogs;
-    FakeWindow win;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-    std::unique_ptr<QToolBar> bar;
-    std::unique_ptr<Sheet> sheet;
 };
 
 TEST_F(AdvisorScripted, SendsTheSequenceAndJoinsTheReport)

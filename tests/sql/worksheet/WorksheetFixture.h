@@ -124,13 +124,13 @@ inline bool ButtonEnabled(QToolBar* bar, const char* key)
     return a && a->isEnabled();
 }
 
-// A worksheet on the embedded DEMO instance, set up as the window sets it up.
-class DemoSheetTest : public ::testing::Test {
+// A worksheet on a session of its own, set up as the window sets it up.
+class SheetTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void OpenSheet(const char* server, const char* user, const char* password)
     {
         session = OraSession::Create();
-        db = session->OpenDatabase("DEMO", "DEMO", "demo");
+        db = session->OpenDatabase(server, user, password);
         win.session = session;
         bar = MakeToolbar();
         sheet = std::make_unique<Sheet>(session, db, bar.get(), &win);
@@ -144,4 +144,10 @@ protected:
     OraDatabasePtr db;
     std::unique_ptr<QToolBar> bar;
     std::unique_ptr<Sheet> sheet;
+};
+
+// The worksheet on the embedded DEMO instance.
+class DemoSheetTest : public SheetTest {
+protected:
+    void SetUp() override { OpenSheet("DEMO", "DEMO", "demo"); }
 };
