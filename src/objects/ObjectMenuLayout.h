@@ -26,7 +26,7 @@ public:
     // The list less the items whose opener is missing, with unkeyed separators tidied.
     static QVector<Item> Offered(const QVector<Item>& items, int kind, const QString& hostKind);
 
-    // The changes made before each showing: in the procedure window, captions and the spec
+    // The changes made before each showing: in the procedure window, captions and the package
     // and body groups follow the chosen kind word; in the field list, "Sort" and "Hide
     // Argument Name" follow their switches.
     static void Adapt(PopupMenu& menu, const QString& menuName, const QString& hostKind, const QString& kindWord, int kind,

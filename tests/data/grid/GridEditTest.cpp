@@ -3,6 +3,7 @@
 #include "data/grid/CellEditKeys.h"
 #include "data/grid/CellTypes.h"
 #include "data/grid/ColumnOrder.h"
+#include "DemoGridTest.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
@@ -26,12 +27,11 @@
 
 namespace {
 
-class GridEdit : public ::testing::Test {
+class GridEdit : public DemoGridTest {
 protected:
     void SetUp() override
     {
-        session = OraSession::Create();
-        db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        DemoGridTest::SetUp();
         db->ExecuteSQL(QStringLiteral("create table e (id number(4) primary key, s varchar2(10) not null,"
                                       " n number(6,2) check (n < 1000), w varchar2(10), d date)"));
         for (int i = 1; i <= 6; ++i)
@@ -51,8 +51,6 @@ protected:
         return d->IsEOF() ? QStringLiteral("<none>") : d->Fields()[0].Value().ToString();
     }
 
-    FlexGrid* g() { return grid.GetFlex(); }
-
     // Types text into the cell as a user does: the first key opens the editor, Enter writes.
     void Type(int row, int col, const QString& text)
     {
@@ -71,11 +69,6 @@ protected:
         QApplication::processEvents();
     }
 
-    RecordingDialogs dialogs;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-    OraDynasetPtr dyn;
-    ucEditFlex grid;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // The result grid over the demo instance: binding, the first block, fetching further rows,
 // navigation and the row bookkeeping.
+#include "DemoGridTest.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/GridOptions.h"
 #include "data/grid/ucEditFlex.h"
@@ -19,14 +20,8 @@
 
 namespace {
 
-class ResultGrid : public ::testing::Test {
+class ResultGrid : public DemoGridTest {
 protected:
-    void SetUp() override
-    {
-        session = OraSession::Create();
-        db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-    }
-
     // Table T of n rows: N = 1..n, S = 'row N', Z NULL on every third row.
     void MakeTable(int n)
     {
@@ -75,11 +70,6 @@ protected:
         QApplication::processEvents();
     }
 
-    RecordingDialogs dialogs;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-    OraDynasetPtr dyn;
-    ucEditFlex grid;
 };
 
 } // namespace
