@@ -23,7 +23,7 @@ struct DialogRequest {
     bool closeAfterRun = false;
     bool allObjects = false;
     bool noLoad = true;
-    QString extra;      // the Create Index dialog's table, the constraint's table
+    QString extra;      // the Create Index dialog's table, the constraint's table, the export format
     int colorIndex = -1;
     bool selectAnyTable = false;
 };
@@ -31,7 +31,7 @@ struct DialogRequest {
 // The dialogs and windows that browsers and panels open for the user, registered by name as
 // each one is built: "ShowDropObjects" (the batch dialog), "ShowGrantDialog",
 // "ShowDescribeObject", "frmCreateTable", "frmCreateIndex", "frmCreateSequence",
-// "frmCreateSynonym", "CreateProcWin", "AddConstraint", "AddMView", "AddMViewLog".
+// "frmCreateSynonym", "CreateProcWin", "AddConstraint", "AddMView", "AddMViewLog", "frmExportData".
 // Commands whose opener is not registered are left out of toolbars and menus.
 class DialogOpeners {
 public:

@@ -17,9 +17,11 @@
 #include "controls/options/frmOptions.h"
 #include "controls/shared/cNoStatusBar.h"
 #include "common/DesktopShortcut.h"
+#include "common/DialogOpeners.h"
 #include "common/DisplayRoutines.h"
 #include "common/HelpPages.h"
 #include "common/ObjectDialog.h"
+#include "common/WindowKinds.h"
 #include "logon/SessionOpener.h"
 #include "logon/frmRegOO4O.h"
 #include "mainwindow/CloseSequence.h"
@@ -152,6 +154,18 @@ const OpenCommand kOpenCommands[] = {
     {"mnuDBParameter", "ParWin", false}, {"mnuDBRecycle", "BinWin", false},   {"mnuAllObjects", "SrhObj", false},
 };
 
+// The window kind a menu item opens; empty for an item that opens no window.
+QString KindOfItem(const QString& name)
+{
+    if (name == QLatin1String("mnuSQLWindow"))
+        return QStringLiteral("SqlWin");
+    for (const OpenCommand& c : kOpenCommands) {
+        if (name == QLatin1String(c.item))
+            return QString::fromLatin1(c.kind);
+    }
+    return {};
+}
+
 QString FidxText(const ChildWindow* child) { return child ? QString::number(child->fidx) : QString(); }
 } // namespace
 
@@ -163,7 +177,9 @@ public:
         QAction* a = m_form.Item(name);
         if (!a)
             return false;
-        enabled = a->isEnabled();
+        // The state asked for: an item held off for a missing window must not make its
+        // group look already switched.
+        enabled = m_form.m_itemWanted.value(name, a->isEnabled());
         return true;
     }
     void SetEnabled(const QString& name, bool enabled) override { m_form.SetItemEnabled(name, enabled); }
@@ -436,8 +452,28 @@ void MDIForm1::AddButton(const QString& key, QAction* action) { m_buttons.insert
 
 void MDIForm1::SetItemEnabled(const QString& name, bool enabled)
 {
+    m_itemWanted.insert(name, enabled);
+    ApplyItemState(name);
+}
+
+void MDIForm1::ApplyItemState(const QString& name)
+{
     if (QAction* a = Item(name))
-        a->setEnabled(enabled && !IsUnbuilt(name));
+        a->setEnabled(m_itemWanted.value(name, true) && !IsUnbuilt(name));
+}
+
+void MDIForm1::RefreshRegisteredEntries()
+{
+    // Windows and dialogs register after the frame is built; each refresh picks up the ones
+    // now present.
+    for (const QString& name : m_items.keys()) {
+        if (HangsOnRegistration(name))
+            ApplyItemState(name);
+    }
+    for (const MainToolbars::Button& b : MainToolbars::Main()) {
+        if (!KindOfItem(b.command).isEmpty())
+            SetButtonEnabled(b.key, !IsUnbuilt(b.command));
+    }
 }
 
 void MDIForm1::SetButtonEnabled(const QString& key, bool enabled)
@@ -461,6 +497,7 @@ void MDIForm1::SetButtons(QWidget* form)
     }
     const MenuEnabling::States s = MenuEnabling::For(cls, editorMode);
     Switches items(*this);
+    Step([&] { RefreshRegisteredEntries(); });
 
     for (const QString& g : {QStringLiteral("mnuDBA"), QStringLiteral("mnuTools"), QStringLiteral("mnuReport")})
         Step([&] { MenuEnabling::EnableMenuGroup(items, g, s.dbaToolsReports); });
@@ -498,6 +535,7 @@ void MDIForm1::SetButtons(QWidget* form)
 
 void MDIForm1::ResetButtons()
 {
+    Step([&] { RefreshRegisteredEntries(); });
     for (const QString& name : {QStringLiteral("mnuOpenFile"), QStringLiteral("mnuSaveFile"), QStringLiteral("mnuPrint")})
         SetItemEnabled(name, false);
     Switches items(*this);
@@ -847,7 +885,8 @@ void MDIForm1::Arrange(const QString& how)
 void MDIForm1::OpenWindow(const QString& kind, bool ask)
 {
     LogonHost* logon = LogonHost::Get();
-    if (!logon)
+    // No logon for a kind that makes no window.
+    if (!logon || !WindowKinds::Has(kind))
         return;
     if (ask)
         logon->Login(kind, QString(), QString(), QString(), false, nullptr, false);
@@ -1026,16 +1065,24 @@ const CreateCommand kCreateCommands[] = {
     {"mnuAssignUserRole", "frmAssignProfile", "ROLE"}, {"mnuAssignProfile", "frmAssignProfile", "PROFILE"},
 };
 
+// The Export Data items and the format each one opens the export dialog on.
+const std::pair<const char*, const char*> kExportItems[] = {
+    {"mnuExportCSV", "csv"},
+    {"mnuExportExcel", "excel"},
+    {"mnuExportSQL", "sql"},
+    {"mnuExportFixed", "fixed"},
+};
+const QString kExportOpener = QStringLiteral("frmExportData");
+
 // DBA items whose windows or dialogs the program does not have yet: the batch-operation,
-// grant, constraint and materialized-view windows, the procedure window and the export.
+// grant, constraint and materialized-view windows and the procedure window.
 const char* const kUnbuiltItems[] = {
     "mnuCreateMView", "mnuCreateMViewLog", "mnuCreatePackage", "mnuCreatePackageBody", "mnuCreateFunction",
     "mnuCreateProcedure", "mnuCreateTrigger", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
     "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
     "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects", "mnuAddConst",
     "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
-    "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuExportCSV", "mnuExportExcel", "mnuExportSQL", "mnuExportFixed",
-    "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
+    "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
 };
 
 // The help page of each kind of window; any other window has the index.
@@ -1380,7 +1427,7 @@ void MDIForm1::OpenToolAs(const QString& key)
             LoadReport(QString(), true);
         else if (key == QLatin1String("Brellox"))
             LoadBrellox(QString(), true);
-        else if (LogonHost* logon = LogonHost::Get())
+        else if (LogonHost* logon = LogonHost::Get(); logon && WindowKinds::Has(key))
             logon->Login(key, QString(), QString(), QString(), false, nullptr, false);
     } catch (const std::exception& e) {
         Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly);
@@ -1571,6 +1618,24 @@ void MDIForm1::CreateDBObject(ObjectDialog* objChildForm, const QString& lServer
     dialog.release();
 }
 
+void MDIForm1::ExportActiveData(const QString& format)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    DialogRequest request;
+    request.database = child->oraDatabase;
+    request.servername = child->servername;
+    request.username = child->username;
+    request.extra = format;
+    try {
+        DialogOpeners::Open(kExportOpener, request);
+    } catch (const std::exception& e) {
+        NormalCursor pointer;
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly);
+    }
+}
+
 void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& extra)
 {
     ChildWindow* child = ActiveForm();
@@ -1580,14 +1645,35 @@ void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& ext
                    QString(), extra);
 }
 
+bool MDIForm1::HangsOnRegistration(const QString& name)
+{
+    if (name == QLatin1String("mnuSQLLog") || !KindOfItem(name).isEmpty())
+        return true;
+    for (const auto& e : kExportItems) {
+        if (name == QLatin1String(e.first))
+            return true;
+    }
+    for (const CreateCommand& c : kCreateCommands) {
+        if (name == QLatin1String(c.item))
+            return true;
+    }
+    return false;
+}
+
 bool MDIForm1::IsUnbuilt(const QString& name) const
 {
+    if (const QString kind = KindOfItem(name); !kind.isEmpty())
+        return !WindowKinds::Has(kind);
     // The viewer comes with the SQL window's kinds; a program without them has none.
     if (name == QLatin1String("mnuSQLLog"))
         return !ExecutionLogFile::Viewer();
     for (const char* item : kUnbuiltItems) {
         if (name == QLatin1String(item))
             return true;
+    }
+    for (const auto& e : kExportItems) {
+        if (name == QLatin1String(e.first))
+            return !DialogOpeners::Has(kExportOpener);
     }
     for (const CreateCommand& c : kCreateCommands) {
         if (name == QLatin1String(c.item))
@@ -1662,6 +1748,10 @@ void MDIForm1::ConnectLaterCommands()
         const QString extra = QString::fromLatin1(c.extra);
         on(QString::fromLatin1(c.item), [this, dialog, extra] { CreateObjectCommand(dialog, extra); });
     }
+    for (const auto& e : kExportItems) {
+        const QString format = QString::fromLatin1(e.second);
+        on(QString::fromLatin1(e.first), [this, format] { ExportActiveData(format); });
+    }
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });
     on(QStringLiteral("mnuAbout"), [this] { ShowAbout(); });
@@ -1684,6 +1774,6 @@ void MDIForm1::ConnectLaterCommands()
     }
     for (const QString& name : m_items.keys()) {
         if (IsUnbuilt(name))
-            SetItemEnabled(name, false);
+            ApplyItemState(name);
     }
 }

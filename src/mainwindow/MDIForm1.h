@@ -146,6 +146,9 @@ public:
     // Shows the dialog modeless on a session of its own, or says why not; takes the dialog.
     void CreateDBObject(ObjectDialog* objChildForm, const QString& lServername, const QString& lUsername,
                         const QString& lPassword, const QString& lSchema = QString(), const QString& Par01 = QString());
+    // The Export Data items: the export dialog on the active window's connection, on the tab
+    // of "csv", "excel", "sql" or "fixed"; a failure is shown and the dialog stays closed.
+    void ExportActiveData(const QString& format);
     // The DBA menu's CREATE and assign commands on the active window's connection.
     void CreateObjectCommand(const QString& dialog, const QString& extra = QString());
 
@@ -187,6 +190,12 @@ private:
     void SelectActiveWindowButton();
     void RefreshWindowButtons();
     void SetItemEnabled(const QString& name, bool enabled);
+    // The item shows the state last asked for, held off while its window or dialog is missing.
+    void ApplyItemState(const QString& name);
+    // The items and main-toolbar buttons of windows and dialogs follow what is registered.
+    void RefreshRegisteredEntries();
+    // Items whose window or dialog comes from a registration.
+    static bool HangsOnRegistration(const QString& name);
     void BuildToolbars();
     QToolBar* NewBand(const QString& key, const QString& title, int iconSize);
     void RefreshRecentMenu();
@@ -220,6 +229,7 @@ private:
     QPointer<QMenu> listMenus;
     QPointer<frmSplash> m_splash;
     QHash<QString, QAction*> m_items;
+    QHash<QString, bool> m_itemWanted;
     QHash<QString, std::function<void()>> m_commands;
     QHash<QString, QPointer<QAction>> m_buttons;
     QList<QAction*> m_windowButtons;

@@ -174,6 +174,7 @@ TEST_F(MainWindowTest, NoDebugLogOutsideDebugMode)
 
 TEST_F(MainWindowTest, MenusFollowTheActiveWindowKind)
 {
+    KindsRegistered kinds({"SqlWin", "BinWin"});
     auto form = Frame();
     // No child: only the connection commands.
     EXPECT_FALSE(Enabled(*form, "mnuCreateObj") || Enabled(*form, "mnuCreateTable") || Enabled(*form, "mnOSQLWindow"));
@@ -371,6 +372,7 @@ TEST_F(MainWindowTest, ShutDownAsksEveryChildAndStopsWhenOneRefuses)
 
 TEST_F(MainWindowTest, WindowCommandsCallTheLogonInTheirShape)
 {
+    KindsRegistered kinds({"DatWin", "SrhObj", "TopSQL", "SqlWin"});
     auto form = Frame();
     // No current connection: a Current command asks as its "As ..." twin does.
     form->Item("mnuODataBrowser")->setEnabled(true);

@@ -1,6 +1,7 @@
 #include "TestWindows.h"
 
 #include "common/MainWindowHost.h"
+#include "common/WindowKinds.h"
 #include "mainwindow/MDIForm1.h"
 
 #include <QApplication>
@@ -48,6 +49,22 @@ void TestChild::closeEvent(QCloseEvent* e)
             host->DelTab(QString::number(fidx));
     }
     e->accept();
+}
+
+KindsRegistered::KindsRegistered(const QStringList& codes)
+{
+    for (const QString& code : codes) {
+        if (WindowKinds::Has(code))
+            continue;
+        WindowKinds::Register(code, [code] { return static_cast<ChildWindow*>(new TestChild(code)); });
+        m_added << code;
+    }
+}
+
+KindsRegistered::~KindsRegistered()
+{
+    for (const QString& code : m_added)
+        WindowKinds::Unregister(code);
 }
 
 void Pump()

@@ -67,6 +67,17 @@ public:
     std::function<void()> onLogin; // runs inside each Login, as the real one runs the event loop
 };
 
+// Registers window kinds that make TestChild windows, for its lifetime; kinds that were
+// registered before stay.
+class KindsRegistered {
+public:
+    explicit KindsRegistered(const QStringList& codes);
+    ~KindsRegistered();
+
+private:
+    QStringList m_added;
+};
+
 // Runs what is queued, deferred deletions included.
 void Pump();
 // A loaded frame of that size, shown and active.

@@ -3,6 +3,7 @@
 #include "common/CGoXML.h"
 #include "common/ColorThemes.h"
 #include "common/DesktopShortcut.h"
+#include "common/DialogOpeners.h"
 #include "common/ObjectDialog.h"
 #include "common/TreeFile.h"
 #include "common/modProperties.h"
@@ -24,6 +25,9 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +180,7 @@ TEST_F(Toolbars, ViewMenuShowsAndHidesBandsAndTheSizeSwitchWaitsForARestart)
 
 TEST_F(Toolbars, ASecondMainToolbarClickWhileTheFirstRunsDoesNothing)
 {
+    KindsRegistered kinds({"SqlWin", "ObjWin", "DatWin"});
     auto form = Frame();
     form->gUsername = "SCOTT";
     int nested = 0;
@@ -269,6 +274,7 @@ TEST_F(Toolbars, ShortcutMenuWritesADesktopEntryForTheActiveWindow)
 
 TEST_F(Toolbars, OpenAsActsOnTheLastArrowPressed)
 {
+    KindsRegistered kinds({"SqlWin"});
     auto form = Frame();
     form->openAsKey = "ObjWin";
     form->openAsKey = "SqlWin";
@@ -337,4 +343,103 @@ TEST_F(Toolbars, DbaEntriesWithoutTheirDialogStayOffAndARegisteredOneOpensOnItsO
     EXPECT_TRUE(d->isVisible());
     d->close();
     ObjectDialogs::Unregister("frmCreateTable");
+}
+
+TEST_F(Toolbars, WindowEntriesStayOffUntilTheirKindIsRegistered)
+{
+    struct Case {
+        const char* kind;
+        const char* tools;
+        const char* file; // nullptr: no File > New item
+    } cases[] = {
+        {"SqlWin", "mnOSQLWindow", "mnuSQLWindow"},  {"ObjWin", "mnuOObjWindow", "mnuObjWindow"},
+        {"DatWin", "mnuODataBrowser", "mnuDataBrowse"}, {"ProWin", "mnuOProcWindow", "mnuProcWindow"},
+        {"DebWin", "mnuODebugger", "mnuDebugWindow"}, {"SesWin", "mnuOSessWindow", "mnuSessWindow"},
+        {"TopSQL", "mnuOTopSQL", "mnuTopSQL"},       {"Storage", "mnuStorage", nullptr},
+        {"Security", "mnuUserSecurity", nullptr},    {"ParWin", "mnuDBParameter", nullptr},
+        {"BinWin", "mnuDBRecycle", nullptr},         {"SrhObj", "mnuAllObjects", nullptr},
+    };
+    auto form = Frame();
+    form->gUsername = "SCOTT";
+    TestChild* child = Open(*form, "SqlWin");
+    // The drop-down button that carries a main-toolbar key.
+    auto dropDown = [&](const QString& key) -> QToolButton* {
+        for (QToolButton* b : form->MainToolbar()->findChildren<QToolButton*>()) {
+            if (b->defaultAction() == form->Button(key))
+                return b;
+        }
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        form->SetButtons(child);
+        ASSERT_NE(dropDown(c.kind), nullptr);
+        EXPECT_FALSE(form->Button(c.kind)->isEnabled());
+        EXPECT_FALSE(dropDown(c.kind)->isEnabled()) << "its Open As arrow too";
+        EXPECT_FALSE(form->Item(c.tools)->isEnabled());
+        if (c.file) {
+            EXPECT_FALSE(form->Item(c.file)->isEnabled());
+        }
+        // Nor does a command that reaches it another way log on for nothing.
+        form->MainToolbarClick(c.kind);
+        form->OpenToolAs(c.kind);
+        EXPECT_TRUE(logon.calls.isEmpty());
+        {
+            KindsRegistered registered({c.kind});
+            form->SetButtons(child);
+            EXPECT_TRUE(form->Button(c.kind)->isEnabled());
+            EXPECT_TRUE(dropDown(c.kind)->isEnabled());
+            EXPECT_TRUE(form->Item(c.tools)->isEnabled());
+            if (c.file) {
+                EXPECT_TRUE(form->Item(c.file)->isEnabled());
+            }
+            form->MainToolbarClick(c.kind);
+            ASSERT_EQ(logon.calls.size(), 1);
+            EXPECT_EQ(logon.calls[0].type, c.kind);
+            logon.calls.clear();
+        }
+    }
+    // The companions do not depend on window kinds.
+    for (const char* key : {"Qvane", "Fensk", "report", "Brellox"})
+        EXPECT_TRUE(form->Button(key)->isEnabled()) << key;
+    // A Tools item held off for its window does not keep the rest of the menu on when the
+    // window closes.
+    ASSERT_TRUE(form->Item("mnuQvane")->isEnabled());
+    form->ResetButtons();
+    EXPECT_FALSE(form->Item("mnuQvane")->isEnabled());
+}
+
+TEST_F(Toolbars, ExportItemsOpenTheExportDialogOnTheActiveConnection)
+{
+    auto form = Frame();
+    QList<DialogRequest> requests;
+    const DialogOpeners::Opener record = [&](const DialogRequest& r) { requests << r; };
+    DialogOpeners::Register("frmExportData", record);
+    form->ExportActiveData("csv");
+    EXPECT_TRUE(requests.isEmpty()) << "no window, no dialog";
+    DialogOpeners::Register("frmExportData", nullptr);
+
+    TestChild* child = Open(*form, "DatWin", "hr");
+    const char* const items[] = {"mnuExportCSV", "mnuExportExcel", "mnuExportSQL", "mnuExportFixed"};
+    for (const char* item : items)
+        EXPECT_FALSE(form->Item(item)->isEnabled()) << item;
+    DialogOpeners::Register("frmExportData", record);
+    form->SetButtons(child);
+    for (const char* item : items)
+        form->Item(item)->trigger();
+    ASSERT_EQ(requests.size(), 4);
+    QStringList formats;
+    for (const DialogRequest& r : requests)
+        formats << r.extra;
+    EXPECT_EQ(formats.join(' '), "csv excel sql fixed");
+    EXPECT_EQ(requests[0].username, "hr") << "as the window holds it";
+    EXPECT_EQ(requests[0].servername, "DEMO");
+    EXPECT_EQ(requests[0].database, child->oraDatabase);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    DialogOpeners::Register("frmExportData", [](const DialogRequest&) { throw std::runtime_error("no such user"); });
+    form->Item("mnuExportFixed")->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.contains("no such user")) << dialogs.Last().text.toStdString();
+    DialogOpeners::Register("frmExportData", nullptr);
 }

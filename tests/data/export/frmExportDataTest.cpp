@@ -1,8 +1,10 @@
 // The Export Data dialog over the demo instance: its checks before a run, the object export
 // of a mixed-case table, refused INSERT columns, failed outputs, and the grid's launch.
 #include "data/export/frmExportData.h"
+#include "data/export/ExportDataOpener.h"
 #include "data/grid/ucEditFlex.h"
 
+#include "common/DialogOpeners.h"
 #include "controls/shared/ucEditGrid.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -167,4 +169,33 @@ TEST_F(ExportDialog, TheGridRefusesDuplicateNamesAndOpensOnTheChosenTab)
     grid.MyExport(QStringLiteral("sql"));
     EXPECT_EQ(tab, 2);
     EXPECT_EQ(columns, (QStringList{QStringLiteral("ID"), QStringLiteral("ID2")}));
+}
+
+TEST_F(ExportDialog, TheMainWindowsOpenerShowsTheObjectExportOnTheChosenTab)
+{
+    RegisterExportDataOpener();
+    // Left from a grid's export: another tab, no object frame, changed options.
+    ForResult(QStringLiteral("select 1 as id from dual"));
+    dlg->SelectTab(QStringLiteral("csv"));
+    dlg->chkHeader->setChecked(false);
+    dlg->hide();
+
+    DialogRequest r;
+    r.database = db;
+    r.servername = QStringLiteral("DEMO");
+    r.username = QStringLiteral("demo");
+    r.extra = QStringLiteral("fixed");
+    ASSERT_TRUE(DialogOpeners::Open(QStringLiteral("frmExportData"), r));
+    QApplication::processEvents();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->isModal());
+    EXPECT_EQ(dlg->TabStrip1->currentIndex(), 3);
+    EXPECT_EQ(dlg->TabKey(), QStringLiteral("fixed"));
+    EXPECT_TRUE(dlg->frmObject->isVisibleTo(dlg));
+    EXPECT_EQ(dlg->cmbUser->currentText(), QStringLiteral("DEMO")) << "the schema list from the instance";
+    EXPECT_GT(dlg->cmbUser->count(), 1);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("demo@DEMO - Export Data"));
+    EXPECT_TRUE(dlg->chkHeader->isChecked()) << "options reset";
+    EXPECT_EQ(dlg->oraDatabase, db);
+    DialogOpeners::Register(QStringLiteral("frmExportData"), nullptr);
 }
