@@ -28,6 +28,7 @@ const ListDef kLists[] = {
     {"imgSch", 16, 16, "~ROLE|~USER"},
     {"ilucObjTab", 13, 13, "TABLE|INDEX|VIEW|PROCEDURE|FUNCTION|PACKAGE|TRIGGER|CONSTRAINT|SEQUENCE|SYNONYM|FAV|MATERIALIZED VIEW|MATERIALIZED VIEW LOG|SQL|RECENT"},
     {"ilucDropdown", 9, 9, "MENU"},
+    {"ilOrgFav", 16, 16, "NEW|ADDSEP|ADDSEPN|DROP|UP|DOWN"},
     {"ilObjectType", 16, 16, "TABLE|INDEX|VIEW|FUNCTION|PROCEDURE|PACKAGE|TRIGGER|CONSTRAINT|SEQUENCE|SYNONYM|CHECKED|UNCHECKED"},
     {"ilucObjToolbar", 16, 16, "NEW|DROP|REFRESH|COMPILEFUN|COMPILEALLFUN|COMPILEPAC|COMPILEALLPAC|COMPILEPRO|COMPILEALLPRO|ANALYZE|ANALYZEALL|TRUNCATE|FILTER|DISABLECON|ENABLECON|ENABLEALLCON|DISABLEALLCON|CREATESYN|REBUILD|COMPILETRI|COMPILEALLTRI|TRIENABLE|TRIDISABLE|FAVDEL|FAVADD|OPENOBJ|COPYSCRIPT|OPEN|ROLE|ROLEP|USER|PROFILE|SYSTEMPRIV|USERL|USERU|RESOURCE|USERE|USEREL|NEWAS|SWITCH|FIELD|SYNONYM|TABLE|VIEW|SQL|EDITSQL|DATAFILEADD|READONLY|READWRITE|DISABLE|ENABLE|RENAME|RESIZE|SHRINK|LOGSWITCH|LOGGINGON|LOGGINGOFF|AUTOEXTENDON|AUTOEXTENDOFF|CHECKPOINT|SORT|FUNCTION|PROCEDURE|RUN|EDITDETAIL|COMPILEDEBUG|COMPILE|RUNS|FOLDER"},
     {"ilucObjLv", 13, 13, "TABLE|INDEX|VIEW|PROCEDURE|FUNCTION|PACKAGE|TRIGGER|CONSTRAINT|SEQUENCE|SYNONYM|~OBJECT|~OBJECT|~PARTTAB|~INVALID|FAV|COL|LOGFILE|MATERIALIZED VIEW|MATERIALIZED VIEW LOG|SQL|TYPE"},
@@ -138,6 +139,15 @@ public:
         p.setPen(QPen(c.darker(130), 1)); p.setBrush(c); p.drawPolygon(t);
         if (bar) p.drawRect(QRectF(11.5, 3, 2, 10));
         p.restore();
+    }
+    // A menu with a separator line across it; named: a caption on the line.
+    void MenuSeparator(bool named)
+    {
+        p.setPen(QPen(kInk, 1)); p.setBrush(Qt::white); p.drawRect(QRectF(1.5, 1.5, 11, 12));
+        p.setPen(QPen(kGrey, 1)); p.drawLine(QPointF(3.5, 4.5), QPointF(10.5, 4.5)); p.drawLine(QPointF(3.5, 11.5), QPointF(8, 11.5));
+        p.setPen(QPen(kBlue, 1.5));
+        if (named) { p.drawLine(QPointF(3, 8), QPointF(5, 8)); p.drawLine(QPointF(9, 8), QPointF(11, 8)); p.setBrush(kBlue); p.drawRect(QRectF(5.8, 6.8, 2.4, 2.4)); }
+        else p.drawLine(QPointF(3, 8), QPointF(11, 8));
     }
     void ArrowLine(int dir, const QColor& c)
     {
@@ -427,6 +437,9 @@ void Draw(Glyphs& g, const QString& raw)
     // Spare toolbar pictures without a key.
     if (k == "TOOL") { g.Window(); return; }
     if (ObjectGlyph(g, k)) return;
+    if (Is(k, {"UP"})) { g.Arrow(2, false); return; }
+    if (Is(k, {"DOWN"})) { g.Arrow(3, false); return; }
+    if (Is(k, {"ADDSEP", "ADDSEPN"})) { g.MenuSeparator(k == "ADDSEPN"); g.Plus(); return; }
     if (Is(k, {"ASC"})) { g.Sort(true); return; }
     if (Is(k, {"DES"})) { g.Sort(false); return; }
     if (Is(k, {"TREEEXP", "EXP"})) { g.TreeBox(true); return; }

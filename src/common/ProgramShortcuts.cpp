@@ -1,5 +1,6 @@
 #include "common/ProgramShortcuts.h"
 
+#include "common/DebugLog.h"
 #include "common/DesktopShortcut.h"
 #include "platform/Dialogs.h"
 
@@ -40,9 +41,10 @@ void CreateProgramShortcut(const QString& where)
         return;
     QDir().mkpath(Folder(where));
     QString error;
+    // Not told to the user: the General page shows the box unchecked when next loaded.
     if (!DesktopShortcut::CreateShellLink(f, kName, DesktopShortcut::ProgramFile(), {}, DesktopShortcut::IconFile(),
                                           &error))
-        Dialogs::Get().MsgBox(QStringLiteral("The shortcut %1 could not be written: %2").arg(f, error), Mb::OKOnly);
+        WriteDebugLog(QStringLiteral("Program shortcut ") + f + QStringLiteral(" not written: ") + error);
 }
 
 void DeleteProgramShortcut(const QString& where)

@@ -29,12 +29,17 @@ bool FavoriteList::ParseLine(const QString& line, Entry* entry)
     return true;
 }
 
-QList<FavoriteList::Entry> FavoriteList::Read(const QString& path)
+QList<FavoriteList::Entry> FavoriteList::Read(const QString& path, QString* error)
 {
     QList<Entry> out;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return out;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return out;
+    }
     static const QRegularExpression eol(QStringLiteral("\r\n|\n|\r"));
     for (const QString& line : TextCodec::Decode(f.readAll()).split(eol)) {
         Entry e;

@@ -18,7 +18,9 @@ public:
     static QString DefaultPath();
     // The fields of one line, trimmed; false when it is no entry.
     static bool ParseLine(const QString& line, Entry* entry);
-    static QList<Entry> Read(const QString& path);
+    // A missing file has no entries; one that exists but cannot be read gives none and the
+    // reason in error.
+    static QList<Entry> Read(const QString& path, QString* error = nullptr);
     // Writes every entry with a name and a file. A TAB or line break inside a field would
     // split the line, so each becomes a blank. False, with the reason, when not written.
     static bool Write(const QString& path, const QList<Entry>& entries, QString* error);

@@ -629,6 +629,18 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == picStatus && event->type() == QEvent::MouseButtonRelease)
         StatusClick(static_cast<QMouseEvent*>(event)->position().toPoint().x());
+    if (watched == m_favChevron) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return true;
+        default:
+            break;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -638,6 +650,7 @@ void MDIForm1::BuildWindowToolbar()
 {
     cTBOpen = new QToolBar(QStringLiteral("Window"), this);
     cTBOpen->setObjectName(QStringLiteral("cTBOpen"));
+    cTBOpen->setMinimumWidth(100);
     cTBOpen->setIconSize(QSize(20, 20));
     cTBOpen->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cTBOpen->setMovable(false);
@@ -933,13 +946,14 @@ void MDIForm1::ForwardDebugCommand(const QString& member)
 
 void MDIForm1::mnuOptions_Click()
 {
-    {
+    // A dialog that fails leaves the main window as it was, without a message.
+    Step([this] {
         WaitCursor wait;
         frmOptions dlg(this);
         NormalCursor pointer;
         dlg.move(screen()->availableGeometry().center() - dlg.rect().center());
         dlg.exec();
-    }
+    });
     // The General page may have switched the execution log on or off.
     ChildWindow* child = ActiveForm();
     if (child && MenuEnabling::ClassOfType(child->FormType()) == MenuEnabling::WindowClass::Sql)
@@ -1099,10 +1113,12 @@ QIcon ListIcon(const QString& list, const QString& key)
 }
 } // namespace
 
-QToolBar* MDIForm1::NewBand(const QString& key, const QString& title, int iconSize)
+QToolBar* MDIForm1::NewBand(const QString& key, const QString& title, int iconSize, int width)
 {
     auto* bar = new QToolBar(title, this);
     bar->setObjectName(key);
+    // The band's width when added; it is not made narrower later.
+    bar->setMinimumWidth(width);
     bar->setIconSize(QSize(iconSize, iconSize));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, bar);
@@ -1118,16 +1134,18 @@ void MDIForm1::BuildToolbars()
         const char* title;
         const QVector<MainToolbars::Button>* buttons;
         bool large;
+        int width;
     };
     const Band bands[] = {
-        {&cToolbar1, "Trelvic", "Trelvic Toolbar", &MainToolbars::Main(), large},
-        {&cToolbar2, "Edit", "Edit Toolbar", &MainToolbars::Edit(), false},
-        {&cToolbar3, "Favorite", "Favorites", &MainToolbars::Favorites(), false},
+        {&cToolbar1, "Trelvic", "Trelvic Toolbar", &MainToolbars::Main(), large, 320},
+        {&cToolbar2, "Edit", "Edit Toolbar", &MainToolbars::Edit(), false, 500},
+        {&cToolbar3, "Favorite", "Favorites", &MainToolbars::Favorites(), false, 60},
     };
     for (const Band& band : bands) {
         if (band.bar != &cToolbar1)
             addToolBarBreak(Qt::TopToolBarArea);
-        QToolBar* bar = NewBand(QString::fromLatin1(band.key), QString::fromLatin1(band.title), band.large ? 32 : 20);
+        QToolBar* bar =
+            NewBand(QString::fromLatin1(band.key), QString::fromLatin1(band.title), band.large ? 32 : 20, band.width);
         *band.bar = bar;
         const QString images = band.large ? kLargeImages : kToolImages;
         for (const MainToolbars::Button& b : *band.buttons) {
@@ -1169,6 +1187,11 @@ void MDIForm1::BuildToolbars()
             });
         }
     }
+    // The favourites band's chevron does nothing; the other bands list what does not fit.
+    // The toolbar sets the chevron's state on every layout, so its clicks are held back here.
+    m_favChevron = cToolbar3->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+    if (m_favChevron)
+        m_favChevron->installEventFilter(this);
     BuildWindowToolbar();
 }
 
@@ -1498,7 +1521,13 @@ void MDIForm1::ShowFavoritesMenu(const QPoint& at)
                   QStringLiteral("mnuOrgFavorites"));
         m.AddItem(QStringLiteral("-Favorites"));
         int n = 0;
-        for (const FavoriteList::Entry& e : FavoriteList::Read(FavoriteList::DefaultPath())) {
+        QString error;
+        const QList<FavoriteList::Entry> entries = FavoriteList::Read(FavoriteList::DefaultPath(), &error);
+        if (!error.isEmpty()) {
+            Dialogs::Get().MsgBox(error, Mb::OKOnly);
+            return;
+        }
+        for (const FavoriteList::Entry& e : entries) {
             ++n;
             const QString icon = QStringLiteral("FAVLINK%1").arg(FavoriteList::IconNumber(e.icon));
             m.AddItem(e.name, QString(), 0, 0, e.IsSeparator() ? QIcon() : ToolIcon(icon), false, true,

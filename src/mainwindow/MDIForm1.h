@@ -25,6 +25,7 @@ class QAction;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QToolButton;
 
 // The workbench frame: menus, window list, status bar, the first logon, and the commands
 // that act on the active child window.
@@ -197,7 +198,7 @@ private:
     // Items whose window or dialog comes from a registration.
     static bool HangsOnRegistration(const QString& name);
     void BuildToolbars();
-    QToolBar* NewBand(const QString& key, const QString& title, int iconSize);
+    QToolBar* NewBand(const QString& key, const QString& title, int iconSize, int width);
     void RefreshRecentMenu();
     // Connects a menu item to its command and keeps the command by the item's name.
     void OnCommand(const QString& name, std::function<void()> fn);
@@ -218,6 +219,7 @@ private:
     QToolBar* cToolbar1 = nullptr;
     QToolBar* cToolbar2 = nullptr;
     QToolBar* cToolbar3 = nullptr;
+    QPointer<QToolButton> m_favChevron;
     bool mainToolbarBusy = false;
     std::unique_ptr<PopupMenu> toolbarMenus;
     std::unique_ptr<PopupMenu> m_favMenu;

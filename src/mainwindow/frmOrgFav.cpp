@@ -5,6 +5,7 @@
 #include "mainwindow/FavoriteList.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/NormalCursor.h"
 #include "platform/WaitCursor.h"
 
 #include <QEvent>
@@ -25,6 +26,7 @@ namespace {
 constexpr int kOrganizeHeight = 400;
 
 QIcon Tool(const char* key) { return IconRegistry::Instance().Icon(QStringLiteral("imlTool20"), QString::fromLatin1(key)); }
+QIcon Own(const char* key) { return IconRegistry::Instance().Icon(QStringLiteral("ilOrgFav"), QString::fromLatin1(key)); }
 } // namespace
 
 frmOrgFav::frmOrgFav(QWidget* parent) : QDialog(parent)
@@ -46,13 +48,13 @@ frmOrgFav::frmOrgFav(QWidget* parent) : QDialog(parent)
         const char* image;
     };
     const Button buttons[] = {{"add", "Add new favorite workspace", "NEW"},
-                              {"addsep", "Insert menu separator", "FAVLIST"},
-                              {"addsepn", "Insert namded menu separator", "FAVPEN"},
+                              {"addsep", "Insert menu separator", "ADDSEP"},
+                              {"addsepn", "Insert namded menu separator", "ADDSEPN"},
                               {"delete", "Delete the current favorite workspace", "DROP"},
-                              {"up", "Move the row up", "BUTTONLEFT"},
-                              {"down", "Move the row down", "BUTTONBOTTOM"}};
+                              {"up", "Move the row up", "UP"},
+                              {"down", "Move the row down", "DOWN"}};
     for (const Button& b : buttons) {
-        QAction* a = Toolbar1->addAction(Tool(b.image), QString());
+        QAction* a = Toolbar1->addAction(Own(b.image), QString());
         a->setToolTip(QString::fromLatin1(b.tip));
         const QString key = QString::fromLatin1(b.key);
         connect(a, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
@@ -146,6 +148,8 @@ frmOrgFav::frmOrgFav(QWidget* parent) : QDialog(parent)
         ShowCurrentRow();
     });
     resize(560, kOrganizeHeight);
+    // Close hides the dialog; the title bar's close unloads it, so the next use starts anew.
+    setAttribute(Qt::WA_DeleteOnClose);
 }
 
 void frmOrgFav::AddFileName(const QString& file)
@@ -188,7 +192,14 @@ void frmOrgFav::LoadFav()
     ucEditGrid1->SetRows(0);
     ucEditGrid1->SetStretchLastColumnToFit(true);
     ucEditGrid1->SetEditable(true);
-    for (const FavoriteList::Entry& e : FavoriteList::Read(FavoriteList::DefaultPath())) {
+    QString error;
+    const QList<FavoriteList::Entry> entries = FavoriteList::Read(FavoriteList::DefaultPath(), &error);
+    if (!error.isEmpty()) {
+        NormalCursor pointer;
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    for (const FavoriteList::Entry& e : entries) {
         const int r = ucEditGrid1->rows() + 1;
         ucEditGrid1->SetRows(r);
         ucEditGrid1->SetTextMatrix(r, 2, e.name);

@@ -19,7 +19,8 @@ public:
     int gMode = 0;
     // The file and its base name into the text boxes.
     void AddFileName(const QString& file);
-    // The grid from favorites.idx; a missing file gives an empty list.
+    // The grid from favorites.idx; a missing file gives an empty list, an unreadable one its
+    // message.
     void LoadFav();
     void Form_Resize();
     // "Add" (mode 0) or "Save" (mode 1).

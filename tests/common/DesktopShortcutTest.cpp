@@ -1,7 +1,10 @@
 #include "common/DesktopShortcut.h"
+#include "common/ProgramShortcuts.h"
 
+#include "support/RecordingDialogs.h"
 #include "support/TempHome.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -46,4 +49,19 @@ TEST(DesktopShortcut, EntryIsWrittenWholeAndRunnable)
     EXPECT_EQ(DesktopShortcut::SpecialFolder("desktop"), home.Path() + "/Desktop");
     EXPECT_EQ(DesktopShortcut::SpecialFolder("anything"), home.Path() + "/Desktop");
     EXPECT_EQ(DesktopShortcut::SpecialFolder("favorites"), home.Path() + "/Favorites");
+}
+
+TEST(DesktopShortcut, AProgramShortcutThatCannotBeWrittenIsNotReported)
+{
+    TempHome home;
+    RecordingDialogs dialogs;
+    ProgramShortcuts::CreateProgramShortcut("desktop");
+    const QString file = ProgramShortcuts::File("desktop");
+    ASSERT_TRUE(QFileInfo(file).isFile());
+    ASSERT_TRUE(QFile::remove(file));
+    // A folder in the file's place refuses the write.
+    ASSERT_TRUE(QDir().mkpath(file));
+    ProgramShortcuts::CreateProgramShortcut("desktop");
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -228,6 +229,53 @@ TEST(Favorites, TheDialogAddsReplacesReordersAndSaves)
     dialog.ApplyClick();
     EXPECT_EQ(Read(FavoriteList::DefaultPath()),
               "0\t-Tools\t-\r\n3\tA\tC:\\Work\\A.SQL\r\n0\t-\t-\r\n2\tB\t/b.sql\r\n");
+}
+
+TEST(Favorites, AnUnreadableListIsReportedAndTheTitleBarCloseUnloadsTheDialog)
+{
+    ProgramFolder::Seed();
+    RecordingDialogs dialogs;
+    FakeLogon logon;
+    const QString path = FavoriteList::DefaultPath();
+    QFile::remove(path);
+    // A folder in the file's place: there, but not readable as a list.
+    ASSERT_TRUE(QDir().mkpath(path));
+    MDIForm1 form;
+    form.Load();
+    form.show();
+    bool menuShown = false;
+    PopupMenu::SetChooser([&menuShown](PopupMenu&) {
+        menuShown = true;
+        return 0;
+    });
+    form.ShowToolbarMenu(QPoint(5, 5), "mnuFavorites");
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_FALSE(menuShown);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_FALSE(dialogs.Last().text.isEmpty());
+    form.OrganizeFavorites();
+    EXPECT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(form.FavoritesDialog()->ucEditGrid1->rows(), 0);
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    Write(path, "0\tA\t/a.sql\r\n");
+    form.OrganizeFavorites();
+    frmOrgFav* first = form.FavoritesDialog();
+    ASSERT_EQ(first->ucEditGrid1->rows(), 1);
+    first->optImg[2]->setChecked(true);
+    // Close only hides: the dialog keeps its rows and option.
+    first->cmdCancel->click();
+    Pump();
+    ASSERT_EQ(form.FavoritesDialog(), first);
+    EXPECT_EQ(first->ucEditGrid1->rows(), 1);
+
+    first->show();
+    first->close();
+    Pump();
+    frmOrgFav* next = form.FavoritesDialog();
+    EXPECT_EQ(next->ucEditGrid1->rows(), 0);
+    EXPECT_TRUE(next->optImg[0]->isChecked());
+    QFile::remove(path);
 }
 
 TEST(HelpAndAbout, HelpPagesByWindowAndTheAboutBoxByMode)

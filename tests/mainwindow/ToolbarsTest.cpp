@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QToolBar>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -106,6 +107,18 @@ TEST_F(Toolbars, BandsHoldTheirButtonsAndTheSettingChoosesTheMainToolbarsSize)
         EXPECT_EQ(form->Item("mnuTBTrelvicLarge")->isChecked(), c.size == 32);
     }
     auto form = Frame();
+    // The favourites band's chevron does nothing; the main band's lists what does not fit.
+    auto chevron = [](QToolBar* bar) { return bar->findChild<QToolButton*>("qt_toolbar_ext_button"); };
+    QToolButton* favourites = chevron(form->FavoritesToolbar());
+    ASSERT_TRUE(favourites && favourites->isEnabled());
+    bool clicked = false;
+    QObject::connect(favourites, &QToolButton::clicked, [&clicked] { clicked = true; });
+    const QPointF at = QRectF(favourites->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, favourites->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(favourites, &click);
+    }
+    EXPECT_FALSE(clicked);
     QStringList main;
     for (const MainToolbars::Button& b : MainToolbars::Main())
         main << (b.key.isEmpty() ? "-" : b.key);
