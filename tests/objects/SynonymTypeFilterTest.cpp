@@ -41,18 +41,6 @@ QCheckBox* BoxOf(ucSynType& f, char letter)
     default: return f.chkOther;
     }
 }
-
-std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
-{
-    auto w = std::make_unique<frmViewObj>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->oraDatabase = db;
-    w->oraSession = db->Session();
-    w->username = "DEMO";
-    w->servername = "DEMO";
-    w->ResetSQLConnection();
-    return w;
-}
 } // namespace
 
 TEST(SynonymTypeFilter, ClicksAndTypingFollowTheRulesAndGiveTheTypeList)
