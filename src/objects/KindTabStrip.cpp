@@ -174,9 +174,12 @@ void KindTabStrip::paintEvent(QPaintEvent*)
         opt.initFrom(this);
         opt.rect = m_rects[i];
         opt.shape = QTabBar::RoundedNorth;
-        opt.text = fontMetrics().elidedText(m_tabs[i].text, Qt::ElideRight, m_rects[i].width() - kIcon - 16);
         opt.icon = m_tabs[i].icon;
         opt.iconSize = QSize(kIcon, kIcon);
+        // Elided to the style's own label room: text wider than that is centred and cut at both ends.
+        opt.text = m_tabs[i].text;
+        const int room = style()->subElementRect(QStyle::SE_TabBarTabText, &opt, this).width();
+        opt.text = fontMetrics().elidedText(m_tabs[i].text, Qt::ElideRight, room);
         opt.position = m_tabs.size() == 1 ? QStyleOptionTab::OnlyOneTab
                        : i == 0           ? QStyleOptionTab::Beginning
                        : i == m_tabs.size() - 1 ? QStyleOptionTab::End

@@ -10,13 +10,11 @@ QStringList ObjectListQuery::SynonymTypeWords(const QString& answer)
     const QString t = answer.trimmed();
     if (t.isEmpty() || t == QLatin1String("%"))
         return words;
+    // No type word holds a comma: the filter splits typed lists at commas.
     for (QString w : t.split(QLatin1Char(','))) {
         w = w.trimmed();
-        while (w.startsWith(QLatin1Char('\'')))
-            w.remove(0, 1);
-        while (w.endsWith(QLatin1Char('\'')))
-            w.chop(1);
-        w = w.trimmed();
+        if (w.size() >= 2 && w.startsWith(QLatin1Char('\'')) && w.endsWith(QLatin1Char('\'')))
+            w = w.mid(1, w.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
         if (!w.isEmpty())
             words << w;
     }

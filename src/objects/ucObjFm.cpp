@@ -1,6 +1,7 @@
 #include "objects/ucObjFm.h"
 
 #include "common/BindParameters.h"
+#include "common/ColorThemes.h"
 #include "common/Clipboard.h"
 #include "common/DialogOpeners.h"
 #include "common/FieldText.h"
@@ -14,6 +15,7 @@
 #include "objects/BrowserSplitter.h"
 #include "objects/DetailPanel.h"
 #include "objects/DetailPanelFactory.h"
+#include "objects/FieldList.h"
 #include "objects/ObjectBrowserHost.h"
 #include "objects/ObjectCommands.h"
 #include "objects/ObjectListEvents.h"
@@ -21,6 +23,7 @@
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectMenuLayout.h"
 #include "objects/ObjectToolbarLayout.h"
+#include "objects/ucSynType.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
@@ -300,7 +303,7 @@ void ucObjFm::CreateDetailList()
         // A package's subprograms can take a drop; its arguments cannot.
         if (m_kind != 5 || !item || ListView2->topLevelItemCount() == 0)
             return;
-        const QString key = item->data(0, Qt::UserRole + 10).toString();
+        const QString key = item->data(0, FieldList::kIconKeyRole).toString();
         ListView2->setAcceptDrops(key == QLatin1String("PROCEDURE") || key == QLatin1String("FUNCTION"));
     });
     connect(ListView2, &QTreeWidget::itemDoubleClicked, this, [this] { OnFieldListDoubleClick(); });
@@ -584,8 +587,11 @@ void ucObjFm::LoadObjectList(int kindIndex)
     req.schema = schema;
     req.filterOp = sFilterOp;
     req.filterText = sFilterText;
-    // No synonym type filter yet: every target type is listed.
-    req.synonymTypes = QStringLiteral("%");
+    if (kindIndex == 9 && !gShowSelectorOnly) {
+        CreateSynonymFilter();
+        if (ucSynType1)
+            req.synonymTypes = ucSynType1->GetType();
+    }
     const ObjectListQuery q = ObjectListQuery::Compose(req);
 
     QVector<ObjectListRow> rows;
@@ -926,6 +932,7 @@ void ucObjFm::OnTabSwitch()
     }
     if (ListView2)
         ListView2->clear();
+    PlaceSynonymFilter();
     GetOrSaveProp(QStringLiteral("LastObjTab%1").arg(m_kind), QString::number(tabObject->currentIndex() + 1), true);
 }
 
@@ -992,8 +999,9 @@ void ucObjFm::OnListClick()
 {
     if (isMultiSelClick)
         return;
-    // The compact layout's field list is filled from the selection by its own loader.
-    if (!gShowSelectorOnly)
+    if (gShowSelectorOnly)
+        RefreshDetailList();
+    else
         ShowSelectedObject();
 }
 
@@ -1206,4 +1214,83 @@ bool ucObjFm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && watched == TBObj)
         FitToolbar();
     return QWidget::eventFilter(watched, event);
+}
+
+// --- synonym type filter and field list -----------------------------------------------------------
+
+void ucObjFm::CreateSynonymFilter()
+{
+    if (gShowSelectorOnly || ucSynType1)
+        return;
+    ucSynType1 = new ucSynType(m_column);
+    ucSynType1->setObjectName(QStringLiteral("ucSynType1"));
+    auto* layout = static_cast<QVBoxLayout*>(m_column->layout());
+    layout->insertWidget(layout->indexOf(lvObjects) + 1, ucSynType1);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucSynType1->GetControls(), ColorIndex);
+    PlaceSynonymFilter();
+}
+
+void ucObjFm::PlaceSynonymFilter()
+{
+    if (ucSynType1)
+        ucSynType1->setVisible(!gShowSelectorOnly && m_kind == 9 && SelectedTabKey() != QLatin1String("Recent"));
+}
+
+void ucObjFm::RefreshDetailList()
+{
+    if (!gShowDetail || !ListView2)
+        return;
+    const QModelIndex cur = lvObjects->currentIndex();
+    if (m_model->rowCount() == 0 || !cur.isValid()) {
+        ListView2->clear();
+        return;
+    }
+    const QString kind = ucObjectType->currentText();
+    if (kind == QLatin1String("TYPE"))
+        return;
+    LoadDetailList(cmbSchemaN->currentText(), m_model->Row(cur.row()).name, kind);
+}
+
+void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QString& kind)
+{
+    const OraDatabasePtr db = oraDatabase;
+    if (!db || m_loading)
+        return;
+    WaitCursor wait;
+    QVector<FieldList::Item> items;
+    QString failure;
+    m_loading = true;
+    const bool sortById = isSortMembers, hideArgs = isHideArgs;
+    const bool ran = RunOnWorker([&] {
+        try {
+            items = FieldList::Load(db, owner, name, kind, sortById, hideArgs);
+        } catch (const OraError& e) {
+            failure = e.Description();
+        } catch (const std::exception& e) {
+            failure = QString::fromLocal8Bit(e.what());
+        }
+    });
+    m_loading = false;
+    if (!ran)
+        return;
+    ListView2->clear();
+    if (!failure.isEmpty()) {
+        MsgBox(failure);
+        return;
+    }
+    QFont bold = ListView2->font();
+    bold.setBold(true);
+    for (const FieldList::Item& it : items) {
+        auto* item = new QTreeWidgetItem(ListView2, {it.text});
+        if (!it.iconKey.isEmpty())
+            item->setIcon(0, ToolIcon(it.iconKey));
+        item->setToolTip(0, it.toolTip);
+        item->setData(0, FieldList::kIconKeyRole, it.iconKey);
+        item->setData(0, FieldList::kTagRole, it.tag);
+        if (it.bold)
+            item->setFont(0, bold);
+    }
+    if (ListView2->topLevelItemCount() > 0)
+        ListView2->setCurrentItem(ListView2->topLevelItem(0));
 }

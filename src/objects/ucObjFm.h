@@ -26,6 +26,7 @@ class QToolButton;
 class QTreeView;
 class QTreeWidget;
 class WorkerThread;
+class ucSynType;
 
 // The object browser panel: one kind's objects in one schema, in four tabs (all, recent,
 // search, favourites). Hosts set the public members, then call InitObjects once. As a
@@ -151,6 +152,7 @@ public:
     QToolButton* cmdBrowse = nullptr;
     QTreeWidget* ListView2 = nullptr; // compact layout only
     QLabel* imgObjectType = nullptr;  // compact layout only
+    ucSynType* ucSynType1 = nullptr;  // full layout, from the first synonym list on
 
 signals:
     void Resize();
@@ -172,6 +174,12 @@ private:
     void BuildContextMenus();
     void CreateDetailList();
     void CreateDetailPanel(int kindIndex);
+    void CreateSynonymFilter();
+    // Shown under the list for synonyms in the full layout, except on the Recent tab.
+    void PlaceSynonymFilter();
+    // The compact layout's field list follows the object list's current row.
+    void RefreshDetailList();
+    void LoadDetailList(const QString& owner, const QString& name, const QString& kind);
     void OnTabSwitch();
     void OnSchemaEnter();
     void OnSchemaPicked();

@@ -1,6 +1,7 @@
 #pragma once
 // Browser panels over the demo instance, as the object window makes them.
 #include "objects/ObjectListModel.h"
+#include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
@@ -37,4 +38,17 @@ inline std::unique_ptr<ucObjFm> Panel(int kind, const OraDatabasePtr& db, const 
     p->resize(320, 600);
     p->InitObjects(kind);
     return p;
+}
+
+// The object window on a connection, kept when closed so the test can look at it.
+inline std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
+{
+    auto w = std::make_unique<frmViewObj>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->oraDatabase = db;
+    w->oraSession = db->Session();
+    w->username = "DEMO";
+    w->servername = "DEMO";
+    w->ResetSQLConnection();
+    return w;
 }

@@ -27,18 +27,6 @@ void SelectAll(ucObjFm& p)
 {
     p.lvObjects->selectAll();
 }
-
-std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
-{
-    auto w = std::make_unique<frmViewObj>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->oraDatabase = db;
-    w->oraSession = db->Session();
-    w->username = "DEMO";
-    w->servername = "DEMO";
-    w->ResetSQLConnection();
-    return w;
-}
 } // namespace
 
 TEST(ObjectBrowser, ListsTabsAndRemembersTheLastTab)

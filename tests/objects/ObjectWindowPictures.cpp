@@ -75,3 +75,29 @@ TEST(ObjectWindowPictures, DemoInstance)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     w.close();
 }
+
+TEST(ObjectWindowPictures, SelectorFieldList)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    RecordingDialogs dialogs;
+    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    ucObjFm p;
+    p.oraDatabase = db;
+    p.oraSession = db->Session();
+    p.username = "DEMO";
+    p.gParentType = "SQLWIN";
+    p.gShowSelectorOnly = true;
+    p.gShowDetail = true;
+    p.resize(260, 520);
+    p.InitObjects(0);
+    p.show();
+    Pump(200);
+    const QModelIndex row = p.Model()->index(2, 0);
+    p.lvObjects->setCurrentIndex(row);
+    emit p.lvObjects->clicked(row);
+    Pump(200);
+    p.grab().save(dir + "/selector_fields.png");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}

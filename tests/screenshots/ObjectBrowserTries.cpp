@@ -7,6 +7,7 @@
 #include "objects/frmObjFilter.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
+#include "objects/ucSynType.h"
 #include "support/RecordingDialogs.h"
 
 #include <QAbstractItemView>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,31 @@ TEST_F(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     Pump(300);
     EXPECT_LT(bar->x(), before - 100);
     Shot(*frame, "objcmd_6_splitter.png");
+    PrintDialogs();
+    w->close();
+    Pump(200);
+}
+
+TEST_F(ObjectBrowserTries, SynonymTypeFilterOnPublic)
+{
+    w->ClickTab(9);
+    Pump(300);
+    ucObjFm* p = w->Panel(9);
+    ASSERT_NE(p->ucSynType1, nullptr);
+    p->cmbSchemaN->setEditText("PUBLIC");
+    QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
+    Pump(300);
+    EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "RAISE_SALARY"}));
+    Shot(*frame, "synfilter_1_public.png");
+    QTest::mouseClick(p->ucSynType1->chkTable, Qt::LeftButton, {}, QPoint(6, p->ucSynType1->chkTable->height() / 2));
+    p->ToolButton("Refresh")->trigger();
+    Pump(300);
+    EXPECT_EQ(Names(*p), QStringList({"RAISE_SALARY"}));
+    Shot(*frame, "synfilter_2_table_unticked.png");
+    // A narrow list column still shows every box.
+    p->FitToolbarWidth();
+    Pump(200);
+    p->ucSynType1->grab().save(Folder() + "/synfilter_3_filter.png");
     PrintDialogs();
     w->close();
     Pump(200);
