@@ -25,6 +25,31 @@ void ClearParameters(const OraDatabasePtr& db)
     QCoreApplication::processEvents();
 }
 
+QStringList ParameterNames(const OraDatabasePtr& db)
+{
+    QStringList out;
+    if (!db)
+        return out;
+    OraParameters& params = db->Parameters();
+    for (int i = 0; i < params.Count(); ++i)
+        out << params[i].Name();
+    return out;
+}
+
+void RemoveParametersNotIn(const OraDatabasePtr& db, const QStringList& keep)
+{
+    if (!db)
+        return;
+    OraParameters& params = db->Parameters();
+    for (int n = params.Count(); n != 0; --n) {
+        try {
+            if (!keep.contains(params[n - 1].Name(), Qt::CaseInsensitive))
+                params.Remove(n - 1);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
 OraParameter& RebindParameter(const OraDatabasePtr& db, const QString& name, const OraValue& value, int direction,
                               int serverType)
 {

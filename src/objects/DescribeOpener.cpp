@@ -1,0 +1,61 @@
+#include "objects/DescribeOpener.h"
+
+#include "common/DialogOpeners.h"
+#include "common/MainWindowHost.h"
+#include "common/ObjectKinds.h"
+#include "objects/DetailPanelFactory.h"
+#include "objects/frmDescObj.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <exception>
+
+QString DescribeOpener::Open(const DialogRequest& request, const QString& synOwner, const QString& synObject)
+{
+    const int kind = GetObjectTypeIndex(request.objectType);
+    if (kind < 0 || !DetailPanelFactory::Has(kind))
+        return QStringLiteral("Describe object type ") + request.objectType + QStringLiteral(" is  not supported!");
+    WaitCursor wait;
+    try {
+        MainWindowHost* host = MainWindowHost::Get();
+        QPointer<frmDescObj> w = new frmDescObj(host ? host->Frame() : nullptr);
+        w->oraDatabase = request.database;
+        w->oraSession = request.session;
+        w->username = request.username;
+        w->servername = request.servername;
+        w->password = request.password;
+        w->sUser = request.schema;
+        w->sObject = request.names.section(QLatin1Char('\t'), 0, 0);
+        w->isSelectAnyTable = request.selectAnyTable;
+        w->ColorIndex = request.colorIndex;
+        bool syn = !synOwner.isEmpty() || !synObject.isEmpty();
+        w->InitObjects(kind, syn, synOwner, synObject);
+        w->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (w)
+            w->DescObject();
+    } catch (const OraError& e) {
+        return e.Description();
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    }
+    return QString();
+}
+
+QString DescribeOpener::ShowDescribeObject(const DialogRequest& request)
+{
+    const QString error = Open(request);
+    if (!error.isEmpty())
+        Dialogs::Get().MsgBox(error, Mb::OKOnly);
+    return error;
+}
+
+void DescribeOpener::Register()
+{
+    DialogOpeners::Register(QStringLiteral("ShowDescribeObject"),
+                            [](const DialogRequest& r) { ShowDescribeObject(r); });
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+struct DialogRequest;
+
+// Opens a new Describe window for an object, beside the window that asks, on that window's
+// connection. Several can be open at once.
+class DescribeOpener {
+public:
+    // The object is request.schema and the first of request.names, of the kind of
+    // request.objectType; synOwner and synObject name the synonym it was reached through,
+    // if any. "" when the window opened, else why not: a type word outside the kind index
+    // or a kind without a detail panel class is refused before any window is made.
+    static QString Open(const DialogRequest& request, const QString& synOwner = QString(),
+                        const QString& synObject = QString());
+    // Open, with a refusal or failure shown in a message box; returns the same text.
+    static QString ShowDescribeObject(const DialogRequest& request);
+    // Offers ShowDescribeObject to the browsers and panels under that name.
+    static void Register();
+};
