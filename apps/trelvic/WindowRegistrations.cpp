@@ -2,6 +2,7 @@
 
 #include "data/export/ExportDataOpener.h"
 #include "logon/LoginForm.h"
+#include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
@@ -11,6 +12,7 @@ void RegisterWindowKinds()
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
+    DescribeOpener::Register();
     RegisterExportDataOpener();
 }
 

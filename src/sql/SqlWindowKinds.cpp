@@ -1,10 +1,13 @@
 #include "sql/SqlWindowKinds.h"
 
+#include "common/DialogOpeners.h"
 #include "common/ExecutionLogFile.h"
 #include "common/WindowKinds.h"
 #include "controls/options/ucPropGeneral.h"
+#include "objects/DescribeOpener.h"
 #include "sql/SQLform.h"
 #include "sql/logview/frmViewLog.h"
+#include "sql/worksheet/ucWS.h"
 
 void RegisterSqlWindowKinds()
 {
@@ -16,4 +19,20 @@ void RegisterSqlWindowKinds()
     ExecutionLogFile::Viewer() = [](QWidget* owner, bool modal) { frmViewLog::ShowViewer(owner, modal); };
     SQLform::SetLogViewer([](QWidget* owner) { frmViewLog::ShowViewer(owner, false); });
     ucPropGeneral::LogViewer() = [](QWidget* owner) { frmViewLog::ShowViewer(owner, true); };
+    // DESC and Ctrl+D open the Describe window on the worksheet's connection; the worksheet
+    // reports a refusal itself.
+    ucWS::SetDescribeOpener([](const ucWS::DescribeRequest& d) {
+        DialogRequest r;
+        r.session = d.session;
+        r.database = d.database;
+        r.servername = d.server;
+        r.username = d.user;
+        r.password = d.password;
+        r.objectType = d.type;
+        r.schema = d.owner;
+        r.names = d.name;
+        r.colorIndex = d.colorIndex;
+        r.selectAnyTable = d.selectAnyTable;
+        return DescribeOpener::Open(r, d.synOwner, d.synName);
+    });
 }

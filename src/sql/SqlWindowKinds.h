@@ -1,4 +1,5 @@
 #pragma once
 
-// Registers the SQL window under its window-kind codes "SqlWin" and "SQLWIN".
+// Registers the SQL window under its window-kind codes "SqlWin" and "SQLWIN", and the
+// windows its worksheets open (execution log, Describe).
 void RegisterSqlWindowKinds();

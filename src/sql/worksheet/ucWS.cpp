@@ -1399,6 +1399,14 @@ QString FindObjectType(const OraDatabasePtr& db, const QString& owner, const QSt
     return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
 }
 
+// TABLE PARTITION and the like are described as their table.
+QString PlainObjectType(QString type)
+{
+    type.replace(QStringLiteral(" PARTITION"), QStringLiteral(" "));
+    type.replace(QStringLiteral(" SUBPARTITION"), QStringLiteral(" "));
+    return type.trimmed();
+}
+
 struct DescribeTarget {
     QString owner, name, type;
     QString error; // "" when found
@@ -1427,10 +1435,25 @@ DescribeTarget LookUpDescribeTarget(const OraDatabasePtr& db, const QString& use
             return t;
         }
     }
-    t.type.replace(QStringLiteral(" PARTITION"), QStringLiteral(" "));
-    t.type.replace(QStringLiteral(" SUBPARTITION"), QStringLiteral(" "));
-    t.type = t.type.trimmed();
+    t.type = PlainObjectType(t.type);
     return t;
+}
+
+// A synonym's target with its type, when the dictionary holds both; else nothing is
+// found and the synonym stays what is described. One step only: a synonym of a synonym
+// shows that synonym, so a loop of synonyms ends at once.
+bool FindSynonymTarget(const OraDatabasePtr& db, const DescribeTarget& synonym, DescribeTarget& target)
+{
+    RebindParameter(db, QStringLiteral("owner"), OraValue(synonym.owner), OraParamDir::Input);
+    RebindParameter(db, QStringLiteral("name"), OraValue(synonym.name), OraParamDir::Input);
+    OraDynasetPtr d = db->CreateDynaset(
+        QStringLiteral("SELECT table_owner, table_name FROM all_synonyms WHERE owner = :owner AND synonym_name = :name"), 4);
+    if (d->IsEOF())
+        return false;
+    target.owner = d->Fields()[0].Value().ToString();
+    target.name = d->Fields()[1].Value().ToString();
+    target.type = PlainObjectType(FindObjectType(db, target.owner, target.name));
+    return !target.owner.isEmpty() && !target.type.isEmpty();
 }
 } // namespace
 
@@ -1440,15 +1463,20 @@ QString ucWS::DescribeCommand(const QString& objectName)
 {
     if (!oraDatabase)
         return QStringLiteral("Not connected.");
-    DescribeTarget t;
+    DescribeTarget t, target;
+    bool viaSynonym = false;
     try {
         oraDatabase->LastServerErrReset();
         t = LookUpDescribeTarget(oraDatabase, username, objectName);
+        viaSynonym = t.error.isEmpty() && t.type == QLatin1String("SYNONYM")
+            && FindSynonymTarget(oraDatabase, t, target);
     } catch (const std::exception& e) {
         return ExceptionText(e);
     }
     if (!t.error.isEmpty())
         return QStringLiteral("ORA-04043: object ") + objectName + QStringLiteral(" does not exist");
+    if (viaSynonym)
+        return OpenDescribeWindow(target.owner, target.name, target.type, t.owner, t.name);
     return OpenDescribeWindow(t.owner, t.name, t.type);
 }
 
@@ -1740,12 +1768,15 @@ QString ucWS::DescribeObject(const QString& name)
     return error;
 }
 
-QString ucWS::OpenDescribeWindow(const QString& owner, const QString& name, const QString& type)
+QString ucWS::OpenDescribeWindow(const QString& owner, const QString& name, const QString& type,
+                                const QString& synOwner, const QString& synName)
 {
     DescribeRequest r;
     r.owner = owner;
     r.name = name;
     r.type = type;
+    r.synOwner = synOwner;
+    r.synName = synName;
     r.session = Session();
     r.database = oraDatabase;
     r.server = servername;

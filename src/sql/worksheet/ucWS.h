@@ -67,6 +67,8 @@ public:
         OraDatabasePtr database;
         QString server, user, password;
         QString owner, name, type;
+        // The synonym that DESC named, when the object is its target.
+        QString synOwner, synName;
         QString editorText;
         int caret = 0;
         int colorIndex = -1;
@@ -349,7 +351,8 @@ private:
     void FollowSession();
     void OnLoadingTick();
     QString StatementForCommand() const;
-    QString OpenDescribeWindow(const QString& owner, const QString& name, const QString& type);
+    QString OpenDescribeWindow(const QString& owner, const QString& name, const QString& type,
+                               const QString& synOwner = QString(), const QString& synName = QString());
 
     rtCM* m_editor = nullptr;
     rtCM* m_messages = nullptr;

@@ -1,0 +1,168 @@
+// DESC, DESCRIBE and Ctrl+D in a SQL window on the embedded DEMO instance, wired as the
+// program wires them: what the user sees for each.
+#include "sql/SQLform.h"
+
+#include "../../objects/ProbePanel.h"
+
+#include "common/ImageLists.h"
+#include "controls/editor/CodeMax.h"
+#include "controls/editor/rtCM.h"
+#include "controls/shared/cNoStatusBar.h"
+#include "objects/frmDescObj.h"
+#include "objects/ucDesObj.h"
+#include "sql/SqlWindowKinds.h"
+#include "sql/worksheet/ucWS.h"
+#include "support/RecordingDialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+QList<frmDescObj*> OpenWindows()
+{
+    QList<frmDescObj*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<frmDescObj*>(w); d && d->isVisible())
+            out << d;
+    return out;
+}
+
+void Flush()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class DescribeFromWorksheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        RegisterSqlWindowKinds();
+        // A table panel stands in for the table editor; other kinds have no class here.
+        ProbePanel::For({0});
+        w = new SQLform;
+        ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
+        w->ResetSQLConnection();
+        w->resize(1000, 700);
+        w->show();
+        ws = w->ActiveWorksheet();
+        ASSERT_NE(ws, nullptr);
+    }
+    void TearDown() override
+    {
+        for (frmDescObj* d : OpenWindows())
+            d->close();
+        if (w) {
+            w->DiscardAllWorksheets();
+            w->close();
+        }
+        delete w.data();
+        Flush();
+        ProbePanel::For({0}, false);
+        ucWS::SetDescribeOpener(nullptr);
+    }
+    void Run(const QString& text)
+    {
+        ws->rtCM1()->SetText(text);
+        ws->RunSQL();
+        Flush();
+    }
+    void CtrlD(const QString& text, int caret)
+    {
+        ws->rtCM1()->SetText(text);
+        ws->rtCM1()->SetSelStart(caret);
+        ws->rtCM1()->SetSelEnd(caret);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier);
+        QApplication::sendEvent(ws->rtCM1()->CodeMax1, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_D, Qt::ControlModifier);
+        QApplication::sendEvent(ws->rtCM1()->CodeMax1, &release);
+        Flush();
+    }
+    RecordingDialogs dialogs;
+    QPointer<SQLform> w;
+    ucWS* ws = nullptr;
+};
+} // namespace
+
+TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
+{
+    struct Case {
+        const char* text;
+        bool ctrlD;          // else run as a statement
+        const char* object;  // the window's OBJECT panel, "" when no window opens
+        const char* run;     // the RUN panel after a statement
+        const char* message; // the message box, "" for none
+    };
+    const Case cases[] = {
+        {"desc employees", false, "DEMO.EMPLOYEES", "Command Success", ""},
+        // A synonym shows its target.
+        {"DESCRIBE emp;", false, "DEMO.EMPLOYEES", "Command Success", ""},
+        // The target is a function: no panel class for it here.
+        {"desc dept_sum", false, "", "Describe object type FUNCTION is  not supported!", ""},
+        {"desc nothing_such", false, "", "ORA-04043: object nothing_such does not exist", ""},
+        {"select * from employees", true, "DEMO.EMPLOYEES", "", ""},
+        // The word at the caret is described as it is: the synonym itself.
+        {"select * from emp", true, "", "", "Describe object type SYNONYM is  not supported!"},
+        {"select * from nothing_such", true, "", "", "Object \"NOTHING_SUCH\" not found !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dialogs.shown.clear();
+        if (c.ctrlD)
+            CtrlD(c.text, int(QString(c.text).size()) - 2);
+        else
+            Run(c.text);
+        const QList<frmDescObj*> open = OpenWindows();
+        if (QString(c.object).isEmpty()) {
+            EXPECT_TRUE(open.isEmpty());
+        } else {
+            ASSERT_EQ(open.size(), 1) << (dialogs.shown.isEmpty() ? QString() : dialogs.Last().text).toStdString();
+            frmDescObj* d = open[0];
+            EXPECT_EQ(d->windowTitle(), "DEMO@DEMO");
+            EXPECT_EQ(d->StatusBar()->PanelText("TYPE"), "TABLE");
+            EXPECT_EQ(d->StatusBar()->PanelText("OBJECT"), c.object);
+            auto* panel = static_cast<ProbePanel*>(d->DescribePanel()->Panel());
+            EXPECT_EQ(panel->label->text(), QString(c.object) + ": VALID");
+            EXPECT_EQ(d->oraDatabase, w->oraDatabase); // no connection of its own
+            d->close();
+            Flush();
+        }
+        if (!c.ctrlD) {
+            EXPECT_EQ(w->GetPanelText("RUN"), c.run);
+        }
+        if (QString(c.message).isEmpty()) {
+            EXPECT_TRUE(dialogs.shown.isEmpty());
+        } else {
+            ASSERT_EQ(dialogs.shown.size(), 1);
+            EXPECT_EQ(dialogs.Last().text, c.message);
+        }
+    }
+    // The window's connection is still the worksheet's to use.
+    Run("select count(*) from employees");
+    EXPECT_EQ(w->GetPanelText("RUN"), "Command Success");
+}
+
+TEST_F(DescribeFromWorksheet, TheWindowOutlivesTheSqlWindowThatOpenedIt)
+{
+    Run("desc emp");
+    ASSERT_EQ(OpenWindows().size(), 1);
+    QPointer<frmDescObj> d = OpenWindows()[0];
+    w->DiscardAllWorksheets();
+    w->close();
+    delete w.data();
+    Flush();
+    ASSERT_FALSE(d.isNull());
+    auto* panel = static_cast<ProbePanel*>(d->DescribePanel()->Panel());
+    panel->label->clear();
+    d->DescObject();
+    EXPECT_EQ(panel->label->text(), "DEMO.EMPLOYEES: VALID");
+    d->close();
+    Flush();
+    EXPECT_TRUE(d.isNull());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
