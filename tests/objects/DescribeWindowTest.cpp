@@ -251,3 +251,27 @@ TEST_F(DescribeWindowTest, ClosingKeepsTheOpenersBindsAndItsConnection)
     EXPECT_TRUE(gone.expired());
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
+
+TEST_F(DescribeWindowTest, TheBrowserOpensOneWindowPerSelectedObjectOfItsKind)
+{
+    EXPECT_EQ(Panel(0, db)->ToolButton("open"), nullptr); // absent until the window exists
+    DescribeOpener::Register();
+    auto p = Panel(0, db);
+    ASSERT_NE(p->ToolButton("open"), nullptr);
+    p->lvObjects->clearSelection();
+    const QStringList all = Names(*p);
+    for (const QString& n : {QString("DEPARTMENTS"), QString("EMPLOYEES")})
+        p->lvObjects->selectionModel()->select(p->Model()->index(int(all.indexOf(n)), 0), QItemSelectionModel::Select);
+    p->DoObjectCommand("open");
+    QStringList shown;
+    for (frmDescObj* w : OpenWindows()) {
+        EXPECT_EQ(w->StatusBar()->PanelText("TYPE"), "TABLE");
+        EXPECT_EQ(static_cast<ProbePanel*>(w->DescribePanel()->Panel())->status, "VALID");
+        EXPECT_EQ(w->oraDatabase, db);
+        shown << w->StatusBar()->PanelText("OBJECT");
+    }
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"DEMO.DEPARTMENTS", "DEMO.EMPLOYEES"}));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    DialogOpeners::Register("ShowDescribeObject", {});
+}
