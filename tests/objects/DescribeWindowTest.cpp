@@ -225,7 +225,7 @@ TEST_F(DescribeWindowTest, ClosingKeepsTheOpenersBindsAndItsConnection)
     QPointer<frmDescObj> w = OpenWindows()[0];
     // The panel bound "type" on the shared collection; it leaves with the window.
     ASSERT_NE(db->Parameters().Find("type"), nullptr);
-    w->close();
+    emit w->DescribePanel()->Panel()->CloseWin(); // the panel asks for its window to close
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(db->Parameters().Find("type"), nullptr);

@@ -1,6 +1,8 @@
 // Describe windows as a new user meets them: DESC and Ctrl+D in a SQL window on DEMO, and
 // the object browser's open command, kept as pictures for a look by eye. Runs only with
 // TVK_SCREENSHOTS set to a folder; prints the windows and messages that came up.
+#include "common/ColorThemes.h"
+#include "common/ImageLists.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/cNoStatusBar.h"
@@ -82,6 +84,8 @@ TEST(DescribeTries, DescAndCtrlDInASqlWindowOnDemo)
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
     DescribeOpener::Register();
+    ImageLists::Register();
+    ColorThemes::InitColorThemes(); // both as at start-up
     MDIForm1 frame;
     frame.resize(1100, 720);
     frame.move(20, 20);
