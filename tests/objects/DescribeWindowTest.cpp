@@ -1,4 +1,5 @@
 #include "DemoPanels.h"
+#include "DescribeWindowList.h"
 #include "ProbePanel.h"
 
 #include "common/DialogOpeners.h"
@@ -17,19 +18,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-// The Describe windows open now, found as the user would: top-level windows.
-QList<frmDescObj*> OpenWindows()
-{
-    QList<frmDescObj*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<frmDescObj*>(w); d && d->isVisible())
-            out << d;
-    return out;
-}
-
 void CloseAll()
 {
-    for (frmDescObj* w : OpenWindows())
+    for (frmDescObj* w : OpenDescribeWindows())
         w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -199,7 +190,7 @@ TEST_F(DescribeWindowTest, OpenersRefuseWhatCannotBeShown)
     for (const Case& c : cases) {
         dialogs.shown.clear();
         ASSERT_TRUE(DialogOpeners::Open("ShowDescribeObject", RequestOn(db, c.type, "RAISE_SALARY")));
-        const QList<frmDescObj*> open = OpenWindows();
+        const QList<frmDescObj*> open = OpenDescribeWindows();
         if (QString(c.message).isEmpty()) {
             EXPECT_TRUE(dialogs.shown.isEmpty()) << c.type;
             ASSERT_EQ(open.size(), 1) << c.type;
@@ -221,8 +212,8 @@ TEST_F(DescribeWindowTest, ClosingKeepsTheOpenersBindsAndItsConnection)
     RebindParameter(db, "x", OraValue(QString("kept")), OraParamDir::Input);
     RebindParameter(db, "owner", OraValue(QString("DEMO")), OraParamDir::Input);
     ASSERT_EQ(DescribeOpener::Open(RequestOn(db, "PROCEDURE", "RAISE_SALARY")), QString());
-    ASSERT_EQ(OpenWindows().size(), 1);
-    QPointer<frmDescObj> w = OpenWindows()[0];
+    ASSERT_EQ(OpenDescribeWindows().size(), 1);
+    QPointer<frmDescObj> w = OpenDescribeWindows()[0];
     // The panel bound "type" on the shared collection; it leaves with the window.
     ASSERT_NE(db->Parameters().Find("type"), nullptr);
     emit w->DescribePanel()->Panel()->CloseWin(); // the panel asks for its window to close
@@ -238,7 +229,7 @@ TEST_F(DescribeWindowTest, ClosingKeepsTheOpenersBindsAndItsConnection)
     // An opener that closes first takes nothing from the window: it still reloads.
     OraDatabasePtr opener = Demo();
     ASSERT_EQ(DescribeOpener::Open(RequestOn(opener, "TABLE", "EMPLOYEES")), QString());
-    w = OpenWindows()[0];
+    w = OpenDescribeWindows()[0];
     std::weak_ptr<OraDatabase> gone = opener;
     opener.reset();
     EXPECT_FALSE(gone.expired());
@@ -264,7 +255,7 @@ TEST_F(DescribeWindowTest, TheBrowserOpensOneWindowPerSelectedObjectOfItsKind)
         p->lvObjects->selectionModel()->select(p->Model()->index(int(all.indexOf(n)), 0), QItemSelectionModel::Select);
     p->DoObjectCommand("open");
     QStringList shown;
-    for (frmDescObj* w : OpenWindows()) {
+    for (frmDescObj* w : OpenDescribeWindows()) {
         EXPECT_EQ(w->StatusBar()->PanelText("TYPE"), "TABLE");
         EXPECT_EQ(static_cast<ProbePanel*>(w->DescribePanel()->Panel())->status, "VALID");
         EXPECT_EQ(w->oraDatabase, db);

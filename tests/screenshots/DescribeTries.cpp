@@ -2,6 +2,7 @@
 // the object browser's open command, kept as pictures for a look by eye. Runs only with
 // TVK_SCREENSHOTS set to a folder; prints the windows and messages that came up.
 #include "common/ColorThemes.h"
+#include "../objects/DescribeWindowList.h"
 #include "common/ImageLists.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
@@ -44,19 +45,10 @@ void Shot(QWidget& w, const QString& name)
         w.grab().save(Folder() + "/" + name);
 }
 
-QList<frmDescObj*> DescribeWindows()
-{
-    QList<frmDescObj*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<frmDescObj*>(w); d && d->isVisible())
-            out << d;
-    return out;
-}
-
 // What came up since the last call: the Describe windows (then closed) and the messages.
 void Report(const char* what, RecordingDialogs& dialogs, const QString& picture, QWidget& frame)
 {
-    const QList<frmDescObj*> open = DescribeWindows();
+    const QList<frmDescObj*> open = OpenDescribeWindows();
     std::printf("%s:\n", what);
     for (frmDescObj* d : open) {
         std::printf("  window \"%s\" TYPE %s OBJECT %s\n", qPrintable(d->windowTitle()),

@@ -1,6 +1,7 @@
 // DESC, DESCRIBE and Ctrl+D in a SQL window on the embedded DEMO instance, wired as the
 // program wires them: what the user sees for each.
 #include "sql/SQLform.h"
+#include "../../objects/DescribeWindowList.h"
 
 #include "../../objects/ProbePanel.h"
 
@@ -21,15 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QList<frmDescObj*> OpenWindows()
-{
-    QList<frmDescObj*> out;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* d = qobject_cast<frmDescObj*>(w); d && d->isVisible())
-            out << d;
-    return out;
-}
-
 void Flush()
 {
     for (int i = 0; i < 5; ++i)
@@ -55,7 +47,7 @@ protected:
     }
     void TearDown() override
     {
-        for (frmDescObj* d : OpenWindows())
+        for (frmDescObj* d : OpenDescribeWindows())
             d->close();
         if (w) {
             w->DiscardAllWorksheets();
@@ -117,7 +109,7 @@ TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
             CtrlD(c.text, int(QString(c.text).size()) - 2);
         else
             Run(c.text);
-        const QList<frmDescObj*> open = OpenWindows();
+        const QList<frmDescObj*> open = OpenDescribeWindows();
         if (QString(c.object).isEmpty()) {
             EXPECT_TRUE(open.isEmpty());
         } else {
@@ -150,8 +142,8 @@ TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
 TEST_F(DescribeFromWorksheet, TheWindowOutlivesTheSqlWindowThatOpenedIt)
 {
     Run("desc emp");
-    ASSERT_EQ(OpenWindows().size(), 1);
-    QPointer<frmDescObj> d = OpenWindows()[0];
+    ASSERT_EQ(OpenDescribeWindows().size(), 1);
+    QPointer<frmDescObj> d = OpenDescribeWindows()[0];
     w->DiscardAllWorksheets();
     w->close();
     delete w.data();
