@@ -189,13 +189,20 @@ TEST_F(DescribeWindowTest, OpenersRefuseWhatCannotBeShown)
     DescribeOpener::Register();
     for (const Case& c : cases) {
         dialogs.shown.clear();
-        ASSERT_TRUE(DialogOpeners::Open("ShowDescribeObject", RequestOn(db, c.type, "RAISE_SALARY")));
+        DialogRequest r = RequestOn(db, c.type, "RAISE_SALARY");
+        r.selectAnyTable = true;
+        r.colorIndex = 3;
+        ASSERT_TRUE(DialogOpeners::Open("ShowDescribeObject", r));
         const QList<frmDescObj*> open = OpenDescribeWindows();
         if (QString(c.message).isEmpty()) {
             EXPECT_TRUE(dialogs.shown.isEmpty()) << c.type;
             ASSERT_EQ(open.size(), 1) << c.type;
             EXPECT_EQ(open[0]->StatusBar()->PanelText("OBJECT"), "DEMO.RAISE_SALARY");
-            EXPECT_EQ(static_cast<ProbePanel*>(open[0]->DescribePanel()->Panel())->status, "VALID");
+            const DetailPanel* panel = open[0]->DescribePanel()->Panel();
+            EXPECT_EQ(static_cast<const ProbePanel*>(panel)->status, "VALID");
+            EXPECT_TRUE(panel->isSelectAnyTable);
+            EXPECT_EQ(panel->ColorIndex, 3);
+            EXPECT_EQ(panel->password, "demo");
         } else {
             ASSERT_EQ(dialogs.shown.size(), 1) << c.type;
             EXPECT_EQ(dialogs.Last().text, c.message);
