@@ -36,3 +36,19 @@ TEST(WorkerThread, WaitKeepsTheEventLoopRunningAndRefusesASecondStart)
     EXPECT_TRUE(w.Run([&] { n = 42; }));
     EXPECT_EQ(n, 42);
 }
+
+TEST(WorkerThread, AWorkerDestroyedDuringItsOwnWaitEndsThatWait)
+{
+    auto* w = new WorkerThread;
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(w->Start([&] {
+        while (!release)
+            QThread::msleep(1);
+    }));
+    // What a window closed during a load does to the worker it owns.
+    QTimer::singleShot(20, [&] {
+        release = true;
+        delete w;
+    });
+    EXPECT_FALSE(w->Wait()); // returns, and touches the gone worker no more
+}
