@@ -329,12 +329,13 @@ void frmViewObj::ResetSQLConnection()
     for (ucObjFm* p : m_panels) {
         if (!p)
             continue;
-        p->Reset();
         p->oraDatabase = oraDatabase;
         p->oraSession = oraSession;
         p->username = username;
         p->servername = servername;
         p->password = password;
+        // After the members: Reset hands the panel's connection on to its detail panel.
+        p->Reset();
     }
     isSelectAnyTable = oraDatabase && CanSelectAnyTable(oraDatabase, username.toUpper());
 }

@@ -1038,8 +1038,7 @@ void ucObjFm::ShowSelectedObject()
     }
     sObject = name;
     UpdateDesc();
-    // "EMP" and "Emp" are two quoted objects, each with its own entry.
-    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind), Qt::CaseSensitive);
+    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind));
 }
 
 void ucObjFm::OnListDoubleClick()

@@ -2,6 +2,8 @@
 #include "DemoPanels.h"
 #include "common/MainOptions.h"
 #include "common/modProperties.h"
+#include "objects/DetailPanel.h"
+#include "objects/DetailPanelFactory.h"
 #include "objects/KindTabStrip.h"
 #include "objects/ObjectListModel.h"
 #include "objects/frmViewObj.h"
@@ -32,6 +34,13 @@ void SelectAll(ucObjFm& p)
 {
     p.lvObjects->selectAll();
 }
+
+class StubPanel : public DetailPanel {
+public:
+    using DetailPanel::DetailPanel;
+    void InitTab(int&) override {}
+    void DisObject() override {}
+};
 
 std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
 {
@@ -247,6 +256,7 @@ TEST(ObjectBrowser, AFailedLoadShowsTheServerTextAndKeepsTheRows)
 TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
 {
     RecordingDialogs dialogs;
+    DetailPanelFactory::Register(0, [](QWidget* parent) { return new StubPanel(parent); });
     auto db = Demo();
     auto w = Window(db);
     w->resize(1000, 640);
@@ -308,7 +318,10 @@ TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
     w->oraSession = fresh->Session();
     w->ResetSQLConnection();
     EXPECT_EQ(w->Panel(0)->oraDatabase, fresh);
+    ASSERT_NE(w->Panel(0)->DetailPanelShown(), nullptr);
+    EXPECT_EQ(w->Panel(0)->DetailPanelShown()->oraDatabase, fresh); // the detail panel follows too
     w->close();
+    DetailPanelFactory::Register(0, {});
 }
 
 TEST(ObjectBrowser, KindTabsWrapIntoRowsOnlyWhenTheOptionIsOn)
