@@ -19,7 +19,8 @@ WorkerThread::~WorkerThread()
 
 bool WorkerThread::Start(std::function<void()> work)
 {
-    if (IsRunning())
+    // While a wait runs, even for work that has just ended, the waiter owns the worker.
+    if (IsRunning() || m_waiting)
         return false;
     if (m_thread) {
         m_thread->wait();

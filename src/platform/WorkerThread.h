@@ -16,7 +16,7 @@ public:
     explicit WorkerThread(QObject* parent = nullptr);
     ~WorkerThread() override; // waits for a running callable to end
 
-    // False when one is already running.
+    // False when one is already running, or a wait for the last one has not returned yet.
     bool Start(std::function<void()> work);
     bool IsRunning() const;
     // Returns at once when nothing runs; otherwise pumps events until the work ends.
