@@ -548,12 +548,24 @@ WorkerThread& ucObjFm::Worker()
     return *m_ownWorker;
 }
 
-bool ucObjFm::RunOnWorker(const std::function<void()>& work)
+ucObjFm::WorkerRun ucObjFm::RunOnWorker(const std::function<void()>& work)
 {
     WorkerThread& w = Worker();
-    if (w.IsRunning())
-        return false;
-    return w.Run(work);
+    if (w.IsRunning() || m_waiting)
+        return WorkerRun::Busy;
+    // The wait runs the event loop: the window may close, or the panel go, meanwhile.
+    const QPointer<ucObjFm> alive(this);
+    ObjectBrowserHost* host = gParent;
+    m_waiting = true;
+    if (host)
+        host->Executing(true);
+    const bool ran = w.Run(work);
+    if (!alive)
+        return WorkerRun::Gone;
+    m_waiting = false;
+    if (host)
+        host->Executing(false);
+    return ran ? WorkerRun::Done : WorkerRun::Busy;
 }
 
 int ucObjFm::MajorVersion()
@@ -606,10 +618,9 @@ void ucObjFm::LoadObjectList(int kindIndex)
     }
     m_loading = true;
     tabObject->setEnabled(false);
-    if (gParent)
-        gParent->Executing(true);
     db->LastServerErrReset();
-    const bool ran = RunOnWorker([&] {
+    OraDynasetPtr fetched;
+    const WorkerRun run = RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(q.sql, 0);
             const int cols = std::min(int(dyn->Fields().Count()), 5);
@@ -624,7 +635,7 @@ void ucObjFm::LoadObjectList(int kindIndex)
                 rows.push_back(ObjectListRow::Map(kindIndex, values));
                 dyn->MoveNext();
             }
-            sqldynaset = dyn;
+            fetched = dyn;
         } catch (const OraError& e) {
             failed = true;
             failure = e.Description();
@@ -637,17 +648,21 @@ void ucObjFm::LoadObjectList(int kindIndex)
     for (const auto& b : q.binds)
         if (b.first != QLatin1String("owner") && b.first != QLatin1String("object_type"))
             db->Parameters().Remove(b.first);
+    if (run == WorkerRun::Gone)
+        return;
     m_loading = false;
     tabObject->setEnabled(true);
-    if (gParent)
-        gParent->Executing(false);
-    if (!ran)
+    if (run == WorkerRun::Busy)
         return;
     if (failed) {
+        // A window that closed meanwhile stopped the load: nobody waits for its message.
+        if (gParent && gParent->Closing())
+            return;
         const QString server = db->LastServerErrText();
         MsgBox(server.isEmpty() ? failure : server);
         return;
     }
+    sqldynaset = fetched;
     m_model->SetRows(std::move(rows));
     if (m_model->rowCount() > 0)
         lvObjects->setCurrentIndex(m_model->index(0, 0));
@@ -675,7 +690,7 @@ void ucObjFm::LoadUserN(QComboBox* cmbS, const QString& cUser, int kindIndex)
     QStringList names;
     QString failure;
     m_loading = true;
-    const bool ran = RunOnWorker([&] {
+    const WorkerRun run = RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
             while (!dyn->IsEOF()) {
@@ -686,10 +701,12 @@ void ucObjFm::LoadUserN(QComboBox* cmbS, const QString& cUser, int kindIndex)
             failure = e.Description();
         }
     });
-    m_loading = false;
     if (pattern)
         db->Parameters().Remove(QStringLiteral("schema_pattern"));
-    if (!ran || !failure.isEmpty())
+    if (run == WorkerRun::Gone)
+        return;
+    m_loading = false;
+    if (run != WorkerRun::Done || !failure.isEmpty())
         return; // the schema box's handlers go on without the list
     cmbS->clear();
     if (gParentType != QLatin1String("DEBWIN") && gParentType != QLatin1String("PROWIN"))
@@ -1029,8 +1046,7 @@ void ucObjFm::ShowSelectedObject()
     }
     sObject = name;
     UpdateDesc();
-    // "EMP" and "Emp" are two quoted objects, each with its own entry.
-    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind), Qt::CaseSensitive);
+    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind));
 }
 
 void ucObjFm::OnListDoubleClick()

@@ -82,8 +82,8 @@ public:
     void AddToFavorites();
     void RemoveFromFavorites();
     static int GetKindIcon(int kindIndex);
-    // A load runs on the session's worker; true until it has been shown.
-    bool IsLoading() const { return m_loading; }
+    // A load or look-up runs on the session's worker; true until it has been shown.
+    bool IsLoading() const { return m_loading || m_waiting; }
 
     // --- schema -----------------------------------------------------------------------------------------
     QString ShareSchema() const { return m_shareTag; }
@@ -188,14 +188,17 @@ private:
     void FillFromScratch(QTreeWidget& scratch, bool sorted);
     bool RaiseButtonAction(const QString& key);
     WorkerThread& Worker();
-    // Runs work on the worker; false when another statement of the session runs.
-    bool RunOnWorker(const std::function<void()>& work);
+    enum class WorkerRun { Done, Busy, Gone };
+    // Runs work on the worker. Busy: another statement of the session runs. Gone: the panel
+    // was destroyed while it waited; the caller returns at once, touching no member.
+    WorkerRun RunOnWorker(const std::function<void()>& work);
     int MajorVersion();
 
     int m_kind = 0;
     QString m_recentFile, m_searchFile, m_favoriteFile;
     QString m_shareTag = QStringLiteral("0");
     bool m_loading = false;
+    bool m_waiting = false;
     bool m_searchLoaded = false;
     ObjectListModel* m_model = nullptr;
     std::unique_ptr<WorkerThread> m_ownWorker;
