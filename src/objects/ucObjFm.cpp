@@ -1278,7 +1278,7 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
     QString failure;
     m_loading = true;
     const bool sortById = isSortMembers, hideArgs = isHideArgs;
-    const bool ran = RunOnWorker([&] {
+    const WorkerRun run = RunOnWorker([&] {
         try {
             items = FieldList::Load(db, owner, name, kind, sortById, hideArgs);
         } catch (const OraError& e) {
@@ -1287,8 +1287,10 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
             failure = QString::fromLocal8Bit(e.what());
         }
     });
+    if (run == WorkerRun::Gone)
+        return;
     m_loading = false;
-    if (!ran)
+    if (run == WorkerRun::Busy)
         return;
     ListView2->clear();
     if (!failure.isEmpty()) {
