@@ -1,50 +1,19 @@
 #include "ora/embedded/EmbeddedArguments.h"
 
+#include "ora/embedded/EmbeddedText.h"
+
 #include <QHash>
 #include <QRegularExpression>
 
 namespace {
 const QRegularExpression& Rx(const char* pattern)
 {
-    thread_local QHash<const char*, QRegularExpression> compiled;
-    auto it = compiled.find(pattern);
-    if (it == compiled.end())
-        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
-                                                         QRegularExpression::CaseInsensitiveOption
-                                                             | QRegularExpression::DotMatchesEverythingOption));
-    return *it;
+    return EmbeddedText::Re(pattern);
 }
 
-// Splits at separator outside string literals, quoted names and parentheses.
 QStringList SplitTopLevel(const QString& text, QChar separator)
 {
-    QStringList out;
-    QString cur;
-    int depth = 0;
-    QChar quote;
-    for (const QChar c : text) {
-        if (!quote.isNull()) {
-            cur += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        if (c == separator && depth == 0) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
-    return out;
+    return EmbeddedText::SplitTopLevel(text, separator);
 }
 
 // The index just past the parenthesis that closes the one at open, or -1.

@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedText.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,16 +29,9 @@ QString Quote(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// Patterns are literals: each is compiled once per thread, not once per statement.
 const QRegularExpression& Re(const char* pattern)
 {
-    thread_local QHash<const char*, QRegularExpression> compiled;
-    auto it = compiled.find(pattern);
-    if (it == compiled.end())
-        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
-                                                         QRegularExpression::CaseInsensitiveOption
-                                                             | QRegularExpression::DotMatchesEverythingOption));
-    return *it;
+    return EmbeddedText::Re(pattern);
 }
 
 OraError Unsupported(const QString& what)

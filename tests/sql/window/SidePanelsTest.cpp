@@ -266,4 +266,11 @@ TEST_F(SidePanels, ADraggedProcedureDropsItsTestBlock)
               "    DEMO.EMP_REPORT(\r\n      P_DEPT_ID => :P_DEPT_ID,\r\n      P_COUNT => :P_COUNT,\r\n"
               "      P_REPORT => P_REPORT);\r\n      --\t<<ARG>>\r\n      --\tP_DEPT_ID\tNUMBER\tIN\r\n"
               "      --\tP_COUNT\tNUMBER\tOUT\r\nEND;\r\n\r\n");
+    // For a look by eye, with TVK_SCREENSHOTS set.
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (!dir.isEmpty()) {
+        ImageLists::Register();
+        QApplication::processEvents();
+        w->grab().save(dir + "/sqlwindow_dropped_procedure.png");
+    }
 }
