@@ -289,10 +289,8 @@ QVector<EmbeddedArguments::Row> EmbeddedArguments::Derive(const QString& unitTyp
 {
     QVector<Row> out;
     if (unitType == QLatin1String("PROCEDURE") || unitType == QLatin1String("FUNCTION")) {
-        const QString clean = StripComments(text);
-        const auto body = Rx("\\b(IS|AS)\\b").match(clean);
         Header h;
-        if (ParseHeader(body.hasMatch() ? clean.left(body.capturedStart()) : clean, h)) {
+        if (ParseHeader(StripComments(text), h)) {
             h.name = name;
             Deriver(owner, QString(), {}, resolve).Add(h, 1, QString(), out);
         }
