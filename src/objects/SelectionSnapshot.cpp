@@ -1,5 +1,6 @@
 #include "objects/SelectionSnapshot.h"
 
+#include "objects/FieldList.h"
 #include "objects/ObjectListModel.h"
 #include "objects/ucObjFm.h"
 
@@ -10,8 +11,8 @@
 namespace {
 void AddFields(QTreeWidgetItem* item, QVector<BrowserSelection::Field>& out)
 {
-    out.push_back({item->text(0), item->data(0, BrowserSelection::kFieldImageKeyRole).toString(),
-                   item->data(0, BrowserSelection::kFieldTagRole).toString(), item->isSelected()});
+    out.push_back({item->text(0), item->data(0, FieldList::kIconKeyRole).toString(),
+                   item->data(0, FieldList::kTagRole).toString(), item->isSelected()});
     for (int i = 0; i < item->childCount(); ++i)
         AddFields(item->child(i), out);
 }

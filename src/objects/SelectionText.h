@@ -3,22 +3,17 @@
 #include <QString>
 #include <QVector>
 
-#include <Qt>
-
 class ArgumentLookup;
 
 // What the browser's two lists hold when a host asks for their text.
 struct BrowserSelection {
-    // The field list's roles: a member row's image key ("FUNCTION" or "PROCEDURE") and tag
-    // (member name, TAB, overload), an argument row's tag (its argument name).
-    static constexpr int kFieldImageKeyRole = Qt::UserRole + 10;
-    static constexpr int kFieldTagRole = Qt::UserRole + 11;
-
     struct Object {
         QString name;
         QString targetType; // a synonym's target type; empty when the target is gone
         bool selected = false;
     };
+    // A field-list row: a package member's image key is "FUNCTION" or "PROCEDURE" and its
+    // tag the member's name, TAB, its overload; an argument's tag is its name.
     struct Field {
         QString text;
         QString imageKey;
