@@ -171,13 +171,22 @@ TEST(SelectionText, ThePanelHandsItsSelectionToHostsAndDrags)
     EXPECT_EQ(RecentNames(p->RecentFile()).mid(0, 2), QStringList({"EMPLOYEES\tTABLE", "DEPARTMENTS\tTABLE"}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
+    // From the field list: the package member of a chosen argument, with that argument.
+    auto pkg = Selector(db, "SQLWIN", "PACKAGE");
+    Click(*pkg, "EMP_API");
+    QTreeWidgetItem* hireDate = nullptr;
+    for (int i = 0; i < pkg->ListView2->topLevelItemCount(); ++i)
+        if (pkg->ListView2->topLevelItem(i)->text(0).trimmed().startsWith("P_HIRE_DATE"))
+            hireDate = pkg->ListView2->topLevelItem(i);
+    ASSERT_NE(hireDate, nullptr);
+    pkg->ListView2->clearSelection();
+    hireDate->setSelected(true);
+    pkg->lastDragMode = 2;
+    EXPECT_EQ(pkg->GetSQL(), Lines({"BEGIN", "    DEMO.EMP_API.HIRE(", "      P_HIRE_DATE => :P_HIRE_DATE);", "      --\t<<ARG>>",
+                                    "      --\tP_HIRE_DATE\tDATE\tIN", "END;"}) + kEnd);
+
     // While the session runs a statement, the look-ups wait their turn: the host is told.
-    auto w = std::make_unique<frmViewObj>();
-    w->oraDatabase = db;
-    w->oraSession = db->Session();
-    w->username = "DEMO";
-    w->servername = "DEMO";
-    w->ResetSQLConnection();
+    auto w = Window(db);
     w->show();
     ucObjFm* full = w->Panel(0);
     ASSERT_NE(full, nullptr);
