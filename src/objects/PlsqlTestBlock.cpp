@@ -25,14 +25,17 @@ int Position(const ArgumentRow& r)
 void AddRow(const ArgumentRow& r, Parts& parts)
 {
     const QString& name = r.argumentName;
+    // A formal name that is not plain is quoted, or the call names an upper-cased namesake;
+    // the bind keeps the name, as the debugger reads it from the comment line.
+    const QString formal = QuoteIfNotPlain(name);
     if (!name.isEmpty() && PlsqlTestBlock::IsNonScalar(r.dataType)) {
         const QString qualified = PlsqlTestBlock::GetQualifiedTypeName(r.typeOwner, r.typeName, r.typeSubname);
-        parts.declarations += QStringLiteral("    ") + name + QLatin1Char(' ') + (qualified.isEmpty() ? r.dataType : qualified)
+        parts.declarations += QStringLiteral("    ") + formal + QLatin1Char(' ') + (qualified.isEmpty() ? r.dataType : qualified)
                               + QLatin1Char(';') + kCrLf;
-        parts.arguments += QStringLiteral("      ") + name + QStringLiteral(" => ") + name + QLatin1Char(',') + kCrLf;
+        parts.arguments += QStringLiteral("      ") + formal + QStringLiteral(" => ") + formal + QLatin1Char(',') + kCrLf;
     } else if (!name.isEmpty()) {
         parts.comments += kCommentStart + name + QLatin1Char('\t') + r.dataType + QLatin1Char('\t') + r.inOut + kCrLf;
-        parts.arguments += QStringLiteral("      ") + name + QStringLiteral(" => :") + name + QLatin1Char(',') + kCrLf;
+        parts.arguments += QStringLiteral("      ") + formal + QStringLiteral(" => :") + name + QLatin1Char(',') + kCrLf;
     } else if (Position(r) == 0) {
         parts.comments += kCommentStart + QStringLiteral("RTN\t") + r.dataType + QLatin1Char('\t') + r.inOut + kCrLf;
     }

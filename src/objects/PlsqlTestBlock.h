@@ -22,7 +22,8 @@ struct ArgumentRow {
 // calls it with every argument named. Scalars are bound (":" and the name), non-scalars are
 // declared locals, a function's result goes to :RTN. The comment lines after the call
 // ("      --", TAB, name, TAB, type, TAB, direction) are read back by the debugger, which makes
-// a parameter of each, so their layout is fixed. Lines end in CR LF.
+// a parameter of each, so their layout is fixed. Owners, object names, type names and formal
+// argument names that are not plain upper-case identifiers are double-quoted. Lines end in CR LF.
 class PlsqlTestBlock {
 public:
     // Decides which argument rows a block keeps; empty keeps them all. The result row of a

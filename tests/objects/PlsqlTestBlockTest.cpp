@@ -58,8 +58,11 @@ TEST(PlsqlTestBlock, BuildsOneBlockPerSubprogram)
          {"BEGIN", "    OTHER.RUN_P;", "END;"}},
         {"package through a public synonym", "PACKAGE", "APP", "M", "PKG", "PUBLIC", "API", {}, {}, false,
          {"BEGIN", "    API.M;", "END;"}},
-        {"quoted names", "PACKAGE", "App", "run it", "pkg", "", "", {}, {}, false,
-         {"BEGIN", "    \"App\".\"pkg\".\"run it\";", "END;"}},
+        {"quoted names", "PACKAGE", "App", "run it", "pkg", "", "", {Arg("b", "IN", "NUMBER", "1"), Arg("c", "IN", "CLOB", "2")},
+         {}, false,
+         {"DECLARE", "    -- NON-SCALAR PARAMETERS NEED FURTHER PROCESSING", "    \"c\" CLOB;", "BEGIN",
+          "    \"App\".\"pkg\".\"run it\"(", "      \"b\" => :b,", "      \"c\" => \"c\");", "      --\t<<ARG>>",
+          "      --\tb\tNUMBER\tIN", "END;"}},
         {"argument filter", "PROCEDURE", "APP", "P", "", "", "", kProc, {"B"}, true,
          {"BEGIN", "    APP.P(", "      B => :B);", "      --\t<<ARG>>", "      --\tB\tVARCHAR2\tOUT", "END;"}},
         // The result keeps its comment line under the filter, or the debugger's :RTN goes unbound.
