@@ -9,7 +9,7 @@
 #include <QStringList>
 
 namespace {
-const QString kPieceEnd = QStringLiteral("\r\n\r\n");
+const QString kTextEnd = QStringLiteral("\r\n\r\n");
 
 bool IsQueryType(const QString& type)
 {
@@ -82,19 +82,19 @@ QString SelectionText::MemberBlock(const BrowserSelection& s, const Target& t, c
                                           keep);
 }
 
-QString SelectionText::ObjectPiece(const BrowserSelection& s, const Target& t)
+QString SelectionText::ObjectText(const BrowserSelection& s, const Target& t)
 {
     if (IsQueryType(t.type))
-        return Formatted(QStringLiteral("SELECT * FROM ") + t.reference) + kPieceEnd;
+        return Formatted(QStringLiteral("SELECT * FROM ") + t.reference) + kTextEnd;
     if (t.type == QLatin1String("FUNCTION") || t.type == QLatin1String("PROCEDURE"))
-        return StandaloneBlock(s, t) + kPieceEnd;
+        return StandaloneBlock(s, t) + kTextEnd;
     if (t.type == QLatin1String("PACKAGE"))
         return PlsqlTestBlock::BuildPackageTestBlocks(t.owner, t.name, t.synonymOwner, t.synonymName,
                                                       m_lookup.PackageRows(t.owner, t.name));
     return QString();
 }
 
-QString SelectionText::FieldPieces(const BrowserSelection& s, const Target& t)
+QString SelectionText::FieldTexts(const BrowserSelection& s, const Target& t)
 {
     if (IsQueryType(t.type)) {
         QStringList columns;
@@ -102,10 +102,10 @@ QString SelectionText::FieldPieces(const BrowserSelection& s, const Target& t)
             if (f.selected)
                 columns << QuoteIfNotPlain(f.text);
         const QString list = columns.isEmpty() ? QStringLiteral("*") : columns.join(QStringLiteral(", "));
-        return Formatted(QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + t.reference) + kPieceEnd;
+        return Formatted(QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + t.reference) + kTextEnd;
     }
     if (t.type == QLatin1String("FUNCTION") || t.type == QLatin1String("PROCEDURE"))
-        return StandaloneBlock(s, t) + kPieceEnd;
+        return StandaloneBlock(s, t) + kTextEnd;
     if (t.type != QLatin1String("PACKAGE"))
         return QString();
     QString out;
@@ -116,7 +116,7 @@ QString SelectionText::FieldPieces(const BrowserSelection& s, const Target& t)
         if (!s.fields[i].selected)
             continue;
         if (isMember(i)) {
-            out += MemberBlock(s, t, s.fields[i].tag, false) + kPieceEnd;
+            out += MemberBlock(s, t, s.fields[i].tag, false) + kTextEnd;
             continue;
         }
         int owner = i - 1;
@@ -124,7 +124,7 @@ QString SelectionText::FieldPieces(const BrowserSelection& s, const Target& t)
             --owner;
         if (owner < 0)
             continue;
-        out += MemberBlock(s, t, s.fields[owner].tag, true) + kPieceEnd;
+        out += MemberBlock(s, t, s.fields[owner].tag, true) + kTextEnd;
         // The member's other arguments are in that block already.
         while (i + 1 < s.fields.size() && !isMember(i + 1))
             ++i;
@@ -142,12 +142,12 @@ QString SelectionText::GetSQL(const BrowserSelection& s)
             if (!o.selected)
                 continue;
             RecentLists::AddRecentObjectEntry(m_recentFile, o.name, s.kindWord);
-            out += ObjectPiece(s, Resolve(s, o));
+            out += ObjectText(s, Resolve(s, o));
         }
     } else if (s.dragMode == 2 && s.current >= 0 && s.current < s.objects.size()) {
         const BrowserSelection::Object& o = s.objects[s.current];
         RecentLists::AddRecentObjectEntry(m_recentFile, o.name, s.kindWord);
-        out += FieldPieces(s, Resolve(s, o));
+        out += FieldTexts(s, Resolve(s, o));
     }
     return out;
 }

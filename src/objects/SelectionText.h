@@ -48,8 +48,8 @@ private:
         QString type, owner, name, synonymOwner, synonymName, reference;
     };
     Target Resolve(const BrowserSelection& s, const BrowserSelection::Object& o);
-    QString ObjectPiece(const BrowserSelection& s, const Target& t);
-    QString FieldPieces(const BrowserSelection& s, const Target& t);
+    QString ObjectText(const BrowserSelection& s, const Target& t);
+    QString FieldTexts(const BrowserSelection& s, const Target& t);
     QString StandaloneBlock(const BrowserSelection& s, const Target& t);
     QString MemberBlock(const BrowserSelection& s, const Target& t, const QString& tag, bool filtered);
 

@@ -204,10 +204,10 @@ private:
     const EmbeddedArguments::Resolver& m_resolve;
 };
 
-// The declarations of a package specification, between its IS or AS and its END.
-QStringList SpecDeclarations(const QString& specText)
+// The declarations of a package (not its body), between its IS or AS and its END.
+QStringList PackageDeclarations(const QString& packageText)
 {
-    const QString text = EmbeddedArguments::StripComments(specText);
+    const QString text = EmbeddedArguments::StripComments(packageText);
     const auto m = Rx("^\\s*PACKAGE\\s+(?:\"[^\"]+\"|[\\w$#.\"]+).*?\\b(IS|AS)\\b").match(text);
     if (!m.hasMatch())
         return {};
@@ -253,10 +253,10 @@ QString EmbeddedArguments::StripComments(const QString& text)
     return out;
 }
 
-QMap<QString, QString> EmbeddedArguments::DeclaredTypes(const QString& specText)
+QMap<QString, QString> EmbeddedArguments::DeclaredTypes(const QString& packageText)
 {
     QMap<QString, QString> types;
-    for (const QString& d : SpecDeclarations(specText)) {
+    for (const QString& d : PackageDeclarations(packageText)) {
         const auto m = Rx("^TYPE\\s+(\"[^\"]+\"|[\\w$#]+)\\s+IS\\s+(RECORD|REF\\s+CURSOR|TABLE\\s+OF|VARRAY|VARYING\\s+ARRAY)").match(d);
         if (!m.hasMatch())
             continue;
@@ -301,7 +301,7 @@ QVector<EmbeddedArguments::Row> EmbeddedArguments::Derive(const QString& unitTyp
     const Deriver deriver(owner, name, DeclaredTypes(text), resolve);
     QVector<Header> headers;
     QHash<QString, int> uses;
-    for (const QString& d : SpecDeclarations(text)) {
+    for (const QString& d : PackageDeclarations(text)) {
         Header h;
         if (ParseHeader(d, h)) {
             headers << h;

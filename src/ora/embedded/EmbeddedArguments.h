@@ -8,7 +8,7 @@
 #include <functional>
 
 // The rows ALL_ARGUMENTS holds for a stored unit, read from the headers the unit declares:
-// a standalone procedure or function, or every subprogram of a package specification.
+// a standalone procedure or function, or every subprogram a package declares (not its body).
 // Like the server since 18c, only the arguments themselves (DATA_LEVEL 0) are listed.
 class EmbeddedArguments {
 public:
@@ -43,8 +43,8 @@ public:
     static QVector<Row> Derive(const QString& unitType, const QString& owner, const QString& name, const QString& text,
                                const Resolver& resolve);
 
-    // The types a package specification declares, by name, with their data type words.
-    static QMap<QString, QString> DeclaredTypes(const QString& specText);
+    // The types a package (not its body) declares, by name, with their data type words.
+    static QMap<QString, QString> DeclaredTypes(const QString& packageText);
     // The data type word of a schema-level type's text ("TYPE T AS OBJECT (...)"): OBJECT,
     // TABLE or VARRAY; empty when the text is none of these.
     static QString SchemaTypeKind(const QString& text);

@@ -68,7 +68,7 @@ private:
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
                    const QVector<EmbeddedCodeCheck::Error>& errors);
     // The statements that replace a unit's ALL_ARGUMENTS rows: the old ones go; a valid
-    // procedure, function or package specification gets those of its headers.
+    // procedure, function or package (not its body) gets those of its headers.
     QStringList ArgumentStatements(const QString& owner, const QString& name, const QString& type, const QString& text,
                                    bool valid);
     EmbeddedArguments::Type ResolveArgumentType(const QString& owner, const QStringList& parts, const QString& attribute);
