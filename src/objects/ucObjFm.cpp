@@ -12,6 +12,7 @@
 #include "common/Versions.h"
 #include "common/frmYesNo.h"
 #include "common/modProperties.h"
+#include "objects/ArgumentLookup.h"
 #include "objects/BrowserSplitter.h"
 #include "objects/DetailPanel.h"
 #include "objects/DetailPanelFactory.h"
@@ -23,6 +24,7 @@
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectMenuLayout.h"
 #include "objects/ObjectToolbarLayout.h"
+#include "objects/SelectionSnapshot.h"
 #include "objects/ucSynType.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -37,6 +39,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -1155,17 +1158,55 @@ void ucObjFm::OpenObjects()
     }
 }
 
-QString ucObjFm::DropText() const
+// --- text for the hosts -------------------------------------------------------------------------
+
+QString ucObjFm::GetSQL()
 {
-    // The names the drag started from; the SQL of the selection takes their place once the
-    // browser composes it.
-    if (lastDragMode == 2 && ListView2) {
-        QStringList names;
-        for (QTreeWidgetItem* i : ListView2->selectedItems())
-            names << i->text(0);
-        return names.join(QStringLiteral("\r\n"));
+    const BrowserSelection s = SelectionSnapshot::Take(*this);
+    if (s.objects.isEmpty())
+        return QString();
+    // The look-ups share the session: none while a statement of it runs.
+    if (Worker().IsRunning()) {
+        MsgBox(QStringLiteral("Query is running, please wait."));
+        return QString();
     }
-    return SelectedNames().join(QStringLiteral("\r\n"));
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    ArgumentLookup lookup(oraDatabase);
+    QString text;
+    try {
+        text = SelectionText(lookup, m_recentFile).GetSQL(s);
+    } catch (const OraError& e) {
+        MsgBox(e.Description());
+        text.clear();
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLocal8Bit(e.what()));
+        text.clear();
+    }
+    if (lookup.LastResult())
+        sqldynaset = lookup.LastResult();
+    return text;
+}
+
+QString ucObjFm::SelectedObjects()
+{
+    ArgumentLookup none(oraDatabase);
+    try {
+        return SelectionText(none, m_recentFile).SelectedObjects(SelectionSnapshot::Take(*this), GetObjectTypeName(m_kind));
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLocal8Bit(e.what()));
+        return QString();
+    }
+}
+
+QString ucObjFm::ObjectType() const
+{
+    return ucObjectType ? ucObjectType->currentText() : QString();
+}
+
+QString ucObjFm::ObjectOwner() const
+{
+    return cmbSchemaN->currentText();
 }
 
 // --- schema box ---------------------------------------------------------------------------------------

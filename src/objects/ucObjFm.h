@@ -122,8 +122,17 @@ public:
     void OpenObjects();
     // Widens the panel (compact) or the list column (full) until every toolbar button shows.
     void FitToolbarWidth();
-    // The text a drag from the browser's lists carries to its drop.
-    QString DropText() const;
+    // The text a drag from the browser's lists carries to its drop: what GetSQL gives then.
+    QString DropText() { return GetSQL(); }
+
+    // --- text for the hosts ------------------------------------------------------------------------
+    // Queries for the selected tables, views and synonyms, test blocks for stored code;
+    // empty (after a message) while a statement of the session runs or a look-up fails.
+    Q_INVOKABLE QString GetSQL();
+    // The selected names joined by TAB, each recorded in the recent file.
+    QString SelectedObjects();
+    QString ObjectType() const;
+    QString ObjectOwner() const;
 
     // --- state read by hosts and tests ------------------------------------------------------------------
     int Kind() const { return m_kind; }

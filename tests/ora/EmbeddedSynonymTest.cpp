@@ -5,27 +5,13 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraValue.h"
 
+#include "support/ora/DemoRows.h"
+
 #include <gtest/gtest.h>
 
 namespace {
-OraDatabasePtr Logon(const QString& credentials)
-{
-    return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), credentials);
-}
-
-QStringList Rows(const OraDatabasePtr& db, const QString& sql)
-{
-    QStringList out;
-    auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
-    while (!dyn->IsEOF()) {
-        QStringList cells;
-        for (int i = 0; i < dyn->Fields().Count(); ++i)
-            cells << dyn->Fields()[i].Value().ToInvariantString();
-        out << cells.join(QLatin1Char('|'));
-        dyn->MoveNext();
-    }
-    return out;
-}
+OraDatabasePtr Logon(const QString& credentials) { return DemoLogon(credentials); }
+QStringList Rows(const OraDatabasePtr& db, const QString& sql) { return DemoRows(db, sql); }
 
 int ErrorCode(const std::function<void()>& f)
 {

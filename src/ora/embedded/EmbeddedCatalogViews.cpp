@@ -126,6 +126,20 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master m WHERE type = 'trigger'")), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));
+    view(QStringLiteral("ARGUMENTS"), QStringLiteral(
+        "SELECT owner AS OWNER, object_name AS OBJECT_NAME, package_name AS PACKAGE_NAME, NULL AS OBJECT_ID, overload AS OVERLOAD,"
+        " subprogram_id AS SUBPROGRAM_ID, argument_name AS ARGUMENT_NAME, position AS POSITION, sequence AS SEQUENCE,"
+        " 0 AS DATA_LEVEL, data_type AS DATA_TYPE, defaulted AS DEFAULTED, NULL AS DEFAULT_VALUE, NULL AS DEFAULT_LENGTH,"
+        " in_out AS IN_OUT, data_length AS DATA_LENGTH, data_precision AS DATA_PRECISION, data_scale AS DATA_SCALE,"
+        " CASE WHEN data_type IN ('NUMBER', 'FLOAT') THEN 10 END AS RADIX,"
+        " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'CLOB') THEN 'CHAR_CS'"
+        " WHEN data_type IN ('NCHAR', 'NVARCHAR2', 'NCLOB') THEN 'NCHAR_CS' END AS CHARACTER_SET_NAME,"
+        " type_owner AS TYPE_OWNER, type_name AS TYPE_NAME, type_subname AS TYPE_SUBNAME, NULL AS TYPE_LINK,"
+        " CASE WHEN type_subname IS NOT NULL THEN 'PACKAGE' WHEN data_type = 'PL/SQL RECORD' AND type_name IS NOT NULL THEN 'TABLE'"
+        " WHEN type_name IS NOT NULL THEN 'TYPE' END AS TYPE_OBJECT_TYPE, pls_type AS PLS_TYPE,"
+        " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN coalesce(data_length, 0) ELSE 0 END AS CHAR_LENGTH,"
+        " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN 'B' END AS CHAR_USED FROM tvkcat.arguments"),
+         QStringLiteral("OWNER"));
     view(QStringLiteral("ERRORS"), QStringLiteral(
         "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
         " text AS TEXT, 'ERROR' AS ATTRIBUTE FROM tvkcat.errors"), QStringLiteral("OWNER"));

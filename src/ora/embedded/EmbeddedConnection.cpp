@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedText.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,16 +29,9 @@ QString Quote(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// Patterns are literals: each is compiled once per thread, not once per statement.
 const QRegularExpression& Re(const char* pattern)
 {
-    thread_local QHash<const char*, QRegularExpression> compiled;
-    auto it = compiled.find(pattern);
-    if (it == compiled.end())
-        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
-                                                         QRegularExpression::CaseInsensitiveOption
-                                                             | QRegularExpression::DotMatchesEverythingOption));
-    return *it;
+    return EmbeddedText::Re(pattern);
 }
 
 OraError Unsupported(const QString& what)
@@ -171,6 +165,109 @@ qint64 EmbeddedConnection::Count(const QString& sql)
         n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return n;
+}
+
+QStringList EmbeddedConnection::FirstRow(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    QStringList row;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    sqlite3_finalize(st);
+    return row;
+}
+
+QString EmbeddedConnection::StoredText(const QString& owner, const QString& name, const QString& type)
+{
+    return FirstRow(QStringLiteral("SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source WHERE owner = %1"
+                                   " AND name = %2 AND type = %3 ORDER BY line)").arg(Quote(owner), Quote(name), Quote(type)))
+        .value(0);
+}
+
+EmbeddedArguments::Type EmbeddedConnection::ResolveArgumentType(const QString& owner, const QStringList& parts,
+                                                                const QString& attribute)
+{
+    EmbeddedArguments::Type t;
+    t.dataType = QStringLiteral("UNDEFINED");
+    const bool qualified = parts.size() > 1 && m_schemas.contains(parts[0]);
+    if (attribute == QLatin1String("TYPE") && (parts.size() == 2 || (parts.size() == 3 && qualified))) {
+        const QStringList c = FirstRow(QStringLiteral("SELECT DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM temp.\"ALL_TAB_COLUMNS\""
+                                                      " WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
+                                           .arg(Quote(parts.size() == 3 ? parts[0] : owner), Quote(parts[parts.size() - 2]),
+                                                Quote(parts.constLast())));
+        if (!c.isEmpty()) {
+            t.dataType = t.plsType = c[0];
+            t.length = c[1];
+            t.precision = c[2];
+            t.scale = c[3];
+        }
+        return t;
+    }
+    if (attribute == QLatin1String("ROWTYPE") && (parts.size() == 1 || (parts.size() == 2 && qualified))) {
+        const QString o = parts.size() == 2 ? parts[0] : owner;
+        if (Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2")
+                      .arg(Quote(o), Quote(parts.constLast())))) {
+            t.dataType = QStringLiteral("PL/SQL RECORD");
+            t.typeOwner = o;
+            t.typeName = parts.constLast();
+        }
+        return t;
+    }
+    if (!attribute.isEmpty())
+        return t;
+    // A schema-level type, then a type a package declares.
+    if (parts.size() == 1 || (parts.size() == 2 && qualified)) {
+        const QString o = parts.size() == 2 ? parts[0] : owner;
+        const QString kind = EmbeddedArguments::SchemaTypeKind(StoredText(o, parts.constLast(), QStringLiteral("TYPE")));
+        if (!kind.isEmpty()) {
+            t.dataType = kind;
+            t.typeOwner = o;
+            t.typeName = parts.constLast();
+            return t;
+        }
+    }
+    if (parts.size() == 2 || (parts.size() == 3 && qualified)) {
+        const QString o = parts.size() == 3 ? parts[0] : owner;
+        const QString package = parts[parts.size() - 2];
+        const QString kind = EmbeddedArguments::DeclaredTypes(StoredText(o, package, QStringLiteral("PACKAGE"))).value(parts.constLast());
+        if (!kind.isEmpty()) {
+            t.dataType = kind;
+            t.typeOwner = o;
+            t.typeName = package;
+            t.typeSubname = parts.constLast();
+        }
+    }
+    return t;
+}
+
+QStringList EmbeddedConnection::ArgumentStatements(const QString& owner, const QString& name, const QString& type,
+                                                   const QString& text, bool valid)
+{
+    QStringList stmts;
+    if (type == QLatin1String("PACKAGE"))
+        stmts << QStringLiteral("DELETE FROM tvkcat.arguments WHERE owner = %1 AND package_name = %2").arg(Quote(owner), Quote(name));
+    else if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION"))
+        stmts << QStringLiteral("DELETE FROM tvkcat.arguments WHERE owner = %1 AND package_name IS NULL AND object_name = %2")
+                     .arg(Quote(owner), Quote(name));
+    if (!valid || stmts.isEmpty() || text.isNull())
+        return stmts;
+    const auto rows = EmbeddedArguments::Derive(type, owner, name, text, [&](const QStringList& parts, const QString& attr) {
+        return ResolveArgumentType(owner, parts, attr);
+    });
+    const auto val = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : Quote(v); };
+    for (const EmbeddedArguments::Row& r : rows)
+        stmts << QStringLiteral("INSERT INTO tvkcat.arguments VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14,"
+                                " %15, %16, %17, %18)")
+                     .arg(Quote(owner), val(r.packageName), Quote(r.objectName), val(r.overload))
+                     .arg(r.subprogramId)
+                     .arg(val(r.argumentName))
+                     .arg(r.position)
+                     .arg(r.sequence)
+                     .arg(val(r.type.dataType), val(r.defaulted), val(r.inOut), val(r.type.length), val(r.type.precision),
+                          val(r.type.scale), val(r.type.typeOwner), val(r.type.typeName), val(r.type.typeSubname))
+                     .arg(val(r.type.plsType));
+    return stmts;
 }
 
 void EmbeddedConnection::RefreshSynonymViews()
@@ -635,6 +732,8 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     stmts << QStringLiteral("DELETE FROM tvkcat.source WHERE ") + key << QStringLiteral("DELETE FROM tvkcat.errors WHERE ") + key
           << QStringLiteral("INSERT OR REPLACE INTO tvkcat.objects VALUES (%1, %2, %3, %4, datetime('now','localtime'))")
                  .arg(Quote(owner), Quote(name), Quote(type), Quote(errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")));
+    // The argument rows follow the header that compiled; a unit with errors has none.
+    stmts << ArgumentStatements(owner, name, type, text, errors.isEmpty());
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (int i = 0; i < lines.size(); ++i)
         stmts << QStringLiteral("INSERT INTO tvkcat.source VALUES (%1, %2, %3, %4, %5)")
@@ -697,6 +796,9 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
     Exec(QStringLiteral("SAVEPOINT tvk_drop"));
     try {
         Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1").arg(key));
+        for (const QString& t : types)
+            for (const QString& st : ArgumentStatements(owner, name, t, QString(), false))
+                Exec(st);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;

@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedText.h"
 
 #include <QRegularExpression>
 
@@ -16,36 +17,9 @@ OraError NotDeclared(const QString& name, int line, int col)
                         .arg(line).arg(col).arg(name));
 }
 
-// Splits at separator outside string literals and parentheses.
 QStringList SplitTopLevel(const QString& text, QChar separator)
 {
-    QStringList out;
-    int depth = 0;
-    bool inStr = false;
-    QString cur;
-    for (const QChar c : text) {
-        if (inStr) {
-            cur += c;
-            if (c == QLatin1Char('\''))
-                inStr = false;
-            continue;
-        }
-        if (c == QLatin1Char('\''))
-            inStr = true;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        if (c == separator && depth == 0) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
-    return out;
+    return EmbeddedText::SplitTopLevel(text, separator);
 }
 
 QStringList SplitStatements(const QString& body) { return SplitTopLevel(body, QLatin1Char(';')); }
