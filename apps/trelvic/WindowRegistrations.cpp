@@ -1,5 +1,6 @@
 #include "WindowRegistrations.h"
 
+#include "data/export/frmExportData.h"
 #include "logon/LoginForm.h"
 #include "objects/ObjectWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
@@ -10,6 +11,7 @@ void RegisterWindowKinds()
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
+    frmExportData::RegisterMainWindowCommands();
 }
 
 void CreateLogonWindow(QWidget* frame)

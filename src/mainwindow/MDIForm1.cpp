@@ -14,6 +14,7 @@
 #include "common/modProperties.h"
 #include "platform/NormalCursor.h"
 #include "common/ExecutionLogFile.h"
+#include "common/ExportCommand.h"
 #include "controls/options/frmOptions.h"
 #include "controls/shared/cNoStatusBar.h"
 #include "common/DesktopShortcut.h"
@@ -1027,16 +1028,19 @@ const CreateCommand kCreateCommands[] = {
 };
 
 // DBA items whose windows or dialogs the program does not have yet: the batch-operation,
-// grant, constraint and materialized-view windows, the procedure window and the export.
+// grant, constraint and materialized-view windows, and the procedure window.
 const char* const kUnbuiltItems[] = {
     "mnuCreateMView", "mnuCreateMViewLog", "mnuCreatePackage", "mnuCreatePackageBody", "mnuCreateFunction",
     "mnuCreateProcedure", "mnuCreateTrigger", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
     "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
     "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects", "mnuAddConst",
     "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
-    "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuExportCSV", "mnuExportExcel", "mnuExportSQL", "mnuExportFixed",
-    "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
+    "mnuAnalyzeIndexes", "mnuAnalyzeTable", "mnuTruncate", "mnuRebuildIndexes", "mnuGrant",
 };
+
+// The export items and the dialog tab each opens.
+const std::pair<const char*, const char*> kExportItems[] = {
+    {"mnuExportCSV", "csv"}, {"mnuExportExcel", "excel"}, {"mnuExportSQL", "sql"}, {"mnuExportFixed", "fixed"}};
 
 // The help page of each kind of window; any other window has the index.
 const std::pair<const char*, const char*> kHelpPages[] = {
@@ -1589,6 +1593,10 @@ bool MDIForm1::IsUnbuilt(const QString& name) const
         if (name == QLatin1String(item))
             return true;
     }
+    for (const auto& e : kExportItems) {
+        if (name == QLatin1String(e.first))
+            return !ExportCommand::Opener();
+    }
     for (const CreateCommand& c : kCreateCommands) {
         if (name == QLatin1String(c.item))
             return !ObjectDialogs::Has(QString::fromLatin1(c.dialog));
@@ -1661,6 +1669,14 @@ void MDIForm1::ConnectLaterCommands()
         const QString dialog = QString::fromLatin1(c.dialog);
         const QString extra = QString::fromLatin1(c.extra);
         on(QString::fromLatin1(c.item), [this, dialog, extra] { CreateObjectCommand(dialog, extra); });
+    }
+    for (const auto& e : kExportItems) {
+        const QString key = QString::fromLatin1(e.second);
+        on(QString::fromLatin1(e.first), [this, key] {
+            ChildWindow* child = ActiveForm();
+            if (child && ExportCommand::Opener())
+                ExportCommand::Opener()(*child, key, this);
+        });
     }
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });

@@ -221,8 +221,10 @@ ExportRun::Result ExportRun::Run()
             yield();
         // The fields of each column, found once by name.
         QVector<int> columns;
-        for (const QString& name : m_opt.columns)
-            columns << FieldOf(name);
+        for (int i = 0; i < m_opt.columns.size(); ++i) {
+            const int known = m_opt.columnFields.value(i, -1);
+            columns << (known >= 0 && known < m_dyn->Fields().Count() ? known : FieldOf(m_opt.columns[i]));
+        }
         QVector<int> fixedFields, fixedWidths;
         QVector<bool> fixedLeft;
         if (fixed)

@@ -38,6 +38,7 @@ public:
         bool semicolon = false;
         bool newline = true;
         QStringList columns; // every column, for "csv" and "excel"
+        QVector<int> columnFields; // their fields, where known; else found by name
         QVector<InsertColumn> insertColumns;
         QVector<FixedColumn> fixedColumns;
     };

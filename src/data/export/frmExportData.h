@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 
+class ChildWindow;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -23,6 +24,10 @@ class frmExportData : public QDialog {
     Q_OBJECT
 public:
     static frmExportData* Get();
+    // The main window's export commands: an object export on the active window's
+    // connection, on the tab of key, shown without blocking and owned by owner.
+    static void OpenForObject(ChildWindow& active, const QString& key, QWidget* owner);
+    static void RegisterMainWindowCommands();
 
     QString sType;
     QString sUser;
@@ -80,6 +85,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Esc: as Close, and nothing while a run writes.
+    void reject() override;
 
 private:
     frmExportData();
@@ -96,6 +103,7 @@ private:
     struct ColumnEntry {
         QString name;
         int type = 0;
+        int field = -1; // in the result set: two columns may bear one name
     };
     QVector<ColumnEntry> msFlexColumn;
     QGroupBox* frmOption = nullptr;

@@ -3,6 +3,8 @@
 #include "data/export/frmExportData.h"
 #include "data/grid/ucEditFlex.h"
 
+#include "common/ChildWindow.h"
+#include "common/ExportCommand.h"
 #include "controls/shared/ucEditGrid.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -14,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -167,4 +170,87 @@ TEST_F(ExportDialog, TheGridRefusesDuplicateNamesAndOpensOnTheChosenTab)
     grid.MyExport(QStringLiteral("sql"));
     EXPECT_EQ(tab, 2);
     EXPECT_EQ(columns, (QStringList{QStringLiteral("ID"), QStringLiteral("ID2")}));
+}
+
+TEST_F(ExportDialog, TheMainWindowsCommandOpensAnObjectExportOnTheActiveWindow)
+{
+    struct Child : ChildWindow {
+        QWidget form;
+        QWidget* Form() override { return &form; }
+    } child;
+    child.username = QStringLiteral("demo");
+    child.servername = QStringLiteral("DEMO");
+    child.oraDatabase = db;
+    QWidget mainWindow;
+    struct Unparent {
+        frmExportData* d;
+        ~Unparent() { d->setParent(nullptr, d->windowFlags()); }
+    } unparent{dlg};
+    frmExportData::RegisterMainWindowCommands();
+    ASSERT_TRUE(ExportCommand::Opener());
+    // Twice: the schema list is filled afresh, not added to.
+    ExportCommand::Opener()(child, QStringLiteral("excel"), &mainWindow);
+    ExportCommand::Opener()(child, QStringLiteral("fixed"), &mainWindow);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_FALSE(dlg->isModal());
+    EXPECT_EQ(dlg->parentWidget(), &mainWindow);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("demo@DEMO - Export Data"));
+    EXPECT_EQ(dlg->TabKey(), QStringLiteral("fixed"));
+    EXPECT_EQ(dlg->cmbUser->currentText(), QStringLiteral("DEMO"));
+    int demo = 0;
+    for (int i = 0; i < dlg->cmbUser->count(); ++i)
+        demo += dlg->cmbUser->itemText(i) == QLatin1String("DEMO");
+    EXPECT_EQ(demo, 1);
+    EXPECT_EQ(dlg->cmbType->currentText(), QStringLiteral("<--SELECT TYPE-->"));
+    ASSERT_EQ(dlg->cmbUserTable->count(), 1);
+    EXPECT_EQ(dlg->cmbUserTable->itemText(0), QString());
+    dlg->ExportClicked();
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Please select a Table or View !"));
+
+    // TABLE lists the schema's tables by name behind the empty entry; one of them fills
+    // the column lists and the output table.
+    dlg->cmbType->setCurrentIndex(1);
+    emit dlg->cmbType->activated(1);
+    QStringList tables;
+    for (int i = 0; i < dlg->cmbUserTable->count(); ++i)
+        tables << dlg->cmbUserTable->itemText(i);
+    ASSERT_GT(tables.size(), 2);
+    EXPECT_EQ(tables.first(), QString());
+    QStringList sorted = tables.mid(1);
+    sorted.sort();
+    EXPECT_EQ(tables.mid(1), sorted);
+    const int employees = int(tables.indexOf(QStringLiteral("EMPLOYEES")));
+    ASSERT_GT(employees, 0);
+    dlg->cmbUserTable->setCurrentIndex(employees);
+    emit dlg->cmbUserTable->activated(employees);
+    EXPECT_EQ(dlg->txtOutTable->text(), QStringLiteral("EMPLOYEES"));
+    EXPECT_EQ(dlg->ColumnNames().first(), QStringLiteral("EMP_ID"));
+    EXPECT_EQ(dlg->ucColumn2->rows(), dlg->ColumnNames().size() + 1);
+    dlg->CloseClicked();
+}
+
+TEST_F(ExportDialog, TwoColumnsOfOneNameKeepTheirOwnValues)
+{
+    // The worksheet hands over its result as it is, with no check of the names.
+    ForResult(QStringLiteral("select 1 as a, 2 as a from dual"));
+    dlg->SelectTab(QStringLiteral("csv"));
+    dlg->optMem->setChecked(true);
+    QApplication::clipboard()->clear();
+    dlg->ExportClicked();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A,A\r\n1,2\r\n"));
+}
+
+TEST_F(ExportDialog, EscapeIsCloseButNotWhileARunWrites)
+{
+    ForResult(QStringLiteral("select emp_id, last_name from employees"));
+    dlg->optMem->setChecked(true);
+    // Seen while the run lets the window work.
+    QCoreApplication::postEvent(dlg, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    dlg->ExportClicked();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("Export Completed"))) << dialogs.Last().text.toStdString();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg, &esc);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->sqldynaset);
 }
