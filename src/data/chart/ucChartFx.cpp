@@ -39,16 +39,6 @@ std::pair<double, double> Span(const QVector<QVector<double>>& rows, int first, 
     return {minimum, maximum};
 }
 
-void ClearSeries(QChart* chart)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes()) {
-        // The chart hands a removed axis back to its caller.
-        chart->removeAxis(a);
-        delete a;
-    }
-}
-
 // Labels on a numeric axis must differ, so each carries as many zero-width spaces as its index.
 QString Tagged(const QString& label, int p)
 {
@@ -328,16 +318,12 @@ void ucChartFx::Render()
     while (m_panes.size() > 1)
         delete m_panes.takeLast();
     const bool radar = m_gallery == Radar;
+    // A fresh chart each time: axes removed from a chart that was drawn at another size
+    // leave their labels and grid lines behind.
     QChart* old = m_panes[0]->chart();
-    const bool wantPolar = radar;
-    const bool isPolar = qobject_cast<QPolarChart*>(old) != nullptr;
-    QChart* chart = old;
-    if (wantPolar != isPolar) {
-        chart = wantPolar ? new QPolarChart : new QChart;
-        m_panes[0]->setChart(chart);
-        delete old;
-    }
-    ClearSeries(chart);
+    QChart* chart = radar ? new QPolarChart : new QChart;
+    m_panes[0]->setChart(chart);
+    delete old;
     const int S = m_values.size();
     const int P = m_labels.size();
     if (S == 0 || P == 0) {
@@ -511,8 +497,10 @@ void ucChartFx::RenderPanes()
     while (m_panes.size() > qMax(1, S))
         delete m_panes.takeLast();
     for (int k = 0; k < m_panes.size(); ++k) {
-        QChart* chart = m_panes[k]->chart();
-        ClearSeries(chart);
+        QChart* old = m_panes[k]->chart();
+        auto* chart = new QChart;
+        m_panes[k]->setChart(chart);
+        delete old;
         chart->legend()->setVisible(false);
         if (k >= S || P == 0)
             continue;

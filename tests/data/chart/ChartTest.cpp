@@ -13,6 +13,9 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -149,4 +152,28 @@ TEST_F(Chart, TheGridShowsTheChartOverItselfAndHidesItOnAPlainRefresh)
     grid.Refresh(true);
     EXPECT_EQ(grid.ChartControl(), rpt);
     EXPECT_TRUE(rpt->isVisible());
+}
+
+TEST_F(Chart, ARedrawFromTheSidePanelLeavesNoTraceOfThePanelOrTheOldKind)
+{
+    ucRptCtl r;
+    r.resize(1000, 460);
+    r.show();
+    r.ShowReportOption(db->CreateDynaset(QStringLiteral("select region, q1 from sales order by q1"), 4));
+    r.GoButton()->click(); // the area chart, then narrower beside the panel
+    r.OpenPanel();
+    QApplication::processEvents();
+    r.GalleryBar()->Button(QStringLiteral("vbar"))->click();
+    r.GoButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(r.LayoutState(), 1);
+    EXPECT_FALSE(r.findChild<QWidget*>(QStringLiteral("picOpt"))->isVisible());
+    // Each point label once: the area chart's axis is gone with its labels.
+    auto* view = r.ChartFx()->findChild<QChartView*>();
+    ASSERT_TRUE(view);
+    int labels = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            labels += text->toPlainText().remove(QChar(0x200B)) == QLatin1String("S");
+    EXPECT_EQ(labels, 1);
 }
