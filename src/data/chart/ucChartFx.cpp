@@ -296,16 +296,19 @@ void ucChartFx::ClickPoint(int series, int point)
 
 void ucChartFx::Connect(QObject* series, int seriesIndex)
 {
-    if (auto* xy = qobject_cast<QXYSeries*>(series)) {
-        auto nearest = [](const QPointF& p) { return int(std::lround(p.x())); };
-        connect(xy, &QXYSeries::clicked, this, [this, seriesIndex, nearest](const QPointF& p) {
-            ClickPoint(seriesIndex, nearest(p));
-        });
-        connect(xy, &QXYSeries::hovered, this, [this, seriesIndex, nearest](const QPointF& p, bool on) {
-            const int point = nearest(p);
-            if (on && point >= 0)
-                emit HighLighted(m_labels.value(point), m_names.value(seriesIndex), point, seriesIndex);
-        });
+    const auto clicked = [this, seriesIndex](const QPointF& p) { ClickPoint(seriesIndex, int(std::lround(p.x()))); };
+    const auto hovered = [this, seriesIndex](const QPointF& p, bool on) {
+        const int point = int(std::lround(p.x()));
+        if (on && point >= 0)
+            emit HighLighted(m_labels.value(point), m_names.value(seriesIndex), point, seriesIndex);
+    };
+    // An area takes the clicks on its filling, not its edge line.
+    if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+        connect(area, &QAreaSeries::clicked, this, clicked);
+        connect(area, &QAreaSeries::hovered, this, hovered);
+    } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+        connect(xy, &QXYSeries::clicked, this, clicked);
+        connect(xy, &QXYSeries::hovered, this, hovered);
     }
 }
 
@@ -479,7 +482,7 @@ void ucChartFx::Render()
             chart->addSeries(shown);
             shown->attachAxis(xAxis);
             shown->attachAxis(val);
-            Connect(shown == upper ? static_cast<QObject*>(upper) : upper, s);
+            Connect(shown, s);
         }
         if (!AxisFitted(0) && stacked && m_gallery == Area)
             val->setRange(0, top > 0 ? top : 1);
