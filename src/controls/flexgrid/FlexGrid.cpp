@@ -497,10 +497,13 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
     int code = VirtualKeys::Code(e);
     int shift = VirtualKeys::FromModifiers(e->modifiers());
     emit KeyDown(code, shift);
-    if (code == 0)
-        return;
+    // Shifted and national characters ("+", ":", "ä") have no key code of their own but
+    // are still typed.
     const QString t = e->text();
-    if (!t.isEmpty() && t.at(0).isPrint()) {
+    const bool printable = !t.isEmpty() && t.at(0).isPrint();
+    if (code == 0 && !printable)
+        return;
+    if (printable) {
         int ascii = t.at(0).unicode();
         emit KeyPress(ascii);
         if (ascii == 0)

@@ -332,17 +332,18 @@ TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
     EXPECT_EQ(changes, (QList<bool>{true, false, true, false}));
 }
 
-TEST_F(GridEdit, TimestampCellsAreWrittenAsTypedValuesAndReadBack)
+TEST_F(GridEdit, DateTimeAndIntervalCellsAreWrittenAsTypedValuesAndReadBack)
 {
     struct Version {
         int old = gOO4OMajorVersion;
         ~Version() { gOO4OMajorVersion = old; }
     } keep;
     gOO4OMajorVersion = 10;
-    db->ExecuteSQL(QStringLiteral("create table t (id number primary key, ts timestamp, tz timestamp with time zone)"));
+    db->ExecuteSQL(QStringLiteral("create table t (id number primary key, ts timestamp, tz timestamp with time zone,"
+                                  " ds interval day to second, ym interval year(3) to month)"));
     db->ExecuteSQL(QStringLiteral("insert into t (id) values (1)"));
     db->ExecuteSQL(QStringLiteral("insert into t (id) values (2)"));
-    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, ts, tz from t order by id"), 0), db, session);
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, ts, tz, ds, ym from t order by id"), 0), db, session);
     grid.Refresh();
     grid.SetEditable(true);
     QApplication::processEvents();
@@ -355,16 +356,19 @@ TEST_F(GridEdit, TimestampCellsAreWrittenAsTypedValuesAndReadBack)
         const char* stored;
         const char* message; // "" when written as typed
     } cases[] = {
-        {1, 2, "2024-03-05 10:20:30.250000000", "select ts from t where id = 1",
-         "2024-03-05 10:20:30.250000000", ""},
-        {1, 3, "2024-03-05 10:20:30.000000000 +02:00", "select tz from t where id = 1",
-         "2024-03-05 10:20:30.000000000 +02:00", ""},
+        {1, 2, "2024-03-05 10:20:30.250000", "select to_char(ts, 'YYYY-MM-DD HH24:MI:SS.FF6') from t where id = 1",
+         "2024-03-05 10:20:30.250000", ""},
+        {1, 3, "2024-03-05 10:20:30.000000 +02:00", "select to_char(tz, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') from t where id = 1",
+         "2024-03-05 10:20:30.000000 +02:00", ""},
+        {1, 4, "-01 02:03:04.500000", "select to_char(ds) from t where id = 1", "-01 02:03:04.500000", ""},
+        {1, 5, "+102-11", "select to_char(ym) from t where id = 1", "+102-11", ""},
         // Stored, but not in the form typed: the record keeps what the server made of it.
-        {2, 2, "2024-03-05 10:20:30", "select ts from t where id = 2",
-         "2024-03-05 10:20:30.000000000", "Invalid value."},
-
+        {2, 2, "2024-03-05 10:20:30.1234567", "select to_char(ts, 'YYYY-MM-DD HH24:MI:SS.FF6') from t where id = 2",
+         "2024-03-05 10:20:30.123457", "Invalid value."},
+        {2, 4, "1 2:03:04", "select to_char(ds) from t where id = 2", "+01 02:03:04.000000", "Invalid value."},
         // Not a value of the type at all: refused, the record as it was.
         {2, 3, "soon", "select nvl(to_char(tz), '<null>') from t where id = 2", "<null>", "ORA-"},
+        {2, 5, "1-12", "select nvl(to_char(ym), '<null>') from t where id = 2", "<null>", "ORA-01867"},
     };
     for (const Case& c : cases) {
         const QString before = g()->TextMatrix(c.row, c.col);
