@@ -282,6 +282,10 @@ void frmViewData::RunStatement(const QString& sql)
 QString frmViewData::GetRecordSet(const QString& sql, int flag)
 {
     Q_UNUSED(flag);
+    // One statement at a time on the window's connection: a second is a failure, and it
+    // leaves the running one's state alone.
+    if (IsRunning())
+        return QStringLiteral("The statement could not be started: a statement of this window is running.");
     gRunError.clear();
     gRunSQL = sql;
     try {

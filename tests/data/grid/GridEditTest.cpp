@@ -388,4 +388,15 @@ TEST_F(GridEdit, DateTimeAndIntervalCellsAreWrittenAsTypedValuesAndReadBack)
         QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
         EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
     }
+
+    // The add form checks such values the same way.
+    grid.SetViewMode(true, true);
+    ucEditGrid* rv = grid.RecordView();
+    rv->SetTextMatrix(1, 2, QStringLiteral("3"));
+    rv->SetTextMatrix(4, 2, QStringLiteral("two days"));
+    EXPECT_TRUE(grid.AddRec().startsWith(QStringLiteral("ORA-01867")));
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+    rv->SetTextMatrix(4, 2, QStringLiteral("+02 00:00:00.000000"));
+    EXPECT_EQ(grid.AddRec(), QString());
+    EXPECT_EQ(Query(QStringLiteral("select to_char(ds) from t where id = 3")), QStringLiteral("+02 00:00:00.000000"));
 }
