@@ -495,13 +495,14 @@ void FlexGrid::MouseArgs(const QMouseEvent* e, int* button, int* shift, float* x
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     int code = VirtualKeys::Code(e);
+    // Shifted and national characters ("+", ":", "ä") have no key code of their own but
+    // are still typed; a key the KeyDown handler swallowed (code set to 0) is not.
+    const bool typedOnly = code == 0;
     int shift = VirtualKeys::FromModifiers(e->modifiers());
     emit KeyDown(code, shift);
-    // Shifted and national characters ("+", ":", "ä") have no key code of their own but
-    // are still typed.
     const QString t = e->text();
     const bool printable = !t.isEmpty() && t.at(0).isPrint();
-    if (code == 0 && !printable)
+    if (code == 0 && !(typedOnly && printable))
         return;
     if (printable) {
         int ascii = t.at(0).unicode();
@@ -509,6 +510,8 @@ void FlexGrid::keyPressEvent(QKeyEvent* e)
         if (ascii == 0)
             return;
     }
+    if (typedOnly)
+        return;
     QTableView::keyPressEvent(e);
 }
 

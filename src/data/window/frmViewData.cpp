@@ -492,8 +492,8 @@ void frmViewData::OnGridMenuPick(const QString& caption)
         ucEditFlex1->MyExport(QString());
         return;
     }
-    const DataWindowMenu::Filter f =
-        DataWindowMenu::Parse(caption, ucEditFlex1->TextMatrix(ucEditFlex1->Row(), ucEditFlex1->col()));
+    const DataWindowMenu::Filter f = DataWindowMenu::Parse(caption, ucEditFlex1->TextMatrix(0, ucEditFlex1->col()),
+                                                           ucEditFlex1->TextMatrix(ucEditFlex1->Row(), ucEditFlex1->col()));
     if (!f.isFilter)
         return;
     Step([&] { ucSQL1->AddCondition(ucEditFlex1->TextMatrix(0, ucEditFlex1->col()), f.op, f.value); });

@@ -16,6 +16,7 @@
 #include "support/RecordingDialogs.h"
 
 #include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -277,4 +278,40 @@ TEST_F(DataWindow, ClosingDuringARunOffersTheKillAndKeepsTheWindow)
     EXPECT_EQ(Run(), QStringLiteral("Command Success"));
     EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("3000000"));
     EXPECT_TRUE(win->QueryClose());
+}
+
+TEST_F(DataWindow, FilterItemsHandTheWholeCellTextAndTheirOwnOperatorToTheBuilder)
+{
+    other->ExecuteSQL(QStringLiteral("insert into dw (id, s) values (3, 'a >= b')"));
+    builder->sql = QStringLiteral("select id, s, 'twenty-one characters!' l from dw order by id");
+    win->RunQuery();
+    struct ChooserReset {
+        ~ChooserReset() { PopupMenu::SetChooser(nullptr); }
+    } reset;
+    struct Case {
+        int row, col, item;
+        const char* caption;
+        const char* condition;
+        bool runs;
+    } cases[] = {
+        {3, 2, 1, "Filter[S = a >= b]", "S = a >= b", false},
+        {1, 3, 9, "Fetch,Filter[L <= twenty-one character...]", "L <= twenty-one characters!", true},
+        {2, 2, 4, "Filter[S IS NULL]", "S IS NULL ", false},
+        {2, 2, 11, "Fetch,Filter[S IS NOT NULL]", "S IS NOT NULL ", true},
+    };
+    for (const Case& c : cases) {
+        win->Grid()->GetFlex()->setRow(c.row);
+        win->Grid()->GetFlex()->setCol(c.col);
+        QString caption;
+        PopupMenu::SetChooser([&](PopupMenu& menu) {
+            caption = menu.ItemAt(c.item)->caption;
+            return c.item;
+        });
+        builder->calls.clear();
+        win->ShowGridMenu(100, 100);
+        EXPECT_EQ(caption, QLatin1String(c.caption));
+        ASSERT_FALSE(builder->calls.isEmpty()) << c.caption;
+        EXPECT_EQ(builder->calls.first(), QLatin1String(c.condition));
+        EXPECT_EQ(builder->calls.contains(QStringLiteral("Lock")), c.runs) << c.caption;
+    }
 }
