@@ -257,7 +257,8 @@ void frmViewData::RunStatement(const QString& sql)
         oraDatabase->LastServerErrReset();
     SetPanel(QStringLiteral("ROW"), QStringLiteral("Running ..."), QString());
     SetPanel(QStringLiteral("RUN"), QString(), QStringLiteral("-1"));
-    if (sql.left(6).trimmed().toUpper().isEmpty() || sql.trimmed().isEmpty()) {
+    // Empty is blank throughout: leading blanks do not make a statement empty.
+    if (sql.trimmed().isEmpty()) {
         SetPanel(QStringLiteral("ROW"), QString(), QString());
         return;
     }

@@ -250,6 +250,11 @@ TEST_F(DataWindow, AnEmptyStatementSendsNothingAndClearsTheRunPanel)
     win->RunQuery();
     EXPECT_EQ(RunIcon(), StatusIcon("RED"));
     EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 3);
+    // Blanks in front are no empty statement.
+    builder->sql = QStringLiteral("        select id from dw where id = 2");
+    win->RunQuery();
+    EXPECT_EQ(Run(), QStringLiteral("Command Success"));
+    EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 2);
 }
 
 TEST_F(DataWindow, ClosingDuringARunOffersTheKillAndKeepsTheWindow)
