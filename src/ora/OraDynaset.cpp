@@ -24,11 +24,6 @@ OraError RowLost()
 {
     return OraError::Program(QStringLiteral("the row was changed or deleted by another session"));
 }
-bool IsDateTimeType(int code)
-{
-    return code == OraType::TimeStamp || code == OraType::TimeStampTZ || code == OraType::TimeStampLTZ
-           || code == OraType::IntervalYM || code == OraType::IntervalDS;
-}
 bool IsCharacterType(int code)
 {
     return code == OraType::Varchar2 || code == OraType::Char || code == OraType::Varchar
@@ -298,7 +293,7 @@ void OraDynaset::Update()
         b.value = m_pending[c];
         b.serverType = m_fields[c].OraIDataType();
         // The column's precision decides the digits the server keeps.
-        if (const auto dt = b.value.DateTimeValue(); dt && IsDateTimeType(b.serverType))
+        if (const auto dt = b.value.DateTimeValue(); dt && OraType::IsDateTime(b.serverType))
             b.value = OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
                 dt->WithPrecision(m_fields[c].Precision() > 0 ? m_fields[c].Precision() : 2, m_fields[c].Scale())));
         binds.push_back(b);
@@ -353,7 +348,7 @@ void OraDynaset::Update()
         QVector<int> timedColumns;
         for (int c = 0; c < m_visibleColumns; ++c) {
             const int type = m_fields[c].OraIDataType();
-            if (m_changed[c] && !m_pending[c].IsNull() && IsDateTimeType(type)) {
+            if (m_changed[c] && !m_pending[c].IsNull() && OraType::IsDateTime(type)) {
                 timed << QStringLiteral("\"%1\"").arg(m_fields[c].Name());
                 timedColumns << c;
             }

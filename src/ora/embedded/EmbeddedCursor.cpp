@@ -10,14 +10,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-bool IsDateTimeCode(int code)
-{
-    return code == OraType::TimeStamp || code == OraType::TimeStampTZ || code == OraType::TimeStampLTZ
-           || code == OraType::IntervalYM || code == OraType::IntervalDS;
-}
-} // namespace
-
 EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onError, int rowIdColumn,
                                QString baseTable, const QVector<Lob>& lobs, int lobRowIdColumn)
     : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable)),
@@ -261,7 +253,7 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
             const int code = m_columns[c].typeCode;
             // Numbers and texts as they are stored; the rest as Read makes them.
             const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
-                               && code != OraType::Blob && !IsDateTimeCode(code);
+                               && code != OraType::Blob && !OraType::IsDateTime(code);
             if (t == SQLITE_NULL) {
                 cell.kind = OraRowCache::Cell::Null;
             } else if (plain && t == SQLITE_INTEGER) {
