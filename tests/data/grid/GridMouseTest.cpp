@@ -2,6 +2,7 @@
 // header's menu and moved by dragging their header, and the cell button over LOB cells.
 #include "DemoGridTest.h"
 
+#include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "platform/OleColor.h"
@@ -197,5 +198,25 @@ TEST_F(GridMouse, TheCellButtonFollowsTheTypeAndTheEditMode)
         const QRect cell = g()->visualRect(g()->model()->index(1, c.col - 1));
         const QPoint right = g()->viewport()->mapTo(&grid, cell.topRight());
         EXPECT_NEAR(more->geometry().right(), right.x(), 2);
+    }
+
+    // The record view's own button: by the field of its line, locked while a record is added.
+    grid.SetEditable(true);
+    struct Line {
+        bool adding;
+        int line;
+        const char* button;
+        bool enabled;
+    } lines[] = {{false, 3, "lob", true}, {false, 2, "object", true}, {true, 3, "lob", false}};
+    for (const Line& l : lines) {
+        grid.SetViewMode(true, l.adding);
+        KeyedToolbar* rvMore = grid.RecordView()->MoreButton();
+        grid.RecordView()->Model()->SetCurrent(l.line == 3 ? 2 : 3, 2);
+        grid.RecordView()->Model()->SetCurrent(l.line, 2);
+        SCOPED_TRACE(testing::Message() << "line " << l.line << " adding " << l.adding);
+        EXPECT_EQ(g()->Col(), l.line) << "the grid's column follows the line";
+        EXPECT_TRUE(rvMore->ButtonVisible(QLatin1String(l.button)));
+        EXPECT_EQ(rvMore->isEnabled(), l.enabled);
+        grid.SetViewMode(false);
     }
 }
