@@ -400,3 +400,62 @@ TEST_F(GridEdit, DateTimeAndIntervalCellsAreWrittenAsTypedValuesAndReadBack)
     EXPECT_EQ(grid.AddRec(), QString());
     EXPECT_EQ(Query(QStringLiteral("select to_char(ds) from t where id = 3")), QStringLiteral("+02 00:00:00.000000"));
 }
+
+TEST_F(GridEdit, AValueChangedInTheRecordViewIsWrittenAndARefusedOneKeepsTheOldText)
+{
+    db->ExecuteSQL(QStringLiteral("create table lt (id number primary key, s varchar2(10) check (s <> 'bad'), doc clob)"));
+    db->ExecuteSQL(QStringLiteral("insert into lt values (1, 'one', 'text')"));
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, s, doc from lt"), 0), db, session);
+    grid.Refresh();
+    grid.SetEditable(true);
+    g()->setRow(1);
+    grid.SetViewMode(true);
+    ucEditGrid* rv = grid.RecordView();
+    QWidget* inner = rv->GetFlex();
+    // Types a value into a line of the record view as the user does: a key opens the editor.
+    auto type = [&](int line, const QString& text) {
+        rv->Model()->SetCurrent(line, 2);
+        inner->setFocus();
+        QTest::keyClicks(inner, text.left(1));
+        if (!rv->EditorOpen())
+            return false;
+        QTest::keyClicks(rv->Editor()->hwnd(), text.mid(1));
+        QTest::keyClick(rv->Editor()->hwnd(), Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    };
+    struct Case {
+        int line;
+        const char* typed;
+        bool opens;
+        const char* shown; // in the record view and the grid afterwards
+        const char* stored;
+        bool refused;
+    } cases[] = {
+        {2, "uno", true, "uno", "uno", false},
+        {3, "x", false, "<CLOB-SIZE 0.00M>", "text", false}, // a LOB line opens no editor
+    };
+    for (const Case& c : cases) {
+        const int shown = dialogs.shown.size();
+        EXPECT_EQ(type(c.line, QString::fromLatin1(c.typed)), c.opens) << c.typed;
+        EXPECT_EQ(rv->TextMatrix(c.line, 2).trimmed(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(g()->TextMatrix(1, c.line).trimmed(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(Query(QStringLiteral("select %1 from lt").arg(c.line == 2 ? "s" : "to_char(doc)")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(dialogs.shown.size() > shown, c.refused) << c.typed;
+    }
+    // A value the server refuses: its message, and the old text in both views.
+    ASSERT_TRUE(type(2, QStringLiteral("bad")));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-"))) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("uno"));
+    EXPECT_EQ(g()->TextMatrix(1, 2), QStringLiteral("uno"));
+    EXPECT_EQ(Query(QStringLiteral("select s from lt")), QStringLiteral("uno"));
+
+    // With edit mode off nothing can be typed.
+    grid.SetEditable(false);
+    grid.SetViewMode(true);
+    type(2, QStringLiteral("dos"));
+    EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("uno"));
+    EXPECT_EQ(Query(QStringLiteral("select s from lt")), QStringLiteral("uno"));
+}
