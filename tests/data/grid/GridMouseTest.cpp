@@ -220,3 +220,53 @@ TEST_F(GridMouse, TheCellButtonFollowsTheTypeAndTheEditMode)
         grid.SetViewMode(false);
     }
 }
+
+TEST_F(GridMouse, FilterItemsFollowTheCellAndReachTheHostAsTheirKey)
+{
+    Load(QStringLiteral("select c1, c2, c5 from m order by c1"));
+    db->ExecuteSQL(QStringLiteral("update m set c5 = null"));
+    Load(QStringLiteral("select c1, c2, c5 from m order by c1"));
+    QStringList keys;
+    QObject::connect(&grid, &ucEditFlex::MenuClick, [&](const QString& k) { keys << k; });
+    struct Case {
+        int col;
+        bool filters;
+        bool edit;
+        QStringList shown;
+        const char* equalCaption;
+    } cases[] = {
+        {3, true, false, {"=", "IS NULL", "IS NOT NULL"}, "Add Filter: C5 = "},
+        {2, true, false, {"=", "<>", "IS NULL", "IS NOT NULL"}, "Add Filter: C2 = b1"},
+        {1, true, false, {"=", "<>", ">", "<", ">=", "<=", "IS NULL", "IS NOT NULL"}, "Add Filter: C1 = 1"},
+        {1, false, false, {}, ""},
+        {1, true, true, {}, ""},
+    };
+    for (const Case& c : cases) {
+        grid.bShowFilterMenu = c.filters;
+        grid.SetEditable(c.edit);
+        QStringList shown;
+        QString equal;
+        bool separator = false;
+        PopupMenu::SetChooser([&](PopupMenu& menu) {
+            for (const char* k : {"=", "<>", ">", "<", ">=", "<=", "IS NULL", "IS NOT NULL"})
+                if (menu.ItemAt(menu.IndexForKey(QLatin1String(k)))->visible)
+                    shown << QLatin1String(k);
+            equal = menu.ItemAt(menu.IndexForKey(QStringLiteral("=")))->caption;
+            separator = menu.ItemAt(menu.IndexForKey(QStringLiteral("Filter")))->visible;
+            return c.shown.isEmpty() ? 0 : menu.IndexForKey(c.shown.last());
+        });
+        const QRect cell = g()->visualRect(g()->model()->index(0, c.col - 1));
+        QTest::mouseClick(g()->viewport(), Qt::LeftButton, {}, cell.center());
+        keys.clear();
+        QTest::mouseClick(g()->viewport(), Qt::RightButton, {}, cell.center());
+        QApplication::processEvents();
+        SCOPED_TRACE(testing::Message() << "col " << c.col << " filters " << c.filters << " edit " << c.edit);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(separator, !c.shown.isEmpty());
+        if (!c.shown.isEmpty()) {
+            EXPECT_EQ(equal, QLatin1String(c.equalCaption));
+            EXPECT_EQ(keys, QStringList{c.shown.last()});
+        }
+    }
+    EXPECT_EQ(g()->Rows(), 4) << "the grid filters no rows itself";
+}
