@@ -77,6 +77,9 @@ OraValue CellWriter::TypedValue(int type, const QString& text)
             throw OraError(1861, QStringLiteral("ORA-01861: literal does not match format string"));
         return OraValue(dt);
     }
+    // The server's own text forms; a text that is none is refused with its error.
+    if (CellTypes::IsDateTime(type))
+        return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(OraDateTimeValue::Parse(type, text)));
     return OraValue(text);
 }
 

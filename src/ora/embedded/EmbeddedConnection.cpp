@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedFunctions.h"
@@ -705,6 +706,11 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
             else
                 sqlite3_bind_blob(st, i, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
         }
+        break;
+    }
+    case OraValue::Kind::DateTime: {
+        const QByteArray t = EmbeddedDateTime::Stored(*v.DateTimeValue()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
         break;
     }
     default: {
