@@ -66,6 +66,9 @@ private:
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
                    const QVector<EmbeddedCodeCheck::Error>& errors);
+    // The unit's compile errors: the text's own, then the tables its SQL names in vain.
+    QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
+                                                 const QString& text);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& name);
