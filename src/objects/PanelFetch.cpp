@@ -8,20 +8,29 @@
 #include "ora/OraFields.h"
 #include "ora/OraSqlStmt.h"
 #include "ora/core/OraLob.h"
+#include "ora/core/OraTypes.h"
 #include "platform/WorkerThread.h"
 
 namespace {
-QString Text(OraDynaset& dyn, int c)
+// DDL and other long texts come as CLOBs: the whole text, not a marker.
+QString Text(OraDynaset& dyn, int c, bool lobColumn)
 {
-    // DDL and other long texts come as CLOBs: the whole text, not a marker
-    const OraValue v = dyn.Fields()[c].Value();
-    if (const auto lob = v.Lob(); lob && lob->IsClob())
-        return lob->IsNull() ? QString() : lob->ReadAllText();
+    if (lobColumn) {
+        const OraValue v = dyn.Fields()[c].Value();
+        if (const auto lob = v.Lob(); lob && lob->IsClob())
+            return lob->IsNull() ? QString() : lob->ReadAllText();
+    }
     return GetFieldText(dyn, c);
 }
 } // namespace
 
 PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query)
+{
+    return Run(worker, db, query, nullptr);
+}
+
+PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query,
+                           const std::function<void(OraDynaset&)>& each)
 {
     PanelFetch f;
     if (!db)
@@ -39,12 +48,19 @@ PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const
         try {
             OraDynasetPtr dyn = db->CreateDynaset(query.sql, 0);
             const int cols = dyn->Fields().Count();
-            for (int c = 0; c < cols; ++c)
+            QVector<bool> lobs;
+            for (int c = 0; c < cols; ++c) {
                 f.fields << dyn->Fields()[c].Name();
+                lobs << (dyn->Fields()[c].OraIDataType() == OraType::Clob);
+            }
+            while (!dyn->IsEOF() && each) {
+                each(*dyn);
+                dyn->MoveNext();
+            }
             while (!dyn->IsEOF()) {
                 QStringList row;
                 for (int c = 0; c < cols; ++c)
-                    row << Text(*dyn, c);
+                    row << Text(*dyn, c, lobs[c]);
                 f.rows << row;
                 dyn->MoveNext();
             }

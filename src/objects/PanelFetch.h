@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+class OraDynaset;
+
 class WorkerThread;
 
 // A panel's dictionary query, run on the session's worker so that the window stays live:
@@ -19,6 +23,10 @@ struct PanelFetch {
     QVector<QStringList> rows;
 
     static PanelFetch Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query);
+    // The same with each row handed to row (on the worker, where it must touch no widget)
+    // instead of being kept.
+    static PanelFetch Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query,
+                          const std::function<void(OraDynaset&)>& row);
     // A statement without rows; ok is false on a failure and on a success with the
     // server's warning (ORA-24344 for a unit created with errors).
     static PanelFetch Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement);

@@ -49,6 +49,8 @@ QString StoredSource::QualifyFirstLine(const QString& text, const QString& typeW
 
 QString StoredSource::NormalizeLineEnds(const QString& text)
 {
+    if (!text.contains(u'\r'))
+        return QString(text).replace(u'\n', QStringLiteral("\r\n"));
     QString out;
     out.reserve(text.size() + text.size() / 32);
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -87,7 +89,8 @@ QString StoredSource::Build(const QVector<Row>& rows, int kind, const QString& o
             const QString text = owner.isEmpty() ? r.text : QualifyFirstLine(r.text, typeWord, owner, name);
             out.SConcat(r.prefix + u' ' + text);
         } else {
-            out.SConcat(r.prefix + r.text);
+            out.SConcat(r.prefix);
+            out.SConcat(r.text);
         }
     }
     return NormalizeLineEnds(out.GetString());

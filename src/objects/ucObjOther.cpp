@@ -3,6 +3,7 @@
 #include "common/Clipboard.h"
 #include "common/ColorThemes.h"
 #include "common/CreateHeader.h"
+#include "common/FieldText.h"
 #include "common/FileFilters.h"
 #include "common/GridFillTarget.h"
 #include "common/ObjectKinds.h"
@@ -117,10 +118,10 @@ WorkerThread& ucObjOther::Worker()
     return *m_ownWorker;
 }
 
-PanelFetch ucObjOther::Fetch(const PanelQuery& q)
+PanelFetch ucObjOther::Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row)
 {
     emit Executing(true);
-    PanelFetch f = PanelFetch::Run(Worker(), oraDatabase, q);
+    PanelFetch f = PanelFetch::Run(Worker(), oraDatabase, q, row);
     emit Executing(false);
     if (!f.ran && f.error.isEmpty())
         f.error = QStringLiteral("Another statement of this session is still running.");
@@ -276,7 +277,8 @@ void ucObjOther::CreateEditor()
         m_frameLayout->insertWidget(2, rtbFrame, 1);
         smartTabMode = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
         rtbFrame->EnableZareZav(smartTabMode);
-        ColorThemes::ColorEditor(rtbFrame, ColorIndex);
+        if (ColorIndex >= 0)
+            ColorThemes::ColorEditor(rtbFrame, ColorIndex);
         connect(rtbFrame, &rtCM::KeyDown, this, &ucObjOther::OnEditorKey);
     }
     // after a reconnect the completion reads the new database
@@ -293,7 +295,8 @@ void ucObjOther::CreateErrorList()
     ucCompileError1->setFixedHeight(Twips::ToPixelsY(2500));
     const int at = rtbFrame ? m_frameLayout->indexOf(rtbFrame) + 1 : m_frameLayout->count();
     m_frameLayout->insertWidget(at, ucCompileError1);
-    ColorThemes::ColorControls(ucCompileError1->GetControls(), ColorIndex);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucCompileError1->GetControls(), ColorIndex);
     connect(ucCompileError1, &ucCompileError::ErrorLine, this, &ucObjOther::OnErrorLine);
     ResizeOthers();
 }
@@ -305,7 +308,8 @@ void ucObjOther::CreateReferenceTree()
     ucReference1 = new ucReference(frmDetails);
     ucReference1->setObjectName(QStringLiteral("ucReference1"));
     m_frameLayout->addWidget(ucReference1, 1);
-    ColorThemes::ColorControls(ucReference1->GetControls(), ColorIndex);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucReference1->GetControls(), ColorIndex);
     ResizeOthers();
 }
 
@@ -504,16 +508,15 @@ void ucObjOther::LoadCode(const QString& key)
         if (m_kind == 6) {
             text += TriggerSource(name) + QStringLiteral("\r\n");
         } else {
-            const PanelFetch f = Fetch(StoredSource::SourceQuery(typeWord, sUser, name));
-            if (!f.ok) {
+            // thousands of lines: collected as they come, on the worker
+            QVector<StoredSource::Row> rows;
+            const PanelFetch f = Fetch(StoredSource::SourceQuery(typeWord, sUser, name), [&rows](OraDynaset& d) {
+                rows.push_back({GetFieldText(d, 0).toInt(), GetFieldText(d, 1), GetFieldText(d, 2)});
+            });
+            if (!f.ok)
                 MsgBox(f.error);
-            } else {
-                QVector<StoredSource::Row> rows;
-                rows.reserve(f.rows.size());
-                for (const QStringList& r : f.rows)
-                    rows.push_back({r.value(0).toInt(), r.value(1), r.value(2)});
+            else
                 text += StoredSource::Build(rows, m_kind, sUser, typeWord, name) + QStringLiteral("\r\n");
-            }
         }
         text += QStringLiteral("\r\n");
     }

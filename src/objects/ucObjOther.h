@@ -85,7 +85,7 @@ private:
     void OnErrorLine(const QString& line);
     void OnEditorKey(int key, int modifiers);
     // A query of the panel: Executing(True) before, Executing(False) after, on every exit.
-    PanelFetch Fetch(const PanelQuery& q);
+    PanelFetch Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row = nullptr);
     WorkerThread& Worker();
     QStringList SelectedNames(int kind);
 
