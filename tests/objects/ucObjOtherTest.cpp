@@ -12,7 +12,11 @@
 #include "ora/OraFields.h"
 #include "support/RecordingDialogs.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,4 +231,89 @@ TEST_F(PanelFixture, SeveralObjectsShownAreNotCompiledAsOne)
     p.CompileSource();
     EXPECT_TRUE(Messages().value(0).startsWith("The editor holds more than one object"));
     EXPECT_EQ(Rows(db, "SELECT TEXT FROM ALL_SOURCE WHERE NAME = 'RAISE_SALARY' ORDER BY LINE").join(QString()), before);
+}
+
+TEST_F(PanelFixture, SaveAsProposesTheTabsNameAndReportsAFailedWrite)
+{
+    QTemporaryDir dir;
+    ucObjOther& p = Make(5, "EMP_API");
+    p.SelectTab("Package Body");
+    const struct {
+        QString answer;
+        int overwrite; // answer to the overwrite question, 0 when none is asked
+        bool written;
+        bool failureShown;
+    } cases[] = {
+        {QString(), 0, false, false},                         // cancelled: nothing, silently
+        {dir.filePath("a.pkb"), 0, true, false},             // new file
+        {dir.filePath("a.pkb"), Mb::No, false, false},        // exists, kept
+        {dir.filePath("no/such/dir/b.pkb"), 0, false, true}, // cannot be written: said so
+    };
+    const auto read = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        dialogs.shown.clear();
+        dialogs.Answer(c.answer);
+        if (c.overwrite)
+            dialogs.Answer(c.overwrite);
+        const QByteArray before = read(dir.filePath("a.pkb"));
+        const QString text = QStringLiteral("-- version %1").arg(++n);
+        p.rtbFrame->SetText(text);
+        p.SaveCodeToFile();
+        ASSERT_FALSE(dialogs.shown.isEmpty());
+        EXPECT_EQ(dialogs.shown[0].kind, "save");
+        EXPECT_EQ(dialogs.shown[0].text, "EMP_API.pkb");
+        const bool failure = dialogs.shown.size() > (c.overwrite ? 2 : 1);
+        EXPECT_EQ(failure, c.failureShown) << n;
+        if (c.written)
+            EXPECT_TRUE(read(c.answer).startsWith(text.toUtf8())) << n;
+        else
+            EXPECT_EQ(read(dir.filePath("a.pkb")), before) << n;
+    }
+}
+
+TEST_F(PanelFixture, SynonymOfAPackageNamesItsSpecification)
+{
+    db->ExecuteSQL("CREATE SYNONYM EMP_API_SYN FOR EMP_API");
+    ucObjOther& p = Make(9, "EMP_API_SYN");
+    p.SelectTab("Info");
+    EXPECT_EQ(GridRows(p.msFlexFrame), (QStringList{"SYNONYM NAME|DEMO.EMP_API_SYN", "SYNONYM OBJECT|DEMO.EMP_API",
+                                                    "OBJECT TYPE|PACKAGE", "DB_LINK|"}));
+    db->ExecuteSQL("DROP SYNONYM EMP_API_SYN");
+}
+
+TEST_F(PanelFixture, CtrlEnterCompilesOnSourceTabsOnly)
+{
+    ucObjOther& p = Make(8, "EMP_SEQ");
+    p.SelectTab("Script");
+    emit p.rtbFrame->KeyDown(13, 2);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    ucObjOther& q = Make(3, "P_KEYS");
+    q.SelectTab("Code");
+    q.rtbFrame->SetText("CREATE OR REPLACE PROCEDURE P_KEYS IS BEGIN NULL; END;");
+    emit q.rtbFrame->KeyDown(13, 3); // Ctrl+Shift
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    emit q.rtbFrame->KeyDown(13, 2);
+    EXPECT_EQ(Messages(), QStringList{"Compile success!"});
+    db->ExecuteSQL("DROP PROCEDURE P_KEYS");
+}
+
+TEST_F(PanelFixture, AfterResetTheEditorWorksOnTheNewDatabase)
+{
+    ucObjOther& p = Make(3, "RAISE_SALARY");
+    p.SelectTab("Code");
+    ASSERT_EQ(p.rtbFrame->oraDatabase, db);
+    p.Reset();
+    EXPECT_EQ(p.oraDatabase, nullptr);
+    p.DisObject(); // no connection: laid out, nothing loaded
+    EXPECT_EQ(queries, 0 + 1);
+    auto fresh = Demo();
+    p.oraDatabase = fresh;
+    p.oraSession = fresh->Session();
+    p.DisObject();
+    EXPECT_EQ(p.rtbFrame->oraDatabase, fresh);
+    EXPECT_TRUE(p.rtbFrame->Text().contains("RAISE_SALARY"));
 }
