@@ -7,10 +7,8 @@
 #include "objects/ucCompileError.h"
 #include "objects/ucObjOther.h"
 #include "objects/ucReference.h"
-#include "ora/OraDynaset.h"
-#include "ora/OraField.h"
-#include "ora/OraFields.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -20,17 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QStringList Rows(const OraDatabasePtr& db, const QString& sql)
-{
-    QStringList out;
-    auto dyn = db->CreateDynaset(sql, 0);
-    while (!dyn->IsEOF()) {
-        out << dyn->Fields()[0].Value().ToInvariantString();
-        dyn->MoveNext();
-    }
-    return out;
-}
-
 // A click on a row, as the user makes it.
 void Click(ucMyGrid* g, int row)
 {
@@ -316,4 +303,37 @@ TEST_F(PanelFixture, AfterResetTheEditorWorksOnTheNewDatabase)
     p.DisObject();
     EXPECT_EQ(p.rtbFrame->oraDatabase, fresh);
     EXPECT_TRUE(p.rtbFrame->Text().contains("RAISE_SALARY"));
+}
+
+TEST_F(PanelFixture, DependencyHeaderClicksSortByThatColumn)
+{
+    ucObjOther& p = Make(6, "EMP_SALARY_AUDIT");
+    p.SelectTab("Dependencies");
+    ucMyGrid* g = p.ucReference1->Grid();
+    const auto names = [&] {
+        QStringList out;
+        for (int r = 2; r <= 4; ++r)
+            out << g->TextMatrix(r, 2);
+        return out;
+    };
+    EXPECT_EQ(names(), (QStringList{"AUDIT_LOG", "AUDIT_SEQ", "EMPLOYEES"}));
+    g->OnHeaderClick(3);
+    EXPECT_EQ(names(), (QStringList{"AUDIT_SEQ", "AUDIT_LOG", "EMPLOYEES"}));
+    EXPECT_EQ(g->ColumnSortImage(3), "ASC");
+    EXPECT_EQ(g->ColumnSortImage(1), "");
+    g->OnHeaderClick(3);
+    EXPECT_EQ(names(), (QStringList{"AUDIT_LOG", "EMPLOYEES", "AUDIT_SEQ"}));
+    EXPECT_EQ(g->ColumnSortImage(3), "DES");
+    EXPECT_EQ(g->TextMatrix(6, 1), "Referenced By");
+    EXPECT_EQ(executing, 0);
+}
+
+TEST_F(PanelFixture, AConstraintOpensOnItsInfo)
+{
+    ucObjOther& p = Make(7, "EMPLOYEES_PK");
+    EXPECT_EQ(p.SelectedTabKey(), "Info");
+    p.DisObject();
+    EXPECT_TRUE(GridRows(p.msFlexFrame).contains("CONSTRAINT_TYPE|P"));
+    p.SelectTab("Columns");
+    EXPECT_EQ(GridRows(p.msFlexFrame), QStringList{"1|EMPLOYEES|EMP_ID"});
 }
