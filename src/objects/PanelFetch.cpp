@@ -33,7 +33,8 @@ PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const
                            const std::function<void(OraDynaset&)>& each)
 {
     PanelFetch f;
-    if (!db)
+    // the binds are the session's: never touched while one of its statements runs
+    if (!db || worker.IsRunning())
         return f;
     try {
         for (const auto& b : query.binds)
@@ -82,7 +83,7 @@ PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const
 PanelFetch PanelFetch::Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement)
 {
     PanelFetch f;
-    if (!db)
+    if (!db || worker.IsRunning())
         return f;
     db->LastServerErrReset();
     f.ran = worker.Run([&] {

@@ -22,7 +22,6 @@ ucCompileError::ucCompileError(QWidget* parent) : QWidget(parent)
     connect(ucMyGrid1, &ucMyGrid::RowChange, this, [this] {
         if (ucMyGrid1->rows() < 1 || ucMyGrid1->Row() < 1)
             return;
-        m_lastRow = ucMyGrid1->Row();
         emit ErrorLine(ucMyGrid1->TextMatrix(ucMyGrid1->Row(), 1));
     });
     // A click on the only row changes no row, and still leads to its line.
@@ -49,7 +48,6 @@ void ucCompileError::ShowErrors(const QVector<QPair<QString, QString>>& errors)
 void ucCompileError::ClearError()
 {
     ucMyGrid1->SetRows(0);
-    m_lastRow = -1;
 }
 
 int ucCompileError::Count() const

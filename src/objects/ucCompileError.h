@@ -25,5 +25,4 @@ signals:
 
 private:
     ucMyGrid* ucMyGrid1 = nullptr;
-    int m_lastRow = -1;
 };

@@ -412,6 +412,11 @@ void ucObjOther::FillRecord(const PanelQuery& q)
         MsgBox(f.error);
 }
 
+void ucObjOther::DescribeObject(int, const QString& query)
+{
+    FillRecord({query, {{QStringLiteral("owner"), sUser}, {QStringLiteral("name"), sObject}}});
+}
+
 void ucObjOther::LoadArguments()
 {
     const PanelFetch f = Fetch(ArgumentTree::StandaloneQuery(sUser, sObject));

@@ -47,6 +47,11 @@ public:
     void CollapseArgumentTree();
     void ExpandArgumentTree();
 
+    // The first record of query (binding owner and name to sUser and sObject) as NAME/VALUE
+    // rows of the grid; kindIndex is not read.
+    void DescribeObject(int kindIndex, const QString& query);
+    void DescribeObject2(int kindIndex, const QString& query) { DescribeObject(kindIndex, query); }
+
     // Selects a tab by its key, as a click does.
     void SelectTab(const QString& key);
     QString SelectedTabKey() const;
