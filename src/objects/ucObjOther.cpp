@@ -317,25 +317,27 @@ void ucObjOther::CreateProcedureList()
 {
     if (cmbFun)
         return;
-    cmbFun = new QComboBox(tbSubBar);
+    // filled from the editor's text each time it drops down
+    class ProcedureList : public QComboBox {
+    public:
+        ProcedureList(ucObjOther* panel, QWidget* parent) : QComboBox(parent), m_panel(panel) {}
+        void showPopup() override
+        {
+            clear();
+            if (m_panel->rtbFrame)
+                FillOutlineCombo(this, m_panel->rtbFrame->Text());
+            QComboBox::showPopup();
+        }
+
+    private:
+        ucObjOther* m_panel;
+    };
+    cmbFun = new ProcedureList(this, tbSubBar);
     cmbFun->setObjectName(QStringLiteral("cmbFun"));
     cmbFun->setMinimumWidth(Twips::ToPixelsX(3000));
     cmbFun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmbFunAction = tbSubBar->addWidget(cmbFun);
     m_cmbFunAction->setVisible(false);
-    // filled from the editor's text when it drops down
-    class Filler : public QObject {
-    public:
-        Filler(ucObjOther* panel) : QObject(panel), m_panel(panel) {}
-        bool eventFilter(QObject* o, QEvent* e) override
-        {
-            if (e->type() == QEvent::MouseButtonPress && m_panel->rtbFrame)
-                FillOutlineCombo(m_panel->cmbFun, m_panel->rtbFrame->Text());
-            return QObject::eventFilter(o, e);
-        }
-        ucObjOther* m_panel;
-    };
-    cmbFun->installEventFilter(new Filler(this));
     connect(cmbFun, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         if (!rtbFrame || cmbFun->count() == 0 || i < 0)
             return;

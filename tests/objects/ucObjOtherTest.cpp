@@ -10,6 +10,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -336,4 +337,20 @@ TEST_F(PanelFixture, AConstraintOpensOnItsInfo)
     EXPECT_TRUE(GridRows(p.msFlexFrame).contains("CONSTRAINT_TYPE|P"));
     p.SelectTab("Columns");
     EXPECT_EQ(GridRows(p.msFlexFrame), QStringList{"1|EMPLOYEES|EMP_ID"});
+}
+
+TEST_F(PanelFixture, ProcedureListLeadsToTheDeclaration)
+{
+    ucObjOther& p = Make(5, "EMP_API");
+    p.SelectTab("Package Body");
+    ASSERT_NE(p.cmbFun, nullptr);
+    EXPECT_EQ(p.cmbFun->count(), 0); // emptied at every load
+    p.cmbFun->showPopup();
+    p.cmbFun->hidePopup();
+    ASSERT_EQ(p.cmbFun->count(), 1);
+    EXPECT_TRUE(p.cmbFun->itemText(0).startsWith("PROCEDURE HIRE")) << p.cmbFun->itemText(0).toStdString();
+    emit p.cmbFun->activated(0);
+    EXPECT_EQ(p.rtbFrame->CurrentLine(), 2); // under the header line and the package's own
+    p.SelectTab("Grants");
+    EXPECT_EQ(p.cmbFun->count(), 0);
 }
