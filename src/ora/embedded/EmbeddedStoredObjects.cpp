@@ -186,9 +186,9 @@ QVector<QStringList> Referenced(const Objects& objs, const QString& owner, const
     };
     // a body depends on its specification
     if (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) {
-        const QString spec = type.section(u' ', 0, 0);
-        seen.insert(owner + u'.' + name + u'.' + spec);
-        out.push_back({owner, name, spec});
+        const QString unit = type.section(u' ', 0, 0);
+        seen.insert(owner + u'.' + name + u'.' + unit);
+        out.push_back({owner, name, unit});
     }
     for (int i = 0; i < t.size(); ++i) {
         if (!IsName(t[i]) || (i > 0 && t[i - 1].text == QLatin1String(".")))
@@ -597,7 +597,7 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
         return false;
     const bool grant = m.captured(1).toUpper() == QLatin1String("GRANT");
     if (grant != (m.captured(5).toUpper() == QLatin1String("TO")) || (!grant && !m.captured(7).isEmpty()))
-        throw OraError::Server(grant ? 905 : 905, QStringLiteral("missing keyword"));
+        throw OraError::Server(905, QStringLiteral("missing keyword"));
     QString owner = m.captured(3).isEmpty() ? user : Name(m.captured(3));
     QString object = Name(m.captured(4));
     auto typeOf = [&](const QString& o, const QString& n) {
@@ -665,8 +665,8 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
                       << QStringLiteral("INSERT INTO tvkcat.tab_privs VALUES (%1, %2, %3, %4, %5, %6, %7)")
                              .arg(Quote(user), Quote(g), Quote(owner), Quote(object), Quote(p), Quote(grantable), Quote(type));
             } else {
-                if (Rows(db, QStringLiteral("SELECT 1 FROM tvkcat.tab_privs WHERE %1 AND grantor = %2").arg(key, Quote(user)).toUtf8().constData())
-                        .isEmpty())
+                if (Rows(db, "SELECT 1 FROM tvkcat.tab_privs WHERE grantee = ?1 AND owner = ?2 AND table_name = ?3"
+                             " AND privilege = ?4 AND grantor = ?5", {g, owner, object, p, user}).isEmpty())
                     throw OraError::Server(1927, QStringLiteral("cannot REVOKE privileges you did not grant"));
                 stmts << QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE %1 AND grantor = %2").arg(key, Quote(user));
             }
