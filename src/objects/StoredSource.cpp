@@ -118,3 +118,16 @@ QString StoredSource::HeaderLine(int kind, const QString& tabKey, const QString&
         head = QStringLiteral("-- ") + GetObjectTypeName(kind) + QStringLiteral(": ");
     return head + owner + u'.' + name + QStringLiteral("\r\n");
 }
+
+QString StoredSource::ReadLongInChunks(const std::function<QString(qint64, qint64)>& piece)
+{
+    constexpr qint64 kPiece = 10240;
+    clsConcat out;
+    for (qint64 offset = 0;; offset += kPiece) {
+        const QString part = piece(offset, kPiece);
+        out.SConcat(part);
+        if (part.size() < kPiece)
+            break;
+    }
+    return out.GetString();
+}

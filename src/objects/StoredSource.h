@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 // Stored PL/SQL as the dictionary keeps it, turned back into CREATE OR REPLACE text. Shared
 // by the stored-object panel and the procedure window.
 class StoredSource {
@@ -37,6 +39,10 @@ public:
     static QString Build(const QVector<Row>& rows, int kind, const QString& owner, const QString& typeWord, const QString& name);
     // "CREATE OR REPLACE TRIGGER " + head, the WHEN clause when there is one, then the block.
     static QString TriggerText(const QString& description, const QString& whenClause, const QString& body);
+
+    // A LONG value read in pieces of 10,240 characters, up to the first shorter piece (an
+    // empty one included); piece(offset, length) reads one.
+    static QString ReadLongInChunks(const std::function<QString(qint64, qint64)>& piece);
 
     // The editor's line above each object: "-- PROCEDURE: APP.X", "-- PACKAGE BODY: APP.P".
     static QString HeaderLine(int kind, const QString& tabKey, const QString& owner, const QString& name);

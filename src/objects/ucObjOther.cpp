@@ -24,6 +24,9 @@
 #include "objects/ucCompileError.h"
 #include "objects/ucReference.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
@@ -548,13 +551,19 @@ QString ucObjOther::TriggerSource(const QString& name)
             MsgBox(obj.error);
             return QString();
         }
+        body.clear();
         const PanelFetch action = Fetch({QStringLiteral("select action# from sys.trigger$ t where obj#=:obj"),
-                                         {{QStringLiteral("obj"), obj.rows.value(0).value(0)}}});
+                                         {{QStringLiteral("obj"), obj.rows.value(0).value(0)}}},
+                                        [&body](OraDynaset& d) {
+                                            if (body.isEmpty())
+                                                body = StoredSource::ReadLongInChunks([&d](qint64 at, qint64 n) {
+                                                    return d.Fields()[0].GetChunk(at, n);
+                                                });
+                                        });
         if (!action.ok) {
             MsgBox(action.error);
             return QString();
         }
-        body = action.rows.value(0).value(0);
     }
     return StoredSource::TriggerText(row.value(0), row.value(1), body);
 }

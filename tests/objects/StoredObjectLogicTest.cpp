@@ -76,6 +76,21 @@ TEST(StoredSource, TriggerTextKeepsItsWhenClause)
               QStringLiteral("CREATE OR REPLACE TRIGGER T2\r\nAFTER INSERT ON EMP\r\nBEGIN NULL; END;"));
 }
 
+TEST(StoredSource, LongValueInPieces)
+{
+    for (const int size : {0, 100, 10240, 20480, 25000}) {
+        const QString value(size, u'x');
+        QVector<qint64> asked;
+        const QString read = StoredSource::ReadLongInChunks([&](qint64 at, qint64 n) {
+            asked << at;
+            return value.mid(at, n);
+        });
+        EXPECT_EQ(read, value);
+        // a value of whole pieces ends with one empty piece
+        EXPECT_EQ(asked.size(), size / 10240 + 1) << size;
+    }
+}
+
 TEST(ArgumentTree, CellsOfOneArgument)
 {
     // SEQUENCE, POSITION, OBJECT_NAME, ARGUMENT_NAME, IN_OUT, DATA_TYPE, TYPE_OWNER,
