@@ -326,6 +326,7 @@ void ucObjFm::CreateDetailPanel(int kindIndex)
         panel->lvObj = lvObjects;
         panel->oraDatabase = oraDatabase;
         panel->oraSession = oraSession;
+        panel->sessionWorker = &Worker();
         int kind = kindIndex;
         panel->InitTab(kind);
         PictureIV->addWidget(panel);

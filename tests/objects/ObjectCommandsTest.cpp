@@ -120,7 +120,7 @@ TEST(ObjectCommands, KeysOpenTheirDialogsWithTheShownSchema)
         {6, "CompileInvalid", {"EMP_SALARY_AUDIT"}, "ShowDropObjects", "COMPILE", "TRIGGER", "BROKEN_T\t", false, ""},
         {6, "disabletri", {"EMP_SALARY_AUDIT"}, "ShowDropObjects", "DISABLE", "TRIGGER", "EMP_SALARY_AUDIT\t", false, ""},
         // The invalid rows, whatever is selected.
-        {3, "CompileInvalid", {"RAISE_SALARY"}, "ShowDropObjects", "COMPILE", "PROCEDURE", "BROKEN_P\t", false, ""},
+        {3, "CompileInvalid", {"RAISE_SALARY"}, "ShowDropObjects", "COMPILE", "PROCEDURE", "ARCHIVE_AUDIT\tBROKEN_P\t", false, ""},
         {3, "Compile", {"RAISE_SALARY"}, "ShowDropObjects", "COMPILE", "PROCEDURE", "RAISE_SALARY\t", false, ""},
         // Keys that are the host's alone.
         {3, "RunS", {"RAISE_SALARY"}, "", "", "", "", false, ""},

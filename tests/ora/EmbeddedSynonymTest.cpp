@@ -1,28 +1,7 @@
 // Synonyms and the constraint and materialized-view dictionary of the demo instance.
-#include "ora/OraDatabase.h"
-#include "ora/OraDynaset.h"
-#include "ora/OraSession.h"
-#include "ora/core/OraTypes.h"
-#include "ora/core/OraValue.h"
-
-#include "support/ora/DemoRows.h"
+#include "support/ora/DemoQueries.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-OraDatabasePtr Logon(const QString& credentials) { return DemoLogon(credentials); }
-QStringList Rows(const OraDatabasePtr& db, const QString& sql) { return DemoRows(db, sql); }
-
-int ErrorCode(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const OraError& e) {
-        return e.ServerCode();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(EmbeddedSynonyms, SeededSynonymsAreListedAndResolved)
 {

@@ -15,6 +15,7 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
 #include "ora/embedded/EmbeddedText.h"
+#include "ora/embedded/EmbeddedStoredObjects.h"
 
 #include <QFile>
 #include <QHash>
@@ -87,6 +88,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
+    EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
@@ -153,6 +155,8 @@ void EmbeddedConnection::CreateViews()
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
     const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
+        Exec(s);
+    for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
         Exec(s);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
@@ -727,7 +731,27 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
 {
-    StoreUnit(owner, name, type, text, EmbeddedCodeCheck::Check(type, name, text));
+    StoreUnit(owner, name, type, text, UnitErrors(type, name, owner, text));
+}
+
+QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
+                                                                  const QString& text)
+{
+    QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
+    // Names are resolved once the text parses, as the server does.
+    if (errors.isEmpty())
+        for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
+            errors.push_back({m.line, m.position, m.text});
+    // A trigger's lines count from its PL/SQL block.
+    if (type == QLatin1String("TRIGGER")) {
+        const int before = EmbeddedStoredObjects::SplitTrigger(text, owner).linesBeforeBlock;
+        for (auto& e : errors)
+            e.line = qMax(1, e.line - before);
+    }
+    std::sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) {
+        return a.line != b.line ? a.line < b.line : a.position < b.position;
+    });
+    return errors;
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
@@ -753,6 +777,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     try {
         for (const QString& st : stmts)
             Exec(st);
+        EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
@@ -774,7 +799,7 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     const bool exists = !ObjectHoldingTrigger(name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
-    const QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(QStringLiteral("TRIGGER"), name, text);
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
     QVector<OraBind> none;
     if (exists)
         RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
@@ -805,6 +830,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
         for (const QString& t : types)
             for (const QString& st : ArgumentStatements(owner, name, t, QString(), false))
                 Exec(st);
+        EmbeddedStoredObjects::Forget(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -1076,6 +1102,11 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if ((word == QLatin1String("GRANT") || word == QLatin1String("REVOKE"))
+        && EmbeddedStoredObjects::GrantOrRevoke(m_db, m_user, m_dba, sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
         || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
@@ -1112,6 +1143,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(sql, binds, forUpdate);
+        if (ddl)
+            EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
     } catch (...) {
         if (ddl && m_inTrans)
             Exec(QStringLiteral("BEGIN"));

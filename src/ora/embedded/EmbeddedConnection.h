@@ -75,6 +75,9 @@ private:
     QString StoredText(const QString& owner, const QString& name, const QString& type);
     // The texts of the first row of a catalogue query; empty without a row.
     QStringList FirstRow(const QString& sql);
+    // The unit's compile errors: the text's own, then the tables its SQL names in vain.
+    QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
+                                                 const QString& text);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& name);

@@ -357,6 +357,11 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
         if (dotAfter && !qualified) {
             // seq.NEXTVAL, owner.seq.NEXTVAL
             const int second = NextSolid(t, next);
+            if (up == QLatin1String("DBMS_METADATA") && second < t.size() && t[second].kind == Tok::Word) {
+                out += QStringLiteral("tvk_md_") + t[second].text.toLower();
+                i = second;
+                continue;
+            }
             if (second < t.size() && (Is(t[second], "NEXTVAL") || Is(t[second], "CURRVAL"))) {
                 out += QStringLiteral("tvk_%1('%2', '%3')").arg(t[second].text.toLower(), ownSchema, up);
                 i = second;

@@ -4,6 +4,7 @@
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
+#include "ora/embedded/EmbeddedStoredObjects.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -151,6 +152,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT);"
              "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
+        Exec(c.db, EmbeddedStoredObjects::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

@@ -1,5 +1,5 @@
 #pragma once
-// Logons to the demo instance and query results as text, for tests of its dictionary.
+// Logons to the demo instance and the rows and server codes its statements give.
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -8,13 +8,15 @@
 
 #include <QStringList>
 
-inline OraDatabasePtr DemoLogon(const QString& credentials = QStringLiteral("demo/demo"))
+#include <functional>
+
+inline OraDatabasePtr Logon(const QString& credentials = QStringLiteral("demo/demo"))
 {
     return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), credentials);
 }
 
-// Each row's values joined by "|".
-inline QStringList DemoRows(const OraDatabasePtr& db, const QString& sql)
+// Every row, its cells joined by "|".
+inline QStringList Rows(const OraDatabasePtr& db, const QString& sql)
 {
     QStringList out;
     auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
@@ -26,4 +28,15 @@ inline QStringList DemoRows(const OraDatabasePtr& db, const QString& sql)
         dyn->MoveNext();
     }
     return out;
+}
+
+// The server's code of the failure, 0 when it ran.
+inline int ErrorCode(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const OraError& e) {
+        return e.ServerCode();
+    }
+    return 0;
 }
