@@ -347,9 +347,15 @@ TEST_F(PanelFixture, ProcedureListLeadsToTheDeclaration)
     EXPECT_EQ(p.cmbFun->count(), 0); // emptied at every load
     p.cmbFun->showPopup();
     p.cmbFun->hidePopup();
-    ASSERT_EQ(p.cmbFun->count(), 1);
-    EXPECT_TRUE(p.cmbFun->itemText(0).startsWith("PROCEDURE HIRE")) << p.cmbFun->itemText(0).toStdString();
-    emit p.cmbFun->activated(0);
+    // Both overloads of HIRE, the function and the two other procedures.
+    ASSERT_EQ(p.cmbFun->count(), 5);
+    int hire = -1;
+    for (int i = 0; i < p.cmbFun->count() && hire < 0; ++i)
+        if (p.cmbFun->itemText(i).startsWith("PROCEDURE HIRE"))
+            hire = i;
+    ASSERT_GE(hire, 0);
+    EXPECT_EQ(p.cmbFun->findText("FUNCTION SALARY_OF", Qt::MatchStartsWith) >= 0, true);
+    emit p.cmbFun->activated(hire);
     EXPECT_EQ(p.rtbFrame->CurrentLine(), 2); // under the header line and the package's own
     p.SelectTab("Grants");
     EXPECT_EQ(p.cmbFun->count(), 0);
