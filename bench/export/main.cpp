@@ -1,5 +1,6 @@
 // CSV export of 1,000,000 rows of 10 columns from the demo instance to a file, beside the
-// sqlite3 command-line tool writing the same rows as CSV to a file.
+// sqlite3 command-line tool writing the same rows as CSV to a file; then once more with a
+// status label and the message loop served, as the dialog runs it.
 //   bench_export [rows]
 #include "data/export/ExportRun.h"
 
@@ -12,17 +13,22 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedInstance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QLabel>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     BenchHome home;
     try {
@@ -52,21 +58,32 @@ int main(int argc, char** argv)
         o.file = home.FilePath(QStringLiteral("export.csv"));
         for (int i = 1; i <= 10; ++i)
             o.columns << QStringLiteral("C%1").arg(i);
-        QElapsedTimer t;
-        t.start();
-        auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
-        ExportRun run(dyn, o);
-        const ExportRun::Result r = run.Run();
-        const double time = t.elapsed() / 1000.0;
-        if (!r.completed) {
-            std::fprintf(stderr, "export failed: %s\n", qPrintable(r.errorDescription));
-            return 1;
-        }
-        std::printf("export of %lld rows to CSV: %.3f s, %.1f MB\n", static_cast<long long>(r.rows), time,
+        auto timed = [&](QLabel* label) {
+            QElapsedTimer t;
+            t.start();
+            auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
+            ExportRun run(dyn, o);
+            if (label) {
+                run.status = [label](const QString& text) { label->setText(text); };
+                run.yield = [] { QCoreApplication::processEvents(); };
+            }
+            const ExportRun::Result r = run.Run();
+            if (!r.completed) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(r.errorDescription));
+                std::exit(1);
+            }
+            return std::make_pair(t.elapsed() / 1000.0, r.rows);
+        };
+        const auto [time, exported] = timed(nullptr);
+        std::printf("export of %lld rows to CSV: %.3f s, %.1f MB\n", static_cast<long long>(exported), time,
                     QFileInfo(o.file).size() / 1048576.0);
         if (cliTime >= 0)
             std::printf("sqlite3 -csv to a file:    %.3f s, %.1f MB; ratio %.2f (target at most 2)\n", cliTime,
                         cliSize / 1048576.0, time / cliTime);
+        QLabel status;
+        status.show();
+        const double windowed = timed(&status).first;
+        std::printf("the same with a status label painted: %.3f s\n", windowed);
     } catch (const OraError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

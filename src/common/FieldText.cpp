@@ -4,6 +4,7 @@
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraLob.h"
+#include "platform/LocaleInfo.h"
 
 #include <QLocale>
 
@@ -40,6 +41,24 @@ QString Describe(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// The variant conversion of a value: dates by the short date and long time formats.
+QString ValueText(const OraValue& v)
+{
+    return v.GetKind() == OraValue::Kind::Date ? DateTimeText(v.ToDateTime()) : v.ToString();
+}
+
+// The codes whose display text is the value's own text, by the table below.
+bool ShowsOwnText(int t)
+{
+    switch (t) {
+    case 23: case 24: case 2000: case 110: case 108: case 247: case 248: case 251: case 250: case 102: case 112:
+    case 113: case 114: case 115:
+        return false;
+    default:
+        return !IsDateTimeType(t);
+    }
+}
+
 // One field of the current row, read afresh for each question.
 class FieldValue : public DisplayValue {
 public:
@@ -71,7 +90,7 @@ public:
             return dt->Value();
         return m_value.ToString();
     }
-    QString Text() const override { return m_value.ToString(); }
+    QString Text() const override { return ValueText(m_value); }
 
 private:
     const OraField& m_field;
@@ -116,6 +135,8 @@ QString FieldDisplayText(const DisplayValue& v, int t)
 {
     if (v.IsNull())
         return QString();
+    if (ShowsOwnText(t))
+        return v.Text();
     switch (t) {
     case 23: case 24: case 2000: {
         const qint64 s = v.Size();
@@ -163,6 +184,23 @@ QString GetFieldText(OraDynaset& dynaset, int index, const QString& name)
     } catch (const std::exception& e) {
         return Describe(e);
     }
+}
+
+void AppendFieldTextUtf8(OraDynaset& dynaset, int index, QByteArray& out)
+{
+    try {
+        const OraField& f = dynaset.Fields()[index];
+        if (ShowsOwnText(f.OraIDataType())) {
+            const OraValue v = f.Value();
+            if (v.GetKind() != OraValue::Kind::Date) {
+                v.AppendUtf8(out);
+                return;
+            }
+        }
+    } catch (const std::exception&) {
+        // GetFieldText below gives the failure's description.
+    }
+    out += GetFieldText(dynaset, index).toUtf8();
 }
 
 QString GetFieldText(const OraDynasetPtr& dynaset, int index, const QString& name)

@@ -19,6 +19,9 @@ extern QString gNotSupportedText;
 // the failure's description.
 QString GetFieldText(OraDynaset& dynaset, int index, const QString& name = QString());
 QString GetFieldText(const OraDynasetPtr& dynaset, int index, const QString& name = QString());
+// GetFieldText (dynaset, index) as UTF-8, appended to out; texts and whole numbers are
+// copied from the fetched row without a QString between.
+void AppendFieldTextUtf8(OraDynaset& dynaset, int index, QByteArray& out);
 // The same for an object attribute of the given type code (LOB sizes without "SIZE").
 QString GetAttributeText(const DisplayValue& attribute, int typeCode);
 // The same for a collection element of the collection's element type.

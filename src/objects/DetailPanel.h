@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QAbstractItemView;
+class WorkerThread;
 
 // What every detail panel answers: the browser of the object window and the Describe window
 // set its members and call its operations, and hear its events. A panel shows one object,
@@ -26,6 +27,9 @@ public:
     QString sUser;
     QString sObject;
     int ColorIndex = -1;
+    // The host's session worker: a panel's queries wait there behind the host's own, so
+    // one session never runs two statements at once. None: the panel keeps its own.
+    WorkerThread* sessionWorker = nullptr;
 
     // Prepares the tabs, toolbars and fields for the kind; called once, right after creation.
     virtual void InitTab(int& kindIndex) = 0;

@@ -6,6 +6,9 @@
 #include <QStylePainter>
 #include <QToolTip>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 constexpr int kIcon = 13;
 } // namespace
@@ -88,8 +91,26 @@ void KindTabStrip::setCurrentIndex(int index)
 
 QSize KindTabStrip::TabSize(const Tab& t) const
 {
+    // The style's own measure, as a tab bar takes it: the text fits beside the icon.
+    QStyleOptionTab opt;
+    opt.initFrom(this);
+    opt.shape = QTabBar::RoundedNorth;
+    opt.text = t.text;
+    opt.icon = t.icon;
+    opt.iconSize = QSize(kIcon, kIcon);
     const QFontMetrics fm = fontMetrics();
-    return QSize(fm.horizontalAdvance(t.text) + kIcon + 22, qMax(fm.height(), kIcon) + 10);
+    const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, this);
+    const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, this);
+    // Two pixels over the rounded advance: eliding measures the unrounded one.
+    const int text = fm.horizontalAdvance(t.text) + 2;
+    const QSize contents(text + kIcon + 4 + hframe, qMax(fm.height(), kIcon) + vframe);
+    QSize size = style()->sizeFromContents(QStyle::CT_TabBarTab, &opt, contents, this);
+    // Whatever the style keeps for itself, a tab of this size shows its whole name.
+    opt.rect = QRect(QPoint(), size);
+    const int room = style()->subElementRect(QStyle::SE_TabBarTabText, &opt, this).width();
+    if (room < text)
+        size.rwidth() += text - room;
+    return size;
 }
 
 QVector<QRect> KindTabStrip::Layout(int width, int* rows) const
@@ -97,17 +118,32 @@ QVector<QRect> KindTabStrip::Layout(int width, int* rows) const
     QVector<QRect> out;
     int x = 0, y = 0, row = 1;
     const int h = m_tabs.isEmpty() ? fontMetrics().height() + 10 : TabSize(m_tabs[0]).height();
-    // One row: the tabs shrink alike until they fit.
-    double scale = 1.0;
+    // One row: the widest tabs give up room first, so short kind names stay whole.
+    int cap = INT_MAX;
     if (!m_multiRow) {
-        int total = 0;
+        QVector<int> widths;
         for (const Tab& t : m_tabs)
-            total += TabSize(t).width();
-        if (total > width && total > 0)
-            scale = double(width) / total;
+            widths << TabSize(t).width();
+        std::sort(widths.begin(), widths.end());
+        int total = 0;
+        for (int w : widths)
+            total += w;
+        if (total > width) {
+            // The largest cap c with sum(min(w, c)) <= width.
+            int below = 0;
+            for (int i = 0; i < widths.size(); ++i) {
+                const int left = int(widths.size()) - i;
+                const int c = (width - below) / left;
+                if (c < widths[i]) {
+                    cap = qMax(1, c);
+                    break;
+                }
+                below += widths[i];
+            }
+        }
     }
     for (const Tab& t : m_tabs) {
-        const int w = m_multiRow ? TabSize(t).width() : int(TabSize(t).width() * scale);
+        const int w = m_multiRow ? TabSize(t).width() : qMin(TabSize(t).width(), cap);
         if (m_multiRow && x > 0 && x + w > width) {
             x = 0;
             y += h;
@@ -174,10 +210,10 @@ void KindTabStrip::paintEvent(QPaintEvent*)
         opt.initFrom(this);
         opt.rect = m_rects[i];
         opt.shape = QTabBar::RoundedNorth;
+        opt.text = m_tabs[i].text;
         opt.icon = m_tabs[i].icon;
         opt.iconSize = QSize(kIcon, kIcon);
-        // Elided to the style's own label room: text wider than that is centred and cut at both ends.
-        opt.text = m_tabs[i].text;
+        // Elided to the room the style gives the text beside the icon, else it clips both ends.
         const int room = style()->subElementRect(QStyle::SE_TabBarTabText, &opt, this).width();
         opt.text = fontMetrics().elidedText(m_tabs[i].text, Qt::ElideRight, room);
         opt.position = m_tabs.size() == 1 ? QStyleOptionTab::OnlyOneTab
@@ -207,8 +243,12 @@ bool KindTabStrip::event(QEvent* e)
     if (e->type() == QEvent::ToolTip) {
         auto* he = static_cast<QHelpEvent*>(e);
         const int i = tabAt(he->pos());
-        if (i >= 0 && !m_tabs[i].tip.isEmpty())
-            QToolTip::showText(he->globalPos(), m_tabs[i].tip, this, m_rects[i]);
+        // A tab too narrow for its name shows the name as its tip.
+        const QString tip = i < 0 ? QString() : !m_tabs[i].tip.isEmpty() ? m_tabs[i].tip
+                                             : m_rects[i].width() < TabSize(m_tabs[i]).width() ? m_tabs[i].text
+                                                                                                : QString();
+        if (!tip.isEmpty())
+            QToolTip::showText(he->globalPos(), tip, this, m_rects[i]);
         else
             QToolTip::hideText();
         return true;

@@ -18,4 +18,6 @@ public:
     virtual void SetKindTitle(int kindIndex, const QString& text) = 0;
     // Every statement on the window's session runs here, one at a time.
     virtual WorkerThread& SessionWorker() = 0;
+    // The window was closed while a panel waited for the worker; it goes once the wait ends.
+    virtual bool Closing() const { return false; }
 };

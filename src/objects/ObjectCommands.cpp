@@ -155,19 +155,21 @@ void ObjectCommands::Act(const QString& key)
         if (p.m_model->rowCount() > 0)
             DropSelectedObjects(p.sUser.toUpper(), GetObjectTypeName(kind), SelectedNames());
     } else if (key == QLatin1String("DropBody")) {
-        // The body of the listed kind: packages and types have one.
+        // The body of the listed kind, as the menu item names it: "PACKAGE BODY" for a type
+        // would drop a same-named package's body, or fail.
         if (p.m_model->rowCount() > 0)
-            DropSelectedObjects(p.sUser.toUpper(), (kind == 12 ? QStringLiteral("TYPE") : QStringLiteral("PACKAGE")) + QStringLiteral(" BODY"),
+            DropSelectedObjects(p.sUser.toUpper(), kind == 12 ? QStringLiteral("TYPE BODY") : QStringLiteral("PACKAGE BODY"),
                                 SelectedNames());
     } else if (key == QLatin1String("enablecon") || key == QLatin1String("enabletri")) {
         Batch(QStringLiteral("ENABLE"), SelectedNames());
     } else if (key == QLatin1String("disablecon") || key == QLatin1String("disabletri")) {
         Batch(QStringLiteral("DISABLE"), SelectedNames());
     } else if (key == QLatin1String("Compile")) {
-        if (In(kind, {3, 4, 5, 6, 12}))
+        if (In(kind, {3, 4, 5, 6}))
             Batch(QStringLiteral("COMPILE"), SelectedNames());
     } else if (key == QLatin1String("CompileInvalid")) {
-        if (In(kind, {3, 4, 5, 6, 12}))
+        // Triggers too: their toolbar offers it.
+        if (In(kind, {3, 4, 5, 6}))
             Batch(QStringLiteral("COMPILE"), GhostedNames());
     } else if (key == QLatin1String("rebuild")) {
         if (kind == 1)
@@ -267,7 +269,7 @@ void ObjectCommands::OpenCreator(const QString& opener, const QString& extra)
     DialogOpeners::Open(opener, r);
 }
 
-QString ObjectCommands::SelectedIndexTable()
+std::optional<QString> ObjectCommands::SelectedIndexTable()
 {
     const QString index = p.SelectedNames().value(0);
     const OraDatabasePtr db = p.oraDatabase;
@@ -276,7 +278,7 @@ QString ObjectCommands::SelectedIndexTable()
     RebindParameter(db, QStringLiteral("owner"), OraValue(p.sUser), 1);
     RebindParameter(db, QStringLiteral("index_name"), OraValue(index), 1);
     QString table;
-    p.RunOnWorker([&] {
+    const ucObjFm::WorkerRun run = p.RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(
                 QStringLiteral("SELECT TABLE_NAME FROM ALL_INDEXES WHERE OWNER = :owner AND INDEX_NAME = :index_name"), 0);
@@ -287,6 +289,8 @@ QString ObjectCommands::SelectedIndexTable()
         }
     });
     db->Parameters().Remove(QStringLiteral("index_name"));
+    if (run == ucObjFm::WorkerRun::Gone)
+        return std::nullopt;
     return table;
 }
 
@@ -300,8 +304,9 @@ void ObjectCommands::NewObject()
                || opener == QLatin1String("AddMViewLog")) {
         OpenCreator(opener); // an empty table name
     } else if (kind == 1) {
-        // A new index on the table of the selected one.
-        OpenCreator(opener, SelectedIndexTable());
+        // A new index on the table of the selected one; nothing when the panel went meanwhile.
+        if (const std::optional<QString> table = SelectedIndexTable())
+            OpenCreator(opener, *table);
     } else if (opener != QLatin1String("-")) {
         OpenCreator(opener);
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class frmObjFilter;
 class ucObjFm;
@@ -40,8 +41,9 @@ private:
     void NameFilter();
     // Creation dialogs: the connection, the upper-cased schema and an extra argument.
     void OpenCreator(const QString& opener, const QString& extra = QString());
-    // The table of the selected index, for the Create Index dialog.
-    QString SelectedIndexTable();
+    // The table of the selected index, for the Create Index dialog; none when the panel was
+    // destroyed while the look-up waited.
+    std::optional<QString> SelectedIndexTable();
 
     ucObjFm& p;
     std::unique_ptr<frmObjFilter> m_filter;

@@ -2,8 +2,11 @@
 
 #include "common/WindowKinds.h"
 #include "objects/frmViewObj.h"
+#include "objects/ucObjOther.h"
 
 void RegisterObjectWindowKinds()
 {
     WindowKinds::Register(QStringLiteral("ObjWin"), [] { return static_cast<ChildWindow*>(new frmViewObj); });
+    // the object window's detail panels of stored code, triggers, constraints, sequences, synonyms
+    ucObjOther::Register();
 }

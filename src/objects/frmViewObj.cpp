@@ -49,6 +49,7 @@ const QString kTitleStyle = QStringLiteral(
 frmViewObj::frmViewObj(QWidget* parent)
     : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
 {
+    connect(m_worker.get(), &WorkerThread::Finished, this, [this] { CloseWhenIdle(); });
     ImageLists::Register();
     setAttribute(Qt::WA_DeleteOnClose);
     resize(900, 600);
@@ -288,6 +289,14 @@ void frmViewObj::Executing(bool flag)
 {
     m_busy = qMax(0, m_busy + (flag ? 1 : -1));
     UpdateTabEnabled();
+    CloseWhenIdle();
+}
+
+void frmViewObj::CloseWhenIdle()
+{
+    // Queued: the waiting panel returns from its wait before the close releases it.
+    if (m_closeWhenIdle && m_busy == 0 && !m_worker->IsRunning())
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
 }
 
 void frmViewObj::ChangeSchemaTo(int kindIndex)
@@ -320,12 +329,13 @@ void frmViewObj::ResetSQLConnection()
     for (ucObjFm* p : m_panels) {
         if (!p)
             continue;
-        p->Reset();
         p->oraDatabase = oraDatabase;
         p->oraSession = oraSession;
         p->username = username;
         p->servername = servername;
         p->password = password;
+        // After the members: Reset hands the panel's connection on to its detail panel.
+        p->Reset();
     }
     isSelectAnyTable = oraDatabase && CanSelectAnyTable(oraDatabase, username.toUpper());
 }
@@ -354,6 +364,15 @@ void frmViewObj::ReleasePanels()
 
 void frmViewObj::closeEvent(QCloseEvent* e)
 {
+    if (!m_closed && (m_busy > 0 || m_worker->IsRunning())) {
+        // A panel waits for its statement further up the stack: releasing it now would
+        // pull the panel from under that wait. Stop the statement and close when it ends.
+        m_closeWhenIdle = true;
+        if (oraDatabase)
+            oraDatabase->Cancel();
+        e->ignore();
+        return;
+    }
     if (!m_closed) {
         m_closed = true;
         if (MainWindowHost* host = MainWindowHost::Get()) {

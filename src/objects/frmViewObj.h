@@ -39,6 +39,7 @@ public:
     void ChangeSchemaTo(int kindIndex) override;
     void SetKindTitle(int kindIndex, const QString& text) override;
     WorkerThread& SessionWorker() override;
+    bool Closing() const override { return m_closeWhenIdle; }
 
     bool isSelectAnyTable = false;
 
@@ -87,6 +88,7 @@ private:
     void RebuildTabs();
     void UpdateTabEnabled();
     void ReleasePanels();
+    void CloseWhenIdle();
     int Px(int twips) const;
     int Tw(int pixels) const;
 
@@ -108,6 +110,7 @@ private:
     int m_dragKind = -1;
     int m_dragOffset = 0;
     bool m_closed = false;
+    bool m_closeWhenIdle = false;
     bool m_loaded = false;
     std::set<int> m_readded; // kinds back in the strip carry their name as tool tip
 };

@@ -12,6 +12,7 @@
 #include "common/Versions.h"
 #include "common/frmYesNo.h"
 #include "common/modProperties.h"
+#include "objects/ArgumentLookup.h"
 #include "objects/BrowserSplitter.h"
 #include "objects/DetailPanel.h"
 #include "objects/DetailPanelFactory.h"
@@ -23,6 +24,7 @@
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectMenuLayout.h"
 #include "objects/ObjectToolbarLayout.h"
+#include "objects/SelectionSnapshot.h"
 #include "objects/ucSynType.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -37,6 +39,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -323,6 +326,7 @@ void ucObjFm::CreateDetailPanel(int kindIndex)
         panel->lvObj = lvObjects;
         panel->oraDatabase = oraDatabase;
         panel->oraSession = oraSession;
+        panel->sessionWorker = &Worker();
         int kind = kindIndex;
         panel->InitTab(kind);
         PictureIV->addWidget(panel);
@@ -548,12 +552,24 @@ WorkerThread& ucObjFm::Worker()
     return *m_ownWorker;
 }
 
-bool ucObjFm::RunOnWorker(const std::function<void()>& work)
+ucObjFm::WorkerRun ucObjFm::RunOnWorker(const std::function<void()>& work)
 {
     WorkerThread& w = Worker();
-    if (w.IsRunning())
-        return false;
-    return w.Run(work);
+    if (w.IsRunning() || m_waiting)
+        return WorkerRun::Busy;
+    // The wait runs the event loop: the window may close, or the panel go, meanwhile.
+    const QPointer<ucObjFm> alive(this);
+    ObjectBrowserHost* host = gParent;
+    m_waiting = true;
+    if (host)
+        host->Executing(true);
+    const bool ran = w.Run(work);
+    if (!alive)
+        return WorkerRun::Gone;
+    m_waiting = false;
+    if (host)
+        host->Executing(false);
+    return ran ? WorkerRun::Done : WorkerRun::Busy;
 }
 
 int ucObjFm::MajorVersion()
@@ -606,10 +622,9 @@ void ucObjFm::LoadObjectList(int kindIndex)
     }
     m_loading = true;
     tabObject->setEnabled(false);
-    if (gParent)
-        gParent->Executing(true);
     db->LastServerErrReset();
-    const bool ran = RunOnWorker([&] {
+    OraDynasetPtr fetched;
+    const WorkerRun run = RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(q.sql, 0);
             const int cols = std::min(int(dyn->Fields().Count()), 5);
@@ -624,7 +639,7 @@ void ucObjFm::LoadObjectList(int kindIndex)
                 rows.push_back(ObjectListRow::Map(kindIndex, values));
                 dyn->MoveNext();
             }
-            sqldynaset = dyn;
+            fetched = dyn;
         } catch (const OraError& e) {
             failed = true;
             failure = e.Description();
@@ -637,17 +652,21 @@ void ucObjFm::LoadObjectList(int kindIndex)
     for (const auto& b : q.binds)
         if (b.first != QLatin1String("owner") && b.first != QLatin1String("object_type"))
             db->Parameters().Remove(b.first);
+    if (run == WorkerRun::Gone)
+        return;
     m_loading = false;
     tabObject->setEnabled(true);
-    if (gParent)
-        gParent->Executing(false);
-    if (!ran)
+    if (run == WorkerRun::Busy)
         return;
     if (failed) {
+        // A window that closed meanwhile stopped the load: nobody waits for its message.
+        if (gParent && gParent->Closing())
+            return;
         const QString server = db->LastServerErrText();
         MsgBox(server.isEmpty() ? failure : server);
         return;
     }
+    sqldynaset = fetched;
     m_model->SetRows(std::move(rows));
     if (m_model->rowCount() > 0)
         lvObjects->setCurrentIndex(m_model->index(0, 0));
@@ -675,7 +694,7 @@ void ucObjFm::LoadUserN(QComboBox* cmbS, const QString& cUser, int kindIndex)
     QStringList names;
     QString failure;
     m_loading = true;
-    const bool ran = RunOnWorker([&] {
+    const WorkerRun run = RunOnWorker([&] {
         try {
             OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
             while (!dyn->IsEOF()) {
@@ -686,10 +705,12 @@ void ucObjFm::LoadUserN(QComboBox* cmbS, const QString& cUser, int kindIndex)
             failure = e.Description();
         }
     });
-    m_loading = false;
     if (pattern)
         db->Parameters().Remove(QStringLiteral("schema_pattern"));
-    if (!ran || !failure.isEmpty())
+    if (run == WorkerRun::Gone)
+        return;
+    m_loading = false;
+    if (run != WorkerRun::Done || !failure.isEmpty())
         return; // the schema box's handlers go on without the list
     cmbS->clear();
     if (gParentType != QLatin1String("DEBWIN") && gParentType != QLatin1String("PROWIN"))
@@ -1029,8 +1050,7 @@ void ucObjFm::ShowSelectedObject()
     }
     sObject = name;
     UpdateDesc();
-    // "EMP" and "Emp" are two quoted objects, each with its own entry.
-    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind), Qt::CaseSensitive);
+    RecentLists::AddRecentObjectEntry(m_recentFile, name, GetObjectTypeName(m_kind));
 }
 
 void ucObjFm::OnListDoubleClick()
@@ -1139,17 +1159,55 @@ void ucObjFm::OpenObjects()
     }
 }
 
-QString ucObjFm::DropText() const
+// --- text for the hosts -------------------------------------------------------------------------
+
+QString ucObjFm::GetSQL()
 {
-    // The names the drag started from; the SQL of the selection takes their place once the
-    // browser composes it.
-    if (lastDragMode == 2 && ListView2) {
-        QStringList names;
-        for (QTreeWidgetItem* i : ListView2->selectedItems())
-            names << i->text(0);
-        return names.join(QStringLiteral("\r\n"));
+    const BrowserSelection s = SelectionSnapshot::Take(*this);
+    if (s.objects.isEmpty())
+        return QString();
+    // The look-ups share the session: none while a statement of it runs.
+    if (Worker().IsRunning()) {
+        MsgBox(QStringLiteral("Query is running, please wait."));
+        return QString();
     }
-    return SelectedNames().join(QStringLiteral("\r\n"));
+    WaitCursor wait;
+    QCoreApplication::processEvents();
+    ArgumentLookup lookup(oraDatabase);
+    QString text;
+    try {
+        text = SelectionText(lookup, m_recentFile).GetSQL(s);
+    } catch (const OraError& e) {
+        MsgBox(e.Description());
+        text.clear();
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLocal8Bit(e.what()));
+        text.clear();
+    }
+    if (lookup.LastResult())
+        sqldynaset = lookup.LastResult();
+    return text;
+}
+
+QString ucObjFm::SelectedObjects()
+{
+    ArgumentLookup none(oraDatabase);
+    try {
+        return SelectionText(none, m_recentFile).SelectedObjects(SelectionSnapshot::Take(*this), GetObjectTypeName(m_kind));
+    } catch (const std::exception& e) {
+        MsgBox(QString::fromLocal8Bit(e.what()));
+        return QString();
+    }
+}
+
+QString ucObjFm::ObjectType() const
+{
+    return ucObjectType ? ucObjectType->currentText() : QString();
+}
+
+QString ucObjFm::ObjectOwner() const
+{
+    return cmbSchemaN->currentText();
 }
 
 // --- schema box ---------------------------------------------------------------------------------------
@@ -1262,7 +1320,7 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
     QString failure;
     m_loading = true;
     const bool sortById = isSortMembers, hideArgs = isHideArgs;
-    const bool ran = RunOnWorker([&] {
+    const WorkerRun run = RunOnWorker([&] {
         try {
             items = FieldList::Load(db, owner, name, kind, sortById, hideArgs);
         } catch (const OraError& e) {
@@ -1271,8 +1329,10 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
             failure = QString::fromLocal8Bit(e.what());
         }
     });
+    if (run == WorkerRun::Gone)
+        return;
     m_loading = false;
-    if (!ran)
+    if (run == WorkerRun::Busy)
         return;
     ListView2->clear();
     if (!failure.isEmpty()) {

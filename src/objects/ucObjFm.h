@@ -82,8 +82,8 @@ public:
     void AddToFavorites();
     void RemoveFromFavorites();
     static int GetKindIcon(int kindIndex);
-    // A load runs on the session's worker; true until it has been shown.
-    bool IsLoading() const { return m_loading; }
+    // A load or look-up runs on the session's worker; true until it has been shown.
+    bool IsLoading() const { return m_loading || m_waiting; }
 
     // --- schema -----------------------------------------------------------------------------------------
     QString ShareSchema() const { return m_shareTag; }
@@ -122,8 +122,17 @@ public:
     void OpenObjects();
     // Widens the panel (compact) or the list column (full) until every toolbar button shows.
     void FitToolbarWidth();
-    // The text a drag from the browser's lists carries to its drop.
-    QString DropText() const;
+    // The text a drag from the browser's lists carries to its drop: what GetSQL gives then.
+    QString DropText() { return GetSQL(); }
+
+    // --- text for the hosts ------------------------------------------------------------------------
+    // Queries for the selected tables, views and synonyms, test blocks for stored code;
+    // empty (after a message) while a statement of the session runs or a look-up fails.
+    Q_INVOKABLE QString GetSQL();
+    // The selected names joined by TAB, each recorded in the recent file.
+    QString SelectedObjects();
+    QString ObjectType() const;
+    QString ObjectOwner() const;
 
     // --- state read by hosts and tests ------------------------------------------------------------------
     int Kind() const { return m_kind; }
@@ -188,14 +197,17 @@ private:
     void FillFromScratch(QTreeWidget& scratch, bool sorted);
     bool RaiseButtonAction(const QString& key);
     WorkerThread& Worker();
-    // Runs work on the worker; false when another statement of the session runs.
-    bool RunOnWorker(const std::function<void()>& work);
+    enum class WorkerRun { Done, Busy, Gone };
+    // Runs work on the worker. Busy: another statement of the session runs. Gone: the panel
+    // was destroyed while it waited; the caller returns at once, touching no member.
+    WorkerRun RunOnWorker(const std::function<void()>& work);
     int MajorVersion();
 
     int m_kind = 0;
     QString m_recentFile, m_searchFile, m_favoriteFile;
     QString m_shareTag = QStringLiteral("0");
     bool m_loading = false;
+    bool m_waiting = false;
     bool m_searchLoaded = false;
     ObjectListModel* m_model = nullptr;
     std::unique_ptr<WorkerThread> m_ownWorker;

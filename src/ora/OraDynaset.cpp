@@ -4,6 +4,7 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraConnection.h"
 #include "ora/core/OraCursor.h"
+#include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraFetchedLob.h"
 #include "ora/core/OraLob.h"
@@ -291,6 +292,10 @@ void OraDynaset::Update()
         b.name = QStringLiteral("TVK_%1").arg(c + 1);
         b.value = m_pending[c];
         b.serverType = m_fields[c].OraIDataType();
+        // The column's precision decides the digits the server keeps.
+        if (const auto dt = b.value.DateTimeValue(); dt && OraType::IsDateTime(b.serverType))
+            b.value = OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
+                dt->WithPrecision(m_fields[c].Precision() > 0 ? m_fields[c].Precision() : 2, m_fields[c].Scale())));
         binds.push_back(b);
         names << m_fields[c].Name();
     }
@@ -335,6 +340,33 @@ void OraDynaset::Update()
             const bool clob = type == OraType::Clob;
             m_pending[c] = OraValue::FromLob(std::make_shared<OraLob>(
                 type, std::make_shared<OraFetchedLob>(clob ? m_pending[c].ToString().toUtf8() : m_pending[c].ToBytes(), clob)));
+        }
+    }
+    // A date-time or interval value is kept as the column's precision stores it: read back.
+    {
+        QStringList timed;
+        QVector<int> timedColumns;
+        for (int c = 0; c < m_visibleColumns; ++c) {
+            const int type = m_fields[c].OraIDataType();
+            if (m_changed[c] && !m_pending[c].IsNull() && OraType::IsDateTime(type)) {
+                timed << QStringLiteral("\"%1\"").arg(m_fields[c].Name());
+                timedColumns << c;
+            }
+        }
+        const OraValue rowid = m_editMode == 1 ? row.value(m_rowidColumn) : binds.last().value;
+        if (!timed.isEmpty() && !rowid.IsNull()) {
+            QVector<OraBind> key(1);
+            key[0].name = QStringLiteral("TVK_ROWID");
+            key[0].value = rowid;
+            const auto back = Db()->RunWith(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :TVK_ROWID").arg(timed.join(QStringLiteral(", ")), m_table, m_rowidName),
+                key);
+            QVector<QVector<OraValue>> stored;
+            if (back)
+                back->Fetch(1, stored);
+            if (!stored.isEmpty())
+                for (int k = 0; k < timedColumns.size() && k < stored[0].size(); ++k)
+                    m_pending[timedColumns[k]] = stored[0][k];
         }
     }
     if (m_editMode == 1) {

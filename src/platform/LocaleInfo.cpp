@@ -1,5 +1,6 @@
 #include "platform/LocaleInfo.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 namespace {
@@ -31,3 +32,18 @@ QString CutAtNull(const QString& text)
 QChar LocaleDateSeparator() { return FirstSeparator(QLocale().dateFormat(QLocale::ShortFormat), QLatin1Char('/')); }
 
 QChar LocaleTimeSeparator() { return FirstSeparator(QLocale().timeFormat(QLocale::ShortFormat), QLatin1Char(':')); }
+
+QString LongTimeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+QString DateTimeText(const QDateTime& at, const QLocale& locale)
+{
+    const QString date = locale.toString(at.date(), QLocale::ShortFormat);
+    if (at.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + locale.toString(at.time(), LongTimeFormat(locale));
+}

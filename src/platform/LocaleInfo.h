@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 // English names of the language and country of the user's locale (for the debug log).
@@ -10,3 +12,9 @@ QString CutAtNull(const QString& text);
 // The separators of the user's short date and time formats; "/" and ":" when a format has none.
 QChar LocaleDateSeparator();
 QChar LocaleTimeSeparator();
+// The locale's long time format (seconds included) without its time zone: a wall-clock
+// time has none.
+QString LongTimeFormat(const QLocale& locale = QLocale());
+// A date and time as the system writes a date-time value: the short date and the long
+// time; a date at midnight as the date alone.
+QString DateTimeText(const QDateTime& at, const QLocale& locale = QLocale());

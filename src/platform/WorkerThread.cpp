@@ -1,6 +1,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QThread>
 
 WorkerThread::WorkerThread(QObject* parent) : QObject(parent) {}
@@ -11,11 +12,15 @@ WorkerThread::~WorkerThread()
         m_thread->wait();
         delete m_thread;
     }
+    // Destroyed from inside its own wait: that wait returns when its loop runs again.
+    if (m_loop)
+        m_loop->quit();
 }
 
 bool WorkerThread::Start(std::function<void()> work)
 {
-    if (IsRunning())
+    // While a wait runs, even for work that has just ended, the waiter owns the worker.
+    if (IsRunning() || m_waiting)
         return false;
     if (m_thread) {
         m_thread->wait();
@@ -40,10 +45,15 @@ bool WorkerThread::Wait()
         return false;
     m_waiting = true;
     if (!m_thread->isFinished()) {
+        const QPointer<WorkerThread> alive(this);
         QEventLoop loop;
+        m_loop = &loop;
         connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);
         if (!m_thread->isFinished())
             loop.exec();
+        if (!alive)
+            return false;
+        m_loop = nullptr;
     }
     m_thread->wait();
     m_waiting = false;

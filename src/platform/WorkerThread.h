@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QEventLoop;
 class QThread;
 
 // Runs one callable at a time on a worker thread. The window that started it waits in
@@ -15,11 +16,12 @@ public:
     explicit WorkerThread(QObject* parent = nullptr);
     ~WorkerThread() override; // waits for a running callable to end
 
-    // False when one is already running.
+    // False when one is already running, or a wait for the last one has not returned yet.
     bool Start(std::function<void()> work);
     bool IsRunning() const;
     // Returns at once when nothing runs; otherwise pumps events until the work ends.
-    // Waiting again from inside the event loop it pumps is refused (returns false).
+    // Waiting again from inside the event loop it pumps is refused (returns false), and so
+    // is a wait whose worker was destroyed meanwhile: the caller must not touch it then.
     bool Wait();
 
     // Convenience: start and wait.
@@ -31,4 +33,5 @@ signals:
 private:
     QThread* m_thread = nullptr;
     bool m_waiting = false;
+    QEventLoop* m_loop = nullptr;
 };

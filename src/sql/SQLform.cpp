@@ -2101,6 +2101,11 @@ void SQLform::PanelEvent(const QString& name, const QString& key, bool library)
             SetWorksheetsDragMode(false, true);
         } else if (name == QLatin1String("CopyScript")) {
             ucWS* ws = ActiveWorksheet();
+            // The selector's look-ups share the session with the worksheets.
+            if (!library && panel && IsAnyWorksheetRunning()) {
+                Dialogs::Get().MsgBox(kRunning, Mb::OKOnly, QString(), this);
+                return;
+            }
             if (panel && ws)
                 ws->SetSelText(QStringLiteral("\r\n") + PanelSQL(panel));
         } else if (name == QLatin1String("ButtonAction") && key == QLatin1String("Run")) {
@@ -2121,8 +2126,13 @@ QString SQLform::DragDropSQL()
     QAction* table = Button(QStringLiteral("TABLE"));
     if (lib && lib->isChecked() && m_libPanel)
         return PanelSQL(m_libPanel);
-    if (table && table->isChecked() && m_objSelector)
+    if (table && table->isChecked() && m_objSelector) {
+        if (IsAnyWorksheetRunning()) {
+            Dialogs::Get().MsgBox(kRunning, Mb::OKOnly, QString(), this);
+            return QString();
+        }
         return PanelSQL(m_objSelector);
+    }
     return QString();
 }
 

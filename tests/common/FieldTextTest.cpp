@@ -102,9 +102,22 @@ TEST_F(FieldTextFixture, MarkersOfFields)
         {2000, OraValue::FromRaw(QByteArray(50000, '\x0A')), QString("0A").repeated(20) + "..."},
         {102, OraValue("x"), "<CURSOR>"},
         {250, OraValue("x"), "<RECORD>"},
+        {1, OraValue(QStringLiteral("M\u00fcller")), QStringLiteral("M\u00fcller")},
+        {1, OraValue(QStringLiteral("\u65e5\u672c")), QStringLiteral("\u65e5\u672c")},
+        {2, OraValue(-1.25), "-1.25"},
+        {2, OraValue(qint64(-9007199254740993)), "-9007199254740993"},
+        // Dates by the short date and the long time format: the seconds stay.
+        {12, OraValue(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))), "5 Mar 2024 10:20:30"},
+        {12, OraValue(QDateTime(QDate(2024, 3, 5), QTime(0, 0))), "5 Mar 2024"},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(GetFieldText(Row(c.type, c.value), 0), c.expected) << c.type << " " << c.expected.toStdString();
+    for (const Case& c : cases) {
+        auto dyn = Row(c.type, c.value);
+        EXPECT_EQ(GetFieldText(dyn, 0), c.expected) << c.type << " " << c.expected.toStdString();
+        // The writers' UTF-8 form says the same, appended to what is there.
+        QByteArray out("x");
+        AppendFieldTextUtf8(*dyn, 0, out);
+        EXPECT_EQ(out, "x" + c.expected.toUtf8()) << c.type << " " << c.expected.toStdString();
+    }
     EXPECT_EQ(QString("<CLOB-NULL>    ").size(), 15);
 }
 
@@ -143,6 +156,9 @@ TEST_F(FieldTextFixture, FieldSelectionAndFailures)
     const QString failure = GetFieldText(dyn, 0);
     EXPECT_FALSE(failure.isEmpty());
     EXPECT_NE(failure, "a1");
+    QByteArray out;
+    AppendFieldTextUtf8(*dyn, 0, out);
+    EXPECT_EQ(out, failure.toUtf8());
 }
 
 TEST(FieldText, MarkersOfAttributesAndElements)

@@ -6,7 +6,12 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 
+#include <QComboBox>
 #include <QStringList>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -51,4 +56,24 @@ inline std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
     w->servername = "DEMO";
     w->ResetSQLConnection();
     return w;
+}
+
+// A compact panel of the SQL window with its field list on, the kind chosen by its word.
+inline std::unique_ptr<ucObjFm> Selector(const OraDatabasePtr& db, const QString& host, const QString& kind)
+{
+    auto p = Panel(0, db, host);
+    p->gShowDetail = true;
+    p->ListView2->setVisible(true);
+    const int at = p->ucObjectType->findText(kind);
+    p->ucObjectType->setCurrentIndex(at);
+    emit p->ucObjectType->activated(at);
+    return p;
+}
+
+inline void Click(ucObjFm& p, const QString& name)
+{
+    const int row = Names(p).indexOf(name);
+    ASSERT_GE(row, 0) << name.toStdString();
+    p.lvObjects->setCurrentIndex(p.Model()->index(row, 0));
+    emit p.lvObjects->clicked(p.Model()->index(row, 0));
 }

@@ -38,25 +38,6 @@ QStringList Shown(const QTreeWidget* list)
     return out;
 }
 
-// A compact panel of the SQL window with its field list on, the kind chosen by its word.
-std::unique_ptr<ucObjFm> Selector(const OraDatabasePtr& db, const QString& host, const QString& kind)
-{
-    auto p = Panel(0, db, host);
-    p->gShowDetail = true;
-    p->ListView2->setVisible(true);
-    const int at = p->ucObjectType->findText(kind);
-    p->ucObjectType->setCurrentIndex(at);
-    emit p->ucObjectType->activated(at);
-    return p;
-}
-
-void Click(ucObjFm& p, const QString& name)
-{
-    const int row = Names(p).indexOf(name);
-    ASSERT_GE(row, 0) << name.toStdString();
-    p.lvObjects->setCurrentIndex(p.Model()->index(row, 0));
-    emit p.lvObjects->clicked(p.Model()->index(row, 0));
-}
 } // namespace
 
 TEST(FieldList, ArgumentRowsBecomeItems)

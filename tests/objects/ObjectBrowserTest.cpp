@@ -2,17 +2,22 @@
 #include "DemoPanels.h"
 #include "common/MainOptions.h"
 #include "common/modProperties.h"
+#include "objects/DetailPanel.h"
+#include "objects/DetailPanelFactory.h"
 #include "objects/KindTabStrip.h"
 #include "objects/ObjectListModel.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "ora/embedded/EmbeddedInstance.h"
 #include "platform/PopupMenu.h"
 #include "platform/WorkerThread.h"
 #include "support/RecordingDialogs.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTreeView>
@@ -21,13 +26,87 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 void SelectAll(ucObjFm& p)
 {
     p.lvObjects->selectAll();
 }
+
+class StubPanel : public DetailPanel {
+public:
+    using DetailPanel::DetailPanel;
+    void InitTab(int&) override {}
+    void DisObject() override {}
+};
+
+// So many sequences that listing them takes a while. They go straight into this test's
+// catalogue: created one statement at a time they would cost minutes of commits.
+void AddSequences(int count)
+{
+    sqlite3* cat = nullptr;
+    ASSERT_EQ(sqlite3_open(EmbeddedInstance::Get().CatalogFile().toUtf8().constData(), &cat), SQLITE_OK);
+    sqlite3_busy_timeout(cat, 10000);
+    sqlite3_exec(cat, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* seq = nullptr;
+    sqlite3_stmt* obj = nullptr;
+    sqlite3_prepare_v2(cat, "INSERT INTO sequences VALUES ('DEMO', ?1, 1, 999999999999, 1, 'N', 0)", -1, &seq, nullptr);
+    sqlite3_prepare_v2(cat, "INSERT INTO objects VALUES ('DEMO', ?1, 'SEQUENCE', 'VALID', datetime('now','localtime'))", -1,
+                       &obj, nullptr);
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray name = "MANY_SEQ_" + QByteArray::number(i);
+        for (sqlite3_stmt* st : {seq, obj}) {
+            sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+    }
+    sqlite3_finalize(seq);
+    sqlite3_finalize(obj);
+    EXPECT_EQ(sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(cat);
+}
 } // namespace
+
+TEST(ObjectBrowser, ClosingTheWindowDuringALoadClosesItOnceTheLoadHasReturned)
+{
+    RecordingDialogs dialogs;
+    (void)Demo(); // the instance exists once a session has opened it
+    AddSequences(20000);
+    const OraDatabasePtr db = Demo();
+    // As the program makes it: the window deletes itself when it closes.
+    QPointer<frmViewObj> w = new frmViewObj;
+    w->oraDatabase = db;
+    w->oraSession = db->Session();
+    w->username = "DEMO";
+    w->servername = "DEMO";
+    w->ResetSQLConnection();
+    w->resize(900, 600);
+    w->show();
+    ASSERT_EQ(w->TabStrip1->tabText(8), "SEQUENCE");
+
+    bool closedDuringLoad = false;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (w && !closedDuringLoad && w->Panel(8) && w->Panel(8)->IsLoading()) {
+            closedDuringLoad = true;
+            w->close();
+            EXPECT_FALSE(w.isNull()); // not while the panel waits
+        }
+    });
+    tick.start(0);
+    w->ClickTab(8);
+    tick.stop();
+    ASSERT_TRUE(closedDuringLoad);
+    for (int i = 0; i < 200 && w; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(w.isNull());
+    // The stopped load says nothing: nobody is left to read it.
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    delete w.data();
+}
 
 TEST(ObjectBrowser, ListsTabsAndRemembersTheLastTab)
 {
@@ -166,6 +245,7 @@ TEST(ObjectBrowser, AFailedLoadShowsTheServerTextAndKeepsTheRows)
 TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
 {
     RecordingDialogs dialogs;
+    DetailPanelFactory::Register(0, [](QWidget* parent) { return new StubPanel(parent); });
     auto db = Demo();
     auto w = Window(db);
     w->resize(1000, 640);
@@ -227,7 +307,10 @@ TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
     w->oraSession = fresh->Session();
     w->ResetSQLConnection();
     EXPECT_EQ(w->Panel(0)->oraDatabase, fresh);
+    ASSERT_NE(w->Panel(0)->DetailPanelShown(), nullptr);
+    EXPECT_EQ(w->Panel(0)->DetailPanelShown()->oraDatabase, fresh); // the detail panel follows too
     w->close();
+    DetailPanelFactory::Register(0, {});
 }
 
 TEST(ObjectBrowser, KindTabsWrapIntoRowsOnlyWhenTheOptionIsOn)

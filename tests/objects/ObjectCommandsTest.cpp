@@ -79,6 +79,12 @@ TEST(ObjectCommands, KeysOpenTheirDialogsWithTheShownSchema)
     } catch (const OraError&) {
         // created with compilation errors: listed as invalid
     }
+    try {
+        db->ExecuteSQL("CREATE OR REPLACE TRIGGER BROKEN_T BEFORE INSERT ON EMPLOYEES FOR EACH ROW BEGIN NULL; END OTHER;");
+    } catch (const OraError&) {
+        // likewise
+    }
+    db->ExecuteSQL("CREATE OR REPLACE TYPE ADDR_T AS OBJECT (CITY VARCHAR2(30), MEMBER FUNCTION LABEL RETURN VARCHAR2)");
     struct Case {
         int kind;
         const char* key;
@@ -107,9 +113,14 @@ TEST(ObjectCommands, KeysOpenTheirDialogsWithTheShownSchema)
         {7, "NewObj", {}, "AddConstraint", "", "CONSTRAINT", "", false, ""},
         {8, "NewObj", {}, "frmCreateSequence", "", "SEQUENCE", "", false, ""},
         {5, "DropBody", {"EMP_API"}, "ShowDropObjects", "DROP", "PACKAGE BODY", "EMP_API\t", false, ""},
+        // A type's body, as the menu item says: never a same-named package's.
+        {12, "DropBody", {"ADDR_T"}, "ShowDropObjects", "DROP", "TYPE BODY", "ADDR_T\t", false, ""},
+        {12, "Compile", {"ADDR_T"}, "", "", "", "", false, ""},
+        {12, "CompileInvalid", {"ADDR_T"}, "", "", "", "", false, ""},
+        {6, "CompileInvalid", {"EMP_SALARY_AUDIT"}, "ShowDropObjects", "COMPILE", "TRIGGER", "BROKEN_T\t", false, ""},
         {6, "disabletri", {"EMP_SALARY_AUDIT"}, "ShowDropObjects", "DISABLE", "TRIGGER", "EMP_SALARY_AUDIT\t", false, ""},
         // The invalid rows, whatever is selected.
-        {3, "CompileInvalid", {"RAISE_SALARY"}, "ShowDropObjects", "COMPILE", "PROCEDURE", "BROKEN_P\t", false, ""},
+        {3, "CompileInvalid", {"RAISE_SALARY"}, "ShowDropObjects", "COMPILE", "PROCEDURE", "ARCHIVE_AUDIT\tBROKEN_P\t", false, ""},
         {3, "Compile", {"RAISE_SALARY"}, "ShowDropObjects", "COMPILE", "PROCEDURE", "RAISE_SALARY\t", false, ""},
         // Keys that are the host's alone.
         {3, "RunS", {"RAISE_SALARY"}, "", "", "", "", false, ""},

@@ -1,42 +1,7 @@
 // Synonyms and the constraint and materialized-view dictionary of the demo instance.
-#include "ora/OraDatabase.h"
-#include "ora/OraDynaset.h"
-#include "ora/OraSession.h"
-#include "ora/core/OraTypes.h"
-#include "ora/core/OraValue.h"
+#include "support/ora/DemoQueries.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-OraDatabasePtr Logon(const QString& credentials)
-{
-    return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), credentials);
-}
-
-QStringList Rows(const OraDatabasePtr& db, const QString& sql)
-{
-    QStringList out;
-    auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
-    while (!dyn->IsEOF()) {
-        QStringList cells;
-        for (int i = 0; i < dyn->Fields().Count(); ++i)
-            cells << dyn->Fields()[i].Value().ToInvariantString();
-        out << cells.join(QLatin1Char('|'));
-        dyn->MoveNext();
-    }
-    return out;
-}
-
-int ErrorCode(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const OraError& e) {
-        return e.ServerCode();
-    }
-    return 0;
-}
-} // namespace
 
 TEST(EmbeddedSynonyms, SeededSynonymsAreListedAndResolved)
 {

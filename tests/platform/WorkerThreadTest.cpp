@@ -36,3 +36,41 @@ TEST(WorkerThread, WaitKeepsTheEventLoopRunningAndRefusesASecondStart)
     EXPECT_TRUE(w.Run([&] { n = 42; }));
     EXPECT_EQ(n, 42);
 }
+
+TEST(WorkerThread, AWorkerDestroyedDuringItsOwnWaitEndsThatWait)
+{
+    auto* w = new WorkerThread;
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(w->Start([&] {
+        while (!release)
+            QThread::msleep(1);
+    }));
+    // What a window closed during a load does to the worker it owns.
+    QTimer::singleShot(20, [&] {
+        release = true;
+        delete w;
+    });
+    EXPECT_FALSE(w->Wait()); // returns, and touches the gone worker no more
+}
+
+TEST(WorkerThread, NothingStartsBeforeTheWaitForTheLastWorkHasReturned)
+{
+    WorkerThread w;
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(w.Start([&] {
+        while (!release)
+            QThread::msleep(1);
+    }));
+    bool refused = false;
+    QTimer::singleShot(20, [&] {
+        release = true;
+        while (w.IsRunning())
+            QThread::msleep(1);
+        // The work has ended, but the wait below has not returned to its caller: work started
+        // now would outlive the caller's frame, whose values it uses.
+        refused = !w.Start([] {});
+    });
+    EXPECT_TRUE(w.Wait());
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(w.Run([] {}));
+}

@@ -495,17 +495,23 @@ void FlexGrid::MouseArgs(const QMouseEvent* e, int* button, int* shift, float* x
 void FlexGrid::keyPressEvent(QKeyEvent* e)
 {
     int code = VirtualKeys::Code(e);
+    // Shifted and national characters ("+", ":", "ä") have no key code of their own but
+    // are still typed; a key the KeyDown handler swallowed (code set to 0) is not.
+    const bool typedOnly = code == 0;
     int shift = VirtualKeys::FromModifiers(e->modifiers());
     emit KeyDown(code, shift);
-    if (code == 0)
-        return;
     const QString t = e->text();
-    if (!t.isEmpty() && t.at(0).isPrint()) {
+    const bool printable = !t.isEmpty() && t.at(0).isPrint();
+    if (code == 0 && !(typedOnly && printable))
+        return;
+    if (printable) {
         int ascii = t.at(0).unicode();
         emit KeyPress(ascii);
         if (ascii == 0)
             return;
     }
+    if (typedOnly)
+        return;
     QTableView::keyPressEvent(e);
 }
 

@@ -39,16 +39,6 @@ std::pair<double, double> Span(const QVector<QVector<double>>& rows, int first, 
     return {minimum, maximum};
 }
 
-void ClearSeries(QChart* chart)
-{
-    chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes()) {
-        // The chart hands a removed axis back to its caller.
-        chart->removeAxis(a);
-        delete a;
-    }
-}
-
 // Labels on a numeric axis must differ, so each carries as many zero-width spaces as its index.
 QString Tagged(const QString& label, int p)
 {
@@ -306,16 +296,19 @@ void ucChartFx::ClickPoint(int series, int point)
 
 void ucChartFx::Connect(QObject* series, int seriesIndex)
 {
-    if (auto* xy = qobject_cast<QXYSeries*>(series)) {
-        auto nearest = [](const QPointF& p) { return int(std::lround(p.x())); };
-        connect(xy, &QXYSeries::clicked, this, [this, seriesIndex, nearest](const QPointF& p) {
-            ClickPoint(seriesIndex, nearest(p));
-        });
-        connect(xy, &QXYSeries::hovered, this, [this, seriesIndex, nearest](const QPointF& p, bool on) {
-            const int point = nearest(p);
-            if (on && point >= 0)
-                emit HighLighted(m_labels.value(point), m_names.value(seriesIndex), point, seriesIndex);
-        });
+    const auto clicked = [this, seriesIndex](const QPointF& p) { ClickPoint(seriesIndex, int(std::lround(p.x()))); };
+    const auto hovered = [this, seriesIndex](const QPointF& p, bool on) {
+        const int point = int(std::lround(p.x()));
+        if (on && point >= 0)
+            emit HighLighted(m_labels.value(point), m_names.value(seriesIndex), point, seriesIndex);
+    };
+    // An area takes the clicks on its filling, not its edge line.
+    if (auto* area = qobject_cast<QAreaSeries*>(series)) {
+        connect(area, &QAreaSeries::clicked, this, clicked);
+        connect(area, &QAreaSeries::hovered, this, hovered);
+    } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
+        connect(xy, &QXYSeries::clicked, this, clicked);
+        connect(xy, &QXYSeries::hovered, this, hovered);
     }
 }
 
@@ -328,16 +321,12 @@ void ucChartFx::Render()
     while (m_panes.size() > 1)
         delete m_panes.takeLast();
     const bool radar = m_gallery == Radar;
+    // A fresh chart each time: axes removed from a chart that was drawn at another size
+    // leave their labels and grid lines behind.
     QChart* old = m_panes[0]->chart();
-    const bool wantPolar = radar;
-    const bool isPolar = qobject_cast<QPolarChart*>(old) != nullptr;
-    QChart* chart = old;
-    if (wantPolar != isPolar) {
-        chart = wantPolar ? new QPolarChart : new QChart;
-        m_panes[0]->setChart(chart);
-        delete old;
-    }
-    ClearSeries(chart);
+    QChart* chart = radar ? new QPolarChart : new QChart;
+    m_panes[0]->setChart(chart);
+    delete old;
     const int S = m_values.size();
     const int P = m_labels.size();
     if (S == 0 || P == 0) {
@@ -493,7 +482,7 @@ void ucChartFx::Render()
             chart->addSeries(shown);
             shown->attachAxis(xAxis);
             shown->attachAxis(val);
-            Connect(shown == upper ? static_cast<QObject*>(upper) : upper, s);
+            Connect(shown, s);
         }
         if (!AxisFitted(0) && stacked && m_gallery == Area)
             val->setRange(0, top > 0 ? top : 1);
@@ -511,8 +500,10 @@ void ucChartFx::RenderPanes()
     while (m_panes.size() > qMax(1, S))
         delete m_panes.takeLast();
     for (int k = 0; k < m_panes.size(); ++k) {
-        QChart* chart = m_panes[k]->chart();
-        ClearSeries(chart);
+        QChart* old = m_panes[k]->chart();
+        auto* chart = new QChart;
+        m_panes[k]->setChart(chart);
+        delete old;
         chart->legend()->setVisible(false);
         if (k >= S || P == 0)
             continue;

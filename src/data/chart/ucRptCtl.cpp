@@ -65,6 +65,8 @@ void ucRptCtl::SetSlideMilliseconds(int ms) { SlideMs() = ms; }
 ucRptCtl::ucRptCtl(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("ucRptCtl1"));
+    // The control lies over the grid: nothing of the rows may show through beside the chart.
+    setAutoFillBackground(true);
     ucChartFx1 = new ucChartFx(this);
     ucChartFx1->setObjectName(QStringLiteral("ucChartFx1"));
     picOpt = new QWidget(this);
@@ -93,11 +95,15 @@ ucRptCtl::ucRptCtl(QWidget* parent) : QWidget(parent)
     cmdGo = new QPushButton(QStringLiteral("Go >>"), picOpt);
     cmdGo->setObjectName(QStringLiteral("cmdGo"));
     connect(cmdGo, &QPushButton::clicked, this, [this] { RunReport(m_dyn); });
+    // The right column starts at 2340 twips, or further right where the left texts need it.
+    int rightX = Twips::ToPixelsX(2340);
     for (int col = 0; col < 2; ++col)
         for (int i = 0; i < 5; ++i) {
             auto* box = new QCheckBox(QLatin1String(col == 0 ? kLeft[i] : kRight[i]), picOpt);
-            box->move(Twips::ToPixelsX(col == 0 ? 120 : 2340), Twips::ToPixelsY(840 + 240 * i));
             box->adjustSize();
+            box->move(col == 0 ? Twips::ToPixelsX(120) : rightX, Twips::ToPixelsY(840 + 240 * i));
+            if (col == 0)
+                rightX = qMax(rightX, box->x() + box->width() + Twips::ToPixelsX(180));
             m_boxes.push_back(box);
         }
     for (const char* on : {"First Column as Series", "Stacked", "3D", "Show Vertical Grid Lines"})
@@ -347,6 +353,8 @@ void ucRptCtl::LayoutControl()
         ucChartFx1->setGeometry(picV2R->width() + 1, 0, W - (picV2R->width() + 1), H);
         ucChartFx1->raise();
         picOpt->setGeometry(0, 0, W, H);
+        // Also after "Go >>" with the panel open: no edge of it stays beside the bar.
+        picOpt->hide();
         picV->hide();
         picV2R->move(0, picV2R->y());
         picV2R->show();

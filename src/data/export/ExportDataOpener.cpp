@@ -20,6 +20,7 @@ void RegisterExportDataOpener()
         QWidget* owner = host ? host->Frame() : nullptr;
         if (owner && dlg->parentWidget() != owner)
             dlg->setParent(owner, dlg->windowFlags() | Qt::Dialog);
+        dlg->setModal(false);
         dlg->show();
         dlg->raise();
         dlg->activateWindow();

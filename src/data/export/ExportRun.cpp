@@ -8,6 +8,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 
+#include <QElapsedTimer>
 #include <QSaveFile>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+constexpr qint64 kYieldMs = 20;
 
 bool Unwritable(int type)
 {
@@ -42,10 +44,12 @@ bool Unwritable(int type)
 }
 } // namespace
 
-// Where the lines of one part go: the clipboard text, a text file, or a workbook.
+// Where the lines of one part go: the clipboard text, a text file, or a workbook. Text is
+// gathered as UTF-8; a plain file gets it in large blocks, the clipboard and a Unicode file
+// in one piece at the finish.
 class ExportRun::Output {
 public:
-    Output(const Options& o, int part) : m_opt(o)
+    Output(const Options& o, int part)
     {
         if (!o.toFile)
             return;
@@ -58,16 +62,18 @@ public:
                 FileFailure(m_file, m_save->errorString());
         }
     }
+    // The line under construction: append to it, then EndLine.
+    QByteArray& Buffer() { return m_buffer; }
+    void EndLine()
+    {
+        m_buffer += "\r\n";
+        if (m_save && m_buffer.size() >= kBlock)
+            Flush();
+    }
     void Line(const QString& text)
     {
-        if (m_save) {
-            const QByteArray bytes = (text + kCrLf).toUtf8();
-            if (m_save->write(bytes) != bytes.size())
-                FileFailure(m_file, m_save->errorString());
-        } else {
-            m_buffer += text;
-            m_buffer += kCrLf;
-        }
+        m_buffer += text.toUtf8();
+        EndLine();
     }
     XlsxBook* Book() { return m_book.get(); }
     // The part is done: the file or workbook appears, or the clipboard gets the text.
@@ -75,7 +81,7 @@ public:
     {
         if (!o.toFile) {
             if (clipboard)
-                clipboard(m_buffer);
+                clipboard(QString::fromUtf8(m_buffer));
             return;
         }
         if (m_book) {
@@ -88,19 +94,26 @@ public:
         }
         if (!m_save) {
             QSaveFile f(m_file);
-            const QByteArray bytes = m_buffer.toUtf8();
-            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+            if (!f.open(QIODevice::WriteOnly) || f.write(m_buffer) != m_buffer.size() || !f.commit())
                 FileFailure(m_file, f.errorString());
             return;
         }
+        Flush();
         if (!m_save->commit())
             FileFailure(m_file, m_save->errorString());
     }
 
 private:
-    const Options& m_opt;
+    static constexpr qsizetype kBlock = 1 << 20;
+    void Flush()
+    {
+        if (m_save->write(m_buffer) != m_buffer.size())
+            FileFailure(m_file, m_save->errorString());
+        m_buffer.resize(0); // keeps its capacity
+    }
+
     QString m_file;
-    QString m_buffer;
+    QByteArray m_buffer;
     std::unique_ptr<QSaveFile> m_save;
     std::unique_ptr<XlsxBook> m_book;
 };
@@ -208,8 +221,10 @@ ExportRun::Result ExportRun::Run()
             yield();
         // The fields of each column, found once by name.
         QVector<int> columns;
-        for (const QString& name : m_opt.columns)
-            columns << FieldOf(name);
+        for (int i = 0; i < m_opt.columns.size(); ++i) {
+            const int known = m_opt.columnFields.value(i, -1);
+            columns << (known >= 0 && known < m_dyn->Fields().Count() ? known : FieldOf(m_opt.columns[i]));
+        }
         QVector<int> fixedFields, fixedWidths;
         QVector<bool> fixedLeft;
         if (fixed)
@@ -244,8 +259,9 @@ ExportRun::Result ExportRun::Run()
         OraDynaset& dyn = *m_dyn;
         saved = dyn.IsEOF() || dyn.IsBOF() ? -1 : dyn.RowPosition();
         dyn.MoveFirst();
+        QElapsedTimer paced;
         QString line;
-        QStringList cells;
+        const QByteArray sep = m_sep.toUtf8();
         while (!dyn.IsEOF()) {
             ++r.rows;
             ++sheetRow;
@@ -285,10 +301,15 @@ ExportRun::Result ExportRun::Run()
                     line += kCrLf;
                 out->Line(line);
             } else {
-                cells.clear();
-                for (int f : columns)
-                    cells << ExportText::CsvField(Value(f), m_sep);
-                out->Line(cells.join(m_sep));
+                QByteArray& buf = out->Buffer();
+                for (int i = 0; i < columns.size(); ++i) {
+                    if (i > 0)
+                        buf += sep;
+                    const qsizetype start = buf.size();
+                    AppendFieldTextUtf8(dyn, columns[i], buf);
+                    ExportText::QuoteCsvTail(buf, start, sep);
+                }
+                out->EndLine();
             }
             if (aborted && aborted()) {
                 r.aborted = true;
@@ -296,10 +317,16 @@ ExportRun::Result ExportRun::Run()
                     status(QStringLiteral("Exported Row: ") + QString::number(r.rows));
                 break;
             }
-            if (status)
-                status(QStringLiteral("Exporting Row: ") + QString::number(r.rows));
-            if (r.rows % 20 == 0 && yield)
-                yield();
+            // Every 20 records the window may paint and see Abort, but at most every 20 ms:
+            // painting the count 50,000 times a second would cost more than the export. The
+            // count is set only when it can be seen.
+            if (r.rows % 20 == 0 && (!paced.isValid() || paced.elapsed() >= kYieldMs)) {
+                if (status)
+                    status(QStringLiteral("Exporting Row: ") + QString::number(r.rows));
+                if (yield)
+                    yield();
+                paced.start();
+            }
             dyn.MoveNext();
             if (excel && r.rows >= kWorkbookRows) {
                 r.splitForced = r.splitForced || !m_opt.split || splitSize != kWorkbookRows;

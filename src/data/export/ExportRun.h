@@ -38,6 +38,7 @@ public:
         bool semicolon = false;
         bool newline = true;
         QStringList columns; // every column, for "csv" and "excel"
+        QVector<int> columnFields; // their fields, where known; else found by name
         QVector<InsertColumn> insertColumns;
         QVector<FixedColumn> fixedColumns;
     };
@@ -55,8 +56,9 @@ public:
 
     ExportRun(OraDynasetPtr dynaset, Options options);
 
-    // Called for each record's status text, every 20 records to let the window paint,
-    // to ask whether Abort was pressed, and with the text bound for the clipboard.
+    // Called with the status text and to let the window paint (at every 20th record, at
+    // most every 20 ms), after each record to ask whether Abort was pressed, and with the
+    // text bound for the clipboard.
     std::function<void(const QString&)> status;
     std::function<void()> yield;
     std::function<bool()> aborted;

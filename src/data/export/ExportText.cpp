@@ -10,13 +10,45 @@ QString ExportText::Separator(const QString& boxText)
 
 QString ExportText::CsvField(const QString& value, const QString& separator)
 {
-    const bool quote = (!separator.isEmpty() && value.contains(separator)) || value.contains(QLatin1Char('"')) ||
-                       value.contains(QLatin1Char('\r')) || value.contains(QLatin1Char('\n'));
+    QByteArray field = value.toUtf8();
+    QuoteCsvTail(field, 0, separator.toUtf8());
+    return QString::fromUtf8(field);
+}
+
+void ExportText::QuoteCsvTail(QByteArray& line, qsizetype start, const QByteArray& separator)
+{
+    // Quote, CR, LF and the separator's bytes never occur inside another UTF-8 character,
+    // so looking at bytes is exact.
+    const char* p = line.constData() + start;
+    const qsizetype n = line.size() - start;
+    const char s0 = separator.isEmpty() ? '"' : separator.at(0);
+    const bool oneByte = separator.size() == 1;
+    qsizetype quotes = 0;
+    bool quote = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == '"') {
+            ++quotes;
+            quote = true;
+        } else if (c == '\r' || c == '\n') {
+            quote = true;
+        } else if (c == s0 && !quote) {
+            quote = oneByte || QByteArrayView(p + i, n - i).startsWith(separator);
+        }
+    }
     if (!quote)
-        return value;
-    QString v = value;
-    v.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + v + QLatin1Char('"');
+        return;
+    line.resize(line.size() + quotes + 2);
+    // Back to front, so each byte moves once.
+    char* b = line.data() + start;
+    qsizetype to = n + quotes + 1;
+    b[to--] = '"';
+    for (qsizetype from = n - 1; from >= 0; --from) {
+        b[to--] = b[from];
+        if (b[from] == '"')
+            b[to--] = '"';
+    }
+    b[to] = '"';
 }
 
 QString ExportText::SqlLiteral(bool isNull, bool isNumber, const QString& text)

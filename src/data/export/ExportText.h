@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,8 @@ public:
     // A separated-text field: in double quotes, inner quotes doubled, when it holds the
     // separator, a double quote, CR or LF; as it is otherwise.
     static QString CsvField(const QString& value, const QString& separator);
+    // The same rule on UTF-8: the field is the tail of line from start, quoted in place.
+    static void QuoteCsvTail(QByteArray& line, qsizetype start, const QByteArray& separator);
     // An INSERT value: NULL bare, a number bare with "." as decimal point, any other text in
     // single quotes with inner quotes doubled.
     static QString SqlLiteral(bool isNull, bool isNumber, const QString& text);

@@ -383,16 +383,16 @@ void frmExportData::SetColumns(const OraDynasetPtr& dynaset, const QStringList* 
         OraFields& fields = dynaset->Fields();
         if (!headers) {
             for (int k = 0; k < fields.Count(); ++k)
-                msFlexColumn.push_back({fields[k].Name(), fields[k].OraIDataType()});
+                msFlexColumn.push_back({fields[k].Name(), fields[k].OraIDataType(), k});
         } else {
             for (const QString& name : *headers)
-                msFlexColumn.push_back({name, fields[name].OraIDataType()});
+                msFlexColumn.push_back({name, fields[name].OraIDataType(), fields[name].Index()});
         }
         ucColumn->ClearAll();
         ucColumn2->ClearAll();
         for (int i = 0; i < msFlexColumn.size(); ++i) {
             const ColumnEntry& c = msFlexColumn[i];
-            const int maxSize = fields[c.name].OraMaxSize();
+            const int maxSize = fields[c.field].OraMaxSize();
             ucColumn->AddEmptyRow();
             const int r = ucColumn->rows() - 1;
             ucColumn->SetTextMatrix(r, 2, c.name);
@@ -433,6 +433,8 @@ ExportRun::Options frmExportData::CollectOptions() const
     o.semicolon = chkSQL1->isChecked();
     o.newline = chkSQL2->isChecked();
     o.columns = ColumnNames();
+    for (const ColumnEntry& c : msFlexColumn)
+        o.columnFields << c.field;
     for (int r = 1; r < ucColumn->rows(); ++r)
         if (!ucColumn->GetTextMatrix(r, 2).isEmpty() || !ucColumn->GetTextMatrix(r, 3).isEmpty())
             o.insertColumns.push_back(
@@ -595,6 +597,12 @@ void frmExportData::changeEvent(QEvent* e)
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         ApplyTabLayout();
+}
+
+void frmExportData::reject()
+{
+    if (!m_running)
+        CloseClicked();
 }
 
 void frmExportData::closeEvent(QCloseEvent* e)

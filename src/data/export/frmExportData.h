@@ -80,6 +80,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    // Esc: as Close, and nothing while a run writes.
+    void reject() override;
 
 private:
     frmExportData();
@@ -96,6 +98,7 @@ private:
     struct ColumnEntry {
         QString name;
         int type = 0;
+        int field = -1; // in the result set: two columns may bear one name
     };
     QVector<ColumnEntry> msFlexColumn;
     QGroupBox* frmOption = nullptr;

@@ -21,11 +21,7 @@ bool CellTypes::CanEditText(int t)
     }
 }
 
-bool CellTypes::IsDateTime(int t)
-{
-    return t == OraType::TimeStamp || t == OraType::TimeStampTZ || t == OraType::IntervalYM
-           || t == OraType::IntervalDS || t == OraType::TimeStampLTZ;
-}
+bool CellTypes::IsDateTime(int t) { return OraType::IsDateTime(t); }
 
 bool CellTypes::IsLob(int t) { return t == OraType::Clob || t == OraType::Blob; }
 

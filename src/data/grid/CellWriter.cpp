@@ -9,6 +9,7 @@
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
+#include "platform/LocaleInfo.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -29,7 +30,9 @@ QDateTime DateOf(const QString& text)
 {
     const QLocale loc;
     const QString t = text.trimmed();
-    const QStringList withTime = {loc.dateTimeFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
+    // The grid's own form of a date first, so a shown value reads back as it was.
+    const QStringList withTime = {loc.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeFormat(loc),
+                                  loc.dateTimeFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                   QStringLiteral("yyyy-MM-dd HH:mm")};
     // Two-digit years as the server's RR rule reads them: 00-49 this century.
     for (const QString& f : withTime) {
@@ -74,6 +77,9 @@ OraValue CellWriter::TypedValue(int type, const QString& text)
             throw OraError(1861, QStringLiteral("ORA-01861: literal does not match format string"));
         return OraValue(dt);
     }
+    // The server's own text forms; a text that is none is refused with its error.
+    if (CellTypes::IsDateTime(type))
+        return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(OraDateTimeValue::Parse(type, text)));
     return OraValue(text);
 }
 

@@ -30,6 +30,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -90,6 +91,7 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
     picEdit->setAlignment(Qt::AlignCenter);
     picEdit->setAutoFillBackground(true);
     picEdit->hide();
+    picEdit->installEventFilter(this);
     txtColor = new QLineEdit(this);
     txtColor->setObjectName(QStringLiteral("txtColor"));
     txtColor->hide();
@@ -1386,6 +1388,11 @@ void ucEditFlex::OnRecordMouseUp(int button, int shift, double x, double y)
 
 bool ucEditFlex::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == picEdit && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        SetEditable(!GetEditFlag());
+        return true;
+    }
     if (event->type() == QEvent::FocusIn) {
         if (watched == ucEditGrid1->GetFlex())
             gFocusCtl = ucEditGrid1;

@@ -21,7 +21,7 @@ QStringList DataWindowMenu::IconKeys()
     return {a, a, a, a, a, QString(), f, f, f, f, f, QString(), QStringLiteral("COPY"), QStringLiteral("EXPORT")};
 }
 
-DataWindowMenu::Filter DataWindowMenu::Parse(const QString& caption, const QString& fullValue)
+DataWindowMenu::Filter DataWindowMenu::Parse(const QString& caption, const QString& column, const QString& fullValue)
 {
     Filter f;
     const bool fetch = caption.startsWith(QLatin1String("Fetch,Filter["));
@@ -30,16 +30,20 @@ DataWindowMenu::Filter DataWindowMenu::Parse(const QString& caption, const QStri
     f.isFilter = true;
     f.fetch = fetch;
     f.value = fullValue;
-    // The same order of tests as the captions were read: a value may hold an operator too.
-    if (caption.contains(QLatin1String("IS NULL"))) {
+    // The operator is the one right after the column: a cell text may hold " >= " or
+    // "IS NULL" itself.
+    QString rest = caption.mid(fetch ? 13 : 7);
+    if (rest.startsWith(column))
+        rest = rest.mid(column.size());
+    if (rest.startsWith(QLatin1String(" IS NULL]"))) {
         f.op = QStringLiteral(" IS NULL ");
         f.value.clear();
-    } else if (caption.contains(QLatin1String("IS NOT NULL"))) {
+    } else if (rest.startsWith(QLatin1String(" IS NOT NULL]"))) {
         f.op = QStringLiteral(" IS NOT NULL ");
         f.value.clear();
-    } else if (caption.contains(QLatin1String(" >= "))) {
+    } else if (rest.startsWith(QLatin1String(" >= "))) {
         f.op = QStringLiteral(" >= ");
-    } else if (caption.contains(QLatin1String(" <= "))) {
+    } else if (rest.startsWith(QLatin1String(" <= "))) {
         f.op = QStringLiteral(" <= ");
     } else {
         f.op = QStringLiteral(" = ");

@@ -19,6 +19,7 @@ public:
         QString op;
         QString value;
     };
-    // The condition a picked caption stands for, with the cell's whole text as value.
-    static Filter Parse(const QString& caption, const QString& fullValue);
+    // The condition a picked caption of the column stands for, with the cell's whole text
+    // as value.
+    static Filter Parse(const QString& caption, const QString& column, const QString& fullValue);
 };

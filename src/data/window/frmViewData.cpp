@@ -257,7 +257,8 @@ void frmViewData::RunStatement(const QString& sql)
         oraDatabase->LastServerErrReset();
     SetPanel(QStringLiteral("ROW"), QStringLiteral("Running ..."), QString());
     SetPanel(QStringLiteral("RUN"), QString(), QStringLiteral("-1"));
-    if (sql.left(6).trimmed().toUpper().isEmpty() || sql.trimmed().isEmpty()) {
+    // Empty is blank throughout: leading blanks do not make a statement empty.
+    if (sql.trimmed().isEmpty()) {
         SetPanel(QStringLiteral("ROW"), QString(), QString());
         return;
     }
@@ -282,6 +283,10 @@ void frmViewData::RunStatement(const QString& sql)
 QString frmViewData::GetRecordSet(const QString& sql, int flag)
 {
     Q_UNUSED(flag);
+    // One statement at a time on the window's connection: a second is a failure, and it
+    // leaves the running one's state alone.
+    if (IsRunning())
+        return QStringLiteral("The statement could not be started: a statement of this window is running.");
     gRunError.clear();
     gRunSQL = sql;
     try {
@@ -488,8 +493,8 @@ void frmViewData::OnGridMenuPick(const QString& caption)
         ucEditFlex1->MyExport(QString());
         return;
     }
-    const DataWindowMenu::Filter f =
-        DataWindowMenu::Parse(caption, ucEditFlex1->TextMatrix(ucEditFlex1->Row(), ucEditFlex1->col()));
+    const DataWindowMenu::Filter f = DataWindowMenu::Parse(caption, ucEditFlex1->TextMatrix(0, ucEditFlex1->col()),
+                                                           ucEditFlex1->TextMatrix(ucEditFlex1->Row(), ucEditFlex1->col()));
     if (!f.isFilter)
         return;
     Step([&] { ucSQL1->AddCondition(ucEditFlex1->TextMatrix(0, ucEditFlex1->col()), f.op, f.value); });

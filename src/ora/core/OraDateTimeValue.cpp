@@ -54,6 +54,16 @@ OraDateTimeValue OraDateTimeValue::Parse(int typeCode, const QString& input)
         }
         if (typeCode == 187 && v.m_hasZone)
             throw Bad(typeCode);
+        // Without a zone the session's own applies; a local time zone value lives in it.
+        if (typeCode == 188 && !v.m_hasZone)
+            v.m_zoneSeconds = QDateTime(d, t).offsetFromUtc();
+        if (typeCode == 232 && v.m_hasZone) {
+            const QDateTime there(d, t, QTimeZone(v.m_zoneSeconds));
+            const QDateTime here = there.toLocalTime();
+            v.m_dateTime = QDateTime(here.date(), here.time(), QTimeZone::utc());
+            v.m_hasZone = false;
+            v.m_zoneSeconds = 0;
+        }
         break;
     }
     case 189: {
@@ -93,26 +103,31 @@ OraDateTimeValue OraDateTimeValue::Timestamp(const QDateTime& wallClock, qint64 
 
 QString OraDateTimeValue::Value() const
 {
+    const auto fraction = [this](qint64 nanos) {
+        if (m_fraction <= 0)
+            return QString();
+        return u'.' + QStringLiteral("%1").arg(nanos, 9, 10, QLatin1Char('0')).left(m_fraction);
+    };
     switch (m_type) {
     case 189: {
         const qint64 a = qAbs(m_interval);
         return QStringLiteral("%1%2-%3").arg(m_interval < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-            .arg(a / 12, 2, 10, QLatin1Char('0')).arg(a % 12, 2, 10, QLatin1Char('0'));
+            .arg(a / 12, m_leading, 10, QLatin1Char('0')).arg(a % 12, 2, 10, QLatin1Char('0'));
     }
     case 190: {
         const qint64 a = qAbs(m_interval);
         const qint64 secs = a / 1000000000LL;
-        return QStringLiteral("%1%2 %3:%4:%5.%6").arg(m_interval < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-            .arg(secs / 86400, 2, 10, QLatin1Char('0'))
-            .arg(secs / 3600 % 24, 2, 10, QLatin1Char('0'))
-            .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
-            .arg(secs % 60, 2, 10, QLatin1Char('0'))
-            .arg(a % 1000000000LL, 9, 10, QLatin1Char('0'));
+        return QStringLiteral("%1%2 %3:%4:%5").arg(m_interval < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                   .arg(secs / 86400, m_leading, 10, QLatin1Char('0'))
+                   .arg(secs / 3600 % 24, 2, 10, QLatin1Char('0'))
+                   .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(secs % 60, 2, 10, QLatin1Char('0'))
+               + fraction(a % 1000000000LL);
     }
     default: {
-        QString s = m_dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('.')
-                    + QStringLiteral("%1").arg(m_nanos, 9, 10, QLatin1Char('0'));
-        if (m_type != 187) {
+        QString s = m_dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + fraction(m_nanos);
+        // A local time zone value is shown in the session's zone, without it.
+        if (m_type == 188) {
             const int a = qAbs(m_zoneSeconds);
             s += QStringLiteral(" %1%2:%3").arg(m_zoneSeconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                      .arg(a / 3600, 2, 10, QLatin1Char('0')).arg(a / 60 % 60, 2, 10, QLatin1Char('0'));
@@ -120,6 +135,47 @@ QString OraDateTimeValue::Value() const
         return s;
     }
     }
+}
+
+OraDateTimeValue OraDateTimeValue::FromParts(int typeCode, const QDateTime& wallClock, qint64 nanoseconds, int zoneSeconds)
+{
+    OraDateTimeValue v = Timestamp(wallClock, nanoseconds);
+    v.m_type = typeCode;
+    if (typeCode == 188) {
+        v.m_hasZone = true;
+        v.m_zoneSeconds = zoneSeconds;
+    }
+    return v;
+}
+
+OraDateTimeValue OraDateTimeValue::Interval(int typeCode, qint64 amount)
+{
+    OraDateTimeValue v;
+    v.m_type = typeCode;
+    v.m_interval = amount;
+    return v;
+}
+
+OraDateTimeValue OraDateTimeValue::WithPrecision(int leading, int fraction) const
+{
+    OraDateTimeValue v = *this;
+    v.m_leading = qBound(1, leading, 9);
+    v.m_fraction = qBound(0, fraction, 9);
+    qint64 unit = 1;
+    for (int i = v.m_fraction; i < 9; ++i)
+        unit *= 10;
+    // Rounded half away from zero, as the server stores a finer value.
+    const auto round = [unit](qint64 n) { return n < 0 ? -((-n + unit / 2) / unit * unit) : (n + unit / 2) / unit * unit; };
+    if (m_type == 190) {
+        v.m_interval = round(m_interval);
+    } else if (m_type != 189) {
+        v.m_nanos = round(m_nanos);
+        if (v.m_nanos >= 1000000000LL) {
+            v.m_nanos -= 1000000000LL;
+            v.m_dateTime = v.m_dateTime.addSecs(1);
+        }
+    }
+    return v;
 }
 
 QDateTime OraDateTimeValue::DateTime() const

@@ -13,9 +13,20 @@ public:
     static OraDateTimeValue Parse(int typeCode, const QString& text);
     // A TIMESTAMP (187) from its parts.
     static OraDateTimeValue Timestamp(const QDateTime& wallClock, qint64 nanoseconds);
+    // A timestamp of any of the three kinds from its parts; the zone counts for 188 only.
+    static OraDateTimeValue FromParts(int typeCode, const QDateTime& wallClock, qint64 nanoseconds, int zoneSeconds);
+    // An interval from its signed amount: months (189) or nanoseconds (190).
+    static OraDateTimeValue Interval(int typeCode, qint64 amount);
+
+    // The value as a column of that precision holds it: the fraction of the second rounded
+    // to `fraction` digits (0 to 9), the interval's leading field shown with at least
+    // `leading` digits. A value made from text keeps 9 and 2.
+    OraDateTimeValue WithPrecision(int leading, int fraction) const;
+    int FractionDigits() const { return m_fraction; }
 
     int TypeCode() const { return m_type; }
-    // The text form as Oracle prints it by default for this kind.
+    // The text form of the session's formats "YYYY-MM-DD HH24:MI:SS.FF" (with " TZH:TZM" for
+    // 188) and of Oracle's interval forms, with as many fraction digits as the precision.
     QString Value() const;
     QDateTime DateTime() const; // 187, 188, 232
     int ZoneOffsetSeconds() const { return m_zoneSeconds; }
@@ -29,6 +40,8 @@ private:
     QDateTime m_dateTime;
     qint64 m_nanos = 0; // fraction of the second, 0..999999999
     int m_zoneSeconds = 0;
+    int m_fraction = 9;
+    int m_leading = 2;
     bool m_hasZone = false;
     qint64 m_interval = 0;
 };

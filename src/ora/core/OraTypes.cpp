@@ -11,4 +11,9 @@ bool IsNumeric(int code)
         return false;
     }
 }
+
+bool IsDateTime(int code)
+{
+    return code == TimeStamp || code == TimeStampTZ || code == TimeStampLTZ || code == IntervalYM || code == IntervalDS;
+}
 } // namespace OraType

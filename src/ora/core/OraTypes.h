@@ -45,6 +45,8 @@ enum : int {
 };
 // The numeric set that grids sort as numbers.
 bool IsNumeric(int code);
+// TIMESTAMP, TIMESTAMP WITH [LOCAL] TIME ZONE and the two INTERVAL kinds.
+bool IsDateTime(int code);
 } // namespace OraType
 
 namespace OraParamDir {

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -211,6 +212,48 @@ QString OraValue::ToString() const
     }
     default:
         return ToInvariantString();
+    }
+}
+
+void OraValue::AppendUtf8(QByteArray& out) const
+{
+    if (m_kind == Kind::Text && m_object) {
+        const char* p = static_cast<const char*>(m_object.get());
+        const qsizetype n = qsizetype(m_num.i);
+        if (!m_latin1) {
+            // The bytes may not be well-formed: the QString round trip mends them as Text() does.
+            out += QString::fromUtf8(p, n).toUtf8();
+            return;
+        }
+        qsizetype ascii = 0;
+        while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80)
+            ++ascii;
+        out.append(p, ascii);
+        for (qsizetype i = ascii; i < n; ++i) {
+            const auto b = static_cast<unsigned char>(p[i]);
+            if (b < 0x80) {
+                out += char(b);
+            } else {
+                out += char(0xC0 | (b >> 6));
+                out += char(0x80 | (b & 0x3F));
+            }
+        }
+        return;
+    }
+    switch (m_kind) {
+    case Kind::Null:
+        return;
+    case Kind::Integer: {
+        char digits[24];
+        const auto r = std::to_chars(digits, digits + sizeof digits, m_num.i);
+        out.append(digits, r.ptr - digits);
+        return;
+    }
+    case Kind::Text:
+        out += m_text.toUtf8();
+        return;
+    default:
+        out += ToString().toUtf8();
     }
 }
 

@@ -50,6 +50,9 @@ public:
     // The same, with "." as the decimal separator and dates as "YYYY-MM-DD HH:MI:SS":
     // the form that goes back to a server or into a file.
     QString ToInvariantString() const;
+    // Appends ToString()'s text as UTF-8. A fetched text's bytes and whole numbers go
+    // straight into out, with no QString made on the way: writers of large outputs use it.
+    void AppendUtf8(QByteArray& out) const;
     qint64 ToInt64(bool* ok = nullptr) const;
     double ToDouble(bool* ok = nullptr) const;
     QDateTime ToDateTime() const;

@@ -112,19 +112,30 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(name) AS VIEW_NAME, length(substr(sql, instr(upper(sql), ' AS ') + 4)) AS TEXT_LENGTH,"
         " substr(sql, instr(upper(sql), ' AS ') + 4) AS TEXT FROM %D.sqlite_master WHERE type = 'view'")), QStringLiteral("OWNER"));
-    view(QStringLiteral("TRIGGERS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS TRIGGER_NAME,"
-        " CASE WHEN instr(upper(sql), 'BEFORE') > 0 THEN 'BEFORE' WHEN instr(upper(sql), 'INSTEAD') > 0 THEN 'INSTEAD OF' ELSE 'AFTER' END"
-        " || ' EACH ROW' AS TRIGGER_TYPE,"
-        " CASE WHEN instr(upper(sql), 'INSERT') > 0 THEN 'INSERT' WHEN instr(upper(sql), 'UPDATE') > 0 THEN 'UPDATE' ELSE 'DELETE' END AS TRIGGERING_EVENT,"
-        " '%S' AS TABLE_OWNER, upper(tbl_name) AS TABLE_NAME, 'ENABLED' AS STATUS,"
-        // The body as the user wrote it, from its DECLARE or BEGIN on.
-        " (SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source WHERE owner = '%S' AND name = upper(m.name)"
-        " AND type = 'TRIGGER' AND line >= (SELECT min(line) FROM tvkcat.source WHERE owner = '%S' AND name = upper(m.name)"
-        " AND type = 'TRIGGER' AND (upper(ltrim(text)) LIKE 'BEGIN%' OR upper(ltrim(text)) LIKE 'DECLARE%')) ORDER BY line))"
-        " AS TRIGGER_BODY"
-        " FROM %D.sqlite_master m WHERE type = 'trigger'")), QStringLiteral("OWNER"));
+    // Head, WHEN condition and block as the server splits them; triggers that did not
+    // compile are listed too.
+    view(QStringLiteral("TRIGGERS"), QStringLiteral(
+        "SELECT p.owner AS OWNER, p.name AS TRIGGER_NAME,"
+        " CASE WHEN p.timing = '' THEN 'AFTER' ELSE p.timing END || CASE p.each_row WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END"
+        " AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT, p.table_owner AS TABLE_OWNER, 'TABLE' AS BASE_OBJECT_TYPE,"
+        " p.table_name AS TABLE_NAME, NULL AS COLUMN_NAME, 'REFERENCING NEW AS NEW OLD AS OLD' AS REFERENCING_NAMES,"
+        " p.when_clause AS WHEN_CLAUSE, 'ENABLED' AS STATUS, p.description AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
+        " p.body AS TRIGGER_BODY FROM tvkcat.trigger_parts p"), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
+         QStringLiteral("OWNER"));
+    view(QStringLiteral("ARGUMENTS"), QStringLiteral(
+        "SELECT owner AS OWNER, object_name AS OBJECT_NAME, package_name AS PACKAGE_NAME, NULL AS OBJECT_ID, overload AS OVERLOAD,"
+        " subprogram_id AS SUBPROGRAM_ID, argument_name AS ARGUMENT_NAME, position AS POSITION, sequence AS SEQUENCE,"
+        " 0 AS DATA_LEVEL, data_type AS DATA_TYPE, defaulted AS DEFAULTED, NULL AS DEFAULT_VALUE, NULL AS DEFAULT_LENGTH,"
+        " in_out AS IN_OUT, data_length AS DATA_LENGTH, data_precision AS DATA_PRECISION, data_scale AS DATA_SCALE,"
+        " CASE WHEN data_type IN ('NUMBER', 'FLOAT') THEN 10 END AS RADIX,"
+        " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'CLOB') THEN 'CHAR_CS'"
+        " WHEN data_type IN ('NCHAR', 'NVARCHAR2', 'NCLOB') THEN 'NCHAR_CS' END AS CHARACTER_SET_NAME,"
+        " type_owner AS TYPE_OWNER, type_name AS TYPE_NAME, type_subname AS TYPE_SUBNAME, NULL AS TYPE_LINK,"
+        " CASE WHEN type_subname IS NOT NULL THEN 'PACKAGE' WHEN data_type = 'PL/SQL RECORD' AND type_name IS NOT NULL THEN 'TABLE'"
+        " WHEN type_name IS NOT NULL THEN 'TYPE' END AS TYPE_OBJECT_TYPE, pls_type AS PLS_TYPE,"
+        " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN coalesce(data_length, 0) ELSE 0 END AS CHAR_LENGTH,"
+        " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN 'B' END AS CHAR_USED FROM tvkcat.arguments"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ERRORS"), QStringLiteral(
         "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"

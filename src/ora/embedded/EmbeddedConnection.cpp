@@ -7,12 +7,15 @@
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedText.h"
+#include "ora/embedded/EmbeddedStoredObjects.h"
 
 #include <QFile>
 #include <QHash>
@@ -28,16 +31,9 @@ QString Quote(const QString& s)
     return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-// Patterns are literals: each is compiled once per thread, not once per statement.
 const QRegularExpression& Re(const char* pattern)
 {
-    thread_local QHash<const char*, QRegularExpression> compiled;
-    auto it = compiled.find(pattern);
-    if (it == compiled.end())
-        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
-                                                         QRegularExpression::CaseInsensitiveOption
-                                                             | QRegularExpression::DotMatchesEverythingOption));
-    return *it;
+    return EmbeddedText::Re(pattern);
 }
 
 OraError Unsupported(const QString& what)
@@ -92,6 +88,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
+    EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
@@ -159,6 +156,8 @@ void EmbeddedConnection::CreateViews()
     const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
+    for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
+        Exec(s);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
 }
@@ -171,6 +170,109 @@ qint64 EmbeddedConnection::Count(const QString& sql)
         n = sqlite3_column_int64(st, 0);
     sqlite3_finalize(st);
     return n;
+}
+
+QStringList EmbeddedConnection::FirstRow(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    QStringList row;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+    sqlite3_finalize(st);
+    return row;
+}
+
+QString EmbeddedConnection::StoredText(const QString& owner, const QString& name, const QString& type)
+{
+    return FirstRow(QStringLiteral("SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source WHERE owner = %1"
+                                   " AND name = %2 AND type = %3 ORDER BY line)").arg(Quote(owner), Quote(name), Quote(type)))
+        .value(0);
+}
+
+EmbeddedArguments::Type EmbeddedConnection::ResolveArgumentType(const QString& owner, const QStringList& parts,
+                                                                const QString& attribute)
+{
+    EmbeddedArguments::Type t;
+    t.dataType = QStringLiteral("UNDEFINED");
+    const bool qualified = parts.size() > 1 && m_schemas.contains(parts[0]);
+    if (attribute == QLatin1String("TYPE") && (parts.size() == 2 || (parts.size() == 3 && qualified))) {
+        const QStringList c = FirstRow(QStringLiteral("SELECT DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM temp.\"ALL_TAB_COLUMNS\""
+                                                      " WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
+                                           .arg(Quote(parts.size() == 3 ? parts[0] : owner), Quote(parts[parts.size() - 2]),
+                                                Quote(parts.constLast())));
+        if (!c.isEmpty()) {
+            t.dataType = t.plsType = c[0];
+            t.length = c[1];
+            t.precision = c[2];
+            t.scale = c[3];
+        }
+        return t;
+    }
+    if (attribute == QLatin1String("ROWTYPE") && (parts.size() == 1 || (parts.size() == 2 && qualified))) {
+        const QString o = parts.size() == 2 ? parts[0] : owner;
+        if (Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2")
+                      .arg(Quote(o), Quote(parts.constLast())))) {
+            t.dataType = QStringLiteral("PL/SQL RECORD");
+            t.typeOwner = o;
+            t.typeName = parts.constLast();
+        }
+        return t;
+    }
+    if (!attribute.isEmpty())
+        return t;
+    // A schema-level type, then a type a package declares.
+    if (parts.size() == 1 || (parts.size() == 2 && qualified)) {
+        const QString o = parts.size() == 2 ? parts[0] : owner;
+        const QString kind = EmbeddedArguments::SchemaTypeKind(StoredText(o, parts.constLast(), QStringLiteral("TYPE")));
+        if (!kind.isEmpty()) {
+            t.dataType = kind;
+            t.typeOwner = o;
+            t.typeName = parts.constLast();
+            return t;
+        }
+    }
+    if (parts.size() == 2 || (parts.size() == 3 && qualified)) {
+        const QString o = parts.size() == 3 ? parts[0] : owner;
+        const QString package = parts[parts.size() - 2];
+        const QString kind = EmbeddedArguments::DeclaredTypes(StoredText(o, package, QStringLiteral("PACKAGE"))).value(parts.constLast());
+        if (!kind.isEmpty()) {
+            t.dataType = kind;
+            t.typeOwner = o;
+            t.typeName = package;
+            t.typeSubname = parts.constLast();
+        }
+    }
+    return t;
+}
+
+QStringList EmbeddedConnection::ArgumentStatements(const QString& owner, const QString& name, const QString& type,
+                                                   const QString& text, bool valid)
+{
+    QStringList stmts;
+    if (type == QLatin1String("PACKAGE"))
+        stmts << QStringLiteral("DELETE FROM tvkcat.arguments WHERE owner = %1 AND package_name = %2").arg(Quote(owner), Quote(name));
+    else if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION"))
+        stmts << QStringLiteral("DELETE FROM tvkcat.arguments WHERE owner = %1 AND package_name IS NULL AND object_name = %2")
+                     .arg(Quote(owner), Quote(name));
+    if (!valid || stmts.isEmpty() || text.isNull())
+        return stmts;
+    const auto rows = EmbeddedArguments::Derive(type, owner, name, text, [&](const QStringList& parts, const QString& attr) {
+        return ResolveArgumentType(owner, parts, attr);
+    });
+    const auto val = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : Quote(v); };
+    for (const EmbeddedArguments::Row& r : rows)
+        stmts << QStringLiteral("INSERT INTO tvkcat.arguments VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14,"
+                                " %15, %16, %17, %18)")
+                     .arg(Quote(owner), val(r.packageName), Quote(r.objectName), val(r.overload))
+                     .arg(r.subprogramId)
+                     .arg(val(r.argumentName))
+                     .arg(r.position)
+                     .arg(r.sequence)
+                     .arg(val(r.type.dataType), val(r.defaulted), val(r.inOut), val(r.type.length), val(r.type.precision),
+                          val(r.type.scale), val(r.type.typeOwner), val(r.type.typeName), val(r.type.typeSubname))
+                     .arg(val(r.type.plsType));
+    return stmts;
 }
 
 void EmbeddedConnection::RefreshSynonymViews()
@@ -610,6 +712,11 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
         }
         break;
     }
+    case OraValue::Kind::DateTime: {
+        const QByteArray t = EmbeddedDateTime::Stored(*v.DateTimeValue()).toUtf8();
+        sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+        break;
+    }
     default: {
         const QString s = v.ToInvariantString();
         if (s.isEmpty()) {
@@ -624,7 +731,27 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
 {
-    StoreUnit(owner, name, type, text, EmbeddedCodeCheck::Check(type, name, text));
+    StoreUnit(owner, name, type, text, UnitErrors(type, name, owner, text));
+}
+
+QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
+                                                                  const QString& text)
+{
+    QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
+    // Names are resolved once the text parses, as the server does.
+    if (errors.isEmpty())
+        for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
+            errors.push_back({m.line, m.position, m.text});
+    // A trigger's lines count from its PL/SQL block.
+    if (type == QLatin1String("TRIGGER")) {
+        const int before = EmbeddedStoredObjects::SplitTrigger(text, owner).linesBeforeBlock;
+        for (auto& e : errors)
+            e.line = qMax(1, e.line - before);
+    }
+    std::sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) {
+        return a.line != b.line ? a.line < b.line : a.position < b.position;
+    });
+    return errors;
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
@@ -635,6 +762,8 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     stmts << QStringLiteral("DELETE FROM tvkcat.source WHERE ") + key << QStringLiteral("DELETE FROM tvkcat.errors WHERE ") + key
           << QStringLiteral("INSERT OR REPLACE INTO tvkcat.objects VALUES (%1, %2, %3, %4, datetime('now','localtime'))")
                  .arg(Quote(owner), Quote(name), Quote(type), Quote(errors.isEmpty() ? QStringLiteral("VALID") : QStringLiteral("INVALID")));
+    // The argument rows follow the header that compiled; a unit with errors has none.
+    stmts << ArgumentStatements(owner, name, type, text, errors.isEmpty());
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
     for (int i = 0; i < lines.size(); ++i)
         stmts << QStringLiteral("INSERT INTO tvkcat.source VALUES (%1, %2, %3, %4, %5)")
@@ -648,6 +777,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     try {
         for (const QString& st : stmts)
             Exec(st);
+        EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
@@ -669,7 +799,7 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     const bool exists = !ObjectHoldingTrigger(name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
-    const QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(QStringLiteral("TRIGGER"), name, text);
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
     QVector<OraBind> none;
     if (exists)
         RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
@@ -697,6 +827,10 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
     Exec(QStringLiteral("SAVEPOINT tvk_drop"));
     try {
         Exec(QStringLiteral("DELETE FROM tvkcat.source WHERE %1; DELETE FROM tvkcat.errors WHERE %1; DELETE FROM tvkcat.objects WHERE %1").arg(key));
+        for (const QString& t : types)
+            for (const QString& st : ArgumentStatements(owner, name, t, QString(), false))
+                Exec(st);
+        EmbeddedStoredObjects::Forget(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -968,6 +1102,11 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if ((word == QLatin1String("GRANT") || word == QLatin1String("REVOKE"))
+        && EmbeddedStoredObjects::GrantOrRevoke(m_db, m_user, m_dba, sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
         || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
@@ -1004,6 +1143,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(sql, binds, forUpdate);
+        if (ddl)
+            EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
     } catch (...) {
         if (ddl && m_inTrans)
             Exec(QStringLiteral("BEGIN"));

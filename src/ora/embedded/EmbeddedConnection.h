@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/core/OraConnection.h"
+#include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 
@@ -66,6 +67,17 @@ private:
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
                    const QVector<EmbeddedCodeCheck::Error>& errors);
+    // The statements that replace a unit's ALL_ARGUMENTS rows: the old ones go; a valid
+    // procedure, function or package (not its body) gets those of its headers.
+    QStringList ArgumentStatements(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                   bool valid);
+    EmbeddedArguments::Type ResolveArgumentType(const QString& owner, const QStringList& parts, const QString& attribute);
+    QString StoredText(const QString& owner, const QString& name, const QString& type);
+    // The texts of the first row of a catalogue query; empty without a row.
+    QStringList FirstRow(const QString& sql);
+    // The unit's compile errors: the text's own, then the tables its SQL names in vain.
+    QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
+                                                 const QString& text);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& name);

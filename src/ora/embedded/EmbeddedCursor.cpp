@@ -3,6 +3,7 @@
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -92,10 +93,11 @@ OraColumnInfo EmbeddedCursor::Describe(const QString& name, const QString& declT
     } else if (base == QLatin1String("DATE")) {
         c.typeCode = OraType::Date;
         c.maxSize = 7;
-    } else if (base.startsWith(QLatin1String("TIMESTAMP"))) {
-        c.typeCode = decl.contains(QLatin1String("LOCAL")) ? OraType::TimeStampLTZ
-                     : decl.contains(QLatin1String("ZONE")) ? OraType::TimeStampTZ : OraType::TimeStamp;
-        c.maxSize = 11;
+    } else if (const auto dt = EmbeddedDateTime::TypeOf(decl)) {
+        c.typeCode = dt->code;
+        c.maxSize = dt->Length();
+        c.precision = dt->code == OraType::IntervalYM || dt->code == OraType::IntervalDS ? dt->leading : 0;
+        c.scale = dt->fraction;
     } else if (base == QLatin1String("CLOB") || base == QLatin1String("NCLOB")) {
         c.typeCode = OraType::Clob;
         c.maxSize = 4000;
@@ -177,6 +179,19 @@ OraValue EmbeddedCursor::Read(int col) const
             return OraValue(dt);
         break;
     }
+    case OraType::TimeStamp:
+    case OraType::TimeStampTZ:
+    case OraType::TimeStampLTZ:
+    case OraType::IntervalYM:
+    case OraType::IntervalDS: {
+        // Held as text; read as the column's precision has it.
+        const char* p = text();
+        const OraColumnInfo& info = m_columns[col];
+        if (const auto v = EmbeddedDateTime::Read(code, QString::fromUtf8(p, bytes())))
+            return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
+                v->WithPrecision(info.precision > 0 ? info.precision : 2, info.scale)));
+        break;
+    }
     case OraType::Clob:
     case OraType::Blob: {
         const char* p = code == OraType::Clob ? text() : blob();
@@ -238,7 +253,7 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
             const int code = m_columns[c].typeCode;
             // Numbers and texts as they are stored; the rest as Read makes them.
             const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
-                               && code != OraType::Blob;
+                               && code != OraType::Blob && !OraType::IsDateTime(code);
             if (t == SQLITE_NULL) {
                 cell.kind = OraRowCache::Cell::Null;
             } else if (plain && t == SQLITE_INTEGER) {

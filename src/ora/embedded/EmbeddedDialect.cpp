@@ -122,6 +122,86 @@ int PrevSolid(const QVector<Token>& t, int i)
         --i;
     return i;
 }
+
+// "(n)" after token i: the number, and end at the closing parenthesis; -1 when none.
+int Precision(const QVector<Token>& t, int i, int& end)
+{
+    const int open = NextSolid(t, i);
+    if (open >= t.size() || t[open].text != QLatin1String("("))
+        return -1;
+    const int num = NextSolid(t, open);
+    const int close = NextSolid(t, num);
+    if (close >= t.size() || t[num].kind != Tok::Number || t[close].text != QLatin1String(")"))
+        return -1;
+    end = close;
+    return t[num].text.toInt();
+}
+
+// At TIMESTAMP or INTERVAL (token i): a date-time type SQLite cannot parse, as one quoted
+// type name with Oracle's default precisions, or a literal as the function that checks it.
+// Empty when the words are neither; end is the last token taken.
+QString DateTimeWords(const QVector<Token>& t, int i, int& end)
+{
+    const QString first = t[i].text.toUpper();
+    int at = i;
+    int next = NextSolid(t, at);
+    if (next < t.size() && t[next].kind == Tok::String) {
+        if (first == QLatin1String("TIMESTAMP")) {
+            end = next;
+            return QStringLiteral("tvk_timestamp(") + t[next].text + u')';
+        }
+        // INTERVAL 'text' unit [(n)] [TO unit [(n)]]
+        const int unit = NextSolid(t, next);
+        if (unit >= t.size() || t[unit].kind != Tok::Word)
+            return QString();
+        int last = unit;
+        Precision(t, last, last);
+        QString to;
+        const int toWord = NextSolid(t, last);
+        if (toWord < t.size() && Is(t[toWord], "TO")) {
+            const int unit2 = NextSolid(t, toWord);
+            if (unit2 >= t.size() || t[unit2].kind != Tok::Word)
+                return QString();
+            to = t[unit2].text.toUpper();
+            last = unit2;
+            Precision(t, last, last);
+        }
+        end = last;
+        return QStringLiteral("tvk_interval(%1, '%2', '%3')").arg(t[next].text, t[unit].text.toUpper(), to);
+    }
+    if (first == QLatin1String("TIMESTAMP")) {
+        int last = at;
+        const int p = Precision(t, at, last);
+        const int with = NextSolid(t, last);
+        if (with >= t.size() || !Is(t[with], "WITH"))
+            return QString();
+        int w = NextSolid(t, with);
+        const bool local = w < t.size() && Is(t[w], "LOCAL");
+        if (local)
+            w = NextSolid(t, w);
+        const int zone = NextSolid(t, w);
+        if (w >= t.size() || zone >= t.size() || !Is(t[w], "TIME") || !Is(t[zone], "ZONE"))
+            return QString();
+        end = zone;
+        return QStringLiteral("\"TIMESTAMP(%1) WITH %2TIME ZONE\"").arg(p < 0 ? 6 : p).arg(local ? QStringLiteral("LOCAL ") : QString());
+    }
+    // INTERVAL DAY [(n)] TO SECOND [(n)], INTERVAL YEAR [(n)] TO MONTH
+    if (next >= t.size() || !(Is(t[next], "DAY") || Is(t[next], "YEAR")))
+        return QString();
+    const bool day = Is(t[next], "DAY");
+    int last = next;
+    const int lead = Precision(t, next, last);
+    const int toWord = NextSolid(t, last);
+    const int unit = NextSolid(t, toWord);
+    if (unit >= t.size() || !Is(t[toWord], "TO") || !Is(t[unit], day ? "SECOND" : "MONTH"))
+        return QString();
+    last = unit;
+    const int frac = day ? Precision(t, unit, last) : -1;
+    end = last;
+    if (!day)
+        return QStringLiteral("\"INTERVAL YEAR(%1) TO MONTH\"").arg(lead < 0 ? 2 : lead);
+    return QStringLiteral("\"INTERVAL DAY(%1) TO SECOND(%2)\"").arg(lead < 0 ? 2 : lead).arg(frac < 0 ? 6 : frac);
+}
 } // namespace
 
 int EmbeddedDialect::Result::OriginalPosition(int rewritten) const
@@ -277,6 +357,11 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
         if (dotAfter && !qualified) {
             // seq.NEXTVAL, owner.seq.NEXTVAL
             const int second = NextSolid(t, next);
+            if (up == QLatin1String("DBMS_METADATA") && second < t.size() && t[second].kind == Tok::Word) {
+                out += QStringLiteral("tvk_md_") + t[second].text.toLower();
+                i = second;
+                continue;
+            }
             if (second < t.size() && (Is(t[second], "NEXTVAL") || Is(t[second], "CURRVAL"))) {
                 out += QStringLiteral("tvk_%1('%2', '%3')").arg(t[second].text.toLower(), ownSchema, up);
                 i = second;
@@ -301,6 +386,15 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
             }
             if (schemas.contains(up, Qt::CaseInsensitive)) {
                 out += QLatin1Char('"') + up + QLatin1Char('"');
+                continue;
+            }
+        }
+        if (!qualified && (up == QLatin1String("TIMESTAMP") || up == QLatin1String("INTERVAL"))) {
+            int end = i;
+            const QString d = DateTimeWords(t, i, end);
+            if (!d.isEmpty()) {
+                out += d;
+                i = end;
                 continue;
             }
         }

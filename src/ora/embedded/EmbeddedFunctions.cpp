@@ -1,9 +1,12 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -111,6 +114,97 @@ QString FormatNumber(double d, const QString& fmt)
         s = s.rightJustified(f.size() + 1, QLatin1Char(' '));
     return s;
 }
+void ResultError(sqlite3_context* c, const OraError& e)
+{
+    const QByteArray b = e.Description().toUtf8();
+    sqlite3_result_error(c, b.constData(), b.size());
+}
+// A model with fraction or zone elements formats a timestamp, also one kept without fraction.
+bool TimestampModel(const QString& model)
+{
+    const QString up = model.toUpper();
+    return up.contains(QLatin1String("FF")) || up.contains(QLatin1String("TZH")) || up.contains(QLatin1String("TZM"))
+           || up.contains(QLatin1String("TZR"));
+}
+std::optional<OraDateTimeValue> DateTimeArgument(const QString& s, const QString& model)
+{
+    if (auto v = EmbeddedDateTime::Guess(s))
+        return v;
+    if (TimestampModel(model)) {
+        const QDateTime dt = ParseDate(s);
+        if (dt.isValid())
+            return OraDateTimeValue::Timestamp(dt, 0);
+    }
+    return std::nullopt;
+}
+QString SessionFormat(const OraDateTimeValue& v)
+{
+    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+}
+void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
+        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, Text(a[0]).trimmed(), model)));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void ToTimestamp(sqlite3_context* c, int n, sqlite3_value** a) { ToTimestampAs(c, n, a, 187); }
+void ToTimestampTz(sqlite3_context* c, int n, sqlite3_value** a) { ToTimestampAs(c, n, a, 188); }
+// TIMESTAMP '...': the zone, when written, makes it one WITH TIME ZONE.
+void TimestampLiteral(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString s = Text(a[0]).trimmed();
+    static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|UTC|GMT|Z)$"), QRegularExpression::CaseInsensitiveOption);
+    const bool zoned = zone.match(s).hasMatch() && s.size() > 10;
+    try {
+        ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Parse(zoned ? 188 : 187, s)));
+    } catch (const OraError&) {
+        ResultError(c, OraError::Server(1861, QStringLiteral("literal does not match format string")));
+    }
+}
+void IntervalAs(sqlite3_context* c, sqlite3_value** a, int code)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Parse(code, Text(a[0]))));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void ToDsInterval(sqlite3_context* c, int, sqlite3_value** a) { IntervalAs(c, a, 190); }
+void ToYmInterval(sqlite3_context* c, int, sqlite3_value** a) { IntervalAs(c, a, 189); }
+// INTERVAL '...' unit [TO unit], as tvk_interval(text, unit, unit).
+void IntervalLiteral(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::IntervalLiteral(Text(a[0]), Text(a[1]), Text(a[2]))));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void NumToInterval(sqlite3_context* c, sqlite3_value** a, bool yearToMonth)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::NumToInterval(sqlite3_value_double(a[0]), Text(a[1]), yearToMonth)));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void NumToDsInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, false); }
+void NumToYmInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, true); }
 void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
@@ -125,6 +219,18 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
         return;
     }
     const QString s = Text(a[0]);
+    const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
+    if (auto v = DateTimeArgument(s, model)) {
+        try {
+            if (v->TypeCode() == 189 || v->TypeCode() == 190)
+                ResultText(c, v->WithPrecision(2, 6).Value());
+            else
+                ResultText(c, EmbeddedDateTime::Format(v->WithPrecision(2, 6), model.isEmpty() ? SessionFormat(*v) : model));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
+        return;
+    }
     const QDateTime dt = ParseDate(s);
     if (dt.isValid()) {
         const QString fmt = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QStringLiteral("DD-MON-RR");
@@ -369,7 +475,7 @@ void Systimestamp(sqlite3_context* c, int, sqlite3_value**)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const int off = now.offsetFromUtc();
-    ResultText(c, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000"))
+    ResultText(c, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000000"))
                       + QStringLiteral(" %1%2:%3").arg(off < 0 ? QStringLiteral("-") : QStringLiteral("+"))
                             .arg(qAbs(off) / 3600, 2, 10, QLatin1Char('0')).arg(qAbs(off) / 60 % 60, 2, 10, QLatin1Char('0')));
 }
@@ -418,6 +524,19 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     // tvk_type(decl, part): 0 name, 1 length, 2 precision, 3 scale, as the dictionary says.
     const QString decl = Text(a[0]).trimmed().toUpper();
     const int part = sqlite3_value_int(a[1]);
+    if (const auto dt = EmbeddedDateTime::TypeOf(decl)) {
+        if (part == 0)
+            ResultText(c, dt->Name());
+        else if (part == 1)
+            sqlite3_result_int(c, dt->Length());
+        else if (part == 2 && (dt->code == 189 || dt->code == 190))
+            sqlite3_result_int(c, dt->leading);
+        else if (part == 3)
+            sqlite3_result_int(c, dt->fraction);
+        else
+            sqlite3_result_null(c);
+        return;
+    }
     const int open = decl.indexOf(QLatin1Char('('));
     const QString name = (open < 0 ? decl : decl.left(open)).trimmed();
     const QStringList args = open < 0 ? QStringList()
@@ -611,6 +730,16 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "to_nchar", 1, ToNchar);
     Add(db, "to_nchar", 2, ToNchar);
     Add(db, "to_nchar", 3, ToNchar);
+    Add(db, "to_timestamp", 1, ToTimestamp);
+    Add(db, "to_timestamp", 2, ToTimestamp);
+    Add(db, "to_timestamp_tz", 1, ToTimestampTz);
+    Add(db, "to_timestamp_tz", 2, ToTimestampTz);
+    Add(db, "to_dsinterval", 1, ToDsInterval);
+    Add(db, "to_yminterval", 1, ToYmInterval);
+    Add(db, "numtodsinterval", 2, NumToDsInterval);
+    Add(db, "numtoyminterval", 2, NumToYmInterval);
+    Add(db, "tvk_timestamp", 1, TimestampLiteral);
+    Add(db, "tvk_interval", 3, IntervalLiteral);
     Add(db, "to_date", 1, ToDate);
     Add(db, "to_date", 2, ToDate);
     Add(db, "to_date", 3, ToDate);

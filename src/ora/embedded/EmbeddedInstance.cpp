@@ -4,6 +4,7 @@
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
+#include "ora/embedded/EmbeddedStoredObjects.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -144,9 +145,14 @@ void EmbeddedInstance::Create(const QString& folder)
              " PRIMARY KEY(owner, name, type));"
              "CREATE TABLE IF NOT EXISTS errors(owner TEXT, name TEXT, type TEXT, sequence INTEGER, line INTEGER,"
              " position INTEGER, text TEXT);"
+             "CREATE TABLE IF NOT EXISTS arguments(owner TEXT, package_name TEXT, object_name TEXT, overload TEXT,"
+             " subprogram_id INTEGER, argument_name TEXT, position INTEGER, sequence INTEGER, data_type TEXT, defaulted TEXT,"
+             " in_out TEXT, data_length INTEGER, data_precision INTEGER, data_scale INTEGER, type_owner TEXT, type_name TEXT,"
+             " type_subname TEXT, pls_type TEXT);"
              "CREATE TABLE IF NOT EXISTS synonyms(owner TEXT, synonym_name TEXT, table_owner TEXT, table_name TEXT);"
              "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
+        Exec(c.db, EmbeddedStoredObjects::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedText.h"
 
 #include <QRegularExpression>
 
@@ -16,36 +17,9 @@ OraError NotDeclared(const QString& name, int line, int col)
                         .arg(line).arg(col).arg(name));
 }
 
-// Splits at separator outside string literals and parentheses.
 QStringList SplitTopLevel(const QString& text, QChar separator)
 {
-    QStringList out;
-    int depth = 0;
-    bool inStr = false;
-    QString cur;
-    for (const QChar c : text) {
-        if (inStr) {
-            cur += c;
-            if (c == QLatin1Char('\''))
-                inStr = false;
-            continue;
-        }
-        if (c == QLatin1Char('\''))
-            inStr = true;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        if (c == separator && depth == 0) {
-            out << cur.trimmed();
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    if (!cur.trimmed().isEmpty())
-        out << cur.trimmed();
-    return out;
+    return EmbeddedText::SplitTopLevel(text, separator);
 }
 
 QStringList SplitStatements(const QString& body) { return SplitTopLevel(body, QLatin1Char(';')); }
@@ -207,6 +181,16 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
                 ++n;
             }
             count->value = OraValue(n);
+        } else if (name == QLatin1String("DBMS_METADATA.SET_TRANSFORM_PARAM") && args.size() == 3) {
+            const QString flag = args[2].trimmed().toUpper();
+            if (flag != QLatin1String("TRUE") && flag != QLatin1String("FALSE"))
+                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00306: wrong number or types of arguments in call to 'SET_TRANSFORM_PARAM'").arg(col));
+            QVector<OraBind> call(1);
+            call[0].name = QStringLiteral("p");
+            call[0].value = Evaluate(conn, args[1], binds);
+            QVector<QVector<OraValue>> none;
+            conn.RunSql(QStringLiteral("SELECT tvk_md_set_transform_param(:p, %1)").arg(flag == QLatin1String("TRUE") ? 1 : 0), call, false)
+                ->Fetch(1, none);
         } else if (name == QLatin1String("DBMS_APPLICATION_INFO.SET_MODULE") && args.size() == 2) {
             EmbeddedInstance::Get().SetModule(conn.Sid(), Evaluate(conn, args[0], binds).ToInvariantString(),
                                               Evaluate(conn, args[1], binds).ToInvariantString());

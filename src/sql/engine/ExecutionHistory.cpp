@@ -1,6 +1,7 @@
 #include "sql/engine/ExecutionHistory.h"
 
 #include "controls/grid/ucMyGrid.h"
+#include "platform/LocaleInfo.h"
 #include "platform/TextCodec.h"
 
 #include <QLocale>
@@ -10,10 +11,7 @@ namespace {
 // The time of day as the system writes it, without a time zone.
 QString TimeOfDay()
 {
-    QString fmt = QLocale::system().timeFormat(QLocale::LongFormat);
-    fmt.remove(QLatin1Char('t'));
-    fmt = fmt.trimmed();
-    return QLocale::system().toString(QTime::currentTime(), fmt);
+    return QLocale::system().toString(QTime::currentTime(), LongTimeFormat(QLocale::system()));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "common/ExecutionLogFile.h"
 #include "common/TextFiles.h"
+#include "platform/LocaleInfo.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,7 @@ QString Header(const char* key, const QString& value)
 QString ExecutionLog::DateTimeText(const QDateTime& at)
 {
     const QLocale loc = QLocale::system();
-    QString time = loc.timeFormat(QLocale::LongFormat);
-    time.remove(QLatin1Char('t'));
-    return loc.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(at.time(), time.trimmed());
+    return loc.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ') + loc.toString(at.time(), LongTimeFormat(loc));
 }
 
 QString ExecutionLog::EntryText(const Entry& e)

@@ -13,6 +13,16 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QAbstractBarSeries>
+#include <QAreaSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QToolButton>
@@ -129,6 +139,29 @@ TEST_F(Chart, ThePointClickedIsReportedByItsLabelAndSeries)
     EXPECT_EQ(series, QStringLiteral("B"));
     EXPECT_EQ(li, 0);
     EXPECT_EQ(si, 1);
+
+    // A click as each kind of chart reports it: on series B at point y.
+    for (int gallery : {int(ucChartFx::Lines), int(ucChartFx::Area), int(ucChartFx::Bars), int(ucChartFx::Pie)}) {
+        c.setGallery(gallery);
+        c.setStacked(false);
+        c.Draw_Chart({QString(), QStringLiteral("A"), QStringLiteral("B")}, {QString(), QStringLiteral("x"), QStringLiteral("y")},
+                     {{}, {0, 1, 2}, {0, 3, 4}}, 2, 2);
+        legend.clear();
+        li = si = -1;
+        const QList<QAbstractSeries*> shown = c.Chart()->series();
+        ASSERT_EQ(shown.size(), gallery == ucChartFx::Bars ? 1 : 2) << gallery;
+        if (auto* bars = qobject_cast<QAbstractBarSeries*>(shown.first()))
+            emit bars->barSets()[1]->clicked(1);
+        else if (auto* area = qobject_cast<QAreaSeries*>(shown.last()))
+            emit area->clicked(QPointF(1, 3.5));
+        else if (auto* line = qobject_cast<QLineSeries*>(shown.last()))
+            emit line->clicked(QPointF(1, 4));
+        else if (auto* pie = qobject_cast<QPieSeries*>(shown.last()))
+            emit pie->slices()[1]->clicked();
+        EXPECT_EQ(legend, QStringLiteral("y")) << gallery;
+        EXPECT_EQ(li, 1) << gallery;
+        EXPECT_EQ(si, 1) << gallery;
+    }
 }
 
 TEST_F(Chart, TheGridShowsTheChartOverItselfAndHidesItOnAPlainRefresh)
@@ -149,4 +182,28 @@ TEST_F(Chart, TheGridShowsTheChartOverItselfAndHidesItOnAPlainRefresh)
     grid.Refresh(true);
     EXPECT_EQ(grid.ChartControl(), rpt);
     EXPECT_TRUE(rpt->isVisible());
+}
+
+TEST_F(Chart, ARedrawFromTheSidePanelLeavesNoTraceOfThePanelOrTheOldKind)
+{
+    ucRptCtl r;
+    r.resize(1000, 460);
+    r.show();
+    r.ShowReportOption(db->CreateDynaset(QStringLiteral("select region, q1 from sales order by q1"), 4));
+    r.GoButton()->click(); // the area chart, then narrower beside the panel
+    r.OpenPanel();
+    QApplication::processEvents();
+    r.GalleryBar()->Button(QStringLiteral("vbar"))->click();
+    r.GoButton()->click();
+    QApplication::processEvents();
+    EXPECT_EQ(r.LayoutState(), 1);
+    EXPECT_FALSE(r.findChild<QWidget*>(QStringLiteral("picOpt"))->isVisible());
+    // Each point label once: the area chart's axis is gone with its labels.
+    auto* view = r.ChartFx()->findChild<QChartView*>();
+    ASSERT_TRUE(view);
+    int labels = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+            labels += text->toPlainText().remove(QChar(0x200B)) == QLatin1String("S");
+    EXPECT_EQ(labels, 1);
 }

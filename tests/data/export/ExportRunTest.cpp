@@ -76,24 +76,101 @@ ExportRun::Options Csv(const QString& sep = QStringLiteral(","))
 
 } // namespace
 
-TEST_F(Export, SeparatedTextQuotesWhatWouldBreakAField)
+TEST_F(Export, EachTextFormatOverAwkwardValues)
 {
-    ExportRun::Result r;
-    const QString text = ToClipboard(Open(), Csv(), &r);
-    EXPECT_TRUE(r.completed);
-    EXPECT_EQ(r.rows, 5);
-    EXPECT_EQ(text, QStringLiteral("ID,NAME,AMOUNT\r\n"
-                                   "1,plain,1.5\r\n"
-                                   "2,\"a,b\",\r\n"
-                                   "3,\"say \"\"hi\"\"\",-2\r\n"
-                                   "4,O'Brien,1000\r\n"
-                                   "5,\"two\nlines\",7\r\n"));
+    struct Keep {
+        QLocale old;
+        ~Keep() { QLocale::setDefault(old); }
+    } keep;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    db->ExecuteSQL(QStringLiteral("update x set d = to_date('2024-03-06', 'YYYY-MM-DD') where id = 2"));
+    db->ExecuteSQL(QString::fromUtf8("insert into x values (6, 'Zoë 日本', 0.25, null, null)"));
+    const QString raw20 = QString(QStringLiteral("0A")).repeated(20) + QStringLiteral("...");
+    const QString rawWhole = QString(QStringLiteral("0A")).repeated(30);
 
-    // With TAB the comma needs no quotes; without the header only rows.
-    ExportRun::Options tab = Csv(ExportText::Separator(QStringLiteral("TAB")));
+    ExportRun::Options csv = Csv();
+    csv.columns << QStringLiteral("R") << QStringLiteral("D");
+    ExportRun::Options tab = csv;
+    tab.separator = QStringLiteral("TAB");
     tab.header = false;
-    const QString t = ToClipboard(Open(), tab);
-    EXPECT_TRUE(t.startsWith(QStringLiteral("1\tplain\t1.5\r\n2\ta,b\t\r\n"))) << t.toStdString();
+    ExportRun::Options bars = csv;
+    bars.separator = QStringLiteral("||");
+    bars.header = false;
+    ExportRun::Options fixed;
+    fixed.tab = QStringLiteral("fixed");
+    fixed.fixedColumns = {{true, QStringLiteral("ID"), QStringLiteral("3"), QStringLiteral("Right")},
+                          {true, QStringLiteral("NAME"), QStringLiteral("8"), QStringLiteral("Left")},
+                          {false, QStringLiteral("R"), QStringLiteral("4"), QStringLiteral("Left")},
+                          {true, QStringLiteral("AMOUNT"), QStringLiteral("6"), QStringLiteral("Right")},
+                          {true, QStringLiteral("D"), QStringLiteral("17"), QStringLiteral("Left")}};
+    ExportRun::Options sql;
+    sql.tab = QStringLiteral("sql");
+    sql.outTable = QStringLiteral("T");
+    sql.semicolon = true;
+    sql.newline = false;
+    for (const char* c : {"ID", "NAME", "AMOUNT", "R", "D"})
+        sql.insertColumns.push_back({true, QLatin1String(c), QLatin1String(c)});
+
+    const struct {
+        const char* name;
+        ExportRun::Options options;
+        QString expected;
+    } cases[] = {
+        {"csv", csv,
+         QStringLiteral("ID,NAME,AMOUNT,R,D\r\n"
+                        "1,plain,\"1,5\",") + raw20 + QStringLiteral(",05.03.24 10:20:30\r\n"
+                        "2,\"a,b\",,,06.03.24\r\n"
+                        "3,\"say \"\"hi\"\"\",-2,,\r\n"
+                        "4,O'Brien,1000,,\r\n"
+                        "5,\"two\nlines\",7,,\r\n") + QString::fromUtf8("6,Zoë 日本,\"0,25\",,\r\n")},
+        {"tab", tab,
+         QStringLiteral("1\tplain\t1,5\t") + raw20 + QStringLiteral("\t05.03.24 10:20:30\r\n"
+                        "2\ta,b\t\t\t06.03.24\r\n"
+                        "3\t\"say \"\"hi\"\"\"\t-2\t\t\r\n"
+                        "4\tO'Brien\t1000\t\t\r\n"
+                        "5\t\"two\nlines\"\t7\t\t\r\n") + QString::fromUtf8("6\tZoë 日本\t0,25\t\t\r\n")},
+        {"||", bars,
+         QStringLiteral("1||plain||1,5||") + raw20 + QStringLiteral("||05.03.24 10:20:30\r\n"
+                        "2||a,b||||||06.03.24\r\n"
+                        "3||\"say \"\"hi\"\"\"||-2||||\r\n"
+                        "4||O'Brien||1000||||\r\n"
+                        "5||\"two\nlines\"||7||||\r\n") + QString::fromUtf8("6||Zoë 日本||0,25||||\r\n")},
+        // No header; a longer value shifts the columns after it; NULL is blanks.
+        {"fixed", fixed,
+         QStringLiteral("  1plain      1,505.03.24 10:20:30\r\n"
+                        "  2a,b           06.03.24         \r\n"
+                        "  3say \"hi\"    -2                 \r\n"
+                        "  4O'Brien   1000                 \r\n"
+                        "  5two\nlines     7                 \r\n") + QString::fromUtf8("  6Zoë 日本    0,25                 \r\n")},
+        // Numbers keep the decimal point; RAW goes whole.
+        {"sql", sql,
+         QStringLiteral("INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 1,'plain',1.5,'") + rawWhole +
+             QStringLiteral("','05.03.24 10:20:30');\r\n"
+                            "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 2,'a,b',NULL,NULL,'06.03.24');\r\n"
+                            "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 3,'say \"hi\"',-2,NULL,NULL);\r\n"
+                            "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 4,'O''Brien',1000,NULL,NULL);\r\n"
+                            "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 5,'two\nlines',7,NULL,NULL);\r\n") +
+             QString::fromUtf8("INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 6,'Zoë 日本',0.25,NULL,NULL);\r\n")},
+    };
+    const QString select = QStringLiteral("select id, name, amount, r, d from x order by id");
+    for (const auto& c : cases) {
+        ExportRun::Result r;
+        EXPECT_EQ(ToClipboard(Open(select), c.options, &r), c.expected) << c.name;
+        EXPECT_EQ(r.rows, 6) << c.name;
+        // A file holds the same, as UTF-8 without a byte-order mark, written in blocks or
+        // (Unicode) in one piece.
+        for (bool unicode : {false, true}) {
+            ExportRun::Options o = c.options;
+            o.toFile = true;
+            o.unicode = unicode;
+            o.file = dir.filePath(QStringLiteral("f%1.out").arg(unicode));
+            ExportRun run(Open(select), o);
+            ASSERT_TRUE(run.Run().completed) << c.name;
+            QFile f(o.file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.expected.toUtf8()) << c.name << " unicode " << unicode;
+        }
+    }
 }
 
 TEST_F(Export, ChosenColumnsInTheirOrder)
@@ -153,17 +230,6 @@ TEST_F(Export, PlaceholderExpressionsAreFilledWhereTheyStand)
         });
         EXPECT_EQ(out, QString::fromUtf8(c.expected)) << c.expression;
     }
-}
-
-TEST_F(Export, FixedLengthPadsAndAligns)
-{
-    ExportRun::Options o;
-    o.tab = QStringLiteral("fixed");
-    o.header = false;
-    o.fixedColumns = {{true, QStringLiteral("ID"), QStringLiteral("3"), QStringLiteral("Right")},
-                      {true, QStringLiteral("NAME"), QStringLiteral("6"), QStringLiteral("Left")}};
-    const QString text = ToClipboard(Open(QStringLiteral("select id, name from x where id in (1, 2) order by id")), o);
-    EXPECT_EQ(text, QStringLiteral("  1plain \r\n  2a,b   \r\n"));
 }
 
 TEST_F(Export, FilesAreSplitIntoNumberedParts)
@@ -266,31 +332,6 @@ TEST_F(Export, WorkbookHoldsNumbersAsNumbersAndTextAsText)
     const QString strings = QString::fromUtf8(unzip.readAllStandardOutput()) + sheet;
     EXPECT_TRUE(strings.contains(QStringLiteral("O&apos;Brien")) || strings.contains(QStringLiteral("O'Brien")));
     EXPECT_TRUE(strings.contains(QStringLiteral("AMOUNT")));
-}
-
-TEST_F(Export, DecimalCommaLocaleAndDates)
-{
-    struct Keep {
-        QLocale old;
-        ~Keep() { QLocale::setDefault(old); }
-    } keep;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    const QString sql = QStringLiteral("select id, amount, d from x where id = 1");
-    // Text shows the value as the grid does: the decimal comma then needs quotes.
-    ExportRun::Options csv = Csv();
-    csv.columns = {QStringLiteral("ID"), QStringLiteral("AMOUNT"), QStringLiteral("D")};
-    const QString text = ToClipboard(Open(sql), csv);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("ID,AMOUNT,D\r\n1,\"1,5\",05.03.24"))) << text.toStdString();
-    // INSERT statements keep the decimal point whatever the locale; the date goes quoted.
-    ExportRun::Options ins;
-    ins.tab = QStringLiteral("sql");
-    ins.outTable = QStringLiteral("T");
-    ins.insertColumns = {{true, QStringLiteral("ID"), QStringLiteral("ID")},
-                         {true, QStringLiteral("AMOUNT"), QStringLiteral("AMOUNT")},
-                         {true, QStringLiteral("D"), QStringLiteral("D")}};
-    const QString statement = ToClipboard(Open(sql), ins);
-    EXPECT_TRUE(statement.startsWith(QStringLiteral("INSERT INTO T ( ID, AMOUNT, D) VALUES  ( 1,1.5,'05.03.24")))
-        << statement.toStdString();
 }
 
 TEST_F(Export, WorkbooksHoldAtMost30000Records)

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -185,6 +186,8 @@ TEST_F(ExportDialog, TheMainWindowsOpenerShowsTheObjectExportOnTheChosenTab)
     r.servername = QStringLiteral("DEMO");
     r.username = QStringLiteral("demo");
     r.extra = QStringLiteral("fixed");
+    // Twice: the schema list is filled afresh, not added to.
+    ASSERT_TRUE(DialogOpeners::Open(QStringLiteral("frmExportData"), r));
     ASSERT_TRUE(DialogOpeners::Open(QStringLiteral("frmExportData"), r));
     QApplication::processEvents();
     EXPECT_TRUE(dlg->isVisible());
@@ -197,5 +200,60 @@ TEST_F(ExportDialog, TheMainWindowsOpenerShowsTheObjectExportOnTheChosenTab)
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("demo@DEMO - Export Data"));
     EXPECT_TRUE(dlg->chkHeader->isChecked()) << "options reset";
     EXPECT_EQ(dlg->oraDatabase, db);
+    int demo = 0;
+    for (int i = 0; i < dlg->cmbUser->count(); ++i)
+        demo += dlg->cmbUser->itemText(i) == QLatin1String("DEMO");
+    EXPECT_EQ(demo, 1);
+    EXPECT_EQ(dlg->cmbType->currentText(), QStringLiteral("<--SELECT TYPE-->"));
+    ASSERT_EQ(dlg->cmbUserTable->count(), 1);
+    EXPECT_EQ(dlg->cmbUserTable->itemText(0), QString());
+    dlg->ExportClicked();
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Please select a Table or View !"));
+
+    // TABLE lists the schema's tables by name behind the empty entry; one of them fills
+    // the column lists and the output table.
+    dlg->cmbType->setCurrentIndex(1);
+    emit dlg->cmbType->activated(1);
+    QStringList tables;
+    for (int i = 0; i < dlg->cmbUserTable->count(); ++i)
+        tables << dlg->cmbUserTable->itemText(i);
+    ASSERT_GT(tables.size(), 2);
+    EXPECT_EQ(tables.first(), QString());
+    QStringList sorted = tables.mid(1);
+    sorted.sort();
+    EXPECT_EQ(tables.mid(1), sorted);
+    const int employees = int(tables.indexOf(QStringLiteral("EMPLOYEES")));
+    ASSERT_GT(employees, 0);
+    dlg->cmbUserTable->setCurrentIndex(employees);
+    emit dlg->cmbUserTable->activated(employees);
+    EXPECT_EQ(dlg->txtOutTable->text(), QStringLiteral("EMPLOYEES"));
+    EXPECT_EQ(dlg->ColumnNames().first(), QStringLiteral("EMP_ID"));
+    EXPECT_EQ(dlg->ucColumn2->rows(), dlg->ColumnNames().size() + 1);
     DialogOpeners::Register(QStringLiteral("frmExportData"), nullptr);
+}
+
+TEST_F(ExportDialog, TwoColumnsOfOneNameKeepTheirOwnValues)
+{
+    // The worksheet hands over its result as it is, with no check of the names.
+    ForResult(QStringLiteral("select 1 as a, 2 as a from dual"));
+    dlg->SelectTab(QStringLiteral("csv"));
+    dlg->optMem->setChecked(true);
+    QApplication::clipboard()->clear();
+    dlg->ExportClicked();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A,A\r\n1,2\r\n"));
+}
+
+TEST_F(ExportDialog, EscapeIsCloseButNotWhileARunWrites)
+{
+    ForResult(QStringLiteral("select emp_id, last_name from employees"));
+    dlg->optMem->setChecked(true);
+    // Seen while the run lets the window work.
+    QCoreApplication::postEvent(dlg, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    dlg->ExportClicked();
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("Export Completed"))) << dialogs.Last().text.toStdString();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(dlg, &esc);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_FALSE(dlg->sqldynaset);
 }

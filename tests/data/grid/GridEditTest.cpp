@@ -332,17 +332,18 @@ TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
     EXPECT_EQ(changes, (QList<bool>{true, false, true, false}));
 }
 
-TEST_F(GridEdit, TimestampCellsAreWrittenAsTypedValuesAndReadBack)
+TEST_F(GridEdit, DateTimeAndIntervalCellsAreWrittenAsTypedValuesAndReadBack)
 {
     struct Version {
         int old = gOO4OMajorVersion;
         ~Version() { gOO4OMajorVersion = old; }
     } keep;
     gOO4OMajorVersion = 10;
-    db->ExecuteSQL(QStringLiteral("create table t (id number primary key, ts timestamp, tz timestamp with time zone)"));
+    db->ExecuteSQL(QStringLiteral("create table t (id number primary key, ts timestamp, tz timestamp with time zone,"
+                                  " ds interval day to second, ym interval year(3) to month)"));
     db->ExecuteSQL(QStringLiteral("insert into t (id) values (1)"));
     db->ExecuteSQL(QStringLiteral("insert into t (id) values (2)"));
-    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, ts, tz from t order by id"), 0), db, session);
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, ts, tz, ds, ym from t order by id"), 0), db, session);
     grid.Refresh();
     grid.SetEditable(true);
     QApplication::processEvents();
@@ -355,16 +356,19 @@ TEST_F(GridEdit, TimestampCellsAreWrittenAsTypedValuesAndReadBack)
         const char* stored;
         const char* message; // "" when written as typed
     } cases[] = {
-        {1, 2, "2024-03-05 10:20:30.250000000", "select ts from t where id = 1",
-         "2024-03-05 10:20:30.250000000", ""},
-        {1, 3, "2024-03-05 10:20:30.000000000 +02:00", "select tz from t where id = 1",
-         "2024-03-05 10:20:30.000000000 +02:00", ""},
+        {1, 2, "2024-03-05 10:20:30.250000", "select to_char(ts, 'YYYY-MM-DD HH24:MI:SS.FF6') from t where id = 1",
+         "2024-03-05 10:20:30.250000", ""},
+        {1, 3, "2024-03-05 10:20:30.000000 +02:00", "select to_char(tz, 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM') from t where id = 1",
+         "2024-03-05 10:20:30.000000 +02:00", ""},
+        {1, 4, "-01 02:03:04.500000", "select to_char(ds) from t where id = 1", "-01 02:03:04.500000", ""},
+        {1, 5, "+102-11", "select to_char(ym) from t where id = 1", "+102-11", ""},
         // Stored, but not in the form typed: the record keeps what the server made of it.
-        {2, 2, "2024-03-05 10:20:30", "select ts from t where id = 2",
-         "2024-03-05 10:20:30.000000000", "Invalid value."},
-
+        {2, 2, "2024-03-05 10:20:30.1234567", "select to_char(ts, 'YYYY-MM-DD HH24:MI:SS.FF6') from t where id = 2",
+         "2024-03-05 10:20:30.123457", "Invalid value."},
+        {2, 4, "1 2:03:04", "select to_char(ds) from t where id = 2", "+01 02:03:04.000000", "Invalid value."},
         // Not a value of the type at all: refused, the record as it was.
         {2, 3, "soon", "select nvl(to_char(tz), '<null>') from t where id = 2", "<null>", "ORA-"},
+        {2, 5, "1-12", "select nvl(to_char(ym), '<null>') from t where id = 2", "<null>", "ORA-01867"},
     };
     for (const Case& c : cases) {
         const QString before = g()->TextMatrix(c.row, c.col);
@@ -384,4 +388,74 @@ TEST_F(GridEdit, TimestampCellsAreWrittenAsTypedValuesAndReadBack)
         QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
         EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
     }
+
+    // The add form checks such values the same way.
+    grid.SetViewMode(true, true);
+    ucEditGrid* rv = grid.RecordView();
+    rv->SetTextMatrix(1, 2, QStringLiteral("3"));
+    rv->SetTextMatrix(4, 2, QStringLiteral("two days"));
+    EXPECT_TRUE(grid.AddRec().startsWith(QStringLiteral("ORA-01867")));
+    EXPECT_EQ(Query(QStringLiteral("select count(*) from t")), QStringLiteral("2"));
+    rv->SetTextMatrix(4, 2, QStringLiteral("+02 00:00:00.000000"));
+    EXPECT_EQ(grid.AddRec(), QString());
+    EXPECT_EQ(Query(QStringLiteral("select to_char(ds) from t where id = 3")), QStringLiteral("+02 00:00:00.000000"));
+}
+
+TEST_F(GridEdit, AValueChangedInTheRecordViewIsWrittenAndARefusedOneKeepsTheOldText)
+{
+    db->ExecuteSQL(QStringLiteral("create table lt (id number primary key, s varchar2(10) check (s <> 'bad'), doc clob)"));
+    db->ExecuteSQL(QStringLiteral("insert into lt values (1, 'one', 'text')"));
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, s, doc from lt"), 0), db, session);
+    grid.Refresh();
+    grid.SetEditable(true);
+    g()->setRow(1);
+    grid.SetViewMode(true);
+    ucEditGrid* rv = grid.RecordView();
+    QWidget* inner = rv->GetFlex();
+    // Types a value into a line of the record view as the user does: a key opens the editor.
+    auto type = [&](int line, const QString& text) {
+        rv->Model()->SetCurrent(line, 2);
+        inner->setFocus();
+        QTest::keyClicks(inner, text.left(1));
+        if (!rv->EditorOpen())
+            return false;
+        QTest::keyClicks(rv->Editor()->hwnd(), text.mid(1));
+        QTest::keyClick(rv->Editor()->hwnd(), Qt::Key_Return);
+        QApplication::processEvents();
+        return true;
+    };
+    struct Case {
+        int line;
+        const char* typed;
+        bool opens;
+        const char* shown; // in the record view and the grid afterwards
+        const char* stored;
+        bool refused;
+    } cases[] = {
+        {2, "uno", true, "uno", "uno", false},
+        {3, "x", false, "<CLOB-SIZE 0.00M>", "text", false}, // a LOB line opens no editor
+    };
+    for (const Case& c : cases) {
+        const int shown = dialogs.shown.size();
+        EXPECT_EQ(type(c.line, QString::fromLatin1(c.typed)), c.opens) << c.typed;
+        EXPECT_EQ(rv->TextMatrix(c.line, 2).trimmed(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(g()->TextMatrix(1, c.line).trimmed(), QLatin1String(c.shown)) << c.typed;
+        EXPECT_EQ(Query(QStringLiteral("select %1 from lt").arg(c.line == 2 ? "s" : "to_char(doc)")),
+                  QString::fromLatin1(c.stored));
+        EXPECT_EQ(dialogs.shown.size() > shown, c.refused) << c.typed;
+    }
+    // A value the server refuses: its message, and the old text in both views.
+    ASSERT_TRUE(type(2, QStringLiteral("bad")));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.Last().text.contains(QStringLiteral("ORA-"))) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("uno"));
+    EXPECT_EQ(g()->TextMatrix(1, 2), QStringLiteral("uno"));
+    EXPECT_EQ(Query(QStringLiteral("select s from lt")), QStringLiteral("uno"));
+
+    // With edit mode off nothing can be typed.
+    grid.SetEditable(false);
+    grid.SetViewMode(true);
+    type(2, QStringLiteral("dos"));
+    EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("uno"));
+    EXPECT_EQ(Query(QStringLiteral("select s from lt")), QStringLiteral("uno"));
 }

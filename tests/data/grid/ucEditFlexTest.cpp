@@ -13,8 +13,14 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 
+#include "platform/PopupMenu.h"
+
 #include <QApplication>
+#include <QLabel>
 #include <QScrollBar>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -452,6 +458,37 @@ TEST_F(ResultGrid, EditModeFollowsWhetherTheResultCanChange)
         ASSERT_FALSE(modes.empty());
         EXPECT_EQ(modes.back(), c.mode);
     }
+
+    // The user's ways in and out: F4, a click on the picture, the menu's Edit item.
+    grid.AllowEdit = true;
+    grid.SetDynaset(Open(QStringLiteral("select n, s from t"), OraDyn::Default), db, session);
+    grid.Refresh();
+    ShowGrid();
+    QLabel* picture = grid.EditIndicator();
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClick(g(), Qt::Key_F4); },
+        [&] { QTest::mouseClick(picture, Qt::LeftButton); },
+        [&] {
+            PopupMenu::SetChooser([](PopupMenu& menu) { return menu.IndexForKey(QStringLiteral("Edit")); });
+            QTest::mouseClick(g()->viewport(), Qt::RightButton, {}, g()->visualRect(g()->model()->index(1, 1)).center());
+            PopupMenu::SetChooser(nullptr);
+        },
+    };
+    for (const auto& way : ways) {
+        modes.clear();
+        way();
+        way();
+        EXPECT_EQ(modes, (std::vector<int>{2, 1}));
+        EXPECT_TRUE(picture->isVisible());
+        EXPECT_EQ(picture->toolTip(), QStringLiteral("Read-Only"));
+    }
+    grid.AllowEdit = false;
+    grid.SetDynaset(Open(QStringLiteral("select n, s from t"), OraDyn::Default), db, session);
+    grid.Refresh();
+    modes.clear();
+    QTest::keyClick(g(), Qt::Key_F4);
+    EXPECT_EQ(modes, (std::vector<int>{0}));
+    EXPECT_FALSE(picture->isVisible());
 }
 
 TEST_F(ResultGrid, FarRecordsAreReadAheadAndShownTheSame)

@@ -1,5 +1,6 @@
 // The result grid, the data window, the Export Data dialog and the chart as a user meets
 // them on DEMO, kept as pictures for a look by eye. Runs only with TVK_SCREENSHOTS set.
+#include "common/ImageLists.h"
 #include "data/builder/QueryBuilder.h"
 #include "data/chart/ucRptCtl.h"
 #include "data/export/frmExportData.h"
@@ -64,6 +65,7 @@ TEST(DataTries, GridEditingRecordViewExportAndChart)
     if (Folder().isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
+    ImageLists::Register(); // the program's pictures, as at start-up
     auto session = OraSession::Create();
     auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
     session->BeginTrans();

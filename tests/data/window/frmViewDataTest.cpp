@@ -15,7 +15,11 @@
 #include "ora/core/OraTypes.h"
 #include "support/RecordingDialogs.h"
 
+#include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
+
 #include <QApplication>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -80,7 +84,29 @@ protected:
         builder->sql = QStringLiteral("select id, s from dw order by id");
     }
 
-    void TearDown() override { QueryBuilder::Creator() = nullptr; }
+    void TearDown() override
+    {
+        QueryBuilder::Creator() = nullptr;
+        gAutoCommit = false;
+    }
+
+    // A window opened as the logon opens one with the auto-commit option on: no transaction.
+    void ReopenWithAutoCommit()
+    {
+        win.reset();
+        gAutoCommit = true;
+        win = std::make_unique<frmViewData>();
+        ASSERT_EQ(win->Loaddb(QStringLiteral("DEMO"), QStringLiteral("demo"), QStringLiteral("demo")), QString());
+        win->ResetSQLConnection();
+        win->show();
+        builder->sql = QStringLiteral("select id, s from dw order by id");
+    }
+
+    int RunIcon() { return StatusPanels::Icon(win->StatusBar(), QStringLiteral("RUN")); }
+    static int StatusIcon(const char* key)
+    {
+        return IconRegistry::Instance().Position(QStringLiteral("ilStatus"), QLatin1String(key)) - 1;
+    }
 
     QString Other(const QString& sql)
     {
@@ -178,4 +204,119 @@ TEST_F(DataWindow, ClosingAsksAboutPendingChanges)
     dialogs.Answer(Mb::No);
     EXPECT_TRUE(win->QueryClose());
     EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 2")), QStringLiteral("two"));
+}
+
+TEST_F(DataWindow, WithAutoCommitAnEditIsPendingButOffersNothingToCommit)
+{
+    ReopenWithAutoCommit();
+    EXPECT_TRUE(win->pAutoCom);
+    win->RunQuery();
+    EditRow(1, QStringLiteral("auto"));
+    EXPECT_TRUE(win->Pending());
+    EXPECT_FALSE(Enabled(QStringLiteral("commit")));
+    EXPECT_FALSE(Enabled(QStringLiteral("rollback")));
+    // No transaction holds it: the other session sees it at once.
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 1")), QStringLiteral("auto"));
+    EXPECT_TRUE(win->QueryClose());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(DataWindow, CommitWithNothingPendingOnlyDisablesTheButtons)
+{
+    win->RunQuery();
+    EditRow(1, QStringLiteral("x"));
+    win->DoRollback();
+    const QString before = Run();
+    win->DoCommit();
+    EXPECT_EQ(Run(), before) << "no success text for a commit of nothing";
+    EXPECT_FALSE(Enabled(QStringLiteral("commit")));
+    EXPECT_FALSE(Enabled(QStringLiteral("rollback")));
+}
+
+TEST_F(DataWindow, AnEmptyStatementSendsNothingAndClearsTheRunPanel)
+{
+    win->RunQuery();
+    ASSERT_EQ(Run(), QStringLiteral("Command Success"));
+    EXPECT_EQ(RunIcon(), StatusIcon("GREEN"));
+    for (const char* sql : {"", "   \n  "}) {
+        builder->sql = QLatin1String(sql);
+        win->RunQuery();
+        EXPECT_EQ(Run(), QString());
+        EXPECT_LT(RunIcon(), 0) << "no icon";
+        EXPECT_EQ(StatusPanels::GetStatusPanelText(win->StatusBar(), QStringLiteral("ROW")), QString());
+        EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 3) << "the rows shown stay";
+    }
+    builder->sql = QStringLiteral("select nope from dw");
+    win->RunQuery();
+    EXPECT_EQ(RunIcon(), StatusIcon("RED"));
+    EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 3);
+    // Blanks in front are no empty statement.
+    builder->sql = QStringLiteral("        select id from dw where id = 2");
+    win->RunQuery();
+    EXPECT_EQ(Run(), QStringLiteral("Command Success"));
+    EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 2);
+}
+
+TEST_F(DataWindow, ClosingDuringARunOffersTheKillAndKeepsTheWindow)
+{
+    // Long enough to be caught running.
+    builder->sql = QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3000000)"
+                                  " select count(*) c from r");
+    bool asked = false, closable = true;
+    QString second;
+    QTimer::singleShot(50, win.get(), [&] {
+        asked = win->IsRunning();
+        dialogs.Answer(Mb::No);
+        closable = win->QueryClose();
+        // The window's one worker is busy: a second statement cannot start, and says so.
+        second = win->GetRecordSet(QStringLiteral("select 1 from dual"), 0);
+    });
+    win->RunQuery();
+    ASSERT_TRUE(asked) << "the statement ended before the close was tried";
+    EXPECT_FALSE(closable);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, win->windowTitle() + QStringLiteral(" is running ! \nKill the current session (SID=") +
+                                       QString::number(win->SessionId()) + QStringLiteral(") ?"));
+    EXPECT_EQ(dialogs.Last().buttons & 7, int(Mb::YesNo));
+    EXPECT_FALSE(second.isEmpty());
+    // The run itself went on to its end.
+    EXPECT_EQ(Run(), QStringLiteral("Command Success"));
+    EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("3000000"));
+    EXPECT_TRUE(win->QueryClose());
+}
+
+TEST_F(DataWindow, FilterItemsHandTheWholeCellTextAndTheirOwnOperatorToTheBuilder)
+{
+    other->ExecuteSQL(QStringLiteral("insert into dw (id, s) values (3, 'a >= b')"));
+    builder->sql = QStringLiteral("select id, s, 'twenty-one characters!' l from dw order by id");
+    win->RunQuery();
+    struct ChooserReset {
+        ~ChooserReset() { PopupMenu::SetChooser(nullptr); }
+    } reset;
+    struct Case {
+        int row, col, item;
+        const char* caption;
+        const char* condition;
+        bool runs;
+    } cases[] = {
+        {3, 2, 1, "Filter[S = a >= b]", "S = a >= b", false},
+        {1, 3, 9, "Fetch,Filter[L <= twenty-one character...]", "L <= twenty-one characters!", true},
+        {2, 2, 4, "Filter[S IS NULL]", "S IS NULL ", false},
+        {2, 2, 11, "Fetch,Filter[S IS NOT NULL]", "S IS NOT NULL ", true},
+    };
+    for (const Case& c : cases) {
+        win->Grid()->GetFlex()->setRow(c.row);
+        win->Grid()->GetFlex()->setCol(c.col);
+        QString caption;
+        PopupMenu::SetChooser([&](PopupMenu& menu) {
+            caption = menu.ItemAt(c.item)->caption;
+            return c.item;
+        });
+        builder->calls.clear();
+        win->ShowGridMenu(100, 100);
+        EXPECT_EQ(caption, QLatin1String(c.caption));
+        ASSERT_FALSE(builder->calls.isEmpty()) << c.caption;
+        EXPECT_EQ(builder->calls.first(), QLatin1String(c.condition));
+        EXPECT_EQ(builder->calls.contains(QStringLiteral("Lock")), c.runs) << c.caption;
+    }
 }

@@ -26,6 +26,8 @@
 #include "support/TempProgramFolder.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -234,3 +236,41 @@ TEST_F(SidePanels, Screenshots)
 }
 
 } // namespace
+
+TEST_F(SidePanels, ADraggedProcedureDropsItsTestBlock)
+{
+    Press("TABLE");
+    ucObjFm* objects = w->ObjectSelector();
+    ASSERT_NE(objects, nullptr);
+    const int kind = objects->ucObjectType->findText("PROCEDURE");
+    ASSERT_GE(kind, 0);
+    objects->ucObjectType->setCurrentIndex(kind);
+    emit objects->ucObjectType->activated(kind);
+    QModelIndex report;
+    for (int r = 0; r < objects->lvObjects->model()->rowCount(); ++r)
+        if (objects->lvObjects->model()->index(r, 0).data().toString() == "EMP_REPORT")
+            report = objects->lvObjects->model()->index(r, 0);
+    ASSERT_TRUE(report.isValid());
+    objects->lvObjects->selectionModel()->select(report, QItemSelectionModel::ClearAndSelect);
+    objects->lastDragMode = 1;
+
+    // The worksheet's drop asks the window, which asks the selector, for the text.
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText("");
+    long effect = 1;
+    int button = 1, shift = 0;
+    float x = 10, y = 10;
+    emit ws->rtCM1()->OLEDragDrop(nullptr, effect, button, shift, x, y);
+    EXPECT_EQ(ws->rtCM1()->Text(),
+              "\r\nDECLARE\r\n    -- NON-SCALAR PARAMETERS NEED FURTHER PROCESSING\r\n    P_REPORT CLOB;\r\nBEGIN\r\n"
+              "    DEMO.EMP_REPORT(\r\n      P_DEPT_ID => :P_DEPT_ID,\r\n      P_COUNT => :P_COUNT,\r\n"
+              "      P_REPORT => P_REPORT);\r\n      --\t<<ARG>>\r\n      --\tP_DEPT_ID\tNUMBER\tIN\r\n"
+              "      --\tP_COUNT\tNUMBER\tOUT\r\nEND;\r\n\r\n");
+    // For a look by eye, with TVK_SCREENSHOTS set.
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (!dir.isEmpty()) {
+        ImageLists::Register();
+        QApplication::processEvents();
+        w->grab().save(dir + "/sqlwindow_dropped_procedure.png");
+    }
+}

@@ -1,0 +1,139 @@
+// A package body of 20,000 lines shown on the stored-object panel's "Package Body" tab on the
+// demo instance: the time until the editor holds the text, against fetching its ALL_SOURCE
+// rows through the database layer alone.
+#include "BenchHome.h"
+#include "common/BindParameters.h"
+#include "common/FieldText.h"
+#include "controls/editor/rtCM.h"
+#include "objects/PanelFetch.h"
+#include "objects/StoredSource.h"
+#include "objects/ucObjOther.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraValue.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "platform/WorkerThread.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <sqlite3.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    BenchHome home;
+    QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::atoi(argv[1]) : 20000;
+
+    // The unit goes straight into the catalogue: stored through the engine it would first be
+    // checked line by line, which is not what is measured here.
+    (void)OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    {
+        sqlite3* cat = nullptr;
+        if (sqlite3_open(EmbeddedInstance::Get().CatalogFile().toUtf8().constData(), &cat) != SQLITE_OK)
+            return 2;
+        sqlite3_busy_timeout(cat, 10000);
+        sqlite3_exec(cat, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(cat, "INSERT INTO objects VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 'VALID', datetime('now','localtime'));"
+                          "INSERT INTO objects VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE BODY', 'VALID', datetime('now','localtime'));"
+                          "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 1, 'PACKAGE BENCH_PKG IS\n');"
+                          "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 2, 'END BENCH_PKG;\n');",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(cat, "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE BODY', ?1, ?2)", -1, &st, nullptr);
+        for (int i = 1; i <= lines; ++i) {
+            const QByteArray text = i == 1       ? QByteArray("PACKAGE BODY BENCH_PKG IS\n")
+                                    : i == lines ? QByteArray("END BENCH_PKG;\n")
+                                                 : "  -- line " + QByteArray::number(i) + ": v := v + " + QByteArray::number(i) + ";\n";
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, text.constData(), text.size(), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            return 2;
+        sqlite3_close(cat);
+    }
+    OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+
+    const PanelQuery q = StoredSource::SourceQuery("PACKAGE BODY", "DEMO", "BENCH_PKG");
+    qint64 rows = 0;
+    const auto fetch = [&] {
+        rows = 0;
+        for (const auto& b : q.binds)
+            RebindParameter(db, b.first, OraValue(b.second), 1);
+        auto dyn = db->CreateDynaset(q.sql, 0);
+        while (!dyn->IsEOF()) {
+            for (int c = 0; c < 3; ++c)
+                (void)GetFieldText(*dyn, c);
+            ++rows;
+            dyn->MoveNext();
+        }
+    };
+    {
+        WorkerThread warm;
+        warm.Run(fetch);
+    }
+
+    constexpr int kRounds = 5;
+    std::vector<qint64> layer, shownMs;
+    int editorLines = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        WorkerThread worker;
+        worker.Run(fetch);
+        layer.push_back(t.elapsed());
+
+        ucObjOther panel;
+        panel.resize(900, 700);
+        panel.show();
+        panel.oraDatabase = db;
+        panel.oraSession = db->Session();
+        int kind = 5;
+        panel.InitTab(kind);
+        panel.sUser = "DEMO";
+        panel.sObject = "BENCH_PKG";
+        QApplication::processEvents();
+        t.restart();
+        panel.SelectTab("Package Body");
+        QApplication::processEvents(); // the editor takes the text and paints
+        shownMs.push_back(t.elapsed());
+        editorLines = panel.rtbFrame ? int(panel.rtbFrame->Text().count(QLatin1Char('\n'))) : 0;
+        std::printf("round %d: layer %lld ms, panel %lld ms\n", round + 1, layer.back(), shownMs.back());
+    }
+    // Where the panel's time goes, once.
+    {
+        QElapsedTimer t;
+        t.start();
+        WorkerThread worker;
+        const PanelFetch f = PanelFetch::Run(worker, db, q);
+        const qint64 fetched = t.restart();
+        QVector<StoredSource::Row> src;
+        for (const QStringList& r : f.rows)
+            src.push_back({r.value(0).toInt(), r.value(1), r.value(2)});
+        const QString text = StoredSource::Build(src, 5, "DEMO", "PACKAGE BODY", "BENCH_PKG");
+        const qint64 built = t.restart();
+        rtCM editor;
+        editor.SetText(text);
+        std::printf("parts: fetch %lld ms, text %lld ms, editor %lld ms\n", fetched, built, t.elapsed());
+    }
+    const auto median = [](std::vector<qint64> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const qint64 layerMs = median(layer), panelMs = median(shownMs);
+    std::printf("source rows fetched %lld, editor lines %d\n", rows, editorLines);
+    std::printf("database layer alone: %lld ms (median)\n", layerMs);
+    std::printf("body shown by the panel: %lld ms (median, %.2f times)\n", panelMs, layerMs ? double(panelMs) / layerMs : 0.0);
+    const bool ok = rows == lines + 1 && editorLines >= lines && panelMs <= 2 * std::max<qint64>(layerMs, 1);
+    std::printf("%s\n", ok ? "PASS" : "FAIL");
+    return ok ? 0 : 1;
+}

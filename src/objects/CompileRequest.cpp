@@ -1,0 +1,48 @@
+#include "objects/CompileRequest.h"
+
+#include "common/CreateHeader.h"
+#include "objects/ObjOtherQueries.h"
+
+#include <QRegularExpression>
+
+CompileRequest CompileRequest::Make(const QString& text, int shownObjects, const QString& schema)
+{
+    CompileRequest r;
+    if (text.isEmpty()) {
+        r.empty = true;
+        return r;
+    }
+    static const QRegularExpression create(QStringLiteral("^[ \\t]*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
+                                                          "(?:PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch first = create.match(text);
+    const QRegularExpressionMatch second = first.hasMatch() ? create.match(text, first.capturedEnd()) : QRegularExpressionMatch();
+    if (shownObjects > 1 || second.hasMatch()) {
+        r.refusal = QStringLiteral("The editor holds more than one object. Show one object to compile it.");
+        return r;
+    }
+    QString statement = first.hasMatch() ? text.mid(first.capturedStart()) : text;
+    ParseCreateHeader(statement, r.type, r.name, r.owner);
+    if (r.owner.isEmpty()) {
+        r.owner = schema;
+        // CREATE [OR REPLACE] [NON]EDITIONABLE type: the owner goes in front of the name
+        static const QRegularExpression head(
+            QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
+                           "(?:PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TRIGGER|TYPE\\s+BODY|TYPE)\\s+"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch h = head.match(statement);
+        if (h.hasMatch() && !schema.isEmpty())
+            statement.insert(h.capturedEnd(), ObjOtherQueries::Quoted(schema) + u'.');
+    }
+    statement.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    r.statement = statement;
+    return r;
+}
+
+int CompileRequest::EditorLine(const QString& errorLine, bool trigger, int linesBeforeBlock)
+{
+    bool ok = false;
+    const int n = errorLine.trimmed().toInt(&ok);
+    const int line = ok ? n : 0;
+    return trigger ? line + linesBeforeBlock - 1 : line;
+}

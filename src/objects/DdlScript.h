@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+// The Script tab's text: each object's DDL as DBMS_METADATA writes it, then its dependent
+// DDL, shaped by the script options.
+class DdlScript {
+public:
+    // The option keys in reading order ("script_schema" ... "script_grant").
+    static QStringList OptionKeys();
+    // A missing or empty setting reads as 1.
+    using Options = QHash<QString, QString>;
+    static bool On(const Options& options, const QString& key);
+
+    // The four transform parameters in the order they are set, each with its option.
+    static QVector<QPair<QString, QString>> TransformParams();
+    // The block that sets one transform parameter on the session.
+    static QString TransformStatement(const QString& param, bool on);
+
+    // The query of an object's DDL (dependentType empty) or of its dependents; binds otype,
+    // dtype, name, owner. The DDL is fetched as the CLOB the package returns.
+    static QString DdlQuery(bool dependent);
+
+    // fetch(owner, name, objectType, dependentType) -> the DDL, empty on any failure.
+    using Fetch = std::function<QString(const QString&, const QString&, const QString&, const QString&)>;
+    // names: TAB-separated, each trimmed, empty ones skipped.
+    static QString Generate(const QString& owner, const QString& names, const QString& objectType, const Options& options,
+                            const Fetch& fetch);
+};

@@ -1,0 +1,102 @@
+#include "objects/PanelFetch.h"
+
+#include "common/BindParameters.h"
+#include "common/FieldText.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "ora/OraSqlStmt.h"
+#include "ora/core/OraLob.h"
+#include "ora/core/OraTypes.h"
+#include "platform/WorkerThread.h"
+
+namespace {
+// DDL and other long texts come as CLOBs: the whole text, not a marker.
+QString Text(OraDynaset& dyn, int c, bool lobColumn)
+{
+    if (lobColumn) {
+        const OraValue v = dyn.Fields()[c].Value();
+        if (const auto lob = v.Lob(); lob && lob->IsClob())
+            return lob->IsNull() ? QString() : lob->ReadAllText();
+    }
+    return GetFieldText(dyn, c);
+}
+} // namespace
+
+PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query)
+{
+    return Run(worker, db, query, nullptr);
+}
+
+PanelFetch PanelFetch::Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query,
+                           const std::function<void(OraDynaset&)>& each)
+{
+    PanelFetch f;
+    // the binds are the session's: never touched while one of its statements runs
+    if (!db || worker.IsRunning())
+        return f;
+    try {
+        for (const auto& b : query.binds)
+            RebindParameter(db, b.first, OraValue(b.second), 1);
+    } catch (const OraError& e) {
+        f.ran = true;
+        f.error = e.Description();
+        return f;
+    }
+    db->LastServerErrReset();
+    f.ran = worker.Run([&] {
+        try {
+            OraDynasetPtr dyn = db->CreateDynaset(query.sql, 0);
+            const int cols = dyn->Fields().Count();
+            QVector<bool> lobs;
+            for (int c = 0; c < cols; ++c) {
+                f.fields << dyn->Fields()[c].Name();
+                lobs << (dyn->Fields()[c].OraIDataType() == OraType::Clob);
+            }
+            while (!dyn->IsEOF() && each) {
+                each(*dyn);
+                dyn->MoveNext();
+            }
+            while (!dyn->IsEOF()) {
+                QStringList row;
+                for (int c = 0; c < cols; ++c)
+                    row << Text(*dyn, c, lobs[c]);
+                f.rows << row;
+                dyn->MoveNext();
+            }
+            f.ok = true;
+        } catch (const OraError& e) {
+            f.error = e.Description();
+        } catch (const std::exception& e) {
+            f.error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    if (!f.ok && f.ran) {
+        const QString server = db->LastServerErrText();
+        if (!server.isEmpty())
+            f.error = server;
+    }
+    return f;
+}
+
+PanelFetch PanelFetch::Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement)
+{
+    PanelFetch f;
+    if (!db || worker.IsRunning())
+        return f;
+    db->LastServerErrReset();
+    f.ran = worker.Run([&] {
+        try {
+            db->CreateSql(statement, 2);
+            f.ok = db->LastServerErr() == 0;
+        } catch (const OraError& e) {
+            f.error = e.Description();
+        } catch (const std::exception& e) {
+            f.error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    if (!f.ok && f.ran && !db->LastServerErrText().isEmpty())
+        f.error = db->LastServerErrText();
+    return f;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "objects/PanelQuery.h"
+#include "ora/OraPtr.h"
+
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class OraDynaset;
+
+class WorkerThread;
+
+// A panel's dictionary query, run on the session's worker so that the window stays live:
+// the binds are set on the database object, the rows come back as display text (a CLOB in
+// full), the widgets are filled afterwards on the window's thread.
+struct PanelFetch {
+    bool ran = false;   // false: another statement of the session is running
+    bool ok = false;
+    QString error;      // the server's text, or the failure's own
+    QStringList fields; // column names
+    QVector<QStringList> rows;
+
+    static PanelFetch Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query);
+    // The same with each row handed to row (on the worker, where it must touch no widget)
+    // instead of being kept.
+    static PanelFetch Run(WorkerThread& worker, const OraDatabasePtr& db, const PanelQuery& query,
+                          const std::function<void(OraDynaset&)>& row);
+    // A statement without rows; ok is false on a failure and on a success with the
+    // server's warning (ORA-24344 for a unit created with errors).
+    static PanelFetch Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement);
+};

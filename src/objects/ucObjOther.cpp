@@ -1,0 +1,717 @@
+#include "objects/ucObjOther.h"
+
+#include "common/Clipboard.h"
+#include "common/ColorThemes.h"
+#include "common/CreateHeader.h"
+#include "common/FieldText.h"
+#include "common/FileFilters.h"
+#include "common/GridFillTarget.h"
+#include "common/ObjectKinds.h"
+#include "common/PlsqlOutline.h"
+#include "common/Versions.h"
+#include "common/frmYesNo.h"
+#include "common/modProperties.h"
+#include "controls/editor/rtCM.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "objects/ArgumentTree.h"
+#include "objects/CompileRequest.h"
+#include "objects/DdlScript.h"
+#include "objects/DetailPanelFactory.h"
+#include "objects/ObjOtherKinds.h"
+#include "objects/ObjOtherQueries.h"
+#include "objects/StoredSource.h"
+#include "objects/ucCompileError.h"
+#include "objects/ucReference.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QHash<QString, QString>& ButtonImages()
+{
+    static const QHash<QString, QString> images{
+        {QStringLiteral("revoke"), QStringLiteral("REVOKE")}, {QStringLiteral("revokeall"), QStringLiteral("REVOKEALL")},
+        {QStringLiteral("grant"), QStringLiteral("GRANT")},   {QStringLiteral("prop"), QStringLiteral("PROP")},
+        {QStringLiteral("copy"), QStringLiteral("COPY")},     {QStringLiteral("exp"), QStringLiteral("TREEEXP")},
+        {QStringLiteral("col"), QStringLiteral("TREECOL")},   {QStringLiteral("compile"), QStringLiteral("COMPILE")},
+        {QStringLiteral("Error"), QStringLiteral("ERRORWIN")}, {QStringLiteral("save"), QStringLiteral("SAVE")}};
+    return images;
+}
+
+// Commands whose dialogs are not part of the program yet stay off the toolbar.
+bool Available(const QString& key)
+{
+    return key != QLatin1String("revoke") && key != QLatin1String("revokeall") && key != QLatin1String("grant")
+           && key != QLatin1String("prop") && key != QLatin1String("sep01");
+}
+} // namespace
+
+ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TabStrip1 = new QTabBar(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(true);
+    layout->addWidget(TabStrip1);
+    frmDetails = new QWidget(this);
+    frmDetails->setObjectName(QStringLiteral("frmDetails"));
+    layout->addWidget(frmDetails, 1);
+    m_frameLayout = new QVBoxLayout(frmDetails);
+    m_frameLayout->setContentsMargins(0, 2, 0, 0);
+    m_frameLayout->setSpacing(Twips::ToPixelsY(20));
+
+    tbSubBar = new KeyedToolbar(frmDetails);
+    tbSubBar->setObjectName(QStringLiteral("tbSubBar"));
+    for (const QString& key : ObjOtherKinds::ToolbarKeys()) {
+        if (key.startsWith(QLatin1String("sep"))) {
+            tbSubBar->addSeparator()->setObjectName(key);
+            continue;
+        }
+        QToolButton* b = tbSubBar->AddButton(key, IconRegistry::Instance().Icon(QStringLiteral("ilucView"), ButtonImages().value(key)),
+                                             ObjOtherKinds::ToolTip(key));
+        b->setProperty("Description", ButtonImages().value(key));
+        if (key == QLatin1String("Error"))
+            b->setCheckable(true);
+    }
+    tbSubBar->hide();
+    connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucObjOther::ButtonClick);
+    m_frameLayout->addWidget(tbSubBar);
+
+    msFlexFrame = new ucMyGrid(frmDetails);
+    msFlexFrame->setObjectName(QStringLiteral("msFlexFrame"));
+    msFlexFrame->SetStretchLastColumnToFit(true);
+    m_frameLayout->addWidget(msFlexFrame, 1);
+
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] {
+        if (isTabInit)
+            OnTabClick();
+    });
+}
+
+ucObjOther::~ucObjOther() = default;
+
+void ucObjOther::Register()
+{
+    for (int kind = 3; kind <= 9; ++kind)
+        DetailPanelFactory::Register(kind, [](QWidget* parent) { return new ucObjOther(parent); });
+}
+
+WorkerThread& ucObjOther::Worker()
+{
+    if (sessionWorker)
+        return *sessionWorker;
+    if (!m_ownWorker)
+        m_ownWorker = std::make_unique<WorkerThread>();
+    return *m_ownWorker;
+}
+
+PanelFetch ucObjOther::Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row)
+{
+    emit Executing(true);
+    PanelFetch f = PanelFetch::Run(Worker(), oraDatabase, q, row);
+    emit Executing(false);
+    if (!f.ran && f.error.isEmpty())
+        f.error = QStringLiteral("Another statement of this session is still running.");
+    return f;
+}
+
+void ucObjOther::InitTab(int& kindIndex)
+{
+    if (isTabInit)
+        return;
+    const QSignalBlocker block(TabStrip1);
+    while (TabStrip1->count() > 0)
+        TabStrip1->removeTab(0);
+    if (kindIndex >= 3 && kindIndex <= 9)
+        sType = ObjOtherKinds::TypeWord(kindIndex);
+    if (kindIndex == 5)
+        CreateProcedureList();
+    for (const QString& t : ObjOtherKinds::Tabs(kindIndex))
+        TabStrip1->setTabData(TabStrip1->addTab(t), t);
+    // a constraint opens on Info until its editor is part of the program
+    if (kindIndex == 7)
+        TabStrip1->setCurrentIndex(1);
+    m_kind = kindIndex;
+    sIdx = QString::number(kindIndex);
+    isTabInit = true;
+    ResizeOthers();
+}
+
+QString ucObjOther::SelectedTabKey() const
+{
+    return TabStrip1->currentIndex() < 0 ? QString() : TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+}
+
+QStringList ucObjOther::TabKeys() const
+{
+    QStringList keys;
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        keys << TabStrip1->tabData(i).toString();
+    return keys;
+}
+
+void ucObjOther::SelectTab(const QString& key)
+{
+    const int i = TabKeys().indexOf(key);
+    if (i < 0)
+        return;
+    if (i == TabStrip1->currentIndex())
+        OnTabClick();
+    else
+        TabStrip1->setCurrentIndex(i);
+}
+
+bool ucObjOther::ErrorPressed() const
+{
+    const QToolButton* b = tbSubBar->Button(QStringLiteral("Error"));
+    return b && b->isChecked();
+}
+
+void ucObjOther::DisObject()
+{
+    OnTabClick();
+}
+
+void ucObjOther::OnTabClick()
+{
+    WaitCursor wait;
+    TabStrip1->setEnabled(false);
+    if (ObjOtherKinds::IsEditorTab(SelectedTabKey()))
+        CreateEditor();
+    ResizeOthers();
+    MyTabClick();
+    TabStrip1->setEnabled(true);
+}
+
+void ucObjOther::MyTabClick()
+{
+    if (!oraDatabase)
+        return;
+    if (cmbFun)
+        cmbFun->clear();
+    if (ucCompileError1)
+        ucCompileError1->ClearError();
+    if (m_kind >= 3 && m_kind <= 9)
+        LoadTab(SelectedTabKey());
+}
+
+void ucObjOther::Clear()
+{
+    msFlexFrame->SetRows(0);
+    if (rtbFrame)
+        rtbFrame->SetText(QString());
+    if (ucCompileError1)
+        ucCompileError1->ClearError();
+    if (ucReference1)
+        ucReference1->Clear();
+}
+
+void ucObjOther::Reset()
+{
+    lvObj = nullptr;
+    oraDatabase.reset();
+    oraSession.reset();
+    // the editor stays; CreateEditor hands it the next database
+    if (rtbFrame)
+        rtbFrame->oraDatabase.reset();
+    if (ucReference1)
+        ucReference1->Clear();
+}
+
+// ---------------------------------------------------------------------------------- layout
+
+void ucObjOther::ResizeOthers()
+{
+    const QString key = SelectedTabKey();
+    const ObjOtherKinds::Layout l = ObjOtherKinds::For(key, m_kind, ErrorPressed());
+    if (key == QLatin1String("General") && l.main == ObjOtherKinds::Main::None)
+        return; // not a constraint: nothing changes
+    QStringList shown;
+    for (const QString& b : l.buttons)
+        if (Available(b))
+            shown << b;
+    for (const QString& k : ObjOtherKinds::ToolbarKeys()) {
+        if (k.startsWith(QLatin1String("sep"))) {
+            for (QAction* a : tbSubBar->actions())
+                if (a->objectName() == k)
+                    a->setVisible(shown.contains(k));
+            continue;
+        }
+        tbSubBar->SetButtonVisible(k, shown.contains(k));
+    }
+    const bool package = m_kind == 5 && (key == QLatin1String("Package Specification") || key == QLatin1String("Package Body"));
+    if (m_cmbFunAction)
+        m_cmbFunAction->setVisible(package);
+    tbSubBar->setVisible(l.toolbar && (!shown.isEmpty() || package));
+    const bool editor = l.main == ObjOtherKinds::Main::Editor;
+    const bool grid = l.main == ObjOtherKinds::Main::Grid || l.main == ObjOtherKinds::Main::SplitInfo;
+    msFlexFrame->setVisible(grid);
+    if (rtbFrame)
+        rtbFrame->setVisible(editor);
+    if (ucCompileError1)
+        ucCompileError1->setVisible(editor && l.errorList);
+    if (ucReference1)
+        ucReference1->setVisible(l.main == ObjOtherKinds::Main::References);
+}
+
+// ------------------------------------------------------------------------------- creators
+
+void ucObjOther::CreateEditor()
+{
+    if (!rtbFrame) {
+        rtbFrame = new rtCM(frmDetails);
+        rtbFrame->setObjectName(QStringLiteral("rtbFrame"));
+        m_frameLayout->insertWidget(2, rtbFrame, 1);
+        smartTabMode = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
+        rtbFrame->EnableZareZav(smartTabMode);
+        if (ColorIndex >= 0)
+            ColorThemes::ColorEditor(rtbFrame, ColorIndex);
+        connect(rtbFrame, &rtCM::KeyDown, this, &ucObjOther::OnEditorKey);
+    }
+    // after a reconnect the completion reads the new database
+    if (smartTabMode > 0)
+        rtbFrame->oraDatabase = oraDatabase;
+}
+
+void ucObjOther::CreateErrorList()
+{
+    if (ucCompileError1)
+        return;
+    ucCompileError1 = new ucCompileError(frmDetails);
+    ucCompileError1->setObjectName(QStringLiteral("ucCompileError1"));
+    ucCompileError1->setFixedHeight(Twips::ToPixelsY(2500));
+    const int at = rtbFrame ? m_frameLayout->indexOf(rtbFrame) + 1 : m_frameLayout->count();
+    m_frameLayout->insertWidget(at, ucCompileError1);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucCompileError1->GetControls(), ColorIndex);
+    connect(ucCompileError1, &ucCompileError::ErrorLine, this, &ucObjOther::OnErrorLine);
+    ResizeOthers();
+}
+
+void ucObjOther::CreateReferenceTree()
+{
+    if (ucReference1)
+        return;
+    ucReference1 = new ucReference(frmDetails);
+    ucReference1->setObjectName(QStringLiteral("ucReference1"));
+    m_frameLayout->addWidget(ucReference1, 1);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucReference1->GetControls(), ColorIndex);
+    ResizeOthers();
+}
+
+void ucObjOther::CreateProcedureList()
+{
+    if (cmbFun)
+        return;
+    // filled from the editor's text each time it drops down
+    class ProcedureList : public QComboBox {
+    public:
+        ProcedureList(ucObjOther* panel, QWidget* parent) : QComboBox(parent), m_panel(panel) {}
+        void showPopup() override
+        {
+            clear();
+            if (m_panel->rtbFrame)
+                FillOutlineCombo(this, m_panel->rtbFrame->Text());
+            QComboBox::showPopup();
+        }
+
+    private:
+        ucObjOther* m_panel;
+    };
+    cmbFun = new ProcedureList(this, tbSubBar);
+    cmbFun->setObjectName(QStringLiteral("cmbFun"));
+    cmbFun->setMinimumWidth(Twips::ToPixelsX(3000));
+    cmbFun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_cmbFunAction = tbSubBar->addWidget(cmbFun);
+    m_cmbFunAction->setVisible(false);
+    connect(cmbFun, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        if (!rtbFrame || cmbFun->count() == 0 || i < 0)
+            return;
+        rtbFrame->GotoPosition(cmbFun->itemData(i).toInt());
+        rtbFrame->setFocus();
+    });
+}
+
+// -------------------------------------------------------------------------------- loaders
+
+void ucObjOther::LoadTab(const QString& key)
+{
+    const int k = m_kind;
+    if (key == QLatin1String("Arguments")) {
+        k == 5 ? LoadPackageArguments() : LoadArguments();
+    } else if (ObjOtherKinds::IsSourceTab(key)) {
+        LoadCode(key);
+    } else if (key == QLatin1String("Grants")) {
+        FillGrid(ObjOtherQueries::Grants(isSelectAnyTable, sUser, sObject));
+    } else if (key == QLatin1String("Synonyms")) {
+        FillGrid(ObjOtherQueries::Synonyms(sUser, sObject));
+    } else if (key == QLatin1String("Dependencies")) {
+        ShowDependencyTab();
+    } else if (key == QLatin1String("Info")) {
+        FillRecord(ObjOtherQueries::Info(k, sUser, sObject));
+    } else if (key == QLatin1String("Columns")) {
+        // every column the trigger uses, one row each
+        FillGrid(k == 6 ? ObjOtherQueries::TriggerColumns(sUser, sObject) : ObjOtherQueries::ConstraintColumns(sUser, sObject));
+    } else if (key == QLatin1String("Script")) {
+        LoadScript();
+    }
+}
+
+void ucObjOther::FillGrid(const PanelQuery& q)
+{
+    const PanelFetch f = Fetch(q);
+    msFlexFrame->SetRedraw(false);
+    msFlexFrame->Clear(true);
+    if (f.ok) {
+        msFlexFrame->SetCols(int(f.fields.size()));
+        for (int c = 0; c < f.fields.size(); ++c)
+            msFlexFrame->SetTextMatrix(0, c + 1, f.fields[c]);
+        msFlexFrame->SetRows(int(f.rows.size()));
+        for (int r = 0; r < f.rows.size(); ++r)
+            for (int c = 0; c < f.rows[r].size(); ++c)
+                msFlexFrame->SetTextMatrix(r + 1, c + 1, f.rows[r][c]);
+        msFlexFrame->AutosizeCols(60, -1, -1, qMax(60, msFlexFrame->width() / 2));
+    }
+    msFlexFrame->SetRedraw(true);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+void ucObjOther::FillRecord(const PanelQuery& q)
+{
+    if (q.sql.isEmpty())
+        return;
+    const PanelFetch f = Fetch(q);
+    msFlexFrame->SetRedraw(false);
+    msFlexFrame->Clear(true);
+    msFlexFrame->SetCols(2);
+    msFlexFrame->SetTextMatrix(0, 1, QStringLiteral("NAME"));
+    msFlexFrame->SetTextMatrix(0, 2, QStringLiteral("VALUE"));
+    if (f.ok && !f.rows.isEmpty()) {
+        msFlexFrame->SetRows(int(f.fields.size()));
+        for (int c = 0; c < f.fields.size(); ++c) {
+            msFlexFrame->SetTextMatrix(c + 1, 1, f.fields[c]);
+            msFlexFrame->SetTextMatrix(c + 1, 2, f.rows[0].value(c));
+        }
+        msFlexFrame->AutosizeCols(60, 1, 1, qMax(60, msFlexFrame->width() / 2));
+    }
+    msFlexFrame->SetRedraw(true);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+void ucObjOther::DescribeObject(int, const QString& query)
+{
+    FillRecord({query, {{QStringLiteral("owner"), sUser}, {QStringLiteral("name"), sObject}}});
+}
+
+void ucObjOther::LoadArguments()
+{
+    const PanelFetch f = Fetch(ArgumentTree::StandaloneQuery(sUser, sObject));
+    msFlexFrame->SetRedraw(false);
+    msFlexFrame->Clear(true);
+    msFlexFrame->SetCols(3);
+    msFlexFrame->SetTextMatrix(0, 1, QStringLiteral("ARGUMENT"));
+    msFlexFrame->SetTextMatrix(0, 2, QStringLiteral("IN/OUT"));
+    msFlexFrame->SetTextMatrix(0, 3, QStringLiteral("ARGUMENT TYPE"));
+    if (f.ok) {
+        msFlexFrame->SetRows(int(f.rows.size()));
+        for (int r = 0; r < f.rows.size(); ++r) {
+            const ArgumentTree::Cells c = ArgumentTree::ArgumentCells(f.rows[r]);
+            msFlexFrame->SetTextMatrix(r + 1, 1, c.argument);
+            msFlexFrame->SetTextMatrix(r + 1, 2, c.inOut);
+            msFlexFrame->SetTextMatrix(r + 1, 3, c.type);
+        }
+        msFlexFrame->AutosizeCols(60, -1, -1, qMax(60, msFlexFrame->width() / 2));
+    }
+    msFlexFrame->SetRedraw(true);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+void ucObjOther::LoadPackageArguments()
+{
+    const PanelFetch f = Fetch(ArgumentTree::PackageQuery(sUser, sObject));
+    msFlexFrame->SetRedraw(false);
+    msFlexFrame->Clear(true);
+    msFlexFrame->SetCols(5);
+    msFlexFrame->SetGridLines(false);
+    const QStringList heads{QStringLiteral(" "), QStringLiteral("NAME"), QStringLiteral("ARGUMENT"), QStringLiteral("IN/OUT"),
+                            QStringLiteral("ARGUMENT TYPE")};
+    for (int c = 0; c < heads.size(); ++c)
+        msFlexFrame->SetTextMatrix(0, c + 1, heads[c]);
+    if (f.ok) {
+        const QVector<ArgumentTree::Row> rows = ArgumentTree::PackageTree(f.rows);
+        msFlexFrame->SetRows(int(rows.size()));
+        msFlexFrame->SetTreeMode(true);
+        for (int r = 0; r < rows.size(); ++r) {
+            const ArgumentTree::Row& row = rows[r];
+            const int at = r + 1;
+            if (row.sort == ArgumentTree::Row::Separator) {
+                for (int c = 1; c <= 5; ++c)
+                    msFlexFrame->SetTextMatrix(at, c, QStringLiteral(" "));
+                continue;
+            }
+            if (row.sort == ArgumentTree::Row::Node) {
+                const int face = int(GridFillTarget::kButtonFace);
+                msFlexFrame->CellDetails(at, 1, QString::number(row.number), QStringLiteral("TREECOL"), face);
+                msFlexFrame->CellDetails(at, 2, row.name, row.function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE"), face);
+                msFlexFrame->CellDetails(at, 3, row.cells.argument, QString(), face);
+                msFlexFrame->CellDetails(at, 4, row.cells.inOut, QString(), face);
+                msFlexFrame->CellDetails(at, 5, row.cells.type, QString(), face);
+                continue;
+            }
+            msFlexFrame->SetTextMatrix(at, 3, row.cells.argument);
+            msFlexFrame->SetTextMatrix(at, 4, row.cells.inOut);
+            msFlexFrame->SetTextMatrix(at, 5, row.cells.type);
+        }
+        msFlexFrame->AutosizeCols(60, 2, 5, qMax(60, msFlexFrame->width() / 2));
+        msFlexFrame->AutoWidthColumn(1);
+    }
+    msFlexFrame->SetRedraw(true);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+QStringList ucObjOther::SelectedNames(int kind)
+{
+    QString names;
+    emit CheckMultiSelect(&names, kind);
+    QStringList list;
+    for (const QString& n : names.split(u'\t'))
+        if (!n.isEmpty())
+            list << n;
+    if (names.isEmpty())
+        list = QStringList{sObject};
+    return list;
+}
+
+void ucObjOther::LoadCode(const QString& key)
+{
+    if (!rtbFrame)
+        return;
+    const QStringList names = SelectedNames(m_kind);
+    m_shownObjects = int(names.size());
+    const QString typeWord = key == QLatin1String("Package Body")            ? QStringLiteral("PACKAGE BODY")
+                             : key == QLatin1String("Package Specification") ? QStringLiteral("PACKAGE")
+                                                                              : ObjOtherKinds::TypeWord(m_kind);
+    QString text;
+    for (const QString& name : names) {
+        text += StoredSource::HeaderLine(m_kind, key, sUser, name);
+        if (m_kind == 6) {
+            text += TriggerSource(name) + QStringLiteral("\r\n");
+        } else {
+            // thousands of lines: collected as they come, on the worker
+            QVector<StoredSource::Row> rows;
+            const PanelFetch f = Fetch(StoredSource::SourceQuery(typeWord, sUser, name), [&rows](OraDynaset& d) {
+                rows.push_back({GetFieldText(d, 0).toInt(), GetFieldText(d, 1), GetFieldText(d, 2)});
+            });
+            if (!f.ok)
+                MsgBox(f.error);
+            else
+                text += StoredSource::Build(rows, m_kind, sUser, typeWord, name) + QStringLiteral("\r\n");
+        }
+        text += QStringLiteral("\r\n");
+    }
+    rtbFrame->SetText(text);
+}
+
+QString ucObjOther::TriggerSource(const QString& name)
+{
+    const PanelFetch f = Fetch(StoredSource::TriggerQuery(sUser, name));
+    if (!f.ok) {
+        MsgBox(f.error);
+        return QString();
+    }
+    const QStringList row = f.rows.value(0);
+    QString body = row.value(2);
+    if (body.isEmpty() || body.contains(QLatin1String("OIP-04131"))) {
+        // the view could not deliver the block: the base tables may
+        const PanelFetch obj = Fetch({QStringLiteral(" select trigobj.obj#  from sys.obj$ trigobj, sys.user$ triguser     where "
+                                                     "    trigobj.owner# = triguser.user#  and  triguser.name =:owner and trigobj.name = :name "),
+                                      {{QStringLiteral("owner"), sUser}, {QStringLiteral("name"), name}}});
+        if (!obj.ok) {
+            MsgBox(obj.error);
+            return QString();
+        }
+        body.clear();
+        const PanelFetch action = Fetch({QStringLiteral("select action# from sys.trigger$ t where obj#=:obj"),
+                                         {{QStringLiteral("obj"), obj.rows.value(0).value(0)}}},
+                                        [&body](OraDynaset& d) {
+                                            if (body.isEmpty())
+                                                body = StoredSource::ReadLongInChunks([&d](qint64 at, qint64 n) {
+                                                    return d.Fields()[0].GetChunk(at, n);
+                                                });
+                                        });
+        if (!action.ok) {
+            MsgBox(action.error);
+            return QString();
+        }
+    }
+    return StoredSource::TriggerText(row.value(0), row.value(1), body);
+}
+
+void ucObjOther::LoadScript()
+{
+    if (!rtbFrame)
+        return;
+    if (GetRDBMSMajorVersion(oraDatabase) < 9) {
+        rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this version. --"));
+        return;
+    }
+    DdlScript::Options options;
+    for (const QString& k : DdlScript::OptionKeys())
+        options.insert(k, GetOrSaveProp(k, QString()));
+    for (const auto& t : DdlScript::TransformParams()) {
+        emit Executing(true);
+        PanelFetch::Execute(Worker(), oraDatabase, DdlScript::TransformStatement(t.first, DdlScript::On(options, t.second)));
+        emit Executing(false);
+    }
+    const QString names = SelectedNames(m_kind).join(u'\t');
+    const auto fetch = [this](const QString& owner, const QString& name, const QString& type, const QString& dep) {
+        const PanelFetch f = Fetch({DdlScript::DdlQuery(!dep.isEmpty()),
+                                    {{QStringLiteral("otype"), type}, {QStringLiteral("dtype"), dep},
+                                     {QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}}});
+        return f.ok ? f.rows.value(0).value(0) : QString();
+    };
+    rtbFrame->SetText(DdlScript::Generate(sUser, names, sType, options, fetch));
+}
+
+void ucObjOther::ShowDependencyTab()
+{
+    CreateReferenceTree();
+    ucReference1->show();
+    ucReference1->fetch = [this](const PanelQuery& q) { return Fetch(q); };
+    const QString failure = ucReference1->ShowDep(sUser, sObject, sType);
+    if (!failure.isEmpty())
+        MsgBox(failure);
+}
+
+// ------------------------------------------------------------------------------- commands
+
+void ucObjOther::ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("save")) {
+        SaveCodeToFile();
+    } else if (key == QLatin1String("Error")) {
+        CreateErrorList();
+        ResizeOthers();
+    } else if (key == QLatin1String("col")) {
+        CollapseArgumentTree();
+    } else if (key == QLatin1String("exp")) {
+        ExpandArgumentTree();
+    } else if (key == QLatin1String("copy")) {
+        if (rtbFrame)
+            CopyTextToClipboard(rtbFrame->Text());
+    } else if (key == QLatin1String("compile")) {
+        CompileSource();
+    }
+}
+
+void ucObjOther::CollapseArgumentTree()
+{
+    msFlexFrame->TreeCol();
+}
+
+void ucObjOther::ExpandArgumentTree()
+{
+    msFlexFrame->TreeExp();
+}
+
+void ucObjOther::OnEditorKey(int key, int modifiers)
+{
+    if (!ObjOtherKinds::IsSourceTab(SelectedTabKey()) || modifiers != 2)
+        return;
+    if (key == 13)
+        CompileSource();
+}
+
+void ucObjOther::CompileSource()
+{
+    if (!rtbFrame || !oraDatabase)
+        return;
+    const QString text = rtbFrame->Text();
+    const CompileRequest r = CompileRequest::Make(text, m_shownObjects, sUser);
+    if (r.empty)
+        return;
+    if (!r.refusal.isEmpty()) {
+        MsgBox(r.refusal);
+        return;
+    }
+    if (!AskYesNoOnce(QStringLiteral("Compile"), QStringLiteral("Compile ") + r.name + QStringLiteral("?"), noAskCompile, this))
+        return;
+    if (ucCompileError1)
+        ucCompileError1->ClearError();
+    if (m_kind == 6)
+        linesBeforeBlock = CountLinesBeforeBlock(text);
+    emit Executing(true);
+    const PanelFetch f = PanelFetch::Execute(Worker(), oraDatabase, r.statement);
+    emit Executing(false);
+    if (f.ok) {
+        MsgBox(QStringLiteral("Compile success!"));
+        return;
+    }
+    MsgBox(f.error.isEmpty() ? QStringLiteral("Another statement of this session is still running.") : f.error);
+    if (!f.ran)
+        return;
+    CreateErrorList();
+    if (!ErrorPressed()) {
+        tbSubBar->Button(QStringLiteral("Error"))->setChecked(true);
+        ResizeOthers();
+    }
+    LoadErrorMessage(r.owner, r.name, r.type);
+}
+
+void ucObjOther::LoadErrorMessage(const QString& owner, const QString& name, const QString& type)
+{
+    const PanelFetch f = Fetch(ObjOtherQueries::Errors(owner, name, type));
+    QVector<QPair<QString, QString>> errors;
+    for (const QStringList& r : f.rows)
+        errors.push_back({r.value(0), r.value(1)});
+    ucCompileError1->ShowErrors(errors);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+void ucObjOther::OnErrorLine(const QString& line)
+{
+    if (!rtbFrame)
+        return;
+    rtbFrame->GotoTextLine(CompileRequest::EditorLine(line, m_kind == 6, linesBeforeBlock));
+    rtbFrame->setFocus();
+}
+
+void ucObjOther::SaveCodeToFile()
+{
+    if (!rtbFrame)
+        return;
+    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"),
+                                                     sObject + ObjOtherKinds::FileExtension(SelectedTabKey()), GetFileFilters(),
+                                                     nullptr, this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo | Mb::Question) != Mb::Yes)
+        return;
+    QString error;
+    // a save that failed must not look like one that worked
+    if (!rtbFrame->SaveFile(path, &error))
+        MsgBox(error.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : error);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "objects/DetailPanel.h"
+#include "objects/PanelFetch.h"
+
+#include <memory>
+
+class KeyedToolbar;
+class QComboBox;
+class QTabBar;
+class QVBoxLayout;
+class WorkerThread;
+class rtCM;
+class ucCompileError;
+class ucMyGrid;
+class ucReference;
+
+// The detail panel of a procedure, function, package, trigger, constraint, sequence or
+// synonym (kinds 3 to 9): the kind's tabs, each loaded from the dictionary when shown, on
+// the session's worker with the strip disabled.
+class ucObjOther : public DetailPanel {
+    Q_OBJECT
+public:
+    explicit ucObjOther(QWidget* parent = nullptr);
+    ~ucObjOther() override;
+
+    // Registers the class for the kinds 3 to 9 of the browser's detail panels.
+    static void Register();
+
+    QString sType; // type word of the kind
+    QString sIdx;  // kind index as text
+    int linesBeforeBlock = 0;
+    int smartTabMode = 1;
+    bool noAskCompile = false;
+
+    void InitTab(int& kindIndex) override;
+    void DisObject() override;
+    void Reset() override;
+    void MyTabClick();
+    void Clear();
+    void ResizeOthers();
+
+    // The toolbar's commands by key, as a click runs them.
+    void ButtonClick(const QString& key);
+    void CompileSource();
+    void SaveCodeToFile();
+    void CollapseArgumentTree();
+    void ExpandArgumentTree();
+
+    // The first record of query (binding owner and name to sUser and sObject) as NAME/VALUE
+    // rows of the grid; kindIndex is not read.
+    void DescribeObject(int kindIndex, const QString& query);
+    void DescribeObject2(int kindIndex, const QString& query) { DescribeObject(kindIndex, query); }
+
+    // Selects a tab by its key, as a click does.
+    void SelectTab(const QString& key);
+    QString SelectedTabKey() const;
+    QStringList TabKeys() const;
+    bool ErrorPressed() const;
+
+    // Controls (the run-time ones are null until first needed).
+    QTabBar* TabStrip1 = nullptr;
+    QWidget* frmDetails = nullptr;
+    KeyedToolbar* tbSubBar = nullptr;
+    ucMyGrid* msFlexFrame = nullptr;
+    rtCM* rtbFrame = nullptr;
+    ucCompileError* ucCompileError1 = nullptr;
+    ucReference* ucReference1 = nullptr;
+    QComboBox* cmbFun = nullptr;
+
+    // How many objects the source tab shows (the host's selection).
+    int ShownObjects() const { return m_shownObjects; }
+
+private:
+    void OnTabClick();
+    void LoadTab(const QString& key);
+    void LoadArguments();
+    void LoadPackageArguments();
+    void LoadCode(const QString& key);
+    QString TriggerSource(const QString& name);
+    void LoadScript();
+    void ShowDependencyTab();
+    void FillGrid(const PanelQuery& q);
+    void FillRecord(const PanelQuery& q);
+    void LoadErrorMessage(const QString& owner, const QString& name, const QString& type);
+    void CreateEditor();
+    void CreateErrorList();
+    void CreateReferenceTree();
+    void CreateProcedureList();
+    void OnErrorLine(const QString& line);
+    void OnEditorKey(int key, int modifiers);
+    // A query of the panel: Executing(True) before, Executing(False) after, on every exit.
+    PanelFetch Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row = nullptr);
+    WorkerThread& Worker();
+    QStringList SelectedNames(int kind);
+
+    int m_kind = -1;
+    bool isTabInit = false;
+    int m_shownObjects = 1;
+    QVBoxLayout* m_frameLayout = nullptr;
+    QAction* m_cmbFunAction = nullptr;
+    std::unique_ptr<WorkerThread> m_ownWorker;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "objects/PanelFetch.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class ucMyGrid;
+
+// What one object refers to ("References") and what refers to it ("Referenced By"), as a
+// two-node tree. A header click reads both groups again, sorted by that column.
+class ucReference : public QWidget {
+    Q_OBJECT
+public:
+    explicit ucReference(QWidget* parent = nullptr);
+
+    // Runs a query for the tree (on the host's session worker).
+    std::function<PanelFetch(const PanelQuery&)> fetch;
+
+    // Fills the tree; no fetch means an empty grid without columns. Returns the failure's
+    // text, empty when both groups were read.
+    QString ShowDep(const QString& owner, const QString& name, const QString& type, int orderColumn = 0,
+                    const QString& desc = QString());
+    void Clear();
+    QList<QWidget*> GetControls() const { return findChildren<QWidget*>(); }
+    ucMyGrid* Grid() const { return msFlexFrame; }
+
+private:
+    ucMyGrid* msFlexFrame = nullptr;
+    QString m_owner, m_name, m_type;
+};

@@ -1,0 +1,502 @@
+#include "ora/embedded/EmbeddedDateTime.h"
+
+#include "ora/core/OraError.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace {
+
+const char* const kMonths[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                               "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char* const kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+
+OraError Err(int code, const char* text)
+{
+    return OraError::Server(code, QString::fromLatin1(text));
+}
+OraError FormatNotRecognized()
+{
+    return Err(1821, "date format not recognized");
+}
+
+// The elements of a format model, longest first where one begins another.
+const char* const kElements[] = {"FF1",  "FF2",  "FF3", "FF4", "FF5", "FF6", "FF7",   "FF8",   "FF9",  "FF",
+                                 "HH24", "HH12", "HH",  "MI",  "SSSSS", "SS", "YYYY", "RRRR",  "YYY",  "YY",
+                                 "RR",   "Y",    "MONTH", "MON", "MM", "DDD", "DD",   "DAY",   "DY",   "D",
+                                 "A.M.", "P.M.", "AM",  "PM",  "TZH", "TZM", "TZR",   "X",     "FM"};
+
+struct Element {
+    QString name;    // upper case; empty for literal text
+    QString literal; // punctuation, blanks or a quoted text
+    QString written; // as the model spells it, for the case of names
+};
+
+QVector<Element> Elements(const QString& model)
+{
+    QVector<Element> out;
+    const QString up = model.toUpper();
+    int i = 0;
+    while (i < model.size()) {
+        const QChar c = model[i];
+        if (c == u'"') {
+            const int e = model.indexOf(u'"', i + 1);
+            out.push_back({QString(), model.mid(i + 1, (e < 0 ? model.size() : e) - i - 1), QString()});
+            i = e < 0 ? model.size() : e + 1;
+            continue;
+        }
+        bool found = false;
+        for (const char* el : kElements) {
+            const QLatin1String name(el);
+            if (up.mid(i, name.size()) == name) {
+                out.push_back({name, QString(), model.mid(i, name.size())});
+                i += name.size();
+                found = true;
+                break;
+            }
+        }
+        if (found)
+            continue;
+        if (c.isLetterOrNumber())
+            throw FormatNotRecognized();
+        out.push_back({QString(), QString(c), QString()});
+        ++i;
+    }
+    return out;
+}
+
+// Names as the model writes the element: "MON" MAR, "Mon" Mar, "mon" mar.
+QString Cased(const QString& name, const QString& written)
+{
+    if (written.isEmpty() || written[0].isLower())
+        return name.toLower();
+    if (written.size() > 1 && written[1].isLower())
+        return name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString Digits(qint64 n, int width, bool fill)
+{
+    return fill ? QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')) : QString::number(n);
+}
+
+QString ZoneText(int seconds)
+{
+    const int a = qAbs(seconds);
+    return QStringLiteral("%1%2:%3").arg(seconds < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(a / 3600, 2, 10, QLatin1Char('0')).arg(a / 60 % 60, 2, 10, QLatin1Char('0'));
+}
+
+const QRegularExpression& TimestampText()
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\d{4}-\\d{1,2}-\\d{1,2} \\d{1,2}:\\d{2}:\\d{2}\\.\\d{1,9}(\\s*(?:[+-]\\d{1,2}:\\d{2}|UTC|GMT|Z))?$"));
+    return re;
+}
+
+} // namespace
+
+QString EmbeddedDateTime::Type::Name() const
+{
+    switch (code) {
+    case 189:
+        return QStringLiteral("INTERVAL YEAR(%1) TO MONTH").arg(leading);
+    case 190:
+        return QStringLiteral("INTERVAL DAY(%1) TO SECOND(%2)").arg(leading).arg(fraction);
+    case 188:
+        return QStringLiteral("TIMESTAMP(%1) WITH TIME ZONE").arg(fraction);
+    case 232:
+        return QStringLiteral("TIMESTAMP(%1) WITH LOCAL TIME ZONE").arg(fraction);
+    default:
+        return QStringLiteral("TIMESTAMP(%1)").arg(fraction);
+    }
+}
+
+int EmbeddedDateTime::Type::Length() const
+{
+    return code == 188 ? 13 : code == 189 ? 5 : 11;
+}
+
+std::optional<EmbeddedDateTime::Type> EmbeddedDateTime::TypeOf(const QString& declaredType)
+{
+    static const QRegularExpression timestamp(QStringLiteral(
+        "^TIMESTAMP\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*(WITH\\s+(LOCAL\\s+)?TIME\\s+ZONE)?$"));
+    static const QRegularExpression interval(QStringLiteral(
+        "^INTERVAL\\s+(DAY|YEAR)\\s*(?:\\(\\s*(\\d+)\\s*\\))?\\s*TO\\s+(SECOND|MONTH)\\s*(?:\\(\\s*(\\d+)\\s*\\))?$"));
+    const QString decl = declaredType.trimmed().toUpper();
+    Type t;
+    auto m = timestamp.match(decl);
+    if (m.hasMatch()) {
+        t.code = m.captured(2).isEmpty() ? 187 : m.captured(3).isEmpty() ? 188 : 232;
+        t.fraction = m.captured(1).isEmpty() ? 6 : qMin(9, m.captured(1).toInt());
+        return t;
+    }
+    m = interval.match(decl);
+    if (!m.hasMatch() || (m.captured(1) == QLatin1String("DAY")) != (m.captured(3) == QLatin1String("SECOND")))
+        return std::nullopt;
+    t.code = m.captured(1) == QLatin1String("DAY") ? 190 : 189;
+    t.leading = m.captured(2).isEmpty() ? 2 : qBound(0, m.captured(2).toInt(), 9);
+    t.fraction = t.code == 189 ? 0 : m.captured(4).isEmpty() ? 6 : qMin(9, m.captured(4).toInt());
+    return t;
+}
+
+QString EmbeddedDateTime::Stored(const OraDateTimeValue& value)
+{
+    return value.WithPrecision(2, 9).Value();
+}
+
+std::optional<OraDateTimeValue> EmbeddedDateTime::Read(int code, const QString& stored)
+{
+    try {
+        return OraDateTimeValue::Parse(code, stored);
+    } catch (const OraError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<OraDateTimeValue> EmbeddedDateTime::Guess(const QString& stored)
+{
+    const QString s = stored.trimmed();
+    const auto m = TimestampText().match(s);
+    if (m.hasMatch())
+        return Read(m.captured(1).isEmpty() ? 187 : 188, s);
+    static const QRegularExpression ds(QStringLiteral("^[+-]\\d+ \\d{1,2}:\\d{2}:\\d{2}(\\.\\d{1,9})?$"));
+    static const QRegularExpression ym(QStringLiteral("^[+-]\\d+-\\d{1,2}$"));
+    if (ds.match(s).hasMatch())
+        return Read(190, s);
+    if (ym.match(s).hasMatch())
+        return Read(189, s);
+    return std::nullopt;
+}
+
+QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& model)
+{
+    const QVector<Element> elements = Elements(model);
+    const QDateTime dt = value.DateTime();
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    const bool zoned = value.TypeCode() == 188;
+    bool fill = true;
+    QString out;
+    for (const Element& e : elements) {
+        const QString& n = e.name;
+        if (n.isEmpty()) {
+            out += e.literal;
+        } else if (n == QLatin1String("FM")) {
+            fill = !fill;
+        } else if (n.startsWith(QLatin1String("FF"))) {
+            const int digits = n.size() == 3 ? n.at(2).digitValue() : value.FractionDigits();
+            // Cut, not rounded, as the server prints it.
+            out += QStringLiteral("%1").arg(value.Nanoseconds(), 9, 10, QLatin1Char('0')).left(digits);
+        } else if (n == QLatin1String("X")) {
+            out += u'.';
+        } else if (n == QLatin1String("TZH") || n == QLatin1String("TZM") || n == QLatin1String("TZR")) {
+            // A value without a zone has the session's.
+            const int z = zoned ? value.ZoneOffsetSeconds() : QDateTime(d, t).offsetFromUtc();
+            if (n == QLatin1String("TZR"))
+                out += ZoneText(z);
+            else if (n == QLatin1String("TZH"))
+                out += (z < 0 ? u'-' : u'+') + Digits(qAbs(z) / 3600, 2, true);
+            else
+                out += Digits(qAbs(z) / 60 % 60, 2, true);
+        } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) {
+            out += Digits(d.year(), 4, fill);
+        } else if (n == QLatin1String("YYY")) {
+            out += Digits(d.year() % 1000, 3, fill);
+        } else if (n == QLatin1String("YY") || n == QLatin1String("RR")) {
+            out += Digits(d.year() % 100, 2, fill);
+        } else if (n == QLatin1String("Y")) {
+            out += QString::number(d.year() % 10);
+        } else if (n == QLatin1String("MM")) {
+            out += Digits(d.month(), 2, fill);
+        } else if (n == QLatin1String("MONTH")) {
+            const QString name = QLatin1String(kMonths[d.month() - 1]);
+            out += Cased(fill ? name.leftJustified(9) : name, e.written);
+        } else if (n == QLatin1String("MON")) {
+            out += Cased(QLatin1String(kMonths[d.month() - 1]).left(3), e.written);
+        } else if (n == QLatin1String("DD")) {
+            out += Digits(d.day(), 2, fill);
+        } else if (n == QLatin1String("DDD")) {
+            out += Digits(d.dayOfYear(), 3, fill);
+        } else if (n == QLatin1String("D")) {
+            out += QString::number(d.dayOfWeek() % 7 + 1);
+        } else if (n == QLatin1String("DAY")) {
+            const QString name = QLatin1String(kDays[d.dayOfWeek() - 1]);
+            out += Cased(fill ? name.leftJustified(9) : name, e.written);
+        } else if (n == QLatin1String("DY")) {
+            out += Cased(QLatin1String(kDays[d.dayOfWeek() - 1]).left(3), e.written);
+        } else if (n == QLatin1String("HH24")) {
+            out += Digits(t.hour(), 2, fill);
+        } else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
+            out += Digits(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2, fill);
+        } else if (n == QLatin1String("MI")) {
+            out += Digits(t.minute(), 2, fill);
+        } else if (n == QLatin1String("SS")) {
+            out += Digits(t.second(), 2, fill);
+        } else if (n == QLatin1String("SSSSS")) {
+            out += Digits(t.msecsSinceStartOfDay() / 1000, 5, fill);
+        } else if (n == QLatin1String("AM") || n == QLatin1String("PM")) {
+            out += Cased(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"), e.written);
+        } else if (n == QLatin1String("A.M.") || n == QLatin1String("P.M.")) {
+            out += Cased(t.hour() < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M."), e.written);
+        }
+    }
+    return out;
+}
+
+OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QString& model)
+{
+    const QString fmt = !model.isEmpty() ? model
+                        : code == 188   ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM")
+                                        : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+    const QVector<Element> elements = Elements(fmt);
+    const QDate today = QDate::currentDate();
+    int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
+    qint64 nanos = 0;
+    int zoneHour = 0, zoneMinute = 0, zoneSign = 1;
+    bool zoneGiven = false, pm = false, twelve = false;
+    const QString in = text;
+    int p = 0;
+    const auto skipBlanks = [&] {
+        while (p < in.size() && in[p].isSpace())
+            ++p;
+    };
+    const auto number = [&](int maxDigits, bool signedValue = false) {
+        skipBlanks();
+        int sign = 1;
+        if (signedValue && p < in.size() && (in[p] == u'+' || in[p] == u'-'))
+            sign = in[p++] == u'-' ? -1 : 1;
+        const int start = p;
+        while (p < in.size() && p - start < maxDigits && in[p].isDigit())
+            ++p;
+        if (p == start)
+            throw Err(1858, "a non-numeric character was found where a numeric was expected");
+        return std::make_pair(in.mid(start, p - start), sign);
+    };
+    const auto letters = [&] {
+        skipBlanks();
+        const int start = p;
+        while (p < in.size() && (in[p].isLetter() || in[p] == u'.'))
+            ++p;
+        return in.mid(start, p - start).toUpper();
+    };
+    for (int i = 0; i < elements.size(); ++i) {
+        const Element& e = elements[i];
+        skipBlanks();
+        if (p >= in.size())
+            break; // the rest of the model takes its defaults
+        const QString& n = e.name;
+        if (n.isEmpty()) {
+            const QString lit = e.literal.trimmed();
+            if (lit.isEmpty())
+                continue;
+            if (lit.size() > 1 || lit[0].isLetterOrNumber()) {
+                if (in.mid(p, lit.size()).compare(lit, Qt::CaseInsensitive) != 0)
+                    throw Err(1861, "literal does not match format string");
+                p += lit.size();
+                continue;
+            }
+            // Punctuation matches any punctuation the text has there; a zone keeps its sign.
+            const bool zoneNext = i + 1 < elements.size()
+                                  && (elements[i + 1].name == QLatin1String("TZH") || elements[i + 1].name == QLatin1String("TZR"));
+            while (p < in.size() && !in[p].isLetterOrNumber() && !in[p].isSpace()
+                   && !(zoneNext && (in[p] == u'+' || in[p] == u'-')))
+                ++p;
+        } else if (n == QLatin1String("FM")) {
+        } else if (n == QLatin1String("X")) {
+            if (p < in.size() && in[p] == u'.')
+                ++p;
+        } else if (n.startsWith(QLatin1String("FF"))) {
+            if (p < in.size() && in[p] == u'.')
+                ++p; // "SS.FF" with the dot written as punctuation
+            const QString digits = number(n.size() == 3 ? n.at(2).digitValue() : 9).first;
+            nanos = (digits + QString(9 - digits.size(), u'0')).toLongLong();
+        } else if (n == QLatin1String("TZH")) {
+            if (code != 188)
+                throw FormatNotRecognized();
+            const auto v = number(2, true);
+            zoneHour = v.first.toInt();
+            zoneSign = v.second;
+            zoneGiven = true;
+            if (zoneHour > 15)
+                throw Err(1874, "time zone hour must be between -15 and 15");
+        } else if (n == QLatin1String("TZM")) {
+            if (code != 188)
+                throw FormatNotRecognized();
+            zoneMinute = number(2).first.toInt();
+            if (zoneMinute > 59)
+                throw Err(1875, "time zone minute must be between -59 and 59");
+        } else if (n == QLatin1String("TZR")) {
+            if (code != 188)
+                throw FormatNotRecognized();
+            const QString w = letters();
+            if (w == QLatin1String("UTC") || w == QLatin1String("GMT") || w == QLatin1String("Z")) {
+                zoneGiven = true;
+            } else if (w.isEmpty()) {
+                const auto v = number(2, true);
+                zoneHour = v.first.toInt();
+                zoneSign = v.second;
+                if (p < in.size() && in[p] == u':')
+                    ++p;
+                zoneMinute = number(2).first.toInt();
+                zoneGiven = true;
+            } else {
+                throw Err(1882, "timezone region not found");
+            }
+        } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) {
+            const QString y = number(4).first;
+            year = y.toInt();
+            if (n == QLatin1String("RRRR") && y.size() <= 2)
+                year += year < 50 ? 2000 : 1900;
+        } else if (n == QLatin1String("YY") || n == QLatin1String("RR") || n == QLatin1String("YYY") || n == QLatin1String("Y")) {
+            const int digits = n == QLatin1String("YYY") ? 3 : n == QLatin1String("Y") ? 1 : 2;
+            const int y = number(digits).first.toInt();
+            int base = today.year() - today.year() % (digits == 3 ? 1000 : digits == 1 ? 10 : 100);
+            if (n == QLatin1String("RR"))
+                base = y < 50 ? 2000 : 1900;
+            year = base + y;
+        } else if (n == QLatin1String("MM")) {
+            month = number(2).first.toInt();
+            if (month < 1 || month > 12)
+                throw Err(1843, "not a valid month");
+        } else if (n == QLatin1String("MON") || n == QLatin1String("MONTH")) {
+            const QString w = letters();
+            month = 0;
+            for (int k = 0; k < 12; ++k) {
+                const QString full = QLatin1String(kMonths[k]);
+                if (w == full || (w.size() == 3 && full.startsWith(w)))
+                    month = k + 1;
+            }
+            if (month == 0)
+                throw Err(1843, "not a valid month");
+        } else if (n == QLatin1String("DD")) {
+            day = number(2).first.toInt();
+            if (day < 1 || day > 31)
+                throw Err(1847, "day of month must be between 1 and last day of month");
+        } else if (n == QLatin1String("DAY") || n == QLatin1String("DY")) {
+            letters();
+        } else if (n == QLatin1String("D") || n == QLatin1String("DDD")) {
+            number(n == QLatin1String("D") ? 1 : 3);
+        } else if (n == QLatin1String("HH24")) {
+            hour = number(2).first.toInt();
+            if (hour > 23)
+                throw Err(1850, "hour must be between 0 and 23");
+        } else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
+            hour = number(2).first.toInt();
+            twelve = true;
+            if (hour < 1 || hour > 12)
+                throw Err(1849, "hour must be between 1 and 12");
+        } else if (n == QLatin1String("MI")) {
+            minute = number(2).first.toInt();
+            if (minute > 59)
+                throw Err(1851, "minutes must be between 0 and 59");
+        } else if (n == QLatin1String("SS")) {
+            second = number(2).first.toInt();
+            if (second > 59)
+                throw Err(1852, "seconds must be between 0 and 59");
+        } else if (n == QLatin1String("SSSSS")) {
+            const int s = number(5).first.toInt();
+            hour = s / 3600;
+            minute = s / 60 % 60;
+            second = s % 60;
+        } else {
+            const QString w = letters();
+            if (w != QLatin1String("AM") && w != QLatin1String("PM") && w != QLatin1String("A.M.") && w != QLatin1String("P.M."))
+                throw Err(1855, "AM/A.M. or PM/P.M. required");
+            pm = w.startsWith(u'P');
+        }
+    }
+    skipBlanks();
+    if (p < in.size())
+        throw Err(1830, "date format picture ends before converting entire input string");
+    if (twelve)
+        hour = hour % 12 + (pm ? 12 : 0);
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        throw Err(1839, "date not valid for month specified");
+    const QDateTime wall(date, QTime(hour, minute, second));
+    const int zone = zoneGiven ? zoneSign * (zoneHour * 3600 + zoneMinute * 60) : wall.offsetFromUtc();
+    return OraDateTimeValue::FromParts(code, wall, nanos, zone);
+}
+
+OraDateTimeValue EmbeddedDateTime::IntervalLiteral(const QString& text, const QString& from, const QString& to)
+{
+    static const QStringList ds = {QStringLiteral("DAY"), QStringLiteral("HOUR"), QStringLiteral("MINUTE"),
+                                   QStringLiteral("SECOND")};
+    const QString f = from.toUpper();
+    const QString t = to.isEmpty() ? f : to.toUpper();
+    const OraError bad = Err(1867, "the interval is invalid");
+    QString s = text.trimmed();
+    int sign = 1;
+    if (s.startsWith(u'-') || s.startsWith(u'+')) {
+        sign = s.startsWith(u'-') ? -1 : 1;
+        s = s.mid(1);
+    }
+    if (f == QLatin1String("YEAR") || f == QLatin1String("MONTH")) {
+        static const QRegularExpression both(QStringLiteral("^(\\d+)-(\\d{1,2})$"));
+        static const QRegularExpression one(QStringLiteral("^(\\d+)$"));
+        qint64 months = 0;
+        if (f == QLatin1String("YEAR") && t == QLatin1String("MONTH")) {
+            const auto m = both.match(s);
+            if (!m.hasMatch() || m.captured(2).toInt() > 11)
+                throw bad;
+            months = m.captured(1).toLongLong() * 12 + m.captured(2).toInt();
+        } else if (f == t) {
+            const auto m = one.match(s);
+            if (!m.hasMatch())
+                throw bad;
+            months = m.captured(1).toLongLong() * (f == QLatin1String("YEAR") ? 12 : 1);
+        } else {
+            throw bad;
+        }
+        return OraDateTimeValue::Interval(189, sign * months);
+    }
+    const int a = ds.indexOf(f);
+    const int b = ds.indexOf(t);
+    if (a < 0 || b < a)
+        throw bad;
+    // The fields from the first to the last, separated as Oracle writes them.
+    static const QRegularExpression parts(QStringLiteral("^(\\d+)(?:[ :](\\d+))?(?::(\\d+))?(?::(\\d+))?(?:\\.(\\d{1,9}))?$"));
+    const auto m = parts.match(s);
+    if (!m.hasMatch())
+        throw bad;
+    QList<qint64> values;
+    for (int k = 1; k <= 4; ++k)
+        if (!m.captured(k).isEmpty())
+            values << m.captured(k).toLongLong();
+    if (values.size() != b - a + 1 || (!m.captured(5).isEmpty() && b != 3))
+        throw bad;
+    static const qint64 kLimit[] = {0, 23, 59, 59};
+    static const qint64 kSeconds[] = {86400, 3600, 60, 1};
+    qint64 nanos = 0;
+    for (int k = 0; k < values.size(); ++k) {
+        if (k > 0 && values[k] > kLimit[a + k])
+            throw bad;
+        nanos += values[k] * kSeconds[a + k] * 1000000000LL;
+    }
+    const QString frac = m.captured(5);
+    if (!frac.isEmpty())
+        nanos += (frac + QString(9 - frac.size(), u'0')).toLongLong();
+    return OraDateTimeValue::Interval(190, sign * nanos);
+}
+
+OraDateTimeValue EmbeddedDateTime::NumToInterval(double amount, const QString& unit, bool yearToMonth)
+{
+    const QString u = unit.trimmed().toUpper();
+    if (yearToMonth) {
+        if (u != QLatin1String("YEAR") && u != QLatin1String("MONTH"))
+            throw Err(1760, "illegal argument for function");
+        return OraDateTimeValue::Interval(189, std::llround(amount * (u == QLatin1String("YEAR") ? 12 : 1)));
+    }
+    static const QStringList units = {QStringLiteral("DAY"), QStringLiteral("HOUR"), QStringLiteral("MINUTE"),
+                                      QStringLiteral("SECOND")};
+    static const double kSeconds[] = {86400, 3600, 60, 1};
+    const int k = units.indexOf(u);
+    if (k < 0)
+        throw Err(1760, "illegal argument for function");
+    return OraDateTimeValue::Interval(190, std::llround(amount * kSeconds[k] * 1e9));
+}

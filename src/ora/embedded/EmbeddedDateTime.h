@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ora/core/OraDateTimeValue.h"
+
+#include <QString>
+
+#include <optional>
+
+// TIMESTAMP [WITH [LOCAL] TIME ZONE] and INTERVAL values on the demo instance: their column
+// types, the text they are stored as, and the format models of TO_CHAR and TO_TIMESTAMP.
+// The session's formats are "YYYY-MM-DD HH24:MI:SS.FF" and "YYYY-MM-DD HH24:MI:SS.FF TZH:TZM".
+class EmbeddedDateTime {
+public:
+    struct Type {
+        int code = 0; // 187, 188, 232, 189 or 190
+        int leading = 2;
+        int fraction = 6;
+        // As the dictionary names it: "TIMESTAMP(6) WITH TIME ZONE", "INTERVAL DAY(2) TO SECOND(6)".
+        QString Name() const;
+        int Length() const;
+    };
+    // A column's declared type, when it is one of these.
+    static std::optional<Type> TypeOf(const QString& declaredType);
+
+    // The text a value is kept as: nine fraction digits, the zone of 188.
+    static QString Stored(const OraDateTimeValue& value);
+    // A kept text read as a value of the type; nothing when it holds no such value.
+    static std::optional<OraDateTimeValue> Read(int code, const QString& stored);
+    // A kept text whose type is not known (a function's argument): a timestamp with or without
+    // zone, or either interval.
+    static std::optional<OraDateTimeValue> Guess(const QString& stored);
+
+    // TO_CHAR of a timestamp with a format model; ORA-01821 for an element it does not know.
+    static QString Format(const OraDateTimeValue& value, const QString& model);
+    // TO_TIMESTAMP (187) and TO_TIMESTAMP_TZ (188); an empty model is the session's format.
+    static OraDateTimeValue Parse(int code, const QString& text, const QString& model);
+    // INTERVAL 'text' unit [TO unit]; ORA-01867 when the text does not fit the fields.
+    static OraDateTimeValue IntervalLiteral(const QString& text, const QString& from, const QString& to);
+    // NUMTODSINTERVAL and NUMTOYMINTERVAL.
+    static OraDateTimeValue NumToInterval(double amount, const QString& unit, bool yearToMonth);
+};

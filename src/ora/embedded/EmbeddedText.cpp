@@ -1,0 +1,45 @@
+#include "ora/embedded/EmbeddedText.h"
+
+#include <QHash>
+
+const QRegularExpression& EmbeddedText::Re(const char* pattern)
+{
+    thread_local QHash<const char*, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
+                                                         QRegularExpression::CaseInsensitiveOption
+                                                             | QRegularExpression::DotMatchesEverythingOption));
+    return *it;
+}
+
+QStringList EmbeddedText::SplitTopLevel(const QString& text, QChar separator)
+{
+    QStringList out;
+    QString cur;
+    int depth = 0;
+    QChar quote;
+    for (const QChar c : text) {
+        if (!quote.isNull()) {
+            cur += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        if (c == separator && depth == 0) {
+            out << cur.trimmed();
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty())
+        out << cur.trimmed();
+    return out;
+}
