@@ -46,6 +46,7 @@ protected:
         ImageLists::Register();
         ProbePanel::calls.clear();
         ProbePanel::For({0, 3, 10});
+        ProbePanel::For({1, 12}, false);
     }
     void TearDown() override
     {
@@ -184,7 +185,7 @@ TEST_F(DescribeWindowTest, OpenersRefuseWhatCannotBeShown)
         {"PROCEDURE", ""},
         {"PACKAGE BODY", "Describe object type PACKAGE BODY is  not supported!"},
         {"TYPE", "Describe object type TYPE is  not supported!"},   // in the index, no panel class
-        {"FUNCTION", "Describe object type FUNCTION is  not supported!"}, // no class registered here
+        {"INDEX", "Describe object type INDEX is  not supported!"}, // no class registered here
     };
     DescribeOpener::Register();
     for (const Case& c : cases) {

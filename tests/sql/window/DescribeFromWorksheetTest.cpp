@@ -10,6 +10,7 @@
 #include "controls/editor/rtCM.h"
 #include "controls/shared/cNoStatusBar.h"
 #include "objects/frmDescObj.h"
+#include "objects/ucObjOther.h"
 #include "objects/ucDesObj.h"
 #include "sql/SqlWindowKinds.h"
 #include "sql/worksheet/ucWS.h"
@@ -35,8 +36,11 @@ protected:
     {
         ImageLists::Register();
         RegisterSqlWindowKinds();
-        // A table panel stands in for the table editor; other kinds have no class here.
+        // The stored-object panel as the program registers it; a table panel stands in for
+        // the table editor; indexes have no panel class yet.
+        ucObjOther::Register();
         ProbePanel::For({0});
+        ProbePanel::For({1}, false);
         w = new SQLform;
         ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
         w->ResetSQLConnection();
@@ -86,21 +90,23 @@ TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
     struct Case {
         const char* text;
         bool ctrlD;          // else run as a statement
-        const char* object;  // the window's OBJECT panel, "" when no window opens
+        const char* type;    // the window's TYPE panel
+        const char* object;  // its OBJECT panel, "" when no window opens
         const char* run;     // the RUN panel after a statement
         const char* message; // the message box, "" for none
     };
     const Case cases[] = {
-        {"desc employees", false, "DEMO.EMPLOYEES", "Command Success", ""},
+        {"desc employees", false, "TABLE", "DEMO.EMPLOYEES", "Command Success", ""},
         // A synonym shows its target.
-        {"DESCRIBE emp;", false, "DEMO.EMPLOYEES", "Command Success", ""},
-        // The target is a function: no panel class for it here.
-        {"desc dept_sum", false, "", "Describe object type FUNCTION is  not supported!", ""},
-        {"desc nothing_such", false, "", "ORA-04043: object nothing_such does not exist", ""},
-        {"select * from employees", true, "DEMO.EMPLOYEES", "", ""},
+        {"DESCRIBE emp;", false, "TABLE", "DEMO.EMPLOYEES", "Command Success", ""},
+        {"desc dept_sum", false, "FUNCTION", "DEMO.DEPT_TOTAL", "Command Success", ""},
+        {"desc emp_dept_ix", false, "", "", "Describe object type INDEX is  not supported!", ""},
+        {"desc nothing_such", false, "", "", "ORA-04043: object nothing_such does not exist", ""},
+        {"select * from employees", true, "TABLE", "DEMO.EMPLOYEES", "", ""},
         // The word at the caret is described as it is: the synonym itself.
-        {"select * from emp", true, "", "", "Describe object type SYNONYM is  not supported!"},
-        {"select * from nothing_such", true, "", "", "Object \"NOTHING_SUCH\" not found !"},
+        {"select * from emp", true, "SYNONYM", "DEMO.EMP", "", ""},
+        {"select * from emp_dept_ix", true, "", "", "", "Describe object type INDEX is  not supported!"},
+        {"select * from nothing_such", true, "", "", "", "Object \"NOTHING_SUCH\" not found !"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -116,11 +122,16 @@ TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
             ASSERT_EQ(open.size(), 1) << (dialogs.shown.isEmpty() ? QString() : dialogs.Last().text).toStdString();
             frmDescObj* d = open[0];
             EXPECT_EQ(d->windowTitle(), "DEMO@DEMO");
-            EXPECT_EQ(d->StatusBar()->PanelText("TYPE"), "TABLE");
+            EXPECT_EQ(d->StatusBar()->PanelText("TYPE"), c.type);
             EXPECT_EQ(d->StatusBar()->PanelText("OBJECT"), c.object);
-            auto* panel = static_cast<ProbePanel*>(d->DescribePanel()->Panel());
-            EXPECT_EQ(panel->label->text(), QString(c.object) + ": VALID");
-            EXPECT_EQ(d->oraDatabase, w->oraDatabase); // no connection of its own
+            const DetailPanel* panel = d->DescribePanel()->Panel();
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(panel->sUser + "." + panel->sObject, c.object);
+            if (auto* probe = dynamic_cast<const ProbePanel*>(panel))
+                EXPECT_EQ(probe->label->text(), QString(c.object) + ": VALID");
+            else
+                EXPECT_NE(dynamic_cast<const ucObjOther*>(panel), nullptr);
+            EXPECT_EQ(panel->oraDatabase, w->oraDatabase); // no connection of its own
             d->close();
             Flush();
         }
