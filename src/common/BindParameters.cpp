@@ -6,18 +6,7 @@
 
 #include <exception>
 
-void RemoveAllParameters(const OraDatabasePtr& db)
-{
-    if (!db)
-        return;
-    OraParameters& params = db->Parameters();
-    for (int n = params.Count(); n != 0; --n) {
-        try {
-            params.Remove(n - 1);
-        } catch (const std::exception&) {
-        }
-    }
-}
+void RemoveAllParameters(const OraDatabasePtr& db) { RemoveParametersNotIn(db, {}); }
 
 void ClearParameters(const OraDatabasePtr& db)
 {

@@ -145,6 +145,22 @@ TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
             EXPECT_EQ(dialogs.Last().text, c.message);
         }
     }
+    // A loop of synonyms: DESC follows one step and shows the synonym it reaches.
+    Run("create synonym loop_a for loop_b");
+    Run("create synonym loop_b for loop_a");
+    ASSERT_TRUE(w->GetPanelText("RUN").startsWith("Command Success")) << qPrintable(w->GetPanelText("RUN"));
+    dialogs.shown.clear();
+    Run("desc loop_a");
+    EXPECT_EQ(w->GetPanelText("RUN"), "Command Success");
+    ASSERT_EQ(OpenDescribeWindows().size(), 1);
+    EXPECT_EQ(OpenDescribeWindows()[0]->StatusBar()->PanelText("TYPE"), "SYNONYM");
+    EXPECT_EQ(OpenDescribeWindows()[0]->StatusBar()->PanelText("OBJECT"), "DEMO.LOOP_B");
+    OpenDescribeWindows()[0]->close();
+    Flush();
+    Run("drop synonym loop_a");
+    Run("drop synonym loop_b");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
     // The window's connection is still the worksheet's to use.
     Run("select count(*) from employees");
     EXPECT_EQ(w->GetPanelText("RUN"), "Command Success");
