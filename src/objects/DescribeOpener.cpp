@@ -17,6 +17,7 @@
 QString DescribeOpener::Open(const DialogRequest& request, const QString& synOwner, const QString& synObject)
 {
     const int kind = GetObjectTypeIndex(request.objectType);
+    // A kind whose panel is not there would only give an empty window.
     if (kind < 0 || !DetailPanelFactory::Has(kind))
         return QStringLiteral("Describe object type ") + request.objectType + QStringLiteral(" is  not supported!");
     WaitCursor wait;
