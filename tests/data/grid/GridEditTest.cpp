@@ -20,6 +20,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
@@ -376,6 +377,12 @@ TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
     EXPECT_TRUE(visible("tbRight"));
     EXPECT_FALSE(visible("tbAdd"));
     EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("r3"));
+    // The field names stand out in bold; the values do not.
+    for (int i = 1; i < rv->rows(); ++i) {
+        const QAbstractItemModel* m = rv->Model();
+        EXPECT_TRUE(m->index(i - 1, 0).data(Qt::FontRole).value<QFont>().bold()) << i;
+        EXPECT_FALSE(m->index(i - 1, 1).data(Qt::FontRole).value<QFont>().bold()) << i;
+    }
 
     grid.SetViewMode(false);
     EXPECT_TRUE(grid.isListMode());
