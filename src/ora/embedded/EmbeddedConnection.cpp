@@ -4,6 +4,7 @@
 #include "ora/core/OraLob.h"
 #include "ora/core/OraNoRowsCursor.h"
 #include "ora/core/OraSingleTableQuery.h"
+#include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
@@ -19,6 +20,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QRegularExpression>
 
@@ -43,6 +45,34 @@ OraError Unsupported(const QString& what)
 
 // First words of the statements the server knows; what else SQLite would run (END, PRAGMA,
 // VACUUM, ATTACH ...) never reaches it.
+// A text bound for a NUMBER or DATE column is converted as the server converts it: a number
+// with the session's decimal character and no group separator, a date in the session's
+// default form. The session's decimal character is the client locale's, as NLS_LANG gives it.
+OraValue AsBoundType(const OraBind& b, const OraValue& v)
+{
+    if (v.GetKind() != OraValue::Kind::Text)
+        return v;
+    const QString text = v.ToInvariantString();
+    if (text.isEmpty())
+        return v;
+    if (b.serverType == OraType::Number || b.serverType == OraType::Float) {
+        const QString point = QRegularExpression::escape(QLocale().decimalPoint());
+        const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d+(?:%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(point));
+        const QRegularExpressionMatch m = number.match(text);
+        if (!m.hasMatch())
+            throw OraError::Server(1722, QStringLiteral("invalid number"));
+        QString digits = m.captured(2);
+        digits.replace(QLocale().decimalPoint(), QStringLiteral("."));
+        return OraValue::FromDecimal((m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString()) + digits
+                                     + m.captured(3));
+    }
+    if (b.serverType == OraType::Date) {
+        const OraDateTimeValue at = EmbeddedDateTime::Parse(OraType::TimeStamp, text.trimmed(), QStringLiteral("DD-MON-RR"));
+        return OraValue(at.DateTime());
+    }
+    return v;
+}
+
 bool IsOracleStatementWord(const QString& w)
 {
     static const QSet<QString> words{
@@ -614,7 +644,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const auto bindAll = [&](int element) {
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
-            BindValue(st, i, b->isArray ? b->elements.value(element) : b->value);
+            try {
+                BindValue(st, i, AsBoundType(*b, b->isArray ? b->elements.value(element) : b->value));
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
         }
     };
     if (arrayRows >= 0) {
