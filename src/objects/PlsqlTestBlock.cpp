@@ -40,11 +40,12 @@ QString BindName(const QString& name, const QSet<QString>& taken, Parts& parts)
     if (IsBindName(name))
         return name;
     const auto ascii = [](QChar c) { return c.unicode() < 128; };
+    const auto kept = [&](QChar c) {
+        return ascii(c) && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'));
+    };
     QString base;
-    for (const QChar c : name) {
-        const bool keep = ascii(c) && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'));
-        base += keep ? c : QLatin1Char('_');
-    }
+    for (const QChar c : name)
+        base += kept(c) ? c : QLatin1Char('_');
     if (!ascii(base[0]) || !base[0].isLetter())
         base.prepend(QStringLiteral("P_"));
     QString bind = base;
