@@ -362,6 +362,8 @@ void ucObjOther::CreateProcedureList()
     cmbFun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmbFunAction = tbSubBar->addWidget(cmbFun);
     m_cmbFunAction->setVisible(false);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(findChildren<QWidget*>(), ColorIndex);
     connect(cmbFun, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         if (!rtbFrame || cmbFun->count() == 0 || i < 0)
             return;
@@ -705,18 +707,9 @@ void ucObjOther::CompileSource()
         tbSubBar->Button(QStringLiteral("Error"))->setChecked(true);
         ResizeOthers();
     }
-    LoadErrorMessage(r.owner, r.name, r.type);
-}
-
-void ucObjOther::LoadErrorMessage(const QString& owner, const QString& name, const QString& type)
-{
-    const PanelFetch f = Fetch(ObjOtherQueries::Errors(owner, name, type));
-    QVector<QPair<QString, QString>> errors;
-    for (const QStringList& r : f.rows)
-        errors.push_back({r.value(0), r.value(1)});
-    ucCompileError1->ShowErrors(errors);
-    if (!f.ok)
-        MsgBox(f.error);
+    emit Executing(true);
+    ucCompileError1->LoadErrorMessage(Worker(), oraDatabase, r.owner, r.name, r.type);
+    emit Executing(false);
 }
 
 void ucObjOther::OnErrorLine(const QString& line)

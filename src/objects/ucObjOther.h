@@ -88,7 +88,6 @@ private:
     void ShowDependencyTab();
     void FillGrid(const PanelQuery& q);
     void FillRecord(const PanelQuery& q);
-    void LoadErrorMessage(const QString& owner, const QString& name, const QString& type);
     void CreateEditor();
     void CreateErrorList();
     void CreateReferenceTree();
