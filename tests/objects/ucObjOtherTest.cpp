@@ -3,7 +3,6 @@
 #include "DemoPanels.h"
 #include "common/GridFillTarget.h"
 #include "common/MainOptions.h"
-#include "common/MainWindowHost.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "objects/DdlScript.h"
 #include "ora/OraField.h"
@@ -18,6 +17,7 @@
 #include "objects/ucCompileError.h"
 #include "objects/ucObjOther.h"
 #include "objects/ucReference.h"
+#include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
@@ -578,29 +578,9 @@ TEST_F(PanelFixture, EditorKeepsItsHeightOverTheErrorList)
     EXPECT_EQ(p.rtbFrame->minimumHeight(), 0);
 }
 
-namespace {
-// The main window, as far as the status bar's tips go.
-struct TipHost : MainWindowHost {
-    TipHost() { MainWindowHost::Set(this); }
-    ~TipHost() override { MainWindowHost::Set(nullptr); }
-    QVector<QPair<QToolBar*, QPoint>> moves;
-    void AddMenu(ChildWindow*, const QString&) override {}
-    void DelTab(const QString&) override {}
-    void UpdateChildCaption(const QString&, const QString&) override {}
-    void UpdateMenu(int, const QString&) override {}
-    void SetButtons(QWidget*) override {}
-    void ResetButtons() override {}
-    void AddFileMenu(const QString&) override {}
-    void MouseMove(QToolBar* t, int x, int y) override { moves.push_back({t, QPoint(x, y)}); }
-    void ShowChild(QWidget*) override {}
-    ChildWindow* ActiveForm() const override { return nullptr; }
-    QWidget* Frame() override { return nullptr; }
-};
-} // namespace
-
 TEST_F(PanelFixture, ToolbarTipsGoToTheMainWindow)
 {
-    TipHost host;
+    QuietMainWindowHost host;
     ucObjOther& p = Make(3, "RAISE_SALARY");
     p.show();
     p.SelectTab("Code");
