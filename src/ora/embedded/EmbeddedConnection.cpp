@@ -119,6 +119,28 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
+    sqlite3_create_function_v2(m_db, "sys_context", 2, SQLITE_UTF8, this, [](sqlite3_context* ctx, int, sqlite3_value** v) {
+        const auto* self = static_cast<EmbeddedConnection*>(sqlite3_user_data(ctx));
+        const auto text = [](sqlite3_value* x) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(x))).toUpper();
+        };
+        if (text(v[0]) != QLatin1String("USERENV")) {
+            sqlite3_result_null(ctx); // a context nobody set
+            return;
+        }
+        const QString p = text(v[1]);
+        QString value;
+        if (p == QLatin1String("CURRENT_SCHEMA"))
+            value = self->CurrentSchema();
+        else if (p == QLatin1String("SESSION_USER") || p == QLatin1String("CURRENT_USER"))
+            value = self->m_user;
+        else {
+            sqlite3_result_error(ctx, "ORA-02003: invalid USERENV parameter", -1);
+            return;
+        }
+        const QByteArray u = value.toUtf8();
+        sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }, nullptr, nullptr, nullptr);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
@@ -824,24 +846,51 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
 
 void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name)
 {
-    if (owner != m_user)
+    if (owner != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (!m_schemas.contains(owner))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     text = text.trimmed();
-    const bool exists = !ObjectHoldingTrigger(name).isEmpty();
+    // The table without its owner is the current schema's, whoever owns the trigger.
+    const QRegularExpressionMatch on = Re("\\bON\\s+(?!(?:SCHEMA|DATABASE)\\b)(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)").match(text);
+    const auto ident = [](const QString& t) { return t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper(); };
+    if (on.hasMatch()) {
+        const QString tableOwner = on.captured(1).isEmpty() ? CurrentSchema() : ident(on.captured(1));
+        const QString table = ident(on.captured(2));
+        const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, table) : QString();
+        if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        if (tableOwner != owner)
+            throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
+    }
+    const bool exists = !ObjectHoldingTrigger(owner, name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+    const QString db = Database(owner);
     QVector<OraBind> none;
     if (exists)
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
+        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(db, name), none, false);
     if (errors.isEmpty()) {
         // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
         static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
         QString body = text;
+        if (on.hasMatch()) {
+            // SQLite keeps a trigger in its table's database and names the table bare there.
+            body.replace(on.capturedStart(), on.capturedLength(), QStringLiteral("ON \"%1\"").arg(ident(on.captured(2))));
+            body.replace(Re("^TRIGGER\\s+(?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+)"),
+                         QStringLiteral("TRIGGER %1.\"%2\"").arg(db, name));
+        }
+        if (owner != m_user) {
+            // a sequence named without its owner is the trigger owner's
+            static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
+                                                         QRegularExpression::CaseInsensitiveOption);
+            body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
+        }
         body.replace(rowRef, QStringLiteral("\\1."));
         static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
         body.replace(endName, QStringLiteral("END"));
@@ -851,6 +900,41 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     }
     // The dictionary shows the trigger as written.
     StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+}
+
+QString EmbeddedConnection::Database(const QString& owner) const
+{
+    return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+}
+
+bool EmbeddedConnection::SetCurrentSchema(const QString& sql)
+{
+    const QRegularExpressionMatch m =
+        Re("^\\s*ALTER\\s+SESSION\\s+SET\\s+CURRENT_SCHEMA\\s*=\\s*(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString t = m.captured(1);
+    const QString schema = t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper();
+    if (!m_schemas.contains(schema))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
+    m_schema = schema == m_user ? QString() : schema;
+    return true;
+}
+
+void EmbeddedConnection::CheckCurrentSchemaHolds(const QString& sql) const
+{
+    if (CurrentSchema() == m_user)
+        return;
+    static const char* units = "(?:PROCEDURE|FUNCTION|PACKAGE(?:\\s+BODY)?|TYPE(?:\\s+BODY)?|TRIGGER)";
+    static const QRegularExpression resolved(
+        QStringLiteral("^\\s*(?:CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?%1|DROP\\s+%1|COMMIT|ROLLBACK)\\b")
+            .arg(QString::fromLatin1(units)),
+        QRegularExpression::CaseInsensitiveOption);
+    // DUAL is the same table from every schema
+    static const QRegularExpression dual(QStringLiteral("^\\s*SELECT\\b(?:(?!\\bFROM\\b).)*\\bFROM\\s+DUAL\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!resolved.match(sql).hasMatch() && !dual.match(sql).hasMatch())
+        throw Unsupported(QStringLiteral("%1 under a current schema other than the user's").arg(EmbeddedDialect::FirstWord(sql)));
 }
 
 void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, const QStringList& types)
@@ -875,7 +959,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
 
 void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption)
 {
-    const QString schema = owner.isEmpty() ? m_user : owner;
+    const QString schema = owner.isEmpty() ? CurrentSchema() : owner;
     const bool isType = type == QLatin1String("TYPE");
     if (typeOption && !isType)
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
@@ -891,16 +975,16 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
     ForgetUnits(schema, name, types);
 }
 
-QString EmbeddedConnection::ObjectHoldingTrigger(const QString& name)
+QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QString& name)
 {
     sqlite3_stmt* st = nullptr;
-    const QByteArray n = name.toUtf8(), o = m_user.toUtf8();
+    const QByteArray n = name.toUtf8(), o = owner.toUtf8();
+    const QByteArray q = QStringLiteral("SELECT 'TRIGGER' FROM %1.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
+                                        " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'")
+                             .arg(Database(owner))
+                             .toUtf8();
     QString found;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT 'TRIGGER' FROM main.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
-                           " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'",
-                           -1, &st, nullptr)
-        == SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, o.constData(), o.size(), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW)
@@ -946,7 +1030,7 @@ void EmbeddedConnection::CheckNameFree(const QString& sql)
                                     .match(sql);
     if (!m.hasMatch())
         return;
-    const QString owner = m.captured(3).isEmpty() ? m_user : m.captured(3).toUpper();
+    const QString owner = m.captured(3).isEmpty() ? CurrentSchema() : m.captured(3).toUpper();
     QString name = m.captured(4);
     name = name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
     const QString kind = m.captured(2).toUpper();
@@ -1064,12 +1148,13 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : m.captured(1).toUpper();
         const QString name = m.captured(2).toUpper();
-        if ((!m.captured(1).isEmpty() && m.captured(1).toUpper() != m_user) || ObjectHoldingTrigger(name).isEmpty())
+        if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
         QVector<OraBind> none;
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
-        ForgetUnits(m_user, name, {QStringLiteral("TRIGGER")});
+        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(Database(owner), name), none, false);
+        ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1090,7 +1175,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((m = Re("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
         const QString type = m.captured(1).toUpper().simplified();
-        const QString owner = m.captured(2).isEmpty() ? m_user : m.captured(2).toUpper();
+        const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : m.captured(2).toUpper();
         const QString name = m.captured(3).toUpper();
         if (owner != m_user && !m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
@@ -1106,7 +1191,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
-        CreateTrigger(sql, !m.captured(1).isEmpty(), m.captured(2).isEmpty() ? m_user : m.captured(2).toUpper(), m.captured(3).toUpper());
+        CreateTrigger(sql, !m.captured(1).isEmpty(), m.captured(2).isEmpty() ? CurrentSchema() : m.captured(2).toUpper(),
+                      m.captured(3).toUpper());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1169,6 +1255,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     const QString word = EmbeddedDialect::FirstWord(sql);
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    // neither DDL nor part of the transaction
+    if (SetCurrentSchema(sql))
+        return std::make_unique<OraNoRowsCursor>(0);
+    CheckCurrentSchemaHolds(sql);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
     if (ddl && m_inTrans)

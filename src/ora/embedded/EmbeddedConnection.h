@@ -31,6 +31,8 @@ public:
     QString ServerBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }
+    // ALTER SESSION SET CURRENT_SCHEMA: where names without an owner resolve.
+    QString CurrentSchema() const { return m_schema.isEmpty() ? m_user : m_schema; }
 
     int Sid() const { return m_sid; }
     // DBMS_OUTPUT of this session.
@@ -80,7 +82,14 @@ private:
                                                  const QString& text);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
-    QString ObjectHoldingTrigger(const QString& name);
+    QString ObjectHoldingTrigger(const QString& owner, const QString& name);
+    // The attached database that holds a schema, as SQL names it.
+    QString Database(const QString& owner) const;
+    // ALTER SESSION SET CURRENT_SCHEMA; false for any other statement.
+    bool SetCurrentSchema(const QString& sql);
+    // Under another schema than the user's only the statements that resolve their names in
+    // it run; the others are refused rather than resolved in the user's own.
+    void CheckCurrentSchemaHolds(const QString& sql) const;
     // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
     void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
     void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);
@@ -90,6 +99,7 @@ private:
     sqlite3* m_db = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
+    QString m_schema; // empty: the user's own
     QStringList m_schemas;
     QStringList m_synonymViews;
     int m_sid = 0;

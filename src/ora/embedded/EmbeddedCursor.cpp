@@ -26,8 +26,9 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
         const QString name = Heading(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), sql);
+        const bool clob = !decl && m_hasRow && sqlite3_value_subtype(sqlite3_column_value(m_stmt, i)) == kClobSubtype;
         m_columns.push_back(Describe(name,
-                                     decl ? QString::fromUtf8(decl) : QString(),
+                                     decl ? QString::fromUtf8(decl) : clob ? QStringLiteral("CLOB") : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
     }
     if (m_rowIdColumn >= 0) {

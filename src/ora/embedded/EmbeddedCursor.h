@@ -13,6 +13,8 @@ struct sqlite3_stmt;
 // at once so that expression columns get a type before anything is fetched.
 class EmbeddedCursor : public OraCursor {
 public:
+    // The subtype a function gives its text result when the server's answer is a CLOB.
+    static constexpr unsigned kClobSubtype = 'C';
     // A column read on demand: the statement selects its size, the value is read from its row.
     struct Lob {
         int column = 0;

@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 
+#include "ora/embedded/EmbeddedCursor.h"
+
 #include "ora/core/OraError.h"
 
 #include <QHash>
@@ -253,10 +255,12 @@ void Fail(sqlite3_context* c, const QString& text)
     sqlite3_result_error(c, b.constData(), b.size());
 }
 
+// DBMS_METADATA answers a CLOB.
 void Result(sqlite3_context* c, const QString& text)
 {
     const QByteArray b = text.toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+    sqlite3_result_subtype(c, EmbeddedCursor::kClobSubtype);
 }
 
 QString Grants(Metadata& m, const QString& owner, const QString& name)
