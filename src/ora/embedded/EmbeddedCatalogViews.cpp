@@ -112,18 +112,15 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(name) AS VIEW_NAME, length(substr(sql, instr(upper(sql), ' AS ') + 4)) AS TEXT_LENGTH,"
         " substr(sql, instr(upper(sql), ' AS ') + 4) AS TEXT FROM %D.sqlite_master WHERE type = 'view'")), QStringLiteral("OWNER"));
-    view(QStringLiteral("TRIGGERS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS TRIGGER_NAME,"
-        " CASE WHEN instr(upper(sql), 'BEFORE') > 0 THEN 'BEFORE' WHEN instr(upper(sql), 'INSTEAD') > 0 THEN 'INSTEAD OF' ELSE 'AFTER' END"
-        " || ' EACH ROW' AS TRIGGER_TYPE,"
-        " CASE WHEN instr(upper(sql), 'INSERT') > 0 THEN 'INSERT' WHEN instr(upper(sql), 'UPDATE') > 0 THEN 'UPDATE' ELSE 'DELETE' END AS TRIGGERING_EVENT,"
-        " '%S' AS TABLE_OWNER, upper(tbl_name) AS TABLE_NAME, 'ENABLED' AS STATUS,"
-        // The body as the user wrote it, from its DECLARE or BEGIN on.
-        " (SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source WHERE owner = '%S' AND name = upper(m.name)"
-        " AND type = 'TRIGGER' AND line >= (SELECT min(line) FROM tvkcat.source WHERE owner = '%S' AND name = upper(m.name)"
-        " AND type = 'TRIGGER' AND (upper(ltrim(text)) LIKE 'BEGIN%' OR upper(ltrim(text)) LIKE 'DECLARE%')) ORDER BY line))"
-        " AS TRIGGER_BODY"
-        " FROM %D.sqlite_master m WHERE type = 'trigger'")), QStringLiteral("OWNER"));
+    // Every trigger the user created, the invalid ones too, read from its text as written.
+    view(QStringLiteral("TRIGGERS"), QStringLiteral(
+        "SELECT OWNER, NAME AS TRIGGER_NAME, tvk_trigger(src, 'TYPE', OWNER) AS TRIGGER_TYPE,"
+        " tvk_trigger(src, 'EVENT', OWNER) AS TRIGGERING_EVENT, tvk_trigger(src, 'TABLE_OWNER', OWNER) AS TABLE_OWNER,"
+        " tvk_trigger(src, 'TABLE', OWNER) AS TABLE_NAME, tvk_trigger(src, 'STATUS', OWNER) AS STATUS,"
+        " tvk_trigger(src, 'BODY', OWNER) AS TRIGGER_BODY"
+        " FROM (SELECT o.owner AS OWNER, o.name AS NAME, (SELECT group_concat(text, '') FROM (SELECT text FROM tvkcat.source s"
+        " WHERE s.owner = o.owner AND s.name = o.name AND s.type = 'TRIGGER' ORDER BY line)) AS src"
+        " FROM tvkcat.objects o WHERE o.type = 'TRIGGER')"), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ERRORS"), QStringLiteral(

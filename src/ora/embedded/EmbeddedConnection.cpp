@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedTriggerHeader.h"
 
 #include <QFile>
 #include <QHash>
@@ -89,6 +90,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     m_handle->db = m_db;
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 0);
+    // "abc" names a column, never a text, as on the server.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
@@ -659,33 +663,88 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
 
 void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name)
 {
-    if (owner != m_user)
+    if (owner != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (!m_schemas.contains(owner))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     text = text.trimmed();
-    const bool exists = !ObjectHoldingTrigger(name).isEmpty();
+    const QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(QStringLiteral("TRIGGER"), name, text);
+    const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
+    if (!header && errors.isEmpty())
+        throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
+    // A name without its owner is the current user's, as everywhere; a table of another
+    // schema needs the right to create any trigger.
+    const QString tableOwner = header && !header->tableOwner.isEmpty() ? header->tableOwner : m_user;
+    if (tableOwner != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (header && tableOwner != owner)
+        throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
+    if (errors.isEmpty() && header->compound)
+        throw Unsupported(QStringLiteral("compound triggers"));
+    const bool exists = !ObjectHoldingTrigger(owner, name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
-    const QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(QStringLiteral("TRIGGER"), name, text);
+
+    const QString db = owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
     QVector<OraBind> none;
-    if (exists)
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
-    if (errors.isEmpty()) {
-        // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
-        static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
-        QString body = text;
-        body.replace(rowRef, QStringLiteral("\\1."));
-        static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
-        body.replace(endName, QStringLiteral("END"));
-        while (body.endsWith(QLatin1Char(';')))
-            body.chop(1);
-        RunSql(QStringLiteral("CREATE ") + body, none, false);
+    // The old trigger stays until the new one stands.
+    Exec(QStringLiteral("SAVEPOINT tvk_trigger"));
+    try {
+        if (exists)
+            DropTriggers(db, name);
+        if (errors.isEmpty()) {
+            // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
+            QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
+                           + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
+            static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
+            body.replace(rowRef, QStringLiteral("\\1."));
+            // NULL; is a statement to the server, SELECT NULL; is one to SQLite.
+            static const QRegularExpression nullStatement(QStringLiteral("(\\bBEGIN|;)(\\s*)NULL\\s*;"), QRegularExpression::CaseInsensitiveOption);
+            while (body.contains(nullStatement))
+                body.replace(nullStatement, QStringLiteral("\\1\\2SELECT 0;"));
+            static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+            body.replace(endName, QStringLiteral("END"));
+            while (body.endsWith(QLatin1Char(';')))
+                body.chop(1);
+            try {
+                RunSql(body, none, false);
+            } catch (const OraError& e) {
+                // What SQLite cannot read is PL/SQL beyond plain SQL statements, not an error of the user's.
+                if (e.ServerCode() == 933)
+                    throw Unsupported(QStringLiteral("trigger bodies other than SQL statements"));
+                throw;
+            }
+        } else if (header) {
+            // As on the server, the statements that would fire an invalid trigger fail.
+            const QString message = QStringLiteral("ORA-04098: trigger '%1.%2' is invalid and failed re-validation").arg(owner, name);
+            const QString timing = header->timing == QLatin1String("INSTEAD OF") ? header->timing : QStringLiteral("BEFORE");
+            for (int i = 0; i < header->events.size(); ++i) {
+                const QString event = header->events[i] == QLatin1String("UPDATE") && !header->updateColumns.isEmpty()
+                                          ? QStringLiteral("UPDATE OF ") + header->updateColumns
+                                          : header->events[i];
+                RunSql(QStringLiteral("CREATE TRIGGER %1.\"%2\" %3 %4 ON \"%5\" BEGIN SELECT RAISE(ABORT, %6); END")
+                           .arg(db, i ? name + QStringLiteral("$%1").arg(i + 1) : name, timing, event, header->table, Quote(message)),
+                       none, false);
+            }
+        }
+        // The dictionary shows the trigger as written.
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_trigger; RELEASE tvk_trigger", nullptr, nullptr, nullptr);
+        throw;
     }
-    // The dictionary shows the trigger as written.
-    StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+    Exec(QStringLiteral("RELEASE tvk_trigger"));
+}
+
+void EmbeddedConnection::DropTriggers(const QString& db, const QString& name)
+{
+    // An invalid trigger stands in SQLite once for each of its events.
+    for (const QString& n : {name, name + QStringLiteral("$2"), name + QStringLiteral("$3")})
+        Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(db, n));
 }
 
 void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, const QStringList& types)
@@ -722,16 +781,16 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
     ForgetUnits(schema, name, types);
 }
 
-QString EmbeddedConnection::ObjectHoldingTrigger(const QString& name)
+QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QString& name)
 {
     sqlite3_stmt* st = nullptr;
-    const QByteArray n = name.toUtf8(), o = m_user.toUtf8();
+    const QByteArray n = name.toUtf8(), o = owner.toUtf8();
+    const QString db = owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+    const QByteArray q = QStringLiteral("SELECT 'TRIGGER' FROM %1.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
+                                        " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'")
+                             .arg(db).toUtf8();
     QString found;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT 'TRIGGER' FROM main.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
-                           " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'",
-                           -1, &st, nullptr)
-        == SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, o.constData(), o.size(), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW)
@@ -771,16 +830,17 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
 void EmbeddedConnection::CheckNameFree(const QString& sql)
 {
     QRegularExpressionMatch m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:(?:NO)?FORCE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(?:PUBLIC\\s+)?"
+                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(PUBLIC\\s+)?"
                                    "(TABLE|VIEW|SEQUENCE|SYNONYM|PROCEDURE|FUNCTION|PACKAGE(?!\\s+BODY)|TYPE(?!\\s+BODY))\\s+"
                                    "(?:\"?([\\w$#]+)\"?\\.)?(\"[^\"]+\"|[\\w$#]+)")
                                     .match(sql);
     if (!m.hasMatch())
         return;
-    const QString owner = m.captured(3).isEmpty() ? m_user : m.captured(3).toUpper();
-    QString name = m.captured(4);
+    // Public synonyms have a namespace of their own.
+    const QString owner = !m.captured(2).isEmpty() ? QStringLiteral("PUBLIC") : m.captured(4).isEmpty() ? m_user : m.captured(4).toUpper();
+    QString name = m.captured(5);
     name = name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
-    const QString kind = m.captured(2).toUpper();
+    const QString kind = m.captured(3).toUpper();
     const QString held = ObjectHoldingName(owner, name);
     // OR REPLACE may replace an object of its own kind, never one of another.
     if (!held.isEmpty() && (m.captured(1).isEmpty() || held != kind))
@@ -895,12 +955,12 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? m_user : m.captured(1).toUpper();
         const QString name = m.captured(2).toUpper();
-        if ((!m.captured(1).isEmpty() && m.captured(1).toUpper() != m_user) || ObjectHoldingTrigger(name).isEmpty())
+        if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
-        QVector<OraBind> none;
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
-        ForgetUnits(m_user, name, {QStringLiteral("TRIGGER")});
+        DropTriggers(owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"'), name);
+        ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -995,6 +1055,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     const QString word = EmbeddedDialect::FirstWord(sql);
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))
+        if (const auto refusal = EmbeddedDialect::ForeignForm(sql))
+            throw OraError::Server(refusal->code, refusal->text, refusal->position);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
     if (ddl && m_inTrans)
@@ -1011,6 +1074,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     }
     if (ddl && m_inTrans)
         Exec(QStringLiteral("BEGIN"));
+    // A name the user now holds hides a public synonym of that name, and a dropped one
+    // uncovers it again.
+    if (ddl)
+        RefreshSynonymViews();
     return out;
 }
 

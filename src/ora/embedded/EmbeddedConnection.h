@@ -68,7 +68,9 @@ private:
                    const QVector<EmbeddedCodeCheck::Error>& errors);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
-    QString ObjectHoldingTrigger(const QString& name);
+    QString ObjectHoldingTrigger(const QString& owner, const QString& name);
+    // Drops the SQLite triggers that stand for the trigger name in database db.
+    void DropTriggers(const QString& db, const QString& name);
     // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
     void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
     void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);

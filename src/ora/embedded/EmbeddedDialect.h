@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 // The small token-level rewrite from the Oracle dialect the programs send to SQLite's:
 // SYSDATE, SYSTIMESTAMP, USER, ROWNUM, MINUS, sequence NEXTVAL/CURRVAL, q-quoted texts,
 // identifiers holding "#", schema qualifiers (the user's own schema is SQLite's main),
@@ -25,6 +27,13 @@ public:
     // SQLite's, and whether it matches case-sensitively.
     static QString QuotedBindName(const QString& name);
     static QString BindNameOf(const QString& sqliteName, bool& caseSensitive);
+    // A form that SQLite would run and the server refuses, with the server's error.
+    struct Refusal {
+        int code;
+        QString text;
+        int position;
+    };
+    static std::optional<Refusal> ForeignForm(const QString& input);
     // The first word, upper-cased.
     static QString FirstWord(const QString& sql);
 };

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedTriggerHeader.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -549,6 +550,31 @@ void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_int64(c, EmbeddedLobLocator::Utf16Length(p, sqlite3_value_bytes(a[0])));
 }
 
+// A part of a trigger's source for the dictionary: tvk_trigger(text, part, owner) with part
+// TYPE, EVENT, TABLE_OWNER, TABLE, STATUS or BODY; NULL when the header does not read.
+void TriggerPart(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString text = Text(a[0]);
+    const QString part = Text(a[1]);
+    const auto h = EmbeddedTriggerHeader::Parse(text);
+    if (!h) {
+        sqlite3_result_null(c);
+        return;
+    }
+    if (part == QLatin1String("TYPE"))
+        ResultText(c, h->TriggerType());
+    else if (part == QLatin1String("EVENT"))
+        ResultText(c, h->TriggeringEvent());
+    else if (part == QLatin1String("TABLE_OWNER"))
+        ResultText(c, h->tableOwner.isEmpty() ? Text(a[2]) : h->tableOwner);
+    else if (part == QLatin1String("TABLE"))
+        ResultText(c, h->table);
+    else if (part == QLatin1String("STATUS"))
+        ResultText(c, h->disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED"));
+    else
+        ResultText(c, text.mid(h->bodyStart));
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -634,6 +660,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
+    Add(db, "tvk_trigger", 3, TriggerPart);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
