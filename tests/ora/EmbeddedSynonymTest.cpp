@@ -144,3 +144,20 @@ TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)
     dyn->Update();
     EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 101"), QStringList({"b@example.com"}));
 }
+
+TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersOwn)
+{
+    auto dba = Logon(QStringLiteral("system/manager"));
+    // SYSTEM holds a table HELP_NOTES; a public synonym of that name lives apart from it.
+    dba->ExecuteSQL(QStringLiteral("create public synonym help_notes for system.help_notes"));
+    EXPECT_EQ(ErrorCode([&] { dba->ExecuteSQL(QStringLiteral("create public synonym help_notes for system.help_notes")); }), 955);
+    dba->ExecuteSQL(QStringLiteral("create or replace public synonym help_notes for system.help_notes"));
+    EXPECT_EQ(Rows(dba, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+    // DEMO reaches it through the synonym until it holds a HELP_NOTES of its own, and again after.
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+    demo->ExecuteSQL(QStringLiteral("create table help_notes (topic varchar2(30))"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"0"});
+    demo->ExecuteSQL(QStringLiteral("drop table help_notes"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+}

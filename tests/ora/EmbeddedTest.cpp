@@ -409,20 +409,86 @@ TEST(Embedded, StatementsOracleDoesNotKnowAreRefused)
     auto db = Logon(QStringLiteral("demo/demo"), session);
     session->BeginTrans();
     db->ExecuteSQL(QStringLiteral("insert into departments values (70, 'T', 'X')"));
-    const char* statements[] = {"end",
-                                "END TRANSACTION",
-                                "pragma journal_mode = delete",
-                                "vacuum",
-                                "attach database 'x.db' as x",
-                                "detach database tvkcat",
-                                "reindex",
-                                "replace into departments values (71, 'U', 'Y')",
-                                "values (1)"};
-    for (const char* sql : statements)
-        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(sql)); }), 900) << sql;
-    // None of them ended the transaction.
+    struct Case {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"end", 900},
+        {"END TRANSACTION", 900},
+        {"pragma journal_mode = delete", 900},
+        {"vacuum", 900},
+        {"attach database 'x.db' as x", 900},
+        {"detach database tvkcat", 900},
+        {"reindex", 900},
+        {"replace into departments values (71, 'U', 'Y')", 900},
+        {"values (1)", 900},
+        {"create temp view tv as select 1 x from dual", 901},
+        {"create temporary table tt (x number)", 901},
+        {"create virtual table vt using fts5(x)", 901},
+        {"create table if not exists departments (x number)", 922},
+        {"create index if not exists ix on departments (name)", 969},
+        {"drop table if exists nosuch", 933},
+        {"insert or replace into departments values (10, 'A', 'B')", 925},
+        {"insert or ignore into departments values (10, 'A', 'B')", 925},
+        {"update or replace departments set name = 'x'", 903},
+        {"insert into departments values (72, 'A', 'B') on conflict do nothing", 933},
+        {"insert into departments values (73, 'A', 'B') returning dept_id", 925},
+        {"select * from departments limit 1", 933},
+        {"select * from departments indexed by x", 933},
+        {"select * from departments where dept_id == 10", 936},
+        {"select * from departments where name glob 'S*'", 920},
+        {"select 1", 923},
+        {"select 1 from dual union select 2", 923},
+        {"select \"abc\" from dual", 904},
+        {"select typeof(1) from dual", 904},
+        {"select ifnull(null, 1) from dual", 904},
+        {"select group_concat(name) from departments", 904},
+        {"select * from sqlite_master", 942},
+        {"select * from tvkcat.users", 942},
+        {"create table wr (x number primary key) without rowid", 922},
+        {"create table ai (x integer primary key autoincrement)", 907},
+        {"create table st (x number) strict", 922},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(c.sql)); }), c.code) << c.sql;
+    // None of them ended the transaction, nor made anything.
     session->ResetTrans();
     EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id >= 70")), QStringLiteral("0"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_objects where object_name in ('TV', 'TT', 'VT', 'WR', 'AI', 'ST')")),
+              QStringLiteral("0"));
+    // The Oracle forms near them still run.
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from (select * from departments where rownum <= 2)")), QStringLiteral("2"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create table gt (x varchar2(10))")); }), 0);
+}
+
+TEST(Embedded, ACommitThatFailsOnADeferredConstraintRollsBackAndSaysSo)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    db->ExecuteSQL(QStringLiteral("create table par (id number primary key)"));
+    db->ExecuteSQL(QStringLiteral("create table chi (id number, constraint chi_fk foreign key (id) references par (id)"
+                                  " deferrable initially deferred)"));
+    for (const char* commit : {"session", "statement"}) {
+        session->BeginTrans();
+        db->ExecuteSQL(QStringLiteral("insert into chi values (1)"));
+        try {
+            if (QLatin1String(commit) == QLatin1String("session"))
+                session->CommitTrans();
+            else
+                db->ExecuteSQL(QStringLiteral("commit"));
+            ADD_FAILURE() << commit << ": the commit succeeded";
+        } catch (const OraError& e) {
+            EXPECT_TRUE(e.Description().startsWith(QStringLiteral("ORA-02091: transaction rolled back\nORA-02291")))
+                << commit << " " << e.Description().toStdString();
+        }
+        EXPECT_EQ(First(db, QStringLiteral("select count(*) from chi")), QStringLiteral("0")) << commit;
+        // The session still works inside a transaction: what follows is not committed by itself.
+        EXPECT_TRUE(session->InTransaction()) << commit;
+        db->ExecuteSQL(QStringLiteral("insert into par values (2)"));
+        EXPECT_EQ(First(Logon(), QStringLiteral("select count(*) from par")), QStringLiteral("0")) << commit;
+        session->ResetTrans();
+        EXPECT_EQ(First(db, QStringLiteral("select count(*) from par")), QStringLiteral("0")) << commit;
+    }
 }
 
 TEST(Embedded, AKilledSessionCannotCommit)
@@ -652,6 +718,56 @@ TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
     db->ExecuteSQL(QStringLiteral("create trigger dept_bad after delete on departments for each row\nbegin\n  if 1 = 1 then null;\nend;"));
     EXPECT_TRUE(db->LastServerErrText().startsWith(QStringLiteral("ORA-24344")));
     EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'DEPT_BAD'")), QStringLiteral("INVALID"));
+    // The dictionary lists every trigger, the invalid one too, with what its header says.
+    auto triggers = db->CreateDynaset(QStringLiteral(
+        "select trigger_name || ' ' || trigger_type || ' ' || triggering_event || ' ' || table_owner || '.' || table_name"
+        " from user_triggers order by trigger_name"));
+    QStringList listed;
+    for (; !triggers->IsEOF(); triggers->MoveNext())
+        listed << triggers->Fields()[0].Value().ToString();
+    EXPECT_EQ(listed, (QStringList{"DEPT_BAD AFTER EACH ROW DELETE DEMO.DEPARTMENTS", "EMP_SALARY_AUDIT AFTER EACH ROW UPDATE DEMO.EMPLOYEES"}));
+    // As on the server, what would fire an invalid trigger fails, and works again once it is gone.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")); }), 4098);
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-04098: trigger 'DEMO.DEPT_BAD' is invalid and failed re-validation"));
+    db->ExecuteSQL(QStringLiteral("drop trigger dept_bad"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")), 1);
+}
+
+TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)
+{
+    auto db = Logon();
+    auto dba = Logon(QStringLiteral("system/manager"));
+    const char* logDept = " after insert on %1departments for each row begin insert into audit_log (log_id, emp_id) values (900, :new.dept_id); end;";
+    struct Case {
+        OraDatabasePtr* by;
+        QString sql;
+        int code;
+    } cases[] = {
+        {&db, QStringLiteral("create trigger system.t_x") + QString::fromLatin1(logDept).arg(QString()), 1031},
+        {&db, QStringLiteral("create trigger t_y after insert on system.help_notes for each row begin null; end;"), 1031},
+        {&dba, QStringLiteral("create trigger demo.t_own") + QString::fromLatin1(logDept).arg(QStringLiteral("demo.")), 0},
+        {&db, QStringLiteral("create or replace trigger t_comp for insert on departments compound trigger\n"
+                             "  before statement is begin null; end before statement;\nend t_comp;"), 3001},
+        {&db, QStringLiteral("create or replace trigger t_comp_bad for insert on departments compound trigger\n"
+                             "  before statement is begin null; end before each row;\nend t_comp_bad;"), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorCode([&] { (*c.by)->ExecuteSQL(c.sql); }), c.code) << c.sql.toStdString() << " " << (*c.by)->LastServerErrText().toStdString();
+    // The DBA's trigger lives in DEMO's schema and fires there.
+    EXPECT_EQ(First(db, QStringLiteral("select table_owner || '.' || table_name from user_triggers where trigger_name = 'T_OWN'")),
+              QStringLiteral("DEMO.DEPARTMENTS"));
+    EXPECT_EQ(First(dba, QStringLiteral("select count(*) from user_triggers")), QStringLiteral("0"));
+    db->ExecuteSQL(QStringLiteral("drop trigger t_comp_bad"));
+    db->ExecuteSQL(QStringLiteral("insert into departments values (56, 'OWNED', 'X')"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from audit_log where emp_id = 56")), QStringLiteral("1"));
+    dba->ExecuteSQL(QStringLiteral("drop trigger demo.t_own"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_triggers where trigger_name = 'T_OWN'")), QStringLiteral("0"));
+    // A compound trigger is checked section by section: the end of a section names its own timing point.
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_objects where object_name = 'T_COMP'")), QStringLiteral("0"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger t_comp_bad for insert on departments compound trigger\n"
+                                  "  before statement is begin null; end before each row;\nend t_comp_bad;"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'T_COMP_BAD'")), QStringLiteral("INVALID"));
+    EXPECT_EQ(First(db, QStringLiteral("select line || ':' || position from user_errors where name = 'T_COMP_BAD'")), QStringLiteral("2:46"));
 }
 
 TEST(Embedded, StoredCodeIsDroppedWithItsDictionaryRows)

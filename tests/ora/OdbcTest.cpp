@@ -202,6 +202,25 @@ TEST_F(Odbc, BindsGoWithTheirTypesAndTimestampsKeepTheirFraction)
     EXPECT_EQ(ts->Fields()[0].Value().DateTimeValue()->Value(), QStringLiteral("2024-03-05 14:07:09.123000000"));
 }
 
+TEST_F(Odbc, InOutNumberBindsGoAndComeBackAsNumbers)
+{
+    db->ExecuteSQL(QStringLiteral("create table tio (i, d, s)"));
+    db->Parameters().Add(QStringLiteral("i"), OraValue(42), OraParamDir::InputOutput);
+    db->Parameters().Add(QStringLiteral("d"), OraValue(2.5), OraParamDir::InputOutput);
+    db->Parameters().Add(QStringLiteral("s"), OraValue(QStringLiteral("42")), OraParamDir::InputOutput);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into tio values (:i, :d, :s)")), 1) << db->LastServerErrText().toStdString();
+    auto dyn = db->CreateDynaset(QStringLiteral("select typeof(i), typeof(d), typeof(s) from tio"));
+    ASSERT_FALSE(dyn->IsEOF());
+    EXPECT_NE(dyn->Fields()[0].Value().ToString(), QStringLiteral("text"));
+    EXPECT_EQ(dyn->Fields()[1].Value().ToString(), QStringLiteral("real"));
+    EXPECT_EQ(dyn->Fields()[2].Value().ToString(), QStringLiteral("text"));
+    // What the call leaves in them reads back as a number, and the text as text.
+    EXPECT_EQ(db->Parameters()[QStringLiteral("i")].Value().GetKind(), OraValue::Kind::Integer);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("i")].Value().ToInt64(), 42);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("d")].Value().ToDouble(), 2.5);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("s")].Value().GetKind(), OraValue::Kind::Text);
+}
+
 TEST_F(Odbc, RawTimestampAndDecimalBindsKeepTheirTypes)
 {
     db->ExecuteSQL(QStringLiteral("create table tr (r, t, n)"));

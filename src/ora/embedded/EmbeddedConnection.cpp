@@ -882,7 +882,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
         const bool wasIn = m_inTrans;
-        word == QLatin1String("COMMIT") ? Commit() : Rollback();
+        try {
+            word == QLatin1String("COMMIT") ? Commit() : Rollback();
+        } catch (const OraError&) {
+            // The session's transaction goes on, whatever became of this one.
+            if (wasIn && !m_inTrans)
+                Begin();
+            throw;
+        }
         if (wasIn)
             Begin();
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -1101,9 +1108,26 @@ void EmbeddedConnection::Commit()
         Rollback();
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     }
-    // A commit that fails leaves the transaction open, so a retry still commits the work.
-    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        Raise(sqlite3_errcode(m_db), QStringLiteral("COMMIT"));
+    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_errcode(m_db);
+        // A deferred constraint that fails at commit rolls the transaction back, as on the
+        // server; after an I/O failure SQLite has rolled it back already. Either way the
+        // session must not go on as if its work were still pending.
+        if (rc == SQLITE_CONSTRAINT || sqlite3_get_autocommit(m_db) != 0) {
+            QString cause;
+            try {
+                Raise(rc, QStringLiteral("COMMIT"));
+            } catch (const OraError& e) {
+                cause = e.Description();
+            }
+            if (sqlite3_get_autocommit(m_db) == 0)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_inTrans = false;
+            throw OraError::Server(2091, QStringLiteral("transaction rolled back\n") + cause);
+        }
+        // Otherwise the transaction stays open, so a retry still commits the work.
+        Raise(rc, QStringLiteral("COMMIT"));
+    }
     m_inTrans = false;
 }
 
