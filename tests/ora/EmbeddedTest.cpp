@@ -867,8 +867,15 @@ TEST(Embedded, LobsAreReadOnDemandInPieces)
     db->ExecuteSQL(QStringLiteral("insert into lob_notes values (1, :note, :pic)"));
     db->ExecuteSQL(QStringLiteral("insert into lob_notes values (2, null, null)"));
 
-    for (const char* sql : {"select id, note, pic from lob_notes order by id", "select n.* from lob_notes n order by n.id",
-                            "select l.id, l.note, l.pic from lob_notes l, dual order by 1"}) {
+    db->ExecuteSQL(QStringLiteral("create table lob_tags (id number, tag varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_tags values (1, 'one')"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_tags values (2, 'two')"));
+    const char* queries[] = {"select id, note, pic from lob_notes order by id", "select n.* from lob_notes n order by n.id",
+                             "select l.id, l.note, l.pic from lob_notes l, dual order by 1",
+                             "select t.tag, n.note, pic from lob_tags t join lob_notes n on n.id = t.id order by t.id",
+                             "select t.id, n.note as note, n.pic from lob_tags t left join lob_notes n on n.id = t.id and n.note is not null"
+                             " order by t.id"};
+    for (const char* sql : queries) {
         auto dyn = db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly);
         ASSERT_EQ(dyn->Fields().Count(), 3) << sql;
         const auto note = dyn->Fields()[1].Value().Lob();
@@ -889,12 +896,16 @@ TEST(Embedded, LobsAreReadOnDemandInPieces)
         EXPECT_TRUE(dyn->Fields()[2].Value().IsNull()) << sql;
     }
 
-    // The content stays on the server: a value read after its session ended has none to give.
-    auto dyn = db->CreateDynaset(QStringLiteral("select note from lob_notes where id = 1"), OraDyn::ReadOnly);
-    const auto note = dyn->Fields()[0].Value().Lob();
-    dyn.reset();
+    // The content stays on the server, for a join too: a value read after its session ended
+    // has none to give.
+    QVector<std::shared_ptr<OraLob>> notes;
+    for (const char* sql : queries) {
+        auto dyn = db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly);
+        notes << dyn->Fields()[1].Value().Lob();
+    }
     db.reset();
-    EXPECT_EQ(ErrorCode([&] { note->ReadText(0, 10); }), 3114);
+    for (int i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(ErrorCode([&] { notes[i]->ReadText(0, 10); }), 3114) << queries[i];
 }
 
 TEST(Embedded, AnUpdatableDynasetChangesALobItReadOnDemand)

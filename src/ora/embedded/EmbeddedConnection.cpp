@@ -467,11 +467,16 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         sqlite3_finalize(st);
         throw OraError::Server(911, QStringLiteral("invalid character"), int(tail - utf8.constData()));
     }
-    // A query of one table reads its LOBs on demand.
+    // A query reads the LOBs of its tables on demand.
     QVector<EmbeddedCursor::Lob> lobs;
     int lobRowId = -1;
-    if (single && sqlite3_column_count(st) > 0) {
-        if (const auto plan = EmbeddedLobPlan::For(st, *single, rowIdColumn)) {
+    if (sqlite3_column_count(st) > 0) {
+        std::optional<EmbeddedLobPlan> plan;
+        if (single)
+            plan = EmbeddedLobPlan::For(st, *single, rowIdColumn);
+        if (!plan && rowIdColumn < 0 && returningInto.isEmpty())
+            plan = EmbeddedLobPlan::ForJoin(st, run);
+        if (plan) {
             const QByteArray lazySql = plan->sql.toUtf8();
             sqlite3_stmt* lazy = nullptr;
             if (sqlite3_prepare_v2(m_db, lazySql.constData(), lazySql.size(), &lazy, nullptr) == SQLITE_OK && lazy) {
@@ -479,8 +484,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                 for (const EmbeddedLobPlan::Column& c : plan->lobs) {
                     OraColumnInfo info = c.info;
                     info.name = EmbeddedCursor::Heading(info.name, asRun);
-                    lobs.push_back({c.index, info, std::make_shared<EmbeddedLobLocator::Source>(
-                                                       EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column})});
+                    lobs.push_back({c.index, info,
+                                    std::make_shared<EmbeddedLobLocator::Source>(
+                                        EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column}),
+                                    c.rowIdColumn});
                 }
                 lobRowId = plan->rowIdColumn;
                 sqlite3_finalize(st);

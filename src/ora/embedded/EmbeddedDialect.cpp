@@ -5,7 +5,7 @@
 
 namespace {
 enum class Tok { Word, Quoted, String, Number, Bind, Punct, Space };
-struct Token {
+struct Lexeme {
     Tok kind;
     QString text;
     int pos;
@@ -16,9 +16,9 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
-QVector<Token> Tokenize(const QString& s)
+QVector<Lexeme> Tokenize(const QString& s)
 {
-    QVector<Token> out;
+    QVector<Lexeme> out;
     const int n = s.size();
     int i = 0;
     while (i < n) {
@@ -104,19 +104,19 @@ QVector<Token> Tokenize(const QString& s)
     return out;
 }
 
-bool Is(const Token& t, const char* word)
+bool Is(const Lexeme& t, const char* word)
 {
     return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-int NextSolid(const QVector<Token>& t, int i)
+int NextSolid(const QVector<Lexeme>& t, int i)
 {
     ++i;
     while (i < t.size() && t[i].kind == Tok::Space)
         ++i;
     return i;
 }
-int PrevSolid(const QVector<Token>& t, int i)
+int PrevSolid(const QVector<Lexeme>& t, int i)
 {
     --i;
     while (i >= 0 && t[i].kind == Tok::Space)
@@ -147,9 +147,26 @@ QString EmbeddedDialect::BindNameOf(const QString& sqliteName, bool& caseSensiti
     return caseSensitive ? QString::fromUtf8(QByteArray::fromHex(sqliteName.mid(5).toLatin1())) : sqliteName;
 }
 
+QVector<EmbeddedDialect::Token> EmbeddedDialect::Tokens(const QString& sql)
+{
+    QVector<Token> out;
+    for (const Lexeme& t : Tokenize(sql)) {
+        if (t.kind == Tok::Space)
+            continue;
+        const Token::Kind kind = t.kind == Tok::Word     ? Token::Word
+                                 : t.kind == Tok::Quoted ? Token::Quoted
+                                 : t.kind == Tok::String ? Token::String
+                                 : t.kind == Tok::Number ? Token::Number
+                                 : t.kind == Tok::Bind   ? Token::Bind
+                                                         : Token::Punct;
+        out.push_back({kind, t.text, t.pos});
+    }
+    return out;
+}
+
 QString EmbeddedDialect::FirstWord(const QString& sql)
 {
-    for (const Token& t : Tokenize(sql)) {
+    for (const Lexeme& t : Tokenize(sql)) {
         if (t.kind == Tok::Space)
             continue;
         return t.kind == Tok::Word ? t.text.toUpper() : t.text;
@@ -159,8 +176,8 @@ QString EmbeddedDialect::FirstWord(const QString& sql)
 
 std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QString& input)
 {
-    QVector<Token> t;
-    for (const Token& k : Tokenize(input))
+    QVector<Lexeme> t;
+    for (const Lexeme& k : Tokenize(input))
         if (k.kind != Tok::Space)
             t.push_back(k);
     if (t.isEmpty())
@@ -294,7 +311,7 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
 EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QString& ownSchema,
                                                  const QStringList& schemas)
 {
-    QVector<Token> t = Tokenize(input);
+    QVector<Lexeme> t = Tokenize(input);
     // ROWNUM limits: "WHERE ROWNUM <= n" / "AND ROWNUM < n" / "= 1" become a LIMIT at the
     // end of the query that holds them (the statement, or the subquery's parentheses).
     QString limit;                 // of the outermost query
@@ -375,7 +392,7 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
     r.unsupportedRownum = aggregated;
     QString& out = r.sql;
     for (int i = 0; i < t.size(); ++i) {
-        const Token& k = t[i];
+        const Lexeme& k = t[i];
         r.offsets.push_back({int(out.size()), k.pos});
         if (innerLimit.contains(i))
             out += QStringLiteral(" LIMIT ") + innerLimit.value(i) + QLatin1Char(' ');
