@@ -737,7 +737,7 @@ TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)
 {
     auto db = Logon();
     auto dba = Logon(QStringLiteral("system/manager"));
-    const char* logDept = " after insert on %1departments for each row begin insert into audit_log (log_id, emp_id) values (900, :new.dept_id); end;";
+    const char* logDept = " after insert on %1departments for each row begin insert into audit_log (log_id, emp_id) values (audit_seq.nextval, :new.dept_id); end;";
     struct Case {
         OraDatabasePtr* by;
         QString sql;
@@ -753,7 +753,7 @@ TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorCode([&] { (*c.by)->ExecuteSQL(c.sql); }), c.code) << c.sql.toStdString() << " " << (*c.by)->LastServerErrText().toStdString();
-    // The DBA's trigger lives in DEMO's schema and fires there.
+    // The DBA's trigger lives in DEMO's schema and fires there, with DEMO's sequence.
     EXPECT_EQ(First(db, QStringLiteral("select table_owner || '.' || table_name from user_triggers where trigger_name = 'T_OWN'")),
               QStringLiteral("DEMO.DEPARTMENTS"));
     EXPECT_EQ(First(dba, QStringLiteral("select count(*) from user_triggers")), QStringLiteral("0"));

@@ -22,6 +22,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 QString Quote(const QString& s)
@@ -96,6 +98,18 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
+    sqlite3_set_authorizer(m_db, [](void* self, int action, const char* table, const char*, const char* database,
+                                    const char*) -> int {
+        auto* c = static_cast<EmbeddedConnection*>(self);
+        if (c->m_qualified && action == SQLITE_READ && database)
+            c->m_sawRead = true;
+        if (!c->m_qualified || !table || !database
+            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+            || !std::strcmp(database, "main") || !std::strcmp(database, "temp") || !std::strcmp(database, "tvkcat")
+            || !std::strncmp(table, "sqlite_", 7))
+            return SQLITE_OK; // the user's own, or what the dictionary views read
+        return c->MayReach(QString::fromUtf8(database), QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
+    }, this);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
@@ -177,11 +191,25 @@ qint64 EmbeddedConnection::Count(const QString& sql)
     return n;
 }
 
+QString EmbeddedConnection::SynonymStamp()
+{
+    sqlite3_stmt* st = nullptr;
+    QString stamp;
+    if (sqlite3_prepare_v2(m_db, "SELECT count(*) || '/' || ifnull(max(rowid), 0) || '/' || (SELECT schema_version FROM pragma_schema_version)"
+                                 " FROM tvkcat.synonyms", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW)
+        stamp = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return stamp;
+}
+
 void EmbeddedConnection::RefreshSynonymViews()
 {
+    m_synonymStamp = SynonymStamp();
     for (const QString& v : std::as_const(m_synonymViews))
         Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
     m_synonymViews.clear();
+    m_synonymTargets.clear();
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
@@ -211,6 +239,8 @@ void EmbeddedConnection::RefreshSynonymViews()
             continue; // a synonym of stored code, or of nothing yet
         Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
         m_synonymViews << name;
+        if (r[1] != m_user)
+            m_synonymTargets.insert(r[1] + QLatin1Char('.') + r[2].toUpper());
     }
 }
 
@@ -373,7 +403,7 @@ void EmbeddedConnection::RefreshSessionTables()
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
-    if ((m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
+    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
     if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch())
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
@@ -458,7 +488,17 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QByteArray utf8 = run.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
+    // Another schema's table is reached only by its owner's name (or a synonym's view): SQLite
+    // would look for an unqualified name in every attached schema.
+    m_qualified = &r.qualified;
+    m_sawRead = false;
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail);
+    if (rc == SQLITE_OK && st && !m_sawRead && !ReachesOnlyWhatItNames(utf8)) {
+        sqlite3_finalize(st);
+        m_qualified = nullptr;
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    }
+    m_qualified = nullptr;
     if (rc != SQLITE_OK)
         Raise(rc, sql);
     if (!st)
@@ -590,6 +630,51 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                             lobRowId);
 }
 
+bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
+{
+    if (database == QLatin1String("main") || database == QLatin1String("temp") || database == QLatin1String("tvkcat")
+        || table.startsWith(QLatin1String("sqlite_")))
+        return true; // the user's own, or what the dictionary views read
+    const QString name = database.toUpper() + QLatin1Char('.') + table.toUpper();
+    return (m_qualified && m_qualified->contains(name)) || m_synonymTargets.contains(name);
+}
+
+bool EmbeddedConnection::ReachesOnlyWhatItNames(const QByteArray& sql)
+{
+    // A statement that reads no column (count(*), EXISTS) calls no authorizer for its
+    // tables: the cursors its program opens tell where it reads.
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explain = "EXPLAIN " + sql;
+    if (sqlite3_prepare_v2(m_db, explain.constData(), explain.size(), &plan, nullptr) != SQLITE_OK || !plan) {
+        sqlite3_finalize(plan);
+        return true;
+    }
+    QVector<QPair<int, int>> opened; // (database index, root page)
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        const char* op = reinterpret_cast<const char*>(sqlite3_column_text(plan, 1));
+        if (op && (!std::strcmp(op, "OpenRead") || !std::strcmp(op, "OpenWrite")))
+            opened.push_back({sqlite3_column_int(plan, 4), sqlite3_column_int(plan, 3)});
+    }
+    sqlite3_finalize(plan);
+    for (const auto& [index, root] : opened) {
+        const char* db = sqlite3_db_name(m_db, index);
+        if (!db || MayReach(QString::fromUtf8(db), QStringLiteral("x")))
+            continue;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = "SELECT tbl_name FROM \"" + QByteArray(db) + "\".sqlite_master WHERE rootpage = ?1";
+        QString table;
+        if (sqlite3_prepare_v2(m_db, q.constData(), q.size(), &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(st, 1, root);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        if (!table.isEmpty() && !MayReach(QString::fromUtf8(db), table))
+            return false;
+    }
+    return true;
+}
+
 void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 {
     switch (v.GetKind()) {
@@ -707,6 +792,12 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
             // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
             QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
                            + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
+            // A sequence the body names without its owner is the trigger owner's.
+            if (owner != m_user) {
+                static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
+                                                             QRegularExpression::CaseInsensitiveOption);
+                body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
+            }
             static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
             body.replace(rowRef, QStringLiteral("\\1."));
             // NULL; is a statement to the server, SELECT NULL; is one to SQLite.
@@ -1072,6 +1163,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))
         if (const auto refusal = EmbeddedDialect::ForeignForm(sql))
             throw OraError::Server(refusal->code, refusal->text, refusal->position);
+    // Synonyms made by other sessions, and names they took in this schema, count at once.
+    if (SynonymStamp() != m_synonymStamp)
+        RefreshSynonymViews();
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
     if (ddl && m_inTrans)

@@ -123,6 +123,11 @@ int PrevSolid(const QVector<Lexeme>& t, int i)
         --i;
     return i;
 }
+// A name as the dictionary holds it: quotes removed, else in capitals.
+QString Unquote(const Lexeme& t)
+{
+    return t.kind == Tok::Quoted ? t.text.mid(1, t.text.size() - 2) : t.text.toUpper();
+}
 } // namespace
 
 int EmbeddedDialect::Result::OriginalPosition(int rewritten) const
@@ -415,6 +420,9 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                     i = after;
                     continue;
                 }
+                const int table = NextSolid(t, after);
+                if (table < t.size() && schemas.contains(inner))
+                    r.qualified.insert(inner + QLatin1Char('.') + Unquote(t[table]));
             }
         }
         if (k.kind != Tok::Word) {
@@ -452,6 +460,8 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 continue;
             }
             if (schemas.contains(up, Qt::CaseInsensitive)) {
+                if (second < t.size())
+                    r.qualified.insert(up + QLatin1Char('.') + Unquote(t[second]));
                 out += QLatin1Char('"') + up + QLatin1Char('"');
                 continue;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -18,6 +19,8 @@ public:
         // A ROWNUM limit on a grouped or aggregated query: SQLite's LIMIT would count the
         // groups, not the rows, so such a statement is refused rather than answered wrongly.
         bool unsupportedRownum = false;
+        // The tables of other schemas the statement names with their owner, "OWNER.TABLE".
+        QSet<QString> qualified;
         // The input position that an offset of sql came from.
         int OriginalPosition(int rewritten) const;
     };
