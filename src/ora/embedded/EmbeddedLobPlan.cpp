@@ -20,12 +20,12 @@ QString QuotedName(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
-} // namespace
 
-std::optional<EmbeddedLobPlan> EmbeddedLobPlan::For(sqlite3_stmt* st, const OraSingleTableQuery& query, int forUpdateRowId)
+// The CLOB and BLOB columns among the first `visible` of a statement, each with the table
+// column it comes from; nothing when one comes from no table (an expression).
+std::optional<QVector<EmbeddedLobPlan::Column>> LobColumns(sqlite3_stmt* st, int visible)
 {
-    const int visible = forUpdateRowId >= 0 ? forUpdateRowId : sqlite3_column_count(st);
-    EmbeddedLobPlan plan;
+    QVector<EmbeddedLobPlan::Column> lobs;
     for (int i = 0; i < visible; ++i) {
         const QString decl = Text(sqlite3_column_decltype(st, i));
         if (decl.isEmpty())
@@ -34,11 +34,26 @@ std::optional<EmbeddedLobPlan> EmbeddedLobPlan::For(sqlite3_stmt* st, const OraS
         if (info.typeCode != OraType::Clob && info.typeCode != OraType::Blob)
             continue;
         const char* table = sqlite3_column_table_name(st, i);
-        if (!table || Text(table).compare(query.TableName(), Qt::CaseInsensitive) != 0)
-            return std::nullopt; // a value of a view or of another table: its row cannot be found here
-        plan.lobs.push_back({i, info, QByteArray(sqlite3_column_database_name(st, i)), QByteArray(table),
-                             QByteArray(sqlite3_column_origin_name(st, i))});
+        if (!table)
+            return std::nullopt;
+        lobs.push_back({i, info, QByteArray(sqlite3_column_database_name(st, i)), QByteArray(table),
+                        QByteArray(sqlite3_column_origin_name(st, i))});
     }
+    return lobs;
+}
+} // namespace
+
+std::optional<EmbeddedLobPlan> EmbeddedLobPlan::For(sqlite3_stmt* st, const OraSingleTableQuery& query, int forUpdateRowId)
+{
+    const int visible = forUpdateRowId >= 0 ? forUpdateRowId : sqlite3_column_count(st);
+    EmbeddedLobPlan plan;
+    const auto lobs = LobColumns(st, visible);
+    if (!lobs)
+        return std::nullopt;
+    for (const Column& c : *lobs)
+        if (QString::fromUtf8(c.table).compare(query.TableName(), Qt::CaseInsensitive) != 0)
+            return std::nullopt; // a value of a view or of another table: its row cannot be found here
+    plan.lobs = *lobs;
     if (plan.lobs.isEmpty())
         return std::nullopt;
 
@@ -73,18 +88,10 @@ std::optional<EmbeddedLobPlan> EmbeddedLobPlan::ForJoin(sqlite3_stmt* st, const 
     using T = EmbeddedDialect::Token;
     const int count = sqlite3_column_count(st);
     EmbeddedLobPlan plan;
-    for (int i = 0; i < count; ++i) {
-        const QString decl = Text(sqlite3_column_decltype(st, i));
-        if (decl.isEmpty())
-            continue;
-        const OraColumnInfo info = EmbeddedCursor::Describe(QString::fromUtf8(sqlite3_column_name(st, i)), decl, SQLITE_TEXT);
-        if (info.typeCode != OraType::Clob && info.typeCode != OraType::Blob)
-            continue;
-        if (!sqlite3_column_table_name(st, i))
-            return std::nullopt;
-        plan.lobs.push_back({i, info, QByteArray(sqlite3_column_database_name(st, i)), QByteArray(sqlite3_column_table_name(st, i)),
-                             QByteArray(sqlite3_column_origin_name(st, i))});
-    }
+    const auto lobs = LobColumns(st, count);
+    if (!lobs)
+        return std::nullopt;
+    plan.lobs = *lobs;
     if (plan.lobs.isEmpty())
         return std::nullopt;
 
