@@ -152,23 +152,6 @@ QString EmbeddedDialect::BindNameOf(const QString& sqliteName, bool& caseSensiti
     return caseSensitive ? QString::fromUtf8(QByteArray::fromHex(sqliteName.mid(5).toLatin1())) : sqliteName;
 }
 
-QVector<EmbeddedDialect::Token> EmbeddedDialect::Tokens(const QString& sql)
-{
-    QVector<Token> out;
-    for (const Lexeme& t : Tokenize(sql)) {
-        if (t.kind == Tok::Space)
-            continue;
-        const Token::Kind kind = t.kind == Tok::Word     ? Token::Word
-                                 : t.kind == Tok::Quoted ? Token::Quoted
-                                 : t.kind == Tok::String ? Token::String
-                                 : t.kind == Tok::Number ? Token::Number
-                                 : t.kind == Tok::Bind   ? Token::Bind
-                                                         : Token::Punct;
-        out.push_back({kind, t.text, t.pos});
-    }
-    return out;
-}
-
 QString EmbeddedDialect::FirstWord(const QString& sql)
 {
     for (const Lexeme& t : Tokenize(sql)) {

@@ -37,14 +37,6 @@ public:
         int position;
     };
     static std::optional<Refusal> ForeignForm(const QString& input);
-    // The statement's tokens without spaces and comments: words, "quoted" names, 'texts',
-    // numbers, :binds and punctuation, each with its offset.
-    struct Token {
-        enum Kind { Word, Quoted, String, Number, Bind, Punct } kind;
-        QString text;
-        int pos;
-    };
-    static QVector<Token> Tokens(const QString& sql);
     // The first word, upper-cased.
     static QString FirstWord(const QString& sql);
 };

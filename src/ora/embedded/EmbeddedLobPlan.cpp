@@ -1,13 +1,9 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
 
+#include "ora/core/OraJoinQuery.h"
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCursor.h"
-#include "ora/embedded/EmbeddedDialect.h"
-
-#include <QSet>
-
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -85,136 +81,44 @@ std::optional<EmbeddedLobPlan> EmbeddedLobPlan::For(sqlite3_stmt* st, const OraS
 
 std::optional<EmbeddedLobPlan> EmbeddedLobPlan::ForJoin(sqlite3_stmt* st, const QString& sql)
 {
-    using T = EmbeddedDialect::Token;
     const int count = sqlite3_column_count(st);
     EmbeddedLobPlan plan;
     const auto lobs = LobColumns(st, count);
-    if (!lobs)
+    if (!lobs || lobs->isEmpty())
         return std::nullopt;
     plan.lobs = *lobs;
-    if (plan.lobs.isEmpty())
-        return std::nullopt;
-
-    // The top level of the query: its list, its FROM clause and what follows.
-    const QVector<T> t = EmbeddedDialect::Tokens(sql);
-    const auto word = [&](int i) { return i < t.size() && t[i].kind == T::Word ? t[i].text.toUpper() : QString(); };
-    if (word(0) != QLatin1String("SELECT") || word(1) == QLatin1String("DISTINCT") || word(1) == QLatin1String("UNIQUE")
-        || word(1) == QLatin1String("ALL"))
-        return std::nullopt;
-    static const QSet<QString> ends{QStringLiteral("WHERE"), QStringLiteral("GROUP"), QStringLiteral("HAVING"),
-                                    QStringLiteral("ORDER"), QStringLiteral("LIMIT"), QStringLiteral("WINDOW"),
-                                    QStringLiteral("CONNECT"), QStringLiteral("START")};
-    static const QSet<QString> compound{QStringLiteral("UNION"), QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"),
-                                        QStringLiteral("GROUP")};
-    int from = -1, fromEnd = int(t.size()), depth = 0;
-    QVector<int> commas; // of the list
-    for (int i = 1; i < t.size(); ++i) {
-        if (t[i].text == QLatin1String("("))
-            ++depth;
-        else if (t[i].text == QLatin1String(")"))
-            --depth;
-        if (depth != 0)
-            continue;
-        const QString w = word(i);
-        if (compound.contains(w))
-            return std::nullopt; // its rows are not rows of a table
-        if (from < 0 && w == QLatin1String("FROM"))
-            from = i;
-        else if (from < 0 && t[i].text == QLatin1String(","))
-            commas << i;
-        else if (from >= 0 && fromEnd == t.size() && ends.contains(w))
-            fromEnd = i;
-    }
-    if (from < 0)
-        return std::nullopt;
-
-    // The tables of the FROM clause with the names the query gives them.
-    struct Ref {
-        QString database, table, alias;
-    };
-    QVector<Ref> refs;
-    static const QSet<QString> joinWords{QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"),
-                                         QStringLiteral("RIGHT"), QStringLiteral("FULL"), QStringLiteral("CROSS"),
-                                         QStringLiteral("NATURAL"), QStringLiteral("OUTER"), QStringLiteral("ON"),
-                                         QStringLiteral("USING")};
-    const auto name = [&](int i) {
-        return t[i].kind == T::Quoted ? t[i].text.mid(1, t[i].text.size() - 2) : t[i].text.toUpper();
-    };
-    bool expectTable = true;
-    depth = 0;
-    for (int i = from + 1; i < fromEnd; ++i) {
-        if (t[i].text == QLatin1String("(")) {
-            ++depth;
-            expectTable = false; // a subquery or a condition's parentheses
-            continue;
-        }
-        if (t[i].text == QLatin1String(")")) {
-            --depth;
-            continue;
-        }
-        if (depth != 0)
-            continue;
-        const QString w = word(i);
-        if (t[i].text == QLatin1String(",") || w == QLatin1String("JOIN")) {
-            expectTable = true;
-            continue;
-        }
-        if (!expectTable || (t[i].kind != T::Word && t[i].kind != T::Quoted) || joinWords.contains(w))
-            continue;
-        Ref r{QStringLiteral("main"), name(i), QString()};
-        if (i + 2 < fromEnd && t[i + 1].text == QLatin1String(".")) {
-            r.database = t[i].kind == T::Quoted ? name(i) : t[i].text;
-            r.table = name(i + 2);
-            i += 2;
-        }
-        r.alias = r.table;
-        if (word(i + 1) == QLatin1String("AS"))
-            ++i;
-        if (i + 1 < fromEnd && (t[i + 1].kind == T::Quoted || (t[i + 1].kind == T::Word && !joinWords.contains(word(i + 1)))))
-            r.alias = name(++i);
-        refs << r;
-        expectTable = false;
-    }
-
-    // Each LOB item must be a column of one of those tables, and say which.
-    QStringList items;
-    int start = 1;
-    for (int c : commas + QVector<int>{from}) {
-        items << sql.mid(t[start].pos, t[c].pos - t[start].pos).trimmed();
-        start = c + 1;
-    }
-    if (items.size() != count)
+    const std::optional<OraJoinQuery> query = OraJoinQuery::Parse(sql);
+    if (!query || query->Items().size() != count)
         return std::nullopt; // "*" and friends
-    static const QRegularExpression columnRef(
-        QStringLiteral("^(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)(\\s+(?:AS\\s+)?(?:\"[^\"]+\"|[\\w$#]+))?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList rowIds;
+    // Each LOB item must be a column of one of the tables the query names, and say which.
+    QStringList items = query->Items(), rowIds;
     for (Column& c : plan.lobs) {
-        const QRegularExpressionMatch m = columnRef.match(items[c.index]);
-        if (!m.hasMatch())
+        QString qualifier, column;
+        if (!OraJoinQuery::PlainColumn(items[c.index], qualifier, column))
             return std::nullopt;
-        const QString qualifier = OraSingleTableQuery::Unquoted(m.captured(1));
-        const Ref* owner = nullptr;
-        for (const Ref& r : refs) {
-            const bool same = r.table.compare(QString::fromUtf8(c.table), Qt::CaseInsensitive) == 0
-                              && r.database.compare(QString::fromUtf8(c.database), Qt::CaseInsensitive) == 0;
-            if (!same || (!qualifier.isEmpty() && r.alias.compare(qualifier, Qt::CaseInsensitive) != 0))
+        const OraJoinQuery::Table* owner = nullptr;
+        for (const OraJoinQuery::Table& t : query->Tables()) {
+            // SQLite's text names the user's own schema "main", or none.
+            const QString database = t.owner.isEmpty() ? QStringLiteral("main") : t.owner;
+            if (t.name.compare(QString::fromUtf8(c.table), Qt::CaseInsensitive) != 0
+                || database.compare(QString::fromUtf8(c.database), Qt::CaseInsensitive) != 0
+                || (!qualifier.isEmpty() && t.alias.compare(qualifier, Qt::CaseInsensitive) != 0))
                 continue;
             if (owner)
                 return std::nullopt; // the table twice, and the item does not say which
-            owner = &r;
+            owner = &t;
         }
         if (!owner)
-            return std::nullopt;
-        const QString alias = QuotedName(owner->alias);
-        if (!rowIds.contains(alias + QStringLiteral(".rowid")))
-            rowIds << alias + QStringLiteral(".rowid");
-        c.rowIdColumn = count + int(rowIds.indexOf(alias + QStringLiteral(".rowid")));
-        const QString column = alias + QLatin1Char('.') + QuotedName(QString::fromUtf8(c.column));
+            return std::nullopt; // a column of a view or a subquery
+        const QString rowId = OraJoinQuery::Quoted(owner->alias) + QStringLiteral(".rowid");
+        if (!rowIds.contains(rowId))
+            rowIds << rowId;
+        c.rowIdColumn = count + int(rowIds.indexOf(rowId));
+        const QString ref = OraJoinQuery::Quoted(owner->alias) + QLatin1Char('.') + QuotedName(QString::fromUtf8(c.column));
         items[c.index] = (c.info.typeCode == OraType::Blob ? QStringLiteral("length(%1)") : QStringLiteral("tvk_utf16_length(%1)"))
-                             .arg(column);
+                             .arg(ref);
     }
     plan.rowIdColumn = count;
-    plan.sql = QStringLiteral("SELECT ") + (items + rowIds).join(QStringLiteral(", ")) + QLatin1Char(' ') + sql.mid(t[from].pos);
+    plan.sql = query->WithList(items + rowIds);
     return plan;
 }
