@@ -247,8 +247,12 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
         const QString w = x.toUpper();
         const bool qualified = text(i - 1) == QLatin1String(".");
         const bool call = text(i + 1) == QLatin1String("(");
-        if (!qualified && call && (functions.contains(w) || w.startsWith(QLatin1String("JSON_"))
-                                   || w.startsWith(QLatin1String("PRAGMA_"))))
+        // A table may bear such a name: "INSERT INTO total (x)" calls nothing.
+        static const QSet<QString> naming{QStringLiteral("INTO"), QStringLiteral("TABLE"), QStringLiteral("UPDATE"),
+                                          QStringLiteral("REFERENCES"), QStringLiteral("ON"), QStringLiteral("VIEW"),
+                                          QStringLiteral("INDEX")};
+        if (!qualified && call && !naming.contains(word(i - 1))
+            && (functions.contains(w) || w.startsWith(QLatin1String("JSON_")) || w.startsWith(QLatin1String("PRAGMA_"))))
             return Refusal{904, QStringLiteral("\"%1\": invalid identifier").arg(w), t[i].pos};
         if (catalogue.contains(w) || (w == QLatin1String("TVKCAT") && text(i + 1) == QLatin1String(".")))
             return refuse(942, "table or view does not exist", i);
