@@ -104,10 +104,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         if (c->m_qualified && action == SQLITE_READ && database)
             c->m_sawRead = true;
         if (!c->m_qualified || !table || !database
-            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
-            || !std::strcmp(database, "main") || !std::strcmp(database, "temp") || !std::strcmp(database, "tvkcat")
-            || !std::strncmp(table, "sqlite_", 7))
-            return SQLITE_OK; // the user's own, or what the dictionary views read
+            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+            return SQLITE_OK;
         return c->MayReach(QString::fromUtf8(database), QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
     }, this);
     // Cancel sets a flag that the running statement sees here.
@@ -785,7 +783,7 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
 
-    const QString db = owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+    const QString db = Database(owner);
     QVector<OraBind> none;
     // The old trigger stays until the new one stands.
     Exec(QStringLiteral("SAVEPOINT tvk_trigger"));
@@ -804,7 +802,7 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
             }
             static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
             body.replace(rowRef, QStringLiteral("\\1."));
-            // NULL; is a statement to the server, SELECT NULL; is one to SQLite.
+            // NULL; is a statement to the server, SELECT 0; is one to SQLite.
             static const QRegularExpression nullStatement(QStringLiteral("(\\bBEGIN|;)(\\s*)NULL\\s*;"), QRegularExpression::CaseInsensitiveOption);
             while (body.contains(nullStatement))
                 body.replace(nullStatement, QStringLiteral("\\1\\2SELECT 0;"));
@@ -840,6 +838,11 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw;
     }
     Exec(QStringLiteral("RELEASE tvk_trigger"));
+}
+
+QString EmbeddedConnection::Database(const QString& owner) const
+{
+    return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
 }
 
 void EmbeddedConnection::DropTriggers(const QString& db, const QString& name)
@@ -887,7 +890,7 @@ QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QSt
 {
     sqlite3_stmt* st = nullptr;
     const QByteArray n = name.toUtf8(), o = owner.toUtf8();
-    const QString db = owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+    const QString db = Database(owner);
     const QByteArray q = QStringLiteral("SELECT 'TRIGGER' FROM %1.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
                                         " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'")
                              .arg(db).toUtf8();
@@ -1068,7 +1071,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QString name = m.captured(2).toUpper();
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
-        DropTriggers(owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"'), name);
+        DropTriggers(Database(owner), name);
         ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;

@@ -81,6 +81,8 @@ private:
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& owner, const QString& name);
+    // The attached database that holds a schema, as SQL names it.
+    QString Database(const QString& owner) const;
     // Drops the SQLite triggers that stand for the trigger name in database db.
     void DropTriggers(const QString& db, const QString& name);
     // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
