@@ -137,6 +137,7 @@ struct Frame {
     Open kind;
     QString name; // the unit's or subprogram's name its END may repeat
     bool unitInit = false; // the BEGIN of a package body's own initialisation
+    bool timingPoint = false; // a compound trigger's section: its END repeats the words in name
 };
 
 QString Expecting(Open k)
@@ -258,8 +259,20 @@ private:
             if (IsWord(t, "ON"))
                 on = true;
             if (IsWord(t, "COMPOUND")) {
+                if (i + 1 >= n || !IsWord(m_t[i + 1], "TRIGGER")) {
+                    if (i + 1 < n)
+                        Fail(m_t[i + 1], Encountered(m_t[i + 1].text, QStringLiteral("trigger")));
+                    else
+                        FailAtEnd(QStringLiteral("trigger"));
+                    return false;
+                }
+                if (!timing || !on) {
+                    Fail(t, Encountered(t.text, timing ? QStringLiteral("on or ,") : QStringLiteral("before after instead for")));
+                    return false;
+                }
                 m_compound = true;
-                return false; // sections of their own; only quotes and comments are checked
+                i += 2;
+                return true;
             }
             if (IsWord(t, "BEGIN") || IsWord(t, "DECLARE")) {
                 if (!timing || !on) {
@@ -294,7 +307,7 @@ private:
         QVector<Frame> stack;
         if (m_type == QLatin1String("PROCEDURE") || m_type == QLatin1String("FUNCTION"))
             stack.push_back({Open::Sub, m_name});
-        else if (m_type != QLatin1String("TRIGGER"))
+        else if (m_type != QLatin1String("TRIGGER") || m_compound)
             stack.push_back({Open::Unit, m_name});
         bool started = !stack.isEmpty();
         for (; i < n; ++i) {
@@ -308,6 +321,32 @@ private:
             if (t.kind != Kind::Word)
                 continue;
             const bool afterEnd = i > 0 && IsWord(m_t[i - 1], "END");
+            if (m_compound && !stack.isEmpty() && stack.last().kind == Open::Unit
+                && (t.text == QLatin1String("BEFORE") || t.text == QLatin1String("AFTER") || t.text == QLatin1String("INSTEAD")
+                    || t.text == QLatin1String("BEGIN"))) {
+                // A timing point of a compound trigger: its section ends with END and its own words.
+                QStringList words;
+                int k = i;
+                for (; k < n && m_t[k].kind == Kind::Word && !IsWord(m_t[k], "IS"); ++k)
+                    words << m_t[k].text;
+                const QString point = words.join(QLatin1Char(' '));
+                static const QStringList points{QStringLiteral("BEFORE STATEMENT"), QStringLiteral("BEFORE EACH ROW"),
+                                                QStringLiteral("AFTER STATEMENT"), QStringLiteral("AFTER EACH ROW"),
+                                                QStringLiteral("INSTEAD OF EACH ROW")};
+                if (k >= n) {
+                    FailAtEnd(QStringLiteral("is"));
+                    return;
+                }
+                if (!points.contains(point)) {
+                    const Token& at = t.text == QLatin1String("BEGIN") || i + 1 >= k ? t : m_t[i + 1];
+                    Fail(at, Encountered(at.text, t.text == QLatin1String("BEGIN") ? QStringLiteral("before after instead end")
+                                                                                 : QStringLiteral("statement each of")));
+                    return;
+                }
+                stack.push_back({Open::Sub, point, false, true});
+                i = k;
+                continue;
+            }
             if (t.text == QLatin1String("BEGIN")) {
                 started = true;
                 if (!stack.isEmpty() && (stack.last().kind == Open::Sub || stack.last().kind == Open::Declare))
@@ -392,6 +431,21 @@ private:
             return false;
         }
         const Frame closed = stack.takeLast();
+        if (closed.timingPoint) {
+            const QStringList words = closed.name.split(QLatin1Char(' '));
+            for (int w = 0; w < words.size(); ++w) {
+                const Token* at = i + 1 + w < n ? &m_t[i + 1 + w] : nullptr;
+                if (!at || !IsWord(*at, words[w].toLatin1().constData())) {
+                    if (at)
+                        Fail(*at, Encountered(at->text, words[w].toLower()));
+                    else
+                        FailAtEnd(words[w].toLower());
+                    return false;
+                }
+            }
+            i += int(words.size());
+            return true;
+        }
         if (closed.unitInit)
             stack.pop_back(); // the package body ends with its initialisation
         if (next && (next->kind == Kind::Word || next->kind == Kind::Quoted)) {
