@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedLexer.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -50,90 +51,9 @@ QVector<QStringList> Rows(sqlite3* db, const char* sql, const QStringList& binds
     return out;
 }
 
-enum class Tk { Word, Quoted, String, Punct };
-struct Token {
-    Tk kind;
-    QString text; // words upper-cased, quoted names without quotes
-    int pos;      // offset in the text
-    int line;     // from 1
-    int col;      // from 1
-};
-
-QVector<Token> Tokens(const QString& s)
-{
-    QVector<Token> out;
-    int line = 1, lineStart = 0;
-    const int n = int(s.size());
-    auto lines = [&](int from, int to) {
-        for (int k = from; k < to && k < n; ++k)
-            if (s[k] == QLatin1Char('\n')) {
-                ++line;
-                lineStart = k + 1;
-            }
-    };
-    for (int i = 0; i < n;) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\n')) {
-            ++line;
-            lineStart = ++i;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        const int col = i - lineStart + 1;
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            int end = int(s.indexOf(QLatin1String("*/"), i + 2));
-            end = end < 0 ? n : end + 2;
-            lines(i, end);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            int k = i + 1;
-            while (k < n && !(s[k] == QLatin1Char('\'') && (k + 1 >= n || s[k + 1] != QLatin1Char('\''))))
-                k += s[k] == QLatin1Char('\'') ? 2 : 1;
-            out.push_back({Tk::String, s.mid(i, k + 1 - i), i, line, col});
-            lines(i, k);
-            i = k + 1;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            int end = int(s.indexOf(QLatin1Char('"'), i + 1));
-            end = end < 0 ? n : end;
-            out.push_back({Tk::Quoted, s.mid(i + 1, end - i - 1), i, line, col});
-            i = end + 1;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$') || s[k] == QLatin1Char('#')))
-                ++k;
-            out.push_back({Tk::Word, s.mid(i, k - i).toUpper(), i, line, col});
-            i = k;
-            continue;
-        }
-        out.push_back({Tk::Punct, QString(c), i, line, col});
-        ++i;
-    }
-    return out;
-}
-
-bool Is(const Token& t, const char* w)
-{
-    return t.kind == Tk::Word && t.text == QLatin1String(w);
-}
-
-bool IsName(const Token& t)
-{
-    return t.kind == Tk::Word || t.kind == Tk::Quoted;
-}
+using Token = EmbeddedLexer::Token;
+constexpr auto Is = &EmbeddedLexer::Is;
+constexpr auto IsName = &EmbeddedLexer::IsName;
 
 // The first DECLARE, BEGIN, CALL or COMPOUND TRIGGER outside parentheses: where a
 // trigger's block starts.
@@ -218,7 +138,7 @@ void RecordDependencies(sqlite3* db, const QString& owner, const QString& name, 
 {
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
     QStringList stmts{QStringLiteral("DELETE FROM tvkcat.dependencies WHERE ") + key};
-    for (const QStringList& r : Referenced(LoadObjects(db), owner, name, type, Tokens(text)))
+    for (const QStringList& r : Referenced(LoadObjects(db), owner, name, type, EmbeddedLexer::Tokens(text)))
         stmts << QStringLiteral("INSERT INTO tvkcat.dependencies VALUES (%1, %2, %3, %4, %5, %6)")
                      .arg(Quote(owner), Quote(name), Quote(type), Quote(r[0]), Quote(r[1]), Quote(r[2]));
     Exec(db, stmts.join(QStringLiteral("; ")));
@@ -438,7 +358,7 @@ EmbeddedStoredObjects::TriggerParts EmbeddedStoredObjects::SplitTrigger(const QS
 {
     TriggerParts p;
     p.header = EmbeddedTriggerHeader::Parse(text);
-    const QVector<Token> t = Tokens(text);
+    const QVector<Token> t = EmbeddedLexer::Tokens(text);
     const int block = BlockStart(t);
     if (t.size() < 2 || block < 0)
         return p;
@@ -507,7 +427,7 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
             order << c;
         return uses[c];
     };
-    const QVector<Token> head = Tokens(p.description);
+    const QVector<Token> head = EmbeddedLexer::Tokens(p.description);
     for (int i = 0; i + 1 < head.size(); ++i)
         if (Is(head[i], "UPDATE") && Is(head[i + 1], "OF"))
             for (int k = i + 2; k < head.size() && IsName(head[k]); k += 2) {
@@ -516,7 +436,7 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
                     break;
             }
     const auto scan = [&](const QString& part, bool colon) {
-        const QVector<Token> b = Tokens(part);
+        const QVector<Token> b = EmbeddedLexer::Tokens(part);
         for (int i = 0; i + 2 < b.size(); ++i) {
             if ((!Is(b[i], "NEW") && !Is(b[i], "OLD")) || b[i + 1].text != QLatin1String(".") || !IsName(b[i + 2]))
                 continue;
@@ -676,7 +596,7 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
 QVector<EmbeddedStoredObjects::Missing> EmbeddedStoredObjects::MissingTables(sqlite3* db, const QString& owner, const QString& text)
 {
     QVector<Missing> out;
-    const QVector<Token> t = Tokens(text);
+    const QVector<Token> t = EmbeddedLexer::Tokens(text);
     const Objects objs = LoadObjects(db);
     QSet<QString> local; // names a WITH clause or a cursor declares
     for (int i = 0; i + 2 < t.size(); ++i)
@@ -697,7 +617,7 @@ QVector<EmbeddedStoredObjects::Missing> EmbeddedStoredObjects::MissingTables(sql
     for (int i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
         if (k.text == QLatin1String("(")) {
-            call.push_back(i > 0 && t[i - 1].kind == Tk::Word && !Is(t[i - 1], "IN") && !Is(t[i - 1], "EXISTS")
+            call.push_back(i > 0 && t[i - 1].kind == EmbeddedLexer::Kind::Word && !Is(t[i - 1], "IN") && !Is(t[i - 1], "EXISTS")
                            && !Is(t[i - 1], "FROM") && !Is(t[i - 1], "JOIN") && !Is(t[i - 1], "AS"));
             continue;
         }
