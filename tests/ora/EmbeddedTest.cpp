@@ -734,7 +734,12 @@ TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")); }), 4098);
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-04098: trigger 'DEMO.DEPT_BAD' is invalid and failed re-validation"));
     db->ExecuteSQL(QStringLiteral("drop trigger dept_bad"));
+    // A disabled trigger never fires, an invalid one neither.
+    db->ExecuteSQL(QStringLiteral("create trigger dept_off before delete on departments for each row disable\nbegin\n  if 1 = 1 then null;\nend;"));
+    EXPECT_EQ(First(db, QStringLiteral("select status || ' ' || trigger_type from user_triggers where trigger_name = 'DEPT_OFF'")),
+              QStringLiteral("DISABLED BEFORE EACH ROW"));
     EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")), 1);
+    db->ExecuteSQL(QStringLiteral("drop trigger dept_off"));
 }
 
 TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)

@@ -920,7 +920,9 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     try {
         if (exists)
             DropTriggers(db, name);
-        if (errors.isEmpty()) {
+        if (header && header->disabled) {
+            // A disabled trigger never fires: only the dictionary holds it.
+        } else if (errors.isEmpty()) {
             // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
             QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
                            + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
