@@ -25,6 +25,13 @@ TEST(EmbeddedStoredObjects, TriggerHeadWhenAndBlockAsTheServerSplitsThem)
               (QStringList{"DEPT_ID|NEW IN", "LOCATION|NEW IN"}));
     db->ExecuteSQL("DROP TRIGGER T_WHEN_CHECK");
     EXPECT_TRUE(Rows(db, "SELECT * FROM ALL_TRIGGER_COLS WHERE TRIGGER_NAME = 'T_WHEN_CHECK'").isEmpty());
+
+    // A trigger on a view stands in for the statement, whatever its level.
+    db->ExecuteSQL("CREATE TRIGGER T_VIEW_INSERT INSTEAD OF INSERT ON EMP_DETAILS FOR EACH ROW\n"
+                   "BEGIN\n  INSERT INTO AUDIT_LOG (LOG_ID, EMP_ID) VALUES (AUDIT_SEQ.NEXTVAL, :NEW.EMP_ID);\nEND;");
+    EXPECT_EQ(Rows(db, "SELECT TRIGGER_TYPE, BASE_OBJECT_TYPE, STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_VIEW_INSERT'"),
+              QStringList{"INSTEAD OF|VIEW|ENABLED"});
+    db->ExecuteSQL("DROP TRIGGER T_VIEW_INSERT");
 }
 
 TEST(EmbeddedStoredObjects, ObjectGrantsAreRecordedAndRevoked)

@@ -15,8 +15,9 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
-#include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedText.h"
+#include "ora/embedded/EmbeddedTriggerHeader.h"
 
 #include <QFile>
 #include <QHash>
@@ -25,6 +26,8 @@
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -115,6 +118,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     m_handle->db = m_db;
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 0);
+    // "abc" names a column, never a text, as on the server.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
@@ -141,6 +147,16 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         const QByteArray u = value.toUtf8();
         sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
     }, nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(m_db, [](void* self, int action, const char* table, const char*, const char* database,
+                                    const char*) -> int {
+        auto* c = static_cast<EmbeddedConnection*>(self);
+        if (c->m_qualified && action == SQLITE_READ && database)
+            c->m_sawRead = true;
+        if (!c->m_qualified || !table || !database
+            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+            return SQLITE_OK;
+        return c->MayReach(QString::fromUtf8(database), QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
+    }, this);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
@@ -327,11 +343,25 @@ QStringList EmbeddedConnection::ArgumentStatements(const QString& owner, const Q
     return stmts;
 }
 
+QString EmbeddedConnection::SynonymStamp()
+{
+    // Inside a transaction the schema's version stays unread: reading it would hold the
+    // schema as it is now until the transaction ends, where the server shows each statement
+    // what other sessions have committed before it.
+    const QString schema = sqlite3_get_autocommit(m_db)
+                               ? FirstRow(QStringLiteral("SELECT schema_version FROM pragma_schema_version")).value(0)
+                               : m_synonymStamp.section(QLatin1Char('/'), 2);
+    return FirstRow(QStringLiteral("SELECT count(*) || '/' || ifnull(max(rowid), 0) FROM tvkcat.synonyms")).value(0) + QLatin1Char('/')
+           + schema;
+}
+
 void EmbeddedConnection::RefreshSynonymViews()
 {
+    m_synonymStamp = SynonymStamp();
     for (const QString& v : std::as_const(m_synonymViews))
         Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
     m_synonymViews.clear();
+    m_synonymTargets.clear();
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
@@ -361,6 +391,8 @@ void EmbeddedConnection::RefreshSynonymViews()
             continue; // a synonym of stored code, or of nothing yet
         Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
         m_synonymViews << name;
+        if (r[1] != m_user)
+            m_synonymTargets.insert(r[1] + QLatin1Char('.') + r[2].toUpper());
     }
 }
 
@@ -523,10 +555,14 @@ void EmbeddedConnection::RefreshSessionTables()
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
-    if ((m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
+    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
-    if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch())
-        throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
+    if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
+        // The name as the server holds it: in capitals unless the statement quotes it.
+        const QString name = m.captured(1);
+        const bool quoted = sql.contains(QLatin1Char('"') + name.section(QLatin1Char('.'), -1) + QLatin1Char('"'));
+        throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(quoted ? name : name.toUpper()), pos);
+    }
     if ((m = Re("^no such function: (.*)$").match(msg)).hasMatch())
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
@@ -608,7 +644,17 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QByteArray utf8 = run.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
+    // Another schema's table is reached only by its owner's name (or a synonym's view): SQLite
+    // would look for an unqualified name in every attached schema.
+    m_qualified = &r.qualified;
+    m_sawRead = false;
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail);
+    if (rc == SQLITE_OK && st && !m_sawRead && !ReachesOnlyWhatItNames(utf8)) {
+        sqlite3_finalize(st);
+        m_qualified = nullptr;
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    }
+    m_qualified = nullptr;
     if (rc != SQLITE_OK)
         Raise(rc, sql);
     if (!st)
@@ -617,11 +663,16 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         sqlite3_finalize(st);
         throw OraError::Server(911, QStringLiteral("invalid character"), int(tail - utf8.constData()));
     }
-    // A query of one table reads its LOBs on demand.
+    // A query reads the LOBs of its tables on demand.
     QVector<EmbeddedCursor::Lob> lobs;
     int lobRowId = -1;
-    if (single && sqlite3_column_count(st) > 0) {
-        if (const auto plan = EmbeddedLobPlan::For(st, *single, rowIdColumn)) {
+    if (sqlite3_column_count(st) > 0) {
+        std::optional<EmbeddedLobPlan> plan;
+        if (single)
+            plan = EmbeddedLobPlan::For(st, *single, rowIdColumn);
+        if (!plan && rowIdColumn < 0 && returningInto.isEmpty())
+            plan = EmbeddedLobPlan::ForJoin(st, run);
+        if (plan) {
             const QByteArray lazySql = plan->sql.toUtf8();
             sqlite3_stmt* lazy = nullptr;
             if (sqlite3_prepare_v2(m_db, lazySql.constData(), lazySql.size(), &lazy, nullptr) == SQLITE_OK && lazy) {
@@ -629,8 +680,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                 for (const EmbeddedLobPlan::Column& c : plan->lobs) {
                     OraColumnInfo info = c.info;
                     info.name = EmbeddedCursor::Heading(info.name, asRun);
-                    lobs.push_back({c.index, info, std::make_shared<EmbeddedLobLocator::Source>(
-                                                       EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column})});
+                    lobs.push_back({c.index, info,
+                                    std::make_shared<EmbeddedLobLocator::Source>(
+                                        EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column}),
+                                    c.rowIdColumn});
                 }
                 lobRowId = plan->rowIdColumn;
                 sqlite3_finalize(st);
@@ -738,6 +791,51 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                             lobRowId);
 }
 
+bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
+{
+    if (database == QLatin1String("main") || database == QLatin1String("temp") || database == QLatin1String("tvkcat")
+        || table.startsWith(QLatin1String("sqlite_")))
+        return true; // the user's own, or what the dictionary views read
+    const QString name = database.toUpper() + QLatin1Char('.') + table.toUpper();
+    return (m_qualified && m_qualified->contains(name)) || m_synonymTargets.contains(name);
+}
+
+bool EmbeddedConnection::ReachesOnlyWhatItNames(const QByteArray& sql)
+{
+    // A statement that reads no column (count(*), EXISTS) calls no authorizer for its
+    // tables: the cursors its program opens tell where it reads.
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explain = "EXPLAIN " + sql;
+    if (sqlite3_prepare_v2(m_db, explain.constData(), explain.size(), &plan, nullptr) != SQLITE_OK || !plan) {
+        sqlite3_finalize(plan);
+        return true;
+    }
+    QVector<QPair<int, int>> opened; // (database index, root page)
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        const char* op = reinterpret_cast<const char*>(sqlite3_column_text(plan, 1));
+        if (op && (!std::strcmp(op, "OpenRead") || !std::strcmp(op, "OpenWrite")))
+            opened.push_back({sqlite3_column_int(plan, 4), sqlite3_column_int(plan, 3)});
+    }
+    sqlite3_finalize(plan);
+    for (const auto& [index, root] : opened) {
+        const char* db = sqlite3_db_name(m_db, index);
+        if (!db || MayReach(QString::fromUtf8(db), QStringLiteral("x")))
+            continue;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = "SELECT tbl_name FROM \"" + QByteArray(db) + "\".sqlite_master WHERE rootpage = ?1";
+        QString table;
+        if (sqlite3_prepare_v2(m_db, q.constData(), q.size(), &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(st, 1, root);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        if (!table.isEmpty() && !MayReach(QString::fromUtf8(db), table))
+            return false;
+    }
+    return true;
+}
+
 void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 {
     switch (v.GetKind()) {
@@ -801,7 +899,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
             errors.push_back({m.line, m.position, m.text});
     // A trigger's lines count from its PL/SQL block.
     if (type == QLatin1String("TRIGGER")) {
-        const int before = EmbeddedStoredObjects::SplitTrigger(text, owner).linesBeforeBlock;
+        const int before = EmbeddedStoredObjects::SplitTrigger(text).linesBeforeBlock;
         for (auto& e : errors)
             e.line = qMax(1, e.line - before);
     }
@@ -855,56 +953,97 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     text = text.trimmed();
-    // The table without its owner is the current schema's, whoever owns the trigger.
-    const QRegularExpressionMatch on = Re("\\bON\\s+(?!(?:SCHEMA|DATABASE)\\b)(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)").match(text);
-    const auto ident = [](const QString& t) { return t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper(); };
-    if (on.hasMatch()) {
-        const QString tableOwner = on.captured(1).isEmpty() ? CurrentSchema() : ident(on.captured(1));
-        const QString table = ident(on.captured(2));
-        const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, table) : QString();
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+    const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
+    if (!header && errors.isEmpty())
+        throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
+    // A table without its owner is the current schema's, whoever owns the trigger; a table
+    // of another user's schema needs the right to create any trigger.
+    const QString tableOwner = header && !header->tableOwner.isEmpty() ? header->tableOwner : CurrentSchema();
+    if (tableOwner != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (header) {
+        const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, header->table) : QString();
         if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
-        if (tableOwner != owner)
-            throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
     }
+    if (header && tableOwner != owner)
+        throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
+    if (errors.isEmpty() && header->compound)
+        throw Unsupported(QStringLiteral("compound triggers"));
     const bool exists = !ObjectHoldingTrigger(owner, name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
-    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+
     const QString db = Database(owner);
     QVector<OraBind> none;
-    if (exists)
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(db, name), none, false);
-    if (errors.isEmpty()) {
-        // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
-        static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
-        QString body = text;
-        if (on.hasMatch()) {
-            // SQLite keeps a trigger in its table's database and names the table bare there.
-            body.replace(on.capturedStart(), on.capturedLength(), QStringLiteral("ON \"%1\"").arg(ident(on.captured(2))));
-            body.replace(Re("^TRIGGER\\s+(?:(?:\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(?:\"[^\"]+\"|[\\w$#]+)"),
-                         QStringLiteral("TRIGGER %1.\"%2\"").arg(db, name));
+    // The old trigger stays until the new one stands.
+    Exec(QStringLiteral("SAVEPOINT tvk_trigger"));
+    try {
+        if (exists)
+            DropTriggers(db, name);
+        if (header && header->disabled) {
+            // A disabled trigger never fires: only the dictionary holds it.
+        } else if (errors.isEmpty()) {
+            // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
+            QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
+                           + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
+            // A sequence the body names without its owner is the trigger owner's.
+            if (owner != m_user) {
+                static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
+                                                             QRegularExpression::CaseInsensitiveOption);
+                body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
+            }
+            static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
+            body.replace(rowRef, QStringLiteral("\\1."));
+            // NULL; is a statement to the server, SELECT 0; is one to SQLite.
+            static const QRegularExpression nullStatement(QStringLiteral("(\\bBEGIN|;)(\\s*)NULL\\s*;"), QRegularExpression::CaseInsensitiveOption);
+            while (body.contains(nullStatement))
+                body.replace(nullStatement, QStringLiteral("\\1\\2SELECT 0;"));
+            static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+            body.replace(endName, QStringLiteral("END"));
+            while (body.endsWith(QLatin1Char(';')))
+                body.chop(1);
+            try {
+                RunSql(body, none, false);
+            } catch (const OraError& e) {
+                // What SQLite cannot read is PL/SQL beyond plain SQL statements, not an error of the user's.
+                if (e.ServerCode() == 933)
+                    throw Unsupported(QStringLiteral("trigger bodies other than SQL statements"));
+                throw;
+            }
+        } else if (header) {
+            // As on the server, the statements that would fire an invalid trigger fail.
+            const QString message = QStringLiteral("ORA-04098: trigger '%1.%2' is invalid and failed re-validation").arg(owner, name);
+            const QString timing = header->timing == QLatin1String("INSTEAD OF") ? header->timing : QStringLiteral("BEFORE");
+            for (int i = 0; i < header->events.size(); ++i) {
+                const QString event = header->events[i] == QLatin1String("UPDATE") && !header->updateColumns.isEmpty()
+                                          ? QStringLiteral("UPDATE OF ") + header->updateColumns
+                                          : header->events[i];
+                RunSql(QStringLiteral("CREATE TRIGGER %1.\"%2\" %3 %4 ON \"%5\" BEGIN SELECT RAISE(ABORT, %6); END")
+                           .arg(db, i ? name + QStringLiteral("$%1").arg(i + 1) : name, timing, event, header->table, Quote(message)),
+                       none, false);
+            }
         }
-        if (owner != m_user) {
-            // a sequence named without its owner is the trigger owner's
-            static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
-                                                         QRegularExpression::CaseInsensitiveOption);
-            body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
-        }
-        body.replace(rowRef, QStringLiteral("\\1."));
-        static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
-        body.replace(endName, QStringLiteral("END"));
-        while (body.endsWith(QLatin1Char(';')))
-            body.chop(1);
-        RunSql(QStringLiteral("CREATE ") + body, none, false);
+        // The dictionary shows the trigger as written.
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_trigger; RELEASE tvk_trigger", nullptr, nullptr, nullptr);
+        throw;
     }
-    // The dictionary shows the trigger as written.
-    StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+    Exec(QStringLiteral("RELEASE tvk_trigger"));
 }
 
 QString EmbeddedConnection::Database(const QString& owner) const
 {
     return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+}
+
+void EmbeddedConnection::DropTriggers(const QString& db, const QString& name)
+{
+    // An invalid trigger stands in SQLite once for each of its events.
+    for (const QString& n : {name, name + QStringLiteral("$2"), name + QStringLiteral("$3")})
+        Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(db, n));
 }
 
 bool EmbeddedConnection::SetCurrentSchema(const QString& sql)
@@ -979,10 +1118,10 @@ QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QSt
 {
     sqlite3_stmt* st = nullptr;
     const QByteArray n = name.toUtf8(), o = owner.toUtf8();
+    const QString db = Database(owner);
     const QByteArray q = QStringLiteral("SELECT 'TRIGGER' FROM %1.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
                                         " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'")
-                             .arg(Database(owner))
-                             .toUtf8();
+                             .arg(db).toUtf8();
     QString found;
     if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
@@ -1024,16 +1163,17 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
 void EmbeddedConnection::CheckNameFree(const QString& sql)
 {
     QRegularExpressionMatch m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:(?:NO)?FORCE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(?:PUBLIC\\s+)?"
+                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(PUBLIC\\s+)?"
                                    "(TABLE|VIEW|SEQUENCE|SYNONYM|PROCEDURE|FUNCTION|PACKAGE(?!\\s+BODY)|TYPE(?!\\s+BODY))\\s+"
                                    "(?:\"?([\\w$#]+)\"?\\.)?(\"[^\"]+\"|[\\w$#]+)")
                                     .match(sql);
     if (!m.hasMatch())
         return;
-    const QString owner = m.captured(3).isEmpty() ? CurrentSchema() : m.captured(3).toUpper();
-    QString name = m.captured(4);
+    // Public synonyms have a namespace of their own.
+    const QString owner = !m.captured(2).isEmpty() ? QStringLiteral("PUBLIC") : m.captured(4).isEmpty() ? CurrentSchema() : m.captured(4).toUpper();
+    QString name = m.captured(5);
     name = name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
-    const QString kind = m.captured(2).toUpper();
+    const QString kind = m.captured(3).toUpper();
     const QString held = ObjectHoldingName(owner, name);
     // OR REPLACE may replace an object of its own kind, never one of another.
     if (!held.isEmpty() && (m.captured(1).isEmpty() || held != kind))
@@ -1075,7 +1215,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
         const bool wasIn = m_inTrans;
-        word == QLatin1String("COMMIT") ? Commit() : Rollback();
+        try {
+            word == QLatin1String("COMMIT") ? Commit() : Rollback();
+        } catch (const OraError&) {
+            // The session's transaction goes on, whatever became of this one.
+            if (wasIn && !m_inTrans)
+                Begin();
+            throw;
+        }
         if (wasIn)
             Begin();
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -1152,8 +1299,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QString name = m.captured(2).toUpper();
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
-        QVector<OraBind> none;
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(Database(owner), name), none, false);
+        DropTriggers(Database(owner), name);
         ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -1212,6 +1358,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
+        throw Unsupported(QStringLiteral("temporary tables"));
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
@@ -1259,6 +1407,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (SetCurrentSchema(sql))
         return std::make_unique<OraNoRowsCursor>(0);
     CheckCurrentSchemaHolds(sql);
+    if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))
+        if (const auto refusal = EmbeddedDialect::ForeignForm(sql))
+            throw OraError::Server(refusal->code, refusal->text, refusal->position);
+    // Synonyms made by other sessions, and names they took in this schema, count at once.
+    if (SynonymStamp() != m_synonymStamp)
+        RefreshSynonymViews();
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
     if (ddl && m_inTrans)
@@ -1277,6 +1431,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     }
     if (ddl && m_inTrans)
         Exec(QStringLiteral("BEGIN"));
+    // A name the user now holds hides a public synonym of that name, and a dropped one
+    // uncovers it again.
+    if (ddl)
+        RefreshSynonymViews();
     return out;
 }
 
@@ -1300,9 +1458,26 @@ void EmbeddedConnection::Commit()
         Rollback();
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     }
-    // A commit that fails leaves the transaction open, so a retry still commits the work.
-    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        Raise(sqlite3_errcode(m_db), QStringLiteral("COMMIT"));
+    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_errcode(m_db);
+        // A deferred constraint that fails at commit rolls the transaction back, as on the
+        // server; after an I/O failure SQLite has rolled it back already. Either way the
+        // session must not go on as if its work were still pending.
+        if (rc == SQLITE_CONSTRAINT || sqlite3_get_autocommit(m_db) != 0) {
+            QString cause;
+            try {
+                Raise(rc, QStringLiteral("COMMIT"));
+            } catch (const OraError& e) {
+                cause = e.Description();
+            }
+            if (sqlite3_get_autocommit(m_db) == 0)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_inTrans = false;
+            throw OraError::Server(2091, QStringLiteral("transaction rolled back\n") + cause);
+        }
+        // Otherwise the transaction stays open, so a retry still commits the work.
+        Raise(rc, QStringLiteral("COMMIT"));
+    }
     m_inTrans = false;
 }
 

@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -50,6 +51,17 @@ private:
     void CreateViews();
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
+    // Changes whenever a synonym or a name of the user's schema does.
+    QString SynonymStamp();
+    QString m_synonymStamp;
+    // While a statement of the user's is prepared: the other schemas' tables it names.
+    const QSet<QString>* m_qualified = nullptr;
+    // The other schemas' tables the synonym views read, "OWNER.TABLE".
+    QSet<QString> m_synonymTargets;
+    bool m_sawRead = false;
+    // Whether the user's statement being prepared may reach database.table.
+    bool MayReach(const QString& database, const QString& table) const;
+    bool ReachesOnlyWhatItNames(const QByteArray& sql);
     bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
     // The table or view that owner.name (owner empty: the user's own name, then a public
     // synonym) reaches through synonyms, as OWNER."NAME"; empty when no synonym stands in
@@ -90,6 +102,8 @@ private:
     // Under another schema than the user's only the statements that resolve their names in
     // it run; the others are refused rather than resolved in the user's own.
     void CheckCurrentSchemaHolds(const QString& sql) const;
+    // Drops the SQLite triggers that stand for the trigger name in database db.
+    void DropTriggers(const QString& db, const QString& name);
     // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
     void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
     void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);
