@@ -188,6 +188,7 @@ void EmbeddedConnection::CreateViews()
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
         Exec(s);
+    EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
 }
@@ -1142,6 +1143,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
         || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
@@ -1169,15 +1174,21 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     const QString word = EmbeddedDialect::FirstWord(sql);
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
-    if (ddl && m_inTrans)
-        Exec(QStringLiteral("COMMIT"));
+    if (ddl) {
+        m_session.TransactionEnded();
+        if (m_inTrans)
+            Exec(QStringLiteral("COMMIT"));
+    }
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(sql, binds, forUpdate);
+        if (EmbeddedSessionState::IsDataChange(word))
+            m_session.DataChanged(m_inTrans);
         if (ddl)
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
     } catch (...) {
@@ -1203,6 +1214,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    m_session.TransactionEnded();
     if (!m_inTrans)
         return;
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
@@ -1219,6 +1231,7 @@ void EmbeddedConnection::Commit()
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    m_session.TransactionEnded();
     if (!m_inTrans)
         return;
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
