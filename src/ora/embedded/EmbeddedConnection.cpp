@@ -226,6 +226,7 @@ void EmbeddedConnection::CreateViews()
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
         Exec(s);
+    EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
 }
@@ -1376,6 +1377,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
         || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
@@ -1413,15 +1418,21 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     // Synonyms made by other sessions, and names they took in this schema, count at once.
     if (SynonymStamp() != m_synonymStamp)
         RefreshSynonymViews();
+    m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
-    if (ddl && m_inTrans)
-        Exec(QStringLiteral("COMMIT"));
+    if (ddl) {
+        m_session.TransactionEnded();
+        if (m_inTrans)
+            Exec(QStringLiteral("COMMIT"));
+    }
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(sql, binds, forUpdate);
+        if (EmbeddedSessionState::IsDataChange(word))
+            m_session.DataChanged(m_inTrans);
         if (ddl)
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
     } catch (...) {
@@ -1451,6 +1462,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    m_session.TransactionEnded();
     if (!m_inTrans)
         return;
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
@@ -1484,6 +1496,7 @@ void EmbeddedConnection::Commit()
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    m_session.TransactionEnded();
     if (!m_inTrans)
         return;
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)

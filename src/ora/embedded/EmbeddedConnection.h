@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedSessionState.h"
 
 #include <QSet>
 #include <QStringList>
@@ -120,6 +121,7 @@ private:
     // This session's figures in V$MYSTAT.
     qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
+    EmbeddedSessionState m_session;
     bool m_dba = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
