@@ -438,6 +438,7 @@ bool ucObjOther::SplitterEvent(QEvent* event)
         top = qMin(top, limit);
         top = qMax(top, 500);
         m_splitTop = top;
+        m_splitMoved = true;
         Picture2->move(Picture2->x(), Twips::ToPixelsY(top));
         return true;
     }
@@ -449,6 +450,7 @@ bool ucObjOther::SplitterEvent(QEvent* event)
         return true;
     case QEvent::MouseButtonDblClick:
         m_splitTop = 500;
+        m_splitMoved = true;
         ResizeOthers();
         return true;
     default:
@@ -489,6 +491,12 @@ void ucObjOther::ShowSynonymTarget()
         if (ucDesObj1)
             ucDesObj1->hide();
         return;
+    }
+    // until the user moves the bar, the record fits above it
+    if (!m_splitMoved) {
+        int l = 0, t = 0, w = 0, h = 0;
+        msFlexFrame->CellBoundary(1, 1, l, t, w, h);
+        m_splitTop = qMax(m_splitTop, t + h * msFlexFrame->rows() + 120);
     }
     CreateDescribePanel();
     ucDesObj1->oraDatabase = oraDatabase;

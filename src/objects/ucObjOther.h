@@ -118,5 +118,6 @@ private:
     QAction* m_cmbFunAction = nullptr;
     int m_splitTop = 1500;
     bool m_splitDragged = false;
+    bool m_splitMoved = false;
     std::unique_ptr<WorkerThread> m_ownWorker;
 };

@@ -100,6 +100,10 @@ TEST_F(ObjOtherDescribe, SynonymInfoShowsItsTargetBelowAndNestsNoFurther)
         EXPECT_LT(Box(p.msFlexFrame).bottom(), Box(p.Picture2).top());
         EXPECT_LT(Box(p.Picture2).bottom(), Box(p.ucDesObj1).top());
         EXPECT_EQ(Box(p.Picture2).top(), Twips::ToPixelsY(p.SplitterTop()));
+        int l = 0, t = 0, w = 0, h = 0; // until the bar is moved, all four rows show above it
+        p.msFlexFrame->CellBoundary(4, 1, l, t, w, h);
+        EXPECT_GT(h, 0);
+        EXPECT_LE(Twips::ToPixelsY(t + h), p.msFlexFrame->height());
         if (c.targetIsSynonym) {
             auto* nested = qobject_cast<ucObjOther*>(inner);
             ASSERT_NE(nested, nullptr);
