@@ -3,8 +3,11 @@
 #include "common/DialogOpeners.h"
 #include "common/MainWindowHost.h"
 #include "common/ObjectKinds.h"
+#include "common/SqlScan.h"
+#include "objects/DescribeTarget.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/frmDescObj.h"
+#include "ora/OraDatabase.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
 #include "platform/WaitCursor.h"
@@ -52,6 +55,37 @@ QString DescribeOpener::ShowDescribeObject(const DialogRequest& request)
     const QString error = Open(request);
     if (!error.isEmpty())
         Dialogs::Get().MsgBox(error, Mb::OKOnly);
+    return error;
+}
+
+QString DescribeOpener::DescribeObjectByName(const DialogRequest& request, const QString& text, int caret,
+                                             const QString& name, QWidget* parent)
+{
+    QString error;
+    {
+        WaitCursor wait;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        try {
+            if (!request.database)
+                throw OraError::Program(QStringLiteral("Not connected."));
+            const DescribeTarget t
+                = DescribeTarget::Find(request.database, request.username, name.isEmpty() ? GetWordAt(text, caret) : name);
+            error = t.error;
+            if (error.isEmpty()) {
+                DialogRequest r = request;
+                r.schema = t.owner;
+                r.names = t.name;
+                r.objectType = t.type;
+                error = Open(r);
+            }
+        } catch (const OraError& e) {
+            error = e.Description();
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+        }
+    }
+    if (!error.isEmpty())
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), parent);
     return error;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 struct DialogRequest;
+class QWidget;
 
 // Opens a new Describe window for an object, beside the window that asks, on that window's
 // connection. Several can be open at once.
@@ -16,6 +17,11 @@ public:
                         const QString& synObject = QString());
     // Open, with a refusal or failure shown in a message box; returns the same text.
     static QString ShowDescribeObject(const DialogRequest& request);
+    // Describes the object given by name, or with no name the word at caret in text: looked
+    // up for request.username and opened on request's connection. A failure, an object not
+    // found included, is shown in a message box and returned; "" when the window opened.
+    static QString DescribeObjectByName(const DialogRequest& request, const QString& text, int caret,
+                                        const QString& name, QWidget* parent = nullptr);
     // Offers ShowDescribeObject to the browsers and panels under that name.
     static void Register();
 };

@@ -47,7 +47,9 @@ void ucDesObj::InitObjects(int pIdx)
     }
     CreatePanel(m_kind);
     if (m_panel) {
-        Step([&] { ColorThemes::ColorControls(m_panel->GetControls(), ColorIndex); });
+        // no theme given: the panel keeps the system colours
+        if (ColorIndex >= 0)
+            Step([&] { ColorThemes::ColorControls(m_panel->GetControls(), ColorIndex); });
         m_panel->ColorIndex = ColorIndex;
     }
     ArrangePanel();

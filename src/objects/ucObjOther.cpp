@@ -2,6 +2,7 @@
 
 #include "common/Clipboard.h"
 #include "common/ColorThemes.h"
+#include "common/DialogOpeners.h"
 #include "common/CreateHeader.h"
 #include "common/FieldText.h"
 #include "common/FileFilters.h"
@@ -19,12 +20,14 @@
 #include "objects/ArgumentTree.h"
 #include "objects/CompileRequest.h"
 #include "objects/DdlScript.h"
+#include "objects/DescribeOpener.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/KindTabStrip.h"
 #include "objects/ObjOtherKinds.h"
 #include "objects/ObjOtherQueries.h"
 #include "objects/StoredSource.h"
 #include "objects/ucCompileError.h"
+#include "objects/ucDesObj.h"
 #include "objects/ucReference.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -109,11 +112,18 @@ ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent)
     });
 }
 
-ucObjOther::~ucObjOther() = default;
+ucObjOther::~ucObjOther()
+{
+    // The target's panel may run on this panel's worker: it goes before the worker does.
+    for (QWidget* w : std::initializer_list<QWidget*>{ucCompileError1, rtbFrame, ucReference1, ucDesObj1, cmbFun, Picture2})
+        delete w;
+}
 
 bool ucObjOther::eventFilter(QObject* watched, QEvent* event)
 {
     // the main window's status bar shows the tip of the button under the mouse
+    if (watched == Picture2 && Picture2)
+        return SplitterEvent(event) || DetailPanel::eventFilter(watched, event);
     if (event->type() == QEvent::MouseMove)
         if (watched == tbSubBar)
             if (MainWindowHost* host = MainWindowHost::Get()) {
@@ -159,6 +169,8 @@ void ucObjOther::InitTab(int& kindIndex)
         sType = ObjOtherKinds::TypeWord(kindIndex);
     if (kindIndex == 5)
         CreateProcedureList();
+    if (kindIndex == 9)
+        CreateSplitter();
     for (const QString& t : ObjOtherKinds::Tabs(kindIndex))
         TabStrip1->setTabData(TabStrip1->addTab(QIcon(), t), t);
     // a constraint opens on Info until its editor is part of the program
@@ -250,6 +262,11 @@ void ucObjOther::Reset()
         rtbFrame->oraDatabase.reset();
     if (ucReference1)
         ucReference1->Clear();
+    if (ucDesObj1) {
+        ucDesObj1->oraDatabase.reset();
+        ucDesObj1->oraSession.reset();
+        ucDesObj1->Reset();
+    }
 }
 
 // ---------------------------------------------------------------------------------- layout
@@ -280,6 +297,19 @@ void ucObjOther::ResizeOthers()
     const bool editor = l.main == ObjOtherKinds::Main::Editor;
     const bool grid = l.main == ObjOtherKinds::Main::Grid || l.main == ObjOtherKinds::Main::SplitInfo;
     msFlexFrame->setVisible(grid);
+    // the grid above the splitter, the target below; a nested target panel has no split
+    const bool split = l.main == ObjOtherKinds::Main::SplitInfo && Picture2 && !InsideSynonymTarget();
+    if (split) {
+        const int above = m_frameLayout->contentsMargins().top() + m_frameLayout->spacing();
+        msFlexFrame->setFixedHeight(qMax(0, Twips::ToPixelsY(m_splitTop) - above));
+    } else {
+        msFlexFrame->setMinimumHeight(0);
+        msFlexFrame->setMaximumHeight(QWIDGETSIZE_MAX);
+    }
+    if (Picture2)
+        Picture2->setVisible(split);
+    if (ucDesObj1 && !split)
+        ucDesObj1->hide();
     if (rtbFrame)
         rtbFrame->setVisible(editor);
     if (ucCompileError1)
@@ -372,6 +402,121 @@ void ucObjOther::CreateProcedureList()
     });
 }
 
+void ucObjOther::CreateSplitter()
+{
+    if (Picture2)
+        return;
+    WaitCursor wait;
+    Picture2 = new QWidget(frmDetails);
+    Picture2->setObjectName(QStringLiteral("Picture2"));
+    Picture2->setFixedHeight(Twips::ToPixelsY(75));
+    Picture2->setCursor(Qt::SizeVerCursor);
+    Picture2->setAutoFillBackground(true);
+    Picture2->setBackgroundRole(QPalette::Button);
+    Picture2->hide();
+    Picture2->installEventFilter(this);
+    m_frameLayout->insertWidget(m_frameLayout->indexOf(msFlexFrame) + 1, Picture2);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(findChildren<QWidget*>(), ColorIndex);
+    ResizeOthers();
+}
+
+bool ucObjOther::SplitterEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_splitDragged = true;
+        Picture2->setBackgroundRole(QPalette::WindowText);
+        Picture2->raise();
+        return true;
+    case QEvent::MouseMove: {
+        if (!m_splitDragged)
+            return true;
+        const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+        const int limit = Twips::FromPixelsY(frmDetails->height()) - Twips::FromPixelsY(Picture2->height()) - 1000;
+        int top = Twips::FromPixelsY(Picture2->y() + y);
+        top = qMin(top, limit);
+        top = qMax(top, 500);
+        m_splitTop = top;
+        m_splitMoved = true;
+        Picture2->move(Picture2->x(), Twips::ToPixelsY(top));
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        Picture2->setBackgroundRole(QPalette::Button);
+        if (m_splitDragged)
+            ResizeOthers();
+        m_splitDragged = false;
+        return true;
+    case QEvent::MouseButtonDblClick:
+        m_splitTop = 500;
+        m_splitMoved = true;
+        ResizeOthers();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ucObjOther::CreateDescribePanel()
+{
+    if (ucDesObj1)
+        return;
+    ucDesObj1 = new ucDesObj(frmDetails);
+    ucDesObj1->setObjectName(QStringLiteral("ucDesObj1"));
+    ucDesObj1->ColorIndex = ColorIndex;
+    ucDesObj1->hide();
+    m_frameLayout->insertWidget(m_frameLayout->indexOf(Picture2 ? Picture2 : msFlexFrame) + 1, ucDesObj1, 1);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucDesObj1->GetControls(), ColorIndex);
+    ResizeOthers();
+}
+
+bool ucObjOther::InsideSynonymTarget() const
+{
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const ucDesObj*>(p) && p->parentWidget() && qobject_cast<const ucObjOther*>(p->parentWidget()->parentWidget()))
+            return true;
+    return false;
+}
+
+void ucObjOther::ShowSynonymTarget()
+{
+    const QString target = msFlexFrame->rows() >= 3 ? msFlexFrame->TextMatrix(2, 2) : QString();
+    const int kind = msFlexFrame->rows() >= 3 ? GetObjectTypeIndex(msFlexFrame->TextMatrix(3, 2)) : -1;
+    // a chain or loop of synonyms stops at the first target; a kind without a panel shows none
+    if (kind < 0 || !DetailPanelFactory::Has(kind) || InsideSynonymTarget()) {
+        if (Picture2)
+            Picture2->hide();
+        if (ucDesObj1)
+            ucDesObj1->hide();
+        return;
+    }
+    // until the user moves the bar, the record fits above it
+    if (!m_splitMoved) {
+        int l = 0, t = 0, w = 0, h = 0;
+        msFlexFrame->CellBoundary(1, 1, l, t, w, h);
+        m_splitTop = qMax(m_splitTop, t + h * msFlexFrame->rows() + 120);
+    }
+    CreateDescribePanel();
+    ucDesObj1->oraDatabase = oraDatabase;
+    ucDesObj1->oraSession = oraSession;
+    ucDesObj1->ColorIndex = ColorIndex;
+    ucDesObj1->username = username;
+    ucDesObj1->servername = servername;
+    ucDesObj1->password = password;
+    ucDesObj1->sUser = target.section(QLatin1Char('.'), 0, 0);
+    ucDesObj1->sObject = target.section(QLatin1Char('.'), 1, 1);
+    ucDesObj1->InitObjects(kind);
+    // one session, one queue: the target loads behind this panel's queries
+    if (DetailPanel* panel = ucDesObj1->Panel())
+        panel->sessionWorker = &Worker();
+    ucDesObj1->DescObject();
+    ucDesObj1->show();
+    if (Picture2)
+        Picture2->show();
+}
+
 // -------------------------------------------------------------------------------- loaders
 
 void ucObjOther::LoadTab(const QString& key)
@@ -389,6 +534,8 @@ void ucObjOther::LoadTab(const QString& key)
         ShowDependencyTab();
     } else if (key == QLatin1String("Info")) {
         FillRecord(ObjOtherQueries::Info(k, sUser, sObject));
+        if (k == 9)
+            ShowSynonymTarget();
     } else if (key == QLatin1String("Columns")) {
         // every column the trigger uses, one row each
         FillGrid(k == 6 ? ObjOtherQueries::TriggerColumns(sUser, sObject) : ObjOtherQueries::ConstraintColumns(sUser, sObject));
@@ -628,6 +775,14 @@ void ucObjOther::ShowDependencyTab()
     CreateReferenceTree();
     ucReference1->show();
     ucReference1->fetch = [this](const PanelQuery& q) { return Fetch(q); };
+    // for the browse button's Describe window
+    ucReference1->oraSession = oraSession;
+    ucReference1->oraDatabase = oraDatabase;
+    ucReference1->password = password;
+    ucReference1->username = username;
+    ucReference1->servername = servername;
+    ucReference1->ColorIndex = ColorIndex;
+    ucReference1->isSelectAnyTable = isSelectAnyTable;
     const QString failure = ucReference1->ShowDep(sUser, sObject, sType);
     if (!failure.isEmpty())
         MsgBox(failure);
@@ -668,8 +823,19 @@ void ucObjOther::OnEditorKey(int key, int modifiers)
 {
     if (!ObjOtherKinds::IsSourceTab(SelectedTabKey()) || modifiers != 2)
         return;
-    if (key == 13)
+    if (key == 13) {
         CompileSource();
+    } else if (key == 68 && rtbFrame) {
+        DialogRequest r;
+        r.session = oraSession;
+        r.database = oraDatabase;
+        r.servername = servername;
+        r.username = username;
+        r.password = password;
+        r.colorIndex = ColorIndex;
+        r.selectAnyTable = isSelectAnyTable;
+        DescribeOpener::DescribeObjectByName(r, rtbFrame->Text(), rtbFrame->SelStart(), QString(), this);
+    }
 }
 
 void ucObjOther::CompileSource()

@@ -13,6 +13,7 @@ class QVBoxLayout;
 class WorkerThread;
 class rtCM;
 class ucCompileError;
+class ucDesObj;
 class ucMyGrid;
 class ucReference;
 
@@ -69,6 +70,11 @@ public:
     ucCompileError* ucCompileError1 = nullptr;
     ucReference* ucReference1 = nullptr;
     QComboBox* cmbFun = nullptr;
+    QWidget* Picture2 = nullptr;   // splitter of a synonym's Info tab
+    ucDesObj* ucDesObj1 = nullptr; // the synonym's target below it
+
+    // The splitter's top in twips; the user moves it, the layout never does.
+    int SplitterTop() const { return m_splitTop; }
 
     // How many objects the source tab shows (the host's selection).
     int ShownObjects() const { return m_shownObjects; }
@@ -92,6 +98,12 @@ private:
     void CreateErrorList();
     void CreateReferenceTree();
     void CreateProcedureList();
+    void CreateSplitter();
+    void CreateDescribePanel();
+    void ShowSynonymTarget();
+    // Inside the describe panel of a synonym's Info tab: no further one nests here.
+    bool InsideSynonymTarget() const;
+    bool SplitterEvent(QEvent* event);
     void OnErrorLine(const QString& line);
     void OnEditorKey(int key, int modifiers);
     // A query of the panel: Executing(True) before, Executing(False) after, on every exit.
@@ -104,5 +116,8 @@ private:
     int m_shownObjects = 1;
     QVBoxLayout* m_frameLayout = nullptr;
     QAction* m_cmbFunAction = nullptr;
+    int m_splitTop = 1500;
+    bool m_splitDragged = false;
+    bool m_splitMoved = false;
     std::unique_ptr<WorkerThread> m_ownWorker;
 };

@@ -1,7 +1,9 @@
 #include "objects/ucReference.h"
 
 #include "common/GridFillTarget.h"
+#include "common/DialogOpeners.h"
 #include "controls/grid/ucMyGrid.h"
+#include "objects/DescribeOpener.h"
 #include "objects/ReferenceQueries.h"
 #include "platform/Dialogs.h"
 
@@ -34,6 +36,7 @@ ucReference::ucReference(QWidget* parent) : QWidget(parent)
     msFlexFrame = new ucMyGrid(this);
     msFlexFrame->setObjectName(QStringLiteral("msFlexFrame"));
     layout->addWidget(msFlexFrame);
+    connect(msFlexFrame, &ucMyGrid::BrowseClick, this, [this](bool* cancel, bool*, QString*) { OnBrowseClick(cancel); });
     connect(msFlexFrame, &ucMyGrid::ColumnClick, this, [this](int col, bool* cancel) {
         if (cancel)
             *cancel = true;
@@ -70,6 +73,7 @@ QString ucReference::ShowDep(const QString& owner, const QString& name, const QS
     msFlexFrame->SetTextMatrix(0, 3, QStringLiteral("Type"));
     msFlexFrame->SetRows(1);
     msFlexFrame->SetTreeMode(true);
+    msFlexFrame->SetShowBrowseButton(true);
     for (int c = 1; c <= 3; ++c)
         msFlexFrame->SetColumnSortImage(c, QString());
     if (orderColumn <= 0)
@@ -94,9 +98,32 @@ QString ucReference::ShowDep(const QString& owner, const QString& name, const QS
     return failure;
 }
 
+void ucReference::OnBrowseClick(bool* cancel)
+{
+    if (cancel)
+        *cancel = true;
+    const int row = msFlexFrame->Row();
+    DialogRequest r;
+    r.session = oraSession;
+    r.database = oraDatabase;
+    r.servername = servername;
+    r.username = username;
+    r.password = password;
+    r.schema = msFlexFrame->TextMatrix(row, 1);
+    r.names = msFlexFrame->TextMatrix(row, 2);
+    r.objectType = msFlexFrame->TextMatrix(row, 3);
+    // a package body opens as its package
+    if (r.objectType.left(7).toUpper() == QLatin1String("PACKAGE"))
+        r.objectType = QStringLiteral("PACKAGE");
+    r.colorIndex = ColorIndex;
+    r.selectAnyTable = isSelectAnyTable;
+    DescribeOpener::ShowDescribeObject(r);
+}
+
 void ucReference::Clear()
 {
     fetch = nullptr;
+    oraDatabase.reset();
     m_owner.clear();
     m_name.clear();
     m_type.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/PanelFetch.h"
+#include "ora/OraPtr.h"
 
 #include <QWidget>
 
@@ -18,6 +19,15 @@ public:
     // Runs a query for the tree (on the host's session worker).
     std::function<PanelFetch(const PanelQuery&)> fetch;
 
+    // The host's connection, handed to the Describe window of the browse button.
+    OraSessionPtr oraSession;
+    OraDatabasePtr oraDatabase;
+    QString username;
+    QString password; // memory only
+    QString servername;
+    int ColorIndex = -1;
+    bool isSelectAnyTable = false;
+
     // Fills the tree; no fetch means an empty grid without columns. Returns the failure's
     // text, empty when both groups were read.
     QString ShowDep(const QString& owner, const QString& name, const QString& type, int orderColumn = 0,
@@ -27,6 +37,8 @@ public:
     ucMyGrid* Grid() const { return msFlexFrame; }
 
 private:
+    void OnBrowseClick(bool* cancel);
+
     ucMyGrid* msFlexFrame = nullptr;
     QString m_owner, m_name, m_type;
 };

@@ -112,6 +112,12 @@ TEST(StoredObjectPictures, DemoInstance)
     seq->SelectTab("Script");
     Pump();
     w.grab().save(dir + "/stored_emp_seq_script.png");
+    // a synonym's target below its Info grid
+    ucObjOther* syn = Show(w, 9, "DEPT_SUM");
+    ASSERT_NE(syn, nullptr);
+    syn->SelectTab("Info");
+    Pump();
+    w.grab().save(dir + "/stored_dept_sum_info.png");
     Show(w, 3, "ARCHIVE_AUDIT");
     w.grab().save(dir + "/stored_invalid_procedure.png");
     for (const auto& d : dialogs.shown)

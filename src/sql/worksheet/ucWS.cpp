@@ -8,6 +8,7 @@
 #include "common/ProgramState.h"
 #include "common/modProperties.h"
 #include "common/BindParameters.h"
+#include "common/DialogOpeners.h"
 #include "common/ColorThemes.h"
 #include "common/MainWindowHost.h"
 #include "common/SqlScan.h"
@@ -20,6 +21,8 @@
 #include "controls/grid/ucMyGrid.h"
 #include "controls/sqltext/SqlFormatter.h"
 #include "data/export/frmExportData.h"
+#include "objects/DescribeOpener.h"
+#include "objects/DescribeTarget.h"
 #include "dba/plan/ucPlan.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -1370,7 +1373,7 @@ ucMyGrid* ucWS::HistoryGrid() { return m_history; }
 ucMyVariable* ucWS::VariablePanel() { return m_variables; }
 
 namespace {
-ucWS::DescribeOpenerFn& DescribeOpener()
+ucWS::DescribeOpenerFn& InstalledDescribeOpener()
 {
     static ucWS::DescribeOpenerFn opener;
     return opener;
@@ -1378,111 +1381,7 @@ ucWS::DescribeOpenerFn& DescribeOpener()
 
 } // namespace
 
-namespace {
-// The owner and object of a name as the dictionary holds them: a part with a double quote
-// keeps its case without the quotes, any other is upper-cased.
-QString DictionaryPart(const QString& part)
-{
-    const QString t = part.trimmed();
-    if (t.contains(QLatin1Char('"')))
-        return QString(t).remove(QLatin1Char('"'));
-    return t.toUpper();
-}
-
-// The object's type, looked up in the written owner's schema, else the user's and then
-// PUBLIC; "" when there is none.
-// The look-up's binds live for its one statement: the user's own statements and scripts
-// share the collection and must not find them there.
-class LookUpBinds {
-public:
-    LookUpBinds(const OraDatabasePtr& db, const QString& owner, const QString& name) : m_db(db)
-    {
-        RebindParameter(db, QStringLiteral("owner"), OraValue(owner), OraParamDir::Input);
-        RebindParameter(db, QStringLiteral("name"), OraValue(name), OraParamDir::Input);
-    }
-    ~LookUpBinds()
-    {
-        try {
-            m_db->Parameters().Remove(QStringLiteral("owner"));
-            m_db->Parameters().Remove(QStringLiteral("name"));
-        } catch (...) {
-        }
-    }
-    LookUpBinds(const LookUpBinds&) = delete;
-    LookUpBinds& operator=(const LookUpBinds&) = delete;
-
-private:
-    OraDatabasePtr m_db;
-};
-
-QString FindObjectType(const OraDatabasePtr& db, const QString& owner, const QString& name)
-{
-    LookUpBinds binds(db, owner, name);
-    OraDynasetPtr d = db->CreateDynaset(
-        QStringLiteral("SELECT  object_type FROM all_objects WHERE owner = :owner AND object_name = :name"), 4);
-    return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
-}
-
-// TABLE PARTITION and the like are described as their table.
-QString PlainObjectType(QString type)
-{
-    type.replace(QStringLiteral(" PARTITION"), QStringLiteral(" "));
-    type.replace(QStringLiteral(" SUBPARTITION"), QStringLiteral(" "));
-    return type.trimmed();
-}
-
-struct DescribeTarget {
-    QString owner, name, type;
-    QString error; // "" when found
-};
-
-DescribeTarget LookUpDescribeTarget(const OraDatabasePtr& db, const QString& user, QString target)
-{
-    DescribeTarget t;
-    const int comma = int(target.indexOf(QLatin1Char(',')));
-    if (comma >= 0)
-        target = target.left(comma);
-    const int dot = int(target.indexOf(QLatin1Char('.')));
-    const bool ownerWritten = dot >= 0;
-    t.owner = ownerWritten ? DictionaryPart(target.left(dot)) : user.toUpper();
-    t.name = DictionaryPart(ownerWritten ? target.mid(dot + 1) : target);
-    t.type = FindObjectType(db, t.owner, t.name);
-    if (t.type.isEmpty() && ownerWritten) {
-        t.error = QStringLiteral("Object \"") + t.owner + QLatin1Char('.') + t.name + QStringLiteral("\" not found !");
-        return t;
-    }
-    if (t.type.isEmpty()) {
-        t.owner = QStringLiteral("PUBLIC");
-        t.type = FindObjectType(db, t.owner, t.name);
-        if (t.type.isEmpty()) {
-            t.error = QStringLiteral("Object \"") + t.name + QStringLiteral("\" not found !");
-            return t;
-        }
-    }
-    t.type = PlainObjectType(t.type);
-    return t;
-}
-
-// A synonym's target with its type, when the dictionary holds both; else nothing is
-// found and the synonym stays what is described. One step only: a synonym of a synonym
-// shows that synonym, so a loop of synonyms ends at once.
-bool FindSynonymTarget(const OraDatabasePtr& db, const DescribeTarget& synonym, DescribeTarget& target)
-{
-    {
-        LookUpBinds binds(db, synonym.owner, synonym.name);
-        OraDynasetPtr d = db->CreateDynaset(
-            QStringLiteral("SELECT table_owner, table_name FROM all_synonyms WHERE owner = :owner AND synonym_name = :name"), 4);
-        if (d->IsEOF())
-            return false;
-        target.owner = d->Fields()[0].Value().ToString();
-        target.name = d->Fields()[1].Value().ToString();
-    }
-    target.type = PlainObjectType(FindObjectType(db, target.owner, target.name));
-    return !target.owner.isEmpty() && !target.type.isEmpty();
-}
-} // namespace
-
-void ucWS::SetDescribeOpener(DescribeOpenerFn opener) { DescribeOpener() = std::move(opener); }
+void ucWS::SetDescribeOpener(DescribeOpenerFn opener) { InstalledDescribeOpener() = std::move(opener); }
 
 QString ucWS::DescribeCommand(const QString& objectName)
 {
@@ -1492,9 +1391,9 @@ QString ucWS::DescribeCommand(const QString& objectName)
     bool viaSynonym = false;
     try {
         oraDatabase->LastServerErrReset();
-        t = LookUpDescribeTarget(oraDatabase, username, objectName);
+        t = DescribeTarget::Find(oraDatabase, username, objectName);
         viaSynonym = t.error.isEmpty() && t.type == QLatin1String("SYNONYM")
-            && FindSynonymTarget(oraDatabase, t, target);
+            && DescribeTarget::SynonymTarget(oraDatabase, t, target);
     } catch (const std::exception& e) {
         return ExceptionText(e);
     }
@@ -1772,25 +1671,15 @@ bool ucWS::HandleEditorKey(int keyCode, int shift)
 
 QString ucWS::DescribeObject(const QString& name)
 {
-    QString error;
-    {
-        WaitCursor wait;
-        PumpMessages();
-        try {
-            if (!oraDatabase)
-                throw OraError::Program(kNotConnected);
-            const QString target = name.isEmpty() ? GetWordAt(Text(), SelStart()) : name;
-            const DescribeTarget t = LookUpDescribeTarget(oraDatabase, username, target);
-            error = t.error;
-            if (error.isEmpty())
-                error = OpenDescribeWindow(t.owner, t.name, t.type);
-        } catch (const std::exception& e) {
-            error = ExceptionText(e);
-        }
-    }
-    if (!error.isEmpty())
-        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-    return error;
+    DialogRequest r;
+    r.session = Session();
+    r.database = oraDatabase;
+    r.servername = servername;
+    r.username = username;
+    r.password = password;
+    r.colorIndex = ColorIndex;
+    r.selectAnyTable = isSelectAnyTable;
+    return DescribeOpener::DescribeObjectByName(r, Text(), SelStart(), name, this);
 }
 
 QString ucWS::OpenDescribeWindow(const QString& owner, const QString& name, const QString& type,
@@ -1811,9 +1700,9 @@ QString ucWS::OpenDescribeWindow(const QString& owner, const QString& name, cons
     r.caret = SelStart();
     r.colorIndex = ColorIndex;
     r.selectAnyTable = isSelectAnyTable;
-    if (!DescribeOpener())
+    if (!InstalledDescribeOpener())
         return QStringLiteral("No describe window is available for ") + owner + QLatin1Char('.') + name;
-    return DescribeOpener()(r);
+    return InstalledDescribeOpener()(r);
 }
 
 void ucWS::ListRecords()

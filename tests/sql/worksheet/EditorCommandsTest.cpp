@@ -178,8 +178,8 @@ TEST_F(EditorDemo, DescribeLooksTheObjectUp)
         {"nosuch", "Object \"NOSUCH\" not found !"},
         {"demo.nosuch", "Object \"DEMO.NOSUCH\" not found !"},
         {"\"Demo\".x", "Object \"Demo.X\" not found !"}, // a quoted owner keeps its case
-        // Found: no describe window is there yet to open.
-        {"employees, x", "No describe window is available for DEMO.EMPLOYEES"},
+        // Found: no panel class for tables is registered here, so the window refuses it.
+        {"employees, x", "Describe object type TABLE is  not supported!"},
     };
     for (const Case& c : cases) {
         ws().rtCM1()->SetText(c.text);
