@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +372,75 @@ TEST(Embedded, NonBlockingStatementRunsAndCanBeCancelled)
     while (quick->NonBlockingState() == OraSqlState::StillExecuting) {
     }
     EXPECT_EQ(quick->RecordCount(), 4);
+}
+
+// The server undoes only a cancelled statement; the engine beneath the demo drops the whole
+// transaction when a write is stopped. The session must say so and go on in a transaction.
+TEST(Embedded, ACancelledWriteInATransactionSaysWhatBecameOfTheWork)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    auto other = Logon();
+    db->ExecuteSQL(QStringLiteral("create table kept (id number)"));
+    const QString slow = QStringLiteral("(select count(*) from employees a, employees b, employees c, employees d, employees e,"
+                                        " employees f, employees g, employees h, employees i)");
+    const auto cancelled = [&](const QString& sql) {
+        auto stmt = db->CreateSql(sql, OraSqlOpt::FailOnError | OraSqlOpt::NonBlocking);
+        QElapsedTimer t;
+        t.start();
+        // A cancel that comes before the statement reaches the instance never lets it run.
+        while (t.elapsed() < 300 && stmt->NonBlockingState() == OraSqlState::StillExecuting)
+            QThread::msleep(10);
+        stmt->Cancel();
+        while (t.elapsed() < 20000) {
+            try {
+                if (stmt->NonBlockingState() != OraSqlState::StillExecuting)
+                    return QStringLiteral("<finished>");
+            } catch (const OraError& e) {
+                return e.Description();
+            }
+        }
+        return QStringLiteral("<still running>");
+    };
+    const QString write = QStringLiteral("update kept set id = id where id < ") + slow;
+    const struct {
+        QString sql;
+        bool lost;
+        bool commit;
+        bool openResult; // the session holds a partly fetched result meanwhile
+    } cases[] = {
+        {QStringLiteral("select * from ") + slow, false, true, false},
+        {write, true, false, false},
+        {write, true, true, false},
+        {write, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql.left(20).toStdString() + (c.commit ? " commit" : " rollback") + (c.openResult ? " open" : ""));
+        session->BeginTrans();
+        db->ExecuteSQL(QStringLiteral("insert into kept values (1)"));
+        OraDynasetPtr open;
+        if (c.openResult) {
+            open = db->CreateDynaset(QStringLiteral("select a.emp_id from employees a, employees b, employees c"), OraDyn::ReadOnly);
+            ASSERT_FALSE(open->IsEOF());
+        }
+        const QString error = cancelled(c.sql);
+        open.reset();
+        EXPECT_TRUE(error.startsWith(QStringLiteral("ORA-01013: user requested cancel of current operation"))) << error.toStdString();
+        EXPECT_EQ(error.contains(QStringLiteral("\nORA-02091: transaction rolled back")), c.lost) << error.toStdString();
+        EXPECT_EQ(First(db, QStringLiteral("select count(*) from kept")), c.lost ? QStringLiteral("0") : QStringLiteral("1"));
+        // What follows belongs to a transaction again: nobody else sees it before the commit.
+        EXPECT_TRUE(session->InTransaction());
+        db->ExecuteSQL(QStringLiteral("insert into kept values (2)"));
+        EXPECT_EQ(First(other, QStringLiteral("select count(*) from kept")), QStringLiteral("0"));
+        c.commit ? session->CommitTrans() : session->ResetTrans();
+        QStringList ids;
+        for (auto rows = other->CreateDynaset(QStringLiteral("select id from kept order by id"), OraDyn::ReadOnly); !rows->IsEOF();
+             rows->MoveNext())
+            ids << rows->Fields()[0].Value().ToInvariantString();
+        const QStringList expected = !c.commit ? QStringList() : c.lost ? QStringList{"2"} : QStringList{"1", "2"};
+        EXPECT_EQ(ids, expected);
+        other->ExecuteSQL(QStringLiteral("delete from kept"));
+    }
 }
 
 TEST(Embedded, OlderServerVersionCanBePlayed)

@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -88,6 +89,11 @@ bool IsOracleStatementWord(const QString& w)
         QStringLiteral("AUDIT"), QStringLiteral("NOAUDIT"), QStringLiteral("FLASHBACK"), QStringLiteral("PURGE"),
         QStringLiteral("ASSOCIATE"), QStringLiteral("DISASSOCIATE"), QStringLiteral("(")};
     return words.contains(w);
+}
+
+QString RolledBackText()
+{
+    return OraError::ServerText(2091, QStringLiteral("transaction rolled back"));
 }
 
 bool IsDdlWord(const QString& w)
@@ -788,8 +794,18 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
-    return std::make_unique<EmbeddedCursor>(st, [this, sql](int code) { Raise(code, sql); }, rowIdColumn, baseTable, lobs,
-                                            lobRowId);
+    // A fetch after the statement has returned is checked here; Execute checks its own.
+    return std::make_unique<EmbeddedCursor>(st,
+                                            [this, sql](int code) {
+                                                try {
+                                                    Raise(code, sql);
+                                                } catch (const OraError& e) {
+                                                    if (m_running)
+                                                        throw;
+                                                    throw AfterFailure(e);
+                                                }
+                                            },
+                                            rowIdColumn, baseTable, lobs, lobRowId);
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -1393,6 +1409,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
 {
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    ResumeTransaction();
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
@@ -1435,6 +1452,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             m_session.DataChanged(m_inTrans);
         if (ddl)
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
+    } catch (const OraError& e) {
+        if (!ddl)
+            throw AfterFailure(e);
+        if (m_inTrans)
+            Exec(QStringLiteral("BEGIN"));
+        throw;
     } catch (...) {
         if (ddl && m_inTrans)
             Exec(QStringLiteral("BEGIN"));
@@ -1447,6 +1470,26 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (ddl)
         RefreshSynonymViews();
     return out;
+}
+
+OraError EmbeddedConnection::AfterFailure(const OraError& e)
+{
+    if (!m_inTrans || sqlite3_get_autocommit(m_db) == 0)
+        return e;
+    // After a cancel SQLite refuses this while another result of the session is still open;
+    // the next statement begins it then.
+    m_beginOwed = sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK;
+    return OraError(e.Number(), e.Description() + QLatin1Char('\n') + RolledBackText(), e.Source(), e.Position());
+}
+
+void EmbeddedConnection::ResumeTransaction()
+{
+    if (!m_inTrans || sqlite3_get_autocommit(m_db) == 0)
+        return;
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        Raise(sqlite3_errcode(m_db), QStringLiteral("BEGIN"));
+    if (!std::exchange(m_beginOwed, false))
+        throw OraError(2091, RolledBackText());
 }
 
 void EmbeddedConnection::Begin()
@@ -1470,7 +1513,14 @@ void EmbeddedConnection::Commit()
         Rollback();
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     }
-    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (sqlite3_get_autocommit(m_db) != 0) {
+        // Gone without a word (a reported loss left nothing to commit): never a success.
+        m_inTrans = false;
+        if (!std::exchange(m_beginOwed, false))
+            throw OraError(2091, RolledBackText());
+        return;
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int rc = sqlite3_errcode(m_db);
         // A deferred constraint that fails at commit rolls the transaction back, as on the
         // server; after an I/O failure SQLite has rolled it back already. Either way the
@@ -1485,7 +1535,7 @@ void EmbeddedConnection::Commit()
             if (sqlite3_get_autocommit(m_db) == 0)
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
             m_inTrans = false;
-            throw OraError::Server(2091, QStringLiteral("transaction rolled back\n") + cause);
+            throw OraError(2091, RolledBackText() + QLatin1Char('\n') + cause);
         }
         // Otherwise the transaction stays open, so a retry still commits the work.
         Raise(rc, QStringLiteral("COMMIT"));
@@ -1502,6 +1552,7 @@ void EmbeddedConnection::Rollback()
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         Raise(sqlite3_errcode(m_db), QStringLiteral("ROLLBACK"));
     m_inTrans = false;
+    m_beginOwed = false;
 }
 
 void EmbeddedConnection::Cancel()

@@ -109,6 +109,14 @@ private:
     void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
     void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);
 
+    // SQLite ends the whole transaction on some failures (a stopped write, a full disk, an
+    // I/O error) where the server undoes only the statement. After such a failure the session
+    // goes on in a new transaction and the error says the earlier work is gone.
+    OraError AfterFailure(const OraError& e);
+    // Before a statement: the transaction the session works in is there again, or the
+    // statement fails (ORA-02091 when its loss went unreported).
+    void ResumeTransaction();
+
     static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
 
     sqlite3* m_db = nullptr;
@@ -122,6 +130,8 @@ private:
     qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
     EmbeddedSessionState m_session;
+    // The lost transaction has been reported but could not begin again yet.
+    bool m_beginOwed = false;
     bool m_dba = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
