@@ -4,7 +4,7 @@
 
 class ucMyGrid;
 
-// The list grid of a detail panel as the common grid fillers see it.
+// The general grid as the common grid fillers see it: a detail panel's list grid.
 class MyGridFillTarget : public GridFillTarget {
 public:
     explicit MyGridFillTarget(ucMyGrid* grid) : m_grid(grid) {}

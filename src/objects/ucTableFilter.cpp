@@ -42,17 +42,19 @@ ucTableFilter::ucTableFilter(QWidget* parent) : QWidget(parent)
     setMinimumHeight(Twips::ToPixelsY(3000));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(Twips::ToPixelsX(20), Twips::ToPixelsY(20), Twips::ToPixelsX(20), Twips::ToPixelsY(20));
+    // the tabs above their grids: three captions always fit the filter's height there
+    auto* page = new QVBoxLayout;
+    page->setSpacing(0);
     TabStrip1 = new QTabBar(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setShape(QTabBar::RoundedWest);
+    TabStrip1->setExpanding(false);
+    TabStrip1->setDrawBase(true);
     for (const char* t : {"SELECT", "WHERE", "ORDER"})
         TabStrip1->addTab(QString::fromLatin1(t));
-    auto* tabs = new QVBoxLayout;
-    tabs->addWidget(TabStrip1);
-    tabs->addStretch(1);
-    layout->addLayout(tabs);
+    page->addWidget(TabStrip1);
     m_pages = new QStackedWidget(this);
-    layout->addWidget(m_pages, 1);
+    page->addWidget(m_pages, 1);
+    layout->addLayout(page, 1);
     for (int g = 0; g < 3; ++g) {
         auto* grid = new ucMyGrid(m_pages);
         grid->setObjectName(QStringLiteral("ucMyGrid1_%1").arg(g));
@@ -65,7 +67,7 @@ ucTableFilter::ucTableFilter(QWidget* parent) : QWidget(parent)
             grid->SetTextMatrix(0, c + 1, cols[c].header);
             grid->SetColumnTag(c + 1, cols[c].kind);
             if (cols[c].width > 0)
-                grid->SetColWidth(c + 1, Twips::FromPixelsX(cols[c].width));
+                grid->SetColWidth(c + 1, cols[c].width);
         }
         connect(grid, &ucMyGrid::RowChange, this, [this, g] { OnRowChange(g); });
         connect(grid, &ucMyGrid::CellChange, this, [this, g](int, int) { OnRowChange(g); });

@@ -310,7 +310,7 @@ void ucView::LoadColumns()
             for (int c = 0; c < cells.size(); ++c)
                 msFlexFrame->SetTextMatrix(r + 1, c + 1, cells[c]);
         }
-        msFlexFrame->SetColWidth(1, Twips::FromPixelsX(30));
+        msFlexFrame->SetColWidth(1, 30);
         msFlexFrame->AutosizeCols(60, 2, -1, qMax(60, msFlexFrame->width() / 2));
     }
     msFlexFrame->SetRedraw(true);
@@ -392,11 +392,7 @@ void ucView::CreateReferenceTree()
 {
     if (ucReference1)
         return;
-    ucReference1 = new ucReference(frmDetails);
-    ucReference1->setObjectName(QStringLiteral("ucReference1"));
-    m_frameLayout->addWidget(ucReference1, 1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorControls(ucReference1->GetControls(), ColorIndex);
+    ucReference1 = ucReference::CreateIn(frmDetails, m_frameLayout, ColorIndex);
     ResizeDetails();
 }
 
