@@ -3,6 +3,7 @@
 #include "common/ColorThemes.h"
 #include "common/DataGridPane.h"
 #include "common/FileFilters.h"
+#include "common/MainOptions.h"
 #include "common/ResultFillers.h"
 #include "common/frmYesNo.h"
 #include "common/modProperties.h"
@@ -11,6 +12,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "objects/CompileRequest.h"
 #include "objects/DetailPanelFactory.h"
+#include "objects/KindTabStrip.h"
 #include "objects/MyGridFillTarget.h"
 #include "objects/ObjOtherQueries.h"
 #include "objects/StoredSource.h"
@@ -28,7 +30,6 @@
 #include "platform/WaitCursor.h"
 
 #include <QFileInfo>
-#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -89,12 +90,11 @@ ucView::ucView(QWidget* parent) : DetailPanel(parent), m_run(*this)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    TabStrip1 = new QTabBar(this);
+    TabStrip1 = new KindTabStrip(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(true);
+    TabStrip1->SetMultiRow(gObjectMultiRow);
     for (const char* t : {"Columns", "Definition", "Data", "Grants", "Dependencies", "Comments", "Synonyms"})
-        TabStrip1->setTabData(TabStrip1->addTab(QString::fromLatin1(t)), QString::fromLatin1(t));
+        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QString::fromLatin1(t)), QString::fromLatin1(t));
     layout->addWidget(TabStrip1);
     frmDetails = new QWidget(this);
     frmDetails->setObjectName(QStringLiteral("frmDetails"));
@@ -141,7 +141,7 @@ ucView::ucView(QWidget* parent) : DetailPanel(parent), m_run(*this)
     smartTabMode = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
     connect(rtbFrame, &rtCM::KeyDown, this, &ucView::OnEditorKey);
 
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] {
+    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
         if (m_tabInit)
             OnTabClick();
     });

@@ -5,7 +5,7 @@
 
 class DataGridPane;
 class KeyedToolbar;
-class QTabBar;
+class KindTabStrip;
 class QVBoxLayout;
 class rtCM;
 class ucMyGrid;
@@ -45,7 +45,7 @@ public:
     // How many views the Definition tab shows.
     int ShownViews() const { return m_shownViews; }
 
-    QTabBar* TabStrip1 = nullptr;
+    KindTabStrip* TabStrip1 = nullptr;
     QWidget* frmDetails = nullptr;
     KeyedToolbar* tbSubBar = nullptr;
     ucMyGrid* msFlexFrame = nullptr;

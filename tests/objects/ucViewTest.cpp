@@ -8,6 +8,7 @@
 #include "data/grid/EditFlexPane.h"
 #include "data/grid/ucEditFlex.h"
 #include "objects/DetailPanelFactory.h"
+#include "objects/KindTabStrip.h"
 #include "objects/ViewDefinition.h"
 #include "objects/ucReference.h"
 #include "objects/ucTableFilter.h"
