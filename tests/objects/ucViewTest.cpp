@@ -1,6 +1,10 @@
 // The view panel on the demo instance: each tab loaded on the worker, compile and its
 // refusal, the rows read-only with the row filter, and a save that fails.
 #include "DemoPanels.h"
+#include "DescribeWindowList.h"
+#include "common/DialogOpeners.h"
+#include "objects/DescribeOpener.h"
+#include "objects/ucDesObj.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/grid/ucMyGrid.h"
@@ -16,6 +20,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
+#include <QFile>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -86,6 +91,33 @@ TEST_F(ViewPanel, IsTheDetailPanelOfViews)
     ucView::Register();
     std::unique_ptr<DetailPanel> p(DetailPanelFactory::Create(2, nullptr));
     EXPECT_NE(dynamic_cast<ucView*>(p.get()), nullptr);
+}
+
+TEST_F(ViewPanel, DescribeWindowShowsAViewOnTheOpenersConnection)
+{
+    ucView::Register();
+    DialogRequest r;
+    {
+        // the opener's connection: the window keeps it after the opener let it go
+        OraDatabasePtr opener = Demo();
+        r.database = opener;
+        r.session = opener->Session();
+        r.username = r.servername = r.schema = "DEMO";
+        r.objectType = "VIEW";
+        r.names = "EMP_DETAILS\t";
+    }
+    ASSERT_EQ(DescribeOpener::Open(r), QString());
+    r = DialogRequest();
+    const QList<frmDescObj*> open = OpenDescribeWindows();
+    ASSERT_EQ(open.size(), 1);
+    auto* view = qobject_cast<ucView*>(open[0]->DescribePanel()->Panel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->msFlexFrame->rows(), 5);
+    view->SelectTab("Synonyms");
+    EXPECT_EQ(view->msFlexFrame->rows(), 2);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("; ").toStdString();
+    open[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ViewPanel, ColumnsSizeNotNullAndTextSortOfTypes)
@@ -228,7 +260,8 @@ TEST_F(ViewPanel, AFailedSaveIsReported)
     panel->SelectTab("Definition");
     dialogs.Answer(QStringLiteral("/nonexistent-folder/x/EMP_DETAILS.sql"));
     panel->ButtonClick("save");
-    ASSERT_EQ(Messages().size(), 1);
-    EXPECT_TRUE(Messages()[0].contains("EMP_DETAILS.sql") || !Messages()[0].isEmpty());
+    ASSERT_EQ(Messages().size(), 1) << "the failure is said";
+    EXPECT_FALSE(Messages()[0].isEmpty());
+    EXPECT_FALSE(QFile::exists("/nonexistent-folder/x/EMP_DETAILS.sql"));
 }
 } // namespace
