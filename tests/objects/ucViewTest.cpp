@@ -230,6 +230,17 @@ TEST_F(ViewPanel, DataReadOnlyFilteredFromACellAndByHand)
     EXPECT_EQ(executing, 0);
 }
 
+TEST_F(ViewPanel, AFailedSelectSaysTheServerTextAndLeavesTheGridEmpty)
+{
+    panel->SelectTab("Data");
+    ASSERT_EQ(panel->ucEditFlexView->LoadedRows(), 12);
+    panel->sObject = "GONE";
+    panel->DisObject();
+    EXPECT_EQ(Messages(), QStringList{"ORA-00942: table or view does not exist"});
+    EXPECT_EQ(panel->ucEditFlexView->LoadedRows(), 0);
+    EXPECT_EQ(executing, 0);
+}
+
 TEST_F(ViewPanel, GrantsCommentsSynonymsAndDependencies)
 {
     panel->SelectTab("Grants");
