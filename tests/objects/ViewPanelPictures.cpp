@@ -1,23 +1,18 @@
 // The view panel in the object window on the demo instance, kept as pictures for a look by
 // eye: runs only with TVK_SCREENSHOTS set to a folder.
+#include "DemoPanels.h"
 #include "common/DataGridPane.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/EditFlexPane.h"
 #include "data/grid/ucEditFlex.h"
-#include "objects/ObjectListModel.h"
-#include "objects/frmViewObj.h"
-#include "objects/ucObjFm.h"
 #include "objects/ucTableFilter.h"
 #include "objects/ucView.h"
-#include "ora/OraDatabase.h"
-#include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScreen>
-#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -47,29 +42,16 @@ TEST(ViewPanelPictures, EmpDetailsOnDemo)
     ucView::Register();
     EditFlexPane::Register();
     RecordingDialogs dialogs;
-    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-    frmViewObj w;
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.oraDatabase = db;
-    w.oraSession = db->Session();
-    w.username = "DEMO";
-    w.servername = "DEMO";
-    w.setWindowTitle("01:ObjWin:DEMO@DEMO");
-    w.ResetSQLConnection();
-    w.resize(1200, 720);
-    w.move(20, 20);
-    w.show();
+    auto w = Window(Demo());
+    w->resize(1200, 720);
+    w->show();
     Pump(400);
-    w.ClickTab(2);
+    w->ClickTab(2);
     Pump();
-    ucObjFm* p = w.Panel(2);
+    ucObjFm* p = w->Panel(2);
     ASSERT_NE(p, nullptr);
-    const QVector<ObjectListRow>& rows = p->Model()->Rows();
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].name == "EMP_DETAILS") {
-            p->lvObjects->setCurrentIndex(p->Model()->index(i, 0));
-            p->ShowSelectedObject();
-        }
+    Click(*p, "EMP_DETAILS");
+    p->ShowSelectedObject();
     Pump();
     auto* view = qobject_cast<ucView*>(p->DetailPanelShown());
     ASSERT_NE(view, nullptr);
@@ -77,7 +59,7 @@ TEST(ViewPanelPictures, EmpDetailsOnDemo)
     for (const char* tab : {"Columns", "Definition", "Data", "Grants", "Dependencies", "Comments", "Synonyms"}) {
         view->SelectTab(tab);
         Pump();
-        Shot(w, QStringLiteral("view_emp_details_%1.png").arg(QString::fromLatin1(tab).toLower()));
+        Shot(*w, QStringLiteral("view_emp_details_%1.png").arg(QString::fromLatin1(tab).toLower()));
     }
     // compiled, then broken: the server's text and the caret at its place
     view->SelectTab("Definition");
@@ -87,7 +69,7 @@ TEST(ViewPanelPictures, EmpDetailsOnDemo)
     view->rtbFrame->SetText(QString(text).replace("e.SALARY FROM", "e.SALARY, FROM"));
     view->CompileView();
     Pump();
-    Shot(w, "view_emp_details_broken.png");
+    Shot(*w, "view_emp_details_broken.png");
     view->rtbFrame->SetText(text);
     view->CompileView();
     // Data, Last, a filter DEPARTMENT = 'SALES' taken from a cell and run
@@ -103,11 +85,11 @@ TEST(ViewPanelPictures, EmpDetailsOnDemo)
         }
     emit grid->MenuClick("=");
     Pump();
-    Shot(w, "view_emp_details_filter.png");
+    Shot(*w, "view_emp_details_filter.png");
     view->ucTableFilter1->ButtonClick("Run");
     Pump();
-    Shot(w, "view_emp_details_filtered.png");
+    Shot(*w, "view_emp_details_filtered.png");
     for (const auto& s : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(s.text));
-    w.close();
+    w->close();
 }
