@@ -195,6 +195,8 @@ bool ucView::FilterPressed() const
 void ucView::DisObject()
 {
     DisView();
+    // the frame's layout shares its room among the shown controls: only the tab's may show
+    ResizeDetails();
 }
 
 void ucView::OnTabClick()
@@ -213,7 +215,7 @@ void ucView::DisView()
     if (smartTabMode > 0)
         rtbFrame->oraDatabase = oraDatabase;
     const QString key = SelectedTabKey();
-    const bool grid = key != QLatin1String("Definition") && key != QLatin1String("Data");
+    const bool grid = key != QLatin1String("Definition") && key != QLatin1String("Data") && key != QLatin1String("Dependencies");
     msFlexFrame->setVisible(grid);
     rtbFrame->setVisible(key == QLatin1String("Definition"));
     if (ucEditFlexView)
