@@ -66,15 +66,13 @@ QString LobValues::SafeExtension(const QString& name)
 
 bool LobValues::OpensDirectly(const QString& extension)
 {
-    // Documents and pictures whose programs show content and run none of it.
+    // Documents and pictures whose programs show content and run none of it. Office and
+    // OpenDocument files are left out: they can carry macros.
     static const QSet<QString> kDocuments = {
         QStringLiteral("txt"), QStringLiteral("log"),  QStringLiteral("csv"),  QStringLiteral("tsv"),
         QStringLiteral("sql"), QStringLiteral("xml"),  QStringLiteral("json"), QStringLiteral("pdf"),
         QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("gif"),
         QStringLiteral("bmp"), QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("rtf"),
-        QStringLiteral("odt"), QStringLiteral("ods"),  QStringLiteral("odp"),  QStringLiteral("doc"),
-        QStringLiteral("docx"), QStringLiteral("xls"), QStringLiteral("xlsx"), QStringLiteral("ppt"),
-        QStringLiteral("pptx"),
     };
     return kDocuments.contains(extension.toLower());
 }

@@ -1,7 +1,6 @@
 #include "objects/CompileRequest.h"
 
 #include "common/CreateHeader.h"
-#include "objects/ObjOtherQueries.h"
 
 #include <QRegularExpression>
 
@@ -23,17 +22,10 @@ CompileRequest CompileRequest::Make(const QString& text, int shownObjects, const
     }
     QString statement = first.hasMatch() ? text.mid(first.capturedStart()) : text;
     ParseCreateHeader(statement, r.type, r.name, r.owner);
-    if (r.owner.isEmpty()) {
+    // the compile runs with this as the current schema, so that the unit lands there and the
+    // names it leaves unqualified (a trigger's table) resolve there too
+    if (r.owner.isEmpty())
         r.owner = schema;
-        // CREATE [OR REPLACE] [NON]EDITIONABLE type: the owner goes in front of the name
-        static const QRegularExpression head(
-            QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                           "(?:PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TRIGGER|TYPE\\s+BODY|TYPE)\\s+"),
-            QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch h = head.match(statement);
-        if (h.hasMatch() && !schema.isEmpty())
-            statement.insert(h.capturedEnd(), ObjOtherQueries::Quoted(schema) + u'.');
-    }
     statement.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     r.statement = statement;
     return r;

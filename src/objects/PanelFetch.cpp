@@ -9,6 +9,7 @@
 #include "ora/OraSqlStmt.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
+#include "objects/ObjOtherQueries.h"
 #include "platform/WorkerThread.h"
 
 namespace {
@@ -98,5 +99,53 @@ PanelFetch PanelFetch::Execute(WorkerThread& worker, const OraDatabasePtr& db, c
     });
     if (!f.ok && f.ran && !db->LastServerErrText().isEmpty())
         f.error = db->LastServerErrText();
+    return f;
+}
+
+PanelFetch PanelFetch::ExecuteInSchema(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement,
+                                       const QString& schema)
+{
+    PanelFetch f;
+    if (!db || worker.IsRunning())
+        return f;
+    db->LastServerErrReset();
+    QString serverText;
+    f.ran = worker.Run([&] {
+        const auto setSchema = [&db](const QString& s) {
+            db->ExecuteSQL(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = ") + ObjOtherQueries::Quoted(s));
+        };
+        QString before;
+        try {
+            OraDynasetPtr d = db->CreateDynaset(QStringLiteral("SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL"), 0);
+            before = d->IsEOF() ? QString() : GetFieldText(*d, 0);
+            setSchema(schema);
+        } catch (const OraError& e) {
+            f.error = e.Description();
+            return;
+        } catch (const std::exception& e) {
+            f.error = QString::fromLocal8Bit(e.what());
+            return;
+        }
+        try {
+            f.statementObject = db->CreateSql(statement, 2);
+            f.ok = db->LastServerErr() == 0;
+        } catch (const OraError& e) {
+            f.error = e.Description();
+        } catch (const std::exception& e) {
+            f.error = QString::fromLocal8Bit(e.what());
+        }
+        // the compile's own outcome is what the caller reports
+        serverText = db->LastServerErrText();
+        try {
+            if (!before.isEmpty())
+                setSchema(before);
+        } catch (const OraError& e) {
+            if (f.error.isEmpty())
+                f.error = e.Description();
+            f.ok = false;
+        }
+    });
+    if (!f.ok && f.ran && !serverText.isEmpty())
+        f.error = serverText;
     return f;
 }

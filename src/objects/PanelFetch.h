@@ -2,6 +2,7 @@
 
 #include "objects/PanelQuery.h"
 #include "ora/OraPtr.h"
+#include "ora/OraSqlStmt.h"
 
 #include <QStringList>
 #include <QVector>
@@ -30,4 +31,10 @@ struct PanelFetch {
     // A statement without rows; ok is false on a failure and on a success with the
     // server's warning (ORA-24344 for a unit created with errors).
     static PanelFetch Execute(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement);
+    // The same with schema as the session's current schema, the one in force before set back
+    // afterwards whatever the statement did; the statement object lands in statementObject.
+    static PanelFetch ExecuteInSchema(WorkerThread& worker, const OraDatabasePtr& db, const QString& statement,
+                                      const QString& schema);
+
+    OraSqlStmtPtr statementObject; // of ExecuteInSchema, when the statement ran
 };

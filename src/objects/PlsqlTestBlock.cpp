@@ -2,6 +2,7 @@
 
 #include "common/SqlNames.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -13,7 +14,46 @@ struct Parts {
     QString declarations;
     QString arguments;
     QString comments;
+    QSet<QString> madeBinds; // upper-cased
 };
+
+bool IsBindName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    return plain.match(name).hasMatch();
+}
+
+// The bind names the rows use as they are, upper-cased (unquoted binds ignore case), and RTN.
+QSet<QString> TakenBinds(const QVector<ArgumentRow>& rows)
+{
+    QSet<QString> taken{QStringLiteral("RTN")};
+    for (const ArgumentRow& r : rows)
+        if (IsBindName(r.argumentName))
+            taken.insert(r.argumentName.toUpper());
+    return taken;
+}
+
+// A formal name that cannot follow ":" ("run it", "a-b") gets a bind made from it that no
+// other bind of the block uses.
+QString BindName(const QString& name, const QSet<QString>& taken, Parts& parts)
+{
+    if (IsBindName(name))
+        return name;
+    const auto ascii = [](QChar c) { return c.unicode() < 128; };
+    const auto kept = [&](QChar c) {
+        return ascii(c) && (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'));
+    };
+    QString base;
+    for (const QChar c : name)
+        base += kept(c) ? c : QLatin1Char('_');
+    if (!ascii(base[0]) || !base[0].isLetter())
+        base.prepend(QStringLiteral("P_"));
+    QString bind = base;
+    for (int n = 2; taken.contains(bind.toUpper()) || parts.madeBinds.contains(bind.toUpper()); ++n)
+        bind = base + QLatin1Char('_') + QString::number(n);
+    parts.madeBinds.insert(bind.toUpper());
+    return bind;
+}
 
 int Position(const ArgumentRow& r)
 {
@@ -22,11 +62,10 @@ int Position(const ArgumentRow& r)
     return ok ? p : -1;
 }
 
-void AddRow(const ArgumentRow& r, Parts& parts)
+void AddRow(const ArgumentRow& r, const QSet<QString>& taken, Parts& parts)
 {
     const QString& name = r.argumentName;
-    // A formal name that is not plain is quoted, or the call names an upper-cased namesake;
-    // the bind keeps the name, as the debugger reads it from the comment line.
+    // A formal name that is not plain is quoted, or the call names an upper-cased namesake.
     const QString formal = QuoteIfNotPlain(name);
     if (!name.isEmpty() && PlsqlTestBlock::IsNonScalar(r.dataType)) {
         const QString qualified = PlsqlTestBlock::GetQualifiedTypeName(r.typeOwner, r.typeName, r.typeSubname);
@@ -34,8 +73,10 @@ void AddRow(const ArgumentRow& r, Parts& parts)
                               + QLatin1Char(';') + kCrLf;
         parts.arguments += QStringLiteral("      ") + formal + QStringLiteral(" => ") + formal + QLatin1Char(',') + kCrLf;
     } else if (!name.isEmpty()) {
-        parts.comments += kCommentStart + name + QLatin1Char('\t') + r.dataType + QLatin1Char('\t') + r.inOut + kCrLf;
-        parts.arguments += QStringLiteral("      ") + formal + QStringLiteral(" => :") + name + QLatin1Char(',') + kCrLf;
+        // The debugger binds the name of the comment line: it is the bind's, not the formal's.
+        const QString bind = BindName(name, taken, parts);
+        parts.comments += kCommentStart + bind + QLatin1Char('\t') + r.dataType + QLatin1Char('\t') + r.inOut + kCrLf;
+        parts.arguments += QStringLiteral("      ") + formal + QStringLiteral(" => :") + bind + QLatin1Char(',') + kCrLf;
     } else if (Position(r) == 0) {
         parts.comments += kCommentStart + QStringLiteral("RTN\t") + r.dataType + QLatin1Char('\t') + r.inOut + kCrLf;
     }
@@ -104,12 +145,13 @@ QString PlsqlTestBlock::BuildTestBlock(const QString& kind, const QString& owner
         callName += QuoteIfNotPlain(synonymName.isEmpty() ? name : synonymName);
 
     bool function = kind == QLatin1String("FUNCTION");
+    const QSet<QString> taken = TakenBinds(rows);
     Parts parts;
     for (const ArgumentRow& r : rows) {
         function = function || Position(r) == 0;
         if (keep && !r.argumentName.isEmpty() && !keep(r.argumentName))
             continue;
-        AddRow(r, parts);
+        AddRow(r, taken, parts);
     }
     return Assemble(parts, function, callName);
 }
@@ -120,6 +162,7 @@ QString PlsqlTestBlock::BuildPackageTestBlocks(const QString& owner, const QStri
     const QString prefix = CallPrefix(owner, synonymOwner) + QuoteIfNotPlain(synonymName.isEmpty() ? package : synonymName)
                            + QLatin1Char('.');
     QString out;
+    const QSet<QString> taken = TakenBinds(rows);
     Parts parts;
     bool function = false;
     QString callName;
@@ -140,7 +183,7 @@ QString PlsqlTestBlock::BuildPackageTestBlocks(const QString& owner, const QStri
             function = r.argumentName.isEmpty() && !r.dataType.isEmpty();
             callName = prefix + QuoteIfNotPlain(r.objectName);
         }
-        AddRow(r, parts);
+        AddRow(r, taken, parts);
     }
     if (!rows.isEmpty())
         finish();

@@ -19,10 +19,11 @@ struct ArgumentRow {
 };
 
 // The test scripts handed to the browser's hosts: an anonymous block per subprogram that
-// calls it with every argument named. Scalars are bound (":" and the name), non-scalars are
-// declared locals, a function's result goes to :RTN. The comment lines after the call
-// ("      --", TAB, name, TAB, type, TAB, direction) are read back by the debugger, which makes
-// a parameter of each, so their layout is fixed. Owners, object names, type names and formal
+// calls it with every argument named. Scalars are bound (":" and the name, or a name made from
+// it when it cannot be a bind's), non-scalars are declared locals, a function's result goes to
+// :RTN. The comment lines after the call ("      --", TAB, bind name, TAB, type, TAB,
+// direction) are read back by the debugger, which makes a parameter of each, so their layout
+// is fixed. Owners, object names, type names and formal
 // argument names that are not plain upper-case identifiers are double-quoted. Lines end in CR LF.
 class PlsqlTestBlock {
 public:

@@ -32,12 +32,15 @@ BrowserSelection SelectionSnapshot::Take(const ucObjFm& panel)
         s.objects.push_back({row.name, row.icon == ObjectListRow::kInvalid ? QString() : row.targetType,
                              selection && selection->isRowSelected(r, QModelIndex())});
     }
-    const QModelIndex current = panel.lvObjects->currentIndex();
-    if (current.isValid() && s.objects.value(current.row()).selected) {
-        s.current = current.row();
-    } else {
-        for (int r = 0; r < s.objects.size() && s.current < 0; ++r)
-            if (s.objects[r].selected)
+    // The fields go with the object they were loaded for, whichever row is current or
+    // selected now; with none loaded for the shown list there is nothing to pair them with.
+    const ucObjFm::FieldListOwner& of = panel.FieldsOf();
+    if (!of.name.isEmpty() && of.schema == s.schema && of.kind == s.kindWord) {
+        const int current = panel.lvObjects->currentIndex().row();
+        if (current >= 0 && current < model->rowCount() && model->Row(current).name == of.name)
+            s.current = current;
+        for (int r = 0; r < model->rowCount() && s.current < 0; ++r)
+            if (model->Row(r).name == of.name)
                 s.current = r;
     }
     if (panel.ListView2)

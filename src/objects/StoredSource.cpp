@@ -10,11 +10,16 @@ PanelQuery StoredSource::SourceQuery(const QString& typeWord, const QString& own
 {
     const QString cond = QStringLiteral(" and owner=:owner and name = :name ");
     const QString t = typeWord;
+    // the texts differ by type in their blanks only, each kept as the server has seen it
+    const bool unit = t == QLatin1String("PROCEDURE") || t == QLatin1String("FUNCTION");
+    const QString prefix = unit ? QStringLiteral("'Create or Replace ' , TEXT") : QStringLiteral("'Create or Replace ',  TEXT");
+    const QString line = t == QLatin1String("PROCEDURE") ? QStringLiteral("LINE ,'', TEXT") : QStringLiteral("LINE , '', TEXT");
+    const QString last = unit ? QStringLiteral("999999 ,'', ''") : QStringLiteral("999999 , '', ''");
     PanelQuery q;
-    q.sql = QStringLiteral("SELECT  LINE, 'Create or Replace ' , TEXT FROM all_SOURCE WHERE TYPE = '%1' AND LINE = 1 ").arg(t)
-            + cond + QStringLiteral(" Union SELECT LINE , '', TEXT  FROM all_SOURCE WHERE TYPE = '%1' AND LINE > 1 ").arg(t)
-            + cond + QStringLiteral(" Union SELECT  999999 , '', '' FROM all_SOURCE WHERE TYPE = '%1' AND LINE = 1 ").arg(t)
-            + cond + QStringLiteral(" ORDER BY 1");
+    q.sql = QStringLiteral("SELECT  LINE, %2 FROM all_SOURCE WHERE TYPE = '%1' AND LINE = 1 ").arg(t, prefix) + cond
+            + QStringLiteral(" Union SELECT %2  FROM all_SOURCE WHERE TYPE = '%1' AND LINE > 1 ").arg(t, line) + cond
+            + QStringLiteral(" Union SELECT  %2 FROM all_SOURCE WHERE TYPE = '%1' AND LINE = 1 ").arg(t, last) + cond
+            + QStringLiteral(" ORDER BY 1");
     q.binds = {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}};
     return q;
 }

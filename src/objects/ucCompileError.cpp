@@ -1,6 +1,9 @@
 #include "objects/ucCompileError.h"
 
 #include "controls/grid/ucMyGrid.h"
+#include "objects/ObjOtherQueries.h"
+#include "objects/PanelFetch.h"
+#include "platform/Dialogs.h"
 
 #include <QVBoxLayout>
 
@@ -53,4 +56,17 @@ void ucCompileError::ClearError()
 int ucCompileError::Count() const
 {
     return ucMyGrid1->rows();
+}
+
+void ucCompileError::LoadErrorMessage(WorkerThread& worker, const OraDatabasePtr& oraDatabase, const QString& pOwner,
+                                      const QString& pObject, const QString& pType)
+{
+    ClearError();
+    const PanelFetch f = PanelFetch::Run(worker, oraDatabase, ObjOtherQueries::Errors(pOwner, pObject, pType));
+    QVector<QPair<QString, QString>> errors;
+    for (const QStringList& r : f.rows)
+        errors.push_back({r.value(0), r.value(1)});
+    ShowErrors(errors);
+    if (!f.ok)
+        MsgBox(f.error.isEmpty() ? QStringLiteral("Another statement of this session is still running.") : f.error);
 }

@@ -498,8 +498,7 @@ void ucObjFm::SetDynaset(const OraDatabasePtr& db, const OraSessionPtr& session,
     password = pass;
     Reset();
     m_model->Clear();
-    if (ListView2)
-        ListView2->clear();
+    ClearDetailList();
     cmbSchemaN->clear();
     cmbSchemaN->setEditText(user);
 }
@@ -951,8 +950,7 @@ void ucObjFm::OnTabSwitch()
         cmbSearch->lineEdit()->selectAll();
         cmbSearch->setFocus();
     }
-    if (ListView2)
-        ListView2->clear();
+    ClearDetailList();
     PlaceSynonymFilter();
     GetOrSaveProp(QStringLiteral("LastObjTab%1").arg(m_kind), QString::number(tabObject->currentIndex() + 1), true);
 }
@@ -1295,26 +1293,39 @@ void ucObjFm::PlaceSynonymFilter()
         ucSynType1->setVisible(!gShowSelectorOnly && m_kind == 9 && SelectedTabKey() != QLatin1String("Recent"));
 }
 
+void ucObjFm::ClearDetailList()
+{
+    if (ListView2)
+        ListView2->clear();
+    m_fieldsOf = FieldListOwner();
+}
+
 void ucObjFm::RefreshDetailList()
 {
     if (!gShowDetail || !ListView2)
         return;
     const QModelIndex cur = lvObjects->currentIndex();
     if (m_model->rowCount() == 0 || !cur.isValid()) {
-        ListView2->clear();
+        ClearDetailList();
         return;
     }
     const QString kind = ucObjectType->currentText();
     if (kind == QLatin1String("TYPE"))
         return;
-    LoadDetailList(cmbSchemaN->currentText(), m_model->Row(cur.row()).name, kind);
+    // The shown list's schema: GetSQL reads the fields against it too.
+    LoadDetailList(sUser, m_model->Row(cur.row()).name, kind);
 }
 
 void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QString& kind)
 {
     const OraDatabasePtr db = oraDatabase;
-    if (!db || m_loading)
+    if (!db)
         return;
+    // A refused load leaves no other object's fields under this one.
+    if (m_loading) {
+        ClearDetailList();
+        return;
+    }
     WaitCursor wait;
     QVector<FieldList::Item> items;
     QString failure;
@@ -1332,9 +1343,15 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
     if (run == WorkerRun::Gone)
         return;
     m_loading = false;
+    ClearDetailList();
     if (run == WorkerRun::Busy)
         return;
-    ListView2->clear();
+    // The user went to another row while the load waited: that row's fields are wanted.
+    const QModelIndex cur = lvObjects->currentIndex();
+    if (!cur.isValid() || m_model->Row(cur.row()).name != name || sUser != owner || ucObjectType->currentText() != kind) {
+        RefreshDetailList();
+        return;
+    }
     if (!failure.isEmpty()) {
         MsgBox(failure);
         return;
@@ -1351,6 +1368,7 @@ void ucObjFm::LoadDetailList(const QString& owner, const QString& name, const QS
         if (it.bold)
             item->setFont(0, bold);
     }
+    m_fieldsOf = {owner, name, kind};
     if (ListView2->topLevelItemCount() > 0)
         ListView2->setCurrentItem(ListView2->topLevelItem(0));
 }

@@ -146,6 +146,11 @@ public:
     int ColumnWidth() const;      // the list column's width in the full layout
     Qt::SortOrder SortOrder() const { return m_sortOrder; }
     PopupMenu* ContextMenu() const { return oPopupMenu.get(); }
+    // The object whose fields the field list shows; all empty while it shows none.
+    struct FieldListOwner {
+        QString schema, name, kind;
+    };
+    const FieldListOwner& FieldsOf() const { return m_fieldsOf; }
     QString sFilterOp;
     QString sFilterText;
 
@@ -188,6 +193,7 @@ private:
     void PlaceSynonymFilter();
     // The compact layout's field list follows the object list's current row.
     void RefreshDetailList();
+    void ClearDetailList();
     void LoadDetailList(const QString& owner, const QString& name, const QString& kind);
     void OnTabSwitch();
     void OnSchemaEnter();
@@ -224,4 +230,5 @@ private:
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sortedMode = false;
     bool m_fitting = false;
+    FieldListOwner m_fieldsOf;
 };

@@ -10,6 +10,8 @@
 #include "common/PlsqlOutline.h"
 #include "common/Versions.h"
 #include "common/frmYesNo.h"
+#include "common/MainOptions.h"
+#include "common/MainWindowHost.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -18,6 +20,7 @@
 #include "objects/CompileRequest.h"
 #include "objects/DdlScript.h"
 #include "objects/DetailPanelFactory.h"
+#include "objects/KindTabStrip.h"
 #include "objects/ObjOtherKinds.h"
 #include "objects/ObjOtherQueries.h"
 #include "objects/StoredSource.h"
@@ -35,7 +38,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
-#include <QTabBar>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -64,10 +67,9 @@ ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    TabStrip1 = new QTabBar(this);
+    TabStrip1 = new KindTabStrip(this);
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->setExpanding(false);
-    TabStrip1->setDrawBase(true);
+    TabStrip1->SetMultiRow(gObjectMultiRow);
     layout->addWidget(TabStrip1);
     frmDetails = new QWidget(this);
     frmDetails->setObjectName(QStringLiteral("frmDetails"));
@@ -88,7 +90,10 @@ ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent)
         b->setProperty("Description", ButtonImages().value(key));
         if (key == QLatin1String("Error"))
             b->setCheckable(true);
+        b->setMouseTracking(true); // its moves reach the toolbar
     }
+    tbSubBar->setMouseTracking(true);
+    tbSubBar->installEventFilter(this);
     tbSubBar->hide();
     connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucObjOther::ButtonClick);
     m_frameLayout->addWidget(tbSubBar);
@@ -98,13 +103,25 @@ ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent)
     msFlexFrame->SetStretchLastColumnToFit(true);
     m_frameLayout->addWidget(msFlexFrame, 1);
 
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] {
+    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
         if (isTabInit)
             OnTabClick();
     });
 }
 
 ucObjOther::~ucObjOther() = default;
+
+bool ucObjOther::eventFilter(QObject* watched, QEvent* event)
+{
+    // the main window's status bar shows the tip of the button under the mouse
+    if (event->type() == QEvent::MouseMove)
+        if (watched == tbSubBar)
+            if (MainWindowHost* host = MainWindowHost::Get()) {
+                const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+                host->MouseMove(tbSubBar, p.x(), p.y());
+            }
+    return DetailPanel::eventFilter(watched, event);
+}
 
 void ucObjOther::Register()
 {
@@ -143,7 +160,7 @@ void ucObjOther::InitTab(int& kindIndex)
     if (kindIndex == 5)
         CreateProcedureList();
     for (const QString& t : ObjOtherKinds::Tabs(kindIndex))
-        TabStrip1->setTabData(TabStrip1->addTab(t), t);
+        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), t), t);
     // a constraint opens on Info until its editor is part of the program
     if (kindIndex == 7)
         TabStrip1->setCurrentIndex(1);
@@ -227,6 +244,7 @@ void ucObjOther::Reset()
     lvObj = nullptr;
     oraDatabase.reset();
     oraSession.reset();
+    sqldynaset.reset();
     // the editor stays; CreateEditor hands it the next database
     if (rtbFrame)
         rtbFrame->oraDatabase.reset();
@@ -266,6 +284,9 @@ void ucObjOther::ResizeOthers()
         rtbFrame->setVisible(editor);
     if (ucCompileError1)
         ucCompileError1->setVisible(editor && l.errorList);
+    // under the error list the editor keeps 1000 twips; in a low frame the list is cut off
+    if (rtbFrame)
+        rtbFrame->setMinimumHeight(editor && l.errorList && ucCompileError1 ? Twips::ToPixelsY(1000) : 0);
     if (ucReference1)
         ucReference1->setVisible(l.main == ObjOtherKinds::Main::References);
 }
@@ -341,6 +362,8 @@ void ucObjOther::CreateProcedureList()
     cmbFun->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_cmbFunAction = tbSubBar->addWidget(cmbFun);
     m_cmbFunAction->setVisible(false);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(findChildren<QWidget*>(), ColorIndex);
     connect(cmbFun, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
         if (!rtbFrame || cmbFun->count() == 0 || i < 0)
             return;
@@ -516,7 +539,9 @@ void ucObjOther::LoadCode(const QString& key)
     for (const QString& name : names) {
         text += StoredSource::HeaderLine(m_kind, key, sUser, name);
         if (m_kind == 6) {
-            text += TriggerSource(name) + QStringLiteral("\r\n");
+            QString trigger;
+            if (TriggerSource(name, trigger))
+                text += trigger + QStringLiteral("\r\n");
         } else {
             // thousands of lines: collected as they come, on the worker
             QVector<StoredSource::Row> rows;
@@ -533,12 +558,12 @@ void ucObjOther::LoadCode(const QString& key)
     rtbFrame->SetText(text);
 }
 
-QString ucObjOther::TriggerSource(const QString& name)
+bool ucObjOther::TriggerSource(const QString& name, QString& text)
 {
     const PanelFetch f = Fetch(StoredSource::TriggerQuery(sUser, name));
     if (!f.ok) {
         MsgBox(f.error);
-        return QString();
+        return false;
     }
     const QStringList row = f.rows.value(0);
     QString body = row.value(2);
@@ -547,25 +572,29 @@ QString ucObjOther::TriggerSource(const QString& name)
         const PanelFetch obj = Fetch({QStringLiteral(" select trigobj.obj#  from sys.obj$ trigobj, sys.user$ triguser     where "
                                                      "    trigobj.owner# = triguser.user#  and  triguser.name =:owner and trigobj.name = :name "),
                                       {{QStringLiteral("owner"), sUser}, {QStringLiteral("name"), name}}});
-        if (!obj.ok) {
-            MsgBox(obj.error);
-            return QString();
+        if (!obj.ok || obj.rows.isEmpty()) {
+            MsgBox(obj.ok ? QStringLiteral("The trigger %1.%2 is not in SYS.OBJ$.").arg(sUser, name) : obj.error);
+            return false;
         }
         body.clear();
+        bool found = false;
         const PanelFetch action = Fetch({QStringLiteral("select action# from sys.trigger$ t where obj#=:obj"),
                                          {{QStringLiteral("obj"), obj.rows.value(0).value(0)}}},
-                                        [&body](OraDynaset& d) {
-                                            if (body.isEmpty())
-                                                body = StoredSource::ReadLongInChunks([&d](qint64 at, qint64 n) {
-                                                    return d.Fields()[0].GetChunk(at, n);
-                                                });
+                                        [&body, &found](OraDynaset& d) {
+                                            if (found)
+                                                return;
+                                            found = true;
+                                            body = StoredSource::ReadLongInChunks([&d](qint64 at, qint64 n) {
+                                                return d.Fields()[0].GetChunk(at, n);
+                                            });
                                         });
-        if (!action.ok) {
-            MsgBox(action.error);
-            return QString();
+        if (!action.ok || !found) {
+            MsgBox(action.ok ? QStringLiteral("The trigger %1.%2 is not in SYS.TRIGGER$.").arg(sUser, name) : action.error);
+            return false;
         }
     }
-    return StoredSource::TriggerText(row.value(0), row.value(1), body);
+    text = StoredSource::TriggerText(row.value(0), row.value(1), body);
+    return true;
 }
 
 void ucObjOther::LoadScript()
@@ -661,10 +690,12 @@ void ucObjOther::CompileSource()
         ucCompileError1->ClearError();
     if (m_kind == 6)
         linesBeforeBlock = CountLinesBeforeBlock(text);
+    // unqualified names (a trigger's table) resolve in the object's schema, not the logon's
     emit Executing(true);
-    const PanelFetch f = PanelFetch::Execute(Worker(), oraDatabase, r.statement);
+    const PanelFetch f = PanelFetch::ExecuteInSchema(Worker(), oraDatabase, r.statement, r.owner);
     emit Executing(false);
     if (f.ok) {
+        sqldynaset = f.statementObject;
         MsgBox(QStringLiteral("Compile success!"));
         return;
     }
@@ -676,18 +707,9 @@ void ucObjOther::CompileSource()
         tbSubBar->Button(QStringLiteral("Error"))->setChecked(true);
         ResizeOthers();
     }
-    LoadErrorMessage(r.owner, r.name, r.type);
-}
-
-void ucObjOther::LoadErrorMessage(const QString& owner, const QString& name, const QString& type)
-{
-    const PanelFetch f = Fetch(ObjOtherQueries::Errors(owner, name, type));
-    QVector<QPair<QString, QString>> errors;
-    for (const QStringList& r : f.rows)
-        errors.push_back({r.value(0), r.value(1)});
-    ucCompileError1->ShowErrors(errors);
-    if (!f.ok)
-        MsgBox(f.error);
+    emit Executing(true);
+    ucCompileError1->LoadErrorMessage(Worker(), oraDatabase, r.owner, r.name, r.type);
+    emit Executing(false);
 }
 
 void ucObjOther::OnErrorLine(const QString& line)

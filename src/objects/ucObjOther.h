@@ -2,12 +2,13 @@
 
 #include "objects/DetailPanel.h"
 #include "objects/PanelFetch.h"
+#include "ora/OraSqlStmt.h"
 
 #include <memory>
 
 class KeyedToolbar;
+class KindTabStrip;
 class QComboBox;
-class QTabBar;
 class QVBoxLayout;
 class WorkerThread;
 class rtCM;
@@ -27,6 +28,7 @@ public:
     // Registers the class for the kinds 3 to 9 of the browser's detail panels.
     static void Register();
 
+    OraSqlStmtPtr sqldynaset; // the statement object of the last successful compile
     QString sType; // type word of the kind
     QString sIdx;  // kind index as text
     int linesBeforeBlock = 0;
@@ -59,7 +61,7 @@ public:
     bool ErrorPressed() const;
 
     // Controls (the run-time ones are null until first needed).
-    QTabBar* TabStrip1 = nullptr;
+    KindTabStrip* TabStrip1 = nullptr;
     QWidget* frmDetails = nullptr;
     KeyedToolbar* tbSubBar = nullptr;
     ucMyGrid* msFlexFrame = nullptr;
@@ -71,18 +73,21 @@ public:
     // How many objects the source tab shows (the host's selection).
     int ShownObjects() const { return m_shownObjects; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnTabClick();
     void LoadTab(const QString& key);
     void LoadArguments();
     void LoadPackageArguments();
     void LoadCode(const QString& key);
-    QString TriggerSource(const QString& name);
+    // The trigger's CREATE text into text; false (and a message shown) when it could not be read.
+    bool TriggerSource(const QString& name, QString& text);
     void LoadScript();
     void ShowDependencyTab();
     void FillGrid(const PanelQuery& q);
     void FillRecord(const PanelQuery& q);
-    void LoadErrorMessage(const QString& owner, const QString& name, const QString& type);
     void CreateEditor();
     void CreateErrorList();
     void CreateReferenceTree();

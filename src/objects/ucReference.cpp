@@ -48,7 +48,13 @@ ucReference::ucReference(QWidget* parent) : QWidget(parent)
     connect(msFlexFrame, &ucMyGrid::ColumnClick, this, [this](int col, bool* cancel) {
         if (cancel)
             *cancel = true;
-        if (!fetch || m_name.isEmpty() || col < 1 || col > 3)
+        if (col < 1 || col > 3)
+            return;
+        if (!fetch) {
+            msFlexFrame->Clear(true); // cleared: no database, no columns
+            return;
+        }
+        if (m_name.isEmpty())
             return;
         const QString failure = ShowDep(m_owner, m_name, m_type, col, ReferenceQueries::NextDirection(msFlexFrame->ColumnSortImage(col)));
         if (!failure.isEmpty())

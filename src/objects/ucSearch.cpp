@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -70,8 +71,23 @@ void ucSearch::ResetConnection(const OraDatabasePtr& db, const QString& owner)
     m_owner = owner;
 }
 
+WorkerThread& ucSearch::Worker()
+{
+    if (sessionWorker)
+        return *sessionWorker;
+    if (!m_worker)
+        m_worker = std::make_unique<WorkerThread>();
+    return *m_worker;
+}
+
 void ucSearch::RunSearch()
 {
+    WorkerThread& worker = Worker();
+    // The binds are the session's: never changed under a statement of it.
+    if (worker.IsRunning()) {
+        MsgBox(QStringLiteral("Query is running, please wait."));
+        return;
+    }
     WaitCursor wait;
     QApplication::processEvents();
     QString owner, name;
@@ -105,9 +121,9 @@ void ucSearch::RunSearch()
             failure = QString::fromLocal8Bit(e.what());
         }
     };
-    if (!m_worker)
-        m_worker = std::make_unique<WorkerThread>();
-    if (!m_worker->Run(fetch))
+    // The wait runs the event loop: the control may go meanwhile.
+    const QPointer<ucSearch> alive(this);
+    if (!worker.Run(fetch) || !alive)
         return;
     if (!opened) {
         MsgBox(failure);

@@ -29,6 +29,9 @@ public:
     void SetBackColor(qint64 colour) override;
 
     QComboBox* cmbSearch = nullptr;
+    // The host's session worker, where every statement of its session runs; without one the
+    // control runs its own.
+    WorkerThread* sessionWorker = nullptr;
 
 protected:
     void Refresh() override;
@@ -36,6 +39,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    WorkerThread& Worker();
+
     bool m_initialized = false;
     bool m_columnsMade = false;
     OraDatabasePtr m_db;

@@ -2065,16 +2065,14 @@ void SQLform::CreateLibraryPanel()
 }
 
 namespace {
-// The text a panel hands over for its selection; the object selector offers it once it
-// can build it.
+// The text a panel hands over for its selection.
 QString PanelSQL(QWidget* panel)
 {
     if (auto* lib = qobject_cast<ucSelTable*>(panel))
         return lib->GetSQL();
-    QString sql;
-    if (panel && panel->metaObject()->indexOfMethod("GetSQL()") >= 0)
-        QMetaObject::invokeMethod(panel, "GetSQL", Q_RETURN_ARG(QString, sql));
-    return sql;
+    if (auto* objects = qobject_cast<ucObjFm*>(panel))
+        return objects->GetSQL();
+    return QString();
 }
 } // namespace
 
@@ -2113,8 +2111,13 @@ void SQLform::PanelEvent(const QString& name, const QString& key, bool library)
                 Dialogs::Get().MsgBox(kRunning, Mb::OKOnly, QString(), this);
                 return;
             }
-            if (panel)
-                RunSQL(PanelSQL(panel));
+            // Blank text (nothing selected, or the panel could not build it) runs nothing:
+            // the worksheet would take the statement at its caret instead.
+            if (panel) {
+                const QString sql = PanelSQL(panel);
+                if (!sql.trimmed().isEmpty())
+                    RunSQL(sql);
+            }
         }
     } catch (const std::exception&) {
     }

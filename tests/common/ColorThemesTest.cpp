@@ -6,6 +6,7 @@
 #include "common/modProperties.h"
 #include "platform/OleColor.h"
 
+#include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 
 #include <QCheckBox>
@@ -47,24 +48,6 @@ QString ReadConnections()
     f.open(QIODevice::ReadOnly);
     return QString::fromUtf8(f.readAll());
 }
-
-// Only the active child window matters to the dialogs that borrow its colours.
-struct ActiveOnlyHost : MainWindowHost {
-    ActiveOnlyHost() { MainWindowHost::Set(this); }
-    ~ActiveOnlyHost() override { MainWindowHost::Set(nullptr); }
-    void AddMenu(ChildWindow*, const QString&) override {}
-    void DelTab(const QString&) override {}
-    void UpdateChildCaption(const QString&, const QString&) override {}
-    void UpdateMenu(int, const QString&) override {}
-    void SetButtons(QWidget*) override {}
-    void ResetButtons() override {}
-    void AddFileMenu(const QString&) override {}
-    void MouseMove(QToolBar*, int, int) override {}
-    void ShowChild(QWidget*) override {}
-    ChildWindow* ActiveForm() const override { return active; }
-    QWidget* Frame() override { return nullptr; }
-    ChildWindow* active = nullptr;
-};
 
 class ColorThemesTest : public ::testing::Test {
 protected:
@@ -220,7 +203,7 @@ TEST_F(ColorThemesTest, WalkColoursPlainControlsAndKeepsButtonFaceOnes)
 
 TEST_F(ColorThemesTest, DialogTakesTheThemeOfTheActiveChildWindow)
 {
-    ActiveOnlyHost host;
+    QuietMainWindowHost host;
     ConnectedWindow opener;
     opener.ColorIndex = 2;
     ConnectedWindow dialog;

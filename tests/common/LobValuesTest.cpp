@@ -75,9 +75,9 @@ TEST(LobValues, OnlyDocumentTypesOpenDirectly)
     struct Case {
         const char* extension;
         bool direct;
-    } cases[] = {{"pdf", true},  {"PDF", true},      {"txt", true},    {"png", true},  {"XLSX", true},
-                 {"desktop", false}, {"jar", false}, {"sh", false},    {"html", false}, {"exe", false},
-                 {"", false},    {"PDFX", false}};
+    } cases[] = {{"pdf", true},      {"PDF", true},  {"txt", true},   {"png", true},   {"XLSX", false},
+                 {"doc", false},     {"docm", false}, {"odt", false}, {"desktop", false}, {"jar", false},
+                 {"sh", false},      {"html", false}, {"exe", false}, {"", false},       {"PDFX", false}};
     for (const Case& c : cases)
         EXPECT_EQ(LobValues::OpensDirectly(QString::fromUtf8(c.extension)), c.direct) << c.extension;
 }

@@ -1,16 +1,15 @@
 // The browser's commands, its filter dialog, list events and detail-panel hosting, on real
 // panels over the demo instance; the dialogs the commands open are recorded.
 #include "DemoPanels.h"
+#include "FakeHost.h"
 #include "RecordingOpeners.h"
 #include "objects/DetailPanel.h"
 #include "objects/DetailPanelFactory.h"
-#include "objects/ObjectBrowserHost.h"
 #include "objects/ObjectListModel.h"
 #include "objects/frmObjFilter.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
-#include "platform/WorkerThread.h"
 #include "support/RecordingDialogs.h"
 
 #include <QAction>
@@ -46,17 +45,6 @@ void WhenModal(std::function<void(QWidget*)> answer, int tries = 200)
             WhenModal(answer, tries - 1);
     });
 }
-
-class FakeHost : public ObjectBrowserHost {
-public:
-    void Executing(bool flag) override { executing << flag; }
-    void ChangeSchemaTo(int) override {}
-    void SetKindTitle(int, const QString& text) override { title = text; }
-    WorkerThread& SessionWorker() override { return worker; }
-    QList<bool> executing;
-    QString title;
-    WorkerThread worker;
-};
 
 class FakePanel : public DetailPanel {
 public:

@@ -4,6 +4,7 @@
 #include "objects/ArgumentLookup.h"
 #include "objects/PlsqlTestBlock.h"
 #include "ora/OraDatabase.h"
+#include "ora/core/OraBindScanner.h"
 #include "ora/core/OraError.h"
 
 #include <QSet>
@@ -53,6 +54,14 @@ TEST(PlsqlTestBlock, BuildsOneBlockPerSubprogram)
          {"BEGIN", "    APP.P;", "END;"}},
         {"package member", "PACKAGE", "APP", "HIRE", "PKG", "", "", {Arg("N", "IN", "VARCHAR2", "1")}, {}, false,
          {"BEGIN", "    APP.PKG.HIRE(", "      N => :N);", "      --\t<<ARG>>", "      --\tN\tVARCHAR2\tIN", "END;"}},
+        // One overload of a member is read by its number; a function's is known by its return row.
+        {"overloaded package function", "PACKAGE", "APP", "RATE", "PKG", "", "",
+         {Arg("", "OUT", "NUMBER", "0", "1"), Arg("D", "IN", "DATE", "1", "2")}, {}, false,
+         {"BEGIN", "    :RTN := APP.PKG.RATE(", "      D => :D);", "      --\t<<ARG>>", "      --\tRTN\tNUMBER\tOUT",
+          "      --\tD\tDATE\tIN", "END;"}},
+        {"package member through a private synonym", "PACKAGE", "APP", "HIRE", "PKG", "OTHER", "API",
+         {Arg("N", "IN", "VARCHAR2", "1")}, {}, false,
+         {"BEGIN", "    OTHER.API.HIRE(", "      N => :N);", "      --\t<<ARG>>", "      --\tN\tVARCHAR2\tIN", "END;"}},
         {"public synonym", "PROCEDURE", "APP", "P", "", "PUBLIC", "RUN_P", {}, {}, false, {"BEGIN", "    RUN_P;", "END;"}},
         {"private synonym", "PROCEDURE", "APP", "P", "", "OTHER", "RUN_P", {}, {}, false,
          {"BEGIN", "    OTHER.RUN_P;", "END;"}},
@@ -63,6 +72,15 @@ TEST(PlsqlTestBlock, BuildsOneBlockPerSubprogram)
          {"DECLARE", "    -- NON-SCALAR PARAMETERS NEED FURTHER PROCESSING", "    \"c\" CLOB;", "BEGIN",
           "    \"App\".\"pkg\".\"run it\"(", "      \"b\" => :b,", "      \"c\" => \"c\");", "      --\t<<ARG>>",
           "      --\tb\tNUMBER\tIN", "END;"}},
+        // A formal name that cannot follow ":" binds a name made from it, clear of the others;
+        // the comment line names that bind, which is what the debugger binds.
+        {"formal names that cannot be binds", "PROCEDURE", "APP", "P", "", "", "",
+         {Arg("run it", "IN", "NUMBER", "1"), Arg("a-b", "OUT", "VARCHAR2", "2"), Arg("A_B", "IN", "DATE", "3"),
+          Arg("1st", "IN", "NUMBER", "4")},
+         {}, false,
+         {"BEGIN", "    APP.P(", "      \"run it\" => :run_it,", "      \"a-b\" => :a_b_2,", "      A_B => :A_B,",
+          "      \"1st\" => :P_1st);", "      --\t<<ARG>>", "      --\trun_it\tNUMBER\tIN",
+          "      --\ta_b_2\tVARCHAR2\tOUT", "      --\tA_B\tDATE\tIN", "      --\tP_1st\tNUMBER\tIN", "END;"}},
         {"argument filter", "PROCEDURE", "APP", "P", "", "", "", kProc, {"B"}, true,
          {"BEGIN", "    APP.P(", "      B => :B);", "      --\t<<ARG>>", "      --\tB\tVARCHAR2\tOUT", "END;"}},
         // The result keeps its comment line under the filter, or the debugger's :RTN goes unbound.
@@ -119,6 +137,11 @@ TEST(PlsqlTestBlock, PackageBlocksSplitWhereASubprogramStarts)
               Lines({"BEGIN", "    OTHER.API.X;", "END;"}) + end);
     // A package without argument rows has nothing to call.
     EXPECT_EQ(PlsqlTestBlock::BuildPackageTestBlocks("APP", "PKG", "", "", {}), QString());
+    // Each block makes its binds afresh, and they are placeholders as the driver reads them.
+    const QString made = PlsqlTestBlock::BuildPackageTestBlocks(
+        "APP", "PKG", "", "", {Arg("x y", "IN", "NUMBER", "1", "1", "P"), Arg("x y", "OUT", "DATE", "1", "1", "Q")});
+    EXPECT_EQ(made.count("\"x y\" => :x_y);"), 2) << made.toStdString();
+    EXPECT_EQ(OraBindScanner::Names(made), QStringList({"X_Y"}));
 }
 
 TEST(PlsqlTestBlock, SeededArgumentsBecomeBlocksOnTheDemo)

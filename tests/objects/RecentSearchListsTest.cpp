@@ -1,15 +1,19 @@
 // The recent-objects and object search list controls: the owner.name splits, the lists
 // they fill (the search on the demo instance), and the ways they ask to open rows.
+#include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/RecentLists.h"
 #include "objects/ObjectNameSplit.h"
 #include "objects/ucRecent.h"
 #include "objects/ucSearch.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraParameters.h"
 #include "ora/OraSession.h"
+#include "ora/core/OraValue.h"
 #include "platform/OleColor.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WorkerThread.h"
 #include "support/RecordingDialogs.h"
 
 #include <QComboBox>
@@ -18,6 +22,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -230,4 +235,46 @@ TEST(RecentSearchLists, SearchRunsTheHostsQueryOnTheDemoInstance)
     EXPECT_TRUE(ColorThemes::SetMember(&s, "BackColor", colour));
     EXPECT_EQ(s.BackColor(), colour);
     EXPECT_EQ(s.cmbSearch->palette().color(QPalette::Base), OleColor::ToQColor(colour));
+}
+
+TEST(RecentSearchLists, SearchWaitsItsTurnOnTheSessionAndKeepsItsFirstHeaders)
+{
+    RecordingDialogs dialogs;
+    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    db->ExecuteSQL("CREATE TABLE FOUND (NAME VARCHAR2(60), TYPE VARCHAR2(20), STATUS VARCHAR2(10), ONAME VARCHAR2(30))");
+    db->ExecuteSQL("INSERT INTO FOUND VALUES ('DEMO.ALPHA', 'TABLE', 'VALID', 'ALPHA')");
+    ucSearch s;
+    s.resize(400, 300);
+    s.Initialized(ProgramFolder::Path() + "/found.srh", db, "select * from FOUND where :owner = 'DEMO' and ONAME like :name",
+                  "DEMO");
+    WorkerThread session;
+    s.sessionWorker = &session;
+    QSignalSpy ran(&session, &WorkerThread::Finished);
+
+    // While the host's session runs a statement, nothing is rebound under it.
+    RebindParameter(db, "name", OraValue(QStringLiteral("THE HOST'S")), 1);
+    ASSERT_TRUE(session.Start([] { QThread::msleep(300); }));
+    s.cmbSearch->setEditText("a%");
+    s.RunSearch();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Query is running, please wait.");
+    EXPECT_EQ(db->Parameters()["name"].Value().ToString(), "THE HOST'S");
+    EXPECT_EQ(s.ListView1->topLevelItemCount(), 0);
+    session.Wait();
+
+    // Then the search runs there.
+    s.RunSearch();
+    EXPECT_EQ(ran.count(), 2);
+    EXPECT_EQ(Texts(s.ListView1), QStringList({"DEMO.ALPHA"}));
+
+    // The headers are made once: a later answer with other columns keeps them.
+    db->ExecuteSQL("DROP TABLE FOUND");
+    db->ExecuteSQL("CREATE TABLE FOUND (WHAT VARCHAR2(60), KIND VARCHAR2(20), STATE VARCHAR2(10), ONAME VARCHAR2(30))");
+    db->ExecuteSQL("INSERT INTO FOUND VALUES ('DEMO.BETA', 'VIEW', 'VALID', 'BETA')");
+    s.cmbSearch->setEditText("b%");
+    s.RunSearch();
+    EXPECT_EQ(Texts(s.ListView1), QStringList({"DEMO.BETA"}));
+    EXPECT_EQ(s.ListView1->headerItem()->text(0), "NAME");
+    EXPECT_EQ(s.ListView1->headerItem()->text(2), "STATUS");
+    EXPECT_EQ(dialogs.shown.size(), 1);
 }

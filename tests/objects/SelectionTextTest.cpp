@@ -1,5 +1,6 @@
 // The text hosts take from the browser: selections over the demo instance's dictionary.
 #include "DemoPanels.h"
+#include "FakeHost.h"
 #include "common/RecentLists.h"
 #include "objects/ArgumentLookup.h"
 #include "objects/SelectionText.h"
@@ -23,6 +24,14 @@ using Field = BrowserSelection::Field;
 QString Lines(const QStringList& lines)
 {
     return lines.join(QStringLiteral("\r\n"));
+}
+
+QStringList Shown(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        out << list->topLevelItem(i)->text(0).trimmed();
+    return out;
 }
 
 QStringList RecentNames(const QString& path)
@@ -196,4 +205,76 @@ TEST(SelectionText, ThePanelHandsItsSelectionToHostsAndDrags)
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_EQ(dialogs.Last().text, "Query is running, please wait.");
     w->SessionWorker().Wait();
+}
+
+TEST(SelectionText, TheFieldListGoesWithTheObjectItWasLoadedFor)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    OraSession::Create()->OpenDatabase("DEMO", "system/manager")->ExecuteSQL("CREATE TABLE SYSTEM.DEPARTMENTS (X NUMBER)");
+    auto p = Selector(db, "SQLWIN", "TABLE");
+    const int dept = int(Names(*p).indexOf("DEPARTMENTS")), emp = int(Names(*p).indexOf("EMPLOYEES"));
+    const auto chooseLocation = [&] {
+        p->ListView2->clearSelection();
+        for (int i = 0; i < p->ListView2->topLevelItemCount(); ++i)
+            p->ListView2->topLevelItem(i)->setSelected(p->ListView2->topLevelItem(i)->text(0) == "LOCATION");
+        p->lastDragMode = 2;
+    };
+
+    // A schema typed but not loaded: the fields are the listed schema's table's.
+    p->cmbSchemaN->setEditText("SYSTEM");
+    Click(*p, "DEPARTMENTS");
+    EXPECT_EQ(Shown(p->ListView2), QStringList({"DEPT_ID", "LOCATION", "NAME"}));
+    chooseLocation();
+    EXPECT_EQ(p->GetSQL(), Query("LOCATION", "DEMO.DEPARTMENTS") + kEnd);
+    p->cmbSchemaN->setEditText("DEMO");
+
+    // The object list moves without a reload of the fields (a Ctrl-click, the arrow keys):
+    // the fields still name their own table.
+    struct Case {
+        const char* what;
+        int current;
+        QList<int> selected;
+    };
+    const Case moves[] = {
+        {"the loaded row deselected, another selected", dept, {emp}},
+        {"another row current and selected", emp, {emp}},
+        {"another row current, the loaded one selected", emp, {dept}},
+    };
+    auto* sel = p->lvObjects->selectionModel();
+    for (const Case& c : moves) {
+        sel->setCurrentIndex(p->Model()->index(c.current, 0), QItemSelectionModel::NoUpdate);
+        sel->clearSelection();
+        for (int r : c.selected)
+            sel->select(p->Model()->index(r, 0), QItemSelectionModel::Select);
+        EXPECT_EQ(p->GetSQL(), Query("LOCATION", "DEMO.DEPARTMENTS") + kEnd) << c.what;
+    }
+
+    // A load refused while the session runs a statement empties the list: no fields of the
+    // table before go with the one clicked.
+    FakeHost host;
+    p->gParent = &host;
+    ASSERT_TRUE(host.worker.Start([] { QThread::msleep(300); }));
+    Click(*p, "EMPLOYEES");
+    EXPECT_TRUE(Shown(p->ListView2).isEmpty());
+    host.worker.Wait();
+    p->lastDragMode = 2;
+    EXPECT_EQ(p->GetSQL(), QString());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    Click(*p, "EMPLOYEES");
+    EXPECT_EQ(Shown(p->ListView2).mid(0, 2), QStringList({"DEPT_ID", "EMAIL"}));
+    p->gParent = nullptr;
+}
+
+TEST(SelectionText, AFailedLookUpShowsItsMessageAndGivesNoText)
+{
+    RecordingDialogs dialogs;
+    auto db = Demo();
+    auto p = Selector(db, "SQLWIN", "PROCEDURE");
+    Click(*p, "EMP_REPORT");
+    p->lastDragMode = 1;
+    db->ExecuteSQL("DROP VIEW temp.\"ALL_ARGUMENTS\"");
+    EXPECT_EQ(p->GetSQL(), QString());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
 }

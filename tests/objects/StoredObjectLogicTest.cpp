@@ -171,7 +171,8 @@ TEST(CompileRequest, SendsOneUnitInTheShownSchema)
     CompileRequest r = CompileRequest::Make(header + QStringLiteral("CREATE OR REPLACE PROCEDURE p IS\r\nBEGIN NULL; END;"), 1,
                                             QStringLiteral("HR"));
     EXPECT_TRUE(r.refusal.isEmpty());
-    EXPECT_EQ(r.statement, QStringLiteral("CREATE OR REPLACE PROCEDURE \"HR\".p IS\nBEGIN NULL; END;"));
+    // sent as written: the schema is the session's current one for the compile
+    EXPECT_EQ(r.statement, QStringLiteral("CREATE OR REPLACE PROCEDURE p IS\nBEGIN NULL; END;"));
     EXPECT_EQ(r.type, QStringLiteral("PROCEDURE"));
     EXPECT_EQ(r.name, QStringLiteral("P"));
     EXPECT_EQ(r.owner, QStringLiteral("HR"));

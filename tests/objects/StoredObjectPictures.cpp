@@ -97,6 +97,13 @@ TEST(StoredObjectPictures, DemoInstance)
     }
     ucObjOther* pkg = Show(w, 5, "EMP_API");
     ASSERT_NE(pkg, nullptr);
+    pkg->SelectTab("Arguments");
+    Pump();
+    w.grab().save(dir + "/stored_emp_api_arguments.png");
+    pkg->ButtonClick("col");
+    Pump();
+    w.grab().save(dir + "/stored_emp_api_arguments_collapsed.png");
+    pkg->ButtonClick("exp");
     pkg->SelectTab("Package Body");
     Pump();
     w.grab().save(dir + "/stored_emp_api_body.png");

@@ -1,12 +1,23 @@
 // The stored-object panel on the demo instance: tabs loaded on the worker, source, grants,
 // dependencies, trigger tabs, script, and compile with its error list.
 #include "DemoPanels.h"
+#include "common/GridFillTarget.h"
+#include "common/MainOptions.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "objects/DdlScript.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "common/BindParameters.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "platform/Twips.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/ucCompileError.h"
 #include "objects/ucObjOther.h"
 #include "objects/ucReference.h"
+#include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
@@ -14,8 +25,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QTabBar>
+#include "objects/KindTabStrip.h"
+#include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,4 +373,222 @@ TEST_F(PanelFixture, ProcedureListLeadsToTheDeclaration)
     EXPECT_EQ(p.rtbFrame->CurrentLine(), 2); // under the header line and the package's own
     p.SelectTab("Grants");
     EXPECT_EQ(p.cmbFun->count(), 0);
+}
+
+TEST_F(PanelFixture, ADbaCompilesAnotherSchemasTriggerInThatSchema)
+{
+    auto system = OraSession::Create()->OpenDatabase("DEMO", "system/manager");
+    db = system;
+    ucObjOther& p = Make(6, "EMP_SALARY_AUDIT");
+    p.SelectTab("Code");
+    // the loaded text names neither the trigger's owner nor its table's: EMPLOYEES is DEMO's
+    ASSERT_TRUE(p.rtbFrame->Text().contains("AFTER UPDATE OF SALARY ON EMPLOYEES\r\n")) << p.rtbFrame->Text();
+    ASSERT_TRUE(Rows(system, "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'SYSTEM' AND OBJECT_NAME = 'EMPLOYEES'").isEmpty());
+    p.CompileSource();
+    EXPECT_EQ(Messages(), QStringList{"Compile success!"});
+    EXPECT_NE(p.sqldynaset, nullptr);
+    EXPECT_EQ(Rows(system, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL"), QStringList{"SYSTEM"});
+    EXPECT_EQ(Rows(system, "SELECT OWNER, TABLE_OWNER, TABLE_NAME, STATUS FROM ALL_TRIGGERS WHERE TRIGGER_NAME = 'EMP_SALARY_AUDIT'"),
+              QStringList{"DEMO|DEMO|EMPLOYEES|ENABLED"});
+    // the compiled trigger still fires on DEMO's table
+    auto demo = Demo();
+    const QString logged = "SELECT COUNT(*) FROM AUDIT_LOG";
+    const int before = Rows(demo, logged).value(0).toInt();
+    demo->Session()->BeginTrans();
+    demo->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = (SELECT MIN(EMP_ID) FROM EMPLOYEES)");
+    EXPECT_EQ(Rows(demo, logged).value(0).toInt(), before + 1);
+    demo->Session()->Rollback();
+
+    // a failed compile sets the schema back as well, and keeps the last good statement object
+    const OraSqlStmtPtr good = p.sqldynaset;
+    dialogs.shown.clear();
+    p.rtbFrame->SetText("CREATE OR REPLACE TRIGGER T_NO_TABLE\nAFTER INSERT ON NO_SUCH_TABLE\nFOR EACH ROW\nBEGIN\n  NULL;\nEND;\n");
+    p.CompileSource();
+    EXPECT_EQ(Messages().value(0), "ORA-00942: table or view does not exist");
+    EXPECT_EQ(p.sqldynaset, good);
+    EXPECT_EQ(Rows(system, "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL"), QStringList{"SYSTEM"});
+    p.Reset();
+    EXPECT_EQ(p.sqldynaset, nullptr);
+    EXPECT_EQ(executing, 0);
+}
+
+TEST_F(PanelFixture, PackageArgumentsCollapseAndExpand)
+{
+    ucObjOther& p = Make(5, "EMP_API");
+    p.SelectTab("Arguments");
+    ucMyGrid* g = p.msFlexFrame;
+    EXPECT_TRUE(g->TreeMode());
+    // one node per subprogram and overload, by name; a procedure without arguments keeps one
+    // empty argument row, as ALL_ARGUMENTS lists it
+    EXPECT_EQ(GridRows(g), (QStringList{"1|CLEAR_AUDIT|||", "||||", " | | | | ",
+                                        "2|HIRE|||", "||P_LAST_NAME|IN|VARCHAR2", "||P_DEPT_ID|IN|NUMBER", " | | | | ",
+                                        "3|HIRE|||", "||P_LAST_NAME|IN|VARCHAR2", "||P_DEPT_ID|IN|NUMBER", "||P_HIRE_DATE|IN|DATE",
+                                        " | | | | ",
+                                        "4|LIST_DEPT|||", "||P_DEPT_ID|IN|NUMBER", "||P_ROWS|OUT|DEMO.EMP_API.EMP_CURSOR", " | | | | ",
+                                        "5|SALARY_OF|[RETURN]|OUT|NUMBER", "||P_EMP_ID|IN|NUMBER (22,6)"}));
+    EXPECT_TRUE(g->CheckCellIcon("17", "2", "FUNCTION"));
+    EXPECT_TRUE(g->CheckCellIcon("1", "2", "PROCEDURE"));
+    EXPECT_EQ(g->CellBackColor(1, 3), int(GridFillTarget::kButtonFace));
+    EXPECT_NE(g->CellBackColor(5, 3), int(GridFillTarget::kButtonFace));
+
+    const auto shown = [&] {
+        int n = 0;
+        for (int r = 1; r <= g->rows(); ++r)
+            n += g->RowVisible(r) ? 1 : 0;
+        return n;
+    };
+    const int all = shown();
+    p.ButtonClick("col");
+    EXPECT_EQ(shown(), 5);
+    EXPECT_TRUE(g->CheckCellIcon("1", "1", "TREEEXP"));
+    p.ButtonClick("exp");
+    EXPECT_EQ(shown(), all);
+    EXPECT_TRUE(g->CheckCellIcon("1", "1", "TREECOL"));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
+TEST_F(PanelFixture, ArgumentListOfStandaloneUnits)
+{
+    const struct {
+        int kind;
+        QString unit;
+        QStringList rows;
+    } cases[] = {
+        {3, "RAISE_SALARY", {"P_EMP_ID|IN|NUMBER", "P_PERCENT|IN|NUMBER"}},
+        {4, "DEPT_TOTAL", {"[RETURN]|OUT|NUMBER", "P_DEPT_ID|IN|NUMBER"}},
+        {3, "P_NO_ARGS", {"||"}},
+        {3, "ARCHIVE_AUDIT", {}}, // invalid: the server lists no arguments
+    };
+    db->ExecuteSQL("CREATE OR REPLACE PROCEDURE P_NO_ARGS IS BEGIN NULL; END;");
+    for (const auto& c : cases) {
+        ucObjOther& p = Make(c.kind, c.unit);
+        p.SelectTab("Arguments");
+        EXPECT_EQ(p.msFlexFrame->TextMatrix(0, 1), "ARGUMENT") << c.unit.toStdString();
+        EXPECT_EQ(GridRows(p.msFlexFrame), c.rows) << c.unit.toStdString();
+        EXPECT_FALSE(p.tbSubBar->isVisibleTo(&p)) << c.unit.toStdString();
+    }
+    db->ExecuteSQL("DROP PROCEDURE P_NO_ARGS");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
+TEST_F(PanelFixture, SynonymsTabListsTheSynonymsOfTheUnit)
+{
+    const struct {
+        int kind;
+        QString unit;
+        QStringList rows;
+    } cases[] = {
+        {3, "RAISE_SALARY", {"PUBLIC|RAISE_SALARY|"}},
+        {4, "DEPT_TOTAL", {"DEMO|DEPT_SUM|"}},
+        {5, "EMP_API", {}},
+    };
+    for (const auto& c : cases) {
+        ucObjOther& p = Make(c.kind, c.unit);
+        p.SelectTab("Synonyms");
+        EXPECT_EQ(p.msFlexFrame->TextMatrix(0, 2), "SYNONYM_NAME") << c.unit.toStdString();
+        EXPECT_EQ(GridRows(p.msFlexFrame), c.rows) << c.unit.toStdString();
+    }
+}
+
+TEST_F(PanelFixture, SequenceInfoAndGrantsFromTheDbaView)
+{
+    ucObjOther& p = Make(8, "EMP_SEQ");
+    p.SelectTab("Info");
+    const QStringList info = GridRows(p.msFlexFrame);
+    EXPECT_EQ(info.mid(0, 6), (QStringList{"MIN_VALUE|1", "MAX_VALUE|999999999999", "INCREMENT_BY|1", "CYCLE_FLAG|N",
+                                           "ORDER_FLAG|N", "CACHE_SIZE|20"}))
+        << info.join('\n').toStdString();
+    ASSERT_EQ(info.size(), 7);
+    EXPECT_TRUE(info[6].startsWith("LAST_NUMBER|"));
+
+    // a user who may read any table lists the grants from DBA_TAB_PRIVS
+    db = OraSession::Create()->OpenDatabase("DEMO", "system/manager");
+    ucObjOther& dba = Make(8, "EMP_SEQ");
+    dba.isSelectAnyTable = true;
+    dba.SelectTab("Grants");
+    EXPECT_EQ(GridRows(dba.msFlexFrame), QStringList{"SCOTT|SELECT|NO"});
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+    // DEMO may not read it: the message shows which view was asked
+    db = Demo();
+    ucObjOther& plain = Make(8, "EMP_SEQ");
+    plain.isSelectAnyTable = true;
+    plain.SelectTab("Grants");
+    EXPECT_EQ(Messages(), QStringList{"ORA-00942: table or view does not exist"});
+}
+
+TEST_F(PanelFixture, ScriptNeedsVersionNineAndComesAsAClob)
+{
+    // the generator's own query, as the server answers it: a CLOB, not a text cut at 4000
+    RebindParameter(db, "otype", OraValue(QStringLiteral("SEQUENCE")), 1);
+    RebindParameter(db, "name", OraValue(QStringLiteral("EMP_SEQ")), 1);
+    RebindParameter(db, "owner", OraValue(QStringLiteral("DEMO")), 1);
+    auto dyn = db->CreateDynaset(DdlScript::DdlQuery(false), 0);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Clob);
+
+    EmbeddedInstance::Get().SetVersion("8.1.7.0.0");
+    ucObjOther& p = Make(9, "EMP");
+    p.SelectTab("Script");
+    const QString old = p.rtbFrame->Text();
+    EmbeddedInstance::Get().SetVersion("19.0.0.0.0");
+    EXPECT_EQ(old, " -- Script is not supported in this version. --");
+    p.SelectTab("Script");
+    EXPECT_TRUE(p.rtbFrame->Text().contains("SYNONYM \"DEMO\".\"EMP\" FOR \"DEMO\".\"EMPLOYEES\";")) << p.rtbFrame->Text();
+}
+
+TEST_F(PanelFixture, FailedTriggerReadAddsOneLineBreak)
+{
+    ucObjOther& p = Make(6, "NO_SUCH_TRIGGER");
+    p.SelectTab("Code");
+    // the view has no row and the base tables are closed to DEMO
+    EXPECT_EQ(Messages(), QStringList{"ORA-00942: table or view does not exist"});
+    EXPECT_EQ(p.rtbFrame->Text(), "-- TRIGGER: DEMO.NO_SUCH_TRIGGER\r\n\r\n");
+}
+
+TEST_F(PanelFixture, ClearedDependencyTreeLosesItsColumnsOnAHeaderClick)
+{
+    ucObjOther& p = Make(3, "RAISE_SALARY");
+    p.SelectTab("Dependencies");
+    ucMyGrid* g = p.ucReference1->Grid();
+    p.Clear();
+    EXPECT_EQ(g->rows(), 0);
+    EXPECT_EQ(g->cols(), 3); // the columns stay
+    g->OnHeaderClick(2);
+    EXPECT_EQ(g->cols(), 0);
+    EXPECT_TRUE(Messages().isEmpty());
+}
+
+TEST_F(PanelFixture, TabRowsFollowTheOption)
+{
+    const bool saved = gObjectMultiRow;
+    for (const bool on : {true, false}) {
+        gObjectMultiRow = on;
+        EXPECT_EQ(Make(5, "EMP_API").TabStrip1->MultiRow(), on);
+    }
+    gObjectMultiRow = saved;
+}
+
+TEST_F(PanelFixture, EditorKeepsItsHeightOverTheErrorList)
+{
+    ucObjOther& p = Make(3, "RAISE_SALARY");
+    p.SelectTab("Code");
+    p.tbSubBar->Button("Error")->click();
+    ASSERT_TRUE(p.ErrorPressed());
+    EXPECT_EQ(p.rtbFrame->minimumHeight(), Twips::ToPixelsY(1000));
+    p.tbSubBar->Button("Error")->click();
+    EXPECT_EQ(p.rtbFrame->minimumHeight(), 0);
+}
+
+TEST_F(PanelFixture, ToolbarTipsGoToTheMainWindow)
+{
+    QuietMainWindowHost host;
+    ucObjOther& p = Make(3, "RAISE_SALARY");
+    p.show();
+    p.SelectTab("Code");
+    QToolButton* save = p.tbSubBar->Button("save");
+    ASSERT_TRUE(save->isVisible());
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 4), save->mapToGlobal(QPointF(3, 4)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(save, &move);
+    ASSERT_EQ(host.moves.size(), 1);
+    EXPECT_EQ(host.moves[0].first, p.tbSubBar);
+    EXPECT_EQ(host.moves[0].second, save->mapTo(p.tbSubBar, QPoint(3, 4)));
 }

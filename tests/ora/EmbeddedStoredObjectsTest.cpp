@@ -25,6 +25,13 @@ TEST(EmbeddedStoredObjects, TriggerHeadWhenAndBlockAsTheServerSplitsThem)
               (QStringList{"DEPT_ID|NEW IN", "LOCATION|NEW IN"}));
     db->ExecuteSQL("DROP TRIGGER T_WHEN_CHECK");
     EXPECT_TRUE(Rows(db, "SELECT * FROM ALL_TRIGGER_COLS WHERE TRIGGER_NAME = 'T_WHEN_CHECK'").isEmpty());
+
+    // A trigger on a view stands in for the statement, whatever its level.
+    db->ExecuteSQL("CREATE TRIGGER T_VIEW_INSERT INSTEAD OF INSERT ON EMP_DETAILS FOR EACH ROW\n"
+                   "BEGIN\n  INSERT INTO AUDIT_LOG (LOG_ID, EMP_ID) VALUES (AUDIT_SEQ.NEXTVAL, :NEW.EMP_ID);\nEND;");
+    EXPECT_EQ(Rows(db, "SELECT TRIGGER_TYPE, BASE_OBJECT_TYPE, STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'T_VIEW_INSERT'"),
+              QStringList{"INSTEAD OF|VIEW|ENABLED"});
+    db->ExecuteSQL("DROP TRIGGER T_VIEW_INSERT");
 }
 
 TEST(EmbeddedStoredObjects, ObjectGrantsAreRecordedAndRevoked)
@@ -125,4 +132,37 @@ TEST(EmbeddedStoredObjects, MetadataWritesSequenceSynonymAndGrantDdl)
     EXPECT_EQ(ErrorCode([&] { Rows(db, "SELECT DBMS_METADATA.GET_DEPENDENT_DDL('INDEX', 'EMP_SEQ', 'DEMO') FROM DUAL"); }), 31608);
     // the base tables of the trigger fallback are not the user's to read
     EXPECT_EQ(ErrorCode([&] { Rows(db, "select action# from sys.trigger$ t where obj#=1"); }), 942);
+}
+
+TEST(EmbeddedStoredObjects, CurrentSchemaIsWhereNamesWithoutOwnerResolve)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    const QString current = "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'), SYS_CONTEXT('USERENV', 'SESSION_USER') FROM DUAL";
+    const QString trigger = "CREATE OR REPLACE TRIGGER %1\nAFTER UPDATE OF LOCATION ON DEPARTMENTS\nFOR EACH ROW\nBEGIN\n"
+                            "  INSERT INTO AUDIT_LOG (LOG_ID, EMP_ID) VALUES (AUDIT_SEQ.NEXTVAL, :NEW.DEPT_ID);\nEND;";
+    EXPECT_EQ(Rows(system, current), QStringList{"SYSTEM|SYSTEM"});
+    // the owner in the head alone leaves the table to the logon user's schema, which has none
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL(trigger.arg("\"DEMO\".T_CURRENT")); }), 942);
+    EXPECT_EQ(ErrorCode([&] { system->ExecuteSQL("ALTER SESSION SET CURRENT_SCHEMA = NOBODY"); }), 1435);
+
+    system->ExecuteSQL("ALTER SESSION SET CURRENT_SCHEMA = demo");
+    EXPECT_EQ(Rows(system, current), QStringList{"DEMO|SYSTEM"});
+    system->ExecuteSQL(trigger.arg("T_CURRENT"));
+    // a query would resolve its names in the logon schema: refused, not answered wrongly
+    EXPECT_EQ(ErrorCode([&] { system->CreateDynaset("SELECT COUNT(*) FROM DEPARTMENTS"); }), 3001);
+    system->ExecuteSQL("ALTER SESSION SET CURRENT_SCHEMA = SYSTEM");
+    EXPECT_EQ(Rows(system, current), QStringList{"SYSTEM|SYSTEM"});
+
+    EXPECT_EQ(Rows(system, "SELECT OWNER, TABLE_OWNER, TABLE_NAME FROM ALL_TRIGGERS WHERE TRIGGER_NAME = 'T_CURRENT'"),
+              QStringList{"DEMO|DEMO|DEPARTMENTS"});
+    // it fires on DEMO's table and draws DEMO's sequence
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    const QString logged = "SELECT COUNT(*) FROM AUDIT_LOG WHERE EMP_ID = 10";
+    const QString before = Rows(demo, logged).value(0);
+    demo->Session()->BeginTrans();
+    demo->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 10");
+    EXPECT_EQ(Rows(demo, logged).value(0).toInt(), before.toInt() + 1);
+    demo->Session()->Rollback();
+    system->ExecuteSQL("DROP TRIGGER DEMO.T_CURRENT");
+    EXPECT_TRUE(Rows(system, "SELECT * FROM ALL_TRIGGERS WHERE TRIGGER_NAME = 'T_CURRENT'").isEmpty());
 }

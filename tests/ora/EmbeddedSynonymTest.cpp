@@ -109,3 +109,24 @@ TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)
     dyn->Update();
     EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 101"), QStringList({"b@example.com"}));
 }
+
+TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersOwn)
+{
+    auto dba = Logon(QStringLiteral("system/manager"));
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    // Another schema's table is no name of DEMO's until a synonym makes it one.
+    for (const char* sql : {"select count(*) from help_notes", "delete from help_notes", "update help_notes set text = null"})
+        EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL(QString::fromLatin1(sql)); }), 942) << sql;
+    // SYSTEM holds a table HELP_NOTES; a public synonym of that name lives apart from it.
+    dba->ExecuteSQL(QStringLiteral("create public synonym help_notes for system.help_notes"));
+    EXPECT_EQ(ErrorCode([&] { dba->ExecuteSQL(QStringLiteral("create public synonym help_notes for system.help_notes")); }), 955);
+    dba->ExecuteSQL(QStringLiteral("create or replace public synonym help_notes for system.help_notes"));
+    EXPECT_EQ(Rows(dba, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+    // DEMO, logged on before, reaches it through the synonym until it holds a HELP_NOTES of
+    // its own, and again after.
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+    demo->ExecuteSQL(QStringLiteral("create table help_notes (topic varchar2(30))"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"0"});
+    demo->ExecuteSQL(QStringLiteral("drop table help_notes"));
+    EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+}

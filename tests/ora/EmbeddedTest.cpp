@@ -409,20 +409,90 @@ TEST(Embedded, StatementsOracleDoesNotKnowAreRefused)
     auto db = Logon(QStringLiteral("demo/demo"), session);
     session->BeginTrans();
     db->ExecuteSQL(QStringLiteral("insert into departments values (70, 'T', 'X')"));
-    const char* statements[] = {"end",
-                                "END TRANSACTION",
-                                "pragma journal_mode = delete",
-                                "vacuum",
-                                "attach database 'x.db' as x",
-                                "detach database tvkcat",
-                                "reindex",
-                                "replace into departments values (71, 'U', 'Y')",
-                                "values (1)"};
-    for (const char* sql : statements)
-        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(sql)); }), 900) << sql;
-    // None of them ended the transaction.
+    struct Case {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"end", 900},
+        {"END TRANSACTION", 900},
+        {"pragma journal_mode = delete", 900},
+        {"vacuum", 900},
+        {"attach database 'x.db' as x", 900},
+        {"detach database tvkcat", 900},
+        {"reindex", 900},
+        {"replace into departments values (71, 'U', 'Y')", 900},
+        {"values (1)", 900},
+        {"create temp view tv as select 1 x from dual", 901},
+        {"create temporary table tt (x number)", 901},
+        {"create virtual table vt using fts5(x)", 901},
+        {"create table if not exists departments (x number)", 922},
+        {"create index if not exists ix on departments (name)", 969},
+        {"drop table if exists nosuch", 933},
+        {"insert or replace into departments values (10, 'A', 'B')", 925},
+        {"insert or ignore into departments values (10, 'A', 'B')", 925},
+        {"update or replace departments set name = 'x'", 903},
+        {"insert into departments values (72, 'A', 'B') on conflict do nothing", 933},
+        {"insert into departments values (73, 'A', 'B') returning dept_id", 925},
+        {"select * from departments limit 1", 933},
+        {"select * from departments indexed by x", 933},
+        {"select * from departments where dept_id == 10", 936},
+        {"select * from departments where name glob 'S*'", 920},
+        {"select 1", 923},
+        {"select 1 from dual union select 2", 923},
+        {"select \"abc\" from dual", 904},
+        {"select typeof(1) from dual", 904},
+        {"select ifnull(null, 1) from dual", 904},
+        {"select group_concat(name) from departments", 904},
+        {"select * from sqlite_master", 942},
+        {"select * from tvkcat.users", 942},
+        {"create table wr (x number primary key) without rowid", 922},
+        {"create table ai (x integer primary key autoincrement)", 907},
+        {"create table st (x number) strict", 922},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromUtf8(c.sql)); }), c.code) << c.sql;
+    // None of them ended the transaction, nor made anything.
     session->ResetTrans();
     EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id >= 70")), QStringLiteral("0"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_objects where object_name in ('TV', 'TT', 'VT', 'WR', 'AI', 'ST')")),
+              QStringLiteral("0"));
+    // The Oracle forms near them still run.
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from (select * from departments where rownum <= 2)")), QStringLiteral("2"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create table total (x varchar2(10))")); }), 0);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into total (x) values ('a')")); }), 0);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("create global temporary table gt2 (x number)")); }), 3001);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("select \"abc\" from dual")); }), 904);
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-00904: \"abc\": invalid identifier"));
+}
+
+TEST(Embedded, ACommitThatFailsOnADeferredConstraintRollsBackAndSaysSo)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(QStringLiteral("demo/demo"), session);
+    db->ExecuteSQL(QStringLiteral("create table par (id number primary key)"));
+    db->ExecuteSQL(QStringLiteral("create table chi (id number, constraint chi_fk foreign key (id) references par (id)"
+                                  " deferrable initially deferred)"));
+    for (const char* commit : {"session", "statement"}) {
+        session->BeginTrans();
+        db->ExecuteSQL(QStringLiteral("insert into chi values (1)"));
+        try {
+            if (QLatin1String(commit) == QLatin1String("session"))
+                session->CommitTrans();
+            else
+                db->ExecuteSQL(QStringLiteral("commit"));
+            ADD_FAILURE() << commit << ": the commit succeeded";
+        } catch (const OraError& e) {
+            EXPECT_TRUE(e.Description().startsWith(QStringLiteral("ORA-02091: transaction rolled back\nORA-02291")))
+                << commit << " " << e.Description().toStdString();
+        }
+        EXPECT_EQ(First(db, QStringLiteral("select count(*) from chi")), QStringLiteral("0")) << commit;
+        // The session still works inside a transaction: what follows is not committed by itself.
+        EXPECT_TRUE(session->InTransaction()) << commit;
+        db->ExecuteSQL(QStringLiteral("insert into par values (2)"));
+        EXPECT_EQ(First(Logon(), QStringLiteral("select count(*) from par")), QStringLiteral("0")) << commit;
+        session->ResetTrans();
+        EXPECT_EQ(First(db, QStringLiteral("select count(*) from par")), QStringLiteral("0")) << commit;
+    }
 }
 
 TEST(Embedded, AKilledSessionCannotCommit)
@@ -652,6 +722,61 @@ TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
     db->ExecuteSQL(QStringLiteral("create trigger dept_bad after delete on departments for each row\nbegin\n  if 1 = 1 then null;\nend;"));
     EXPECT_TRUE(db->LastServerErrText().startsWith(QStringLiteral("ORA-24344")));
     EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'DEPT_BAD'")), QStringLiteral("INVALID"));
+    // The dictionary lists every trigger, the invalid one too, with what its header says.
+    auto triggers = db->CreateDynaset(QStringLiteral(
+        "select trigger_name || ' ' || trigger_type || ' ' || triggering_event || ' ' || table_owner || '.' || table_name"
+        " from user_triggers order by trigger_name"));
+    QStringList listed;
+    for (; !triggers->IsEOF(); triggers->MoveNext())
+        listed << triggers->Fields()[0].Value().ToString();
+    EXPECT_EQ(listed, (QStringList{"DEPT_BAD AFTER EACH ROW DELETE DEMO.DEPARTMENTS", "EMP_SALARY_AUDIT AFTER EACH ROW UPDATE DEMO.EMPLOYEES"}));
+    // As on the server, what would fire an invalid trigger fails, and works again once it is gone.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")); }), 4098);
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-04098: trigger 'DEMO.DEPT_BAD' is invalid and failed re-validation"));
+    db->ExecuteSQL(QStringLiteral("drop trigger dept_bad"));
+    // A disabled trigger never fires, an invalid one neither.
+    db->ExecuteSQL(QStringLiteral("create trigger dept_off before delete on departments for each row disable\nbegin\n  if 1 = 1 then null;\nend;"));
+    EXPECT_EQ(First(db, QStringLiteral("select status || ' ' || trigger_type from user_triggers where trigger_name = 'DEPT_OFF'")),
+              QStringLiteral("DISABLED BEFORE EACH ROW"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")), 1);
+    db->ExecuteSQL(QStringLiteral("drop trigger dept_off"));
+}
+
+TEST(Embedded, TriggersOfOtherSchemasAndCompoundTriggers)
+{
+    auto db = Logon();
+    auto dba = Logon(QStringLiteral("system/manager"));
+    const char* logDept = " after insert on %1departments for each row begin insert into audit_log (log_id, emp_id) values (audit_seq.nextval, :new.dept_id); end;";
+    struct Case {
+        OraDatabasePtr* by;
+        QString sql;
+        int code;
+    } cases[] = {
+        {&db, QStringLiteral("create trigger system.t_x") + QString::fromLatin1(logDept).arg(QString()), 1031},
+        {&db, QStringLiteral("create trigger t_y after insert on system.help_notes for each row begin null; end;"), 1031},
+        {&dba, QStringLiteral("create trigger demo.t_own") + QString::fromLatin1(logDept).arg(QStringLiteral("demo.")), 0},
+        {&db, QStringLiteral("create or replace trigger t_comp for insert on departments compound trigger\n"
+                             "  before statement is begin null; end before statement;\nend t_comp;"), 3001},
+        {&db, QStringLiteral("create or replace trigger t_comp_bad for insert on departments compound trigger\n"
+                             "  before statement is begin null; end before each row;\nend t_comp_bad;"), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorCode([&] { (*c.by)->ExecuteSQL(c.sql); }), c.code) << c.sql.toStdString() << " " << (*c.by)->LastServerErrText().toStdString();
+    // The DBA's trigger lives in DEMO's schema and fires there, with DEMO's sequence.
+    EXPECT_EQ(First(db, QStringLiteral("select table_owner || '.' || table_name from user_triggers where trigger_name = 'T_OWN'")),
+              QStringLiteral("DEMO.DEPARTMENTS"));
+    EXPECT_EQ(First(dba, QStringLiteral("select count(*) from user_triggers")), QStringLiteral("0"));
+    db->ExecuteSQL(QStringLiteral("drop trigger t_comp_bad"));
+    db->ExecuteSQL(QStringLiteral("insert into departments values (56, 'OWNED', 'X')"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from audit_log where emp_id = 56")), QStringLiteral("1"));
+    dba->ExecuteSQL(QStringLiteral("drop trigger demo.t_own"));
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_triggers where trigger_name = 'T_OWN'")), QStringLiteral("0"));
+    // A compound trigger is checked section by section: the end of a section names its own timing point.
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from user_objects where object_name = 'T_COMP'")), QStringLiteral("0"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger t_comp_bad for insert on departments compound trigger\n"
+                                  "  before statement is begin null; end before each row;\nend t_comp_bad;"));
+    EXPECT_EQ(First(db, QStringLiteral("select status from user_objects where object_name = 'T_COMP_BAD'")), QStringLiteral("INVALID"));
+    EXPECT_EQ(First(db, QStringLiteral("select line || ':' || position from user_errors where name = 'T_COMP_BAD'")), QStringLiteral("2:46"));
 }
 
 TEST(Embedded, StoredCodeIsDroppedWithItsDictionaryRows)
@@ -751,8 +876,15 @@ TEST(Embedded, LobsAreReadOnDemandInPieces)
     db->ExecuteSQL(QStringLiteral("insert into lob_notes values (1, :note, :pic)"));
     db->ExecuteSQL(QStringLiteral("insert into lob_notes values (2, null, null)"));
 
-    for (const char* sql : {"select id, note, pic from lob_notes order by id", "select n.* from lob_notes n order by n.id",
-                            "select l.id, l.note, l.pic from lob_notes l, dual order by 1"}) {
+    db->ExecuteSQL(QStringLiteral("create table lob_tags (id number, tag varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_tags values (1, 'one')"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_tags values (2, 'two')"));
+    const char* queries[] = {"select id, note, pic from lob_notes order by id", "select n.* from lob_notes n order by n.id",
+                             "select l.id, l.note, l.pic from lob_notes l, dual order by 1",
+                             "select t.tag, n.note, pic from lob_tags t join lob_notes n on n.id = t.id order by t.id",
+                             "select t.id, n.note as note, n.pic from lob_tags t left join lob_notes n on n.id = t.id and n.note is not null"
+                             " order by t.id"};
+    for (const char* sql : queries) {
         auto dyn = db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly);
         ASSERT_EQ(dyn->Fields().Count(), 3) << sql;
         const auto note = dyn->Fields()[1].Value().Lob();
@@ -773,12 +905,16 @@ TEST(Embedded, LobsAreReadOnDemandInPieces)
         EXPECT_TRUE(dyn->Fields()[2].Value().IsNull()) << sql;
     }
 
-    // The content stays on the server: a value read after its session ended has none to give.
-    auto dyn = db->CreateDynaset(QStringLiteral("select note from lob_notes where id = 1"), OraDyn::ReadOnly);
-    const auto note = dyn->Fields()[0].Value().Lob();
-    dyn.reset();
+    // The content stays on the server, for a join too: a value read after its session ended
+    // has none to give.
+    QVector<std::shared_ptr<OraLob>> notes;
+    for (const char* sql : queries) {
+        auto dyn = db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly);
+        notes << dyn->Fields()[1].Value().Lob();
+    }
     db.reset();
-    EXPECT_EQ(ErrorCode([&] { note->ReadText(0, 10); }), 3114);
+    for (int i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(ErrorCode([&] { notes[i]->ReadText(0, 10); }), 3114) << queries[i];
 }
 
 TEST(Embedded, AnUpdatableDynasetChangesALobItReadOnDemand)

@@ -202,6 +202,25 @@ TEST_F(Odbc, BindsGoWithTheirTypesAndTimestampsKeepTheirFraction)
     EXPECT_EQ(ts->Fields()[0].Value().DateTimeValue()->Value(), QStringLiteral("2024-03-05 14:07:09.123000000"));
 }
 
+TEST_F(Odbc, InOutNumberBindsGoAndComeBackAsNumbers)
+{
+    db->ExecuteSQL(QStringLiteral("create table tio (i, d, s)"));
+    db->Parameters().Add(QStringLiteral("i"), OraValue(42), OraParamDir::InputOutput);
+    db->Parameters().Add(QStringLiteral("d"), OraValue(2.5), OraParamDir::InputOutput);
+    db->Parameters().Add(QStringLiteral("s"), OraValue(QStringLiteral("42")), OraParamDir::InputOutput);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into tio values (:i, :d, :s)")), 1) << db->LastServerErrText().toStdString();
+    auto dyn = db->CreateDynaset(QStringLiteral("select typeof(i), typeof(d), typeof(s) from tio"));
+    ASSERT_FALSE(dyn->IsEOF());
+    EXPECT_NE(dyn->Fields()[0].Value().ToString(), QStringLiteral("text"));
+    EXPECT_EQ(dyn->Fields()[1].Value().ToString(), QStringLiteral("real"));
+    EXPECT_EQ(dyn->Fields()[2].Value().ToString(), QStringLiteral("text"));
+    // What the call leaves in them reads back as a number, and the text as text.
+    EXPECT_EQ(db->Parameters()[QStringLiteral("i")].Value().GetKind(), OraValue::Kind::Integer);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("i")].Value().ToInt64(), 42);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("d")].Value().ToDouble(), 2.5);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("s")].Value().GetKind(), OraValue::Kind::Text);
+}
+
 TEST_F(Odbc, RawTimestampAndDecimalBindsKeepTheirTypes)
 {
     db->ExecuteSQL(QStringLiteral("create table tr (r, t, n)"));
@@ -296,27 +315,39 @@ TEST_F(Odbc, LobsAreReadOnDemandInPieces)
     db->ExecuteSQL(QStringLiteral("insert into tl values (1, :note, :pic)"));
     db->ExecuteSQL(QStringLiteral("insert into tl values (2, null, null)"));
 
-    auto dyn = db->CreateDynaset(QStringLiteral("select id, note, pic from tl order by id"), OraDyn::ReadOnly);
-    EXPECT_EQ(dyn->Fields().Count(), 3);
-    const auto note = dyn->Fields()[1].Value().Lob();
-    const auto pic = dyn->Fields()[2].Value().Lob();
-    ASSERT_TRUE(note && pic);
-    EXPECT_EQ(note->Size(), text.size());
-    EXPECT_EQ(pic->Size(), bytes.size());
-    EXPECT_EQ(note->ReadAllText(), text);
-    EXPECT_EQ(pic->ReadAll(), bytes);
-    EXPECT_EQ(note->ReadText(5, 4), text.mid(5, 4));
-    EXPECT_EQ(pic->Read(149998, 10), bytes.right(2));
-    dyn->MoveNext();
-    EXPECT_TRUE(dyn->Fields()[1].Value().IsNull());
+    db->ExecuteSQL(QStringLiteral("create table tt (id integer, tag varchar(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into tt values (1, 'one')"));
+    db->ExecuteSQL(QStringLiteral("insert into tt values (2, 'two')"));
+    const char* queries[] = {"select id, note, pic from tl order by id",
+                             "select t.tag, n.note, n.pic from tt t join tl n on n.id = t.id order by t.id",
+                             "select t.id, n.note, n.pic from tt t left join tl n on n.id = t.id and n.note is not null order by t.id"};
+    QVector<std::shared_ptr<OraLob>> notes;
+    for (const char* sql : queries) {
+        auto dyn = db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly);
+        EXPECT_EQ(dyn->Fields().Count(), 3) << sql;
+        const auto note = dyn->Fields()[1].Value().Lob();
+        const auto pic = dyn->Fields()[2].Value().Lob();
+        ASSERT_TRUE(note && pic) << sql;
+        EXPECT_EQ(note->Size(), text.size()) << sql;
+        EXPECT_EQ(pic->Size(), bytes.size()) << sql;
+        EXPECT_EQ(note->ReadAllText(), text) << sql;
+        EXPECT_EQ(pic->ReadAll(), bytes) << sql;
+        EXPECT_EQ(note->ReadText(5, 4), text.mid(5, 4)) << sql;
+        EXPECT_EQ(pic->Read(149998, 10), bytes.right(2)) << sql;
+        notes << note;
+        dyn->MoveNext();
+        EXPECT_TRUE(dyn->Fields()[1].Value().IsNull()) << sql;
+    }
 
-    // The content stays on the server: a row deleted since the fetch has none to give.
+    // The content stays on the server, for a join too: a row deleted since the fetch has none to give.
     db->ExecuteSQL(QStringLiteral("delete from tl where id = 1"));
-    try {
-        note->ReadText(0, 10);
-        ADD_FAILURE() << "read a deleted row's LOB";
-    } catch (const OraError& e) {
-        EXPECT_EQ(e.ServerCode(), 22922);
+    for (int i = 0; i < notes.size(); ++i) {
+        try {
+            notes[i]->ReadText(0, 10);
+            ADD_FAILURE() << queries[i] << ": read a deleted row's LOB";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.ServerCode(), 22922) << queries[i];
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "controls/shared/ControlError.h"
 
+#include <QFont>
+
 EditGridModel::EditGridModel(QObject* parent) : QAbstractTableModel(parent)
 {
     m_cols = 4;
@@ -143,6 +145,21 @@ void EditGridModel::SetCellForeColor(int r, int c, const QColor& colour)
     CheckRow(r);
     CheckCol(c);
     m_rows[r].cells[c].fore = colour;
+    CellChanged(r, c);
+}
+
+bool EditGridModel::CellFontBold(int r, int c) const
+{
+    CheckRow(r);
+    CheckCol(c);
+    return m_rows[r].cells[c].bold;
+}
+
+void EditGridModel::SetCellFontBold(int r, int c, bool bold)
+{
+    CheckRow(r);
+    CheckCol(c);
+    m_rows[r].cells[c].bold = bold;
     CellChanged(r, c);
 }
 
@@ -430,6 +447,14 @@ QVariant EditGridModel::CellValue(int r, int c, int role) const
         return cell.back.isValid() ? QVariant(cell.back) : QVariant();
     case Qt::ForegroundRole:
         return cell.fore.isValid() ? QVariant(cell.fore) : QVariant();
+    case Qt::FontRole: {
+        if (!cell.bold)
+            return {};
+        // Only the weight is set, so the view's own family and size stay.
+        QFont f;
+        f.setBold(true);
+        return f;
+    }
     case Qt::TextAlignmentRole:
         return int(m_colAlign[c]);
     default:

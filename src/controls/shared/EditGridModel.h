@@ -31,6 +31,8 @@ public:
     void SetCellPicture(int r, int c, Picture picture);
     void SetCellBackColor(int r, int c, const QColor& colour);
     void SetCellForeColor(int r, int c, const QColor& colour);
+    bool CellFontBold(int r, int c) const;
+    void SetCellFontBold(int r, int c, bool bold);
     void SetColAlignment(int c, Qt::Alignment alignment);
     void SetPictures(const QIcon& unchecked, const QIcon& checked);
 
@@ -82,6 +84,7 @@ private:
         QString text;
         Picture picture = Picture::None;
         QColor back, fore;
+        bool bold = false;
     };
     struct RowRec {
         QVector<Cell> cells;

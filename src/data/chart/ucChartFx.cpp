@@ -341,8 +341,8 @@ void ucChartFx::Render()
         axis->append(m_labels);
         axis->setGridLineVisible(vertGrid);
         if (P > kVisiblePoints) {
-            const int first = m_scroll >= 10000 ? P - kVisiblePoints : 0;
-            axis->setRange(m_labels[first], m_labels[first + kVisiblePoints - 1]);
+            const auto [first, last] = PointWindow(P);
+            axis->setRange(m_labels[first], m_labels[last]);
         }
         return axis;
     };
@@ -432,12 +432,8 @@ void ucChartFx::Render()
             axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
             for (int p = 0; p < P; ++p)
                 axis->append(Tagged(m_labels[p], p), p);
-            if (P > kVisiblePoints) {
-                const int first = m_scroll >= 10000 ? P - kVisiblePoints : 0;
-                axis->setRange(first, first + kVisiblePoints - 1);
-            } else {
-                axis->setRange(0, qMax(1, P - 1));
-            }
+            const auto [first, last] = PointWindow(P);
+            axis->setRange(first, last);
             axis->setGridLineVisible(vertGrid);
             xAxis = axis;
             chart->addAxis(axis, Qt::AlignBottom);
@@ -491,6 +487,14 @@ void ucChartFx::Render()
     }
 }
 
+std::pair<int, int> ucChartFx::PointWindow(int P) const
+{
+    if (P <= kVisiblePoints)
+        return {0, qMax(1, P - 1)};
+    const int first = m_scroll >= 10000 ? P - kVisiblePoints : 0;
+    return {first, first + kVisiblePoints - 1};
+}
+
 void ucChartFx::RenderPanes()
 {
     const int S = m_values.size();
@@ -518,7 +522,9 @@ void ucChartFx::RenderPanes()
         // The panes share one point axis: only the last pane labels it.
         for (int p = 0; p < P; ++p)
             axis->append(k == S - 1 ? Tagged(m_labels[p], p) : QString(p + 1, QChar(0x200B)), p);
-        axis->setRange(0, qMax(1, P - 1));
+        // Every pane shows the same stretch of points, so they stay stacked over one another.
+        const auto [first, last] = PointWindow(P);
+        axis->setRange(first, last);
         axis->setGridLineVisible(m_grid == 2 || m_grid == 3);
         auto* val = new QValueAxis;
         val->setGridLineVisible(m_grid == 1 || m_grid == 3);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QStringList>
 #include <QVector>
@@ -98,6 +99,9 @@ private:
     void ScrollStep();
     void Render();
     void RenderPanes();
+    // The first and last point the point axis shows over P points: the last 60 when scrolled
+    // to the end, else the first 60; all of them when they fit.
+    std::pair<int, int> PointWindow(int P) const;
     void Connect(QObject* series, int seriesIndex);
     static int GridCode(bool vert, bool horz);
     QChartView* NewView();

@@ -10,12 +10,14 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <cmath>
 
 namespace {
 int& SlideMs()
@@ -44,19 +46,15 @@ void Fail(QWidget* owner, const std::exception& e)
     Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), owner);
 }
 
-// Moves a widget's x to a target, animated, and waits for it.
-void SlideTo(QWidget* w, int x)
+// After each step of a slide the window paints; the whole slide takes SlideMs().
+void SlidePause(int steps)
 {
-    if (SlideMs() <= 0 || !w->isVisible()) {
-        w->move(x, w->y());
-        return;
-    }
-    QPropertyAnimation anim(w, "pos");
-    anim.setDuration(SlideMs());
-    anim.setEndValue(QPoint(x, w->y()));
-    anim.start();
-    while (anim.state() == QAbstractAnimation::Running)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    const int ms = SlideMs() / steps;
+    QElapsedTimer t;
+    t.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, qMax(1, ms));
+    while (t.elapsed() < ms);
 }
 } // namespace
 
@@ -122,6 +120,8 @@ ucRptCtl::ucRptCtl(QWidget* parent) : QWidget(parent)
         (*bar)->installEventFilter(this);
         (*bar)->hide();
     }
+    picV->setObjectName(QStringLiteral("picV"));
+    picV2R->setObjectName(QStringLiteral("picV2R"));
     picV->setToolTip(QStringLiteral("Hide the chart options"));
     picV2R->setToolTip(QStringLiteral("Show the chart options"));
     m_firstColumn = true;
@@ -309,11 +309,20 @@ void ucRptCtl::ClosePanel()
     const int H = height();
     picV2R->move(picV2R->x(), (H - picV2R->height()) / 2);
     picV->hide();
+    ucChartFx1->hide();
     ucChartFx1->setGeometry(W, 0, W - (picV2R->width() + 1), H);
     ucChartFx1->show();
     picV2R->show();
-    SlideTo(picOpt, -picOpt->width());
-    SlideTo(ucChartFx1, picV2R->width() + 1);
+    // Panel, bar and chart move together: the bar at the panel's right edge, the chart
+    // just right of the bar.
+    const int panel = picOpt->width();
+    const int step = int(std::lround(panel / 10.0));
+    for (int i = 0; i <= 10; ++i) {
+        picOpt->move(-step * i, picOpt->y());
+        picV2R->move(panel + picOpt->x(), picV2R->y());
+        SlidePause(11);
+        ucChartFx1->move(picV2R->x() + picV2R->width() + 1, 0);
+    }
     picOpt->hide();
     picV2R->move(0, picV2R->y());
     ucChartFx1->raise();
@@ -324,13 +333,26 @@ void ucRptCtl::ClosePanel()
 
 void ucRptCtl::OpenPanel()
 {
+    const int W = width();
+    const int H = height();
     const int panel = Twips::ToPixelsX(4800);
+    picV->move(picV->x(), (H - picV->height()) / 2);
     picV->show();
     picOpt->raise();
-    picOpt->resize(panel, height());
+    picOpt->resize(panel, H);
     picOpt->move(-panel, 0);
     picOpt->show();
-    SlideTo(picOpt, 0);
+    const int step = int(std::lround(panel / 10.0));
+    for (int i = 0; i <= 9; ++i) {
+        picOpt->move(step * i - panel, 0);
+        picV->move(panel + picOpt->x(), picV->y());
+        ucChartFx1->move(picV->x() + picV->width() + 1, 0);
+        SlidePause(10);
+    }
+    ucChartFx1->setGeometry(picV->x() + picV->width() + 1, 0, W - (picV->x() + picV->width() + 1), H);
+    picOpt->move(0, 0);
+    picV->move(panel, picV->y());
+    picV->raise();
     m_state = 2;
     LayoutControl();
 }

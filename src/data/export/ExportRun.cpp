@@ -207,6 +207,9 @@ ExportRun::Result ExportRun::Run()
     const bool fixed = m_opt.tab == QLatin1String("fixed");
     qint64 saved = -1;
     try {
+        // A workbook has no clipboard form; the dialog offers only a file for it.
+        if (excel && !m_opt.toFile)
+            throw OraError::Program(QStringLiteral("An Excel workbook can only be exported to a file"));
         qint64 splitSize = 1;
         if (m_opt.split) {
             bool ok = false;

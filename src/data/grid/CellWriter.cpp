@@ -13,19 +13,8 @@
 
 #include <QDateTime>
 #include <QLocale>
-#include <QRegularExpression>
 
 namespace {
-QString NumberDigits(const QString& text)
-{
-    const QLocale loc;
-    QString t = text.trimmed();
-    t.remove(loc.groupSeparator());
-    t.replace(loc.decimalPoint(), QStringLiteral("."));
-    static const QRegularExpression kNumber(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?$"));
-    return kNumber.match(t).hasMatch() ? t : QString();
-}
-
 QDateTime DateOf(const QString& text)
 {
     const QLocale loc;
@@ -65,17 +54,12 @@ OraValue CellWriter::TypedValue(int type, const QString& text)
     // The server reads an empty text as NULL; every connection gets it so.
     if (text.isEmpty())
         return OraValue::Null();
-    if (type == OraType::Number || type == OraType::Float) {
-        const QString digits = NumberDigits(text);
-        if (digits.isEmpty())
-            throw OraError(1722, QStringLiteral("ORA-01722: invalid number"));
-        return OraValue::FromDecimal(digits);
-    }
+    // A date as the grid shows it, in the user's locale; any other text is the server's to
+    // read in its own default form. Numbers always go as text, so the server's rule decides.
     if (type == OraType::Date) {
         const QDateTime dt = DateOf(text);
-        if (!dt.isValid())
-            throw OraError(1861, QStringLiteral("ORA-01861: literal does not match format string"));
-        return OraValue(dt);
+        if (dt.isValid())
+            return OraValue(dt);
     }
     // The server's own text forms; a text that is none is refused with its error.
     if (CellTypes::IsDateTime(type))

@@ -18,11 +18,11 @@ public:
         QString error;
     };
 
-    // The value of a typed text for a field of that type: NULL for an empty text, a NUMBER
-    // from the locale's digits (decimal separator, group separators), a DATE from the
-    // locale's short date (and time) form as the grid shows it or from
-    // "YYYY-MM-DD[ HH:MI:SS]", a timestamp or interval from its text form, any other type the
-    // text itself. A text that is no such number, date or value throws the server's error.
+    // The value of a typed text for a field of that type: NULL for an empty text, a DATE from
+    // the locale's short date (and time) form as the grid shows it or from
+    // "YYYY-MM-DD[ HH:MI:SS]", a timestamp or interval from its text form, anything else the
+    // text itself for the server to convert. A timestamp or interval text that is no such
+    // value throws the server's error.
     static OraValue TypedValue(int type, const QString& text);
 
     // position is the record's row number (from 1), field its 0-based index.

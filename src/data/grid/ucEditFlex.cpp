@@ -1325,6 +1325,7 @@ void ucEditFlex::FillRecordLines(bool emptyValues, bool browseWidths)
     for (int i = 1; i < g->Cols(); ++i) {
         ucEditGrid1->SetTextMatrix(i, 0, QString::number(i));
         ucEditGrid1->SetTextMatrix(i, 1, g->TextMatrix(0, i));
+        m->SetCellFontBold(i, 1, true);
         if (browseWidths)
             m->SetRowData(i, int(g->ColData(i)));
         ucEditGrid1->SetTextMatrix(i, 2, emptyValues || !hasRow ? QString() : g->TextMatrix(g->Row(), i));

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 
 #include <stdexcept>
@@ -243,7 +244,11 @@ void frmViewData::RunQuery()
     ucEditFlex1->setEnabled(false);
     QString sql;
     Step([&] { sql = ucSQL1->GetSQL(false); });
+    // The window may be torn down while it waits for the run: then nothing of it is touched.
+    const QPointer<frmViewData> self(this);
     Step([&] { RunStatement(sql); });
+    if (!self)
+        return;
     Step([&] { ucSQL1->LockObjects(false); });
     ucSQL1->setEnabled(true);
     ucEditFlex1->setEnabled(true);
@@ -264,10 +269,13 @@ void frmViewData::RunStatement(const QString& sql)
     }
     try {
         QString failure;
+        const QPointer<frmViewData> self(this);
         {
             WaitCursor wait;
             failure = GetRecordSet(sql, 0);
         }
+        if (!self)
+            return;
         if (!failure.isEmpty())
             throw OraError(OraError::kProgramError, failure);
         ucEditFlex1->SetDynaset(m_sqldynaset, oraDatabase, oraSession);
@@ -311,8 +319,11 @@ QString frmViewData::GetRecordSet(const QString& sql, int flag)
         });
         if (!started)
             return QStringLiteral("The statement could not be started: a statement of this window is running.");
-        while (gThread->IsRunning())
-            gThread->Wait();
+        // A refused wait means the worker, or the window with it, is gone: the result
+        // belongs to no one and no member may be touched.
+        const QPointer<frmViewData> self(this);
+        if (!gThread->Wait() || !self)
+            return QStringLiteral("The statement was abandoned: its window was closed.");
         gRunError = error;
         if (gRunError.isEmpty())
             m_sqldynaset = result;

@@ -113,14 +113,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
         " FROM %D.sqlite_master m LEFT JOIN tvkcat.view_texts t ON t.owner = '%S' AND upper(t.name) = upper(m.name)"
         " WHERE m.type = 'view'")), QStringLiteral("OWNER"));
-    // Head, WHEN condition and block as the server splits them; triggers that did not
-    // compile are listed too.
+    // Every trigger, the invalid ones too, with its head, WHEN condition and block as the
+    // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(
-        "SELECT p.owner AS OWNER, p.name AS TRIGGER_NAME,"
-        " CASE WHEN p.timing = '' THEN 'AFTER' ELSE p.timing END || CASE p.each_row WHEN 1 THEN ' EACH ROW' ELSE ' STATEMENT' END"
-        " AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT, p.table_owner AS TABLE_OWNER, 'TABLE' AS BASE_OBJECT_TYPE,"
+        "SELECT p.owner AS OWNER, p.name AS TRIGGER_NAME, p.trigger_type AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT,"
+        " p.table_owner AS TABLE_OWNER, CASE p.trigger_type WHEN 'INSTEAD OF' THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
         " p.table_name AS TABLE_NAME, NULL AS COLUMN_NAME, 'REFERENCING NEW AS NEW OLD AS OLD' AS REFERENCING_NAMES,"
-        " p.when_clause AS WHEN_CLAUSE, 'ENABLED' AS STATUS, p.description AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
+        " p.when_clause AS WHEN_CLAUSE, p.status AS STATUS, p.description AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
         " p.body AS TRIGGER_BODY FROM tvkcat.trigger_parts p"), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));

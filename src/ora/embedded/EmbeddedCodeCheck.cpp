@@ -1,134 +1,18 @@
 #include "ora/embedded/EmbeddedCodeCheck.h"
 
+#include "ora/embedded/EmbeddedLexer.h"
+
 #include <QStringList>
 
 namespace {
 
-enum class Kind { Word, Quoted, String, Number, Punct };
-
-struct Token {
-    Kind kind;
-    QString text; // words upper-cased; quoted identifiers without their quotes
-    int line;
-    int col;
-};
+using Kind = EmbeddedLexer::Kind;
+using Token = EmbeddedLexer::Token;
 
 QString Encountered(const QString& symbol, const QString& expecting)
 {
     return QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of the following:\n\n   %2")
         .arg(symbol, expecting);
-}
-
-// Splits the unit into tokens; an unclosed quote or comment is the error it returns.
-bool Tokenize(const QString& s, QVector<Token>& out, EmbeddedCodeCheck::Error& error)
-{
-    int line = 1, lineStart = 0;
-    const int n = s.size();
-    auto newlines = [&](int from, int to) {
-        for (int k = from; k < to; ++k)
-            if (s[k] == QLatin1Char('\n')) {
-                ++line;
-                lineStart = k + 1;
-            }
-    };
-    auto unclosed = [&](int at, int atLine, int atCol, const QString& what) {
-        Q_UNUSED(at);
-        error.line = atLine;
-        error.position = atCol;
-        error.text = Encountered(QStringLiteral("end-of-file"), what);
-        return false;
-    };
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        const int col = i - lineStart + 1;
-        if (c == QLatin1Char('\n')) {
-            ++line;
-            lineStart = ++i;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const int end = s.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0)
-                return unclosed(i, line, col, QStringLiteral("*/ (the comment is not closed)"));
-            newlines(i, end);
-            i = end + 2;
-            continue;
-        }
-        // q'[...]' and its kin: the closing quote follows the partner of the opening one.
-        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s[i + 1] == QLatin1Char('\'')) {
-            const QChar open = s[i + 2];
-            const QChar close = open == QLatin1Char('[') ? QLatin1Char(']')
-                                : open == QLatin1Char('(') ? QLatin1Char(')')
-                                : open == QLatin1Char('{') ? QLatin1Char('}')
-                                : open == QLatin1Char('<') ? QLatin1Char('>')
-                                                           : open;
-            const int end = s.indexOf(QString(close) + QLatin1Char('\''), i + 3);
-            if (end < 0)
-                return unclosed(i, line, col, QStringLiteral("%1' (the quoted text is not closed)").arg(close));
-            out.push_back({Kind::String, s.mid(i, end + 2 - i), line, col});
-            newlines(i, end);
-            i = end + 2;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            int k = i + 1;
-            for (;;) {
-                if (k >= n)
-                    return unclosed(i, line, col, QStringLiteral("' (the quoted text is not closed)"));
-                if (s[k] == QLatin1Char('\'')) {
-                    if (k + 1 < n && s[k + 1] == QLatin1Char('\'')) {
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
-            out.push_back({Kind::String, s.mid(i, k + 1 - i), line, col});
-            newlines(i, k);
-            i = k + 1;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            const int end = s.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0)
-                return unclosed(i, line, col, QStringLiteral("\" (the quoted name is not closed)"));
-            out.push_back({Kind::Quoted, s.mid(i + 1, end - i - 1), line, col});
-            newlines(i, end);
-            i = end + 1;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$')
-                             || s[k] == QLatin1Char('#')))
-                ++k;
-            out.push_back({Kind::Word, s.mid(i, k - i).toUpper(), line, col});
-            i = k;
-            continue;
-        }
-        if (c.isDigit()) {
-            int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.')))
-                ++k;
-            out.push_back({Kind::Number, s.mid(i, k - i), line, col});
-            i = k;
-            continue;
-        }
-        out.push_back({Kind::Punct, QString(c), line, col});
-        ++i;
-    }
-    return true;
 }
 
 enum class Open { Unit, Sub, Declare, Begin, If, Loop, Case };
@@ -137,6 +21,7 @@ struct Frame {
     Open kind;
     QString name; // the unit's or subprogram's name its END may repeat
     bool unitInit = false; // the BEGIN of a package body's own initialisation
+    bool timingPoint = false; // a compound trigger's section: its END repeats the words in name
 };
 
 QString Expecting(Open k)
@@ -156,10 +41,7 @@ QString Expecting(Open k)
     }
 }
 
-bool IsWord(const Token& t, const char* w)
-{
-    return t.kind == Kind::Word && t.text == QLatin1String(w);
-}
+constexpr auto IsWord = &EmbeddedLexer::Is;
 
 class Checker {
 public:
@@ -186,7 +68,7 @@ private:
     }
     void FailAtEnd(const QString& expecting)
     {
-        const Token last = m_t.isEmpty() ? Token{Kind::Punct, QString(), 1, 1} : m_t.last();
+        const Token last = m_t.isEmpty() ? Token{Kind::Punct, QString(), 0, 1, 1} : m_t.last();
         m_errors.push_back({last.line, last.col + int(last.text.size()), Encountered(QStringLiteral("end-of-file"), expecting)});
     }
 
@@ -258,8 +140,20 @@ private:
             if (IsWord(t, "ON"))
                 on = true;
             if (IsWord(t, "COMPOUND")) {
+                if (i + 1 >= n || !IsWord(m_t[i + 1], "TRIGGER")) {
+                    if (i + 1 < n)
+                        Fail(m_t[i + 1], Encountered(m_t[i + 1].text, QStringLiteral("trigger")));
+                    else
+                        FailAtEnd(QStringLiteral("trigger"));
+                    return false;
+                }
+                if (!timing || !on) {
+                    Fail(t, Encountered(t.text, timing ? QStringLiteral("on or ,") : QStringLiteral("before after instead for")));
+                    return false;
+                }
                 m_compound = true;
-                return false; // sections of their own; only quotes and comments are checked
+                i += 2;
+                return true;
             }
             if (IsWord(t, "BEGIN") || IsWord(t, "DECLARE")) {
                 if (!timing || !on) {
@@ -294,7 +188,7 @@ private:
         QVector<Frame> stack;
         if (m_type == QLatin1String("PROCEDURE") || m_type == QLatin1String("FUNCTION"))
             stack.push_back({Open::Sub, m_name});
-        else if (m_type != QLatin1String("TRIGGER"))
+        else if (m_type != QLatin1String("TRIGGER") || m_compound)
             stack.push_back({Open::Unit, m_name});
         bool started = !stack.isEmpty();
         for (; i < n; ++i) {
@@ -308,6 +202,32 @@ private:
             if (t.kind != Kind::Word)
                 continue;
             const bool afterEnd = i > 0 && IsWord(m_t[i - 1], "END");
+            if (m_compound && !stack.isEmpty() && stack.last().kind == Open::Unit
+                && (t.text == QLatin1String("BEFORE") || t.text == QLatin1String("AFTER") || t.text == QLatin1String("INSTEAD")
+                    || t.text == QLatin1String("BEGIN"))) {
+                // A timing point of a compound trigger: its section ends with END and its own words.
+                QStringList words;
+                int k = i;
+                for (; k < n && m_t[k].kind == Kind::Word && !IsWord(m_t[k], "IS"); ++k)
+                    words << m_t[k].text;
+                const QString point = words.join(QLatin1Char(' '));
+                static const QStringList points{QStringLiteral("BEFORE STATEMENT"), QStringLiteral("BEFORE EACH ROW"),
+                                                QStringLiteral("AFTER STATEMENT"), QStringLiteral("AFTER EACH ROW"),
+                                                QStringLiteral("INSTEAD OF EACH ROW")};
+                if (k >= n) {
+                    FailAtEnd(QStringLiteral("is"));
+                    return;
+                }
+                if (!points.contains(point)) {
+                    const Token& at = t.text == QLatin1String("BEGIN") || i + 1 >= k ? t : m_t[i + 1];
+                    Fail(at, Encountered(at.text, t.text == QLatin1String("BEGIN") ? QStringLiteral("before after instead end")
+                                                                                 : QStringLiteral("statement each of")));
+                    return;
+                }
+                stack.push_back({Open::Sub, point, false, true});
+                i = k;
+                continue;
+            }
             if (t.text == QLatin1String("BEGIN")) {
                 started = true;
                 if (!stack.isEmpty() && (stack.last().kind == Open::Sub || stack.last().kind == Open::Declare))
@@ -392,6 +312,21 @@ private:
             return false;
         }
         const Frame closed = stack.takeLast();
+        if (closed.timingPoint) {
+            const QStringList words = closed.name.split(QLatin1Char(' '));
+            for (int w = 0; w < words.size(); ++w) {
+                const Token* at = i + 1 + w < n ? &m_t[i + 1 + w] : nullptr;
+                if (!at || !IsWord(*at, words[w].toLatin1().constData())) {
+                    if (at)
+                        Fail(*at, Encountered(at->text, words[w].toLower()));
+                    else
+                        FailAtEnd(words[w].toLower());
+                    return false;
+                }
+            }
+            i += int(words.size());
+            return true;
+        }
         if (closed.unitInit)
             stack.pop_back(); // the package body ends with its initialisation
         if (next && (next->kind == Kind::Word || next->kind == Kind::Quoted)) {
@@ -416,9 +351,9 @@ private:
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedCodeCheck::Check(const QString& type, const QString& name, const QString& text)
 {
-    QVector<Token> tokens;
-    Error error;
-    if (!Tokenize(text, tokens, error))
-        return {error};
+    EmbeddedLexer::Open open;
+    const QVector<Token> tokens = EmbeddedLexer::Tokens(text, &open);
+    if (!open.expecting.isEmpty())
+        return {{open.line, open.col, Encountered(QStringLiteral("end-of-file"), open.expecting)}};
     return Checker(tokens, type.simplified().toUpper(), name).Run();
 }

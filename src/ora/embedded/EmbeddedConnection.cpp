@@ -4,6 +4,7 @@
 #include "ora/core/OraLob.h"
 #include "ora/core/OraNoRowsCursor.h"
 #include "ora/core/OraSingleTableQuery.h"
+#include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
@@ -14,15 +15,19 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
-#include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedText.h"
+#include "ora/embedded/EmbeddedTriggerHeader.h"
 
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <cstring>
 
 namespace {
 
@@ -43,6 +48,34 @@ OraError Unsupported(const QString& what)
 
 // First words of the statements the server knows; what else SQLite would run (END, PRAGMA,
 // VACUUM, ATTACH ...) never reaches it.
+// A text bound for a NUMBER or DATE column is converted as the server converts it: a number
+// with the session's decimal character and no group separator, a date in the session's
+// default form. The session's decimal character is the client locale's, as NLS_LANG gives it.
+OraValue AsBoundType(const OraBind& b, const OraValue& v)
+{
+    if (v.GetKind() != OraValue::Kind::Text)
+        return v;
+    const QString text = v.ToInvariantString();
+    if (text.isEmpty())
+        return v;
+    if (b.serverType == OraType::Number || b.serverType == OraType::Float) {
+        const QString point = QRegularExpression::escape(QLocale().decimalPoint());
+        const QRegularExpression number(QStringLiteral("^\\s*([+-]?)(\\d+(?:%1\\d*)?|%1\\d+)([eE][+-]?\\d+)?\\s*$").arg(point));
+        const QRegularExpressionMatch m = number.match(text);
+        if (!m.hasMatch())
+            throw OraError::Server(1722, QStringLiteral("invalid number"));
+        QString digits = m.captured(2);
+        digits.replace(QLocale().decimalPoint(), QStringLiteral("."));
+        return OraValue::FromDecimal((m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString()) + digits
+                                     + m.captured(3));
+    }
+    if (b.serverType == OraType::Date) {
+        const OraDateTimeValue at = EmbeddedDateTime::Parse(OraType::TimeStamp, text.trimmed(), QStringLiteral("DD-MON-RR"));
+        return OraValue(at.DateTime());
+    }
+    return v;
+}
+
 bool IsOracleStatementWord(const QString& w)
 {
     static const QSet<QString> words{
@@ -85,10 +118,45 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     m_handle->db = m_db;
     sqlite3_busy_timeout(m_db, 10000);
     sqlite3_extended_result_codes(m_db, 0);
+    // "abc" names a column, never a text, as on the server.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
+    sqlite3_create_function_v2(m_db, "sys_context", 2, SQLITE_UTF8, this, [](sqlite3_context* ctx, int, sqlite3_value** v) {
+        const auto* self = static_cast<EmbeddedConnection*>(sqlite3_user_data(ctx));
+        const auto text = [](sqlite3_value* x) {
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(x))).toUpper();
+        };
+        if (text(v[0]) != QLatin1String("USERENV")) {
+            sqlite3_result_null(ctx); // a context nobody set
+            return;
+        }
+        const QString p = text(v[1]);
+        QString value;
+        if (p == QLatin1String("CURRENT_SCHEMA"))
+            value = self->CurrentSchema();
+        else if (p == QLatin1String("SESSION_USER") || p == QLatin1String("CURRENT_USER"))
+            value = self->m_user;
+        else {
+            sqlite3_result_error(ctx, "ORA-02003: invalid USERENV parameter", -1);
+            return;
+        }
+        const QByteArray u = value.toUtf8();
+        sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }, nullptr, nullptr, nullptr);
+    sqlite3_set_authorizer(m_db, [](void* self, int action, const char* table, const char*, const char* database,
+                                    const char*) -> int {
+        auto* c = static_cast<EmbeddedConnection*>(self);
+        if (c->m_qualified && action == SQLITE_READ && database)
+            c->m_sawRead = true;
+        if (!c->m_qualified || !table || !database
+            || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
+            return SQLITE_OK;
+        return c->MayReach(QString::fromUtf8(database), QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
+    }, this);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
@@ -158,6 +226,7 @@ void EmbeddedConnection::CreateViews()
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
         Exec(s);
+    EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
     RefreshSynonymViews();
 }
@@ -275,11 +344,25 @@ QStringList EmbeddedConnection::ArgumentStatements(const QString& owner, const Q
     return stmts;
 }
 
+QString EmbeddedConnection::SynonymStamp()
+{
+    // Inside a transaction the schema's version stays unread: reading it would hold the
+    // schema as it is now until the transaction ends, where the server shows each statement
+    // what other sessions have committed before it.
+    const QString schema = sqlite3_get_autocommit(m_db)
+                               ? FirstRow(QStringLiteral("SELECT schema_version FROM pragma_schema_version")).value(0)
+                               : m_synonymStamp.section(QLatin1Char('/'), 2);
+    return FirstRow(QStringLiteral("SELECT count(*) || '/' || ifnull(max(rowid), 0) FROM tvkcat.synonyms")).value(0) + QLatin1Char('/')
+           + schema;
+}
+
 void EmbeddedConnection::RefreshSynonymViews()
 {
+    m_synonymStamp = SynonymStamp();
     for (const QString& v : std::as_const(m_synonymViews))
         Exec(QStringLiteral("DROP VIEW IF EXISTS temp.\"%1\"").arg(v));
     m_synonymViews.clear();
+    m_synonymTargets.clear();
     // The user's own objects come first, then private synonyms, then public ones.
     sqlite3_stmt* st = nullptr;
     const QByteArray q = QStringLiteral("SELECT synonym_name, table_owner, table_name FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
@@ -309,6 +392,8 @@ void EmbeddedConnection::RefreshSynonymViews()
             continue; // a synonym of stored code, or of nothing yet
         Exec(QStringLiteral("CREATE TEMP VIEW \"%1\" AS SELECT * FROM %2.\"%3\"").arg(name, db, r[2]));
         m_synonymViews << name;
+        if (r[1] != m_user)
+            m_synonymTargets.insert(r[1] + QLatin1Char('.') + r[2].toUpper());
     }
 }
 
@@ -471,10 +556,14 @@ void EmbeddedConnection::RefreshSessionTables()
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
-    if ((m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
+    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
-    if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch())
-        throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
+    if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
+        // The name as the server holds it: in capitals unless the statement quotes it.
+        const QString name = m.captured(1);
+        const bool quoted = sql.contains(QLatin1Char('"') + name.section(QLatin1Char('.'), -1) + QLatin1Char('"'));
+        throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(quoted ? name : name.toUpper()), pos);
+    }
     if ((m = Re("^no such function: (.*)$").match(msg)).hasMatch())
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
@@ -556,7 +645,17 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QByteArray utf8 = run.toUtf8();
     sqlite3_stmt* st = nullptr;
     const char* tail = nullptr;
+    // Another schema's table is reached only by its owner's name (or a synonym's view): SQLite
+    // would look for an unqualified name in every attached schema.
+    m_qualified = &r.qualified;
+    m_sawRead = false;
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail);
+    if (rc == SQLITE_OK && st && !m_sawRead && !ReachesOnlyWhatItNames(utf8)) {
+        sqlite3_finalize(st);
+        m_qualified = nullptr;
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    }
+    m_qualified = nullptr;
     if (rc != SQLITE_OK)
         Raise(rc, sql);
     if (!st)
@@ -565,11 +664,16 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         sqlite3_finalize(st);
         throw OraError::Server(911, QStringLiteral("invalid character"), int(tail - utf8.constData()));
     }
-    // A query of one table reads its LOBs on demand.
+    // A query reads the LOBs of its tables on demand.
     QVector<EmbeddedCursor::Lob> lobs;
     int lobRowId = -1;
-    if (single && sqlite3_column_count(st) > 0) {
-        if (const auto plan = EmbeddedLobPlan::For(st, *single, rowIdColumn)) {
+    if (sqlite3_column_count(st) > 0) {
+        std::optional<EmbeddedLobPlan> plan;
+        if (single)
+            plan = EmbeddedLobPlan::For(st, *single, rowIdColumn);
+        if (!plan && rowIdColumn < 0 && returningInto.isEmpty())
+            plan = EmbeddedLobPlan::ForJoin(st, run);
+        if (plan) {
             const QByteArray lazySql = plan->sql.toUtf8();
             sqlite3_stmt* lazy = nullptr;
             if (sqlite3_prepare_v2(m_db, lazySql.constData(), lazySql.size(), &lazy, nullptr) == SQLITE_OK && lazy) {
@@ -577,8 +681,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                 for (const EmbeddedLobPlan::Column& c : plan->lobs) {
                     OraColumnInfo info = c.info;
                     info.name = EmbeddedCursor::Heading(info.name, asRun);
-                    lobs.push_back({c.index, info, std::make_shared<EmbeddedLobLocator::Source>(
-                                                       EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column})});
+                    lobs.push_back({c.index, info,
+                                    std::make_shared<EmbeddedLobLocator::Source>(
+                                        EmbeddedLobLocator::Source{m_handle, c.database, c.table, c.column}),
+                                    c.rowIdColumn});
                 }
                 lobRowId = plan->rowIdColumn;
                 sqlite3_finalize(st);
@@ -614,7 +720,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const auto bindAll = [&](int element) {
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
-            BindValue(st, i, b->isArray ? b->elements.value(element) : b->value);
+            try {
+                BindValue(st, i, AsBoundType(*b, b->isArray ? b->elements.value(element) : b->value));
+            } catch (...) {
+                sqlite3_finalize(st);
+                throw;
+            }
         }
     };
     if (arrayRows >= 0) {
@@ -681,6 +792,51 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                             lobRowId);
 }
 
+bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
+{
+    if (database == QLatin1String("main") || database == QLatin1String("temp") || database == QLatin1String("tvkcat")
+        || table.startsWith(QLatin1String("sqlite_")))
+        return true; // the user's own, or what the dictionary views read
+    const QString name = database.toUpper() + QLatin1Char('.') + table.toUpper();
+    return (m_qualified && m_qualified->contains(name)) || m_synonymTargets.contains(name);
+}
+
+bool EmbeddedConnection::ReachesOnlyWhatItNames(const QByteArray& sql)
+{
+    // A statement that reads no column (count(*), EXISTS) calls no authorizer for its
+    // tables: the cursors its program opens tell where it reads.
+    sqlite3_stmt* plan = nullptr;
+    const QByteArray explain = "EXPLAIN " + sql;
+    if (sqlite3_prepare_v2(m_db, explain.constData(), explain.size(), &plan, nullptr) != SQLITE_OK || !plan) {
+        sqlite3_finalize(plan);
+        return true;
+    }
+    QVector<QPair<int, int>> opened; // (database index, root page)
+    while (sqlite3_step(plan) == SQLITE_ROW) {
+        const char* op = reinterpret_cast<const char*>(sqlite3_column_text(plan, 1));
+        if (op && (!std::strcmp(op, "OpenRead") || !std::strcmp(op, "OpenWrite")))
+            opened.push_back({sqlite3_column_int(plan, 4), sqlite3_column_int(plan, 3)});
+    }
+    sqlite3_finalize(plan);
+    for (const auto& [index, root] : opened) {
+        const char* db = sqlite3_db_name(m_db, index);
+        if (!db || MayReach(QString::fromUtf8(db), QStringLiteral("x")))
+            continue;
+        sqlite3_stmt* st = nullptr;
+        const QByteArray q = "SELECT tbl_name FROM \"" + QByteArray(db) + "\".sqlite_master WHERE rootpage = ?1";
+        QString table;
+        if (sqlite3_prepare_v2(m_db, q.constData(), q.size(), &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_int(st, 1, root);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                table = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        }
+        sqlite3_finalize(st);
+        if (!table.isEmpty() && !MayReach(QString::fromUtf8(db), table))
+            return false;
+    }
+    return true;
+}
+
 void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 {
     switch (v.GetKind()) {
@@ -744,7 +900,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
             errors.push_back({m.line, m.position, m.text});
     // A trigger's lines count from its PL/SQL block.
     if (type == QLatin1String("TRIGGER")) {
-        const int before = EmbeddedStoredObjects::SplitTrigger(text, owner).linesBeforeBlock;
+        const int before = EmbeddedStoredObjects::SplitTrigger(text).linesBeforeBlock;
         for (auto& e : errors)
             e.line = qMax(1, e.line - before);
     }
@@ -789,33 +945,136 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
 
 void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name)
 {
-    if (owner != m_user)
+    if (owner != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (!m_schemas.contains(owner))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
     while (text.endsWith(QLatin1Char('/')))
         text.chop(1);
     text = text.trimmed();
-    const bool exists = !ObjectHoldingTrigger(name).isEmpty();
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+    const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
+    if (!header && errors.isEmpty())
+        throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
+    // A table without its owner is the current schema's, whoever owns the trigger; a table
+    // of another user's schema needs the right to create any trigger.
+    const QString tableOwner = header && !header->tableOwner.isEmpty() ? header->tableOwner : CurrentSchema();
+    if (tableOwner != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (header) {
+        const QString held = m_schemas.contains(tableOwner) ? ObjectHoldingName(tableOwner, header->table) : QString();
+        if (held != QLatin1String("TABLE") && held != QLatin1String("VIEW"))
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    }
+    if (header && tableOwner != owner)
+        throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
+    if (errors.isEmpty() && header->compound)
+        throw Unsupported(QStringLiteral("compound triggers"));
+    const bool exists = !ObjectHoldingTrigger(owner, name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
-    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+
+    const QString db = Database(owner);
     QVector<OraBind> none;
-    if (exists)
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
-    if (errors.isEmpty()) {
-        // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
-        static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
-        QString body = text;
-        body.replace(rowRef, QStringLiteral("\\1."));
-        static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
-        body.replace(endName, QStringLiteral("END"));
-        while (body.endsWith(QLatin1Char(';')))
-            body.chop(1);
-        RunSql(QStringLiteral("CREATE ") + body, none, false);
+    // The old trigger stays until the new one stands.
+    Exec(QStringLiteral("SAVEPOINT tvk_trigger"));
+    try {
+        if (exists)
+            DropTriggers(db, name);
+        if (header && header->disabled) {
+            // A disabled trigger never fires: only the dictionary holds it.
+        } else if (errors.isEmpty()) {
+            // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
+            QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
+                           + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
+            // A sequence the body names without its owner is the trigger owner's.
+            if (owner != m_user) {
+                static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
+                                                             QRegularExpression::CaseInsensitiveOption);
+                body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
+            }
+            static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
+            body.replace(rowRef, QStringLiteral("\\1."));
+            // NULL; is a statement to the server, SELECT 0; is one to SQLite.
+            static const QRegularExpression nullStatement(QStringLiteral("(\\bBEGIN|;)(\\s*)NULL\\s*;"), QRegularExpression::CaseInsensitiveOption);
+            while (body.contains(nullStatement))
+                body.replace(nullStatement, QStringLiteral("\\1\\2SELECT 0;"));
+            static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
+            body.replace(endName, QStringLiteral("END"));
+            while (body.endsWith(QLatin1Char(';')))
+                body.chop(1);
+            try {
+                RunSql(body, none, false);
+            } catch (const OraError& e) {
+                // What SQLite cannot read is PL/SQL beyond plain SQL statements, not an error of the user's.
+                if (e.ServerCode() == 933)
+                    throw Unsupported(QStringLiteral("trigger bodies other than SQL statements"));
+                throw;
+            }
+        } else if (header) {
+            // As on the server, the statements that would fire an invalid trigger fail.
+            const QString message = QStringLiteral("ORA-04098: trigger '%1.%2' is invalid and failed re-validation").arg(owner, name);
+            const QString timing = header->timing == QLatin1String("INSTEAD OF") ? header->timing : QStringLiteral("BEFORE");
+            for (int i = 0; i < header->events.size(); ++i) {
+                const QString event = header->events[i] == QLatin1String("UPDATE") && !header->updateColumns.isEmpty()
+                                          ? QStringLiteral("UPDATE OF ") + header->updateColumns
+                                          : header->events[i];
+                RunSql(QStringLiteral("CREATE TRIGGER %1.\"%2\" %3 %4 ON \"%5\" BEGIN SELECT RAISE(ABORT, %6); END")
+                           .arg(db, i ? name + QStringLiteral("$%1").arg(i + 1) : name, timing, event, header->table, Quote(message)),
+                       none, false);
+            }
+        }
+        // The dictionary shows the trigger as written.
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_trigger; RELEASE tvk_trigger", nullptr, nullptr, nullptr);
+        throw;
     }
-    // The dictionary shows the trigger as written.
-    StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+    Exec(QStringLiteral("RELEASE tvk_trigger"));
+}
+
+QString EmbeddedConnection::Database(const QString& owner) const
+{
+    return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+}
+
+void EmbeddedConnection::DropTriggers(const QString& db, const QString& name)
+{
+    // An invalid trigger stands in SQLite once for each of its events.
+    for (const QString& n : {name, name + QStringLiteral("$2"), name + QStringLiteral("$3")})
+        Exec(QStringLiteral("DROP TRIGGER IF EXISTS %1.\"%2\"").arg(db, n));
+}
+
+bool EmbeddedConnection::SetCurrentSchema(const QString& sql)
+{
+    const QRegularExpressionMatch m =
+        Re("^\\s*ALTER\\s+SESSION\\s+SET\\s+CURRENT_SCHEMA\\s*=\\s*(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString t = m.captured(1);
+    const QString schema = t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper();
+    if (!m_schemas.contains(schema))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
+    m_schema = schema == m_user ? QString() : schema;
+    return true;
+}
+
+void EmbeddedConnection::CheckCurrentSchemaHolds(const QString& sql) const
+{
+    if (CurrentSchema() == m_user)
+        return;
+    static const char* units = "(?:PROCEDURE|FUNCTION|PACKAGE(?:\\s+BODY)?|TYPE(?:\\s+BODY)?|TRIGGER)";
+    static const QRegularExpression resolved(
+        QStringLiteral("^\\s*(?:CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?%1|DROP\\s+%1|COMMIT|ROLLBACK)\\b")
+            .arg(QString::fromLatin1(units)),
+        QRegularExpression::CaseInsensitiveOption);
+    // DUAL is the same table from every schema
+    static const QRegularExpression dual(QStringLiteral("^\\s*SELECT\\b(?:(?!\\bFROM\\b).)*\\bFROM\\s+DUAL\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    if (!resolved.match(sql).hasMatch() && !dual.match(sql).hasMatch())
+        throw Unsupported(QStringLiteral("%1 under a current schema other than the user's").arg(EmbeddedDialect::FirstWord(sql)));
 }
 
 void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, const QStringList& types)
@@ -840,7 +1099,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
 
 void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption)
 {
-    const QString schema = owner.isEmpty() ? m_user : owner;
+    const QString schema = owner.isEmpty() ? CurrentSchema() : owner;
     const bool isType = type == QLatin1String("TYPE");
     if (typeOption && !isType)
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
@@ -856,16 +1115,16 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
     ForgetUnits(schema, name, types);
 }
 
-QString EmbeddedConnection::ObjectHoldingTrigger(const QString& name)
+QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QString& name)
 {
     sqlite3_stmt* st = nullptr;
-    const QByteArray n = name.toUtf8(), o = m_user.toUtf8();
+    const QByteArray n = name.toUtf8(), o = owner.toUtf8();
+    const QString db = Database(owner);
+    const QByteArray q = QStringLiteral("SELECT 'TRIGGER' FROM %1.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
+                                        " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'")
+                             .arg(db).toUtf8();
     QString found;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT 'TRIGGER' FROM main.sqlite_master WHERE type = 'trigger' AND upper(name) = ?1"
-                           " UNION ALL SELECT type FROM tvkcat.objects WHERE owner = ?2 AND name = ?1 AND type = 'TRIGGER'",
-                           -1, &st, nullptr)
-        == SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
         sqlite3_bind_text(st, 1, n.constData(), n.size(), SQLITE_TRANSIENT);
         sqlite3_bind_text(st, 2, o.constData(), o.size(), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW)
@@ -905,16 +1164,17 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
 void EmbeddedConnection::CheckNameFree(const QString& sql)
 {
     QRegularExpressionMatch m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:(?:NO)?FORCE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(?:PUBLIC\\s+)?"
+                                   "(?:GLOBAL\\s+TEMPORARY\\s+)?(PUBLIC\\s+)?"
                                    "(TABLE|VIEW|SEQUENCE|SYNONYM|PROCEDURE|FUNCTION|PACKAGE(?!\\s+BODY)|TYPE(?!\\s+BODY))\\s+"
                                    "(?:\"?([\\w$#]+)\"?\\.)?(\"[^\"]+\"|[\\w$#]+)")
                                     .match(sql);
     if (!m.hasMatch())
         return;
-    const QString owner = m.captured(3).isEmpty() ? m_user : m.captured(3).toUpper();
-    QString name = m.captured(4);
+    // Public synonyms have a namespace of their own.
+    const QString owner = !m.captured(2).isEmpty() ? QStringLiteral("PUBLIC") : m.captured(4).isEmpty() ? CurrentSchema() : m.captured(4).toUpper();
+    QString name = m.captured(5);
     name = name.startsWith(QLatin1Char('"')) ? name.mid(1, name.size() - 2) : name.toUpper();
-    const QString kind = m.captured(2).toUpper();
+    const QString kind = m.captured(3).toUpper();
     const QString held = ObjectHoldingName(owner, name);
     // OR REPLACE may replace an object of its own kind, never one of another.
     if (!held.isEmpty() && (m.captured(1).isEmpty() || held != kind))
@@ -956,7 +1216,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
         const bool wasIn = m_inTrans;
-        word == QLatin1String("COMMIT") ? Commit() : Rollback();
+        try {
+            word == QLatin1String("COMMIT") ? Commit() : Rollback();
+        } catch (const OraError&) {
+            // The session's transaction goes on, whatever became of this one.
+            if (wasIn && !m_inTrans)
+                Begin();
+            throw;
+        }
         if (wasIn)
             Begin();
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -1029,12 +1296,12 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*DROP\\s+TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? CurrentSchema() : m.captured(1).toUpper();
         const QString name = m.captured(2).toUpper();
-        if ((!m.captured(1).isEmpty() && m.captured(1).toUpper() != m_user) || ObjectHoldingTrigger(name).isEmpty())
+        if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
-        QVector<OraBind> none;
-        RunSql(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\"").arg(name), none, false);
-        ForgetUnits(m_user, name, {QStringLiteral("TRIGGER")});
+        DropTriggers(Database(owner), name);
+        ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1055,7 +1322,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((m = Re("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?(PROCEDURE|FUNCTION|PACKAGE\\s+BODY|PACKAGE|TYPE\\s+BODY|TYPE)\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
         const QString type = m.captured(1).toUpper().simplified();
-        const QString owner = m.captured(2).isEmpty() ? m_user : m.captured(2).toUpper();
+        const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : m.captured(2).toUpper();
         const QString name = m.captured(3).toUpper();
         if (owner != m_user && !m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
@@ -1071,7 +1338,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+(OR\\s+REPLACE\\s+)?(?:EDITIONABLE\\s+|NONEDITIONABLE\\s+)?TRIGGER\\s+(?:\"?([\\w$#]+)\"?\\.)?\"?([\\w$#]+)\"?(.*)$").match(sql)).hasMatch()) {
-        CreateTrigger(sql, !m.captured(1).isEmpty(), m.captured(2).isEmpty() ? m_user : m.captured(2).toUpper(), m.captured(3).toUpper());
+        CreateTrigger(sql, !m.captured(1).isEmpty(), m.captured(2).isEmpty() ? CurrentSchema() : m.captured(2).toUpper(),
+                      m.captured(3).toUpper());
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1091,6 +1359,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
+        throw Unsupported(QStringLiteral("temporary tables"));
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
@@ -1104,6 +1374,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((word == QLatin1String("GRANT") || word == QLatin1String("REVOKE"))
         && EmbeddedStoredObjects::GrantOrRevoke(m_db, m_user, m_dba, sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1134,15 +1408,31 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     const QString word = EmbeddedDialect::FirstWord(sql);
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    // neither DDL nor part of the transaction
+    if (SetCurrentSchema(sql))
+        return std::make_unique<OraNoRowsCursor>(0);
+    CheckCurrentSchemaHolds(sql);
+    if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))
+        if (const auto refusal = EmbeddedDialect::ForeignForm(sql))
+            throw OraError::Server(refusal->code, refusal->text, refusal->position);
+    // Synonyms made by other sessions, and names they took in this schema, count at once.
+    if (SynonymStamp() != m_synonymStamp)
+        RefreshSynonymViews();
+    m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
-    if (ddl && m_inTrans)
-        Exec(QStringLiteral("COMMIT"));
+    if (ddl) {
+        m_session.TransactionEnded();
+        if (m_inTrans)
+            Exec(QStringLiteral("COMMIT"));
+    }
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(sql, binds, forUpdate);
+        if (EmbeddedSessionState::IsDataChange(word))
+            m_session.DataChanged(m_inTrans);
         if (ddl)
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
     } catch (...) {
@@ -1152,6 +1442,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     }
     if (ddl && m_inTrans)
         Exec(QStringLiteral("BEGIN"));
+    // A name the user now holds hides a public synonym of that name, and a dropped one
+    // uncovers it again.
+    if (ddl)
+        RefreshSynonymViews();
     return out;
 }
 
@@ -1168,6 +1462,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    m_session.TransactionEnded();
     if (!m_inTrans)
         return;
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
@@ -1175,15 +1470,33 @@ void EmbeddedConnection::Commit()
         Rollback();
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     }
-    // A commit that fails leaves the transaction open, so a retry still commits the work.
-    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        Raise(sqlite3_errcode(m_db), QStringLiteral("COMMIT"));
+    if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_errcode(m_db);
+        // A deferred constraint that fails at commit rolls the transaction back, as on the
+        // server; after an I/O failure SQLite has rolled it back already. Either way the
+        // session must not go on as if its work were still pending.
+        if (rc == SQLITE_CONSTRAINT || sqlite3_get_autocommit(m_db) != 0) {
+            QString cause;
+            try {
+                Raise(rc, QStringLiteral("COMMIT"));
+            } catch (const OraError& e) {
+                cause = e.Description();
+            }
+            if (sqlite3_get_autocommit(m_db) == 0)
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            m_inTrans = false;
+            throw OraError::Server(2091, QStringLiteral("transaction rolled back\n") + cause);
+        }
+        // Otherwise the transaction stays open, so a retry still commits the work.
+        Raise(rc, QStringLiteral("COMMIT"));
+    }
     m_inTrans = false;
 }
 
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    m_session.TransactionEnded();
     if (!m_inTrans)
         return;
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)

@@ -4,7 +4,9 @@
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedSessionState.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <atomic>
@@ -31,6 +33,8 @@ public:
     QString ServerBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }
+    // ALTER SESSION SET CURRENT_SCHEMA: where names without an owner resolve.
+    QString CurrentSchema() const { return m_schema.isEmpty() ? m_user : m_schema; }
 
     int Sid() const { return m_sid; }
     // DBMS_OUTPUT of this session.
@@ -48,6 +52,17 @@ private:
     void CreateViews();
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
+    // Changes whenever a synonym or a name of the user's schema does.
+    QString SynonymStamp();
+    QString m_synonymStamp;
+    // While a statement of the user's is prepared: the other schemas' tables it names.
+    const QSet<QString>* m_qualified = nullptr;
+    // The other schemas' tables the synonym views read, "OWNER.TABLE".
+    QSet<QString> m_synonymTargets;
+    bool m_sawRead = false;
+    // Whether the user's statement being prepared may reach database.table.
+    bool MayReach(const QString& database, const QString& table) const;
+    bool ReachesOnlyWhatItNames(const QByteArray& sql);
     bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
     // The table or view that owner.name (owner empty: the user's own name, then a public
     // synonym) reaches through synonyms, as OWNER."NAME"; empty when no synonym stands in
@@ -80,7 +95,16 @@ private:
                                                  const QString& text);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
-    QString ObjectHoldingTrigger(const QString& name);
+    QString ObjectHoldingTrigger(const QString& owner, const QString& name);
+    // The attached database that holds a schema, as SQL names it.
+    QString Database(const QString& owner) const;
+    // ALTER SESSION SET CURRENT_SCHEMA; false for any other statement.
+    bool SetCurrentSchema(const QString& sql);
+    // Under another schema than the user's only the statements that resolve their names in
+    // it run; the others are refused rather than resolved in the user's own.
+    void CheckCurrentSchemaHolds(const QString& sql) const;
+    // Drops the SQLite triggers that stand for the trigger name in database db.
+    void DropTriggers(const QString& db, const QString& name);
     // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
     void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
     void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);
@@ -90,12 +114,14 @@ private:
     sqlite3* m_db = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
+    QString m_schema; // empty: the user's own
     QStringList m_schemas;
     QStringList m_synonymViews;
     int m_sid = 0;
     // This session's figures in V$MYSTAT.
     qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
+    EmbeddedSessionState m_session;
     bool m_dba = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};

@@ -12,8 +12,7 @@
 
 EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onError, int rowIdColumn,
                                QString baseTable, const QVector<Lob>& lobs, int lobRowIdColumn)
-    : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable)),
-      m_lobRowId(lobRowIdColumn)
+    : m_stmt(stmt), m_onError(std::move(onError)), m_rowIdColumn(rowIdColumn), m_baseTable(std::move(baseTable))
 {
     try {
         Step();
@@ -26,8 +25,9 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
         const QString name = Heading(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), sql);
+        const bool clob = !decl && m_hasRow && sqlite3_value_subtype(sqlite3_column_value(m_stmt, i)) == kClobSubtype;
         m_columns.push_back(Describe(name,
-                                     decl ? QString::fromUtf8(decl) : QString(),
+                                     decl ? QString::fromUtf8(decl) : clob ? QStringLiteral("CLOB") : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
     }
     if (m_rowIdColumn >= 0) {
@@ -36,12 +36,14 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     }
     if (!lobs.isEmpty()) {
         m_lobs.resize(n);
+        m_lobRowIds.resize(n);
         for (const Lob& l : lobs) {
             m_columns[l.column] = l.info;
             m_lobs[l.column] = l.source;
+            m_lobRowIds[l.column] = l.rowIdColumn >= 0 ? l.rowIdColumn : lobRowIdColumn;
         }
-        if (m_lobRowId >= 0 && m_lobRowId != m_rowIdColumn)
-            m_columns.resize(m_lobRowId); // the LOBs' own: not a column of the result
+        if (lobRowIdColumn >= 0 && lobRowIdColumn != m_rowIdColumn)
+            m_columns.resize(lobRowIdColumn); // the LOBs' own: not columns of the result
     }
 }
 
@@ -158,7 +160,7 @@ OraValue EmbeddedCursor::Read(int col) const
     const int code = m_columns[col].typeCode;
     if (!m_lobs.isEmpty() && m_lobs[col]) {
         // The statement selected the value's size; its content stays where it is stored.
-        auto locator = std::make_shared<EmbeddedLobLocator>(m_lobs[col], sqlite3_column_int64(m_stmt, m_lobRowId),
+        auto locator = std::make_shared<EmbeddedLobLocator>(m_lobs[col], sqlite3_column_int64(m_stmt, m_lobRowIds[col]),
                                                             sqlite3_value_int64(value), code == OraType::Clob);
         return OraValue::FromLob(std::make_shared<OraLob>(code, std::move(locator)));
     }

@@ -13,15 +13,18 @@ struct sqlite3_stmt;
 // at once so that expression columns get a type before anything is fetched.
 class EmbeddedCursor : public OraCursor {
 public:
+    // The subtype a function gives its text result when the server's answer is a CLOB.
+    static constexpr unsigned kClobSubtype = 'C';
     // A column read on demand: the statement selects its size, the value is read from its row.
     struct Lob {
         int column = 0;
         OraColumnInfo info;
         std::shared_ptr<const EmbeddedLobLocator::Source> source;
+        int rowIdColumn = -1; // the rowid of its row; lobRowIdColumn when not given
     };
-    // onError maps a SQLite failure to the server error it raises. lobRowIdColumn: the rowid
-    // that on-demand LOBs read their row by; not one of the result's columns unless it is
-    // the for-update ROWID.
+    // onError maps a SQLite failure to the server error it raises. lobRowIdColumn: the first
+    // rowid that on-demand LOBs read their rows by; from there on no column is one of the
+    // result's, unless it is the for-update ROWID.
     EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int rc)> onError, int rowIdColumn, QString baseTable,
                    const QVector<Lob>& lobs = {}, int lobRowIdColumn = -1);
     ~EmbeddedCursor() override;
@@ -49,6 +52,6 @@ private:
     QString m_baseTable;
     bool m_hasRow = false;
     QVector<std::shared_ptr<const EmbeddedLobLocator::Source>> m_lobs; // by column; empty when none
-    int m_lobRowId = -1;
+    QVector<int> m_lobRowIds; // by column
     std::vector<OraRowCache::Cell> m_cells; // the row FetchInto is writing
 };

@@ -352,12 +352,16 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
             year = y.toInt();
             if (n == QLatin1String("RRRR") && y.size() <= 2)
                 year += year < 50 ? 2000 : 1900;
-        } else if (n == QLatin1String("YY") || n == QLatin1String("RR") || n == QLatin1String("YYY") || n == QLatin1String("Y")) {
+        } else if (n == QLatin1String("RR")) {
+            // Two digits by the RR rule; a year written out in full is taken as it stands.
+            const QString y = number(4).first;
+            year = y.toInt();
+            if (y.size() <= 2)
+                year += year < 50 ? 2000 : 1900;
+        } else if (n == QLatin1String("YY") || n == QLatin1String("YYY") || n == QLatin1String("Y")) {
             const int digits = n == QLatin1String("YYY") ? 3 : n == QLatin1String("Y") ? 1 : 2;
             const int y = number(digits).first.toInt();
             int base = today.year() - today.year() % (digits == 3 ? 1000 : digits == 1 ? 10 : 100);
-            if (n == QLatin1String("RR"))
-                base = y < 50 ? 2000 : 1900;
             year = base + y;
         } else if (n == QLatin1String("MM")) {
             month = number(2).first.toInt();

@@ -1,10 +1,11 @@
 #include "ora/embedded/EmbeddedDialect.h"
 
 #include <QMap>
+#include <QSet>
 
 namespace {
 enum class Tok { Word, Quoted, String, Number, Bind, Punct, Space };
-struct Token {
+struct Lexeme {
     Tok kind;
     QString text;
     int pos;
@@ -15,9 +16,9 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
-QVector<Token> Tokenize(const QString& s)
+QVector<Lexeme> Tokenize(const QString& s)
 {
-    QVector<Token> out;
+    QVector<Lexeme> out;
     const int n = s.size();
     int i = 0;
     while (i < n) {
@@ -103,28 +104,33 @@ QVector<Token> Tokenize(const QString& s)
     return out;
 }
 
-bool Is(const Token& t, const char* word)
+bool Is(const Lexeme& t, const char* word)
 {
     return t.kind == Tok::Word && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
 }
 
-int NextSolid(const QVector<Token>& t, int i)
+int NextSolid(const QVector<Lexeme>& t, int i)
 {
     ++i;
     while (i < t.size() && t[i].kind == Tok::Space)
         ++i;
     return i;
 }
-int PrevSolid(const QVector<Token>& t, int i)
+int PrevSolid(const QVector<Lexeme>& t, int i)
 {
     --i;
     while (i >= 0 && t[i].kind == Tok::Space)
         --i;
     return i;
 }
+// A name as the dictionary holds it: quotes removed, else in capitals.
+QString Unquote(const Lexeme& t)
+{
+    return t.kind == Tok::Quoted ? t.text.mid(1, t.text.size() - 2) : t.text.toUpper();
+}
 
 // "(n)" after token i: the number, and end at the closing parenthesis; -1 when none.
-int Precision(const QVector<Token>& t, int i, int& end)
+int Precision(const QVector<Lexeme>& t, int i, int& end)
 {
     const int open = NextSolid(t, i);
     if (open >= t.size() || t[open].text != QLatin1String("("))
@@ -140,7 +146,7 @@ int Precision(const QVector<Token>& t, int i, int& end)
 // At TIMESTAMP or INTERVAL (token i): a date-time type SQLite cannot parse, as one quoted
 // type name with Oracle's default precisions, or a literal as the function that checks it.
 // Empty when the words are neither; end is the last token taken.
-QString DateTimeWords(const QVector<Token>& t, int i, int& end)
+QString DateTimeWords(const QVector<Lexeme>& t, int i, int& end)
 {
     const QString first = t[i].text.toUpper();
     int at = i;
@@ -228,7 +234,7 @@ QString EmbeddedDialect::BindNameOf(const QString& sqliteName, bool& caseSensiti
 
 QString EmbeddedDialect::FirstWord(const QString& sql)
 {
-    for (const Token& t : Tokenize(sql)) {
+    for (const Lexeme& t : Tokenize(sql)) {
         if (t.kind == Tok::Space)
             continue;
         return t.kind == Tok::Word ? t.text.toUpper() : t.text;
@@ -236,10 +242,148 @@ QString EmbeddedDialect::FirstWord(const QString& sql)
     return QString();
 }
 
+std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QString& input)
+{
+    QVector<Lexeme> t;
+    for (const Lexeme& k : Tokenize(input))
+        if (k.kind != Tok::Space)
+            t.push_back(k);
+    if (t.isEmpty())
+        return std::nullopt;
+    const auto word = [&](int i) { return i >= 0 && i < t.size() && t[i].kind == Tok::Word ? t[i].text.toUpper() : QString(); };
+    const auto text = [&](int i) { return i >= 0 && i < t.size() ? t[i].text : QString(); };
+    const auto refuse = [&](int code, const char* message, int i) {
+        return Refusal{code, QString::fromLatin1(message), i < t.size() ? t[i].pos : int(input.size())};
+    };
+    const QString first = word(0);
+    int kind = 1; // the word that names what CREATE makes
+    if (first == QLatin1String("CREATE")) {
+        if (word(1) == QLatin1String("OR") && word(2) == QLatin1String("REPLACE"))
+            kind = 3;
+        const QString w = word(kind);
+        if ((w == QLatin1String("TEMP") || w == QLatin1String("TEMPORARY")) && word(kind + 1) != QLatin1String("TABLESPACE"))
+            return refuse(901, "invalid CREATE command", kind);
+        if (w == QLatin1String("VIRTUAL"))
+            return refuse(901, "invalid CREATE command", kind);
+        while (word(kind) == QLatin1String("UNIQUE") || word(kind) == QLatin1String("BITMAP") || word(kind) == QLatin1String("FORCE")
+               || word(kind) == QLatin1String("NOFORCE") || word(kind) == QLatin1String("EDITIONABLE")
+               || word(kind) == QLatin1String("NONEDITIONABLE") || word(kind) == QLatin1String("GLOBAL")
+               || word(kind) == QLatin1String("PRIVATE") || word(kind) == QLatin1String("TEMPORARY")
+               || word(kind) == QLatin1String("PUBLIC"))
+            ++kind;
+        // Stored code is PL/SQL: its own check reads it.
+        static const QSet<QString> code{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                        QStringLiteral("TYPE"), QStringLiteral("TRIGGER"), QStringLiteral("LIBRARY"),
+                                        QStringLiteral("JAVA")};
+        if (code.contains(word(kind)))
+            return std::nullopt;
+        if (word(kind + 1) == QLatin1String("IF")) {
+            const QString what = word(kind);
+            return what == QLatin1String("INDEX") ? refuse(969, "missing ON keyword", kind + 2)
+                   : what == QLatin1String("VIEW") ? refuse(905, "missing keyword", kind + 2)
+                                                   : refuse(922, "missing or invalid option", kind + 2);
+        }
+    }
+    if (first == QLatin1String("DROP") && word(2) == QLatin1String("IF"))
+        return refuse(933, "SQL command not properly ended", 3);
+    if (first == QLatin1String("INSERT") && word(1) == QLatin1String("OR"))
+        return refuse(925, "missing INTO keyword", 1);
+    if (first == QLatin1String("UPDATE") && word(1) == QLatin1String("OR"))
+        return refuse(903, "invalid table name", 1);
+
+    // SQLite's own functions, catalogue and operators.
+    static const QSet<QString> functions{
+        QStringLiteral("TYPEOF"), QStringLiteral("IFNULL"), QStringLiteral("IIF"), QStringLiteral("PRINTF"),
+        QStringLiteral("FORMAT"), QStringLiteral("RANDOM"), QStringLiteral("RANDOMBLOB"), QStringLiteral("ZEROBLOB"),
+        QStringLiteral("HEX"), QStringLiteral("UNHEX"), QStringLiteral("QUOTE"), QStringLiteral("CHANGES"),
+        QStringLiteral("TOTAL_CHANGES"), QStringLiteral("LAST_INSERT_ROWID"), QStringLiteral("SQLITE_VERSION"),
+        QStringLiteral("SQLITE_SOURCE_ID"), QStringLiteral("SQLITE_COMPILEOPTION_USED"), QStringLiteral("SQLITE_COMPILEOPTION_GET"),
+        QStringLiteral("SQLITE_OFFSET"), QStringLiteral("LIKELIHOOD"), QStringLiteral("LIKELY"), QStringLiteral("UNLIKELY"),
+        QStringLiteral("UNICODE"), QStringLiteral("GLOB"), QStringLiteral("GROUP_CONCAT"), QStringLiteral("STRING_AGG"),
+        QStringLiteral("TOTAL"), QStringLiteral("JULIANDAY"), QStringLiteral("STRFTIME"), QStringLiteral("DATETIME"),
+        QStringLiteral("TIME"), QStringLiteral("UNIXEPOCH"), QStringLiteral("TIMEDIFF"), QStringLiteral("LOAD_EXTENSION"),
+        QStringLiteral("OCTET_LENGTH"), QStringLiteral("PI"), QStringLiteral("LOG2"), QStringLiteral("LOG10"),
+        QStringLiteral("DEGREES"), QStringLiteral("RADIANS"), QStringLiteral("JSON")};
+    static const QSet<QString> catalogue{QStringLiteral("SQLITE_MASTER"), QStringLiteral("SQLITE_SCHEMA"),
+                                         QStringLiteral("SQLITE_TEMP_MASTER"), QStringLiteral("SQLITE_TEMP_SCHEMA"),
+                                         QStringLiteral("SQLITE_SEQUENCE"), QStringLiteral("SQLITE_STAT1"),
+                                         QStringLiteral("SQLITE_STAT4")};
+    const bool dml = first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") || first == QLatin1String("DELETE");
+    bool returning = false, into = false;
+    int depth = 0;
+    bool needFrom = false;
+    int selectAt = -1;
+    const bool query = first == QLatin1String("SELECT") || first == QLatin1String("WITH") || first == QLatin1String("INSERT");
+    for (int i = 0; i < t.size(); ++i) {
+        const QString x = text(i);
+        if (x == QLatin1String("("))
+            ++depth;
+        else if (x == QLatin1String(")"))
+            --depth;
+        if (x == QLatin1String("=="))
+            return refuse(936, "missing expression", i);
+        if (t[i].kind != Tok::Word)
+            continue;
+        const QString w = x.toUpper();
+        const bool qualified = text(i - 1) == QLatin1String(".");
+        const bool call = text(i + 1) == QLatin1String("(");
+        // A table may bear such a name: "INSERT INTO total (x)" calls nothing.
+        static const QSet<QString> naming{QStringLiteral("INTO"), QStringLiteral("TABLE"), QStringLiteral("UPDATE"),
+                                          QStringLiteral("REFERENCES"), QStringLiteral("ON"), QStringLiteral("VIEW"),
+                                          QStringLiteral("INDEX")};
+        if (!qualified && call && !naming.contains(word(i - 1))
+            && (functions.contains(w) || w.startsWith(QLatin1String("JSON_")) || w.startsWith(QLatin1String("PRAGMA_"))))
+            return Refusal{904, QStringLiteral("\"%1\": invalid identifier").arg(w), t[i].pos};
+        if (catalogue.contains(w) || (w == QLatin1String("TVKCAT") && text(i + 1) == QLatin1String(".")))
+            return refuse(942, "table or view does not exist", i);
+        if (!call && (w == QLatin1String("GLOB") || w == QLatin1String("REGEXP") || w == QLatin1String("ISNULL")
+                      || w == QLatin1String("NOTNULL")) && i > 0 && text(i - 1) != QLatin1String(",") && !qualified
+            && word(i - 1) != QLatin1String("SELECT"))
+            return refuse(920, "invalid relational operator", i);
+        if (w == QLatin1String("LIMIT") && i + 1 < t.size() && (t[i + 1].kind == Tok::Number || t[i + 1].kind == Tok::Bind))
+            return refuse(933, "SQL command not properly ended", i);
+        if ((w == QLatin1String("INDEXED") && word(i + 1) == QLatin1String("BY"))
+            || (w == QLatin1String("NOT") && word(i + 1) == QLatin1String("INDEXED")))
+            return refuse(933, "SQL command not properly ended", i);
+        if (w == QLatin1String("ON") && word(i + 1) == QLatin1String("CONFLICT"))
+            return first == QLatin1String("CREATE") ? refuse(907, "missing right parenthesis", i)
+                                                    : refuse(933, "SQL command not properly ended", i);
+        if (first == QLatin1String("CREATE") && w == QLatin1String("AUTOINCREMENT"))
+            return refuse(907, "missing right parenthesis", i);
+        if (first == QLatin1String("CREATE") && depth == 0
+            && ((w == QLatin1String("WITHOUT") && word(i + 1) == QLatin1String("ROWID"))
+                || (w == QLatin1String("STRICT") && text(i - 1) == QLatin1String(")"))))
+            return refuse(922, "missing or invalid option", i);
+        if (dml && w == QLatin1String("RETURNING"))
+            returning = true;
+        if (returning && w == QLatin1String("INTO"))
+            into = true;
+        // Every query block of the statement reads FROM something (DUAL at least).
+        if (query && depth == 0) {
+            if (w == QLatin1String("SELECT")) {
+                if (needFrom)
+                    return refuse(923, "FROM keyword not found where expected", i);
+                needFrom = true;
+                selectAt = i;
+            } else if (w == QLatin1String("FROM")) {
+                needFrom = false;
+            } else if (needFrom && (w == QLatin1String("UNION") || w == QLatin1String("INTERSECT") || w == QLatin1String("MINUS")
+                                    || w == QLatin1String("EXCEPT"))) {
+                return refuse(923, "FROM keyword not found where expected", i);
+            }
+        }
+    }
+    if (needFrom && selectAt >= 0)
+        return refuse(923, "FROM keyword not found where expected", int(t.size()));
+    if (returning && !into)
+        return refuse(925, "missing INTO keyword", int(t.size()));
+    return std::nullopt;
+}
+
 EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QString& ownSchema,
                                                  const QStringList& schemas)
 {
-    QVector<Token> t = Tokenize(input);
+    QVector<Lexeme> t = Tokenize(input);
     // ROWNUM limits: "WHERE ROWNUM <= n" / "AND ROWNUM < n" / "= 1" become a LIMIT at the
     // end of the query that holds them (the statement, or the subquery's parentheses).
     QString limit;                 // of the outermost query
@@ -320,7 +464,7 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
     r.unsupportedRownum = aggregated;
     QString& out = r.sql;
     for (int i = 0; i < t.size(); ++i) {
-        const Token& k = t[i];
+        const Lexeme& k = t[i];
         r.offsets.push_back({int(out.size()), k.pos});
         if (innerLimit.contains(i))
             out += QStringLiteral(" LIMIT ") + innerLimit.value(i) + QLatin1Char(' ');
@@ -343,6 +487,9 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                     i = after;
                     continue;
                 }
+                const int table = NextSolid(t, after);
+                if (table < t.size() && schemas.contains(inner))
+                    r.qualified.insert(inner + QLatin1Char('.') + Unquote(t[table]));
             }
         }
         if (k.kind != Tok::Word) {
@@ -385,6 +532,8 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 continue;
             }
             if (schemas.contains(up, Qt::CaseInsensitive)) {
+                if (second < t.size())
+                    r.qualified.insert(up + QLatin1Char('.') + Unquote(t[second]));
                 out += QLatin1Char('"') + up + QLatin1Char('"');
                 continue;
             }

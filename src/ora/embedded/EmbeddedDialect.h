@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 // The small token-level rewrite from the Oracle dialect the programs send to SQLite's:
 // SYSDATE, SYSTIMESTAMP, USER, ROWNUM, MINUS, sequence NEXTVAL/CURRVAL, q-quoted texts,
@@ -16,6 +19,8 @@ public:
         // A ROWNUM limit on a grouped or aggregated query: SQLite's LIMIT would count the
         // groups, not the rows, so such a statement is refused rather than answered wrongly.
         bool unsupportedRownum = false;
+        // The tables of other schemas the statement names with their owner, "OWNER.TABLE".
+        QSet<QString> qualified;
         // The input position that an offset of sql came from.
         int OriginalPosition(int rewritten) const;
     };
@@ -25,6 +30,13 @@ public:
     // SQLite's, and whether it matches case-sensitively.
     static QString QuotedBindName(const QString& name);
     static QString BindNameOf(const QString& sqliteName, bool& caseSensitive);
+    // A form that SQLite would run and the server refuses, with the server's error.
+    struct Refusal {
+        int code;
+        QString text;
+        int position;
+    };
+    static std::optional<Refusal> ForeignForm(const QString& input);
     // The first word, upper-cased.
     static QString FirstWord(const QString& sql);
 };

@@ -1,6 +1,9 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 
+#include "ora/embedded/EmbeddedCursor.h"
+
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedLexer.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -50,92 +53,12 @@ QVector<QStringList> Rows(sqlite3* db, const char* sql, const QStringList& binds
     return out;
 }
 
-enum class Tk { Word, Quoted, String, Punct };
-struct Token {
-    Tk kind;
-    QString text; // words upper-cased, quoted names without quotes
-    int pos;      // offset in the text
-    int line;     // from 1
-    int col;      // from 1
-};
+using Token = EmbeddedLexer::Token;
+constexpr auto Is = &EmbeddedLexer::Is;
+constexpr auto IsName = &EmbeddedLexer::IsName;
 
-QVector<Token> Tokens(const QString& s)
-{
-    QVector<Token> out;
-    int line = 1, lineStart = 0;
-    const int n = int(s.size());
-    auto lines = [&](int from, int to) {
-        for (int k = from; k < to && k < n; ++k)
-            if (s[k] == QLatin1Char('\n')) {
-                ++line;
-                lineStart = k + 1;
-            }
-    };
-    for (int i = 0; i < n;) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\n')) {
-            ++line;
-            lineStart = ++i;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        const int col = i - lineStart + 1;
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            int end = int(s.indexOf(QLatin1String("*/"), i + 2));
-            end = end < 0 ? n : end + 2;
-            lines(i, end);
-            i = end;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            int k = i + 1;
-            while (k < n && !(s[k] == QLatin1Char('\'') && (k + 1 >= n || s[k + 1] != QLatin1Char('\''))))
-                k += s[k] == QLatin1Char('\'') ? 2 : 1;
-            out.push_back({Tk::String, s.mid(i, k + 1 - i), i, line, col});
-            lines(i, k);
-            i = k + 1;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            int end = int(s.indexOf(QLatin1Char('"'), i + 1));
-            end = end < 0 ? n : end;
-            out.push_back({Tk::Quoted, s.mid(i + 1, end - i - 1), i, line, col});
-            i = end + 1;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$') || s[k] == QLatin1Char('#')))
-                ++k;
-            out.push_back({Tk::Word, s.mid(i, k - i).toUpper(), i, line, col});
-            i = k;
-            continue;
-        }
-        out.push_back({Tk::Punct, QString(c), i, line, col});
-        ++i;
-    }
-    return out;
-}
-
-bool Is(const Token& t, const char* w)
-{
-    return t.kind == Tk::Word && t.text == QLatin1String(w);
-}
-
-bool IsName(const Token& t)
-{
-    return t.kind == Tk::Word || t.kind == Tk::Quoted;
-}
-
-// The first DECLARE or BEGIN outside parentheses: where a trigger's block starts.
+// The first DECLARE, BEGIN, CALL or COMPOUND TRIGGER outside parentheses: where a
+// trigger's block starts.
 int BlockStart(const QVector<Token>& t)
 {
     int depth = 0;
@@ -144,7 +67,8 @@ int BlockStart(const QVector<Token>& t)
             ++depth;
         else if (t[i].text == QLatin1String(")"))
             --depth;
-        else if (depth == 0 && (Is(t[i], "DECLARE") || Is(t[i], "BEGIN") || Is(t[i], "CALL")))
+        else if (depth == 0 && (Is(t[i], "DECLARE") || Is(t[i], "BEGIN") || Is(t[i], "CALL")
+                                || (Is(t[i], "COMPOUND") && i + 1 < t.size() && Is(t[i + 1], "TRIGGER"))))
             return i;
     }
     return -1;
@@ -216,7 +140,7 @@ void RecordDependencies(sqlite3* db, const QString& owner, const QString& name, 
 {
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
     QStringList stmts{QStringLiteral("DELETE FROM tvkcat.dependencies WHERE ") + key};
-    for (const QStringList& r : Referenced(LoadObjects(db), owner, name, type, Tokens(text)))
+    for (const QStringList& r : Referenced(LoadObjects(db), owner, name, type, EmbeddedLexer::Tokens(text)))
         stmts << QStringLiteral("INSERT INTO tvkcat.dependencies VALUES (%1, %2, %3, %4, %5, %6)")
                      .arg(Quote(owner), Quote(name), Quote(type), Quote(r[0]), Quote(r[1]), Quote(r[2]));
     Exec(db, stmts.join(QStringLiteral("; ")));
@@ -253,10 +177,12 @@ void Fail(sqlite3_context* c, const QString& text)
     sqlite3_result_error(c, b.constData(), b.size());
 }
 
+// DBMS_METADATA answers a CLOB.
 void Result(sqlite3_context* c, const QString& text)
 {
     const QByteArray b = text.toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+    sqlite3_result_subtype(c, EmbeddedCursor::kClobSubtype);
 }
 
 QString Grants(Metadata& m, const QString& owner, const QString& name)
@@ -419,8 +345,8 @@ const char* EmbeddedStoredObjects::CatalogTables()
            " grantable TEXT, type TEXT);"
            "CREATE TABLE IF NOT EXISTS dependencies(owner TEXT, name TEXT, type TEXT, referenced_owner TEXT,"
            " referenced_name TEXT, referenced_type TEXT);"
-           "CREATE TABLE IF NOT EXISTS trigger_parts(owner TEXT, name TEXT, description TEXT, when_clause TEXT, body TEXT,"
-           " table_owner TEXT, table_name TEXT, timing TEXT, events TEXT, each_row INTEGER, PRIMARY KEY(owner, name));"
+           "CREATE TABLE IF NOT EXISTS trigger_parts(owner TEXT, name TEXT, trigger_type TEXT, events TEXT, table_owner TEXT,"
+           " table_name TEXT, status TEXT, description TEXT, when_clause TEXT, body TEXT, PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS view_texts(owner TEXT, name TEXT, text TEXT, PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS trigger_cols(trigger_owner TEXT, trigger_name TEXT, table_owner TEXT, table_name TEXT,"
            " column_name TEXT, column_list TEXT, column_usage TEXT);";
@@ -468,14 +394,15 @@ void EmbeddedStoredObjects::RegisterMetadata(sqlite3* db, const QString& user)
     sqlite3_create_function_v2(db, "tvk_md_set_transform_param", 2, SQLITE_UTF8, m, SetTransform, nullptr, nullptr, nullptr);
 }
 
-EmbeddedStoredObjects::TriggerParts EmbeddedStoredObjects::SplitTrigger(const QString& text, const QString& owner)
+EmbeddedStoredObjects::TriggerParts EmbeddedStoredObjects::SplitTrigger(const QString& text)
 {
     TriggerParts p;
-    const QVector<Token> t = Tokens(text);
+    p.header = EmbeddedTriggerHeader::Parse(text);
+    const QVector<Token> t = EmbeddedLexer::Tokens(text);
     const int block = BlockStart(t);
     if (t.size() < 2 || block < 0)
         return p;
-    int nameAt = 1;
+    const int nameAt = 1;
     p.body = text.mid(t[block].pos);
     p.linesBeforeBlock = t[block].line - 1;
     int headEnd = t[block].pos;
@@ -485,38 +412,19 @@ EmbeddedStoredObjects::TriggerParts EmbeddedStoredObjects::SplitTrigger(const QS
             ++depth;
         else if (t[i].text == QLatin1String(")"))
             --depth;
-        if (depth != 0)
+        if (depth != 0 || !Is(t[i], "WHEN") || i + 1 >= block || t[i + 1].text != QLatin1String("("))
             continue;
-        if (Is(t[i], "WHEN") && i + 1 < block && t[i + 1].text == QLatin1String("(")) {
-            headEnd = t[i].pos;
-            // the condition as written, inside the outer parentheses
-            int d = 0, k = i + 1;
-            for (; k < block; ++k) {
-                if (t[k].text == QLatin1String("("))
-                    ++d;
-                else if (t[k].text == QLatin1String(")") && --d == 0)
-                    break;
-            }
-            p.whenClause = text.mid(t[i + 1].pos + 1, t[qMin(k, block - 1)].pos - t[i + 1].pos - 1).trimmed();
-            break;
+        headEnd = t[i].pos;
+        // the condition as written, inside the outer parentheses
+        int d = 0, k = i + 1;
+        for (; k < block; ++k) {
+            if (t[k].text == QLatin1String("("))
+                ++d;
+            else if (t[k].text == QLatin1String(")") && --d == 0)
+                break;
         }
-        if (Is(t[i], "BEFORE") || Is(t[i], "AFTER"))
-            p.timing = t[i].text;
-        if (Is(t[i], "INSTEAD"))
-            p.timing = QStringLiteral("INSTEAD OF");
-        if (Is(t[i], "ROW") && i >= 2 && Is(t[i - 1], "EACH"))
-            p.eachRow = true;
-        if ((Is(t[i], "INSERT") || Is(t[i], "UPDATE") || Is(t[i], "DELETE")) && !p.events.contains(t[i].text))
-            p.events += (p.events.isEmpty() ? QString() : QStringLiteral(" OR ")) + t[i].text;
-        if (Is(t[i], "ON") && i + 1 < block && IsName(t[i + 1])) {
-            if (i + 3 < block && t[i + 2].text == QLatin1String(".") && IsName(t[i + 3])) {
-                p.tableOwner = t[i + 1].text;
-                p.tableName = t[i + 3].text;
-            } else {
-                p.tableOwner = owner;
-                p.tableName = t[i + 1].text;
-            }
-        }
+        p.whenClause = text.mid(t[i + 1].pos + 1, t[qMin(k, block - 1)].pos - t[i + 1].pos - 1).trimmed();
+        break;
     }
     QString head = text.mid(t[nameAt].pos, headEnd - t[nameAt].pos);
     // the head ends at its last line end, as the server keeps it
@@ -533,14 +441,21 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
     RecordDependencies(db, owner, name, type, text);
     if (type != QLatin1String("TRIGGER"))
         return;
-    const TriggerParts p = SplitTrigger(text, owner);
+    const TriggerParts p = SplitTrigger(text);
+    // What the head does not tell (it does not read) stays empty; the table is the owner's
+    // unless the head names another schema.
+    const auto& h = p.header;
+    const auto orNull = [](const QString& v) { return v.isEmpty() ? QStringLiteral("NULL") : Quote(v); };
+    const QString tableOwner = !h ? QString() : h->tableOwner.isEmpty() ? owner : h->tableOwner;
+    const QString tableName = h ? h->table : QString();
     QStringList stmts;
     stmts << QStringLiteral("DELETE FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2").arg(Quote(owner), Quote(name))
           << QStringLiteral("DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(Quote(owner), Quote(name))
           << QStringLiteral("INSERT INTO tvkcat.trigger_parts VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
-                 .arg(Quote(owner), Quote(name), Quote(p.description), p.whenClause.isEmpty() ? QStringLiteral("NULL") : Quote(p.whenClause),
-                      Quote(p.body), Quote(p.tableOwner), Quote(p.tableName), Quote(p.timing), Quote(p.events))
-                 .arg(p.eachRow ? 1 : 0);
+                 .arg(Quote(owner), Quote(name), orNull(h ? h->TriggerType() : QString()), orNull(h ? h->TriggeringEvent() : QString()),
+                      orNull(tableOwner), orNull(tableName),
+                      Quote(h && h->disabled ? QStringLiteral("DISABLED") : QStringLiteral("ENABLED")), Quote(p.description),
+                      orNull(p.whenClause), Quote(p.body));
     // The columns: those of UPDATE OF, and every :NEW.x / :OLD.x (NEW.x in the WHEN condition).
     struct Use {
         bool list = false, newIn = false, newOut = false, oldIn = false;
@@ -552,7 +467,7 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
             order << c;
         return uses[c];
     };
-    const QVector<Token> head = Tokens(p.description);
+    const QVector<Token> head = EmbeddedLexer::Tokens(p.description);
     for (int i = 0; i + 1 < head.size(); ++i)
         if (Is(head[i], "UPDATE") && Is(head[i + 1], "OF"))
             for (int k = i + 2; k < head.size() && IsName(head[k]); k += 2) {
@@ -561,7 +476,7 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
                     break;
             }
     const auto scan = [&](const QString& part, bool colon) {
-        const QVector<Token> b = Tokens(part);
+        const QVector<Token> b = EmbeddedLexer::Tokens(part);
         for (int i = 0; i + 2 < b.size(); ++i) {
             if ((!Is(b[i], "NEW") && !Is(b[i], "OLD")) || b[i + 1].text != QLatin1String(".") || !IsName(b[i + 2]))
                 continue;
@@ -582,7 +497,7 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
     for (const QString& c : order) {
         const Use& u = uses[c];
         stmts << QStringLiteral("INSERT INTO tvkcat.trigger_cols VALUES (%1, %2, %3, %4, %5, %6, %7)")
-                     .arg(Quote(owner), Quote(name), Quote(p.tableOwner), Quote(p.tableName), Quote(c),
+                     .arg(Quote(owner), Quote(name), orNull(tableOwner), orNull(tableName), Quote(c),
                           Quote(u.list ? QStringLiteral("YES") : QStringLiteral("NO")), Quote(ColumnUsage(u.newIn, u.newOut, u.oldIn)));
     }
     Exec(db, stmts.join(QStringLiteral("; ")));
@@ -726,7 +641,7 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
 QVector<EmbeddedStoredObjects::Missing> EmbeddedStoredObjects::MissingTables(sqlite3* db, const QString& owner, const QString& text)
 {
     QVector<Missing> out;
-    const QVector<Token> t = Tokens(text);
+    const QVector<Token> t = EmbeddedLexer::Tokens(text);
     const Objects objs = LoadObjects(db);
     QSet<QString> local; // names a WITH clause or a cursor declares
     for (int i = 0; i + 2 < t.size(); ++i)
@@ -747,7 +662,7 @@ QVector<EmbeddedStoredObjects::Missing> EmbeddedStoredObjects::MissingTables(sql
     for (int i = 0; i < t.size(); ++i) {
         const Token& k = t[i];
         if (k.text == QLatin1String("(")) {
-            call.push_back(i > 0 && t[i - 1].kind == Tk::Word && !Is(t[i - 1], "IN") && !Is(t[i - 1], "EXISTS")
+            call.push_back(i > 0 && t[i - 1].kind == EmbeddedLexer::Kind::Word && !Is(t[i - 1], "IN") && !Is(t[i - 1], "EXISTS")
                            && !Is(t[i - 1], "FROM") && !Is(t[i - 1], "JOIN") && !Is(t[i - 1], "AS"));
             continue;
         }

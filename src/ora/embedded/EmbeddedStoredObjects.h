@@ -1,8 +1,12 @@
 #pragma once
 
+#include "ora/embedded/EmbeddedTriggerHeader.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <optional>
 
 struct sqlite3;
 
@@ -23,13 +27,12 @@ public:
     struct TriggerParts {
         QString description; // from the trigger's name up to its WHEN or block
         QString whenClause;  // the condition inside WHEN ( )
-        QString body;        // from DECLARE or BEGIN on
-        QString tableOwner, tableName, timing, events;
-        bool eachRow = false;
+        QString body;        // from DECLARE, BEGIN or COMPOUND TRIGGER on
         int linesBeforeBlock = 0; // line feeds in the text in front of the block
+        std::optional<EmbeddedTriggerHeader> header; // none when the head does not read
     };
     // text: the trigger as stored, from its TRIGGER word on.
-    static TriggerParts SplitTrigger(const QString& text, const QString& owner);
+    static TriggerParts SplitTrigger(const QString& text);
 
     // After a unit or trigger was stored: its dependencies, and for a trigger its parts
     // and columns. Raises OraError (ORA-00600) when the catalogue refuses.

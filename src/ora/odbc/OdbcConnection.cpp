@@ -3,6 +3,7 @@
 #include "ora/core/OraBindScanner.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraNoRowsCursor.h"
+#include "ora/core/OraJoinQuery.h"
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/odbc/OdbcCursor.h"
@@ -90,6 +91,12 @@ bool IsBlock(const QString& sql)
 bool IsDml(const QString& sql)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|MERGE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+bool IsQuery(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\b"), QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch();
 }
 
@@ -298,24 +305,31 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
     QString text = composed.text;
     OdbcCursor::RowId rowId;
     bool prepared = false;
-    const auto single = arrays || !composed.cursors.isEmpty() ? std::nullopt : OraSingleTableQuery::Parse(text);
+    const bool plain = !arrays && composed.cursors.isEmpty();
+    const auto single = plain ? OraSingleTableQuery::Parse(text) : std::nullopt;
+    // The result's CLOB and BLOB columns, from 0.
+    const auto lobColumns = [](void* h, SQLSMALLINT cols) {
+        QVector<int> out;
+        for (SQLSMALLINT i = 1; i <= cols; ++i) {
+            SQLCHAR typeName[128] = {0};
+            SQLSMALLINT len = 0;
+            SQLLEN type = 0;
+            SQLColAttribute(h, SQLUSMALLINT(i), SQL_DESC_TYPE_NAME, typeName, sizeof(typeName), &len, nullptr);
+            SQLColAttribute(h, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
+            const int code = OdbcCursor::TypeCode(int(type), QString::fromUtf8(reinterpret_cast<const char*>(typeName)));
+            if (code == OraType::Clob || code == OraType::Blob)
+                out << i - 1;
+        }
+        return out;
+    };
     if (single) {
         // Rows that can be changed, or that hold LOBs, carry their row id: the driver's own column.
         if (!Prepare(st.h, text))
             throw Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("The statement failed"));
         prepared = true;
-        bool lobs = false;
         SQLSMALLINT cols = 0;
         SQLNumResultCols(st.h, &cols);
-        for (SQLSMALLINT i = 1; i <= cols; ++i) {
-            SQLCHAR typeName[128] = {0};
-            SQLSMALLINT len = 0;
-            SQLLEN type = 0;
-            SQLColAttribute(st.h, SQLUSMALLINT(i), SQL_DESC_TYPE_NAME, typeName, sizeof(typeName), &len, nullptr);
-            SQLColAttribute(st.h, SQLUSMALLINT(i), SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &type);
-            const int code = OdbcCursor::TypeCode(int(type), QString::fromUtf8(reinterpret_cast<const char*>(typeName)));
-            lobs = lobs || code == OraType::Clob || code == OraType::Blob;
-        }
+        const bool lobs = !lobColumns(st.h, cols).isEmpty();
         const QString name = forUpdate || lobs ? BestRowId(single->OwnerName(), single->TableName()) : QString();
         if (!name.isEmpty()) {
             const QString candidate = single->WithExtra(single->Alias() + QLatin1Char('.') + name);
@@ -331,6 +345,57 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
                 rowId.hidden = !forUpdate;
                 rowId.name = name;
                 rowId.table = single->Table();
+            }
+        }
+    } else if (plain && IsQuery(text)) {
+        // A join's LOBs are read by the row ids of their own tables, when each LOB item names
+        // a column of one table the FROM clause lists.
+        if (!Prepare(st.h, text))
+            throw Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("The statement failed"));
+        prepared = true;
+        SQLSMALLINT cols = 0;
+        SQLNumResultCols(st.h, &cols);
+        const QVector<int> lobs = lobColumns(st.h, cols);
+        const std::optional<OraJoinQuery> join = lobs.isEmpty() ? std::nullopt : OraJoinQuery::Parse(text);
+        if (join && join->Items().size() == cols) {
+            QStringList items = join->Items(), rowIds;
+            QVector<OdbcRowId::JoinLob> joinLobs;
+            QString rowIdName;
+            for (int c : lobs) {
+                QString qualifier, column;
+                const int k = OraJoinQuery::PlainColumn(items[c], qualifier, column) ? join->TableOf(qualifier) : -1;
+                if (k < 0) {
+                    joinLobs.clear();
+                    break;
+                }
+                const OraJoinQuery::Table& t = join->Tables()[k];
+                const QString name = BestRowId(t.owner, t.name);
+                if (name.isEmpty() || (!rowIdName.isEmpty() && name != rowIdName)) {
+                    joinLobs.clear();
+                    break;
+                }
+                rowIdName = name;
+                const QString ref = OraJoinQuery::Quoted(t.alias) + QLatin1Char('.') + name;
+                if (!rowIds.contains(ref))
+                    rowIds << ref;
+                const QString table = t.owner.isEmpty() ? OraJoinQuery::Quoted(t.name)
+                                                        : OraJoinQuery::Quoted(t.owner) + QLatin1Char('.') + OraJoinQuery::Quoted(t.name);
+                joinLobs.push_back({c, int(cols) + int(rowIds.indexOf(ref)), table, column});
+            }
+            if (!joinLobs.isEmpty()) {
+                const QString candidate = join->WithList(items + rowIds);
+                Statement probe;
+                SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &probe.h);
+                SQLSMALLINT n = 0;
+                if (Prepare(probe.h, candidate) && SQL_SUCCEEDED(SQLNumResultCols(probe.h, &n)) && n == cols + rowIds.size()) {
+                    SQLFreeHandle(SQL_HANDLE_STMT, st.Release());
+                    st.h = probe.Release();
+                    text = candidate;
+                    rowId.column = cols;
+                    rowId.hidden = true;
+                    rowId.name = rowIdName;
+                    rowId.joinLobs = joinLobs;
+                }
             }
         }
     }

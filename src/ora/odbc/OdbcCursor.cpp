@@ -37,7 +37,14 @@ OdbcCursor::OdbcCursor(void* stmt, RowId rowId, std::shared_ptr<OdbcHandle> lobs
         m_columns.push_back(c);
         m_sqlTypes.push_back(type);
     }
-    if (m_rowId.column >= 0 && m_rowId.column < m_columns.size()) {
+    if (!m_rowId.joinLobs.isEmpty() && lobs) {
+        m_lobs.resize(m_columns.size());
+        m_lobRowIds.resize(m_columns.size());
+        for (const RowId::JoinLob& l : m_rowId.joinLobs) {
+            m_lobs[l.column] = std::make_shared<OdbcLobLocator::Source>(OdbcLobLocator::Source{lobs, l.table, l.tableColumn, m_rowId.name});
+            m_lobRowIds[l.column] = l.rowIdColumn;
+        }
+    } else if (m_rowId.column >= 0 && m_rowId.column < m_columns.size()) {
         m_columns[m_rowId.column].typeCode = OraType::RowId;
         if (lobs) {
             m_lobs.resize(m_columns.size());
@@ -223,10 +230,16 @@ bool OdbcCursor::Fetch(int max, QVector<QVector<OraValue>>& rows)
             row.push_back(Read(c));
         }
         if (!lobs.isEmpty()) {
-            // Columns are read in their order: the row id comes last.
-            const OraValue rowId = m_rowId.hidden ? Read(m_rowId.column) : row[m_rowId.column];
+            // Columns are read in their order: the row ids come last.
+            QVector<OraValue> rowIds;
+            if (m_rowId.hidden)
+                for (int c = m_rowId.column; c < m_all.size(); ++c)
+                    rowIds << Read(c);
             for (const auto& [c, size] : lobs) {
                 const int code = m_columns[c].typeCode;
+                const OraValue rowId = !m_lobRowIds.isEmpty() ? rowIds.value(m_lobRowIds[c] - m_rowId.column)
+                                       : m_rowId.hidden       ? rowIds.value(0)
+                                                              : row[m_rowId.column];
                 row[c] = OraValue::FromLob(std::make_shared<OraLob>(
                     code, std::make_shared<OdbcLobLocator>(m_lobs[c], rowId, size, code == OraType::Clob)));
             }

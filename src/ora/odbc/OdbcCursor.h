@@ -11,6 +11,14 @@ struct OdbcRowId {
     bool hidden = false; // carried for the LOBs only, not a column of the result
     QString name;        // "ROWID"
     QString table;       // as the query writes it
+    // A join's LOB columns, each read by the row id of its own table: those row ids follow
+    // the result's columns from `column` on, all hidden.
+    struct JoinLob {
+        int column = 0;      // the LOB's
+        int rowIdColumn = 0; // its table's row id
+        QString table, tableColumn;
+    };
+    QVector<JoinLob> joinLobs;
 };
 
 // The rows of one ODBC statement, read with SQLGetData in chunks (long values included).
@@ -48,6 +56,7 @@ private:
     QVector<int> m_sqlTypes;
     RowId m_rowId;
     QVector<std::shared_ptr<const OdbcLobLocator::Source>> m_lobs; // by column; empty when none
+    QVector<int> m_lobRowIds;                                      // by column: where its row id is
     bool m_done = false;
     bool m_owns = true;
 };

@@ -11,6 +11,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -51,6 +52,11 @@ OraValue::Kind CommonKind(const QVector<OraValue>& values)
             return OraValue::Kind::Text;
     }
     return kind;
+}
+
+bool IsNumberKind(OraValue::Kind k)
+{
+    return k == OraValue::Kind::Integer || k == OraValue::Kind::Double || k == OraValue::Kind::Decimal;
 }
 
 // A Decimal's digits before and after its point.
@@ -95,6 +101,32 @@ void OdbcParams::Prepare(Param& p, const OraBind& b)
         const SQLLEN text = qMax<SQLLEN>(kScalarOutput, SQLLEN(b.elementSize) + 1);
         if (type == OraType::Date || type == OraType::TimeStamp) {
             AsTimestamp(p, type == OraType::Date ? 0 : 9);
+        } else if (IsNumberType(type) || IsNumberKind(CommonKind(values))) {
+            // A number goes and comes back as one. A double carries a value sent in that
+            // fits in 15 digits; what is only taken back, or is wider, travels as its
+            // digits, typed NUMERIC.
+            bool fits = b.direction != OraParamDir::Output && IsNumberKind(CommonKind(values))
+                        && CommonKind(values) != OraValue::Kind::Decimal;
+            for (const OraValue& v : values)
+                fits = fits && (v.IsNull() || std::abs(v.ToDouble()) < 1e15);
+            if (fits) {
+                p.cType = SQL_C_DOUBLE;
+                p.sqlType = SQL_DOUBLE;
+                p.size = 15;
+                p.width = sizeof(double);
+            } else {
+                p.cType = SQL_C_CHAR;
+                p.sqlType = SQL_NUMERIC;
+                p.width = kScalarOutput;
+                p.size = 38;
+                for (const OraValue& v : values)
+                    if (!v.IsNull()) {
+                        SQLULEN precision = 0;
+                        SQLSMALLINT scale = 0;
+                        DecimalShape(v.ToInvariantString(), precision, scale);
+                        p.digits = qMax(p.digits, scale);
+                    }
+            }
         } else if (type == OraType::Blob || IsRawType(type)) {
             p.cType = SQL_C_BINARY;
             p.sqlType = type == OraType::Blob ? SQL_LONGVARBINARY : SQL_VARBINARY;
@@ -270,13 +302,19 @@ void OdbcParams::ReadBack()
                           : OraValue(dt);
             continue;
         }
+        if (p.cType == SQL_C_DOUBLE) {
+            double d = 0;
+            std::memcpy(&d, at, sizeof d);
+            b.value = d == std::trunc(d) && std::abs(d) < 1e15 ? OraValue(qint64(d)) : OraValue(d);
+            continue;
+        }
         const QByteArray bytes(at, binary ? int(ind) : int(qstrnlen(at, size_t(p.width))));
         if (b.serverType == OraType::Clob || b.serverType == OraType::Blob)
             b.value = OraValue::FromLob(std::make_shared<OraLob>(
                 b.serverType, std::make_shared<OraFetchedLob>(bytes, b.serverType == OraType::Clob)));
         else if (binary)
             b.value = OraValue::FromRaw(bytes);
-        else if (IsNumberType(b.serverType))
+        else if (IsNumberType(b.serverType) || p.sqlType == SQL_NUMERIC)
             b.value = OdbcCursor::NumberValue(QString::fromLatin1(bytes));
         else
             b.value = OraValue(QString::fromUtf8(bytes));

@@ -45,9 +45,14 @@ QVector<int> LogSearch::RecordStarts(const QString& text) { return LabelLines(te
 
 bool LogSearch::ParseLogRecord(const QString& text, int position, const Filters& filters, Record& out)
 {
+    return ParseLogRecord(text, RecordStarts(text), position, filters, out);
+}
+
+bool LogSearch::ParseLogRecord(const QString& text, const QVector<int>& starts, int position, const Filters& filters,
+                               Record& out)
+{
     out = Record();
     try {
-        const QVector<int> starts = RecordStarts(text);
         const auto next = std::upper_bound(starts.begin(), starts.end(), position);
         const int end = next == starts.end() ? int(text.size()) : *next;
         const QString record = text.mid(position, end - position);
@@ -142,7 +147,7 @@ void LogSearch::SearchText(const QString& text, const Filters& filters, const QS
         if (!listed.contains(start)) {
             listed.insert(start);
             Record r;
-            if (ParseLogRecord(text, start, filters, r)) {
+            if (ParseLogRecord(text, starts, start, filters, r)) {
                 Row row;
                 row.file = displayName;
                 row.position = start + 1;

@@ -37,6 +37,9 @@ public:
     static QVector<int> RecordStarts(const QString& text);
     // The record beginning at position (from 0): true when it passes the filters.
     static bool ParseLogRecord(const QString& text, int position, const Filters& filters, Record& out);
+    // The same with the text's record starts already found, so a search scans the text once.
+    static bool ParseLogRecord(const QString& text, const QVector<int>& starts, int position, const Filters& filters,
+                               Record& out);
     // The statement column: without "-- Statement", cut at 150 characters with "...".
     static QString ShownStatement(const QString& block);
     // Matches of the text as a pattern, case ignored; 0 for a pattern that is not valid.

@@ -270,13 +270,13 @@ void ucLog::InitResultGrid()
     }
 }
 
-void ucLog::FillGrid()
+void ucLog::FillGrid(int from)
 {
     m_filling = true;
     try {
         gridSearch->SetRedraw(false);
         gridSearch->SetRows(int(m_rows.size()));
-        for (int r = 0; r < m_rows.size(); ++r) {
+        for (int r = qMax(0, from); r < m_rows.size(); ++r) {
             const LogSearch::Row& row = m_rows.at(r);
             const QString cells[8] = {row.file,
                                       QString::number(row.position),
@@ -327,7 +327,7 @@ void ucLog::Search()
         if (m_stop || m_rows.size() >= LogSearch::kResultLimit)
             break;
     }
-    FillGrid();
+    FillGrid(gridSearch->rows());
     cmdSearch->setEnabled(true);
     picSearch->hide();
     Dialogs::Get().MsgBox(QString::number(m_rows.size()) + QStringLiteral(" record(s) found."), Mb::OKOnly, QString(),
@@ -349,6 +349,9 @@ void ucLog::SearchLogFile(const QString& path, int limit, const QString& display
         m_searching = true;
         LogSearch::SearchText(text, filters, filters.text[driving].trimmed(), displayName, path, limit, m_rows,
                               [this](int line, int lines) {
+                                  // The rows show as they are found, not at the end.
+                                  if (gridSearch->rows() < m_rows.size())
+                                      FillGrid(gridSearch->rows());
                                   lvPos->setText(QStringLiteral("Line: %1 / %2").arg(line).arg(lines));
                                   lbMatch->setText(QStringLiteral("Matched: %1").arg(m_rows.size()));
                                   pbSearch->setValue(qBound(1, lines > 0 ? line * 100 / lines : 1, 100));

@@ -69,7 +69,8 @@ protected:
 
 private:
     void InitResultGrid();
-    void FillGrid();
+    // Writes the rows from that one on (counted from 0) into the grid.
+    void FillGrid(int from = 0);
     void SearchLogFile(const QString& path, int limit, const QString& displayName);
     LogSearch::Filters CurrentFilters() const;
     bool FindDown() const;

@@ -103,11 +103,12 @@ QString SqlTuningAdvisor::FetchReport(const OraDatabasePtr& db, const OutputSwit
     } while (status == 0);
     report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    if (!wasOn && output.set) {
+    // The report block left the buffer unlimited: back to what the window remembers, or off.
+    if (output.set) {
         try {
-            output.set(false, kBuffer);
+            output.set(wasOn, wasOn ? QString() : kBuffer);
         } catch (const std::exception&) {
-            // the report is read; only the switch-off failed
+            // the report is read; only the switch back failed
         }
     }
     return report;

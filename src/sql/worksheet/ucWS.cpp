@@ -69,6 +69,7 @@
 namespace {
 const QString kInitTitle = QStringLiteral("Trelvic - VOR Urezaderu");
 const QString kTabImages = QStringLiteral("ilTabStatus");
+const QString kNotConnected = QStringLiteral("Not connected.");
 
 QString ExceptionText(const std::exception& e)
 {
@@ -1390,10 +1391,33 @@ QString DictionaryPart(const QString& part)
 
 // The object's type, looked up in the written owner's schema, else the user's and then
 // PUBLIC; "" when there is none.
+// The look-up's binds live for its one statement: the user's own statements and scripts
+// share the collection and must not find them there.
+class LookUpBinds {
+public:
+    LookUpBinds(const OraDatabasePtr& db, const QString& owner, const QString& name) : m_db(db)
+    {
+        RebindParameter(db, QStringLiteral("owner"), OraValue(owner), OraParamDir::Input);
+        RebindParameter(db, QStringLiteral("name"), OraValue(name), OraParamDir::Input);
+    }
+    ~LookUpBinds()
+    {
+        try {
+            m_db->Parameters().Remove(QStringLiteral("owner"));
+            m_db->Parameters().Remove(QStringLiteral("name"));
+        } catch (...) {
+        }
+    }
+    LookUpBinds(const LookUpBinds&) = delete;
+    LookUpBinds& operator=(const LookUpBinds&) = delete;
+
+private:
+    OraDatabasePtr m_db;
+};
+
 QString FindObjectType(const OraDatabasePtr& db, const QString& owner, const QString& name)
 {
-    RebindParameter(db, QStringLiteral("owner"), OraValue(owner), OraParamDir::Input);
-    RebindParameter(db, QStringLiteral("name"), OraValue(name), OraParamDir::Input);
+    LookUpBinds binds(db, owner, name);
     OraDynasetPtr d = db->CreateDynaset(
         QStringLiteral("SELECT  object_type FROM all_objects WHERE owner = :owner AND object_name = :name"), 4);
     return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
@@ -1444,14 +1468,15 @@ DescribeTarget LookUpDescribeTarget(const OraDatabasePtr& db, const QString& use
 // shows that synonym, so a loop of synonyms ends at once.
 bool FindSynonymTarget(const OraDatabasePtr& db, const DescribeTarget& synonym, DescribeTarget& target)
 {
-    RebindParameter(db, QStringLiteral("owner"), OraValue(synonym.owner), OraParamDir::Input);
-    RebindParameter(db, QStringLiteral("name"), OraValue(synonym.name), OraParamDir::Input);
-    OraDynasetPtr d = db->CreateDynaset(
-        QStringLiteral("SELECT table_owner, table_name FROM all_synonyms WHERE owner = :owner AND synonym_name = :name"), 4);
-    if (d->IsEOF())
-        return false;
-    target.owner = d->Fields()[0].Value().ToString();
-    target.name = d->Fields()[1].Value().ToString();
+    {
+        LookUpBinds binds(db, synonym.owner, synonym.name);
+        OraDynasetPtr d = db->CreateDynaset(
+            QStringLiteral("SELECT table_owner, table_name FROM all_synonyms WHERE owner = :owner AND synonym_name = :name"), 4);
+        if (d->IsEOF())
+            return false;
+        target.owner = d->Fields()[0].Value().ToString();
+        target.name = d->Fields()[1].Value().ToString();
+    }
     target.type = PlainObjectType(FindObjectType(db, target.owner, target.name));
     return !target.owner.isEmpty() && !target.type.isEmpty();
 }
@@ -1462,7 +1487,7 @@ void ucWS::SetDescribeOpener(DescribeOpenerFn opener) { DescribeOpener() = std::
 QString ucWS::DescribeCommand(const QString& objectName)
 {
     if (!oraDatabase)
-        return QStringLiteral("Not connected.");
+        return kNotConnected;
     DescribeTarget t, target;
     bool viaSynonym = false;
     try {
@@ -1753,7 +1778,7 @@ QString ucWS::DescribeObject(const QString& name)
         PumpMessages();
         try {
             if (!oraDatabase)
-                throw OraError::Program(QStringLiteral("Object variable or With block variable not set"));
+                throw OraError::Program(kNotConnected);
             const QString target = name.isEmpty() ? GetWordAt(Text(), SelStart()) : name;
             const DescribeTarget t = LookUpDescribeTarget(oraDatabase, username, target);
             error = t.error;

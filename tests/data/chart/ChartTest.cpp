@@ -21,11 +21,15 @@
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QValueAxis>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QCheckBox>
+#include <QEvent>
 #include <QPushButton>
 #include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -206,4 +210,86 @@ TEST_F(Chart, ARedrawFromTheSidePanelLeavesNoTraceOfThePanelOrTheOldKind)
         if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
             labels += text->toPlainText().remove(QChar(0x200B)) == QLatin1String("S");
     EXPECT_EQ(labels, 1);
+}
+
+// A long history shows its last (or first) 60 points, and every stacked pane the same ones.
+TEST(ChartPanes, EveryPaneShowsTheStretchTheScrollSays)
+{
+    const int points = 100, series = 3;
+    QStringList names{QString()}, labels{QString()};
+    ucChartFx::Values values(series + 1, QVector<double>(points + 1, 0.0));
+    for (int s = 1; s <= series; ++s)
+        names << QStringLiteral("s%1").arg(s);
+    for (int p = 1; p <= points; ++p) {
+        labels << QString::number(p);
+        for (int s = 1; s <= series; ++s)
+            values[s][p] = s * p;
+    }
+    const struct {
+        bool toEnd;
+        double first, last;
+    } cases[] = {{true, 40, 99}, {false, 0, 59}};
+    for (const auto& c : cases) {
+        ucChartFx chart;
+        chart.gScrollToEnd = c.toEnd;
+        chart.Draw_MultiPanesLines(names, labels, values, series, points);
+        ASSERT_EQ(chart.PaneCount(), series);
+        EXPECT_EQ(chart.ScrollPosition(), c.toEnd ? 10000 : 0);
+        for (int k = 0; k < series; ++k) {
+            const QList<QAbstractAxis*> axes = chart.Chart(k)->axes(Qt::Horizontal);
+            ASSERT_EQ(axes.size(), 1);
+            const auto* axis = qobject_cast<QValueAxis*>(axes[0]);
+            ASSERT_TRUE(axis) << k;
+            EXPECT_EQ(axis->min(), c.first) << c.toEnd << " pane " << k;
+            EXPECT_EQ(axis->max(), c.last) << c.toEnd << " pane " << k;
+        }
+    }
+}
+
+// Closing and opening the panel move panel, bar and chart together, step by step: each time
+// the chart moves it sits just right of the bar, and the bar at the panel's edge.
+TEST_F(Chart, PanelBarAndChartSlideTogether)
+{
+    ucRptCtl r;
+    r.resize(1000, 460);
+    r.show();
+    r.ShowReportOption(dyn);
+    auto* panel = r.findChild<QWidget*>(QStringLiteral("picOpt"));
+    auto* chart = r.findChild<QWidget*>(QStringLiteral("ucChartFx1"));
+    struct Bars {
+        const char* bar;
+        bool closing;
+    } cases[] = {{"picV2R", true}, {"picV", false}};
+    for (const Bars& c : cases) {
+        auto* bar = r.findChild<QWidget*>(QLatin1String(c.bar));
+        ASSERT_TRUE(panel && chart && bar);
+        struct Watch : QObject {
+            std::function<void()> moved;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Move)
+                    moved();
+                return false;
+            }
+        } watch;
+        int steps = 0, apart = 0;
+        watch.moved = [&] {
+            // Only while the panel is out and the chart in sight: before and after the slide
+            // the layout places them.
+            if (!panel->isVisible() || chart->x() >= r.width() || panel->x() >= 0)
+                return;
+            ++steps;
+            if (bar->x() != panel->x() + panel->width() || chart->x() != bar->x() + bar->width() + 1)
+                ++apart;
+        };
+        chart->installEventFilter(&watch);
+        if (c.closing)
+            r.GoButton()->click(); // draws, then closes the full-width panel
+        else
+            r.OpenPanel();
+        chart->removeEventFilter(&watch);
+        EXPECT_GE(steps, 9) << c.bar;
+        EXPECT_EQ(apart, 0) << c.bar;
+        EXPECT_EQ(r.LayoutState(), c.closing ? 1 : 2);
+    }
 }

@@ -283,6 +283,21 @@ TEST_F(Export, AFileThatCannotBeWrittenEndsTheRunWithItsError)
     EXPECT_FALSE(QFile::exists(o.file));
 }
 
+TEST_F(Export, AWorkbookForTheClipboardIsRefusedBeforeAnyRow)
+{
+    ExportRun::Options o = Csv();
+    o.tab = QStringLiteral("excel");
+    o.toFile = false;
+    bool handed = false;
+    ExportRun run(Open(), o);
+    run.toClipboard = [&](const QString&) { handed = true; };
+    const ExportRun::Result r = run.Run();
+    EXPECT_FALSE(r.completed);
+    EXPECT_EQ(r.rows, 0);
+    EXPECT_EQ(r.errorDescription, QStringLiteral("An Excel workbook can only be exported to a file"));
+    EXPECT_FALSE(handed);
+}
+
 TEST_F(Export, AbortKeepsTheRowsWrittenUpToIt)
 {
     ExportRun::Options o = Csv();

@@ -20,6 +20,8 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QLocale>
 #include <QTest>
 #include <QToolButton>
 
@@ -114,6 +116,74 @@ TEST_F(GridEdit, TypedValuesAreWrittenAndRefusedOnesLeaveRowAndCellAsTheyWere)
     // A refused row can be written again afterwards.
     Type(4, 2, QStringLiteral("ok"));
     EXPECT_EQ(Query(QStringLiteral("select s from e where id = 4")), QStringLiteral("ok"));
+}
+
+// Numbers and dates go to the server as typed text: it reads a number with the locale's
+// decimal character and no group separator, a date in the locale's form or its own default
+// form, and refuses any other text without storing anything.
+TEST_F(GridEdit, TypedNumbersAndDatesAreReadAsTheServerReadsThem)
+{
+    struct Keep {
+        QLocale old;
+        ~Keep() { QLocale::setDefault(old); }
+    } keep;
+    const QLocale german(QLocale::German, QLocale::Germany);
+    struct Case {
+        QLocale locale;
+        int col;
+        const char* typed;
+        const char* stored; // nullptr: refused with this error
+        const char* error;
+    } cases[] = {
+        {QLocale::c(), 3, "1,5", nullptr, "ORA-01722"},
+        {QLocale::c(), 3, "1,2,3", nullptr, "ORA-01722"},
+        {QLocale::c(), 3, "1.5", "1.5", nullptr},
+        {QLocale::c(), 3, "-2.25", "-2.25", nullptr},
+        {QLocale::c(), 3, "1e2", "100", nullptr},
+        {german, 3, "1,5", "1.5", nullptr},
+        {german, 3, "1.5", nullptr, "ORA-01722"},
+        {german, 3, "1.234,5", nullptr, "ORA-01722"},
+        {QLocale::c(), 5, "05-MAR-24", "2024-03-05 00:00:00", nullptr},
+        {QLocale::c(), 5, "5-mar-1999", "1999-03-05 00:00:00", nullptr},
+        {QLocale::c(), 5, "05-XYZ-24", nullptr, "ORA-01843"},
+    };
+    const QString number = QStringLiteral("select nvl(to_char(n), '<null>') from e where id = %1");
+    const QString date = QStringLiteral("select nvl(to_char(d, 'YYYY-MM-DD HH24:MI:SS'), '<null>') from e where id = %1");
+    int next = 10;
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        const QString typed = QString::fromUtf8(c.typed);
+        const QString check = c.col == 3 ? number : date;
+        const QString before = Query(check.arg(1));
+        // Written back from the cell editor of row 1.
+        const int shown = dialogs.shown.size();
+        Type(1, c.col, typed);
+        if (c.stored) {
+            EXPECT_EQ(dialogs.shown.size(), shown) << typed.toStdString() << ": " << dialogs.Last().text.toStdString();
+            EXPECT_EQ(Query(check.arg(1)), QString::fromUtf8(c.stored)) << typed.toStdString();
+        } else {
+            ASSERT_GT(dialogs.shown.size(), shown) << typed.toStdString();
+            EXPECT_TRUE(dialogs.Last().text.startsWith(QString::fromUtf8(c.error))) << dialogs.Last().text.toStdString();
+            EXPECT_EQ(Query(check.arg(1)), before) << typed.toStdString();
+            QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
+        }
+        // Added as a new record from the record view.
+        grid.SetViewMode(true, true);
+        ucEditGrid* rv = grid.RecordView();
+        rv->SetTextMatrix(1, 2, QString::number(next));
+        rv->SetTextMatrix(2, 2, QStringLiteral("add"));
+        rv->SetTextMatrix(c.col, 2, typed);
+        const QString error = grid.AddRec();
+        if (c.stored) {
+            EXPECT_EQ(error, QString()) << typed.toStdString();
+            EXPECT_EQ(Query(check.arg(next)), QString::fromUtf8(c.stored)) << typed.toStdString();
+        } else {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << error.toStdString();
+            EXPECT_EQ(Query(QStringLiteral("select count(*) from e where id = %1").arg(next)), QStringLiteral("0"));
+        }
+        grid.SetViewMode(false, false);
+        ++next;
+    }
 }
 
 TEST_F(GridEdit, EscapeGivesTheOldTextBackAndWritesNothing)
@@ -307,6 +377,12 @@ TEST_F(GridEdit, ViewAndAddStatesFollowTheButtons)
     EXPECT_TRUE(visible("tbRight"));
     EXPECT_FALSE(visible("tbAdd"));
     EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("r3"));
+    // The field names stand out in bold; the values do not.
+    for (int i = 1; i < rv->rows(); ++i) {
+        const QAbstractItemModel* m = rv->Model();
+        EXPECT_TRUE(m->index(i - 1, 0).data(Qt::FontRole).value<QFont>().bold()) << i;
+        EXPECT_FALSE(m->index(i - 1, 1).data(Qt::FontRole).value<QFont>().bold()) << i;
+    }
 
     grid.SetViewMode(false);
     EXPECT_TRUE(grid.isListMode());

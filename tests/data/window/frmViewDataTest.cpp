@@ -285,6 +285,21 @@ TEST_F(DataWindow, ClosingDuringARunOffersTheKillAndKeepsTheWindow)
     EXPECT_TRUE(win->QueryClose());
 }
 
+TEST_F(DataWindow, TornDownDuringARunTheWindowIsLeftAlone)
+{
+    builder->sql = QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3000000)"
+                                  " select count(*) c from r");
+    frmViewData* w = win.release();
+    bool running = false;
+    QTimer::singleShot(50, [&] {
+        running = w->IsRunning();
+        delete w;
+    });
+    // Returns once the worker has ended, without reaching into the destroyed window.
+    w->RunQuery();
+    EXPECT_TRUE(running) << "the statement ended before the window was torn down";
+}
+
 TEST_F(DataWindow, FilterItemsHandTheWholeCellTextAndTheirOwnOperatorToTheBuilder)
 {
     other->ExecuteSQL(QStringLiteral("insert into dw (id, s) values (3, 'a >= b')"));

@@ -129,14 +129,62 @@ TEST_F(Script, SetTransactionAndSetRoleAreStatementsForTheServer)
 {
     Run("SET TRANSACTION READ ONLY;\nSET ROLE NONE;\nSET CONSTRAINTS ALL DEFERRED;\nSET CONSTRAINT ALL IMMEDIATE;\n"
         "SET PAGESIZE 10\n");
-    // Whatever the server answers, all four reached it and were counted; PAGESIZE was not.
-    EXPECT_EQ(Succeeded() + Failed(), 4);
+    // All four reached the server, which took them; PAGESIZE did not.
+    EXPECT_EQ(Succeeded(), 4) << qPrintable(host.messages);
+    EXPECT_EQ(Failed(), 0);
     EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET TRANSACTION READ ONLY")) << qPrintable(host.messages);
     EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET ROLE NONE"));
     EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET CONSTRAINTS ALL DEFERRED"));
     EXPECT_TRUE(host.messages.contains("\r\nSQL>\r\nSET CONSTRAINT ALL IMMEDIATE"));
     EXPECT_FALSE(host.messages.contains("SQL> SET CONSTRAINT"));
     EXPECT_FALSE(host.messages.contains("PAGESIZE"));
+    // The session is what they made it: no role enabled, and the transaction read-only.
+    EXPECT_EQ(Count("select count(*) from session_roles"), 0);
+    host.messages.clear();
+    Run("update departments set name = name where dept_id = 10;\n");
+    EXPECT_EQ(Failed(), 1);
+    EXPECT_TRUE(host.messages.contains("ORA-01456: may not perform insert/delete/update operation inside a READ ONLY "
+                                       "transaction")) << qPrintable(host.messages);
+}
+
+TEST_F(Script, TheServerAnswersSetTransactionAndSetRoleAsItStands)
+{
+    struct Case {
+        const char* script;
+        int succeeded, failed;
+        const char* error; // "" for none
+        const char* roles; // SESSION_ROLES afterwards, in order
+    } cases[] = {
+        {"SET TRANSACTION READ ONLY;\nselect count(*) from departments;\nROLLBACK;\n"
+         "update departments set name = name where dept_id = 10;\n", 4, 0, "", "CONNECT,RESOURCE"},
+        {"update departments set name = name where dept_id = 10;\nSET TRANSACTION READ ONLY;\n", 1, 1,
+         "ORA-01453: SET TRANSACTION must be first statement of transaction", "CONNECT,RESOURCE"},
+        {"SET TRANSACTION ISOLATION LEVEL SERIALIZABLE;\ninsert into departments (dept_id, name) values (99, 'x');\n",
+         2, 0, "", "CONNECT,RESOURCE"},
+        {"SET ROLE connect;\n", 1, 0, "", "CONNECT"},
+        {"SET ROLE ALL EXCEPT resource;\n", 1, 0, "", "CONNECT"},
+        {"SET ROLE NONE;\nSET ROLE ALL;\n", 2, 0, "", "CONNECT,RESOURCE"},
+        {"SET ROLE dba;\n", 0, 1, "ORA-01924: role 'DBA' not granted or does not exist", "CONNECT,RESOURCE"},
+        {"SET ROLE connect, no_such_role;\n", 0, 1, "ORA-01919: role 'NO_SUCH_ROLE' does not exist", "CONNECT,RESOURCE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        host.session->ResetTrans();
+        host.session->BeginTrans();
+        Run("SET ROLE ALL;\n");
+        host.messages.clear();
+        Run(c.script);
+        EXPECT_EQ(Succeeded(), c.succeeded) << qPrintable(host.messages);
+        EXPECT_EQ(Failed(), c.failed);
+        if (*c.error) {
+            EXPECT_TRUE(host.messages.contains(c.error)) << qPrintable(host.messages);
+        }
+        QStringList roles;
+        for (OraDynasetPtr d = host.db->CreateDynaset("select role from session_roles order by role"); !d->IsEOF(); d->MoveNext())
+            roles << d->Fields()[0].Value().ToString();
+        EXPECT_EQ(roles.join(","), c.roles);
+    }
+    host.session->ResetTrans();
 }
 
 TEST_F(Script, PrintAloneShowsEveryBindVariableInOrder)

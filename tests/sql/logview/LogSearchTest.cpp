@@ -17,8 +17,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -239,6 +241,34 @@ TEST_F(LogViewer, SearchSortAndGoToTheRecord)
             break;
         }
     }
+}
+
+TEST_F(LogViewer, RowsShowWhileTheSearchRuns)
+{
+    QList<ExecutionLog::Entry> entries;
+    for (int i = 0; i < 5; ++i)
+        entries << Entry("SCOTT", QString("select %1 from dual").arg(i));
+    Write("a.txt", LogText(entries));
+    ucLog log;
+    log.InitControl();
+    log.chkSelected->setChecked(true);
+    log.Text1[2]->setText("scott");
+
+    // Looked at each time the search lets events run: the grid holds what "Matched" counts.
+    QList<QPair<QString, int>> seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (log.lbMatch->text().startsWith("Matched: "))
+            seen << qMakePair(log.lbMatch->text(), log.gridSearch->rows());
+    });
+    look.start(0);
+    log.Search();
+    look.stop();
+    EXPECT_EQ(dialogs.Last().text, "5 record(s) found.");
+    ASSERT_FALSE(seen.isEmpty());
+    for (const auto& s : seen)
+        EXPECT_EQ(s.first, QString("Matched: %1").arg(s.second));
+    EXPECT_EQ(seen.last().second, 5);
 }
 
 TEST_F(LogViewer, DeleteAsksAndRemovesExactlyTheSelected)

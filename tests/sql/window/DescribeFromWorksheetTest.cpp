@@ -6,6 +6,10 @@
 #include "../../objects/ProbePanel.h"
 
 #include "common/ImageLists.h"
+#include "common/BindParameters.h"
+#include "controls/shared/ucEditGrid.h"
+#include "sql/frmVariables.h"
+#include "sql/results/ucResults.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/cNoStatusBar.h"
@@ -14,10 +18,12 @@
 #include "objects/ucDesObj.h"
 #include "sql/SqlWindowKinds.h"
 #include "sql/worksheet/ucWS.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -164,6 +170,38 @@ TEST_F(DescribeFromWorksheet, WhatTheUserSeesForEachName)
     // The window's connection is still the worksheet's to use.
     Run("select count(*) from employees");
     EXPECT_EQ(w->GetPanelText("RUN"), "Command Success");
+}
+
+TEST_F(DescribeFromWorksheet, TheLookUpLeavesNoBindsBehind)
+{
+    // The session's binds are shared with the user's statements and the object selector:
+    // the look-up's owner and name must not stay there holding the described object.
+    const struct {
+        const char* text;
+        bool ctrlD;
+    } cases[] = {{"select * from employees", true}, {"desc emp", false}, {"desc nothing_such", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.ctrlD)
+            CtrlD(c.text, 16);
+        else
+            Run(c.text);
+        for (frmDescObj* d : OpenDescribeWindows())
+            d->close();
+        Flush();
+        EXPECT_EQ(ParameterNames(w->oraDatabase), QStringList());
+    }
+    // A statement of the user's own with :name still asks for it, and the server gets that.
+    ws->rtCM1()->SetText("select :name from dual");
+    ModalAnswer answer([](QWidget* d) {
+        auto* dlg = qobject_cast<frmVariables*>(d);
+        ASSERT_NE(dlg, nullptr);
+        dlg->Grid()->SetTextMatrix(1, 3, "typed");
+        dlg->RunButton()->click();
+    });
+    ws->RunSQL();
+    Flush();
+    EXPECT_EQ(ws->ucEditFlex1()->TextMatrix(1, 1), "typed");
 }
 
 TEST_F(DescribeFromWorksheet, TheWindowOutlivesTheSqlWindowThatOpenedIt)

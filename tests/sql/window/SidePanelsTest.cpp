@@ -19,6 +19,8 @@
 #include "scripts/ucScriptIdx.h"
 #include "scripts/ucSelTable.h"
 #include "sql/SqlSplitterBar.h"
+#include "sql/engine/ExecutionHistory.h"
+#include "sql/engine/WorksheetEngine.h"
 #include "sql/results/ucResults.h"
 #include "sql/worksheet/ucWS.h"
 #include "support/ModalAnswer.h"
@@ -36,6 +38,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +85,30 @@ protected:
         w->ToolbarClick(key);
     }
     bool Pressed(const char* key) { return w->Button(key)->isChecked(); }
+    // Opens the object selector on a kind and selects one object of its list; nullptr
+    // when the selector or the object is not there.
+    ucObjFm* SelectObject(const char* kind, const char* name)
+    {
+        if (!w->ObjectSelector())
+            Press("TABLE");
+        ucObjFm* objects = w->ObjectSelector();
+        if (!objects)
+            return nullptr;
+        const int k = objects->ucObjectType->findText(kind);
+        if (k < 0)
+            return nullptr;
+        objects->ucObjectType->setCurrentIndex(k);
+        emit objects->ucObjectType->activated(k);
+        QAbstractItemModel* m = objects->lvObjects->model();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            if (m->index(r, 0).data().toString() == QLatin1String(name)) {
+                objects->lvObjects->setCurrentIndex(m->index(r, 0));
+                objects->lvObjects->selectionModel()->select(m->index(r, 0), QItemSelectionModel::ClearAndSelect);
+                return objects;
+            }
+        }
+        return nullptr;
+    }
     TempProgramFolder folder;
     RecordingDialogs dialogs;
     QPointer<SQLform> w;
@@ -216,6 +245,148 @@ TEST_F(SidePanels, LibraryStatementSavedFoundAndRunFromThePane)
     ws->rtCM1()->SetText("");
     pane->DoScriptCommand("Copy");
     EXPECT_EQ(ws->rtCM1()->Text(), "\r\nselect count(*) from departments\r\n\r\n");
+}
+
+TEST_F(SidePanels, ObjectSelectorRunsAndCopiesIntoTheActiveWorksheet)
+{
+    ucObjFm* objects = SelectObject("TABLE", "DEPARTMENTS");
+    ASSERT_NE(objects, nullptr);
+    const QString sql = objects->GetSQL();
+    ASSERT_TRUE(sql.contains("DEPARTMENTS")) << qPrintable(sql);
+
+    // A double-click asks, and Yes runs the object's query in the active worksheet.
+    ucWS* ws = w->ActiveWorksheet();
+    ws->rtCM1()->SetText("select 'wrong' from dual");
+    QString question;
+    {
+        ModalAnswer answer([&](QWidget* d) {
+            auto* box = qobject_cast<frmYesNo*>(d);
+            ASSERT_NE(box, nullptr);
+            question = box->lbText->text();
+            box->cmdYes->click();
+        });
+        emit objects->lvObjects->doubleClicked(objects->lvObjects->currentIndex());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(question, "Query DEPARTMENTS ?");
+    ucResults* results = ws->ucEditFlex1();
+    ASSERT_GT(results->rows(), 1);
+    EXPECT_EQ(results->TextMatrix(1, 1), "10");
+    EXPECT_EQ(ws->Engine()->History().HistoryCount, 1);
+
+    // Copy: a line break and the same text, at the caret in place of the selection.
+    ws->rtCM1()->SetText("ab");
+    ws->rtCM1()->SetSelStart(1);
+    ws->rtCM1()->SetSelLength(1);
+    objects->DoObjectCommand("CopyScript");
+    EXPECT_EQ(ws->rtCM1()->Text(), "a\r\n" + sql);
+
+    // Nothing selected: "Run" gives blank text and nothing runs, not even the editor's
+    // statement at the caret.
+    objects->lvObjects->selectionModel()->clearSelection();
+    ASSERT_EQ(objects->GetSQL(), "");
+    ws->rtCM1()->SetText("select 'wrong' from dual");
+    ws->rtCM1()->SetSelStart(3);
+    bool cancel = false;
+    emit objects->ButtonAction("Run", &cancel);
+    QApplication::processEvents();
+    EXPECT_EQ(ws->Engine()->History().HistoryCount, 1);
+
+    // Without a worksheet Copy has nowhere to go and does nothing.
+    SelectObject("TABLE", "DEPARTMENTS");
+    w->DiscardAllWorksheets();
+    ASSERT_EQ(w->ActiveWorksheet(), nullptr);
+    dialogs.shown.clear();
+    objects->DoObjectCommand("CopyScript");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(SidePanels, PanelRunWaitsWhileAnotherWorksheetRuns)
+{
+    ASSERT_NE(SelectObject("TABLE", "DEPARTMENTS"), nullptr);
+    Press("SQLLIB");
+    ucSelTable* lib = w->LibraryPanel();
+    ASSERT_NE(lib, nullptr);
+    ucWS* first = w->ActiveWorksheet();
+    w->ToolbarClick("new");
+    ucWS* second = w->ActiveWorksheet();
+    ASSERT_NE(first, second);
+    second->rtCM1()->SetText("select 'second' from dual");
+
+    first->rtCM1()->SetText("select count(*) from employees a, employees b, employees c, employees d, "
+                            "employees e, employees f, employees g");
+    bool checked = false;
+    QTimer::singleShot(300, w.data(), [&] {
+        checked = true;
+        ASSERT_TRUE(first->IsRunning());
+        w->SelectTab(2); // the user looks at the other worksheet meanwhile
+        ASSERT_EQ(w->ActiveWorksheet(), second);
+        struct Case {
+            const char* panel;
+            std::function<void()> run;
+        } cases[] = {
+            {"object selector", [&] {
+                 bool cancel = false;
+                 emit w->ObjectSelector()->ButtonAction("Run", &cancel);
+             }},
+            {"library", [&] { emit lib->ButtonAction("Run"); }},
+        };
+        for (const Case& c : cases) {
+            dialogs.shown.clear();
+            c.run();
+            ASSERT_EQ(dialogs.shown.size(), 1) << c.panel;
+            EXPECT_EQ(dialogs.Last().text, "Query is running, please wait.") << c.panel;
+        }
+        first->Stop();
+    });
+    first->TBClick("run2");
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(second->Engine()->History().HistoryCount, 0) << "nothing ran in the active worksheet";
+}
+
+TEST_F(SidePanels, DragsSwitchEveryWorksheetAndResizeMovesTheSplitter)
+{
+    ucObjFm* objects = SelectObject("TABLE", "DEPARTMENTS");
+    ASSERT_NE(objects, nullptr);
+    Press("SQLLIB");
+    ucSelTable* lib = w->LibraryPanel();
+    ASSERT_NE(lib, nullptr);
+    w->ToolbarClick("new");
+    const QList<ucWS*> sheets = {w->Worksheet(1), w->Worksheet(2)};
+    ASSERT_NE(sheets[0], nullptr);
+    ASSERT_NE(sheets[1], nullptr);
+
+    struct Case {
+        const char* from;
+        std::function<void()> start, end;
+    } cases[] = {
+        {"object selector", [&] { emit objects->OLEStartDrag(1); },
+         [&] {
+             int effect = 0;
+             emit objects->OLECompleteDrag(&effect);
+         }},
+        {"library", [&] { emit lib->OLEStartDrag(1); }, [&] { emit lib->OLECompleteDrag(0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        objects->SetOLEDropMode(0);
+        lib->SetOLEDropMode(0);
+        c.start();
+        for (ucWS* ws : sheets)
+            EXPECT_EQ(ws->ucEditFlex1()->OLEDropMode(), 1);
+        c.end();
+        for (ucWS* ws : sheets)
+            EXPECT_EQ(ws->ucEditFlex1()->OLEDropMode(), 0);
+        EXPECT_EQ(objects->OLEDropMode(), 1);
+        EXPECT_EQ(lib->OLEDropMode(), 1);
+    }
+
+    // The selector sized itself: the side splitter follows it, the worksheets stay right of it.
+    Press("TABLE");
+    objects->resize(objects->width() + 60, objects->height());
+    emit objects->Resize();
+    EXPECT_EQ(w->SideSplitter()->x(), objects->x() + objects->width() + Twips::ToPixelsX(20));
+    EXPECT_GT(w->TabStripRT()->x(), w->SideSplitter()->x());
 }
 
 // The window with each side panel open, for a look by eye: runs only with TVK_SCREENSHOTS set.

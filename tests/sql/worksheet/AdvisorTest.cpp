@@ -108,6 +108,8 @@ TEST_F(AdvisorScripted, OutputSwitchedOnBeforeStaysOn)
     ws().RunSQLAdvisor();
     EXPECT_TRUE(win.outputOn);
     EXPECT_EQ(ws().txtAdv()->Text(), "r");
+    // The report block made the buffer unlimited: enabled again with the remembered size.
+    EXPECT_EQ(win.outputCalls, QStringList({"on 1000000", "on"}));
 }
 
 TEST_F(AdvisorScripted, FailuresShowTheServerText)

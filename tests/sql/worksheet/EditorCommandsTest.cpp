@@ -191,6 +191,14 @@ TEST_F(EditorDemo, DescribeLooksTheObjectUp)
     }
     // DESC keeps the server's words for a missing object.
     EXPECT_EQ(ws().DescribeCommand("nosuch"), "ORA-04043: object nosuch does not exist");
+
+    // Without a connection both ways say the same.
+    ws().oraDatabase.reset();
+    dialogs.shown.clear();
+    EXPECT_EQ(ws().DescribeObject("employees"), "Not connected.");
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "Not connected.");
+    EXPECT_EQ(ws().DescribeCommand("employees"), "Not connected.");
 }
 
 TEST_F(EditorDemo, MenuCommandsByKey)

@@ -26,6 +26,7 @@ public:
     QStringList runTexts;
     int initLoading = 0, loading = 0, hideLoading = 0;
     bool outputOn = false;
+    QStringList outputCalls; // "on 1000000", "on" (the remembered size), "off 1000000"
     OraSessionPtr session;
     QWidget widget;
 
@@ -56,7 +57,11 @@ public:
             panels[QString::fromLatin1(k)] = texts.value(i++);
     }
     bool isDBMSOutputOn() const override { return outputOn; }
-    void SetOutput(bool on, const QString&) override { outputOn = on; }
+    void SetOutput(bool on, const QString& buffer) override
+    {
+        outputOn = on;
+        outputCalls << QString("%1 %2").arg(on ? "on" : "off", buffer).trimmed();
+    }
     OraSessionPtr WindowSession() const override { return session; }
     QWidget* WindowWidget() override { return &widget; }
     // The user's answer in the variables dialog: fills the values and chooses Run.

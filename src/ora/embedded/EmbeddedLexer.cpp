@@ -1,0 +1,121 @@
+#include "ora/embedded/EmbeddedLexer.h"
+
+QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open)
+{
+    QVector<Token> out;
+    int line = 1, lineStart = 0;
+    const int n = int(s.size());
+    auto newlines = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (s[k] == QLatin1Char('\n')) {
+                ++line;
+                lineStart = k + 1;
+            }
+    };
+    auto unclosed = [&](int atLine, int atCol, const QString& what) {
+        if (open)
+            *open = {atLine, atCol, what};
+        return out;
+    };
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const int col = i - lineStart + 1;
+        if (c == QLatin1Char('\n')) {
+            ++line;
+            lineStart = ++i;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
+            if (end < 0)
+                return unclosed(line, col, QStringLiteral("*/ (the comment is not closed)"));
+            newlines(i, end);
+            i = end + 2;
+            continue;
+        }
+        // q'[...]' and its kin: the closing quote follows the partner of the opening one.
+        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s[i + 1] == QLatin1Char('\'')) {
+            const QChar first = s[i + 2];
+            const QChar close = first == QLatin1Char('[') ? QLatin1Char(']')
+                                : first == QLatin1Char('(') ? QLatin1Char(')')
+                                : first == QLatin1Char('{') ? QLatin1Char('}')
+                                : first == QLatin1Char('<') ? QLatin1Char('>')
+                                                            : first;
+            const int end = int(s.indexOf(QString(close) + QLatin1Char('\''), i + 3));
+            if (end < 0)
+                return unclosed(line, col, QStringLiteral("%1' (the quoted text is not closed)").arg(close));
+            out.push_back({Kind::String, s.mid(i, end + 2 - i), i, line, col});
+            newlines(i, end);
+            i = end + 2;
+            continue;
+        }
+        if (c == QLatin1Char('\'')) {
+            int k = i + 1;
+            for (;;) {
+                if (k >= n)
+                    return unclosed(line, col, QStringLiteral("' (the quoted text is not closed)"));
+                if (s[k] == QLatin1Char('\'')) {
+                    if (k + 1 < n && s[k + 1] == QLatin1Char('\'')) {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            out.push_back({Kind::String, s.mid(i, k + 1 - i), i, line, col});
+            newlines(i, k);
+            i = k + 1;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            const int end = int(s.indexOf(QLatin1Char('"'), i + 1));
+            if (end < 0)
+                return unclosed(line, col, QStringLiteral("\" (the quoted name is not closed)"));
+            out.push_back({Kind::Quoted, s.mid(i + 1, end - i - 1), i, line, col});
+            newlines(i, end);
+            i = end + 1;
+            continue;
+        }
+        if (c.isLetter() || c == QLatin1Char('_')) {
+            int k = i;
+            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$')
+                             || s[k] == QLatin1Char('#')))
+                ++k;
+            out.push_back({Kind::Word, s.mid(i, k - i).toUpper(), i, line, col});
+            i = k;
+            continue;
+        }
+        if (c.isDigit()) {
+            int k = i;
+            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.')))
+                ++k;
+            out.push_back({Kind::Number, s.mid(i, k - i), i, line, col});
+            i = k;
+            continue;
+        }
+        out.push_back({Kind::Punct, QString(c), i, line, col});
+        ++i;
+    }
+    return out;
+}
+
+bool EmbeddedLexer::Is(const Token& t, const char* word)
+{
+    return t.kind == Kind::Word && t.text == QLatin1String(word);
+}
+
+bool EmbeddedLexer::IsName(const Token& t)
+{
+    return t.kind == Kind::Word || t.kind == Kind::Quoted;
+}

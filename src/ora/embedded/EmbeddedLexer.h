@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// The words, names, literals and signs of stored code or SQL, each with where it stands;
+// white space and comments are dropped. The checker, the dictionary's trigger parts and
+// dependencies all read code through it.
+class EmbeddedLexer {
+public:
+    enum class Kind { Word, Quoted, String, Number, Punct };
+    struct Token {
+        Kind kind;
+        QString text; // words upper-cased; quoted names without their quotes
+        int pos;      // offset in the text
+        int line;     // from 1
+        int col;      // from 1
+    };
+    // A quote or comment left open: where it starts, and what would close it.
+    struct Open {
+        int line = 0;
+        int col = 0;
+        QString expecting; // empty when everything is closed
+    };
+
+    // Reading stops at an open quote or comment; open, when given, tells of it.
+    static QVector<Token> Tokens(const QString& text, Open* open = nullptr);
+    static bool Is(const Token& t, const char* word);
+    static bool IsName(const Token& t);
+};

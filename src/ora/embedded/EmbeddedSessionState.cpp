@@ -1,0 +1,119 @@
+#include "ora/embedded/EmbeddedSessionState.h"
+
+#include "ora/core/OraError.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace {
+// Runs one statement with an optional text bound to ?1; the first column of its rows.
+QStringList Run1(sqlite3* db, const char* sql, const QString& arg = QString())
+{
+    QStringList out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1]").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    }
+    const QByteArray a = arg.toUtf8();
+    if (!arg.isNull())
+        sqlite3_bind_text(st, 1, a.constData(), int(a.size()), SQLITE_TRANSIENT);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1]").arg(QString::fromUtf8(sqlite3_errmsg(db))));
+    return out;
+}
+} // namespace
+
+void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
+{
+    Run1(db, "CREATE TEMP TABLE tvk_session_roles (role TEXT)");
+    Run1(db, "INSERT INTO temp.tvk_session_roles SELECT granted_role FROM tvkcat.role_privs WHERE grantee = ?1", user);
+    Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT role AS ROLE FROM temp.tvk_session_roles");
+}
+
+bool EmbeddedSessionState::IsDataChange(const QString& word)
+{
+    return word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
+           || word == QLatin1String("MERGE");
+}
+
+void EmbeddedSessionState::CheckStatement(const QString& word) const
+{
+    if (m_readOnly && IsDataChange(word))
+        throw OraError::Server(1456, QStringLiteral("may not perform insert/delete/update operation inside a READ ONLY transaction"));
+}
+
+bool EmbeddedSessionState::Run(sqlite3* db, const QString& user, const QString& sql)
+{
+    static const QRegularExpression transaction(
+        QStringLiteral("^\\s*SET\\s+TRANSACTION\\s+(READ\\s+ONLY|READ\\s+WRITE|ISOLATION\\s+LEVEL\\s+(?:SERIALIZABLE|READ\\s+COMMITTED)"
+                       "|USE\\s+ROLLBACK\\s+SEGMENT\\s+\\w+|NAME\\s+'[^']*')(?:\\s+NAME\\s+'[^']*')?\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression role(QStringLiteral("^\\s*SET\\s+ROLE\\s+(.+?)\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression constraints(QStringLiteral("^\\s*SET\\s+CONSTRAINTS?\\s+ALL\\s+(DEFERRED|IMMEDIATE)\\s*;?\\s*$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (const auto m = transaction.match(sql); m.hasMatch()) {
+        if (m_started)
+            throw OraError::Server(1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
+        m_started = true;
+        m_readOnly = m.captured(1).simplified().toUpper() == QLatin1String("READ ONLY");
+        return true;
+    }
+    if (const auto m = role.match(sql); m.hasMatch()) {
+        SetRole(db, user, m.captured(1));
+        return true;
+    }
+    // The demo's constraints are none of them deferrable: nothing changes.
+    return constraints.match(sql).hasMatch();
+}
+
+void EmbeddedSessionState::SetRole(sqlite3* db, const QString& user, const QString& list)
+{
+    const QStringList granted = Run1(db, "SELECT granted_role FROM tvkcat.role_privs WHERE grantee = ?1", user);
+    const QSet<QString> known = [&] {
+        const QStringList all = Run1(db, "SELECT DISTINCT granted_role FROM tvkcat.role_privs");
+        return QSet<QString>(all.begin(), all.end());
+    }();
+    static const QRegularExpression item(QStringLiteral("^\"?([A-Za-z][\\w$#]*)\"?(?:\\s+IDENTIFIED\\s+BY\\s+\\S+)?$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    // Each name must be a role, and one of the user's.
+    auto names = [&](const QString& text) {
+        QStringList out;
+        for (const QString& part : text.split(QLatin1Char(','))) {
+            const auto m = item.match(part.trimmed());
+            if (!m.hasMatch())
+                throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
+            const QString name = m.captured(1).toUpper();
+            if (!known.contains(name))
+                throw OraError::Server(1919, QStringLiteral("role '%1' does not exist").arg(name));
+            if (!granted.contains(name))
+                throw OraError::Server(1924, QStringLiteral("role '%1' not granted or does not exist").arg(name));
+            out << name;
+        }
+        return out;
+    };
+    static const QRegularExpression all(QStringLiteral("^ALL(?:\\s+EXCEPT\\s+(.+))?$"),
+                                        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList roles;
+    const QString text = list.trimmed();
+    if (text.compare(QLatin1String("NONE"), Qt::CaseInsensitive) == 0) {
+        // none enabled
+    } else if (const auto m = all.match(text); m.hasMatch()) {
+        const QStringList except = m.captured(1).isEmpty() ? QStringList() : names(m.captured(1));
+        for (const QString& r : granted)
+            if (!except.contains(r))
+                roles << r;
+    } else {
+        roles = names(text);
+    }
+    Run1(db, "DELETE FROM temp.tvk_session_roles");
+    for (const QString& r : roles)
+        Run1(db, "INSERT INTO temp.tvk_session_roles VALUES (?1)", r);
+}
