@@ -35,10 +35,11 @@ PanelFetch PanelRunner::Fetch(const PanelQuery& q, const std::function<void(OraD
     return f;
 }
 
-PanelFetch PanelRunner::Execute(const QString& statement)
+PanelFetch PanelRunner::Execute(const QString& statement, const QString& schema)
 {
     emit m_panel.Executing(true);
-    PanelFetch f = PanelFetch::Execute(Worker(), m_panel.oraDatabase, statement);
+    PanelFetch f = schema.isEmpty() ? PanelFetch::Execute(Worker(), m_panel.oraDatabase, statement)
+                                    : PanelFetch::ExecuteInSchema(Worker(), m_panel.oraDatabase, statement, schema);
     emit m_panel.Executing(false);
     if (!f.ran && f.error.isEmpty())
         f.error = BusyText();

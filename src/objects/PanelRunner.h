@@ -20,7 +20,8 @@ public:
 
     WorkerThread& Worker();
     PanelFetch Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row = nullptr);
-    PanelFetch Execute(const QString& statement);
+    // With a schema, the statement runs with it as the session's current schema.
+    PanelFetch Execute(const QString& statement, const QString& schema = QString());
     // A dynaset left open for a grid that reads its further rows itself; nullptr with the
     // server's text in error when it failed.
     OraDynasetPtr Open(const QString& sql, QString& error);

@@ -1,6 +1,7 @@
 #include "objects/ucView.h"
 
 #include "common/ColorThemes.h"
+#include "common/CreateHeader.h"
 #include "common/DataGridPane.h"
 #include "common/FileFilters.h"
 #include "common/MainOptions.h"
@@ -562,7 +563,11 @@ void ucView::CompileView()
     }
     if (!AskYesNoOnce(QStringLiteral("Compile"), QStringLiteral("Compile ") + r.name + QStringLiteral("?"), noAskCompile, this))
         return;
-    const PanelFetch f = m_run.Execute(r.statement);
+    // a head without its owner still makes the view in the panel's schema; one with it runs
+    // as it stands, so the server's error position stays the statement's
+    QString type, name, owner;
+    ParseCreateHeader(r.statement, type, name, owner);
+    const PanelFetch f = m_run.Execute(r.statement, owner.isEmpty() ? r.owner : QString());
     if (f.ok) {
         MsgBox(QStringLiteral("Compile success!"));
         return;

@@ -170,6 +170,20 @@ TEST_F(ViewPanel, DefinitionCompilesAndABrokenOneShowsTheServerTextAtItsPlace)
     EXPECT_EQ(Rows(db, "select count(*) from emp_details"), QStringList{"12"});
 }
 
+TEST_F(ViewPanel, AHeadWithoutItsOwnerCompilesInThePanelsSchema)
+{
+    auto system = Logon("system/manager");
+    panel->oraDatabase = system;
+    panel->oraSession = system->Session();
+    panel->SelectTab("Definition");
+    panel->rtbFrame->SetText("CREATE OR REPLACE VIEW V12 AS\r\nSELECT NAME FROM DEPARTMENTS\r\n");
+    panel->CompileView();
+    // the demo makes objects only in the logon user's schema, and says so; it never lands in SYSTEM's
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("ORA-03001")) << Messages()[0].toStdString();
+    EXPECT_TRUE(Rows(db, "select owner from all_views where view_name = 'V12'").isEmpty());
+}
+
 TEST_F(ViewPanel, SeveralViewsShowEachBlockAndCompileIsRefused)
 {
     db->ExecuteSQL("CREATE OR REPLACE VIEW V11 AS SELECT NAME FROM DEPARTMENTS");
