@@ -1,6 +1,7 @@
 #include "WindowRegistrations.h"
 
 #include "data/export/ExportDataOpener.h"
+#include "data/grid/EditFlexPane.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
@@ -14,6 +15,8 @@ void RegisterWindowKinds()
     RegisterObjectWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
+    // the detail panels' read-only data grid
+    EditFlexPane::Register();
 }
 
 void CreateLogonWindow(QWidget* frame)

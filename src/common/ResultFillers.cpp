@@ -198,6 +198,43 @@ QString ColumnCommentsSql()
                          "c.COLUMN_NAME AND t.owner=:owner AND t.TABLE_NAME = :name ORDER BY 1");
 }
 
+void FillColumnComments(GridFillTarget* grid, const QString& owner, const QString& objectName, const QString& caption,
+                        const QVector<QStringList>& rows)
+{
+    if (!grid)
+        return;
+    grid->Clear(true);
+    grid->SetCols(2);
+    grid->SetRows(0);
+    grid->SetTextMatrix(0, 1, QStringLiteral(" "));
+    grid->SetTextMatrix(0, 2, QStringLiteral("Comments"));
+    grid->SetRedraw(false);
+    SectionRow(*grid, caption);
+
+    // The comment row is the one named '<TABLE COMMENT>', wherever the sort order puts it.
+    QString objectComment;
+    QList<QPair<QString, QString>> columns;
+    bool any = false;
+    for (const QStringList& row : rows) {
+        const QString name = row.value(0);
+        const QString comment = row.value(1);
+        if (name == kTableComment && !any)
+            objectComment = comment;
+        else
+            columns.append({name, comment});
+        any = any || name == kTableComment;
+    }
+    if (any || !columns.isEmpty()) {
+        IndentedRow(*grid, owner + u'.' + objectName, objectComment);
+        AddRow(*grid);
+        SectionRow(*grid, QStringLiteral("COLUMN"));
+        for (const auto& [name, comment] : columns)
+            IndentedRow(*grid, name, comment);
+    }
+    grid->AutosizeCols(100, -1, -1, 0);
+    grid->SetRedraw(true);
+}
+
 void LoadColumnComments(const OraDatabasePtr& db, GridFillTarget* grid, const QString& owner,
                         const QString& objectName, const QString& caption)
 {
@@ -211,37 +248,13 @@ void LoadColumnComments(const OraDatabasePtr& db, GridFillTarget* grid, const QS
         RebindParameter(db, QStringLiteral("owner"), owner, 1);
         RebindParameter(db, QStringLiteral("name"), objectName, 1);
         OraDynasetPtr dyn = db->CreateDynaset(ColumnCommentsSql(), 0);
-        grid->SetCols(2);
-        grid->SetRows(0);
-        grid->SetTextMatrix(0, 1, QStringLiteral(" "));
-        grid->SetTextMatrix(0, 2, QStringLiteral("Comments"));
-        grid->SetRedraw(false);
-        SectionRow(*grid, caption);
-
-        // The comment row is the one named '<TABLE COMMENT>', wherever the sort order puts it.
-        QString objectComment;
-        QList<QPair<QString, QString>> columns;
-        bool any = false;
+        QVector<QStringList> rows;
         dyn->MoveFirst();
         while (!dyn->IsEOF()) {
-            const QString name = GetFieldText(*dyn, 0);
-            const QString comment = GetFieldText(*dyn, 1);
-            if (name == kTableComment && !any)
-                objectComment = comment;
-            else
-                columns.append({name, comment});
-            any = any || name == kTableComment;
+            rows.push_back({GetFieldText(*dyn, 0), GetFieldText(*dyn, 1)});
             dyn->MoveNext();
         }
-        if (any || !columns.isEmpty()) {
-            IndentedRow(*grid, owner + u'.' + objectName, objectComment);
-            AddRow(*grid);
-            SectionRow(*grid, QStringLiteral("COLUMN"));
-            for (const auto& [name, comment] : columns)
-                IndentedRow(*grid, name, comment);
-        }
-        grid->AutosizeCols(100, -1, -1, 0);
-        grid->SetRedraw(true);
+        FillColumnComments(grid, owner, objectName, caption, rows);
     } catch (const std::exception& e) {
         grid->SetRedraw(true);
         ReportFailure(db, e);

@@ -3,6 +3,8 @@
 #include "ora/OraPtr.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class ComboFillTarget;
 class GridFillTarget;
@@ -25,5 +27,8 @@ void FillGridWithRecord(const OraDatabasePtr& db, const QString& sql, GridFillTa
 void LoadColumnComments(const OraDatabasePtr& db, GridFillTarget* grid, const QString& owner,
                         const QString& objectName, const QString& caption);
 
+// The same grid from rows of ColumnCommentsSql already read (name, comment).
+void FillColumnComments(GridFillTarget* grid, const QString& owner, const QString& objectName, const QString& caption,
+                        const QVector<QStringList>& rows);
 // The query LoadColumnComments runs (binds :owner and :name).
 QString ColumnCommentsSql();

@@ -12,7 +12,7 @@ CompileRequest CompileRequest::Make(const QString& text, int shownObjects, const
         return r;
     }
     static const QRegularExpression create(QStringLiteral("^[ \\t]*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NON)?EDITIONABLE\\s+)?"
-                                                          "(?:PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE)\\b"),
+                                                          "(?:(?:NO)?FORCE\\s+)?(?:PROCEDURE|FUNCTION|PACKAGE|TRIGGER|TYPE|VIEW)\\b"),
                                            QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     const QRegularExpressionMatch first = create.match(text);
     const QRegularExpressionMatch second = first.hasMatch() ? create.match(text, first.capturedEnd()) : QRegularExpressionMatch();

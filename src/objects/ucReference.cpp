@@ -1,5 +1,6 @@
 #include "objects/ucReference.h"
 
+#include "common/ColorThemes.h"
 #include "common/GridFillTarget.h"
 #include "common/DialogOpeners.h"
 #include "controls/grid/ucMyGrid.h"
@@ -28,6 +29,16 @@ void DataRows(ucMyGrid* g, const PanelFetch& f)
     }
 }
 } // namespace
+
+ucReference* ucReference::CreateIn(QWidget* frame, QBoxLayout* layout, int colorIndex)
+{
+    auto* tree = new ucReference(frame);
+    tree->setObjectName(QStringLiteral("ucReference1"));
+    layout->addWidget(tree, 1);
+    if (colorIndex >= 0)
+        ColorThemes::ColorControls(tree->GetControls(), colorIndex);
+    return tree;
+}
 
 ucReference::ucReference(QWidget* parent) : QWidget(parent)
 {

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class ucMyGrid;
 
 // What one object refers to ("References") and what refers to it ("Referenced By"), as a
@@ -15,6 +16,9 @@ class ucReference : public QWidget {
     Q_OBJECT
 public:
     explicit ucReference(QWidget* parent = nullptr);
+    // A panel's tree, made on first need: at the end of the frame's layout, in the panel's
+    // colours (none below 0).
+    static ucReference* CreateIn(QWidget* frame, QBoxLayout* layout, int colorIndex);
 
     // Runs a query for the tree (on the host's session worker).
     std::function<PanelFetch(const PanelQuery&)> fetch;

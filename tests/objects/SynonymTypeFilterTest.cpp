@@ -166,19 +166,20 @@ TEST(SynonymTypeFilter, PublicSynonymsNarrowOnRefreshAndAfterARestart)
         EXPECT_EQ(p->ucSynType1->width(), p->lvObjects->width());
 
         p->ChangeSchemaTo("PUBLIC");
-        EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "RAISE_SALARY"}));
+        EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "EMP_DETAILS", "RAISE_SALARY"}));
         p->ucSynType1->chkTable->click();
-        EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "RAISE_SALARY"})); // until Refresh
+        EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "EMP_DETAILS", "RAISE_SALARY"})); // until Refresh
         p->DoObjectCommand("Refresh");
-        EXPECT_EQ(Names(*p), QStringList({"RAISE_SALARY"}));
-        EXPECT_EQ(p->Model()->Row(0).targetType, "PROCEDURE");
+        EXPECT_EQ(Names(*p), QStringList({"EMP_DETAILS", "RAISE_SALARY"}));
+        EXPECT_EQ(p->Model()->Row(0).targetType, "VIEW");
+        EXPECT_EQ(p->Model()->Row(1).targetType, "PROCEDURE");
         // The type binds lived for the load only.
         EXPECT_EQ(db->Parameters().Find(ObjectListQuery::SynonymTypeBind(1)), nullptr);
 
         // A typed kind with a quote is a value, not SQL.
         p->ucSynType1->cmbOther->setText("o'brien");
         p->DoObjectCommand("Refresh");
-        EXPECT_EQ(Names(*p), QStringList({"RAISE_SALARY"}));
+        EXPECT_EQ(Names(*p), QStringList({"EMP_DETAILS", "RAISE_SALARY"}));
 
         // Hidden on the Recent tab, back on the others.
         p->SelectTab(2);
@@ -198,7 +199,7 @@ TEST(SynonymTypeFilter, PublicSynonymsNarrowOnRefreshAndAfterARestart)
     EXPECT_TRUE(p->ucSynType1->chkOther->isChecked());
     EXPECT_EQ(p->ucSynType1->cmbOther->text(), "o'brien");
     p->ChangeSchemaTo("PUBLIC");
-    EXPECT_EQ(Names(*p), QStringList({"RAISE_SALARY"}));
+    EXPECT_EQ(Names(*p), QStringList({"EMP_DETAILS", "RAISE_SALARY"}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     w->close();
 }

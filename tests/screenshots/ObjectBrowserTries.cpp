@@ -248,12 +248,12 @@ TEST_F(ObjectBrowserTries, SynonymTypeFilterOnPublic)
     p->cmbSchemaN->setEditText("PUBLIC");
     QTest::keyClick(p->cmbSchemaN->lineEdit(), Qt::Key_Return);
     Pump(300);
-    EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "RAISE_SALARY"}));
+    EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES", "EMP_DETAILS", "RAISE_SALARY"}));
     Shot(*frame, "synfilter_1_public.png");
     QTest::mouseClick(p->ucSynType1->chkTable, Qt::LeftButton, {}, QPoint(6, p->ucSynType1->chkTable->height() / 2));
     p->ToolButton("Refresh")->trigger();
     Pump(300);
-    EXPECT_EQ(Names(*p), QStringList({"RAISE_SALARY"}));
+    EXPECT_EQ(Names(*p), QStringList({"EMP_DETAILS", "RAISE_SALARY"}));
     Shot(*frame, "synfilter_2_table_unticked.png");
     // A narrow list column still shows every box.
     p->FitToolbarWidth();

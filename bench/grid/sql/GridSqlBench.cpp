@@ -1,7 +1,7 @@
 // Fills the general grid with 100,000 rows of 10 columns from the embedded demo database
 // through FillGridFromSQL, then sorts by a numeric and a text column, printing each time.
 // Targets: fill under 1 s, each sort under 0.3 s.
-#include "GridFillAdapter.h"
+#include "objects/MyGridFillTarget.h"
 
 #include "common/ResultFillers.h"
 #include "controls/grid/ucMyGrid.h"
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     grid.resize(1000, 700);
     grid.show();
     app.processEvents();
-    GridFillAdapter target(&grid);
+    MyGridFillTarget target(&grid);
 
     QElapsedTimer t;
     t.start();

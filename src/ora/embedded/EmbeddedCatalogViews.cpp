@@ -110,8 +110,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")), QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS VIEW_NAME, length(substr(sql, instr(upper(sql), ' AS ') + 4)) AS TEXT_LENGTH,"
-        " substr(sql, instr(upper(sql), ' AS ') + 4) AS TEXT FROM %D.sqlite_master WHERE type = 'view'")), QStringLiteral("OWNER"));
+        "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
+        " FROM %D.sqlite_master m LEFT JOIN tvkcat.view_texts t ON t.owner = '%S' AND upper(t.name) = upper(m.name)"
+        " WHERE m.type = 'view'")), QStringLiteral("OWNER"));
     // Every trigger, the invalid ones too, with its head, WHEN condition and block as the
     // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(

@@ -278,6 +278,41 @@ void SetTransform(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_null(c);
 }
 
+// What follows a view's name: an optional column list, AS, then the query.
+QString ViewQueryText(const QString& afterName)
+{
+    int i = 0;
+    const int n = int(afterName.size());
+    auto skipSpace = [&] {
+        while (i < n && afterName.at(i).isSpace())
+            ++i;
+    };
+    skipSpace();
+    if (i < n && afterName.at(i) == u'(') {
+        int depth = 0;
+        bool quoted = false;
+        for (; i < n; ++i) {
+            const QChar c = afterName.at(i);
+            if (c == u'"')
+                quoted = !quoted;
+            else if (!quoted && c == u'(')
+                ++depth;
+            else if (!quoted && c == u')' && --depth == 0) {
+                ++i;
+                break;
+            }
+        }
+        skipSpace();
+    }
+    if (afterName.mid(i, 2).compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+        i += 2;
+    skipSpace();
+    QString text = afterName.mid(i);
+    while (!text.isEmpty() && (text.back().isSpace() || text.back() == u';'))
+        text.chop(1);
+    return text;
+}
+
 // --- object privileges -----------------------------------------------------------------
 
 QStringList ValidPrivileges(const QString& type)
@@ -312,6 +347,7 @@ const char* EmbeddedStoredObjects::CatalogTables()
            " referenced_name TEXT, referenced_type TEXT);"
            "CREATE TABLE IF NOT EXISTS trigger_parts(owner TEXT, name TEXT, trigger_type TEXT, events TEXT, table_owner TEXT,"
            " table_name TEXT, status TEXT, description TEXT, when_clause TEXT, body TEXT, PRIMARY KEY(owner, name));"
+           "CREATE TABLE IF NOT EXISTS view_texts(owner TEXT, name TEXT, text TEXT, PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS trigger_cols(trigger_owner TEXT, trigger_name TEXT, table_owner TEXT, table_name TEXT,"
            " column_name TEXT, column_list TEXT, column_usage TEXT);";
 }
@@ -477,6 +513,8 @@ void EmbeddedStoredObjects::Forget(sqlite3* db, const QString& owner, const QStr
     if (types.contains(QStringLiteral("TRIGGER")))
         Exec(db, QStringLiteral("DELETE FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2;"
                                 " DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(o, n));
+    if (types.contains(QStringLiteral("VIEW")))
+        Exec(db, QStringLiteral("DELETE FROM tvkcat.view_texts WHERE owner = %1 AND name = %2").arg(o, n));
     // Grants go with the object (a body keeps its specification's).
     if (!types.contains(QStringLiteral("PACKAGE BODY")) || types.size() > 1)
         Exec(db, QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE owner = %1 AND table_name = %2").arg(o, n));
@@ -494,6 +532,9 @@ void EmbeddedStoredObjects::AfterDdl(sqlite3* db, const QString& user, const QSt
     if (m.hasMatch()) {
         const QString owner = m.captured(1).isEmpty() ? user : Name(m.captured(1));
         RecordDependencies(db, owner, Name(m.captured(2)), QStringLiteral("VIEW"), m.captured(3));
+        // ALL_VIEWS.TEXT: the query as written, not the text SQLite keeps
+        Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.view_texts VALUES (%1, %2, %3)")
+                     .arg(Quote(owner), Quote(Name(m.captured(2))), Quote(ViewQueryText(m.captured(3)))));
         return;
     }
     m = drop.match(sql);

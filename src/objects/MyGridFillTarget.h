@@ -4,10 +4,11 @@
 
 class ucMyGrid;
 
-// The general grid as the result-set fillers see it.
-class GridFillAdapter : public GridFillTarget {
+// The general grid as the common grid fillers see it: a detail panel's list grid.
+class MyGridFillTarget : public GridFillTarget {
 public:
-    explicit GridFillAdapter(ucMyGrid* grid) : m_grid(grid) {}
+    explicit MyGridFillTarget(ucMyGrid* grid) : m_grid(grid) {}
+
     void Clear(bool removeColumns) override;
     void SetCols(int count) override;
     int Rows() const override;
@@ -20,8 +21,8 @@ public:
     void EnsureVisible(int row, int col) override;
     void SetGridLines(bool on) override;
     void SetRedraw(bool on) override;
-    void CellDetails(int row, int col, const QString& text, const QString& iconKey, qint64 backColor,
-                     qint64 foreColor, int indent) override;
+    void CellDetails(int row, int col, const QString& text, const QString& iconKey, qint64 backColor, qint64 foreColor,
+                     int indent) override;
 
 private:
     ucMyGrid* m_grid;

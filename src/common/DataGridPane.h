@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+// A read-only data grid as a detail panel hosts it: it shows the rows of a dynaset that the
+// host opened and fetches more as the user moves. The data folder installs the factory;
+// without one a host's Data tab stays empty.
+class DataGridPane : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+    // The grid's menu offers filter operators on a cell ("=", "IS NULL", ...).
+    virtual void SetShowFilterMenu(bool on) = 0;
+    virtual void SetColorIndex(int index) = 0;
+    // Empties the grid and shows the dynaset's first rows, editing off.
+    virtual void ShowDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& database, const OraSessionPtr& session) = 0;
+    virtual void ClearRecords() = 0;
+    // Drops the dynaset and the connection.
+    virtual void Reset() = 0;
+    virtual void FirstRec() = 0;
+    virtual void GotoRec() = 0;
+    virtual void LastRec() = 0;
+    // True: record by record.
+    virtual bool GetViewMode() const = 0;
+    virtual void SetViewMode(bool browse) = 0;
+    virtual void MyExport(const QString& type = QString()) = 0;
+    // The header texts, the column names of the rows shown.
+    virtual QStringList ColumnNames() const = 0;
+    virtual QString CurrentColumnName() const = 0;
+    virtual QString CurrentCellText() const = 0;
+    // Rows loaded so far, and the text of a cell (row and column from 1).
+    virtual int LoadedRows() const = 0;
+    virtual QString Cell(int row, int col) const = 0;
+    virtual QList<QWidget*> GetControls() const = 0;
+
+    using Factory = std::function<DataGridPane*(QWidget* parent)>;
+    static Factory& Creator();
+    // A new grid, or nullptr without a factory.
+    static DataGridPane* Create(QWidget* parent);
+
+signals:
+    void MenuClick(const QString& key);
+    void ViewModeChange(bool browse);
+};

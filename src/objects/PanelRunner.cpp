@@ -1,0 +1,92 @@
+#include "objects/PanelRunner.h"
+
+#include "controls/grid/ucMyGrid.h"
+#include "objects/DetailPanel.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraError.h"
+#include "platform/WorkerThread.h"
+
+PanelRunner::PanelRunner(DetailPanel& panel) : m_panel(panel) {}
+
+PanelRunner::~PanelRunner() = default;
+
+QString PanelRunner::BusyText()
+{
+    return QStringLiteral("Another statement of this session is still running.");
+}
+
+WorkerThread& PanelRunner::Worker()
+{
+    if (m_panel.sessionWorker)
+        return *m_panel.sessionWorker;
+    if (!m_ownWorker)
+        m_ownWorker = std::make_unique<WorkerThread>();
+    return *m_ownWorker;
+}
+
+PanelFetch PanelRunner::Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row)
+{
+    emit m_panel.Executing(true);
+    PanelFetch f = PanelFetch::Run(Worker(), m_panel.oraDatabase, q, row);
+    emit m_panel.Executing(false);
+    if (!f.ran && f.error.isEmpty())
+        f.error = BusyText();
+    return f;
+}
+
+PanelFetch PanelRunner::Execute(const QString& statement, const QString& schema)
+{
+    emit m_panel.Executing(true);
+    PanelFetch f = schema.isEmpty() ? PanelFetch::Execute(Worker(), m_panel.oraDatabase, statement)
+                                    : PanelFetch::ExecuteInSchema(Worker(), m_panel.oraDatabase, statement, schema);
+    emit m_panel.Executing(false);
+    if (!f.ran && f.error.isEmpty())
+        f.error = BusyText();
+    return f;
+}
+
+OraDynasetPtr PanelRunner::Open(const QString& sql, QString& error)
+{
+    const OraDatabasePtr db = m_panel.oraDatabase;
+    WorkerThread& worker = Worker();
+    if (!db || worker.IsRunning()) {
+        error = db ? BusyText() : QStringLiteral("Object variable or With block variable not set");
+        return nullptr;
+    }
+    OraDynasetPtr dyn;
+    emit m_panel.Executing(true);
+    db->LastServerErrReset();
+    const bool ran = worker.Run([&] {
+        try {
+            dyn = db->CreateDynaset(sql, 0);
+        } catch (const OraError& e) {
+            error = e.Description();
+        } catch (const std::exception& e) {
+            error = QString::fromLocal8Bit(e.what());
+        }
+    });
+    emit m_panel.Executing(false);
+    if (!ran)
+        error = BusyText();
+    else if (!dyn && !db->LastServerErrText().isEmpty())
+        error = db->LastServerErrText();
+    return dyn;
+}
+
+void PanelRunner::FillGrid(ucMyGrid* grid, const PanelFetch& f)
+{
+    grid->SetRedraw(false);
+    grid->Clear(true);
+    if (f.ok) {
+        grid->SetCols(int(f.fields.size()));
+        for (int c = 0; c < f.fields.size(); ++c)
+            grid->SetTextMatrix(0, c + 1, f.fields[c]);
+        grid->SetRows(int(f.rows.size()));
+        for (int r = 0; r < f.rows.size(); ++r)
+            for (int c = 0; c < f.rows[r].size(); ++c)
+                grid->SetTextMatrix(r + 1, c + 1, f.rows[r][c]);
+        grid->AutosizeCols(60, -1, -1, qMax(60, grid->width() / 2));
+    }
+    grid->SetRedraw(true);
+}

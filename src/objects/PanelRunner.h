@@ -1,0 +1,37 @@
+#pragma once
+
+#include "objects/PanelFetch.h"
+#include "ora/OraPtr.h"
+
+#include <functional>
+#include <memory>
+
+class DetailPanel;
+class OraDynaset;
+class ucMyGrid;
+class WorkerThread;
+
+// A detail panel's statements on its host's session worker (or a worker of its own when the
+// host has none), each between Executing(True) and Executing(False) of the panel.
+class PanelRunner {
+public:
+    explicit PanelRunner(DetailPanel& panel);
+    ~PanelRunner();
+
+    WorkerThread& Worker();
+    PanelFetch Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row = nullptr);
+    // With a schema, the statement runs with it as the session's current schema.
+    PanelFetch Execute(const QString& statement, const QString& schema = QString());
+    // A dynaset left open for a grid that reads its further rows itself; nullptr with the
+    // server's text in error when it failed.
+    OraDynasetPtr Open(const QString& sql, QString& error);
+
+    // The fields as headers and the rows below them, columns fitted.
+    static void FillGrid(ucMyGrid* grid, const PanelFetch& f);
+    // The text shown when the session is busy with another statement.
+    static QString BusyText();
+
+private:
+    DetailPanel& m_panel;
+    std::unique_ptr<WorkerThread> m_ownWorker;
+};

@@ -1,0 +1,596 @@
+#include "objects/ucView.h"
+
+#include "common/ColorThemes.h"
+#include "common/CreateHeader.h"
+#include "common/DataGridPane.h"
+#include "common/FileFilters.h"
+#include "common/MainOptions.h"
+#include "common/ResultFillers.h"
+#include "common/frmYesNo.h"
+#include "common/modProperties.h"
+#include "controls/editor/rtCM.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "objects/CompileRequest.h"
+#include "objects/DetailPanelFactory.h"
+#include "objects/KindTabStrip.h"
+#include "objects/MyGridFillTarget.h"
+#include "objects/ObjOtherQueries.h"
+#include "objects/StoredSource.h"
+#include "objects/TableFilterSql.h"
+#include "objects/ViewDefinition.h"
+#include "objects/ucReference.h"
+#include "objects/ucTableFilter.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QFileInfo>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+struct Button {
+    const char* key;
+    const char* image;
+    const char* tip;
+};
+
+const QVector<Button>& Buttons()
+{
+    static const QVector<Button> buttons{
+        {"revoke", "REVOKE", "Revoke the current privilege"},
+        {"revokeall", "REVOKEALL", "Revoke all privileges"},
+        {"sep01", "", ""},
+        {"grant", "GRANT", "Grant privileges"},
+        {"first", "FIRST", "Goto first record"},
+        {"goto", "GOTO", "Goto record"},
+        {"last", "LAST", "Goto last record"},
+        {"browse", "BROWSEREC", "Browse record by record"},
+        {"Export", "EXPORT", "Export records"},
+        {"rfilter", "FILTER", "Filter records"},
+        {"compile", "COMPILE", "Compile View"},
+        {"save", "SAVE", "Save view definition to file"}};
+    return buttons;
+}
+
+QStringList TabButtons(const QString& tab)
+{
+    if (tab == QLatin1String("Grants"))
+        return {QStringLiteral("revoke"), QStringLiteral("revokeall"), QStringLiteral("sep01"), QStringLiteral("grant")};
+    if (tab == QLatin1String("Data"))
+        return {QStringLiteral("first"), QStringLiteral("goto"),   QStringLiteral("last"),
+                QStringLiteral("browse"), QStringLiteral("Export"), QStringLiteral("rfilter")};
+    if (tab == QLatin1String("Definition"))
+        return {QStringLiteral("compile"), QStringLiteral("save")};
+    return {};
+}
+
+// The grant dialog, the confirm-and-run dialog and the data grid's record view and export
+// come with their own windows; till then their buttons stay off the toolbar.
+bool Available(const QString& key)
+{
+    static const QStringList later{QStringLiteral("revoke"), QStringLiteral("revokeall"), QStringLiteral("sep01"),
+                                   QStringLiteral("grant"),  QStringLiteral("browse"),    QStringLiteral("Export")};
+    return !later.contains(key);
+}
+
+QVector<QPair<QString, QString>> OwnerName(const QString& owner, const QString& name)
+{
+    return {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}};
+}
+} // namespace
+
+ucView::ucView(QWidget* parent) : DetailPanel(parent), m_run(*this)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    TabStrip1 = new KindTabStrip(this);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->SetMultiRow(gObjectMultiRow);
+    for (const char* t : {"Columns", "Definition", "Data", "Grants", "Dependencies", "Comments", "Synonyms"})
+        TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QString::fromLatin1(t)), QString::fromLatin1(t));
+    layout->addWidget(TabStrip1);
+    frmDetails = new QWidget(this);
+    frmDetails->setObjectName(QStringLiteral("frmDetails"));
+    layout->addWidget(frmDetails, 1);
+    m_frameLayout = new QVBoxLayout(frmDetails);
+    m_frameLayout->setContentsMargins(0, 2, 0, 0);
+    m_frameLayout->setSpacing(Twips::ToPixelsY(20));
+
+    tbSubBar = new KeyedToolbar(frmDetails);
+    tbSubBar->setObjectName(QStringLiteral("tbSubBar"));
+    for (const Button& b : Buttons()) {
+        const QString key = QString::fromLatin1(b.key);
+        if (key.startsWith(QLatin1String("sep"))) {
+            tbSubBar->addSeparator()->setObjectName(key);
+            continue;
+        }
+        const bool menu = key == QLatin1String("Export");
+        QToolButton* button = tbSubBar->AddButton(key, QIcon(), QString::fromLatin1(b.tip), menu);
+        button->setProperty("Description", QString::fromLatin1(b.image));
+        if (key == QLatin1String("rfilter"))
+            button->setCheckable(true);
+    }
+    for (const auto& [caption, key] : {std::pair{"Export as CSV", "csv"}, {"Export as Excel", "excel"},
+                                       {"Export as Insert Statement", "sql"}, {"Export as Fixed Lengt", "fixed"}})
+        tbSubBar->AddMenuItem(QStringLiteral("Export"), QString::fromLatin1(caption), QString::fromLatin1(key));
+    // each entry exports in its own format, not only the button itself
+    connect(tbSubBar, &KeyedToolbar::ButtonMenuClick, this, [this](const QString&, QAction* item) {
+        if (ucEditFlexView && item)
+            ucEditFlexView->MyExport(item->data().toString());
+    });
+    tbSubBar->hide();
+    connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucView::ButtonClick);
+    m_frameLayout->addWidget(tbSubBar);
+
+    msFlexFrame = new ucMyGrid(frmDetails);
+    msFlexFrame->setObjectName(QStringLiteral("msFlexFrame"));
+    msFlexFrame->SetStretchLastColumnToFit(true);
+    m_frameLayout->addWidget(msFlexFrame, 1);
+
+    rtbFrame = new rtCM(frmDetails);
+    rtbFrame->setObjectName(QStringLiteral("rtbFrame"));
+    rtbFrame->hide();
+    m_frameLayout->addWidget(rtbFrame, 1);
+    smartTabMode = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
+    connect(rtbFrame, &rtCM::KeyDown, this, &ucView::OnEditorKey);
+
+    connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
+        if (m_tabInit)
+            OnTabClick();
+    });
+}
+
+ucView::~ucView() = default;
+
+void ucView::Register()
+{
+    DetailPanelFactory::Register(2, [](QWidget* parent) { return new ucView(parent); });
+}
+
+void ucView::InitTab(int&)
+{
+    for (const Button& b : Buttons())
+        if (QToolButton* button = tbSubBar->Button(QString::fromLatin1(b.key)))
+            button->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilucView"), QString::fromLatin1(b.image)));
+    rtbFrame->EnableZareZav(smartTabMode);
+    if (smartTabMode > 0)
+        rtbFrame->oraDatabase = oraDatabase;
+    if (ColorIndex >= 0)
+        ColorThemes::ColorEditor(rtbFrame, ColorIndex);
+    m_tabInit = true;
+    ResizeDetails();
+}
+
+QString ucView::SelectedTabKey() const
+{
+    return TabStrip1->currentIndex() < 0 ? QString() : TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+}
+
+void ucView::SelectTab(const QString& key)
+{
+    for (int i = 0; i < TabStrip1->count(); ++i) {
+        if (TabStrip1->tabData(i).toString() != key)
+            continue;
+        if (i == TabStrip1->currentIndex())
+            OnTabClick();
+        else
+            TabStrip1->setCurrentIndex(i);
+        return;
+    }
+}
+
+bool ucView::FilterPressed() const
+{
+    const QToolButton* b = tbSubBar->Button(QStringLiteral("rfilter"));
+    return b && b->isChecked();
+}
+
+void ucView::DisObject()
+{
+    DisView();
+    // the frame's layout shares its room among the shown controls: only the tab's may show
+    ResizeDetails();
+}
+
+void ucView::OnTabClick()
+{
+    WaitCursor wait;
+    TabStrip1->setEnabled(false);
+    DisView();
+    ResizeDetails();
+    TabStrip1->setEnabled(true);
+}
+
+void ucView::DisView()
+{
+    if (!oraDatabase)
+        return;
+    if (smartTabMode > 0)
+        rtbFrame->oraDatabase = oraDatabase;
+    const QString key = SelectedTabKey();
+    const bool grid = key != QLatin1String("Definition") && key != QLatin1String("Data") && key != QLatin1String("Dependencies");
+    msFlexFrame->setVisible(grid);
+    rtbFrame->setVisible(key == QLatin1String("Definition"));
+    if (ucEditFlexView)
+        ucEditFlexView->setVisible(key == QLatin1String("Data"));
+    if (key == QLatin1String("Columns"))
+        LoadColumns();
+    else if (key == QLatin1String("Definition"))
+        LoadDefinition();
+    else if (key == QLatin1String("Data"))
+        LoadData();
+    else if (key == QLatin1String("Grants"))
+        FillGrid(ObjOtherQueries::Grants(isSelectAnyTable, sUser, sObject));
+    else if (key == QLatin1String("Comments"))
+        LoadComments();
+    else if (key == QLatin1String("Synonyms"))
+        FillGrid(ObjOtherQueries::Synonyms(sUser, sObject));
+    else if (key == QLatin1String("Dependencies"))
+        ShowDependencies();
+}
+
+void ucView::Reset()
+{
+    lvObj = nullptr;
+    if (ucEditFlexView)
+        ucEditFlexView->Reset();
+    delete ucReference1;
+    ucReference1 = nullptr;
+    delete ucTableFilter1;
+    ucTableFilter1 = nullptr;
+    rtbFrame->oraDatabase.reset();
+    oraDatabase.reset();
+    oraSession.reset();
+}
+
+// ---------------------------------------------------------------------------------- layout
+
+void ucView::ResizeDetails()
+{
+    const QString key = SelectedTabKey();
+    const QStringList shown = TabButtons(key);
+    for (const Button& b : Buttons()) {
+        const QString k = QString::fromLatin1(b.key);
+        const bool visible = shown.contains(k) && Available(k);
+        if (k.startsWith(QLatin1String("sep"))) {
+            for (QAction* a : tbSubBar->actions())
+                if (a->objectName() == k)
+                    a->setVisible(visible);
+            continue;
+        }
+        tbSubBar->SetButtonVisible(k, visible);
+    }
+    tbSubBar->setVisible(key == QLatin1String("Data") || key == QLatin1String("Definition"));
+    const bool data = key == QLatin1String("Data");
+    msFlexFrame->setVisible(!data && key != QLatin1String("Definition") && key != QLatin1String("Dependencies"));
+    rtbFrame->setVisible(key == QLatin1String("Definition"));
+    if (ucEditFlexView)
+        ucEditFlexView->setVisible(data);
+    if (ucTableFilter1)
+        ucTableFilter1->setVisible(data && FilterPressed());
+    if (ucReference1)
+        ucReference1->setVisible(key == QLatin1String("Dependencies"));
+}
+
+// -------------------------------------------------------------------------------- loaders
+
+void ucView::FillGrid(const PanelQuery& q)
+{
+    const PanelFetch f = m_run.Fetch(q);
+    PanelRunner::FillGrid(msFlexFrame, f);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+void ucView::LoadColumns()
+{
+    const PanelFetch f = m_run.Fetch(ViewDefinition::ColumnsQuery(sUser, sObject));
+    msFlexFrame->SetRedraw(false);
+    msFlexFrame->Clear(true);
+    msFlexFrame->SetAllowRowSort(true);
+    msFlexFrame->SetCols(7);
+    const QStringList heads{QStringLiteral("Id"),        QStringLiteral("Column Name"), QStringLiteral("Datatype"),
+                            QStringLiteral("Size"),      QStringLiteral("Precision"),   QStringLiteral("Scale"),
+                            QStringLiteral("Not Null?")};
+    for (int c = 0; c < heads.size(); ++c)
+        msFlexFrame->SetTextMatrix(0, c + 1, heads[c]);
+    msFlexFrame->SetColumnTag(7, 3);
+    // numbers sort as numbers; type names as text
+    for (int c : {1, 4, 5, 6})
+        msFlexFrame->SetColumnSortType(c, 100);
+    if (f.ok) {
+        msFlexFrame->SetRows(int(f.rows.size()));
+        for (int r = 0; r < f.rows.size(); ++r) {
+            const QStringList cells = ViewDefinition::ColumnCells(f.rows[r]);
+            for (int c = 0; c < cells.size(); ++c)
+                msFlexFrame->SetTextMatrix(r + 1, c + 1, cells[c]);
+        }
+        msFlexFrame->SetColWidth(1, 30);
+        msFlexFrame->AutosizeCols(60, 2, -1, qMax(60, msFlexFrame->width() / 2));
+    }
+    msFlexFrame->SetRedraw(true);
+    if (!f.ok)
+        MsgBox(f.error);
+}
+
+void ucView::LoadDefinition()
+{
+    QString names;
+    emit CheckMultiSelect(&names, 2);
+    if (names.isEmpty())
+        names = sObject;
+    QStringList list;
+    for (const QString& n : names.split(u'\t'))
+        if (!n.isEmpty())
+            list << n;
+    m_shownViews = int(list.size());
+    QString text;
+    for (const QString& name : list)
+        text += ViewDefinition::CommentLine(sUser, name) + LoadViewText(name) + QStringLiteral("\r\n");
+    rtbFrame->SetText(text);
+}
+
+QString ucView::LoadViewText(const QString& name)
+{
+    const PanelFetch f = m_run.Fetch(ViewDefinition::TextQuery(sUser, name));
+    if (!f.ok) {
+        MsgBox(f.error);
+        return QString();
+    }
+    QString text = f.rows.value(0).value(0);
+    if (text.isEmpty() || text.contains(QLatin1String("OIP-04131"))) {
+        // the LONG could not come whole through the view: the base table may give it
+        text.clear();
+        const PanelFetch base = m_run.Fetch(ViewDefinition::BaseTextQuery(sUser, name), [&text](OraDynaset& d) {
+            if (text.isEmpty())
+                text = StoredSource::ReadLongInChunks([&d](qint64 at, qint64 n) { return d.Fields()[0].GetChunk(at, n); });
+        });
+        if (!base.ok) {
+            MsgBox(base.error);
+            return QString();
+        }
+        text = text.trimmed();
+    }
+    QStringList columns;
+    const PanelFetch cols = m_run.Fetch(ViewDefinition::ColumnNamesQuery(sUser, name));
+    if (!cols.ok) {
+        MsgBox(cols.error);
+        return QString();
+    }
+    for (const QStringList& r : cols.rows)
+        columns << r.value(0);
+    return ViewDefinition::Statement(sUser, name, columns, text);
+}
+
+void ucView::LoadComments()
+{
+    const PanelFetch f = m_run.Fetch({ColumnCommentsSql(), OwnerName(sUser, sObject)});
+    MyGridFillTarget target(msFlexFrame);
+    if (f.ok)
+        FillColumnComments(&target, sUser, sObject, QStringLiteral("VIEW"), f.rows);
+    else
+        MsgBox(f.error);
+}
+
+void ucView::ShowDependencies()
+{
+    CreateReferenceTree();
+    ucReference1->show();
+    ucReference1->raise();
+    ucReference1->fetch = [this](const PanelQuery& q) { return m_run.Fetch(q); };
+    const QString failure = ucReference1->ShowDep(sUser, sObject, QStringLiteral("VIEW"));
+    if (!failure.isEmpty())
+        MsgBox(failure);
+}
+
+void ucView::CreateReferenceTree()
+{
+    if (ucReference1)
+        return;
+    ucReference1 = ucReference::CreateIn(frmDetails, m_frameLayout, ColorIndex);
+    ResizeDetails();
+}
+
+// ----------------------------------------------------------------------------------- data
+
+void ucView::CreateDataGrid()
+{
+    if (ucEditFlexView)
+        return;
+    WaitCursor wait;
+    ucEditFlexView = DataGridPane::Create(frmDetails);
+    if (!ucEditFlexView)
+        return;
+    ucEditFlexView->setObjectName(QStringLiteral("ucEditFlexView"));
+    ucEditFlexView->SetShowFilterMenu(true);
+    ucEditFlexView->SetColorIndex(qMax(0, ColorIndex));
+    // the grid keeps at least 1000 twips when the filter shares the frame
+    ucEditFlexView->setMinimumHeight(Twips::ToPixelsY(1000));
+    m_frameLayout->insertWidget(m_frameLayout->indexOf(rtbFrame) + 1, ucEditFlexView, 1);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucEditFlexView->GetControls(), ColorIndex);
+    connect(ucEditFlexView, &DataGridPane::MenuClick, this, &ucView::AddFilterFromGrid);
+    connect(ucEditFlexView, &DataGridPane::ViewModeChange, this, &ucView::SetBrowseButton);
+    ResizeDetails();
+}
+
+void ucView::LoadData()
+{
+    CreateDataGrid();
+    if (!ucEditFlexView)
+        return;
+    msFlexFrame->hide();
+    rtbFrame->hide();
+    ucEditFlexView->show();
+    ucEditFlexView->raise();
+    if (!sObject.isEmpty())
+        RunDataQuery(ViewDefinition::DataSelect(sUser, sObject));
+    if (FilterPressed())
+        InitRowFilter();
+}
+
+void ucView::RunDataQuery(const QString& sql)
+{
+    if (!ucEditFlexView)
+        return;
+    ucEditFlexView->ClearRecords();
+    WaitCursor wait;
+    QString error;
+    const OraDynasetPtr dyn = m_run.Open(sql, error);
+    if (!dyn) {
+        MsgBox(error);
+        return;
+    }
+    ucEditFlexView->ShowDynaset(dyn, oraDatabase, oraSession);
+}
+
+void ucView::CreateRowFilter()
+{
+    if (ucTableFilter1)
+        return;
+    WaitCursor wait;
+    ucTableFilter1 = new ucTableFilter(frmDetails);
+    ucTableFilter1->setObjectName(QStringLiteral("ucTableFilter1"));
+    ucTableFilter1->setFixedHeight(Twips::ToPixelsY(3000));
+    const int at = ucEditFlexView ? m_frameLayout->indexOf(ucEditFlexView) + 1 : m_frameLayout->count();
+    m_frameLayout->insertWidget(at, ucTableFilter1);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(ucTableFilter1->GetControls(), ColorIndex);
+    connect(ucTableFilter1, &ucTableFilter::RunSQL, this, &ucView::RunDataQuery);
+    ResizeDetails();
+}
+
+void ucView::InitRowFilter()
+{
+    CreateRowFilter();
+    ucTableFilter1->gOwner = sUser;
+    ucTableFilter1->gName = sObject;
+    ucTableFilter1->gColumns = ucEditFlexView ? ucEditFlexView->ColumnNames().join(u'\t') : QString();
+    ucTableFilter1->Reset();
+    ucTableFilter1->raise();
+}
+
+void ucView::ToggleRowFilter()
+{
+    if (!ucTableFilter1) {
+        CreateRowFilter();
+        InitRowFilter();
+    }
+    ResizeDetails();
+}
+
+void ucView::AddFilterFromGrid(const QString& oper)
+{
+    if (!ucEditFlexView)
+        return;
+    if (!ucTableFilter1)
+        InitRowFilter();
+    if (!FilterPressed()) {
+        tbSubBar->Button(QStringLiteral("rfilter"))->setChecked(true);
+        ToggleRowFilter();
+    }
+    static const QStringList operators{QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral(">"),
+                                       QStringLiteral("<"),  QStringLiteral("<="), QStringLiteral(">="),
+                                       QStringLiteral("IS NOT NULL"), QStringLiteral("IS NULL")};
+    if (!operators.contains(oper))
+        return;
+    ucTableFilter1->AddFilter(ucEditFlexView->CurrentColumnName(), oper, ucEditFlexView->CurrentCellText());
+}
+
+void ucView::SetBrowseButton(bool browse)
+{
+    QToolButton* b = tbSubBar->Button(QStringLiteral("browse"));
+    if (!b)
+        return;
+    const QString image = browse ? QStringLiteral("LISTREC") : QStringLiteral("BROWSEREC");
+    b->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilucView"), image));
+    b->setToolTip(browse ? QStringLiteral("List Record by Record") : QStringLiteral("Browse Record by Record"));
+}
+
+// ------------------------------------------------------------------------------- commands
+
+void ucView::ButtonClick(const QString& key)
+{
+    if (key == QLatin1String("save")) {
+        SaveViewToFile();
+    } else if (key == QLatin1String("compile")) {
+        CompileView();
+    } else if (key == QLatin1String("rfilter")) {
+        ToggleRowFilter();
+    } else if (!ucEditFlexView) {
+        return;
+    } else if (key == QLatin1String("first") || key == QLatin1String("goto") || key == QLatin1String("last")) {
+        WaitCursor wait;
+        if (key == QLatin1String("first"))
+            ucEditFlexView->FirstRec();
+        else if (key == QLatin1String("goto"))
+            ucEditFlexView->GotoRec();
+        else
+            ucEditFlexView->LastRec();
+    } else if (key == QLatin1String("browse")) {
+        ucEditFlexView->SetViewMode(!ucEditFlexView->GetViewMode());
+    } else if (key == QLatin1String("Export")) {
+        ucEditFlexView->MyExport();
+    }
+}
+
+void ucView::OnEditorKey(int key, int modifiers)
+{
+    if (modifiers == 2 && key == 13)
+        CompileView();
+}
+
+void ucView::CompileView()
+{
+    if (!oraDatabase)
+        return;
+    const QString text = rtbFrame->Text();
+    // each view needs its own statement: the blocks of several would all go as the first
+    const CompileRequest r = CompileRequest::Make(text, m_shownViews, sUser);
+    if (r.empty)
+        return;
+    if (!r.refusal.isEmpty()) {
+        MsgBox(r.refusal);
+        return;
+    }
+    if (!AskYesNoOnce(QStringLiteral("Compile"), QStringLiteral("Compile ") + r.name + QStringLiteral("?"), noAskCompile, this))
+        return;
+    // a head without its owner still makes the view in the panel's schema; one with it runs
+    // as it stands, so the server's error position stays the statement's
+    QString type, name, owner;
+    ParseCreateHeader(r.statement, type, name, owner);
+    const PanelFetch f = m_run.Execute(r.statement, owner.isEmpty() ? r.owner : QString());
+    if (f.ok) {
+        MsgBox(QStringLiteral("Compile success!"));
+        return;
+    }
+    MsgBox(f.error);
+    if (!f.ran)
+        return;
+    rtbFrame->SetSelStart(ViewDefinition::EditorPosition(text, r.statement, oraDatabase->LastServerErrPos()));
+    rtbFrame->SetSelLength(0);
+    rtbFrame->setFocus();
+}
+
+void ucView::SaveViewToFile()
+{
+    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), sObject + QStringLiteral(".sql"), GetFileFilters(),
+                                                     nullptr, this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path)
+        && MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo | Mb::Question) != Mb::Yes)
+        return;
+    QString error;
+    // a save that failed must not look like one that worked
+    if (!rtbFrame->SaveFile(path, &error))
+        MsgBox(error.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : error);
+}

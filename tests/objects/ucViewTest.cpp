@@ -1,0 +1,292 @@
+// The view panel on the demo instance: each tab loaded on the worker, compile and its
+// refusal, the rows read-only with the row filter, and a save that fails.
+#include "DemoPanels.h"
+#include "DescribeWindowList.h"
+#include "common/DialogOpeners.h"
+#include "objects/DescribeOpener.h"
+#include "objects/ucDesObj.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/grid/ucMyGrid.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "data/grid/EditFlexPane.h"
+#include "data/grid/ucEditFlex.h"
+#include "objects/DetailPanelFactory.h"
+#include "objects/KindTabStrip.h"
+#include "objects/ViewDefinition.h"
+#include "objects/ucReference.h"
+#include "objects/ucTableFilter.h"
+#include "objects/ucView.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QFile>
+#include <QTabBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct ViewPanel : ::testing::Test {
+    RecordingDialogs dialogs;
+    OraDatabasePtr db = Demo();
+    std::unique_ptr<ucView> panel;
+    int executing = 0; // open Executing(true) without its False
+    int queries = 0;
+    bool disabledWhileLoading = true;
+    QString answer; // the host's answer to CheckMultiSelect
+
+    void SetUp() override
+    {
+        EditFlexPane::Register();
+        panel = std::make_unique<ucView>();
+        panel->oraDatabase = db;
+        panel->oraSession = db->Session();
+        panel->resize(900, 700);
+        int kind = 2;
+        panel->InitTab(kind);
+        panel->sUser = "DEMO";
+        panel->sObject = "EMP_DETAILS";
+        panel->noAskCompile = true;
+        QObject::connect(panel.get(), &DetailPanel::Executing, [this](bool on) {
+            executing += on ? 1 : -1;
+            queries += on ? 1 : 0;
+            if (panel->TabStrip1->isEnabled())
+                disabledWhileLoading = false;
+        });
+        QObject::connect(panel.get(), &DetailPanel::CheckMultiSelect, [this](QString* names, int) { *names = answer; });
+    }
+    void TearDown() override { DataGridPane::Creator() = nullptr; }
+
+    QStringList GridRows(const ucMyGrid* g) const
+    {
+        QStringList out;
+        for (int r = 1; r <= g->rows(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= g->cols(); ++c)
+                cells << g->TextMatrix(r, c);
+            out << cells.join(u'|');
+        }
+        return out;
+    }
+    QStringList DataColumn(int col) const
+    {
+        QStringList out;
+        for (int r = 1; r <= panel->ucEditFlexView->LoadedRows(); ++r)
+            out << panel->ucEditFlexView->Cell(r, col);
+        return out;
+    }
+    QStringList Messages() const
+    {
+        QStringList out;
+        for (const auto& s : dialogs.shown)
+            if (s.kind == QLatin1String("msgbox"))
+                out << s.text;
+        return out;
+    }
+};
+
+TEST_F(ViewPanel, IsTheDetailPanelOfViews)
+{
+    ucView::Register();
+    std::unique_ptr<DetailPanel> p(DetailPanelFactory::Create(2, nullptr));
+    EXPECT_NE(dynamic_cast<ucView*>(p.get()), nullptr);
+}
+
+TEST_F(ViewPanel, DescribeWindowShowsAViewOnTheOpenersConnection)
+{
+    ucView::Register();
+    DialogRequest r;
+    {
+        // the opener's connection: the window keeps it after the opener let it go
+        OraDatabasePtr opener = Demo();
+        r.database = opener;
+        r.session = opener->Session();
+        r.username = r.servername = r.schema = "DEMO";
+        r.objectType = "VIEW";
+        r.names = "EMP_DETAILS\t";
+    }
+    ASSERT_EQ(DescribeOpener::Open(r), QString());
+    r = DialogRequest();
+    const QList<frmDescObj*> open = OpenDescribeWindows();
+    ASSERT_EQ(open.size(), 1);
+    auto* view = qobject_cast<ucView*>(open[0]->DescribePanel()->Panel());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->msFlexFrame->rows(), 5);
+    view->SelectTab("Synonyms");
+    EXPECT_EQ(view->msFlexFrame->rows(), 2);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("; ").toStdString();
+    open[0]->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ViewPanel, ColumnsSizeNotNullAndTextSortOfTypes)
+{
+    db->ExecuteSQL("CREATE TABLE T10 (ID NUMBER(6) NOT NULL, NAME VARCHAR2(10))");
+    db->ExecuteSQL("CREATE OR REPLACE VIEW V10 AS SELECT ID, NAME FROM T10");
+    panel->sObject = "V10";
+    panel->DisObject();
+    EXPECT_EQ(executing, 0);
+    EXPECT_TRUE(disabledWhileLoading || queries > 0);
+    const ucMyGrid* g = panel->msFlexFrame;
+    EXPECT_EQ(g->TextMatrix(0, 4), "Size");
+    EXPECT_EQ(g->TextMatrix(0, 7), "Not Null?");
+    const QStringList rows = GridRows(g);
+    ASSERT_EQ(rows.size(), 2);
+    // the demo keeps NOT NULL of the table, not of the view; Size is the character length
+    EXPECT_EQ(rows[0].section(u'|', 0, 3), "1|ID|NUMBER|22");
+    EXPECT_EQ(rows[1].section(u'|', 0, 3), "2|NAME|VARCHAR2|10");
+    EXPECT_EQ(rows[1].section(u'|', 6), "0");
+    EXPECT_NE(g->ColumnSortType(3), 100) << "Datatype sorts as text";
+    EXPECT_EQ(g->ColumnSortType(4), 100);
+}
+
+TEST_F(ViewPanel, DefinitionCompilesAndABrokenOneShowsTheServerTextAtItsPlace)
+{
+    panel->SelectTab("Definition");
+    const QString expected = ViewDefinition::Block(
+        "DEMO", "EMP_DETAILS", {"EMP_ID", "FIRST_NAME", "LAST_NAME", "DEPARTMENT", "SALARY"},
+        "SELECT e.EMP_ID, e.FIRST_NAME, e.LAST_NAME, d.NAME AS DEPARTMENT, e.SALARY FROM EMPLOYEES e JOIN DEPARTMENTS d ON "
+        "d.DEPT_ID = e.DEPT_ID");
+    EXPECT_EQ(panel->rtbFrame->Text(), expected);
+    EXPECT_TRUE(panel->tbSubBar->ButtonVisible("compile"));
+    EXPECT_FALSE(panel->tbSubBar->ButtonVisible("rfilter"));
+
+    panel->rtbFrame->SetText(QString(expected).replace("e.SALARY FROM", "e.SALARY * 2 AS SALARY FROM"));
+    panel->CompileView();
+    EXPECT_EQ(Messages().value(0), "Compile success!");
+    EXPECT_EQ(Rows(db, "select max(salary) from emp_details"), QStringList{"10000"});
+
+    const QString broken = QString(expected).replace("e.SALARY FROM", "e.SALARY, FROM");
+    panel->rtbFrame->SetText(broken);
+    panel->CompileView();
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_TRUE(Messages()[1].startsWith("ORA-")) << Messages()[1].toStdString();
+    // the caret stands where the server found the fault, in the editor's own text
+    const int caret = panel->rtbFrame->SelStart();
+    EXPECT_GT(caret, broken.indexOf("CREATE"));
+    EXPECT_LE(caret, broken.indexOf(", FROM") + 6);
+    // the failed compile left the working view
+    EXPECT_EQ(Rows(db, "select count(*) from emp_details"), QStringList{"12"});
+}
+
+TEST_F(ViewPanel, AHeadWithoutItsOwnerCompilesInThePanelsSchema)
+{
+    auto system = Logon("system/manager");
+    panel->oraDatabase = system;
+    panel->oraSession = system->Session();
+    panel->SelectTab("Definition");
+    panel->rtbFrame->SetText("CREATE OR REPLACE VIEW V12 AS\r\nSELECT NAME FROM DEPARTMENTS\r\n");
+    panel->CompileView();
+    // the demo makes objects only in the logon user's schema, and says so; it never lands in SYSTEM's
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("ORA-03001")) << Messages()[0].toStdString();
+    EXPECT_TRUE(Rows(db, "select owner from all_views where view_name = 'V12'").isEmpty());
+}
+
+TEST_F(ViewPanel, SeveralViewsShowEachBlockAndCompileIsRefused)
+{
+    db->ExecuteSQL("CREATE OR REPLACE VIEW V11 AS SELECT NAME FROM DEPARTMENTS");
+    answer = "EMP_DETAILS\tV11\t";
+    panel->SelectTab("Definition");
+    const QString text = panel->rtbFrame->Text();
+    EXPECT_EQ(text.count("-- VIEW: DEMO."), 2);
+    EXPECT_LT(text.indexOf("VIEW DEMO.EMP_DETAILS"), text.indexOf("VIEW DEMO.V11\r\n(NAME)\r\n AS\r\nSELECT NAME FROM DEPARTMENTS\r\n"));
+    const int before = queries;
+    panel->CompileView();
+    EXPECT_EQ(queries, before) << "nothing was sent";
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_NE(Messages()[0], "Compile success!");
+}
+
+TEST_F(ViewPanel, DataReadOnlyFilteredFromACellAndByHand)
+{
+    panel->SelectTab("Data");
+    ASSERT_NE(panel->ucEditFlexView, nullptr);
+    EXPECT_EQ(executing, 0);
+    EXPECT_EQ(panel->ucEditFlexView->LoadedRows(), 12);
+    EXPECT_EQ(panel->ucEditFlexView->ColumnNames(), (QStringList{"EMP_ID", "FIRST_NAME", "LAST_NAME", "DEPARTMENT", "SALARY"}));
+    ucEditFlex* grid = static_cast<EditFlexPane*>(panel->ucEditFlexView)->Grid();
+    EXPECT_FALSE(grid->AllowEdit);
+    EXPECT_FALSE(panel->tbSubBar->ButtonVisible("Export"));
+    EXPECT_FALSE(panel->tbSubBar->ButtonVisible("browse"));
+    EXPECT_TRUE(panel->tbSubBar->ButtonVisible("last"));
+
+    // the grid's menu: "=" on a SALES cell of DEPARTMENT shows the filter with that condition
+    const int sales = DataColumn(4).indexOf("SALES") + 1;
+    grid->GetFlex()->setRow(sales);
+    grid->GetFlex()->setCol(4);
+    emit grid->MenuClick("=");
+    ASSERT_NE(panel->ucTableFilter1, nullptr);
+    EXPECT_TRUE(panel->FilterPressed());
+    EXPECT_FALSE(panel->ucTableFilter1->isHidden());
+    panel->ucTableFilter1->ButtonClick("Run");
+    EXPECT_EQ(DataColumn(4), QStringList(5, "SALES"));
+
+    // a cell whose data reads as SQL is compared as that text
+    panel->ucTableFilter1->Reset();
+    panel->ucTableFilter1->AddFilter("LAST_NAME", "=", "'x' OR 'a'='a");
+    panel->ucTableFilter1->ButtonClick("Run");
+    EXPECT_EQ(panel->ucEditFlexView->LoadedRows(), 0);
+    db->ExecuteSQL("UPDATE EMPLOYEES SET LAST_NAME = 'O''Brien' WHERE EMP_ID = 110");
+    db->ExecuteSQL("COMMIT");
+    panel->ucTableFilter1->Reset();
+    panel->ucTableFilter1->AddFilter("LAST_NAME", "=", "O'Brien");
+    panel->ucTableFilter1->ButtonClick("Run");
+    EXPECT_EQ(DataColumn(1), QStringList{"110"});
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("; ").toStdString();
+
+    // released, the filter hides; Last fetches to the end
+    panel->tbSubBar->Button("rfilter")->setChecked(false);
+    panel->ButtonClick("rfilter");
+    EXPECT_TRUE(panel->ucTableFilter1->isHidden());
+    panel->ButtonClick("last");
+    EXPECT_EQ(executing, 0);
+}
+
+TEST_F(ViewPanel, AFailedSelectSaysTheServerTextAndLeavesTheGridEmpty)
+{
+    panel->SelectTab("Data");
+    ASSERT_EQ(panel->ucEditFlexView->LoadedRows(), 12);
+    panel->sObject = "GONE";
+    panel->DisObject();
+    EXPECT_EQ(Messages(), QStringList{"ORA-00942: table or view does not exist"});
+    EXPECT_EQ(panel->ucEditFlexView->LoadedRows(), 0);
+    EXPECT_EQ(executing, 0);
+}
+
+TEST_F(ViewPanel, GrantsCommentsSynonymsAndDependencies)
+{
+    panel->SelectTab("Grants");
+    EXPECT_EQ(GridRows(panel->msFlexFrame), QStringList{"SCOTT|SELECT|NO"});
+    panel->SelectTab("Comments");
+    const QStringList comments = GridRows(panel->msFlexFrame);
+    EXPECT_TRUE(comments.contains("DEMO.EMP_DETAILS|Employees with the name of their department")) << comments.join("\n").toStdString();
+    EXPECT_TRUE(comments.contains("DEPARTMENT|Name of the employee's department"));
+    panel->SelectTab("Synonyms");
+    EXPECT_EQ(GridRows(panel->msFlexFrame), (QStringList{"DEMO|STAFF|", "PUBLIC|EMP_DETAILS|"}));
+    EXPECT_EQ(panel->msFlexFrame->TextMatrix(0, 2), "SYNONYM_NAME");
+    panel->SelectTab("Dependencies");
+    ASSERT_NE(panel->ucReference1, nullptr);
+    EXPECT_FALSE(panel->ucReference1->isHidden());
+    EXPECT_TRUE(panel->msFlexFrame->isHidden());
+    QStringList names;
+    const ucMyGrid* tree = panel->ucReference1->Grid();
+    for (int r = 1; r <= tree->rows(); ++r)
+        names << tree->TextMatrix(r, 2);
+    EXPECT_TRUE(names.contains("EMPLOYEES") && names.contains("DEPARTMENTS")) << names.join(",").toStdString();
+    EXPECT_EQ(executing, 0);
+    EXPECT_TRUE(disabledWhileLoading);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("; ").toStdString();
+}
+
+TEST_F(ViewPanel, AFailedSaveIsReported)
+{
+    panel->SelectTab("Definition");
+    dialogs.Answer(QStringLiteral("/nonexistent-folder/x/EMP_DETAILS.sql"));
+    panel->ButtonClick("save");
+    ASSERT_EQ(Messages().size(), 1) << "the failure is said";
+    EXPECT_FALSE(Messages()[0].isEmpty());
+    EXPECT_FALSE(QFile::exists("/nonexistent-folder/x/EMP_DETAILS.sql"));
+}
+} // namespace
