@@ -134,8 +134,11 @@ PanelFetch PanelFetch::ExecuteInSchema(WorkerThread& worker, const OraDatabasePt
         } catch (const std::exception& e) {
             f.error = QString::fromLocal8Bit(e.what());
         }
-        // the compile's own outcome is what the caller reports
+        // the compile's own outcome is what the caller reports: setting the schema back
+        // would clear its code and position
         serverText = db->LastServerErrText();
+        const int code = db->LastServerErr();
+        const int position = db->LastServerErrPos();
         try {
             if (!before.isEmpty())
                 setSchema(before);
@@ -144,6 +147,8 @@ PanelFetch PanelFetch::ExecuteInSchema(WorkerThread& worker, const OraDatabasePt
                 f.error = e.Description();
             f.ok = false;
         }
+        if (code != 0 || !serverText.isEmpty())
+            db->SetServerError(OraError(code, serverText, QStringLiteral("Trelvic"), position));
     });
     if (!f.ok && f.ran && !serverText.isEmpty())
         f.error = serverText;

@@ -5,12 +5,10 @@
 #include "common/DialogOpeners.h"
 #include "common/CreateHeader.h"
 #include "common/FieldText.h"
-#include "common/FileFilters.h"
 #include "common/GridFillTarget.h"
 #include "common/ObjectKinds.h"
 #include "common/PlsqlOutline.h"
 #include "common/Versions.h"
-#include "common/frmYesNo.h"
 #include "common/MainOptions.h"
 #include "common/MainWindowHost.h"
 #include "common/modProperties.h"
@@ -40,7 +38,6 @@
 #include "platform/WorkerThread.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,46 +62,26 @@ bool Available(const QString& key)
 }
 } // namespace
 
-ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent)
+ucObjOther::ucObjOther(QWidget* parent) : DetailPanel(parent), m_run(*this), m_frame(this)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    TabStrip1 = new KindTabStrip(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->SetMultiRow(gObjectMultiRow);
-    layout->addWidget(TabStrip1);
-    frmDetails = new QWidget(this);
-    frmDetails->setObjectName(QStringLiteral("frmDetails"));
-    layout->addWidget(frmDetails, 1);
-    m_frameLayout = new QVBoxLayout(frmDetails);
-    m_frameLayout->setContentsMargins(0, 2, 0, 0);
-    m_frameLayout->setSpacing(Twips::ToPixelsY(20));
-
-    tbSubBar = new KeyedToolbar(frmDetails);
-    tbSubBar->setObjectName(QStringLiteral("tbSubBar"));
+    TabStrip1 = m_frame.tabs;
+    frmDetails = m_frame.frame;
+    m_frameLayout = m_frame.layout;
+    tbSubBar = m_frame.toolbar;
+    msFlexFrame = m_frame.grid;
     for (const QString& key : ObjOtherKinds::ToolbarKeys()) {
-        if (key.startsWith(QLatin1String("sep"))) {
-            tbSubBar->addSeparator()->setObjectName(key);
+        const QString image = ButtonImages().value(key);
+        QToolButton* b = m_frame.AddButton(key, IconRegistry::Instance().Icon(QStringLiteral("ilucView"), image),
+                                           ObjOtherKinds::ToolTip(key), image);
+        if (!b)
             continue;
-        }
-        QToolButton* b = tbSubBar->AddButton(key, IconRegistry::Instance().Icon(QStringLiteral("ilucView"), ButtonImages().value(key)),
-                                             ObjOtherKinds::ToolTip(key));
-        b->setProperty("Description", ButtonImages().value(key));
         if (key == QLatin1String("Error"))
             b->setCheckable(true);
         b->setMouseTracking(true); // its moves reach the toolbar
     }
     tbSubBar->setMouseTracking(true);
     tbSubBar->installEventFilter(this);
-    tbSubBar->hide();
     connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucObjOther::ButtonClick);
-    m_frameLayout->addWidget(tbSubBar);
-
-    msFlexFrame = new ucMyGrid(frmDetails);
-    msFlexFrame->setObjectName(QStringLiteral("msFlexFrame"));
-    msFlexFrame->SetStretchLastColumnToFit(true);
-    m_frameLayout->addWidget(msFlexFrame, 1);
 
     connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
         if (isTabInit)
@@ -139,25 +116,6 @@ void ucObjOther::Register()
         DetailPanelFactory::Register(kind, [](QWidget* parent) { return new ucObjOther(parent); });
 }
 
-WorkerThread& ucObjOther::Worker()
-{
-    if (sessionWorker)
-        return *sessionWorker;
-    if (!m_ownWorker)
-        m_ownWorker = std::make_unique<WorkerThread>();
-    return *m_ownWorker;
-}
-
-PanelFetch ucObjOther::Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row)
-{
-    emit Executing(true);
-    PanelFetch f = PanelFetch::Run(Worker(), oraDatabase, q, row);
-    emit Executing(false);
-    if (!f.ran && f.error.isEmpty())
-        f.error = QStringLiteral("Another statement of this session is still running.");
-    return f;
-}
-
 void ucObjOther::InitTab(int& kindIndex)
 {
     if (isTabInit)
@@ -184,32 +142,22 @@ void ucObjOther::InitTab(int& kindIndex)
 
 QString ucObjOther::SelectedTabKey() const
 {
-    return TabStrip1->currentIndex() < 0 ? QString() : TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+    return m_frame.SelectedKey();
 }
 
 QStringList ucObjOther::TabKeys() const
 {
-    QStringList keys;
-    for (int i = 0; i < TabStrip1->count(); ++i)
-        keys << TabStrip1->tabData(i).toString();
-    return keys;
+    return m_frame.Keys();
 }
 
 void ucObjOther::SelectTab(const QString& key)
 {
-    const int i = TabKeys().indexOf(key);
-    if (i < 0)
-        return;
-    if (i == TabStrip1->currentIndex())
-        OnTabClick();
-    else
-        TabStrip1->setCurrentIndex(i);
+    m_frame.SelectTab(key, [this] { OnTabClick(); });
 }
 
 bool ucObjOther::ErrorPressed() const
 {
-    const QToolButton* b = tbSubBar->Button(QStringLiteral("Error"));
-    return b && b->isChecked();
+    return m_frame.Pressed(QStringLiteral("Error"));
 }
 
 void ucObjOther::DisObject()
@@ -281,15 +229,7 @@ void ucObjOther::ResizeOthers()
     for (const QString& b : l.buttons)
         if (Available(b))
             shown << b;
-    for (const QString& k : ObjOtherKinds::ToolbarKeys()) {
-        if (k.startsWith(QLatin1String("sep"))) {
-            for (QAction* a : tbSubBar->actions())
-                if (a->objectName() == k)
-                    a->setVisible(shown.contains(k));
-            continue;
-        }
-        tbSubBar->SetButtonVisible(k, shown.contains(k));
-    }
+    m_frame.ShowButtons(ObjOtherKinds::ToolbarKeys(), shown);
     const bool package = m_kind == 5 && (key == QLatin1String("Package Specification") || key == QLatin1String("Package Body"));
     if (m_cmbFunAction)
         m_cmbFunAction->setVisible(package);
@@ -327,8 +267,7 @@ void ucObjOther::CreateEditor()
 {
     if (!rtbFrame) {
         rtbFrame = new rtCM(frmDetails);
-        rtbFrame->setObjectName(QStringLiteral("rtbFrame"));
-        m_frameLayout->insertWidget(2, rtbFrame, 1);
+        m_frame.Place(rtbFrame, QStringLiteral("rtbFrame"), 2, 1, {}, -1);
         smartTabMode = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
         rtbFrame->EnableZareZav(smartTabMode);
         if (ColorIndex >= 0)
@@ -345,12 +284,9 @@ void ucObjOther::CreateErrorList()
     if (ucCompileError1)
         return;
     ucCompileError1 = new ucCompileError(frmDetails);
-    ucCompileError1->setObjectName(QStringLiteral("ucCompileError1"));
     ucCompileError1->setFixedHeight(Twips::ToPixelsY(2500));
-    const int at = rtbFrame ? m_frameLayout->indexOf(rtbFrame) + 1 : m_frameLayout->count();
-    m_frameLayout->insertWidget(at, ucCompileError1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorControls(ucCompileError1->GetControls(), ColorIndex);
+    m_frame.Place(ucCompileError1, QStringLiteral("ucCompileError1"), rtbFrame ? m_frameLayout->indexOf(rtbFrame) + 1 : -1, 0,
+                  ucCompileError1->GetControls(), ColorIndex);
     connect(ucCompileError1, &ucCompileError::ErrorLine, this, &ucObjOther::OnErrorLine);
     ResizeOthers();
 }
@@ -359,11 +295,7 @@ void ucObjOther::CreateReferenceTree()
 {
     if (ucReference1)
         return;
-    ucReference1 = new ucReference(frmDetails);
-    ucReference1->setObjectName(QStringLiteral("ucReference1"));
-    m_frameLayout->addWidget(ucReference1, 1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorControls(ucReference1->GetControls(), ColorIndex);
+    ucReference1 = ucReference::CreateIn(frmDetails, m_frameLayout, ColorIndex);
     ResizeOthers();
 }
 
@@ -408,16 +340,13 @@ void ucObjOther::CreateSplitter()
         return;
     WaitCursor wait;
     Picture2 = new QWidget(frmDetails);
-    Picture2->setObjectName(QStringLiteral("Picture2"));
     Picture2->setFixedHeight(Twips::ToPixelsY(75));
     Picture2->setCursor(Qt::SizeVerCursor);
     Picture2->setAutoFillBackground(true);
     Picture2->setBackgroundRole(QPalette::Button);
     Picture2->hide();
     Picture2->installEventFilter(this);
-    m_frameLayout->insertWidget(m_frameLayout->indexOf(msFlexFrame) + 1, Picture2);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorControls(findChildren<QWidget*>(), ColorIndex);
+    m_frame.Place(Picture2, QStringLiteral("Picture2"), m_frameLayout->indexOf(msFlexFrame) + 1, 0, findChildren<QWidget*>(), ColorIndex);
     ResizeOthers();
 }
 
@@ -546,20 +475,8 @@ void ucObjOther::LoadTab(const QString& key)
 
 void ucObjOther::FillGrid(const PanelQuery& q)
 {
-    const PanelFetch f = Fetch(q);
-    msFlexFrame->SetRedraw(false);
-    msFlexFrame->Clear(true);
-    if (f.ok) {
-        msFlexFrame->SetCols(int(f.fields.size()));
-        for (int c = 0; c < f.fields.size(); ++c)
-            msFlexFrame->SetTextMatrix(0, c + 1, f.fields[c]);
-        msFlexFrame->SetRows(int(f.rows.size()));
-        for (int r = 0; r < f.rows.size(); ++r)
-            for (int c = 0; c < f.rows[r].size(); ++c)
-                msFlexFrame->SetTextMatrix(r + 1, c + 1, f.rows[r][c]);
-        msFlexFrame->AutosizeCols(60, -1, -1, qMax(60, msFlexFrame->width() / 2));
-    }
-    msFlexFrame->SetRedraw(true);
+    const PanelFetch f = m_run.Fetch(q);
+    PanelRunner::FillGrid(msFlexFrame, f);
     if (!f.ok)
         MsgBox(f.error);
 }
@@ -568,7 +485,7 @@ void ucObjOther::FillRecord(const PanelQuery& q)
 {
     if (q.sql.isEmpty())
         return;
-    const PanelFetch f = Fetch(q);
+    const PanelFetch f = m_run.Fetch(q);
     msFlexFrame->SetRedraw(false);
     msFlexFrame->Clear(true);
     msFlexFrame->SetCols(2);
@@ -594,7 +511,7 @@ void ucObjOther::DescribeObject(int, const QString& query)
 
 void ucObjOther::LoadArguments()
 {
-    const PanelFetch f = Fetch(ArgumentTree::StandaloneQuery(sUser, sObject));
+    const PanelFetch f = m_run.Fetch(ArgumentTree::StandaloneQuery(sUser, sObject));
     msFlexFrame->SetRedraw(false);
     msFlexFrame->Clear(true);
     msFlexFrame->SetCols(3);
@@ -618,7 +535,7 @@ void ucObjOther::LoadArguments()
 
 void ucObjOther::LoadPackageArguments()
 {
-    const PanelFetch f = Fetch(ArgumentTree::PackageQuery(sUser, sObject));
+    const PanelFetch f = m_run.Fetch(ArgumentTree::PackageQuery(sUser, sObject));
     msFlexFrame->SetRedraw(false);
     msFlexFrame->Clear(true);
     msFlexFrame->SetCols(5);
@@ -692,7 +609,7 @@ void ucObjOther::LoadCode(const QString& key)
         } else {
             // thousands of lines: collected as they come, on the worker
             QVector<StoredSource::Row> rows;
-            const PanelFetch f = Fetch(StoredSource::SourceQuery(typeWord, sUser, name), [&rows](OraDynaset& d) {
+            const PanelFetch f = m_run.Fetch(StoredSource::SourceQuery(typeWord, sUser, name), [&rows](OraDynaset& d) {
                 rows.push_back({GetFieldText(d, 0).toInt(), GetFieldText(d, 1), GetFieldText(d, 2)});
             });
             if (!f.ok)
@@ -707,7 +624,7 @@ void ucObjOther::LoadCode(const QString& key)
 
 bool ucObjOther::TriggerSource(const QString& name, QString& text)
 {
-    const PanelFetch f = Fetch(StoredSource::TriggerQuery(sUser, name));
+    const PanelFetch f = m_run.Fetch(StoredSource::TriggerQuery(sUser, name));
     if (!f.ok) {
         MsgBox(f.error);
         return false;
@@ -716,7 +633,7 @@ bool ucObjOther::TriggerSource(const QString& name, QString& text)
     QString body = row.value(2);
     if (body.isEmpty() || body.contains(QLatin1String("OIP-04131"))) {
         // the view could not deliver the block: the base tables may
-        const PanelFetch obj = Fetch({QStringLiteral(" select trigobj.obj#  from sys.obj$ trigobj, sys.user$ triguser     where "
+        const PanelFetch obj = m_run.Fetch({QStringLiteral(" select trigobj.obj#  from sys.obj$ trigobj, sys.user$ triguser     where "
                                                      "    trigobj.owner# = triguser.user#  and  triguser.name =:owner and trigobj.name = :name "),
                                       {{QStringLiteral("owner"), sUser}, {QStringLiteral("name"), name}}});
         if (!obj.ok || obj.rows.isEmpty()) {
@@ -725,7 +642,7 @@ bool ucObjOther::TriggerSource(const QString& name, QString& text)
         }
         body.clear();
         bool found = false;
-        const PanelFetch action = Fetch({QStringLiteral("select action# from sys.trigger$ t where obj#=:obj"),
+        const PanelFetch action = m_run.Fetch({QStringLiteral("select action# from sys.trigger$ t where obj#=:obj"),
                                          {{QStringLiteral("obj"), obj.rows.value(0).value(0)}}},
                                         [&body, &found](OraDynaset& d) {
                                             if (found)
@@ -755,14 +672,11 @@ void ucObjOther::LoadScript()
     DdlScript::Options options;
     for (const QString& k : DdlScript::OptionKeys())
         options.insert(k, GetOrSaveProp(k, QString()));
-    for (const auto& t : DdlScript::TransformParams()) {
-        emit Executing(true);
-        PanelFetch::Execute(Worker(), oraDatabase, DdlScript::TransformStatement(t.first, DdlScript::On(options, t.second)));
-        emit Executing(false);
-    }
+    for (const auto& t : DdlScript::TransformParams())
+        m_run.Execute(DdlScript::TransformStatement(t.first, DdlScript::On(options, t.second)));
     const QString names = SelectedNames(m_kind).join(u'\t');
     const auto fetch = [this](const QString& owner, const QString& name, const QString& type, const QString& dep) {
-        const PanelFetch f = Fetch({DdlScript::DdlQuery(!dep.isEmpty()),
+        const PanelFetch f = m_run.Fetch({DdlScript::DdlQuery(!dep.isEmpty()),
                                     {{QStringLiteral("otype"), type}, {QStringLiteral("dtype"), dep},
                                      {QStringLiteral("name"), name}, {QStringLiteral("owner"), owner}}});
         return f.ok ? f.rows.value(0).value(0) : QString();
@@ -774,7 +688,7 @@ void ucObjOther::ShowDependencyTab()
 {
     CreateReferenceTree();
     ucReference1->show();
-    ucReference1->fetch = [this](const PanelQuery& q) { return Fetch(q); };
+    ucReference1->fetch = [this](const PanelQuery& q) { return m_run.Fetch(q); };
     // for the browse button's Describe window
     ucReference1->oraSession = oraSession;
     ucReference1->oraDatabase = oraDatabase;
@@ -844,28 +758,20 @@ void ucObjOther::CompileSource()
         return;
     const QString text = rtbFrame->Text();
     const CompileRequest r = CompileRequest::Make(text, m_shownObjects, sUser);
-    if (r.empty)
-        return;
-    if (!r.refusal.isEmpty()) {
-        MsgBox(r.refusal);
-        return;
-    }
-    if (!AskYesNoOnce(QStringLiteral("Compile"), QStringLiteral("Compile ") + r.name + QStringLiteral("?"), noAskCompile, this))
+    if (!PanelFrame::ConfirmCompile(r, noAskCompile, this))
         return;
     if (ucCompileError1)
         ucCompileError1->ClearError();
     if (m_kind == 6)
         linesBeforeBlock = CountLinesBeforeBlock(text);
     // unqualified names (a trigger's table) resolve in the object's schema, not the logon's
-    emit Executing(true);
-    const PanelFetch f = PanelFetch::ExecuteInSchema(Worker(), oraDatabase, r.statement, r.owner);
-    emit Executing(false);
+    const PanelFetch f = m_run.Execute(r.statement, r.owner);
     if (f.ok) {
         sqldynaset = f.statementObject;
         MsgBox(QStringLiteral("Compile success!"));
         return;
     }
-    MsgBox(f.error.isEmpty() ? QStringLiteral("Another statement of this session is still running.") : f.error);
+    MsgBox(f.error);
     if (!f.ran)
         return;
     CreateErrorList();
@@ -888,18 +794,6 @@ void ucObjOther::OnErrorLine(const QString& line)
 
 void ucObjOther::SaveCodeToFile()
 {
-    if (!rtbFrame)
-        return;
-    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"),
-                                                     sObject + ObjOtherKinds::FileExtension(SelectedTabKey()), GetFileFilters(),
-                                                     nullptr, this);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo | Mb::Question) != Mb::Yes)
-        return;
-    QString error;
-    // a save that failed must not look like one that worked
-    if (!rtbFrame->SaveFile(path, &error))
-        MsgBox(error.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : error);
+    if (rtbFrame)
+        PanelFrame::SaveEditor(rtbFrame, sObject + ObjOtherKinds::FileExtension(SelectedTabKey()), this);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "objects/DetailPanel.h"
-#include "objects/PanelFetch.h"
+#include "objects/PanelFrame.h"
+#include "objects/PanelRunner.h"
 #include "ora/OraSqlStmt.h"
 
 #include <memory>
@@ -106,11 +107,11 @@ private:
     bool SplitterEvent(QEvent* event);
     void OnErrorLine(const QString& line);
     void OnEditorKey(int key, int modifiers);
-    // A query of the panel: Executing(True) before, Executing(False) after, on every exit.
-    PanelFetch Fetch(const PanelQuery& q, const std::function<void(OraDynaset&)>& row = nullptr);
-    WorkerThread& Worker();
+    WorkerThread& Worker() { return m_run.Worker(); }
     QStringList SelectedNames(int kind);
 
+    PanelRunner m_run;
+    PanelFrame m_frame;
     int m_kind = -1;
     bool isTabInit = false;
     int m_shownObjects = 1;
@@ -119,5 +120,4 @@ private:
     int m_splitTop = 1500;
     bool m_splitDragged = false;
     bool m_splitMoved = false;
-    std::unique_ptr<WorkerThread> m_ownWorker;
 };

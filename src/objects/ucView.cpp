@@ -3,15 +3,15 @@
 #include "common/ColorThemes.h"
 #include "common/CreateHeader.h"
 #include "common/DataGridPane.h"
-#include "common/FileFilters.h"
+#include "common/DialogOpeners.h"
 #include "common/MainOptions.h"
 #include "common/ResultFillers.h"
-#include "common/frmYesNo.h"
 #include "common/modProperties.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "objects/CompileRequest.h"
+#include "objects/DescribeOpener.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/KindTabStrip.h"
 #include "objects/MyGridFillTarget.h"
@@ -30,7 +30,6 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
-#include <QFileInfo>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -86,36 +85,20 @@ QVector<QPair<QString, QString>> OwnerName(const QString& owner, const QString& 
 }
 } // namespace
 
-ucView::ucView(QWidget* parent) : DetailPanel(parent), m_run(*this)
+ucView::ucView(QWidget* parent) : DetailPanel(parent), m_run(*this), m_frame(this)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    TabStrip1 = new KindTabStrip(this);
-    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
-    TabStrip1->SetMultiRow(gObjectMultiRow);
+    TabStrip1 = m_frame.tabs;
+    frmDetails = m_frame.frame;
+    m_frameLayout = m_frame.layout;
+    tbSubBar = m_frame.toolbar;
+    msFlexFrame = m_frame.grid;
     for (const char* t : {"Columns", "Definition", "Data", "Grants", "Dependencies", "Comments", "Synonyms"})
         TabStrip1->setTabData(TabStrip1->addTab(QIcon(), QString::fromLatin1(t)), QString::fromLatin1(t));
-    layout->addWidget(TabStrip1);
-    frmDetails = new QWidget(this);
-    frmDetails->setObjectName(QStringLiteral("frmDetails"));
-    layout->addWidget(frmDetails, 1);
-    m_frameLayout = new QVBoxLayout(frmDetails);
-    m_frameLayout->setContentsMargins(0, 2, 0, 0);
-    m_frameLayout->setSpacing(Twips::ToPixelsY(20));
-
-    tbSubBar = new KeyedToolbar(frmDetails);
-    tbSubBar->setObjectName(QStringLiteral("tbSubBar"));
     for (const Button& b : Buttons()) {
         const QString key = QString::fromLatin1(b.key);
-        if (key.startsWith(QLatin1String("sep"))) {
-            tbSubBar->addSeparator()->setObjectName(key);
-            continue;
-        }
-        const bool menu = key == QLatin1String("Export");
-        QToolButton* button = tbSubBar->AddButton(key, QIcon(), QString::fromLatin1(b.tip), menu);
-        button->setProperty("Description", QString::fromLatin1(b.image));
-        if (key == QLatin1String("rfilter"))
+        QToolButton* button = m_frame.AddButton(key, QIcon(), QString::fromLatin1(b.tip), QString::fromLatin1(b.image),
+                                                key == QLatin1String("Export"));
+        if (button && key == QLatin1String("rfilter"))
             button->setCheckable(true);
     }
     for (const auto& [caption, key] : {std::pair{"Export as CSV", "csv"}, {"Export as Excel", "excel"},
@@ -126,14 +109,7 @@ ucView::ucView(QWidget* parent) : DetailPanel(parent), m_run(*this)
         if (ucEditFlexView && item)
             ucEditFlexView->MyExport(item->data().toString());
     });
-    tbSubBar->hide();
     connect(tbSubBar, &KeyedToolbar::ButtonClick, this, &ucView::ButtonClick);
-    m_frameLayout->addWidget(tbSubBar);
-
-    msFlexFrame = new ucMyGrid(frmDetails);
-    msFlexFrame->setObjectName(QStringLiteral("msFlexFrame"));
-    msFlexFrame->SetStretchLastColumnToFit(true);
-    m_frameLayout->addWidget(msFlexFrame, 1);
 
     rtbFrame = new rtCM(frmDetails);
     rtbFrame->setObjectName(QStringLiteral("rtbFrame"));
@@ -171,26 +147,17 @@ void ucView::InitTab(int&)
 
 QString ucView::SelectedTabKey() const
 {
-    return TabStrip1->currentIndex() < 0 ? QString() : TabStrip1->tabData(TabStrip1->currentIndex()).toString();
+    return m_frame.SelectedKey();
 }
 
 void ucView::SelectTab(const QString& key)
 {
-    for (int i = 0; i < TabStrip1->count(); ++i) {
-        if (TabStrip1->tabData(i).toString() != key)
-            continue;
-        if (i == TabStrip1->currentIndex())
-            OnTabClick();
-        else
-            TabStrip1->setCurrentIndex(i);
-        return;
-    }
+    m_frame.SelectTab(key, [this] { OnTabClick(); });
 }
 
 bool ucView::FilterPressed() const
 {
-    const QToolButton* b = tbSubBar->Button(QStringLiteral("rfilter"));
-    return b && b->isChecked();
+    return m_frame.Pressed(QStringLiteral("rfilter"));
 }
 
 void ucView::DisObject()
@@ -256,18 +223,14 @@ void ucView::Reset()
 void ucView::ResizeDetails()
 {
     const QString key = SelectedTabKey();
-    const QStringList shown = TabButtons(key);
+    QStringList keys, shown;
     for (const Button& b : Buttons()) {
         const QString k = QString::fromLatin1(b.key);
-        const bool visible = shown.contains(k) && Available(k);
-        if (k.startsWith(QLatin1String("sep"))) {
-            for (QAction* a : tbSubBar->actions())
-                if (a->objectName() == k)
-                    a->setVisible(visible);
-            continue;
-        }
-        tbSubBar->SetButtonVisible(k, visible);
+        keys << k;
+        if (TabButtons(key).contains(k) && Available(k))
+            shown << k;
     }
+    m_frame.ShowButtons(keys, shown);
     tbSubBar->setVisible(key == QLatin1String("Data") || key == QLatin1String("Definition"));
     const bool data = key == QLatin1String("Data");
     msFlexFrame->setVisible(!data && key != QLatin1String("Definition") && key != QLatin1String("Dependencies"));
@@ -409,14 +372,12 @@ void ucView::CreateDataGrid()
     ucEditFlexView = DataGridPane::Create(frmDetails);
     if (!ucEditFlexView)
         return;
-    ucEditFlexView->setObjectName(QStringLiteral("ucEditFlexView"));
     ucEditFlexView->SetShowFilterMenu(true);
     ucEditFlexView->SetColorIndex(qMax(0, ColorIndex));
     // the grid keeps at least 1000 twips when the filter shares the frame
     ucEditFlexView->setMinimumHeight(Twips::ToPixelsY(1000));
-    m_frameLayout->insertWidget(m_frameLayout->indexOf(rtbFrame) + 1, ucEditFlexView, 1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorControls(ucEditFlexView->GetControls(), ColorIndex);
+    m_frame.Place(ucEditFlexView, QStringLiteral("ucEditFlexView"), m_frameLayout->indexOf(rtbFrame) + 1, 1,
+                  ucEditFlexView->GetControls(), ColorIndex);
     connect(ucEditFlexView, &DataGridPane::MenuClick, this, &ucView::AddFilterFromGrid);
     connect(ucEditFlexView, &DataGridPane::ViewModeChange, this, &ucView::SetBrowseButton);
     ResizeDetails();
@@ -458,12 +419,9 @@ void ucView::CreateRowFilter()
         return;
     WaitCursor wait;
     ucTableFilter1 = new ucTableFilter(frmDetails);
-    ucTableFilter1->setObjectName(QStringLiteral("ucTableFilter1"));
     ucTableFilter1->setFixedHeight(Twips::ToPixelsY(3000));
-    const int at = ucEditFlexView ? m_frameLayout->indexOf(ucEditFlexView) + 1 : m_frameLayout->count();
-    m_frameLayout->insertWidget(at, ucTableFilter1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorControls(ucTableFilter1->GetControls(), ColorIndex);
+    m_frame.Place(ucTableFilter1, QStringLiteral("ucTableFilter1"), ucEditFlexView ? m_frameLayout->indexOf(ucEditFlexView) + 1 : -1, 0,
+                  ucTableFilter1->GetControls(), ColorIndex);
     connect(ucTableFilter1, &ucTableFilter::RunSQL, this, &ucView::RunDataQuery);
     ResizeDetails();
 }
@@ -544,8 +502,21 @@ void ucView::ButtonClick(const QString& key)
 
 void ucView::OnEditorKey(int key, int modifiers)
 {
-    if (modifiers == 2 && key == 13)
+    if (modifiers != 2)
+        return;
+    if (key == 13) {
         CompileView();
+    } else if (key == 68) {
+        DialogRequest r;
+        r.session = oraSession;
+        r.database = oraDatabase;
+        r.servername = servername;
+        r.username = username;
+        r.password = password;
+        r.colorIndex = ColorIndex;
+        r.selectAnyTable = isSelectAnyTable;
+        DescribeOpener::DescribeObjectByName(r, rtbFrame->Text(), rtbFrame->SelStart(), QString(), this);
+    }
 }
 
 void ucView::CompileView()
@@ -555,13 +526,7 @@ void ucView::CompileView()
     const QString text = rtbFrame->Text();
     // each view needs its own statement: the blocks of several would all go as the first
     const CompileRequest r = CompileRequest::Make(text, m_shownViews, sUser);
-    if (r.empty)
-        return;
-    if (!r.refusal.isEmpty()) {
-        MsgBox(r.refusal);
-        return;
-    }
-    if (!AskYesNoOnce(QStringLiteral("Compile"), QStringLiteral("Compile ") + r.name + QStringLiteral("?"), noAskCompile, this))
+    if (!PanelFrame::ConfirmCompile(r, noAskCompile, this))
         return;
     // a head without its owner still makes the view in the panel's schema; one with it runs
     // as it stands, so the server's error position stays the statement's
@@ -582,15 +547,5 @@ void ucView::CompileView()
 
 void ucView::SaveViewToFile()
 {
-    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), sObject + QStringLiteral(".sql"), GetFileFilters(),
-                                                     nullptr, this);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo::exists(path)
-        && MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo | Mb::Question) != Mb::Yes)
-        return;
-    QString error;
-    // a save that failed must not look like one that worked
-    if (!rtbFrame->SaveFile(path, &error))
-        MsgBox(error.isEmpty() ? QStringLiteral("The file %1 could not be written.").arg(path) : error);
+    PanelFrame::SaveEditor(rtbFrame, sObject + QStringLiteral(".sql"), this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/DetailPanel.h"
+#include "objects/PanelFrame.h"
 #include "objects/PanelRunner.h"
 
 class DataGridPane;
@@ -73,6 +74,7 @@ private:
     void OnEditorKey(int key, int modifiers);
 
     PanelRunner m_run;
+    PanelFrame m_frame;
     bool m_tabInit = false;
     int m_shownViews = 1;
     QVBoxLayout* m_frameLayout = nullptr;

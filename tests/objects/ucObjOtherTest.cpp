@@ -1,6 +1,7 @@
 // The stored-object panel on the demo instance: tabs loaded on the worker, source, grants,
 // dependencies, trigger tabs, script, and compile with its error list.
 #include "DemoPanels.h"
+#include "PanelWatch.h"
 #include "common/GridFillTarget.h"
 #include "common/MainOptions.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -42,14 +43,10 @@ void Click(ucMyGrid* g, int row)
     g->OnMouseUp(&button, &shift, &x, &y);
 }
 
-struct PanelFixture : ::testing::Test {
+struct PanelFixture : ::testing::Test, PanelWatch {
     RecordingDialogs dialogs;
     OraDatabasePtr db = Demo();
     std::unique_ptr<ucObjOther> panel;
-    int executing = 0;  // open Executing(true) without its False
-    int queries = 0;
-    bool disabledWhileLoading = true;
-    QString answer; // what the host answers to CheckMultiSelect
 
     void SetUp() override { Dialogs::Set(&dialogs); }
     void TearDown() override { Dialogs::Set(nullptr); }
@@ -65,27 +62,10 @@ struct PanelFixture : ::testing::Test {
         panel->sUser = "DEMO";
         panel->sObject = object;
         panel->noAskCompile = true;
-        QObject::connect(panel.get(), &DetailPanel::Executing, [this](bool on) {
-            executing += on ? 1 : -1;
-            queries += on ? 1 : 0;
-            if (panel->TabStrip1->isEnabled())
-                disabledWhileLoading = false;
-        });
-        QObject::connect(panel.get(), &DetailPanel::CheckMultiSelect, [this](QString* names, int) { *names = answer; });
+        Watch(panel.get(), panel->TabStrip1);
         return *panel;
     }
 
-    QStringList GridRows(ucMyGrid* g)
-    {
-        QStringList out;
-        for (int r = 1; r <= g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 1; c <= g->cols(); ++c)
-                cells << g->TextMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     QStringList Messages()
     {
         QStringList out;

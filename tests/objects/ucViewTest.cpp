@@ -2,10 +2,14 @@
 // refusal, the rows read-only with the row filter, and a save that fails.
 #include "DemoPanels.h"
 #include "DescribeWindowList.h"
+#include "PanelWatch.h"
+#include "ProbePanel.h"
 #include "common/DialogOpeners.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ucDesObj.h"
+#include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
+#include "controls/shared/cNoStatusBar.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/grid/ucMyGrid.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -20,21 +24,19 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTabBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
-struct ViewPanel : ::testing::Test {
+struct ViewPanel : ::testing::Test, PanelWatch {
     RecordingDialogs dialogs;
     OraDatabasePtr db = Demo();
     std::unique_ptr<ucView> panel;
-    int executing = 0; // open Executing(true) without its False
-    int queries = 0;
-    bool disabledWhileLoading = true;
-    QString answer; // the host's answer to CheckMultiSelect
 
     void SetUp() override
     {
@@ -48,27 +50,10 @@ struct ViewPanel : ::testing::Test {
         panel->sUser = "DEMO";
         panel->sObject = "EMP_DETAILS";
         panel->noAskCompile = true;
-        QObject::connect(panel.get(), &DetailPanel::Executing, [this](bool on) {
-            executing += on ? 1 : -1;
-            queries += on ? 1 : 0;
-            if (panel->TabStrip1->isEnabled())
-                disabledWhileLoading = false;
-        });
-        QObject::connect(panel.get(), &DetailPanel::CheckMultiSelect, [this](QString* names, int) { *names = answer; });
+        Watch(panel.get(), panel->TabStrip1);
     }
     void TearDown() override { DataGridPane::Creator() = nullptr; }
 
-    QStringList GridRows(const ucMyGrid* g) const
-    {
-        QStringList out;
-        for (int r = 1; r <= g->rows(); ++r) {
-            QStringList cells;
-            for (int c = 1; c <= g->cols(); ++c)
-                cells << g->TextMatrix(r, c);
-            out << cells.join(u'|');
-        }
-        return out;
-    }
     QStringList DataColumn(int col) const
     {
         QStringList out;
@@ -182,6 +167,74 @@ TEST_F(ViewPanel, AHeadWithoutItsOwnerCompilesInThePanelsSchema)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages()[0].startsWith("ORA-03001")) << Messages()[0].toStdString();
     EXPECT_TRUE(Rows(db, "select owner from all_views where view_name = 'V12'").isEmpty());
+}
+
+TEST_F(ViewPanel, ABrokenHeadWithoutItsOwnerStillGoesToTheFaultsPlace)
+{
+    panel->SelectTab("Definition");
+    // compiled in the panel's schema under another current one: setting that one back
+    // must not wipe the compile's error
+    db->ExecuteSQL("ALTER SESSION SET CURRENT_SCHEMA = SYSTEM");
+    const QString broken = "CREATE OR REPLACE VIEW V14 AS\r\nSELECT NAME, FROM DEPARTMENTS\r\n";
+    panel->rtbFrame->SetText(broken);
+    panel->rtbFrame->SetSelStart(0);
+    panel->CompileView();
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages()[0].startsWith("ORA-")) << Messages()[0].toStdString();
+    EXPECT_NE(db->LastServerErr(), 0);
+    EXPECT_GT(db->LastServerErrPos(), 0);
+    const int caret = panel->rtbFrame->SelStart();
+    EXPECT_GT(caret, broken.indexOf("SELECT"));
+    EXPECT_LE(caret, broken.indexOf(", FROM") + 6);
+    EXPECT_EQ(Rows(db, "select sys_context('USERENV', 'CURRENT_SCHEMA') from dual"), QStringList{"SYSTEM"});
+}
+
+TEST_F(ViewPanel, CtrlDInTheDefinitionDescribesTheNameAtTheCaret)
+{
+    struct Case {
+        const char* text;
+        Qt::KeyboardModifiers modifiers;
+        const char* object;  // the window's OBJECT panel, "" when none opens
+        const char* message; // the message box, "" for none
+    } cases[] = {
+        {"SELECT NAME FROM departments d", Qt::ControlModifier, "DEMO.DEPARTMENTS", ""},
+        {"SELECT NAME FROM nothing_such d", Qt::ControlModifier, "", "Object \"NOTHING_SUCH\" not found !"},
+        // only Ctrl alone describes
+        {"SELECT NAME FROM departments d", Qt::ControlModifier | Qt::ShiftModifier, "", ""},
+    };
+    ProbePanel::For({0});
+    panel->username = panel->servername = "DEMO";
+    panel->password = "demo";
+    panel->isSelectAnyTable = true;
+    panel->show();
+    panel->SelectTab("Definition");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dialogs.shown.clear();
+        panel->rtbFrame->SetText(c.text);
+        const int caret = int(QString(c.text).lastIndexOf(" d")) - 2;
+        panel->rtbFrame->SetSelStart(caret);
+        panel->rtbFrame->SetSelEnd(caret);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_D, c.modifiers);
+        QApplication::sendEvent(panel->rtbFrame->CodeMax1, &press);
+        QCoreApplication::processEvents();
+        const QList<frmDescObj*> open = OpenDescribeWindows();
+        if (QString(c.object).isEmpty()) {
+            EXPECT_TRUE(open.isEmpty());
+        } else {
+            ASSERT_EQ(open.size(), 1);
+            EXPECT_EQ(open[0]->StatusBar()->PanelText("OBJECT"), c.object);
+            const DetailPanel* shown = open[0]->DescribePanel()->Panel();
+            EXPECT_EQ(static_cast<const ProbePanel*>(shown)->status, "VALID");
+            EXPECT_EQ(shown->oraDatabase, db);
+            EXPECT_TRUE(shown->isSelectAnyTable);
+        }
+        for (frmDescObj* w : open)
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Messages(), QString(c.message).isEmpty() ? QStringList() : QStringList{c.message});
+    }
+    ProbePanel::For({0}, false);
 }
 
 TEST_F(ViewPanel, SeveralViewsShowEachBlockAndCompileIsRefused)
