@@ -19,6 +19,9 @@
 
 QString DescribeOpener::Open(const DialogRequest& request, const QString& synOwner, const QString& synObject)
 {
+    // A window without its opener's connection could only stay empty.
+    if (!request.database)
+        return QStringLiteral("Not connected.");
     const int kind = GetObjectTypeIndex(request.objectType);
     // A kind whose panel is not there would only give an empty window.
     if (kind < 0 || !DetailPanelFactory::Has(kind))

@@ -689,14 +689,7 @@ void ucObjOther::ShowDependencyTab()
     CreateReferenceTree();
     ucReference1->show();
     ucReference1->fetch = [this](const PanelQuery& q) { return m_run.Fetch(q); };
-    // for the browse button's Describe window
-    ucReference1->oraSession = oraSession;
-    ucReference1->oraDatabase = oraDatabase;
-    ucReference1->password = password;
-    ucReference1->username = username;
-    ucReference1->servername = servername;
-    ucReference1->ColorIndex = ColorIndex;
-    ucReference1->isSelectAnyTable = isSelectAnyTable;
+    ucReference1->BorrowConnection(*this);
     const QString failure = ucReference1->ShowDep(sUser, sObject, sType);
     if (!failure.isEmpty())
         MsgBox(failure);

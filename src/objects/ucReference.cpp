@@ -1,5 +1,7 @@
 #include "objects/ucReference.h"
 
+#include "objects/DetailPanel.h"
+
 #include "common/ColorThemes.h"
 #include "common/GridFillTarget.h"
 #include "common/DialogOpeners.h"
@@ -139,4 +141,15 @@ void ucReference::Clear()
     m_name.clear();
     m_type.clear();
     msFlexFrame->SetRows(0);
+}
+
+void ucReference::BorrowConnection(const DetailPanel& host)
+{
+    oraSession = host.oraSession;
+    oraDatabase = host.oraDatabase;
+    password = host.password;
+    username = host.username;
+    servername = host.servername;
+    ColorIndex = host.ColorIndex;
+    isSelectAnyTable = host.isSelectAnyTable;
 }

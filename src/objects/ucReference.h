@@ -12,6 +12,8 @@ class ucMyGrid;
 
 // What one object refers to ("References") and what refers to it ("Referenced By"), as a
 // two-node tree. A header click reads both groups again, sorted by that column.
+class DetailPanel;
+
 class ucReference : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
     QString servername;
     int ColorIndex = -1;
     bool isSelectAnyTable = false;
+    // Takes the host panel's connection for the browse button.
+    void BorrowConnection(const DetailPanel& host);
 
     // Fills the tree; no fetch means an empty grid without columns. Returns the failure's
     // text, empty when both groups were read.

@@ -130,6 +130,9 @@ void ucTableFilter::Reset()
 {
     for (ucMyGrid* g : ucMyGrid1)
         g->SetRows(0);
+    // the drop-down lists were of the columns before
+    for (int& holds : m_listHolds)
+        holds = 0;
     if (gColumns.isEmpty())
         return;
     ucMyGrid* select = ucMyGrid1[kSelect];

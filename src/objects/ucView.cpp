@@ -349,6 +349,7 @@ void ucView::ShowDependencies()
     ucReference1->show();
     ucReference1->raise();
     ucReference1->fetch = [this](const PanelQuery& q) { return m_run.Fetch(q); };
+    ucReference1->BorrowConnection(*this);
     const QString failure = ucReference1->ShowDep(sUser, sObject, QStringLiteral("VIEW"));
     if (!failure.isEmpty())
         MsgBox(failure);
