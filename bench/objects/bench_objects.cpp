@@ -1,21 +1,16 @@
 // 50,000 sequences listed by the object browser panel on the demo instance: the time until
 // the list is first shown, against the same query fetched through the database layer alone,
 // and the longest the event loop went without running meanwhile.
-#include "common/BindParameters.h"
-#include "common/FieldText.h"
+#include "BenchCatalog.h"
+#include "BenchHome.h"
+#include "BenchTiming.h"
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectListQuery.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraDynaset.h"
-#include "ora/OraSession.h"
-#include "ora/core/OraValue.h"
-#include "ora/embedded/EmbeddedInstance.h"
-#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,22 +22,12 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
-    qputenv("TVK_REGISTRY", (home.path() + "/registry.ini").toUtf8());
+    BenchHome home;
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 50000;
 
-    // The instance exists once a session has opened it. The sequences go straight into its
-    // catalogue in one transaction: made one statement at a time they would cost minutes of
-    // catalogue commits before anything is measured.
-    (void)OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-    {
-        sqlite3* cat = nullptr;
-        if (sqlite3_open(EmbeddedInstance::Get().CatalogFile().toUtf8().constData(), &cat) != SQLITE_OK)
-            return 2;
-        sqlite3_busy_timeout(cat, 10000);
-        sqlite3_exec(cat, "BEGIN", nullptr, nullptr, nullptr);
+    // Made one statement at a time the sequences would cost minutes of catalogue commits.
+    const OraDatabasePtr db = BenchCatalog::Fill([&](sqlite3* cat) {
         sqlite3_stmt* seq = nullptr;
         sqlite3_stmt* obj = nullptr;
         sqlite3_prepare_v2(cat, "INSERT INTO sequences VALUES ('DEMO', ?1, 1, 999999999999, 1, 'N', 0)", -1, &seq, nullptr);
@@ -58,12 +43,9 @@ int main(int argc, char** argv)
         }
         sqlite3_finalize(seq);
         sqlite3_finalize(obj);
-        if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return 2;
-        sqlite3_close(cat);
-    }
-    // A session opened now sees them, as after any other commit of the catalogue.
-    OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    });
+    if (!db)
+        return 2;
 
     // The database layer alone.
     ObjectListQuery::Request r;
@@ -71,34 +53,18 @@ int main(int argc, char** argv)
     r.majorVersion = 19;
     r.schema = "DEMO";
     const ObjectListQuery q = ObjectListQuery::Compose(r);
-    for (const auto& b : q.binds)
-        RebindParameter(db, b.first, OraValue(b.second), 1);
+    BenchTiming::Bind(db, q.binds);
     qint64 rows = 0;
-    const auto fetch = [&] {
-        rows = 0;
-        auto dyn = db->CreateDynaset(q.sql, 0);
-        while (!dyn->IsEOF()) {
-            for (int c = 0; c < 4; ++c)
-                (void)GetFieldText(*dyn, c);
-            ++rows;
-            dyn->MoveNext();
-        }
-    };
+    const auto fetch = [&] { rows = BenchTiming::ReadAll(db, q.sql, 4); };
     fetch(); // both measurements start from warm files
 
     // Five rounds, each timing the layer alone and then a new panel's first listing of the
-    // kind; the medians count, so that one round slowed by other work on the machine does not
-    // decide. The panel runs its query on a worker thread, and the layer alone runs there
-    // too, so both pay the same for a thread's fresh memory.
+    // kind; the medians count.
     constexpr int kRounds = 5;
     std::vector<qint64> layer, shownMs, stalls;
     int shown = 0;
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        WorkerThread worker;
-        worker.Run(fetch);
-        layer.push_back(t.elapsed());
+        layer.push_back(BenchTiming::OnWorker(fetch));
 
         // The panel, with a timer measuring how long the event loop goes without running.
         ucObjFm panel;
@@ -117,7 +83,8 @@ int main(int argc, char** argv)
         });
         gap.start();
         tick.start();
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         panel.InitObjects(8);
         QApplication::processEvents(); // the view takes the rows and paints
         shownMs.push_back(t.elapsed());
@@ -127,11 +94,8 @@ int main(int argc, char** argv)
         std::printf("round %d: layer %lld ms, panel %lld ms, stall %lld ms\n", round + 1, layer.back(), shownMs.back(),
                     stalls.back());
     }
-    const auto median = [](std::vector<qint64> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const qint64 layerMs = median(layer), panelMs = median(shownMs), stallMs = median(stalls);
+    const qint64 layerMs = BenchTiming::Median(layer), panelMs = BenchTiming::Median(shownMs),
+                 stallMs = BenchTiming::Median(stalls);
     std::printf("rows fetched %lld, rows shown %d\n", rows, shown);
     std::printf("database layer alone: %lld ms (median)\n", layerMs);
     std::printf("list shown by the panel: %lld ms (median, %.2f times)\n", panelMs,

@@ -1,18 +1,14 @@
 // A package body of 20,000 lines shown on the stored-object panel's "Package Body" tab on the
 // demo instance: the time until the editor holds the text, against fetching its ALL_SOURCE
 // rows through the database layer alone.
+#include "BenchCatalog.h"
 #include "BenchHome.h"
-#include "common/BindParameters.h"
-#include "common/FieldText.h"
+#include "BenchTiming.h"
 #include "controls/editor/rtCM.h"
 #include "objects/PanelFetch.h"
 #include "objects/StoredSource.h"
 #include "objects/ucObjOther.h"
 #include "ora/OraDatabase.h"
-#include "ora/OraDynaset.h"
-#include "ora/OraSession.h"
-#include "ora/core/OraValue.h"
-#include "ora/embedded/EmbeddedInstance.h"
 #include "platform/WorkerThread.h"
 
 #include <QApplication>
@@ -31,15 +27,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int lines = argc > 1 ? std::atoi(argv[1]) : 20000;
 
-    // The unit goes straight into the catalogue: stored through the engine it would first be
-    // checked line by line, which is not what is measured here.
-    (void)OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-    {
-        sqlite3* cat = nullptr;
-        if (sqlite3_open(EmbeddedInstance::Get().CatalogFile().toUtf8().constData(), &cat) != SQLITE_OK)
-            return 2;
-        sqlite3_busy_timeout(cat, 10000);
-        sqlite3_exec(cat, "BEGIN", nullptr, nullptr, nullptr);
+    // Stored through the engine the unit would first be checked line by line, which is not
+    // what is measured here.
+    const OraDatabasePtr db = BenchCatalog::Fill([&](sqlite3* cat) {
         sqlite3_exec(cat, "INSERT INTO objects VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 'VALID', datetime('now','localtime'));"
                           "INSERT INTO objects VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE BODY', 'VALID', datetime('now','localtime'));"
                           "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 1, 'PACKAGE BENCH_PKG IS\n');"
@@ -57,40 +47,23 @@ int main(int argc, char** argv)
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        if (sqlite3_exec(cat, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return 2;
-        sqlite3_close(cat);
-    }
-    OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    });
+    if (!db)
+        return 2;
 
     const PanelQuery q = StoredSource::SourceQuery("PACKAGE BODY", "DEMO", "BENCH_PKG");
     qint64 rows = 0;
     const auto fetch = [&] {
-        rows = 0;
-        for (const auto& b : q.binds)
-            RebindParameter(db, b.first, OraValue(b.second), 1);
-        auto dyn = db->CreateDynaset(q.sql, 0);
-        while (!dyn->IsEOF()) {
-            for (int c = 0; c < 3; ++c)
-                (void)GetFieldText(*dyn, c);
-            ++rows;
-            dyn->MoveNext();
-        }
+        BenchTiming::Bind(db, q.binds);
+        rows = BenchTiming::ReadAll(db, q.sql, 3);
     };
-    {
-        WorkerThread warm;
-        warm.Run(fetch);
-    }
+    (void)BenchTiming::OnWorker(fetch); // warm
 
     constexpr int kRounds = 5;
     std::vector<qint64> layer, shownMs;
     int editorLines = 0;
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        WorkerThread worker;
-        worker.Run(fetch);
-        layer.push_back(t.elapsed());
+        layer.push_back(BenchTiming::OnWorker(fetch));
 
         ucObjOther panel;
         panel.resize(900, 700);
@@ -102,7 +75,8 @@ int main(int argc, char** argv)
         panel.sUser = "DEMO";
         panel.sObject = "BENCH_PKG";
         QApplication::processEvents();
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         panel.SelectTab("Package Body");
         QApplication::processEvents(); // the editor takes the text and paints
         shownMs.push_back(t.elapsed());
@@ -125,11 +99,7 @@ int main(int argc, char** argv)
         editor.SetText(text);
         std::printf("parts: fetch %lld ms, text %lld ms, editor %lld ms\n", fetched, built, t.elapsed());
     }
-    const auto median = [](std::vector<qint64> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const qint64 layerMs = median(layer), panelMs = median(shownMs);
+    const qint64 layerMs = BenchTiming::Median(layer), panelMs = BenchTiming::Median(shownMs);
     std::printf("source rows fetched %lld, editor lines %d\n", rows, editorLines);
     std::printf("database layer alone: %lld ms (median)\n", layerMs);
     std::printf("body shown by the panel: %lld ms (median, %.2f times)\n", panelMs, layerMs ? double(panelMs) / layerMs : 0.0);

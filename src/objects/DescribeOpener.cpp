@@ -17,6 +17,21 @@
 
 #include <exception>
 
+DialogRequest DescribeOpener::Connection(const OraSessionPtr& session, const OraDatabasePtr& database,
+                                         const QString& servername, const QString& username,
+                                         const QString& password, int colorIndex, bool selectAnyTable)
+{
+    DialogRequest r;
+    r.session = session;
+    r.database = database;
+    r.servername = servername;
+    r.username = username;
+    r.password = password;
+    r.colorIndex = colorIndex;
+    r.selectAnyTable = selectAnyTable;
+    return r;
+}
+
 QString DescribeOpener::Open(const DialogRequest& request, const QString& synOwner, const QString& synObject)
 {
     // A window without its opener's connection could only stay empty.

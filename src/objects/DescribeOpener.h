@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ora/OraPtr.h"
+
 #include <QString>
 
 struct DialogRequest;
@@ -9,6 +11,11 @@ class QWidget;
 // connection. Several can be open at once.
 class DescribeOpener {
 public:
+    // The request that opens a Describe window on the asking window's connection; the object
+    // is added by the caller.
+    static DialogRequest Connection(const OraSessionPtr& session, const OraDatabasePtr& database,
+                                    const QString& servername, const QString& username, const QString& password,
+                                    int colorIndex, bool selectAnyTable);
     // The object is request.schema and the first of request.names, of the kind of
     // request.objectType; synOwner and synObject name the synonym it was reached through,
     // if any. "" when the window opened, else why not: a type word outside the kind index

@@ -44,12 +44,7 @@ void frmDescObj::InitObjects(int pIdx, bool& pSyn, const QString& pSynOwner, con
     Q_UNUSED(pSynObj);
     m_kind = pIdx;
     m_openerParameters = ParameterNames(oraDatabase);
-    ucDesObj1->oraDatabase = oraDatabase;
-    ucDesObj1->oraSession = oraSession;
-    ucDesObj1->ColorIndex = ColorIndex;
-    ucDesObj1->username = username;
-    ucDesObj1->servername = servername;
-    ucDesObj1->password = password;
+    ucDesObj1->TakeConnection(*this);
     ucDesObj1->sUser = sUser;
     ucDesObj1->sObject = sObject;
     ucDesObj1->isSelectAnyTable = isSelectAnyTable;

@@ -29,6 +29,17 @@ public:
     QString sUser;
     QString sObject;
 
+    // Takes the connection of the window or panel that hosts it, kept there under the same names.
+    template <class Host>
+    void TakeConnection(const Host& host)
+    {
+        oraDatabase = host.oraDatabase;
+        oraSession = host.oraSession;
+        ColorIndex = host.ColorIndex;
+        username = host.username;
+        servername = host.servername;
+        password = host.password;
+    }
     // Prepares the panel of the kind; the panel present stays when the kind is the same.
     void InitObjects(int pIdx);
     // Has the detail panel show sUser.sObject; nothing without a panel.

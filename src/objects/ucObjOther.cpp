@@ -428,12 +428,7 @@ void ucObjOther::ShowSynonymTarget()
         m_splitTop = qMax(m_splitTop, t + h * msFlexFrame->rows() + 120);
     }
     CreateDescribePanel();
-    ucDesObj1->oraDatabase = oraDatabase;
-    ucDesObj1->oraSession = oraSession;
-    ucDesObj1->ColorIndex = ColorIndex;
-    ucDesObj1->username = username;
-    ucDesObj1->servername = servername;
-    ucDesObj1->password = password;
+    ucDesObj1->TakeConnection(*this);
     ucDesObj1->sUser = target.section(QLatin1Char('.'), 0, 0);
     ucDesObj1->sObject = target.section(QLatin1Char('.'), 1, 1);
     ucDesObj1->InitObjects(kind);
@@ -733,14 +728,8 @@ void ucObjOther::OnEditorKey(int key, int modifiers)
     if (key == 13) {
         CompileSource();
     } else if (key == 68 && rtbFrame) {
-        DialogRequest r;
-        r.session = oraSession;
-        r.database = oraDatabase;
-        r.servername = servername;
-        r.username = username;
-        r.password = password;
-        r.colorIndex = ColorIndex;
-        r.selectAnyTable = isSelectAnyTable;
+        const DialogRequest r = DescribeOpener::Connection(oraSession, oraDatabase, servername, username, password,
+                                                           ColorIndex, isSelectAnyTable);
         DescribeOpener::DescribeObjectByName(r, rtbFrame->Text(), rtbFrame->SelStart(), QString(), this);
     }
 }

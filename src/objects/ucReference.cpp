@@ -116,20 +116,14 @@ void ucReference::OnBrowseClick(bool* cancel)
     if (cancel)
         *cancel = true;
     const int row = msFlexFrame->Row();
-    DialogRequest r;
-    r.session = oraSession;
-    r.database = oraDatabase;
-    r.servername = servername;
-    r.username = username;
-    r.password = password;
+    DialogRequest r = DescribeOpener::Connection(oraSession, oraDatabase, servername, username, password, ColorIndex,
+                                                 isSelectAnyTable);
     r.schema = msFlexFrame->TextMatrix(row, 1);
     r.names = msFlexFrame->TextMatrix(row, 2);
     r.objectType = msFlexFrame->TextMatrix(row, 3);
     // a package body opens as its package
     if (r.objectType.left(7).toUpper() == QLatin1String("PACKAGE"))
         r.objectType = QStringLiteral("PACKAGE");
-    r.colorIndex = ColorIndex;
-    r.selectAnyTable = isSelectAnyTable;
     DescribeOpener::ShowDescribeObject(r);
 }
 

@@ -22,17 +22,11 @@ void RegisterSqlWindowKinds()
     // DESC and Ctrl+D open the Describe window on the worksheet's connection; the worksheet
     // reports a refusal itself.
     ucWS::SetDescribeOpener([](const ucWS::DescribeRequest& d) {
-        DialogRequest r;
-        r.session = d.session;
-        r.database = d.database;
-        r.servername = d.server;
-        r.username = d.user;
-        r.password = d.password;
+        DialogRequest r = DescribeOpener::Connection(d.session, d.database, d.server, d.user, d.password, d.colorIndex,
+                                                     d.selectAnyTable);
         r.objectType = d.type;
         r.schema = d.owner;
         r.names = d.name;
-        r.colorIndex = d.colorIndex;
-        r.selectAnyTable = d.selectAnyTable;
         return DescribeOpener::Open(r, d.synOwner, d.synName);
     });
 }

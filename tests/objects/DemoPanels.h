@@ -58,6 +58,16 @@ inline std::unique_ptr<frmViewObj> Window(const OraDatabasePtr& db)
     return w;
 }
 
+// The object window titled as the main window numbers it, shown at a size for pictures.
+inline std::unique_ptr<frmViewObj> ShownWindow(const OraDatabasePtr& db, int width, int height)
+{
+    auto w = Window(db);
+    w->setWindowTitle("01:ObjWin:DEMO@DEMO");
+    w->resize(width, height);
+    w->show();
+    return w;
+}
+
 // A compact panel of the SQL window with its field list on, the kind chosen by its word.
 inline std::unique_ptr<ucObjFm> Selector(const OraDatabasePtr& db, const QString& host, const QString& kind)
 {

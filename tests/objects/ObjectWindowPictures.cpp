@@ -1,30 +1,21 @@
 // The object window on the demo instance kept as pictures for a look by eye: runs only with
 // TVK_SCREENSHOTS set to a folder. The walk through the main window's menu lives with the
 // other screenshots.
+#include "DemoPanels.h"
 #include "objects/ObjectListModel.h"
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-namespace {
-void Pump(int ms = 100)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-} // namespace
 
 TEST(ObjectWindowPictures, DemoInstance)
 {
@@ -32,17 +23,8 @@ TEST(ObjectWindowPictures, DemoInstance)
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
-    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-    frmViewObj w;
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.oraDatabase = db;
-    w.oraSession = db->Session();
-    w.username = "DEMO";
-    w.servername = "DEMO";
-    w.setWindowTitle("01:ObjWin:DEMO@DEMO");
-    w.ResetSQLConnection();
-    w.resize(900, 560);
-    w.show();
+    const auto window = ShownWindow(Demo(), 900, 560);
+    frmViewObj& w = *window;
     Pump(300);
     w.grab().save(dir + "/objwin_1_tables.png");
     w.ClickTab(9);
@@ -82,7 +64,7 @@ TEST(ObjectWindowPictures, SelectorFieldList)
     if (dir.isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
-    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
+    auto db = Demo();
     ucObjFm p;
     p.oraDatabase = db;
     p.oraSession = db->Session();

@@ -1,5 +1,6 @@
 // The stored-object panel in the object window on the demo instance, kept as pictures for a
 // look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+#include "DemoPanels.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
 #include "objects/ObjectListModel.h"
@@ -9,27 +10,22 @@
 #include "objects/ucObjOther.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
 namespace {
-void Pump(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+// Long enough for a panel's worker to deliver and the window to paint.
+constexpr int kLoad = 150;
 
 ucObjOther* Show(frmViewObj& w, int kind, const QString& name)
 {
     w.ClickTab(kind);
-    Pump();
+    Pump(kLoad);
     ucObjFm* p = w.Panel(kind);
     const QVector<ObjectListRow>& rows = p->Model()->Rows();
     for (int i = 0; i < rows.size(); ++i)
@@ -37,7 +33,7 @@ ucObjOther* Show(frmViewObj& w, int kind, const QString& name)
             p->lvObjects->setCurrentIndex(p->Model()->index(i, 0));
             p->ShowSelectedObject();
         }
-    Pump();
+    Pump(kLoad);
     return qobject_cast<ucObjOther*>(p->DetailPanelShown());
 }
 } // namespace
@@ -49,24 +45,15 @@ TEST(StoredObjectPictures, DemoInstance)
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     ucObjOther::Register();
     RecordingDialogs dialogs;
-    auto db = OraSession::Create()->OpenDatabase("DEMO", "demo/demo");
-    frmViewObj w;
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.oraDatabase = db;
-    w.oraSession = db->Session();
-    w.username = "DEMO";
-    w.servername = "DEMO";
-    w.setWindowTitle("01:ObjWin:DEMO@DEMO");
-    w.ResetSQLConnection();
-    w.resize(1100, 620);
-    w.show();
+    const auto window = ShownWindow(Demo(), 1100, 620);
+    frmViewObj& w = *window;
     Pump(300);
 
     ucObjOther* proc = Show(w, 3, "RAISE_SALARY");
     ASSERT_NE(proc, nullptr);
     for (const QString& tab : proc->TabKeys()) {
         proc->SelectTab(tab);
-        Pump();
+        Pump(kLoad);
         w.grab().save(dir + "/stored_raise_salary_" + QString(tab).replace(' ', '_').toLower() + ".png");
     }
     // a broken edit, compiled: its error listed, a click there
@@ -74,49 +61,49 @@ TEST(StoredObjectPictures, DemoInstance)
     proc->SelectTab("Code");
     proc->rtbFrame->SetText(proc->rtbFrame->Text().replace("UPDATE EMPLOYEES", "UPDATE EMPLOYEEZ"));
     proc->CompileSource();
-    Pump();
+    Pump(kLoad);
     if (proc->ucCompileError1) {
         proc->ucCompileError1->Grid()->SetRow(1);
         int b = 1, s = 0;
         float x = 0, y = 0;
         proc->ucCompileError1->Grid()->OnMouseUp(&b, &s, &x, &y);
     }
-    Pump();
+    Pump(kLoad);
     w.grab().save(dir + "/stored_raise_salary_compile_error.png");
     // put it back
     proc->rtbFrame->SetText(proc->rtbFrame->Text().replace("UPDATE EMPLOYEEZ", "UPDATE EMPLOYEES"));
     proc->CompileSource();
-    Pump();
+    Pump(kLoad);
 
     ucObjOther* trig = Show(w, 6, "EMP_SALARY_AUDIT");
     ASSERT_NE(trig, nullptr);
     for (const QString& tab : {QStringLiteral("Info"), QStringLiteral("Columns"), QStringLiteral("Code")}) {
         trig->SelectTab(tab);
-        Pump();
+        Pump(kLoad);
         w.grab().save(dir + "/stored_emp_salary_audit_" + tab.toLower() + ".png");
     }
     ucObjOther* pkg = Show(w, 5, "EMP_API");
     ASSERT_NE(pkg, nullptr);
     pkg->SelectTab("Arguments");
-    Pump();
+    Pump(kLoad);
     w.grab().save(dir + "/stored_emp_api_arguments.png");
     pkg->ButtonClick("col");
-    Pump();
+    Pump(kLoad);
     w.grab().save(dir + "/stored_emp_api_arguments_collapsed.png");
     pkg->ButtonClick("exp");
     pkg->SelectTab("Package Body");
-    Pump();
+    Pump(kLoad);
     w.grab().save(dir + "/stored_emp_api_body.png");
     ucObjOther* seq = Show(w, 8, "EMP_SEQ");
     ASSERT_NE(seq, nullptr);
     seq->SelectTab("Script");
-    Pump();
+    Pump(kLoad);
     w.grab().save(dir + "/stored_emp_seq_script.png");
     // a synonym's target below its Info grid
     ucObjOther* syn = Show(w, 9, "DEPT_SUM");
     ASSERT_NE(syn, nullptr);
     syn->SelectTab("Info");
-    Pump();
+    Pump(kLoad);
     w.grab().save(dir + "/stored_dept_sum_info.png");
     Show(w, 3, "ARCHIVE_AUDIT");
     w.grab().save(dir + "/stored_invalid_procedure.png");

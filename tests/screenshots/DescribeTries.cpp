@@ -7,8 +7,6 @@
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/cNoStatusBar.h"
-#include "logon/LoginForm.h"
-#include "mainwindow/MDIForm1.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
 #include "objects/frmDescObj.h"
@@ -16,35 +14,14 @@
 #include "sql/SqlWindowKinds.h"
 #include "sql/worksheet/ucWS.h"
 #include "support/RecordingDialogs.h"
+#include "Tries.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
-#include <QScreen>
 
 #include <gtest/gtest.h>
 
 namespace {
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
-
-void Pump(int ms = 100)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-void Shot(QWidget& w, const QString& name)
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        w.screen()->grabWindow(0).save(Folder() + "/" + name);
-    else
-        w.grab().save(Folder() + "/" + name);
-}
-
 // What came up since the last call: the Describe windows (then closed) and the messages.
 void Report(const char* what, RecordingDialogs& dialogs, const QString& picture, QWidget& frame)
 {
@@ -82,20 +59,7 @@ TEST(DescribeTries, DescAndCtrlDInASqlWindowOnDemo)
     frame.resize(1100, 720);
     frame.move(20, 20);
     frame.show();
-    auto* logon = new LoginForm(&frame);
-    Pump(300);
-    if (QAction* item = frame.Item("mnOSQLWindow"))
-        item->trigger();
-    Pump(300);
-    logon->username->setText("DEMO");
-    logon->password->setText("demo");
-    logon->servername->setEditText("DEMO");
-    logon->connect->click();
-    Pump(1500);
-    SQLform* sql = nullptr;
-    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
-        if ((sql = qobject_cast<SQLform*>(s->widget())))
-            break;
+    SQLform* sql = OpenOnDemo<SQLform>(frame, "mnOSQLWindow");
     ASSERT_NE(sql, nullptr);
     ucWS* ws = sql->ActiveWorksheet();
     dialogs.shown.clear();

@@ -1,7 +1,5 @@
 // The object browser as a new user meets it: Tools > Object Browser on DEMO, kept as pictures
 // for a look by eye. Runs only with TVK_SCREENSHOTS set to a folder.
-#include "logon/LoginForm.h"
-#include "mainwindow/MDIForm1.h"
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectWindowKinds.h"
 #include "objects/frmObjFilter.h"
@@ -9,18 +7,16 @@
 #include "objects/ucObjFm.h"
 #include "objects/ucSynType.h"
 #include "support/RecordingDialogs.h"
+#include "Tries.h"
 
 #include <QAbstractItemView>
-#include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -32,15 +28,6 @@
 #include <memory>
 
 namespace {
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
-
-void Pump(int ms = 100)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 QStringList Names(const ucObjFm& p)
 {
@@ -50,35 +37,12 @@ QStringList Names(const ucObjFm& p)
     return out;
 }
 
-void Shot(QWidget& w, const QString& name)
-{
-    // Under a real display the whole screen shows open drop-downs too.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        w.screen()->grabWindow(0).save(Folder() + "/" + name);
-    else
-        w.grab().save(Folder() + "/" + name);
-}
 // Tools > Object Browser, then the logon on DEMO: the object window, maximized.
 frmViewObj* OpenObjectWindow(MDIForm1& frame)
 {
     frame.resize(1100, 720);
     frame.show();
-    auto* logon = new LoginForm(&frame);
-    Pump(300);
-    QAction* item = frame.Item("mnuOObjWindow");
-    if (!item)
-        return nullptr;
-    item->trigger();
-    Pump(300);
-    logon->username->setText("DEMO");
-    logon->password->setText("demo");
-    logon->servername->setEditText("DEMO");
-    logon->connect->click();
-    Pump(1500);
-    frmViewObj* w = nullptr;
-    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
-        if ((w = qobject_cast<frmViewObj*>(s->widget())))
-            break;
+    frmViewObj* w = OpenOnDemo<frmViewObj>(frame, "mnuOObjWindow");
     if (w)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
             sub->showMaximized();

@@ -31,6 +31,20 @@ void EditGridModel::CheckCol(int c) const
         throw ControlError(30010, QStringLiteral("Invalid Col value"));
 }
 
+EditGridModel::Cell& EditGridModel::CellAt(int r, int c)
+{
+    CheckRow(r);
+    CheckCol(c);
+    return m_rows[r].cells[c];
+}
+
+const EditGridModel::Cell& EditGridModel::CellAt(int r, int c) const
+{
+    CheckRow(r);
+    CheckCol(c);
+    return m_rows[r].cells[c];
+}
+
 void EditGridModel::SetRows(int rows)
 {
     if (rows < 1)
@@ -80,16 +94,12 @@ void EditGridModel::SetCols(int cols)
 
 QString EditGridModel::TextMatrix(int r, int c) const
 {
-    CheckRow(r);
-    CheckCol(c);
-    return m_rows[r].cells[c].text;
+    return CellAt(r, c).text;
 }
 
 void EditGridModel::SetTextMatrix(int r, int c, const QString& text)
 {
-    CheckRow(r);
-    CheckCol(c);
-    m_rows[r].cells[c].text = text;
+    CellAt(r, c).text = text;
     CellChanged(r, c);
 }
 
@@ -119,47 +129,35 @@ void EditGridModel::SetColData(int c, int value)
 
 EditGridModel::Picture EditGridModel::CellPicture(int r, int c) const
 {
-    CheckRow(r);
-    CheckCol(c);
-    return m_rows[r].cells[c].picture;
+    return CellAt(r, c).picture;
 }
 
 void EditGridModel::SetCellPicture(int r, int c, Picture picture)
 {
-    CheckRow(r);
-    CheckCol(c);
-    m_rows[r].cells[c].picture = picture;
+    CellAt(r, c).picture = picture;
     CellChanged(r, c);
 }
 
 void EditGridModel::SetCellBackColor(int r, int c, const QColor& colour)
 {
-    CheckRow(r);
-    CheckCol(c);
-    m_rows[r].cells[c].back = colour;
+    CellAt(r, c).back = colour;
     CellChanged(r, c);
 }
 
 void EditGridModel::SetCellForeColor(int r, int c, const QColor& colour)
 {
-    CheckRow(r);
-    CheckCol(c);
-    m_rows[r].cells[c].fore = colour;
+    CellAt(r, c).fore = colour;
     CellChanged(r, c);
 }
 
 bool EditGridModel::CellFontBold(int r, int c) const
 {
-    CheckRow(r);
-    CheckCol(c);
-    return m_rows[r].cells[c].bold;
+    return CellAt(r, c).bold;
 }
 
 void EditGridModel::SetCellFontBold(int r, int c, bool bold)
 {
-    CheckRow(r);
-    CheckCol(c);
-    m_rows[r].cells[c].bold = bold;
+    CellAt(r, c).bold = bold;
     CellChanged(r, c);
 }
 

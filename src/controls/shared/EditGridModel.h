@@ -92,6 +92,9 @@ private:
     };
     void CheckRow(int r) const;
     void CheckCol(int c) const;
+    // The cell at r, c, after both are checked.
+    Cell& CellAt(int r, int c);
+    const Cell& CellAt(int r, int c) const;
     void CellChanged(int r, int c);
     RowRec NewRow() const;
     QVariant CellValue(int r, int c, int role) const;

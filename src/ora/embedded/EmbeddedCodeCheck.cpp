@@ -103,10 +103,7 @@ private:
         int depth = 0;
         for (; i < n; ++i) {
             const Token& t = m_t[i];
-            if (t.text == QLatin1String("("))
-                ++depth;
-            else if (t.text == QLatin1String(")"))
-                --depth;
+            depth += EmbeddedLexer::Nesting(t.text);
             if (depth > 0)
                 continue;
             if (IsWord(t, "RETURN"))

@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedDialect.h"
 
+#include "ora/embedded/EmbeddedLexer.h"
+
 #include <QMap>
 #include <QSet>
 
@@ -444,10 +446,7 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
     if (!limit.isEmpty()) {
         int depth = 0;
         for (int i = 0; i < t.size(); ++i) {
-            if (t[i].text == QLatin1String("("))
-                ++depth;
-            else if (t[i].text == QLatin1String(")"))
-                --depth;
+            depth += EmbeddedLexer::Nesting(t[i].text);
             if (depth != 0 || t[i].kind != Tok::Word)
                 continue;
             const QString w = t[i].text.toUpper();

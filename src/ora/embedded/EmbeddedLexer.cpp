@@ -119,3 +119,10 @@ bool EmbeddedLexer::IsName(const Token& t)
 {
     return t.kind == Kind::Word || t.kind == Kind::Quoted;
 }
+
+int EmbeddedLexer::Nesting(const QString& text)
+{
+    if (text == QLatin1String("("))
+        return 1;
+    return text == QLatin1String(")") ? -1 : 0;
+}

@@ -27,4 +27,6 @@ public:
     static QVector<Token> Tokens(const QString& text, Open* open = nullptr);
     static bool Is(const Token& t, const char* word);
     static bool IsName(const Token& t);
+    // What a token's text does to the parenthesis depth: +1, -1 or 0.
+    static int Nesting(const QString& text);
 };

@@ -63,11 +63,8 @@ int BlockStart(const QVector<Token>& t)
 {
     int depth = 0;
     for (int i = 0; i < t.size(); ++i) {
-        if (t[i].text == QLatin1String("("))
-            ++depth;
-        else if (t[i].text == QLatin1String(")"))
-            --depth;
-        else if (depth == 0 && (Is(t[i], "DECLARE") || Is(t[i], "BEGIN") || Is(t[i], "CALL")
+        depth += EmbeddedLexer::Nesting(t[i].text);
+        if (depth == 0 && (Is(t[i], "DECLARE") || Is(t[i], "BEGIN") || Is(t[i], "CALL")
                                 || (Is(t[i], "COMPOUND") && i + 1 < t.size() && Is(t[i + 1], "TRIGGER"))))
             return i;
     }
@@ -408,10 +405,7 @@ EmbeddedStoredObjects::TriggerParts EmbeddedStoredObjects::SplitTrigger(const QS
     int headEnd = t[block].pos;
     int depth = 0;
     for (int i = nameAt; i < block; ++i) {
-        if (t[i].text == QLatin1String("("))
-            ++depth;
-        else if (t[i].text == QLatin1String(")"))
-            --depth;
+        depth += EmbeddedLexer::Nesting(t[i].text);
         if (depth != 0 || !Is(t[i], "WHEN") || i + 1 >= block || t[i + 1].text != QLatin1String("("))
             continue;
         headEnd = t[i].pos;

@@ -1671,14 +1671,8 @@ bool ucWS::HandleEditorKey(int keyCode, int shift)
 
 QString ucWS::DescribeObject(const QString& name)
 {
-    DialogRequest r;
-    r.session = Session();
-    r.database = oraDatabase;
-    r.servername = servername;
-    r.username = username;
-    r.password = password;
-    r.colorIndex = ColorIndex;
-    r.selectAnyTable = isSelectAnyTable;
+    const DialogRequest r = DescribeOpener::Connection(Session(), oraDatabase, servername, username, password,
+                                                       ColorIndex, isSelectAnyTable);
     return DescribeOpener::DescribeObjectByName(r, Text(), SelStart(), name, this);
 }
 

@@ -111,6 +111,21 @@ TEST_F(Export, EachTextFormatOverAwkwardValues)
     for (const char* c : {"ID", "NAME", "AMOUNT", "R", "D"})
         sql.insertColumns.push_back({true, QLatin1String(c), QLatin1String(c)});
 
+    // The tab and bar formats write the same fields, quoted alike; only the separator differs.
+    const auto separated = [&](const QString& sep) {
+        const QStringList rows[] = {
+            {QStringLiteral("1"), QStringLiteral("plain"), QStringLiteral("1,5"), raw20, QStringLiteral("05.03.24 10:20:30")},
+            {QStringLiteral("2"), QStringLiteral("a,b"), QString(), QString(), QStringLiteral("06.03.24")},
+            {QStringLiteral("3"), QStringLiteral("\"say \"\"hi\"\"\""), QStringLiteral("-2"), QString(), QString()},
+            {QStringLiteral("4"), QStringLiteral("O'Brien"), QStringLiteral("1000"), QString(), QString()},
+            {QStringLiteral("5"), QStringLiteral("\"two\nlines\""), QStringLiteral("7"), QString(), QString()},
+            {QStringLiteral("6"), QString::fromUtf8("Zoë 日本"), QStringLiteral("0,25"), QString(), QString()},
+        };
+        QString out;
+        for (const QStringList& row : rows)
+            out += row.join(sep) + QStringLiteral("\r\n");
+        return out;
+    };
     const struct {
         const char* name;
         ExportRun::Options options;
@@ -123,18 +138,8 @@ TEST_F(Export, EachTextFormatOverAwkwardValues)
                         "3,\"say \"\"hi\"\"\",-2,,\r\n"
                         "4,O'Brien,1000,,\r\n"
                         "5,\"two\nlines\",7,,\r\n") + QString::fromUtf8("6,Zoë 日本,\"0,25\",,\r\n")},
-        {"tab", tab,
-         QStringLiteral("1\tplain\t1,5\t") + raw20 + QStringLiteral("\t05.03.24 10:20:30\r\n"
-                        "2\ta,b\t\t\t06.03.24\r\n"
-                        "3\t\"say \"\"hi\"\"\"\t-2\t\t\r\n"
-                        "4\tO'Brien\t1000\t\t\r\n"
-                        "5\t\"two\nlines\"\t7\t\t\r\n") + QString::fromUtf8("6\tZoë 日本\t0,25\t\t\r\n")},
-        {"||", bars,
-         QStringLiteral("1||plain||1,5||") + raw20 + QStringLiteral("||05.03.24 10:20:30\r\n"
-                        "2||a,b||||||06.03.24\r\n"
-                        "3||\"say \"\"hi\"\"\"||-2||||\r\n"
-                        "4||O'Brien||1000||||\r\n"
-                        "5||\"two\nlines\"||7||||\r\n") + QString::fromUtf8("6||Zoë 日本||0,25||||\r\n")},
+        {"tab", tab, separated(QStringLiteral("\t"))},
+        {"||", bars, separated(QStringLiteral("||"))},
         // No header; a longer value shifts the columns after it; NULL is blanks.
         {"fixed", fixed,
          QStringLiteral("  1plain      1,505.03.24 10:20:30\r\n"

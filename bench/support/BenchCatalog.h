@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <functional>
+
+struct sqlite3;
+
+// Rows written straight into the demo instance's catalogue, in one transaction: made one
+// statement at a time through the engine they would cost minutes of catalogue commits (and
+// stored code would first be checked line by line) before anything is measured.
+class BenchCatalog {
+public:
+    // Opens the instance, runs fill on its catalogue and commits; then a database on a new
+    // session, which sees the rows as after any other commit of the catalogue. None when the
+    // catalogue cannot be opened or the commit fails.
+    static OraDatabasePtr Fill(const std::function<void(sqlite3*)>& fill);
+};

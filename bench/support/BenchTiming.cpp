@@ -1,0 +1,46 @@
+#include "BenchTiming.h"
+
+#include "common/BindParameters.h"
+#include "common/FieldText.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraValue.h"
+#include "platform/WorkerThread.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+void BenchTiming::Bind(const OraDatabasePtr& db, const QVector<QPair<QString, QString>>& binds)
+{
+    for (const auto& b : binds)
+        RebindParameter(db, b.first, OraValue(b.second), 1);
+}
+
+qint64 BenchTiming::ReadAll(const OraDatabasePtr& db, const QString& sql, int columns)
+{
+    qint64 rows = 0;
+    auto dyn = db->CreateDynaset(sql, 0);
+    while (!dyn->IsEOF()) {
+        for (int c = 0; c < columns; ++c)
+            (void)GetFieldText(*dyn, c);
+        ++rows;
+        dyn->MoveNext();
+    }
+    return rows;
+}
+
+qint64 BenchTiming::OnWorker(const std::function<void()>& fn)
+{
+    QElapsedTimer t;
+    t.start();
+    WorkerThread worker;
+    worker.Run(fn);
+    return t.elapsed();
+}
+
+qint64 BenchTiming::Median(std::vector<qint64> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}

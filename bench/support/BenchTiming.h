@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+// What the panel benchmarks measure against: the same query fetched through the database
+// layer alone, timed on a worker thread as the panels run theirs, over rounds whose median
+// counts.
+class BenchTiming {
+public:
+    static void Bind(const OraDatabasePtr& db, const QVector<QPair<QString, QString>>& binds);
+    // Every row of sql with its first columns read as display text; how many rows.
+    static qint64 ReadAll(const OraDatabasePtr& db, const QString& sql, int columns);
+    // Milliseconds fn takes on a fresh worker thread, which pays for its fresh memory as a
+    // panel's does.
+    static qint64 OnWorker(const std::function<void()>& fn);
+    // The middle of the rounds' times, so that one round slowed by other work on the machine
+    // does not decide.
+    static qint64 Median(std::vector<qint64> ms);
+};

@@ -1,0 +1,48 @@
+#pragma once
+// What the pictures of the real windows share: the folder they go to, how a picture is
+// taken, and the logon on the demo instance through a menu item of the frame.
+#include "logon/LoginForm.h"
+#include "mainwindow/MDIForm1.h"
+#include "support/EventWait.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScreen>
+
+inline QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
+
+inline void Shot(QWidget& w, const QString& name)
+{
+    // Under a real display the whole screen shows open drop-downs too.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        w.screen()->grabWindow(0).save(Folder() + "/" + name);
+    else
+        w.grab().save(Folder() + "/" + name);
+}
+
+// The frame's menu item, then the logon on DEMO it asks for: the window of that type it
+// opened, or none.
+template <class Window>
+Window* OpenOnDemo(MDIForm1& frame, const char* item)
+{
+    auto* logon = new LoginForm(&frame);
+    Pump(300);
+    QAction* action = frame.Item(item);
+    if (!action)
+        return nullptr;
+    action->trigger();
+    Pump(300);
+    logon->username->setText("DEMO");
+    logon->password->setText("demo");
+    logon->servername->setEditText("DEMO");
+    logon->connect->click();
+    Pump(1500);
+    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
+        if (auto* w = qobject_cast<Window*>(s->widget()))
+            return w;
+    return nullptr;
+}
