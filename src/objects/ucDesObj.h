@@ -39,6 +39,7 @@ public:
         username = host.username;
         servername = host.servername;
         password = host.password;
+        isSelectAnyTable = host.isSelectAnyTable;
     }
     // Prepares the panel of the kind; the panel present stays when the kind is the same.
     void InitObjects(int pIdx);

@@ -508,14 +508,8 @@ void ucView::OnEditorKey(int key, int modifiers)
     if (key == 13) {
         CompileView();
     } else if (key == 68) {
-        DialogRequest r;
-        r.session = oraSession;
-        r.database = oraDatabase;
-        r.servername = servername;
-        r.username = username;
-        r.password = password;
-        r.colorIndex = ColorIndex;
-        r.selectAnyTable = isSelectAnyTable;
+        const DialogRequest r = DescribeOpener::Connection(oraSession, oraDatabase, servername, username, password,
+                                                           ColorIndex, isSelectAnyTable);
         DescribeOpener::DescribeObjectByName(r, rtbFrame->Text(), rtbFrame->SelStart(), QString(), this);
     }
 }

@@ -333,6 +333,36 @@ TEST_F(ViewPanel, GrantsCommentsSynonymsAndDependencies)
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join("; ").toStdString();
 }
 
+TEST_F(ViewPanel, DependencyBrowseOpensTheRowsObjectOnThePanelsConnection)
+{
+    ProbePanel::For({0});
+    panel->username = panel->servername = "DEMO";
+    panel->password = "demo";
+    panel->show();
+    panel->SelectTab("Dependencies");
+    ucMyGrid* tree = panel->ucReference1->Grid();
+    int row = 0;
+    for (int r = 1; r <= tree->rows() && !row; ++r)
+        if (tree->TextMatrix(r, 2) == "EMPLOYEES")
+            row = r;
+    ASSERT_GT(row, 0);
+    tree->SetRow(row);
+    tree->cmdBrowse()->click();
+    QCoreApplication::processEvents();
+    const QList<frmDescObj*> open = OpenDescribeWindows();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->StatusBar()->PanelText("OBJECT"), "DEMO.EMPLOYEES");
+    const DetailPanel* shown = open[0]->DescribePanel()->Panel();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->oraDatabase, db) << "the tree hands the view panel's connection on";
+    EXPECT_EQ(static_cast<const ProbePanel*>(shown)->status, "VALID");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join("; ").toStdString();
+    for (frmDescObj* w : open)
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ProbePanel::For({0}, false);
+}
+
 TEST_F(ViewPanel, AFailedSaveIsReported)
 {
     panel->SelectTab("Definition");
