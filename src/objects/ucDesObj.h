@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objects/CopyConnection.h"
+
 #include "objects/DetailPanel.h"
 #include "ora/OraPtr.h"
 
@@ -33,13 +35,7 @@ public:
     template <class Host>
     void TakeConnection(const Host& host)
     {
-        oraDatabase = host.oraDatabase;
-        oraSession = host.oraSession;
-        ColorIndex = host.ColorIndex;
-        username = host.username;
-        servername = host.servername;
-        password = host.password;
-        isSelectAnyTable = host.isSelectAnyTable;
+        CopyConnection(*this, host);
     }
     // Prepares the panel of the kind; the panel present stays when the kind is the same.
     void InitObjects(int pIdx);

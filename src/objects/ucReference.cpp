@@ -1,5 +1,6 @@
 #include "objects/ucReference.h"
 
+#include "objects/CopyConnection.h"
 #include "objects/DetailPanel.h"
 
 #include "common/ColorThemes.h"
@@ -139,11 +140,5 @@ void ucReference::Clear()
 
 void ucReference::BorrowConnection(const DetailPanel& host)
 {
-    oraSession = host.oraSession;
-    oraDatabase = host.oraDatabase;
-    password = host.password;
-    username = host.username;
-    servername = host.servername;
-    ColorIndex = host.ColorIndex;
-    isSelectAnyTable = host.isSelectAnyTable;
+    CopyConnection(*this, host);
 }

@@ -194,18 +194,10 @@ TEST_F(ObjOtherDescribe, CtrlDDescribesTheWordAtTheCaret)
         QApplication::sendEvent(p.rtbFrame->CodeMax1, &press);
         Flush();
         const QList<frmDescObj*> open = OpenDescribeWindows();
-        if (QString(c.object).isEmpty()) {
-            EXPECT_TRUE(open.isEmpty());
-        } else {
-            ASSERT_EQ(open.size(), 1);
-            EXPECT_EQ(open[0]->StatusBar()->PanelText("OBJECT"), c.object);
-            const DetailPanel* shown = open[0]->DescribePanel()->Panel();
-            EXPECT_EQ(static_cast<const ProbePanel*>(shown)->status, "VALID");
-            EXPECT_EQ(shown->oraDatabase, db);
-            EXPECT_TRUE(shown->isSelectAnyTable);
-            open[0]->close();
-            Flush();
-        }
+        ExpectDescribed(open, c.object, db);
+        for (frmDescObj* w : open)
+            w->close();
+        Flush();
         ASSERT_EQ(dialogs.shown.size(), QString(c.message).isEmpty() ? 0 : 1);
         if (!dialogs.shown.isEmpty())
             EXPECT_EQ(dialogs.Last().text, c.message);

@@ -219,16 +219,7 @@ TEST_F(ViewPanel, CtrlDInTheDefinitionDescribesTheNameAtTheCaret)
         QApplication::sendEvent(panel->rtbFrame->CodeMax1, &press);
         QCoreApplication::processEvents();
         const QList<frmDescObj*> open = OpenDescribeWindows();
-        if (QString(c.object).isEmpty()) {
-            EXPECT_TRUE(open.isEmpty());
-        } else {
-            ASSERT_EQ(open.size(), 1);
-            EXPECT_EQ(open[0]->StatusBar()->PanelText("OBJECT"), c.object);
-            const DetailPanel* shown = open[0]->DescribePanel()->Panel();
-            EXPECT_EQ(static_cast<const ProbePanel*>(shown)->status, "VALID");
-            EXPECT_EQ(shown->oraDatabase, db);
-            EXPECT_TRUE(shown->isSelectAnyTable);
-        }
+        ExpectDescribed(open, c.object, db);
         for (frmDescObj* w : open)
             w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
