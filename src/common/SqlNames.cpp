@@ -1,4 +1,5 @@
 #include "common/SqlNames.h"
+#include "ora/core/SqlQuote.h"
 
 #include <QRegularExpression>
 
@@ -7,5 +8,5 @@ QString QuoteIfNotPlain(const QString& name)
     static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
     if (plain.match(name).hasMatch())
         return name;
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return SqlQuote::Name(name);
 }

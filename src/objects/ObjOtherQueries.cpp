@@ -1,4 +1,5 @@
 #include "objects/ObjOtherQueries.h"
+#include "ora/core/SqlQuote.h"
 
 namespace {
 QVector<QPair<QString, QString>> OwnerName(const QString& owner, const QString& name)
@@ -38,7 +39,7 @@ PanelQuery ObjOtherQueries::Info(int kind, const QString& owner, const QString& 
                              " where sequence_owner=:owner and sequence_name= :name");
         break;
     case 9:
-        // The body rows of a package or type are left out: the specification decides.
+        // The body rows of a package or type are left out: a synonym names the package or type itself.
         sql = QStringLiteral("select s.owner || '.' || s.synonym_name \"SYNONYM NAME\", s.table_owner || '.' || s.table_name "
                              "\"SYNONYM OBJECT\", o.object_type \"OBJECT TYPE\" , s.db_link  from all_synonyms s , all_objects o "
                              " where o.owner = s.table_owner and o.object_name = s.table_name "
@@ -71,7 +72,7 @@ PanelQuery ObjOtherQueries::Errors(const QString& owner, const QString& name, co
 
 QString ObjOtherQueries::Quoted(const QString& name)
 {
-    return u'"' + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+    return SqlQuote::Name(name);
 }
 
 QString ObjOtherQueries::RevokeStatement(const QString& privilege, const QString& owner, const QString& object,

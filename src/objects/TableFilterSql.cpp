@@ -1,4 +1,5 @@
 #include "objects/TableFilterSql.h"
+#include "ora/core/SqlQuote.h"
 
 #include "common/SqlNames.h"
 
@@ -45,7 +46,7 @@ bool TableFilterSql::IsNumber(const QString& text)
 
 QString TableFilterSql::CellLiteral(const QString& value)
 {
-    return u'\'' + QString(value).replace(QLatin1String("'"), QLatin1String("''")) + u'\'';
+    return SqlQuote::Literal(value);
 }
 
 QString TableFilterSql::Condition(const Row& row, const QStringList& columns)

@@ -1,4 +1,5 @@
 #include "valuesearch/ValueSearchSql.h"
+#include "ora/core/SqlQuote.h"
 
 #include "common/TextTrim.h"
 
@@ -48,9 +49,7 @@ QString ValueSearchSql::ColumnListSql()
 
 QString ValueSearchSql::QuoteIdentifier(const QString& name)
 {
-    QString q = name;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
+    return SqlQuote::Name(name);
 }
 
 QString ValueSearchSql::Predicate(const QVector<Column>& columns)

@@ -1,4 +1,5 @@
 #include "data/export/frmExportData.h"
+#include "ora/core/SqlQuote.h"
 
 #include "common/BindParameters.h"
 #include "common/Clipboard.h"
@@ -49,9 +50,7 @@ const char* const kTabs[] = {"csv", "excel", "sql", "fixed"};
 
 QString QuotedName(const QString& name)
 {
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
+    return SqlQuote::Name(name);
 }
 
 void Pump()

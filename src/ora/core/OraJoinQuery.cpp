@@ -1,4 +1,5 @@
 #include "ora/core/OraJoinQuery.h"
+#include "ora/core/SqlQuote.h"
 
 #include "ora/core/OraSingleTableQuery.h"
 
@@ -180,5 +181,5 @@ int OraJoinQuery::TableOf(const QString& qualifier) const
 
 QString OraJoinQuery::Quoted(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return SqlQuote::Name(name);
 }

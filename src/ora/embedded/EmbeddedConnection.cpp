@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/core/SqlQuote.h"
 
 #include "ora/core/OraError.h"
 #include "ora/core/OraLob.h"
@@ -34,7 +35,7 @@ namespace {
 
 QString Quote(const QString& s)
 {
-    return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+    return SqlQuote::Literal(s);
 }
 
 const QRegularExpression& Re(const char* pattern)
@@ -1124,7 +1125,7 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
         throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(owner.isEmpty() ? name : owner + QLatin1Char('.') + name));
     if (schema != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-    // A specification goes with its body; a body alone leaves the specification.
+    // Dropping a package or type drops its body; dropping a body alone leaves the package or type.
     QStringList types{type};
     if (type == QLatin1String("PACKAGE") || isType)
         types << type + QStringLiteral(" BODY");

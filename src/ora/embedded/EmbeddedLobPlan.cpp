@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/core/SqlQuote.h"
 
 #include "ora/core/OraJoinQuery.h"
 #include "ora/core/OraSingleTableQuery.h"
@@ -14,7 +15,7 @@ QString Text(const char* s)
 }
 QString QuotedName(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return SqlQuote::Name(name);
 }
 
 // The CLOB and BLOB columns among the first `visible` of a statement, each with the table

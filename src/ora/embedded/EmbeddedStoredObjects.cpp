@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/core/SqlQuote.h"
 
 #include "ora/embedded/EmbeddedCursor.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 QString Quote(const QString& s)
 {
-    return QLatin1Char('\'') + QString(s).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+    return SqlQuote::Literal(s);
 }
 
 void Exec(sqlite3* db, const QString& sql)
@@ -105,7 +106,7 @@ QVector<QStringList> Referenced(const Objects& objs, const QString& owner, const
             out.push_back({o, n, ty});
         }
     };
-    // a body depends on its specification
+    // a body depends on the package or type it implements
     if (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) {
         const QString unit = type.section(u' ', 0, 0);
         seen.insert(owner + u'.' + name + u'.' + unit);
@@ -509,7 +510,7 @@ void EmbeddedStoredObjects::Forget(sqlite3* db, const QString& owner, const QStr
                                 " DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(o, n));
     if (types.contains(QStringLiteral("VIEW")))
         Exec(db, QStringLiteral("DELETE FROM tvkcat.view_texts WHERE owner = %1 AND name = %2").arg(o, n));
-    // Grants go with the object (a body keeps its specification's).
+    // Grants go with the object (a body keeps those of its package or type).
     if (!types.contains(QStringLiteral("PACKAGE BODY")) || types.size() > 1)
         Exec(db, QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE owner = %1 AND table_name = %2").arg(o, n));
 }

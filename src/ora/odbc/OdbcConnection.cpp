@@ -1,4 +1,5 @@
 #include "ora/odbc/OdbcConnection.h"
+#include "ora/core/SqlQuote.h"
 
 #include "ora/core/OraBindScanner.h"
 #include "ora/core/OraError.h"
@@ -222,9 +223,8 @@ OdbcConnection::TableType OdbcConnection::TableTypeOf(const OdbcArrayBlock::Call
         throw OraError::Program(QStringLiteral("The array :%1 cannot be bound: no argument %2 of %3 has a table type the server describes")
                                     .arg(site.argument.isEmpty() ? QString::number(site.position) : site.argument, site.name, site.name));
     const QStringList& r = rows[0];
-    const auto quoted = [](const QString& n) { return QLatin1Char('"') + QString(n).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'); };
     TableType t;
-    t.type = quoted(r[0]) + QLatin1Char('.') + quoted(r[1]) + (r[2].isEmpty() ? QString() : QLatin1Char('.') + quoted(r[2]));
+    t.type = SqlQuote::Name(r[0]) + QLatin1Char('.') + SqlQuote::Name(r[1]) + (r[2].isEmpty() ? QString() : QLatin1Char('.') + SqlQuote::Name(r[2]));
     t.indexed = r[3].startsWith(QLatin1String("PL/SQL"));
     m_tableTypes.insert(key, t);
     return t;

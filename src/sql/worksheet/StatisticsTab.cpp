@@ -1,4 +1,5 @@
 #include "sql/worksheet/StatisticsTab.h"
+#include "ora/core/SqlQuote.h"
 
 #include "common/CGoXML.h"
 #include "common/FieldText.h"
@@ -14,7 +15,7 @@
 
 namespace {
 // A name as an SQL literal: a quote inside it cannot end the literal.
-QString Literal(QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
+QString Literal(const QString& text) { return SqlQuote::Literal(text); }
 } // namespace
 
 void StatisticsTab::AddStatNameRow(const QString& name)
