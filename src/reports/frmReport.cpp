@@ -12,7 +12,12 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "reports/ReportCatalogue.h"
+#include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
+#include "reports/ReportQueries.h"
+#include "common/BindParameters.h"
+#include "ora/OraSession.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -23,6 +28,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -107,6 +113,7 @@ void frmReport::BuildControls()
     ListView1->setHeaderLabels({QStringLiteral("Report Name"), QStringLiteral("Report Type")});
     Frame1 = new ReportParameterPanel(fmAll);
     Frame1->hide();
+    connect(Frame1->cmdRun, &QPushButton::clicked, this, &frmReport::cmdRunClick);
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmReport::TabClick);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ListClick(item); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &frmReport::ColumnClick);
@@ -298,6 +305,71 @@ QStringList frmReport::FillComboFromQuery(const QString& query)
 {
     // A list the user may not read keeps "%" and what was read.
     return FirstColumn(query);
+}
+
+// --- the run --------------------------------------------------------------------------------
+
+void frmReport::EnableRun(bool on)
+{
+    Toolbar1->setEnabled(on);
+    Frame1->cmdRun->setEnabled(on);
+    TabStrip1->setEnabled(on);
+}
+
+void frmReport::cmdRunClick()
+{
+    if (Running())
+        return;
+    EnableRun(false);
+    m_running = true;
+    bool bound = false;
+    try {
+        if (!oraDatabase)
+            CompanionConnection::ConnectCurrent();
+        Frame1->SetPara(*oraDatabase);
+        bound = true;
+    } catch (const std::exception& e) {
+        ReleaseSession();
+        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
+    }
+    if (bound)
+        PrintReport();
+    m_running = false;
+    EnableRun(true);
+}
+
+void frmReport::PrintReport()
+{
+    try {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!oraDatabase)
+            throw OraError::Program(QStringLiteral("Not connected to a database."));
+        ShowLoading();
+        ReportPageWriter::Options options;
+        options.folder = ProgramFolder::Path();
+        ReportPageWriter page(oraDatabase, options);
+        // Read here: the worker never touches a widget.
+        const QString code = rpt, title = RptTitle, block = Frame1->GetPara();
+        const int count = VarCount(), major = m_majorVersion;
+        m_worker.Run([&] { ReportQueries::Write(page, code, title, count, block, major); });
+        m_pageFile = page.PageFile();
+        fmAll->hide();
+        QCoreApplication::processEvents();
+        ShowWeb();
+        ReleaseSession();
+    } catch (const std::exception& e) {
+        ReleaseSession();
+        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
+    }
+}
+
+void frmReport::ReleaseSession()
+{
+    RemoveAllParameters(oraDatabase);
+    m_dynaset.reset();
+    oraDatabase.reset();
+    oraSession.reset();
 }
 
 // --- the page -------------------------------------------------------------------------------
