@@ -7,6 +7,10 @@
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedStatisticsViews.h"
+#include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -107,6 +111,7 @@ bool IsDdlWord(const QString& w)
 EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& password, bool trusted)
     : m_user(user.trimmed().toUpper())
 {
+    EmbeddedIoCounters::Install();
     EmbeddedInstance& inst = EmbeddedInstance::Get();
     if (!trusted) {
         inst.EnsureCreated();
@@ -123,7 +128,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }
     m_handle = std::make_shared<EmbeddedHandle>();
     m_handle->db = m_db;
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_handler(m_db, EmbeddedStatistics::BusyWait, &m_sid);
     sqlite3_extended_result_codes(m_db, 0);
     // "abc" names a column, never a text, as on the server.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -171,6 +176,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     Attach();
     CreateViews();
     m_sid = inst.OpenSession(m_user, m_db);
+    EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
 }
 
 EmbeddedConnection::~EmbeddedConnection()
@@ -180,6 +186,7 @@ EmbeddedConnection::~EmbeddedConnection()
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         EmbeddedInstance::Get().CloseSession(m_sid);
+        EmbeddedStatistics::Get().SessionClosed(m_sid);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -532,7 +539,7 @@ void EmbeddedConnection::RefreshSessionTables()
     const auto sessions = EmbeddedInstance::Get().Sessions();
     for (const auto& s : sessions) {
         Exec(QStringLiteral("INSERT INTO temp.\"V$SESSION\" VALUES (%1, %2, %3, %2, %4, %5, %4, 'trelvic', 'localhost',"
-                            " 'trelvic', 'USER', %6, %7, %8)")
+                            " 'trelvic', 'USER', %6, %7, %8, 'unknown')")
                  .arg(Quote(QString::number(s.sid, 16))).arg(s.sid).arg(s.serial).arg(Quote(s.user))
                  .arg(Quote(s.killed ? QStringLiteral("KILLED") : s.sid == m_sid ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")))
                  .arg(s.module.isEmpty() ? QStringLiteral("NULL") : Quote(s.module))
@@ -608,6 +615,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QString upper = text.toUpper();
     if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
         RefreshSessionTables();
+    if (EmbeddedStorageViews::Reads(upper))
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedStatisticsViews::Reads(upper))
+        EmbeddedStatisticsViews::Refresh(m_db);
 
     // An updatable query of one table carries each row's ROWID after its own columns.
     int rowIdColumn = -1;
@@ -795,6 +806,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
+    EmbeddedStatistics::Get().CursorOpened(st, written);
     // A fetch after the statement has returned is checked here; Execute checks its own.
     return std::make_unique<EmbeddedCursor>(st,
                                             [this, sql](int code) {
@@ -1414,6 +1426,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
+    EmbeddedStatistics::Call call(m_sid, m_db, sql);
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -1506,6 +1519,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)
         return;
@@ -1547,6 +1561,7 @@ void EmbeddedConnection::Commit()
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)
         return;

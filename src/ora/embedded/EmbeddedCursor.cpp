@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedCursor.h"
 
+#include "ora/embedded/EmbeddedStatistics.h"
+
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
@@ -55,6 +57,7 @@ QString EmbeddedCursor::Heading(const QString& name, const QString& sql)
 
 EmbeddedCursor::~EmbeddedCursor()
 {
+    EmbeddedStatistics::Get().CursorEnded(m_stmt, m_rows);
     sqlite3_finalize(m_stmt);
 }
 
@@ -130,6 +133,7 @@ void EmbeddedCursor::Step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
+        ++m_rows;
         return;
     }
     m_hasRow = false;

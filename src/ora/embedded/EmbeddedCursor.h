@@ -51,6 +51,7 @@ private:
     int m_rowIdColumn;
     QString m_baseTable;
     bool m_hasRow = false;
+    qint64 m_rows = 0; // stepped so far
     QVector<std::shared_ptr<const EmbeddedLobLocator::Source>> m_lobs; // by column; empty when none
     QVector<int> m_lobRowIds; // by column
     std::vector<OraRowCache::Cell> m_cells; // the row FetchInto is writing
