@@ -32,7 +32,8 @@ int TakeLowestNumber()
     return n;
 }
 
-void AppendEscaped(QByteArray& out, const char* p, qsizetype n)
+template <class Bytes>
+void AppendEscaped(Bytes& out, const char* p, qsizetype n)
 {
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -51,7 +52,11 @@ void AppendEscaped(QByteArray& out, const char* p, qsizetype n)
     out.append(p + start, n - start);
 }
 
-void AppendEscaped(QByteArray& out, const QByteArray& text) { AppendEscaped(out, text.constData(), text.size()); }
+template <class Bytes>
+void AppendEscaped(Bytes& out, const QByteArray& text)
+{
+    AppendEscaped(out, text.constData(), text.size());
+}
 
 QByteArray EscapedUtf8(const QString& text)
 {
@@ -75,6 +80,12 @@ const char* kTopLink = "<div align=right> <a href=\"#topline\">[TOP]</a></div>";
 const char* kTableEnd = "</table><p>";
 
 const char* Shade(qint64 counter) { return counter % 2 ? "#CCCCCC" : "#F5F5F5"; }
+
+QByteArray HeaderCell(const QByteArray& heading, bool last)
+{
+    return QByteArray("<td bgcolor=\"#000066\" align=\"center\"") + (last ? " width=*" : "")
+           + "><font color=\"#ffffff\"><b>" + heading + "</b></font></td>";
+}
 
 } // namespace
 
@@ -143,6 +154,18 @@ bool ReportPageWriter::IsNumeric(const QString& text, const QLocale& locale)
     return probe.Numeric(text.toUtf8());
 }
 
+void ReportPageWriter::CellLine(const QByteArray& text, const char* tagEnd)
+{
+    if (!m_file)
+        throw OraError::Program(QStringLiteral("Bad file name or number"));
+    m_buffer += Numeric(text) ? "<td  align=right " : "<td ";
+    m_buffer += tagEnd;
+    AppendEscaped(m_buffer, text);
+    m_buffer += "</td>\r\n";
+    if (qsizetype(m_buffer.size()) >= kFlushBytes)
+        Flush();
+}
+
 bool ReportPageWriter::Numeric(const QByteArray& utf8) const
 {
     const char* p = utf8.constData();
@@ -205,12 +228,14 @@ void ReportPageWriter::OpenFile()
     const int n = m_options.draw ? m_options.draw() : int(1000 * QRandomGenerator::global()->generateDouble()) + 1;
     m_path = ProgramFolder::JoinPath(m_options.folder, QStringLiteral("~tmp") + QString::number(n) + QStringLiteral(".htm"));
     m_file = std::make_unique<QSaveFile>(m_path);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    // The writer collects its own chunks: no second buffer below it.
+    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const QString why = m_file->errorString();
         m_file.reset();
         throw OraError::Program(QStringLiteral("Cannot create ") + m_path + QStringLiteral(": ") + why);
     }
     m_buffer.clear();
+    m_buffer.reserve(kFlushBytes + 4096);
     WriteLine(QStringLiteral("<html> <body><font face=\"arial\" >"));
     WriteLine(QStringLiteral("<head><title>") + QString::number(m_fileNumber) + QStringLiteral("</title>"));
     WriteLine(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head>"));
@@ -232,19 +257,29 @@ void ReportPageWriter::Line(const QByteArray& bytes)
 {
     if (!m_file)
         throw OraError::Program(QStringLiteral("Bad file name or number"));
-    m_buffer += bytes;
+    m_buffer.append(bytes.constData(), size_t(bytes.size()));
     m_buffer += "\r\n";
-    if (m_buffer.size() >= kFlushBytes)
+    if (qsizetype(m_buffer.size()) >= kFlushBytes)
+        Flush();
+}
+
+void ReportPageWriter::Line(const char* text)
+{
+    if (!m_file)
+        throw OraError::Program(QStringLiteral("Bad file name or number"));
+    m_buffer += text;
+    m_buffer += "\r\n";
+    if (qsizetype(m_buffer.size()) >= kFlushBytes)
         Flush();
 }
 
 void ReportPageWriter::Flush()
 {
-    if (m_buffer.isEmpty() || !m_file)
+    if (m_buffer.empty() || !m_file)
         return;
-    if (m_file->write(m_buffer) != m_buffer.size())
+    if (m_file->write(m_buffer.data(), qint64(m_buffer.size())) != qint64(m_buffer.size()))
         throw OraError::Program(QStringLiteral("Cannot write ") + m_path + QStringLiteral(": ") + m_file->errorString());
-    m_buffer.clear();
+    m_buffer.clear(); // keeps its room for the next chunk
 }
 
 void ReportPageWriter::WriteLine(const QString& line) { Line(line.toUtf8() + "<br>"); }
@@ -281,6 +316,12 @@ OraDynasetPtr ReportPageWriter::Open(const QString& sql)
     }
 }
 
+void ReportPageWriter::ResetLastError()
+{
+    if (m_db)
+        m_db->LastServerErrReset();
+}
+
 void ReportPageWriter::WriteFailure(const std::exception& e)
 {
     const QString server = m_db ? m_db->LastServerErrText() : QString();
@@ -290,28 +331,23 @@ void ReportPageWriter::WriteFailure(const std::exception& e)
 void ReportPageWriter::WriteTable(const QString& sql, const QString& title)
 {
     try {
-        if (m_db)
-            m_db->LastServerErrReset();
+        ResetLastError();
         WriteTitle1(title);
         const OraDynasetPtr dyn = Open(sql);
         const Cells cells(*dyn);
         Line("<table border=\"1\" cellspacing=\"2\" cellpadding=\"2\" style=\"border-collapse: collapse\">");
         for (int i = 0; i < cells.count; ++i)
-            Line("<td bgcolor=\"#000066\" align=\"center\"><font color=\"#ffffff\"><b>" + cells.Heading(i)
-                 + "</b></font></td>");
+            Line(HeaderCell(cells.Heading(i), false));
         const qint64 total = dyn->RecordCount();
         dyn->MoveFirst();
         qint64 rows = 0;
         QByteArray text, line;
         for (qint64 r = 0; r < total && !dyn->IsEOF(); ++r) {
             ++rows;
-            Line(QByteArray("<tr bgcolor=\"") + Shade(rows) + "\">");
+            Line(rows % 2 ? "<tr bgcolor=\"#CCCCCC\">" : "<tr bgcolor=\"#F5F5F5\">");
             for (int i = 0; i < cells.count; ++i) {
                 cells.Text(i, text);
-                line = Numeric(text) ? "<td  align=right >" : "<td >";
-                AppendEscaped(line, text);
-                line += "</td>";
-                Line(line);
+                CellLine(text);
             }
             Line("</tr>");
             if (m_options.progress)
@@ -328,8 +364,7 @@ void ReportPageWriter::WriteTable(const QString& sql, const QString& title)
 void ReportPageWriter::WriteRecord(const QString& sql, const QString& title)
 {
     try {
-        if (m_db)
-            m_db->LastServerErrReset();
+        ResetLastError();
         WriteTitle1(title);
         const OraDynasetPtr dyn = Open(sql);
         const Cells cells(*dyn);
@@ -376,18 +411,14 @@ void ReportPageWriter::WriteSource(const QString& sql, const QString& title, int
 void ReportPageWriter::Grouped(const QString& sql, int gid, bool source)
 {
     try {
-        if (m_db)
-            m_db->LastServerErrReset();
+        ResetLastError();
         Line("<a name=\"topline\"></a>");
         WriteTitle1(QStringLiteral("SUMMARY"));
         const OraDynasetPtr dyn = Open(sql);
         const Cells cells(*dyn);
         const int masters = qBound(0, gid, cells.count);
         Line(kWideTable);
-        auto header = [&](int i) {
-            Line("<td bgcolor=\"#000066\" align=\"center\"" + QByteArray(i == cells.count - 1 ? " width=*" : "")
-                 + "><font color=\"#ffffff\"><b>" + cells.Heading(i) + "</b></font></td>");
-        };
+        auto header = [&](int i) { Line(HeaderCell(cells.Heading(i), i == cells.count - 1)); };
         for (int i = 0; i < masters; ++i)
             header(i);
 
@@ -413,7 +444,6 @@ void ReportPageWriter::Grouped(const QString& sql, int gid, bool source)
             }
             return k;
         };
-        const QByteArray cellEnd = source ? " >" : ">";
         QByteArray line;
         qint64 masterCount = 0;
         for (dyn->MoveFirst(); !dyn->IsEOF(); dyn->MoveNext()) {
@@ -429,12 +459,10 @@ void ReportPageWriter::Grouped(const QString& sql, int gid, bool source)
                         line += k + "\">";
                         AppendEscaped(line, current[i]);
                         line += "</a></td>";
+                        Line(line);
                     } else {
-                        line = (numeric ? "<td  align=right " : "<td ") + cellEnd;
-                        AppendEscaped(line, current[i]);
-                        line += "</td>";
+                        CellLine(current[i], source ? " >" : ">");
                     }
-                    Line(line);
                 }
                 Line("</tr>");
             }
@@ -490,10 +518,7 @@ void ReportPageWriter::Grouped(const QString& sql, int gid, bool source)
                 for (int i = masters; i < cells.count; ++i) {
                     if (i != masters)
                         cells.Text(i, text);
-                    line = Numeric(text) ? "<td  align=right >" : "<td >";
-                    AppendEscaped(line, text);
-                    line += "</td>";
-                    Line(line);
+                    CellLine(text);
                 }
                 Line("</tr>");
                 if (m_options.progress)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QSaveFile;
 
@@ -54,19 +55,22 @@ public:
 private:
     struct Cells;
     void Line(const QByteArray& bytes);
-    void Line(const char* text) { Line(QByteArray(text)); }
+    void Line(const char* text);
     void Flush();
     OraDynasetPtr Open(const QString& sql);
     void WriteFailure(const std::exception& e);
     void Grouped(const QString& sql, int gid, bool source);
     bool Numeric(const QByteArray& utf8) const;
+    // A value cell's line, right-aligned when the text is a number.
+    void CellLine(const QByteArray& text, const char* tagEnd = ">");
+    void ResetLastError();
     void ReleaseNumber();
 
     OraDatabasePtr m_db;
     Options m_options;
     QByteArray m_decimal, m_group;
     std::unique_ptr<QSaveFile> m_file;
-    QByteArray m_buffer;
+    std::string m_buffer; // the chunk not yet written
     QString m_path;
     int m_fileNumber = 0;
 };

@@ -220,14 +220,18 @@ void OraValue::AppendUtf8(QByteArray& out) const
     if (m_kind == Kind::Text && m_object) {
         const char* p = static_cast<const char*>(m_object.get());
         const qsizetype n = qsizetype(m_num.i);
-        if (!m_latin1) {
-            // The bytes may not be well-formed: the QString round trip mends them as Text() does.
-            out += QString::fromUtf8(p, n).toUtf8();
-            return;
-        }
         qsizetype ascii = 0;
         while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80)
             ++ascii;
+        if (!m_latin1) {
+            // Plain ASCII is well-formed as it stands; other bytes may not be: the QString
+            // round trip mends them as Text() does.
+            if (ascii == n)
+                out.append(p, n);
+            else
+                out += QString::fromUtf8(p, n).toUtf8();
+            return;
+        }
         out.append(p, ascii);
         for (qsizetype i = ascii; i < n; ++i) {
             const auto b = static_cast<unsigned char>(p[i]);
