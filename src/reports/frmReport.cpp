@@ -12,6 +12,7 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "reports/ReportCatalogue.h"
+#include "reports/ReportBrowserText.h"
 #include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
 #include "reports/ReportQueries.h"
@@ -384,7 +385,10 @@ void frmReport::ShowLoading()
 
 void frmReport::ShowWeb()
 {
-    WebBrowser1->setSource(QUrl::fromLocalFile(m_pageFile));
+    QFile page(m_pageFile);
+    const QString text = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
+    WebBrowser1->setHtml(ReportBrowserText::ForBrowser(text));
     Toolbar1->show();
     Frame1->hide();
     Picture1->hide();

@@ -1,5 +1,7 @@
 #include "reports/ReportPageWriter.h"
 
+#include "reports/ReportBrowserText.h"
+
 #include "ora/core/OraTypes.h"
 #include "support/ora/ScriptedFixture.h"
 
@@ -7,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -273,4 +278,29 @@ TEST(PageWriterNumbers, NumericTextInTheUsersLocale)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ReportPageWriter::IsNumeric(c.text, QLocale(c.lang)), c.numeric);
     }
+}
+
+// Laid out by the window's browser, every table of a page stands on its own: none is
+// nested in the one before, and each table's header cells make its first row.
+TEST_F(PageWriter, TheBrowserLaysEveryTableOutOnItsOwn)
+{
+    const QString sql = "select owner, name, col, len from t";
+    driver->OnQuery(sql, {"OWNER", "NAME", "COL", "LEN"},
+                    {{"S", "A", "c1", "1"}, {"S", "A", "c2", "2"}, {"S", "B", "c1", "3"}});
+    ReportPageWriter page = Writer();
+    page.OpenFile();
+    page.WriteTable(sql, "T");
+    page.WriteMasterDetail(sql, "", 2);
+    page.CloseFile();
+    QTextDocument doc;
+    doc.setHtml(ReportBrowserText::ForBrowser(Read(page.PageFile())));
+    QVector<int> rows;
+    for (QTextFrame* f : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(f);
+        ASSERT_TRUE(table);
+        EXPECT_TRUE(f->childFrames().isEmpty());
+        rows << table->rows();
+    }
+    // The table form, the summary, then per master its box and its detail table.
+    EXPECT_EQ(rows, QVector<int>({4, 3, 2, 3, 2, 2}));
 }
