@@ -5,6 +5,9 @@
 
 #include <QFileInfo>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,4 +148,27 @@ TEST(EmbeddedInstanceViews, RolesGrantsAndRefusals)
     for (const char* view : {"DBA_DATA_FILES", "DBA_SEGMENTS", "DBA_EXTENTS", "DBA_FREE_SPACE", "DBA_ROLES", "DBA_COL_PRIVS",
                              "DBA_USERS", "DBA_TAB_PRIVS"})
         EXPECT_EQ(ErrorCode([&] { Rows(demo, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(view))); }), 942) << view;
+}
+
+// A session that waits for another's lock counts the wait as the server's row lock event.
+TEST(EmbeddedInstanceViews, ALockWaitIsAWaitEvent)
+{
+    auto holderSession = OraSession::Create();
+    auto holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+    auto waiter = Logon("demo/demo");
+    const QString sid = Rows(waiter, "SELECT SID FROM V$SESSION WHERE STATUS = 'ACTIVE'").value(0);
+    holderSession->BeginTrans();
+    holder->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 10");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        holderSession->CommitTrans();
+    });
+    EXPECT_EQ(ErrorCode([&] { waiter->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 20"); }), 0);
+    release.join();
+    const QStringList event = Rows(waiter, QStringLiteral("SELECT WAIT_CLASS, TIME_WAITED_MICRO FROM V$SESSION_EVENT"
+                                                          " WHERE SID = %1 AND EVENT = 'enq: TX - row lock contention'")
+                                               .arg(sid));
+    ASSERT_EQ(event.size(), 1);
+    EXPECT_TRUE(event[0].startsWith("Application|"));
+    EXPECT_GT(event[0].section('|', 1).toLongLong(), 50000);
 }

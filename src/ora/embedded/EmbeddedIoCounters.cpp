@@ -104,6 +104,9 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
     cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
     const int rc = g_base->xOpen(g_base, name, cf->real, flags, outFlags);
     if (rc != SQLITE_OK || !cf->real->pMethods) {
+        // A base file left half open is closed here: SQLite will not call this layer's close.
+        if (cf->real->pMethods)
+            cf->real->pMethods->xClose(cf->real);
         f->pMethods = nullptr;
         return rc;
     }
