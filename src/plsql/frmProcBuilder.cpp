@@ -47,6 +47,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -297,7 +298,7 @@ void frmProcBuilder::Load()
     m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 100, true, false, 0, QStringLiteral("RUN"));
     m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 200, false, false, 0, QStringLiteral("POSITION"));
     m_status->AddPanel(cNoStatusBar::Sunken, QStringLiteral("Last Compile Time"),
-                       icons.Position(QStringLiteral("ilStatus"), QStringLiteral("COMPILE")) - 1, 80, false, false, 0,
+                       icons.Position(QStringLiteral("ilStatus"), QStringLiteral("COMPILE")) - 1, 150, false, false, 0,
                        QStringLiteral("LAST"));
     m_status->AddPanel(cNoStatusBar::Sunken, QStringLiteral("File Last Modified Date"),
                        icons.Position(QStringLiteral("ilStatus"), QStringLiteral("SAVETIME")) - 1, 150, false, false, 0,
@@ -311,6 +312,7 @@ void frmProcBuilder::Load()
     gSmartTab = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
     m_pictureV->setGeometry(px(4000), 0, px(75), 10);
     m_pictureH->setGeometry(0, py(5880), 10, py(75));
+    m_pictureHTop = py(5880);
     ColorThemes::ApplyFormColor(this);
 
     m_tabFlagLoaded = true;
@@ -642,11 +644,12 @@ void frmProcBuilder::ResizeObjects()
         m_pictureH->hide();
         m_picture1->hide();
     } else {
-        if (m_pictureHTop <= clientTop || m_pictureHTop > h)
-            m_pictureHTop = qMax(clientTop + 40, int(h * 0.62));
-        m_pictureH->setGeometry(stripLeft - px(20), m_pictureHTop, qMax(w - stripLeft, 10), py(75));
-        clientH = m_pictureHTop - clientTop;
-        const int top1 = m_pictureHTop + m_pictureH->height();
+        // A window smaller than the splitter's place shows the splitter inside it; the place
+        // itself stays for when the window grows again.
+        const int splitTop = qMax(qMin(m_pictureHTop, int(h * 0.9)), clientTop + 1);
+        m_pictureH->setGeometry(stripLeft - px(20), splitTop, qMax(w - stripLeft, 10), py(75));
+        clientH = splitTop - clientTop;
+        const int top1 = splitTop + m_pictureH->height();
         m_picture1->setGeometry(stripLeft, top1, stripW, qMax(h - statusH - top1 - py(20), 20));
         m_pictureH->show();
         m_picture1->show();
@@ -902,8 +905,8 @@ int frmProcBuilder::NewFileTab()
     t.errors->setCols(2);
     t.errors->setRows(1);
     t.errors->setFixedCols(0);
-    t.errors->setRowHeight(0, 0);
-    t.errors->setVisible(m_picture1->isVisible());
+    t.errors->horizontalHeader()->hide(); // row 0 stays out of sight
+    t.errors->setVisible(!m_picture1->isHidden());
     m_tabs.emplace(n, t);
 
     rtCM* ed = t.editor;
@@ -1015,7 +1018,7 @@ void frmProcBuilder::ShowSelectedTab()
     }
     UpdateMenu();
     UpdateFileButtons();
-    t->errors->setVisible(m_picture1->isVisible());
+    t->errors->setVisible(!m_picture1->isHidden());
     t->errors->raise();
     t->editor->show();
     t->editor->raise();
@@ -1041,7 +1044,7 @@ void frmProcBuilder::ShowMessageTab()
     txtFile->setVisible(key == QLatin1String("script") && n > 0);
     for (auto& [i, t] : m_tabs) {
         const bool mine = i == n;
-        t.errors->setVisible(mine && key == QLatin1String("compile") && m_picture1->isVisible());
+        t.errors->setVisible(mine && key == QLatin1String("compile") && !m_picture1->isHidden());
         t.script->setVisible(mine && key == QLatin1String("script"));
         t.variables->setVisible(mine && key == QLatin1String("variables"));
         t.output->setVisible(mine && key == QLatin1String("message"));
