@@ -50,6 +50,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QToolBar>
@@ -157,6 +158,8 @@ void frmProcBuilder::BuildControls()
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(true);
     TabStrip1->setContextMenuPolicy(Qt::PreventContextMenu);
+    TabStrip1->setAcceptDrops(true);
+    TabStrip1->installEventFilter(this);
     connect(TabStrip1, &QTabBar::currentChanged, this, [this](int) {
         if (!m_loading)
             ShowSelectedTab();
@@ -689,6 +692,17 @@ bool frmProcBuilder::eventFilter(QObject* watched, QEvent* event)
         if (!text.isNull())
             Dialogs::Get().MsgBox(text, Mb::OKOnly, ProgramTitle(), this);
         return false;
+    }
+    if (watched == TabStrip1 && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!drop->mimeData()->hasUrls())
+            return false;
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::Drop)
+            for (const QUrl& url : drop->mimeData()->urls())
+                if (url.isLocalFile())
+                    OpenFileFrom(url.toLocalFile());
+        return true;
     }
     auto* bar = qobject_cast<QWidget*>(watched);
     if (bar && (bar == m_pictureV || bar == m_pictureH)) {

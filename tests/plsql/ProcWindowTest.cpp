@@ -14,7 +14,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QMimeData>
 #include <QTabBar>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -324,4 +327,37 @@ TEST(ProcWindowCompile, TriggerOffsetIsKeptPerTab)
     w->ErrorGrid(2)->setRow(1);
     emit w->ErrorGrid(2)->Click();
     EXPECT_EQ(w->Editor(2)->CurrentLine(), 1);
+}
+
+TEST(ProcWindowFiles, FilesDroppedOnTheTabStripOpenInOrder)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(nullptr);
+    const QString a = Temp("one.pro", "procedure one is begin null; end;\n");
+    const QString b = Temp("two.pkb", "package body two is end;\n");
+    w->show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->TabStrip1, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w->TabStrip1, &drop);
+    EXPECT_EQ(Captions(*w), (QStringList{"one.pro", "two.pkb"}));
+    EXPECT_EQ(w->TabStrip1->tabToolTip(1), b);
+}
+
+TEST(ProcWindowStatus, AClickOnAPanelShowsItsWholeText)
+{
+    RecordingDialogs dialogs;
+    auto db = Logon();
+    auto w = Window(db);
+    w->show();
+    w->SetText("CREATE OR REPLACE PROCEDURE P_LONG IS\nBEGIN\n  NULL\nEND;");
+    w->CompileCode(w->Editor(1)->Text());
+    const QString run = w->PanelText("RUN");
+    EXPECT_TRUE(run.startsWith("ORA-24344"));
+    EXPECT_EQ(w->PanelTextAt(10), run);
+    EXPECT_TRUE(w->PanelTextAt(w->width() + 50).isNull()); // right of the last panel
+    db->ExecuteSQL("DROP PROCEDURE P_LONG");
 }
