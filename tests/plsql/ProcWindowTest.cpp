@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTabBar>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -360,4 +362,80 @@ TEST(ProcWindowStatus, AClickOnAPanelShowsItsWholeText)
     EXPECT_EQ(w->PanelTextAt(10), run);
     EXPECT_TRUE(w->PanelTextAt(w->width() + 50).isNull()); // right of the last panel
     db->ExecuteSQL("DROP PROCEDURE P_LONG");
+}
+
+// While a statement runs on the worker the window stays live: a second call is refused and a
+// close only offers the kill.
+TEST(ProcWindowSession, ASecondCallAndACloseWhileAStatementRuns)
+{
+    RecordingDialogs dialogs;
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    auto session = OraSession::Create();
+    auto db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    driver->OnQuery("select slow from dual", QStringList{"SLOW"}, {{OraValue(1)}}).action = [](QVector<OraBind>&) {
+        QThread::msleep(400);
+    };
+    auto w = std::make_unique<frmProcBuilder>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->SetConnection(session, db, nullptr, "SCRIPT", "SCOTT", "tiger");
+    w->EnsureLoaded();
+    w->show();
+
+    QString second;
+    bool closed = true;
+    dialogs.Answer(Mb::No); // do not kill the session
+    QTimer::singleShot(100, [&] {
+        second = w->GetRecordSet("select 2 from dual", 0);
+        closed = w->close();
+    });
+    EXPECT_EQ(w->GetRecordSet("select slow from dual", 0), "");
+    EXPECT_EQ(second, "A statement of this window is still running.");
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.shown.first().text.contains(" is running ! \r\nKill the current session (SID="));
+    EXPECT_FALSE(driver->Statements().contains("select 2 from dual"));
+}
+
+TEST(ProcWindowSession, UserAndPasswordReachTheDriverApart)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    frmProcBuilder w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(w.Loaddb("SCRIPT", "scott", "ti/ger@x"), "");
+    bool found = false;
+    for (const ScriptedDriver::Call& c : driver->Calls())
+        if (c.kind == "logon") {
+            found = true;
+            EXPECT_EQ(c.user.toUpper(), "SCOTT");
+            EXPECT_EQ(c.password, "ti/ger@x");
+        }
+    EXPECT_TRUE(found);
+}
+
+// ALL_ERRORS keeps a quoted name as written; the lookup must not upper-case it.
+TEST(ProcWindowCompile, AQuotedNameKeepsItsCaseForTheErrorList)
+{
+    RecordingDialogs dialogs;
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    auto session = OraSession::Create();
+    auto db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    const QString proc = "CREATE OR REPLACE PROCEDURE \"App\".\"MixedCase\" IS\nBEGIN\n  NULL\nEND;";
+    driver->OnError(proc, 24344, "success with compilation error");
+    driver->OnQuery(ProcCompile::ErrorQuery(), QStringList{"LINE", "TEXT"},
+                    {{OraValue(4), OraValue("PLS-00103: Encountered the symbol \"END\"")}});
+    auto w = std::make_unique<frmProcBuilder>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->SetConnection(session, db, nullptr, "SCRIPT", "SCOTT", "tiger");
+    w->EnsureLoaded();
+    w->SetText(proc);
+    w->CompileCode(w->Editor(1)->Text());
+    EXPECT_EQ(w->Label1->text(), "EXECUTION RESULT: PROCEDURE App.MixedCase");
+    EXPECT_EQ(driver->LastStatement().Bound("owner").ToInvariantString(), "App");
+    EXPECT_EQ(driver->LastStatement().Bound("name").ToInvariantString(), "MixedCase");
+    ASSERT_EQ(w->ErrorGrid(1)->Rows(), 2);
+    EXPECT_EQ(w->ErrorGrid(1)->TextMatrix(1, 0), "4");
 }
