@@ -22,8 +22,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <sqlite3.h>
-
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,25 +31,7 @@ int main(int argc, char** argv)
 
     // Written straight into the catalogue: through the engine the unit would first be checked
     // line by line, which is not what is measured.
-    const OraDatabasePtr db = BenchCatalog::Fill([&](sqlite3* cat) {
-        sqlite3_exec(cat, "INSERT INTO objects VALUES ('DEMO', 'BIG_PKG', 'PACKAGE', 'VALID', datetime('now','localtime'));"
-                          "INSERT INTO objects VALUES ('DEMO', 'BIG_PKG', 'PACKAGE BODY', 'VALID', datetime('now','localtime'));"
-                          "INSERT INTO source VALUES ('DEMO', 'BIG_PKG', 'PACKAGE', 1, 'PACKAGE BIG_PKG IS\n');"
-                          "INSERT INTO source VALUES ('DEMO', 'BIG_PKG', 'PACKAGE', 2, 'END BIG_PKG;\n');",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(cat, "INSERT INTO source VALUES ('DEMO', 'BIG_PKG', 'PACKAGE BODY', ?1, ?2)", -1, &st, nullptr);
-        for (int i = 1; i <= lines; ++i) {
-            const QByteArray text = i == 1       ? QByteArray("PACKAGE BODY BIG_PKG IS\n")
-                                    : i == lines ? QByteArray("END BIG_PKG;\n")
-                                                 : "  -- line " + QByteArray::number(i) + ": v := v + " + QByteArray::number(i) + ";\n";
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_text(st, 2, text.constData(), text.size(), SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    });
+    const OraDatabasePtr db = BenchCatalog::PackageBody("BIG_PKG", lines);
     if (!db)
         return 2;
 

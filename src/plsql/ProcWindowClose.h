@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TabWindowClose.h"
+
 #include <QString>
 
 // The decisions of closing a procedure window and one of its tabs, apart from the dialogs
@@ -24,12 +26,8 @@ public:
     // uncommitted changes that auto-commit does not take care of.
     static bool AskCommit(bool autoCommit, bool commitEnabled) { return !autoCommit && commitEnabled; }
 
-    // The close dialog's choice: 0 cancel, 1 the current tab only, 2 save all tabs and
-    // close, 3 close without saving.
-    enum class Choice { Cancel = 0, CurrentTab = 1, SaveAll = 2, Discard = 3 };
-    // Whether the window closes after the choice; closedAll: every tab was closed (no Save As
-    // was cancelled).
-    static bool ClosesAfter(Choice choice, bool closedAll);
+    using Choice = TabWindowClose::Choice;
+    static bool ClosesAfter(Choice choice, bool closedAll) { return TabWindowClose::ClosesAfter(choice, closedAll); }
 
     // One tab's save question. Unanswered parts (no change, no script change) are ignored.
     enum class Save { None, ToFile, SaveAs };
@@ -43,7 +41,7 @@ public:
     // or a failed write), so no edit is lost on the way.
     static bool TabCloses(bool askedAndYes, bool saved) { return !askedAndYes || saved; }
 
-    static QString RunningText(const QString& caption, int sid);
-    static QString CommitQuestion();
+    static QString RunningText(const QString& caption, int sid) { return TabWindowClose::RunningText(caption, sid); }
+    static QString CommitQuestion() { return TabWindowClose::CommitQuestion(); }
     static QString ScriptQuestion(const QString& tabCaption);
 };

@@ -1260,10 +1260,32 @@ bool frmProcBuilder::SaveEditorTo(rtCM* editor, const QString& path)
     return true;
 }
 
-void frmProcBuilder::OpenFile()
+QString frmProcBuilder::DialogFilter(const QString& fileName)
 {
     int index = -1;
-    const QString filter = GetFileFilters(ProcFileTypes::DialogPattern(QString()), &index);
+    const QString filter = GetFileFilters(ProcFileTypes::DialogPattern(fileName), &index);
+    // Without a filter for the name's extension the dialog keeps its last choice.
+    if (index >= 0)
+        m_filterIndex = index;
+    return filter;
+}
+
+QString frmProcBuilder::AskSavePath(const QString& title, const QString& shown, const QString& filterName)
+{
+    const QString filter = DialogFilter(filterName);
+    const QString path = Dialogs::Get().SaveFileName(title, shown, filter, &m_filterIndex, this);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo::exists(path)
+        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, ProgramTitle(), this)
+            != Mb::Yes)
+        return {};
+    return path;
+}
+
+void frmProcBuilder::OpenFile()
+{
+    const QString filter = DialogFilter(QString());
     const QStringList files = Dialogs::Get().OpenFileNames(QStringLiteral("Open"), QString(), filter, this);
     for (const QString& f : files) {
         if (!QFileInfo(f).isFile())
@@ -1334,15 +1356,8 @@ bool frmProcBuilder::SaveFileAs(int editorIndex, const QString& proposedName, in
     if (!e)
         return false;
     const QString shown = editorIndex != 0 ? proposedName : TabStrip1->tabText(TabStrip1->currentIndex());
-    int index = -1;
-    const QString filter = GetFileFilters(ProcFileTypes::DialogPattern(shown), &index);
-    int filterIndex = index >= 0 ? index : 1;
-    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), shown, filter, &filterIndex, this);
+    const QString path = AskSavePath(QStringLiteral("Save As"), shown, shown);
     if (path.isEmpty())
-        return false;
-    if (QFileInfo::exists(path)
-        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, ProgramTitle(), this)
-            != Mb::Yes)
         return false;
     // The tab points at the new path only once the text is there.
     if (!SaveEditorTo(e, path))
@@ -1361,10 +1376,8 @@ void frmProcBuilder::OpenScriptFile()
 {
     if (TabCount() == 0)
         return;
-    int index = -1;
-    const QString filter = GetFileFilters(ProcFileTypes::DialogPattern(QString()), &index);
-    int filterIndex = index >= 0 ? index : 1;
-    const QString path = Dialogs::Get().OpenFileName(QStringLiteral("Open Script"), QStringLiteral("*.sql"), filter, &filterIndex, this);
+    const QString filter = DialogFilter(QString());
+    const QString path = Dialogs::Get().OpenFileName(QStringLiteral("Open Script"), QStringLiteral("*.sql"), filter, &m_filterIndex, this);
     if (path.isEmpty())
         return;
     if (!QFileInfo(path).isFile()) {
@@ -1409,15 +1422,8 @@ bool frmProcBuilder::SaveScriptAs()
     rtCM* s = ScriptPane(SelectedIndex());
     if (!s)
         return false;
-    int index = -1;
-    const QString filter = GetFileFilters(ProcFileTypes::DialogPattern(QString()), &index);
-    int filterIndex = index >= 0 ? index : 1;
-    const QString path = Dialogs::Get().SaveFileName(QStringLiteral("Save Script As"), s->SaveFilename, filter, &filterIndex, this);
+    const QString path = AskSavePath(QStringLiteral("Save Script As"), s->SaveFilename, QString());
     if (path.isEmpty())
-        return false;
-    if (QFileInfo::exists(path)
-        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, ProgramTitle(), this)
-            != Mb::Yes)
         return false;
     if (!SaveEditorTo(s, path))
         return false;

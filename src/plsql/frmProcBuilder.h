@@ -154,6 +154,10 @@ private:
     void SetDropTargets(bool enable);
     void ShowPanelSQL();
     bool SaveEditorTo(rtCM* editor, const QString& path);
+    // The file dialogs' filter list, the filter of fileName's extension preselected.
+    QString DialogFilter(const QString& fileName);
+    // The Save dialog's path, after the overwrite question; empty when either was refused.
+    QString AskSavePath(const QString& title, const QString& shown, const QString& filterName);
     bool ReadInto(rtCM* editor, const QString& path);
     void AddRecentScript(const QString& path);
     void RemoveRecentScript(const QString& path);
@@ -193,5 +197,6 @@ private:
     QPointer<ucObjFm> m_objPanel;
     bool m_dragV = false;
     bool m_dragH = false;
-    int m_pictureHTop = 0; // twips; 0 until laid out once
+    int m_pictureHTop = 0; // pixels
+    int m_filterIndex = 1;  // the file dialogs' last filter
 };

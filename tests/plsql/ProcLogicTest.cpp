@@ -117,7 +117,7 @@ TEST(ProcWindowClose, WhatClosingAsksAndWhetherTheWindowGoes)
         F first;
     } cases[] = {
         {true, "1", 2, F::AskKill},       {true, "0", 0, F::AskKill},    {false, "1", 2, F::ShowDialog},
-        {false, "1", 0, F::CloseNow},     {false, "0", 3, F::CloseAllSilent}, {false, "", 1, F::CloseAllSilent},
+        {false, "1", 0, F::CloseNow},     {false, "0", 3, F::CloseAllSilent}, {false, "", 1, F::ShowDialog},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ProcWindowClose::Decide({c.running, c.closeAsk, c.tabs}), c.first) << c.closeAsk.toStdString();

@@ -48,6 +48,22 @@ QStringList Captions(const frmProcBuilder& w)
     return out;
 }
 
+// A window logged on through the scripted driver, which answers what the test tells it.
+struct ScriptedWindow {
+    std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();
+    std::unique_ptr<ScriptedDriver::Guard> guard = driver->Install();
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    std::unique_ptr<frmProcBuilder> w = std::make_unique<frmProcBuilder>();
+    ScriptedWindow()
+    {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->SetConnection(session, db, nullptr, "SCRIPT", "SCOTT", "tiger");
+        w->resize(1200, 800);
+        w->EnsureLoaded();
+    }
+};
+
 QString Temp(const QString& name, const QByteArray& text)
 {
     const QString path = QDir(ProgramFolder::Path()).filePath(name);
@@ -293,21 +309,14 @@ TEST(ProcWindowCompile, APackageBodyMissingAnEndIsInvalid)
 TEST(ProcWindowCompile, TriggerOffsetIsKeptPerTab)
 {
     RecordingDialogs dialogs;
-    auto driver = ScriptedDriver::Create();
-    auto guard = driver->Install();
-    auto session = OraSession::Create();
-    auto db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    ScriptedWindow s;
+    auto& driver = s.driver;
+    auto& w = s.w;
     const QString trigger = "CREATE OR REPLACE TRIGGER T1\nAFTER INSERT ON EMP\nFOR EACH ROW\n\nBEGIN\n  x := 1\nEND;";
     const QString proc = "CREATE OR REPLACE PROCEDURE P1 IS\nBEGIN\n  y := 2\nEND;";
     driver->OnError(trigger, 24344, "success with compilation error");
     driver->OnError(proc, 24344, "success with compilation error");
     driver->OnQuery(ProcCompile::ErrorQuery(), QStringList{"LINE", "TEXT"}, {{OraValue(2), OraValue("PLS-00103: Encountered the symbol \"END\"")}});
-
-    auto w = std::make_unique<frmProcBuilder>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->SetConnection(session, db, nullptr, "SCRIPT", "SCOTT", "tiger");
-    w->resize(1200, 800);
-    w->EnsureLoaded();
     w->SetText(trigger);
     w->CompileCode(w->Editor(1)->Text());
     EXPECT_EQ(w->ErrorLineOffset(1), 4);
@@ -369,17 +378,12 @@ TEST(ProcWindowStatus, AClickOnAPanelShowsItsWholeText)
 TEST(ProcWindowSession, ASecondCallAndACloseWhileAStatementRuns)
 {
     RecordingDialogs dialogs;
-    auto driver = ScriptedDriver::Create();
-    auto guard = driver->Install();
-    auto session = OraSession::Create();
-    auto db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    ScriptedWindow s;
+    auto& driver = s.driver;
+    auto& w = s.w;
     driver->OnQuery("select slow from dual", QStringList{"SLOW"}, {{OraValue(1)}}).action = [](QVector<OraBind>&) {
         QThread::msleep(400);
     };
-    auto w = std::make_unique<frmProcBuilder>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->SetConnection(session, db, nullptr, "SCRIPT", "SCOTT", "tiger");
-    w->EnsureLoaded();
     w->show();
 
     QString second;
@@ -419,18 +423,13 @@ TEST(ProcWindowSession, UserAndPasswordReachTheDriverApart)
 TEST(ProcWindowCompile, AQuotedNameKeepsItsCaseForTheErrorList)
 {
     RecordingDialogs dialogs;
-    auto driver = ScriptedDriver::Create();
-    auto guard = driver->Install();
-    auto session = OraSession::Create();
-    auto db = session->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    ScriptedWindow s;
+    auto& driver = s.driver;
+    auto& w = s.w;
     const QString proc = "CREATE OR REPLACE PROCEDURE \"App\".\"MixedCase\" IS\nBEGIN\n  NULL\nEND;";
     driver->OnError(proc, 24344, "success with compilation error");
     driver->OnQuery(ProcCompile::ErrorQuery(), QStringList{"LINE", "TEXT"},
                     {{OraValue(4), OraValue("PLS-00103: Encountered the symbol \"END\"")}});
-    auto w = std::make_unique<frmProcBuilder>();
-    w->setAttribute(Qt::WA_DeleteOnClose, false);
-    w->SetConnection(session, db, nullptr, "SCRIPT", "SCOTT", "tiger");
-    w->EnsureLoaded();
     w->SetText(proc);
     w->CompileCode(w->Editor(1)->Text());
     EXPECT_EQ(w->Label1->text(), "EXECUTION RESULT: PROCEDURE App.MixedCase");
