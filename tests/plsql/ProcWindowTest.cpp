@@ -147,12 +147,14 @@ TEST(ProcWindowTabs, ACancelledSaveAsKeepsTheTabAndStopsCloseAll)
 
 TEST(ProcWindowFiles, AFailedReadLeavesNoPath)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not stop root from reading";
     RecordingDialogs dialogs;
     auto w = Window(nullptr);
-    const QString unreadable = Temp("locked.sql", "secret\n");
-    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    // Permissions do not stop root; a file whose reading breaks off does.
+    QString unreadable = "/proc/self/mem";
+    if (geteuid() != 0) {
+        unreadable = Temp("locked.sql", "secret\n");
+        QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    }
     EXPECT_FALSE(w->OpenFileFrom(unreadable));
     EXPECT_TRUE(w->Editor(1)->SaveFilename.isEmpty()); // the next Save asks for a name
     EXPECT_EQ(dialogs.Last().kind, "msgbox");
