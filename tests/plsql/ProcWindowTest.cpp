@@ -1,5 +1,6 @@
 // The procedure window on the demo instance and on the scripted driver: tabs, files, stored
 // code loaded into a tab, and a compile leading from an error row to its line.
+#include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "ora/OraDatabase.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QMimeData>
 #include <QTabBar>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -439,4 +441,42 @@ TEST(ProcWindowCompile, AQuotedNameKeepsItsCaseForTheErrorList)
     EXPECT_EQ(driver->LastStatement().Bound("name").ToInvariantString(), "MixedCase");
     ASSERT_EQ(w->ErrorGrid(1)->Rows(), 2);
     EXPECT_EQ(w->ErrorGrid(1)->TextMatrix(1, 0), "4");
+}
+
+TEST(ProcWindowEditor, KeysMoveBetweenTabsCompileAndMarkTheTab)
+{
+    RecordingDialogs dialogs;
+    auto db = Logon();
+    auto w = Window(db);
+    w->show();
+    w->Button("new")->trigger();
+    w->Button("new")->trigger();
+    struct Case {
+        int from;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        int to;
+    } cases[] = {
+        {1, Qt::Key_Left, Qt::ControlModifier, 1},  {1, Qt::Key_Right, Qt::ControlModifier, 2},
+        {3, Qt::Key_Right, Qt::ControlModifier, 3}, {3, Qt::Key_Left, Qt::ControlModifier, 2},
+        {2, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, 2},
+    };
+    for (const Case& c : cases) {
+        w->SelectTab(c.from);
+        QTest::keyClick(w->Editor(w->TabIndexAt(c.from))->CodeMax1, c.key, c.mods);
+        EXPECT_EQ(w->TabStrip1->currentIndex() + 1, c.to) << c.from << " " << int(c.key);
+    }
+
+    // A change marks the tab; Ctrl+Shift+Enter is no compile, Ctrl+Enter is.
+    rtCM* e = w->Editor(w->SelectedIndex());
+    e->setFocus();
+    QTest::keyClicks(e->CodeMax1, "x");
+    EXPECT_EQ(w->TabIcon(w->TabStrip1->currentIndex() + 1), "EDIT");
+    EXPECT_TRUE(w->Button("Save")->isEnabled());
+    QApplication::processEvents(); // the editor reports the caret once it has drawn
+    EXPECT_EQ(w->PanelText("POSITION"), "Ln 1 / 1, Col 2, Pos 2");
+    QTest::keyClick(e->CodeMax1, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(w->PanelText("RUN").isEmpty());
+    QTest::keyClick(e->CodeMax1, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(w->PanelText("RUN").isEmpty()); // "x" is no statement: the server's error
 }
