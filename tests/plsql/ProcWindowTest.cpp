@@ -6,7 +6,10 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/ProgramFolder.h"
+#include "common/DialogOpeners.h"
 #include "plsql/ProcCompile.h"
+#include "plsql/ProcWindowKinds.h"
+#include "support/QuietMainWindowHost.h"
 #include "plsql/frmProcBuilder.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -479,4 +482,44 @@ TEST(ProcWindowEditor, KeysMoveBetweenTabsCompileAndMarkTheTab)
     EXPECT_TRUE(w->PanelText("RUN").isEmpty());
     QTest::keyClick(e->CodeMax1, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_FALSE(w->PanelText("RUN").isEmpty()); // "x" is no statement: the server's error
+}
+
+// A new object from the object browser: the skeleton in the only tab, registered as
+// "ProcWin:" + user + "@" + server, captioned by the window list until its first UpdateMenu.
+TEST(ProcWindowSession, CreateProcWinOpensTheSkeletonOnTheGivenConnection)
+{
+    struct Host : QuietMainWindowHost {
+        ChildWindow* added = nullptr;
+        QString text;
+        QStringList menus;
+        void AddMenu(ChildWindow* w, const QString& t) override
+        {
+            added = w;
+            text = t;
+            w->fidx = 7;
+        }
+        void UpdateMenu(int, const QString& t) override { menus << t; }
+    } host;
+    RegisterProcWindowKinds();
+    auto db = Logon();
+    DialogRequest r;
+    r.session = db->Session();
+    r.database = db;
+    r.servername = "DEMO";
+    r.username = "DEMO";
+    r.password = "demo";
+    r.objectType = "PROCEDURE";
+    ASSERT_TRUE(DialogOpeners::Open("CreateProcWin", r));
+    auto* w = dynamic_cast<frmProcBuilder*>(host.added);
+    ASSERT_NE(w, nullptr);
+    std::unique_ptr<frmProcBuilder> owned(w);
+    owned->setAttribute(Qt::WA_DeleteOnClose, false);
+    EXPECT_EQ(host.text, "ProcWin:DEMO@DEMO");
+    EXPECT_TRUE(w->gType.isEmpty());
+    EXPECT_EQ(w->oraDatabase, db);
+    EXPECT_EQ(w->TabCount(), 1);
+    EXPECT_TRUE(w->Editor(1)->Text().startsWith("CREATE OR REPLACE PROCEDURE DEMO.<procedure_name>"));
+    w->UpdateMenu();
+    EXPECT_EQ(host.menus.last(), "DEMO@DEMO ( Untitled-1.sql ) ");
+    EXPECT_EQ(w->windowTitle(), "7-ProWin:DEMO@DEMO ( Untitled-1.sql ) ");
 }
