@@ -5,6 +5,7 @@
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
+#include "plsql/ProcWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -13,6 +14,7 @@ void RegisterWindowKinds()
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
+    RegisterProcWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid
