@@ -14,6 +14,7 @@ BuilderDragList::BuilderDragList(QWidget* parent) : QTreeWidget(parent)
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+    viewport()->setAcceptDrops(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit HScrolled(); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit VScrolled(); });
