@@ -1,6 +1,7 @@
 #include "data/querybuilder/ucSQL.h"
 
 #include "common/ColorThemes.h"
+#include "common/ImageLists.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -39,6 +40,7 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
 {
     setObjectName(QStringLiteral("ucSQL"));
     showTab = true;
+    ImageLists::Register();
     BuildToolbar();
 
     ucDropdown1 = new ucDropdown(this);
@@ -58,8 +60,10 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
             if (g)
                 g->OLEDropEnable(mode);
     };
-    // The zone text stands in the toolbar's row.
-    workspace->txtZone->setParent(this);
+    // The zone text stands in the toolbar's last place.
+    m_zone = workspace->txtZone;
+    m_zone->setFixedWidth(std::max(Twips::ToPixelsX(950), m_zone->fontMetrics().horizontalAdvance(QStringLiteral("Zone:(10,10)")) + 12));
+    Toolbar1->addWidget(m_zone);
     for (QWidget** bar : {&Picture1, &Picture2}) {
         *bar = new QWidget(this);
         (*bar)->setObjectName(bar == &Picture1 ? QStringLiteral("Picture1") : QStringLiteral("Picture2"));
@@ -90,8 +94,11 @@ void ucSQL::BuildToolbar()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     IconRegistry& icons = IconRegistry::Instance();
     auto add = [&](const char* key, const char* tip, const char* image, bool check, bool pressed) {
-        QToolButton* b = Toolbar1->AddButton(QLatin1String(key), icons.Icon(kImages, QLatin1String(image)),
-                                             QLatin1String(tip));
+        const QIcon icon = icons.Icon(kImages, QLatin1String(image));
+        QToolButton* b = Toolbar1->AddButton(QLatin1String(key), icon, QLatin1String(tip));
+        // Without its image a button still says what it does.
+        b->setText(QLatin1String(tip));
+        b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         b->setCheckable(check);
         b->setChecked(pressed);
     };
@@ -112,10 +119,6 @@ void ucSQL::BuildToolbar()
     m_sepMaster = Toolbar1->addSeparator();
     add("clearcond", "Clear All Conditions", "clearcond", false, false);
     Toolbar1->addSeparator();
-    m_zone = new QWidget(Toolbar1);
-    m_zone->setObjectName(QStringLiteral("zone"));
-    m_zone->setFixedWidth(Twips::ToPixelsX(950));
-    Toolbar1->addWidget(m_zone);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, &ucSQL::ToolbarClick);
 }
 
@@ -528,8 +531,6 @@ void ucSQL::Arrange()
     apply(Picture2, s.picture2);
     browser->setGeometry(px(QRect(0, 0, s.picture2.r.left(), s.H)));
     apply(Toolbar1, s.toolbar1);
-    apply(workspace->txtZone, s.txtZone);
-    workspace->txtZone->raise();
     const QRect o = s.picOuter.r;
     workspace->setGeometry(px(QRect(o.left(), o.top(), o.width() + s.vScroll1.r.width(), o.height() + s.hScroll1.r.height())));
     if (rtbSQL)
