@@ -548,5 +548,9 @@ void ucSQL::Arrange()
             ucEdit[i]->setVisible(s.ucEdit[i].visible);
         for (int c = 0; c < ucEdit[i]->cols() && c < 5; ++c)
             ucEdit[i]->setColWidth(c, ToPixelsX(s.colWidth[i][c]));
+        // The connector in the top-left cell must stay readable.
+        if (i == QueryModel::Where || i == QueryModel::Having)
+            ucEdit[i]->setColWidth(0, std::max(ToPixelsX(s.colWidth[i][0]),
+                                               ucEdit[i]->fontMetrics().horizontalAdvance(QStringLiteral("AND")) + 12));
     }
 }
