@@ -2,6 +2,7 @@
 
 #include "common/ColorThemes.h"
 #include "common/ImageLists.h"
+#include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -120,6 +121,12 @@ void ucSQL::BuildToolbar()
     add("clearcond", "Clear All Conditions", "clearcond", false, false);
     Toolbar1->addSeparator();
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, &ucSQL::ToolbarClick);
+    Toolbar1->setMouseTracking(true);
+    Toolbar1->installEventFilter(this);
+    for (QToolButton* b : Toolbar1->findChildren<QToolButton*>()) {
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+    }
 }
 
 void ucSQL::BuildClauseGrids()
@@ -183,9 +190,16 @@ void ucSQL::BuildClauseGrids()
 
 bool ucSQL::eventFilter(QObject* watched, QEvent* e)
 {
-    const BuilderLayout::Metrics m = LayoutMetrics();
+    // The main window's status bar shows the tip of the toolbar button under the mouse.
+    if (e->type() == QEvent::MouseMove && (watched == Toolbar1 || watched->parent() == Toolbar1))
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QWidget*>(watched)->mapTo(
+                Toolbar1, static_cast<QMouseEvent*>(e)->position().toPoint());
+            host->MouseMove(Toolbar1, p.x(), p.y());
+        }
     const int bar = watched == Picture1 ? 1 : watched == Picture2 ? 2 : 0;
     if (bar) {
+        const BuilderLayout::Metrics m = LayoutMetrics();
         auto* me = static_cast<QMouseEvent*>(e);
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -222,6 +236,7 @@ bool ucSQL::eventFilter(QObject* watched, QEvent* e)
                 return true;
             }
             if (watched == imgUp[i] || watched == imgDown[i]) {
+                const BuilderLayout::Metrics m = LayoutMetrics();
                 if (watched == imgUp[i])
                     BuilderLayout::TitleUp(m_layout, m, i);
                 else
