@@ -28,6 +28,7 @@ Workspace::Workspace(QueryModel& model, SchemaBrowser* browser, QWidget* parent)
 {
     txtZone->setReadOnly(true); // shows no insertion point
     txtZone->setFocusPolicy(Qt::NoFocus);
+    txtZone->hide(); // the host places it in its toolbar row
     picOuter->setAutoFillBackground(true);
     m_scrollTimer->setSingleShot(true);
     m_scrollTimer->setInterval(100);
@@ -426,7 +427,9 @@ void Workspace::RedrawLinks()
         const auto end = [master](ucTable* t, int item) {
             BoxEnd e;
             e.box = QRect(t->Left(), t->Top(), t->Width(), t->Height());
-            e.anchorY = Anchor(t->Top(), t->ListTop(), t->ListHeight(), t->RowTop(item), t->RowHeight(item), master);
+            // the list's top is counted from the frame, which sits 70 above the box
+            e.anchorY = Anchor(t->Top() - 70, t->ListTop(), t->ListHeight(), t->RowTop(item), t->RowHeight(item),
+                               master);
             return e;
         };
         const BoxEnd e1 = end(a, l.Item1), e2 = end(b, l.Item2);
