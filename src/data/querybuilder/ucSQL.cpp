@@ -1,12 +1,18 @@
 #include "data/querybuilder/ucSQL.h"
 
 #include "common/ColorThemes.h"
+#include "common/ImageLists.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucDropdown.h"
 #include "controls/shared/ucEditGrid.h"
+#include "data/querybuilder/BuilderDragList.h"
 #include "data/querybuilder/QuerySql.h"
+#include "data/querybuilder/SchemaBrowser.h"
+#include "data/querybuilder/Workspace.h"
+#include "data/querybuilder/WorkspaceCanvas.h"
+#include "data/querybuilder/ucTable.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
@@ -34,6 +40,7 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
 {
     setObjectName(QStringLiteral("ucSQL"));
     showTab = true;
+    ImageLists::Register();
     BuildToolbar();
 
     ucDropdown1 = new ucDropdown(this);
@@ -43,12 +50,30 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
     // Recent queries come with the query files; until then the drop-down stays out of sight.
     ucDropdown1->hide();
 
-    browserArea = new QWidget(this);
-    browserArea->setObjectName(QStringLiteral("browserArea"));
-    picOuter = new QWidget(this);
-    picOuter->setObjectName(QStringLiteral("picOuter"));
-    picOuter->setAutoFillBackground(true);
+    browser = new SchemaBrowser(this);
+    browser->setObjectName(QStringLiteral("SchemaBrowser"));
+    browser->keepDynaset = &sqldynaset;
+    workspace = new Workspace(m_model, browser, this);
+    workspace->setObjectName(QStringLiteral("Workspace"));
+    workspace->setGridDropMode = [this](int mode) {
+        for (ucEditGrid* g : ucEdit)
+            if (g)
+                g->OLEDropEnable(mode);
+    };
+    // The zone text stands in the toolbar's last place.
+    m_zone = workspace->txtZone;
+    m_zone->setFixedWidth(std::max(Twips::ToPixelsX(950), m_zone->fontMetrics().horizontalAdvance(QStringLiteral("Zone:(10,10)")) + 12));
+    Toolbar1->addWidget(m_zone);
+    for (QWidget** bar : {&Picture1, &Picture2}) {
+        *bar = new QWidget(this);
+        (*bar)->setObjectName(bar == &Picture1 ? QStringLiteral("Picture1") : QStringLiteral("Picture2"));
+        (*bar)->setCursor(Qt::SizeHorCursor);
+        (*bar)->setAutoFillBackground(true);
+        (*bar)->installEventFilter(this);
+    }
     BuildClauseGrids();
+    DefaultSplitters();
+    browser->LoadFavorites();
 }
 
 ucSQL::~ucSQL() = default;
@@ -69,8 +94,11 @@ void ucSQL::BuildToolbar()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     IconRegistry& icons = IconRegistry::Instance();
     auto add = [&](const char* key, const char* tip, const char* image, bool check, bool pressed) {
-        QToolButton* b = Toolbar1->AddButton(QLatin1String(key), icons.Icon(kImages, QLatin1String(image)),
-                                             QLatin1String(tip));
+        const QIcon icon = icons.Icon(kImages, QLatin1String(image));
+        QToolButton* b = Toolbar1->AddButton(QLatin1String(key), icon, QLatin1String(tip));
+        // Without its image a button still says what it does.
+        b->setText(QLatin1String(tip));
+        b->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonIconOnly);
         b->setCheckable(check);
         b->setChecked(pressed);
     };
@@ -91,12 +119,6 @@ void ucSQL::BuildToolbar()
     m_sepMaster = Toolbar1->addSeparator();
     add("clearcond", "Clear All Conditions", "clearcond", false, false);
     Toolbar1->addSeparator();
-    txtZone = new QLineEdit(Toolbar1);
-    txtZone->setObjectName(QStringLiteral("txtZone"));
-    txtZone->setReadOnly(true);
-    txtZone->setFrame(false);
-    txtZone->setFixedWidth(Twips::ToPixelsX(950));
-    Toolbar1->addWidget(txtZone);
     connect(Toolbar1, &KeyedToolbar::ButtonClick, this, &ucSQL::ToolbarClick);
 }
 
@@ -151,9 +173,8 @@ void ucSQL::BuildClauseGrids()
                 g->AddList(0, s);
         }
         connect(g, &ucEditGrid::Click, this, [this, i] { GridClick(i); });
-        connect(g, &ucEditGrid::OLEDragDrop, this, [this, i](const QMimeData*, int&, int, int, double, double) {
-            DropOnGrid(i, {});
-        });
+        connect(g, &ucEditGrid::OLEDragDrop, this,
+                [this, i](const QMimeData* data, int&, int, int, double, double) { DropOnGrid(i, data); });
         ucEdit[i] = g;
     }
     picTitle[0]->raise();
@@ -162,12 +183,53 @@ void ucSQL::BuildClauseGrids()
 
 bool ucSQL::eventFilter(QObject* watched, QEvent* e)
 {
+    const BuilderLayout::Metrics m = LayoutMetrics();
+    const int bar = watched == Picture1 ? 1 : watched == Picture2 ? 2 : 0;
+    if (bar) {
+        auto* me = static_cast<QMouseEvent*>(e);
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+            m_armed = bar;
+            return true;
+        case QEvent::MouseButtonRelease:
+            m_armed = 0;
+            return true;
+        case QEvent::MouseMove:
+            if (m_armed == bar) {
+                const int x = Twips::FromPixelsX(int(me->position().x()));
+                if (bar == 1)
+                    m_layout.picture1.r.moveLeft(BuilderLayout::DragRightSplitter(m_layout, m, x));
+                else
+                    m_layout.picture2.r.moveLeft(BuilderLayout::DragLeftSplitter(m_layout, m, x));
+                Arrange();
+            }
+            return true;
+        case QEvent::MouseButtonDblClick:
+            if (bar == 1)
+                BuilderLayout::CollapseRight(m_layout, m);
+            else
+                BuilderLayout::CollapseLeft(m_layout, m);
+            Arrange();
+            return true;
+        default:
+            break;
+        }
+    }
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
-        for (int i = 0; i < QueryModel::GridCount; ++i)
+        for (int i = 0; i < QueryModel::GridCount; ++i) {
             if (watched == imgClear[i]) {
                 ClearGrid(i);
                 return true;
             }
+            if (watched == imgUp[i] || watched == imgDown[i]) {
+                if (watched == imgUp[i])
+                    BuilderLayout::TitleUp(m_layout, m, i);
+                else
+                    BuilderLayout::TitleDown(m_layout, m, i);
+                Arrange();
+                return true;
+            }
+        }
     return QueryBuilderPane::eventFilter(watched, e);
 }
 
@@ -203,13 +265,22 @@ void ucSQL::InitMasterDetails()
     throw std::runtime_error("Master-detail queries are not available.");
 }
 
-void ucSQL::LoadSchema() {}
+void ucSQL::LoadSchema()
+{
+    browser->oraDatabase = oraDatabase;
+    browser->username = username;
+    workspace->ColorIndex = ColorIndex;
+    browser->LoadOwnerList();
+    browser->LoadObjectList();
+}
 
 void ucSQL::NewQuery(bool force)
 {
     if (!force && Dialogs::Get().MsgBox(QStringLiteral("New Query ?"), Mb::YesNo, kTitle, this) != Mb::Yes)
         return;
+    workspace->ClearBoxes();
     m_model.NewQuery();
+    workspace->RedrawLinks();
     gFileName.clear();
     ucDropdown1->setText(QString());
     ucDropdown1->SetToolTipText(QStringLiteral("Recent Queries"));
@@ -243,7 +314,12 @@ void ucSQL::AddMyBindVariables(const VariableAdder& addVariable)
 
 void ucSQL::AddBindVariables(const VariableAdder& addVariable) { AddMyBindVariables(addVariable); }
 
-void ucSQL::LockObjects(bool lock) { gLocked = lock; }
+void ucSQL::LockObjects(bool lock)
+{
+    gLocked = lock;
+    browser->SetLocked(lock);
+    workspace->SetLocked(lock);
+}
 
 void ucSQL::AddCondition(const QString& column, const QString& op, const QString& value)
 {
@@ -266,17 +342,30 @@ void ucSQL::GridClick(int grid)
 
 void ucSQL::DropOnGrid(int grid, const QList<int>& items)
 {
-    if (gDragTableIndex < 0)
+    const int box = workspace->DragTableIndex();
+    if (box < 0)
         return;
-    SelectClauseTab(m_model.AddColumnsToGrid(grid, gDragTableIndex, items));
-    gDragTableIndex = -1;
-    for (ucEditGrid* g : ucEdit)
-        g->OLEDropEnable(0);
+    SelectClauseTab(m_model.AddColumnsToGrid(grid, box, items));
+    workspace->SetDragMode(0);
+}
+
+void ucSQL::DropOnGrid(int grid, const QMimeData* data)
+{
+    if (!BuilderDragList::IsOurs(data))
+        return;
+    QList<int> items;
+    if (ucTable* t = workspace->Box(workspace->DragTableIndex())) {
+        BuilderDragList* list = t->GetListView();
+        for (int i = 1; i <= list->topLevelItemCount(); ++i)
+            if (list->ItemAt(i)->isSelected())
+                items.append(i);
+    }
+    DropOnGrid(grid, items);
 }
 
 void ucSQL::AddAllToDisplay(int box)
 {
-    m_model.AddAllToDisplay(box < 0 ? gDragTableIndex : box);
+    m_model.AddAllToDisplay(box < 0 ? workspace->DragTableIndex() : box);
     SelectClauseTab(1);
 }
 
@@ -295,6 +384,9 @@ void ucSQL::AskCloseTable(int box)
 void ucSQL::CloseTable(int box)
 {
     m_model.CloseTable(box);
+    if (ucTable* t = workspace->Box(box))
+        t->hide();
+    workspace->RedrawLinks();
     emit LinksChanged();
 }
 
@@ -336,10 +428,10 @@ void ucSQL::ShowSQLText(bool showText)
             rtbSQL->raise();
         }
     } else {
-        picOuter->raise();
+        workspace->raise();
         if (rtbSQL)
             rtbSQL->hide();
-        picOuter->setVisible(true);
+        workspace->setVisible(true);
     }
     Toolbar1->Button(QStringLiteral("sqltext"))->setChecked(showText);
     Toolbar1->Button(QStringLiteral("sqltable"))->setChecked(!showText);
@@ -353,10 +445,16 @@ void ucSQL::EnableExecute()
     run->setVisible(true);
 }
 
+void ucSQL::DefaultSplitters()
+{
+    m_layout.W = Twips::FromPixelsX(width());
+    m_layout.H = Twips::FromPixelsY(height());
+    BuilderLayout::InitSpace(m_layout, LayoutMetrics());
+}
+
 void ucSQL::InitSpace()
 {
-    m_splitLeft = 2500;
-    m_splitRight = 0;
+    DefaultSplitters();
     Arrange();
 }
 
@@ -364,24 +462,28 @@ QList<QWidget*> ucSQL::GetControls() const { return ColorThemes::GetControls(con
 
 void ucSQL::ClearObjects()
 {
+    workspace->ClearBoxes();
     m_model.NewQuery();
+    browser->SaveFavorites();
     oraDatabase.reset();
     sqldynaset.reset();
+    browser->oraDatabase.reset();
 }
 
 void ucSQL::showEvent(QShowEvent* e)
 {
     QueryBuilderPane::showEvent(e);
     ShowSQLText(false);
-    m_splitLeft = 2500;
-    m_splitRight = 0;
-    for (int i = 0; i < QueryModel::GridCount; ++i) {
-        imgUp[i]->setVisible(!showTab);
-        imgDown[i]->setVisible(!showTab);
-    }
+    DefaultSplitters();
+    workspace->ColorIndex = ColorIndex;
+    m_layout.showTab = showTab;
     TabStrip2->setVisible(showTab);
-    if (showTab)
+    if (showTab) {
         SelectClauseTab(SelectedClauseTab());
+    } else {
+        BuilderLayout::InitStackedTops(m_layout, LayoutMetrics());
+        BuilderLayout::TitleDown(m_layout, LayoutMetrics(), QueryModel::GridCount - 1);
+    }
     Arrange();
 }
 
@@ -391,25 +493,60 @@ void ucSQL::resizeEvent(QResizeEvent* e)
     Arrange();
 }
 
+BuilderLayout::Metrics ucSQL::LayoutMetrics() const
+{
+    using namespace Twips;
+    BuilderLayout::Metrics m;
+    m.scrollWidth = FromPixelsX(workspace->VScroll1->sizeHint().width());
+    m.toolbar1Height = FromPixelsY(Toolbar1->sizeHint().height());
+    m.dropdownHeight = FromPixelsY(ucDropdown1->sizeHint().height());
+    m.zoneButtonLeft = FromPixelsX(m_zone->x());
+    m.lastButtonRight = FromPixelsX(m_zone->x() + m_zone->width());
+    m.titleHeight = FromPixelsY(std::max(picTitle[0]->sizeHint().height(), ToPixelsY(315)));
+    m.tabClientTop = FromPixelsY(TabStrip2->sizeHint().height()) + 20;
+    m.tabClientLeft = 0;
+    m.tabClientWidthLoss = 0;
+    return m;
+}
+
 void ucSQL::Arrange()
 {
     using namespace Twips;
-    const int W = width(), H = height();
-    const int left = ToPixelsX(m_splitLeft);
-    const int right = m_splitRight > 0 ? ToPixelsX(m_splitRight) : W * 3 / 4;
-    const int bar = ToPixelsX(75);
-    browserArea->setGeometry(0, 0, std::max(0, left), H);
-    const int tbH = Toolbar1->sizeHint().height();
-    Toolbar1->setGeometry(left + bar, 0, std::max(0, right - left - bar), tbH);
-    picOuter->setGeometry(left + bar, tbH, std::max(0, right - left - bar), std::max(0, H - tbH));
+    auto px = [](const QRect& r) {
+        return QRect(ToPixelsX(r.left()), ToPixelsY(r.top()), ToPixelsX(r.width()), ToPixelsY(r.height()));
+    };
+    auto apply = [&](QWidget* w, const BuilderLayout::Place& p) {
+        if (!w)
+            return;
+        w->setGeometry(px(p.r));
+    };
+    BuilderLayout::State& s = m_layout;
+    s.W = FromPixelsX(width());
+    s.H = FromPixelsY(height());
+    s.showTab = showTab;
+    if (s.picture1.r.left() <= 0 && s.picture2.r.left() <= 0)
+        BuilderLayout::InitSpace(s, LayoutMetrics());
+    BuilderLayout::Arrange(s, LayoutMetrics());
+    apply(Picture1, s.picture1);
+    apply(Picture2, s.picture2);
+    browser->setGeometry(px(QRect(0, 0, s.picture2.r.left(), s.H)));
+    apply(Toolbar1, s.toolbar1);
+    const QRect o = s.picOuter.r;
+    workspace->setGeometry(px(QRect(o.left(), o.top(), o.width() + s.vScroll1.r.width(), o.height() + s.hScroll1.r.height())));
     if (rtbSQL)
-        rtbSQL->setGeometry(picOuter->geometry());
-    const int x = right + bar, w = std::max(0, W - x);
-    const int tabH = TabStrip2->sizeHint().height();
-    TabStrip2->setGeometry(x, 0, w, tabH);
-    const int titleH = ToPixelsY(315);
+        apply(rtbSQL, s.rtbSQL);
+    apply(TabStrip2, s.tabStrip2);
+    if (showTab)
+        TabStrip2->setFixedHeight(TabStrip2->sizeHint().height());
     for (int i = 0; i < QueryModel::GridCount; ++i) {
-        picTitle[i]->setGeometry(x, tabH, w, titleH);
-        ucEdit[i]->setGeometry(x, tabH + titleH, w, std::max(0, H - tabH - titleH));
+        apply(picTitle[i], s.picTitle[i]);
+        imgUp[i]->setVisible(s.imgUp[i].visible);
+        imgDown[i]->setVisible(s.imgDown[i].visible);
+        imgClear[i]->setVisible(s.imgClear[i].visible);
+        apply(ucEdit[i], s.ucEdit[i]);
+        if (!showTab)
+            ucEdit[i]->setVisible(s.ucEdit[i].visible);
+        for (int c = 0; c < ucEdit[i]->cols() && c < 5; ++c)
+            ucEdit[i]->setColWidth(c, ToPixelsX(s.colWidth[i][c]));
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/querybuilder/BuilderLayout.h"
 #include "data/querybuilder/QueryBinds.h"
 #include "data/querybuilder/QueryBuilderPane.h"
 #include "data/querybuilder/QueryModel.h"
@@ -7,6 +8,9 @@
 #include <array>
 
 class KeyedToolbar;
+class QMimeData;
+class SchemaBrowser;
+class Workspace;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -31,8 +35,6 @@ public:
 
     QString gFileName;
     bool gLocked = false;
-    // The box a column drag started from, -1 for none.
-    int gDragTableIndex = -1;
 
     // QueryBuilderPane
     void InitMasterDetails() override;
@@ -57,8 +59,10 @@ public:
     bool UseBindVariables() const { return m_model.useBindVariables; }
     void SetUseBindVariables(bool on);
 
-    // Columns (positions from 1) of a box dropped on clause grid i; ends the column drag.
+    // Columns (positions from 1) of the dragged box dropped on clause grid i; ends the drag.
     void DropOnGrid(int grid, const QList<int>& items);
+    // A drop on clause grid i: the dragged box's selected columns, when the drag is ours.
+    void DropOnGrid(int grid, const QMimeData* data);
     // The box's commands.
     void AddAllToDisplay(int box);
     void RemoveDisplayRows(int box);
@@ -82,10 +86,12 @@ public:
     std::array<QLabel*, QueryModel::GridCount> imgClear{};
     std::array<QLabel*, QueryModel::GridCount> imgUp{};
     std::array<QLabel*, QueryModel::GridCount> imgDown{};
-    QLineEdit* txtZone = nullptr;
-    QWidget* picOuter = nullptr;
-    QWidget* browserArea = nullptr;
+    QWidget* Picture1 = nullptr; // the bar left of the clause panels
+    QWidget* Picture2 = nullptr; // the bar right of the schema browser
+    SchemaBrowser* browser = nullptr;
+    Workspace* workspace = nullptr;
     rtCM* rtbSQL = nullptr;
+    BuilderLayout::State& LayoutState() { return m_layout; }
 
 signals:
     // A table box's links or place changed: the workspace draws again.
@@ -100,11 +106,14 @@ private:
     void BuildToolbar();
     void BuildClauseGrids();
     void ToolbarClick(const QString& key);
+    BuilderLayout::Metrics LayoutMetrics() const;
     void Arrange();
+    void DefaultSplitters();
 
     QueryModel m_model;
     QueryBinds m_binds;
     QAction* m_sepMaster = nullptr;
-    int m_splitLeft = 2500;   // twips: the schema browser's right edge
-    int m_splitRight = 0;     // twips: the clause panels' left edge; 0 for three quarters
+    QWidget* m_zone = nullptr; // the toolbar's place for the zone text
+    BuilderLayout::State m_layout;
+    int m_armed = 0; // 1 or 2: that splitter bar follows the pointer
 };
