@@ -23,12 +23,12 @@ using namespace WorkspaceGeometry;
 Workspace::Workspace(QueryModel& model, SchemaBrowser* browser, QWidget* parent)
     : QWidget(parent), picOuter(new QWidget(this)), picInner(new WorkspaceCanvas(picOuter)),
       HScroll1(new QScrollBar(Qt::Horizontal, this)), VScroll1(new QScrollBar(Qt::Vertical, this)),
-      txtZone(new QLineEdit(QStringLiteral("Zone:(0,0)"), this)), m_model(model), m_browser(browser),
+      txtZone(new QLineEdit(QStringLiteral("Zone:(0,0)"))), m_model(model), m_browser(browser),
       m_scrollTimer(new QTimer(this))
 {
     txtZone->setReadOnly(true); // shows no insertion point
     txtZone->setFocusPolicy(Qt::NoFocus);
-    txtZone->hide(); // the host places it in its toolbar row
+    m_zone = txtZone; // the host places it in its toolbar row, which then owns it
     picOuter->setAutoFillBackground(true);
     m_scrollTimer->setSingleShot(true);
     m_scrollTimer->setInterval(100);
@@ -61,7 +61,11 @@ Workspace::Workspace(QueryModel& model, SchemaBrowser* browser, QWidget* parent)
     RedrawLinks();
 }
 
-Workspace::~Workspace() = default;
+Workspace::~Workspace()
+{
+    if (m_zone && !m_zone->parent())
+        delete m_zone;
+}
 
 ucTable* Workspace::Box(int index) const
 {

@@ -3,7 +3,6 @@
 #include "common/ImageLists.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/querybuilder/BuilderDragList.h"
-#include "data/querybuilder/QueryBuilderSurface.h"
 #include "data/querybuilder/SchemaBrowser.h"
 #include "data/querybuilder/Workspace.h"
 #include "data/querybuilder/ucSQL.h"
@@ -27,13 +26,13 @@ TEST(BuilderTries, TwoBoxesAndAnOuterJoin)
     RecordingDialogs dialogs;
     ImageLists::Register();
     ucSQL b;
-    QueryBuilderSurface surface(b.Model(), b.browserArea, b.picOuter, b.txtZone);
-    surface.KeepDynasetIn(&b.sqldynaset);
     b.resize(1300, 820);
     b.show();
-    surface.LoadSchema(Logon(), "DEMO");
-    Workspace& ws = *surface.Space();
-    SchemaBrowser& browser = *surface.Browser();
+    b.oraDatabase = Logon();
+    b.username = "DEMO";
+    b.LoadSchema();
+    Workspace& ws = *b.workspace;
+    SchemaBrowser& browser = *b.browser;
     const auto drop = [&](const QString& name, int x, int y, const char* key) {
         browser.ListView1->setCurrentItem(browser.ListView1->findItems(name, Qt::MatchExactly).value(0));
         PopupMenu::SetChooser([key](PopupMenu& m) { return m.IndexForKey(key); });
