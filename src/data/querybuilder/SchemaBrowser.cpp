@@ -32,6 +32,11 @@ SchemaBrowser::SchemaBrowser(QWidget* parent)
         TabStrip1->addTab(Icon("ilucObjTab", key), key);
     }
     TabStrip1->setDrawBase(true);
+    // three kinds side by side in a column of about 2,500 twips
+    TabStrip1->setDocumentMode(true);
+    TabStrip1->setExpanding(false);
+    TabStrip1->setIconSize(QSize(13, 13));
+    TabStrip1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px 3px 5px; }"));
     Toolbar2->AddButton(QStringLiteral("filter"), Icon("ilucObjToolbar", QStringLiteral("FILTER")), QStringLiteral("Filter"));
     Toolbar2->AddButton(QStringLiteral("refresh"), Icon("ilucObjToolbar", QStringLiteral("REFRESH")),
                         QStringLiteral("Refresh"));
@@ -224,6 +229,12 @@ void SchemaBrowser::Arrange()
 {
     // the tab strip's client area holds the owner list, the toolbar and the object list
     const int w = width();
+    // the kinds' pictures go when the captions would not fit beside them
+    for (int i = 0; i < TabStrip1->count(); ++i)
+        TabStrip1->setTabIcon(i, Icon("ilucObjTab", TabStrip1->tabText(i)));
+    if (TabStrip1->sizeHint().width() > w)
+        for (int i = 0; i < TabStrip1->count(); ++i)
+            TabStrip1->setTabIcon(i, QIcon());
     const int tabH = TabBarHeight();
     TabStrip1->setGeometry(0, 0, w, tabH);
     const int ddH = cmbOwnerN->sizeHint().height();

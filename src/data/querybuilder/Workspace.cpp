@@ -23,11 +23,12 @@ using namespace WorkspaceGeometry;
 Workspace::Workspace(QueryModel& model, SchemaBrowser* browser, QWidget* parent)
     : QWidget(parent), picOuter(new QWidget(this)), picInner(new WorkspaceCanvas(picOuter)),
       HScroll1(new QScrollBar(Qt::Horizontal, this)), VScroll1(new QScrollBar(Qt::Vertical, this)),
-      txtZone(new QLineEdit(QStringLiteral("Zone:(0,0)"), this)), m_model(model), m_browser(browser),
+      txtZone(new QLineEdit(QStringLiteral("Zone:(0,0)"))), m_model(model), m_browser(browser),
       m_scrollTimer(new QTimer(this))
 {
     txtZone->setReadOnly(true); // shows no insertion point
     txtZone->setFocusPolicy(Qt::NoFocus);
+    m_zone = txtZone; // the host places it in its toolbar row, which then owns it
     picOuter->setAutoFillBackground(true);
     m_scrollTimer->setSingleShot(true);
     m_scrollTimer->setInterval(100);
@@ -60,7 +61,11 @@ Workspace::Workspace(QueryModel& model, SchemaBrowser* browser, QWidget* parent)
     RedrawLinks();
 }
 
-Workspace::~Workspace() = default;
+Workspace::~Workspace()
+{
+    if (m_zone && !m_zone->parent())
+        delete m_zone;
+}
 
 ucTable* Workspace::Box(int index) const
 {
@@ -426,7 +431,9 @@ void Workspace::RedrawLinks()
         const auto end = [master](ucTable* t, int item) {
             BoxEnd e;
             e.box = QRect(t->Left(), t->Top(), t->Width(), t->Height());
-            e.anchorY = Anchor(t->Top(), t->ListTop(), t->ListHeight(), t->RowTop(item), t->RowHeight(item), master);
+            // the list's top is counted from the frame, which sits 70 above the box
+            e.anchorY = Anchor(t->Top() - 70, t->ListTop(), t->ListHeight(), t->RowTop(item), t->RowHeight(item),
+                               master);
             return e;
         };
         const BoxEnd e1 = end(a, l.Item1), e2 = end(b, l.Item2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QLineEdit>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -117,4 +118,5 @@ private:
     std::unique_ptr<PopupMenu> m_dropMenu;
     QTimer* m_scrollTimer;
     QPoint m_dragPos{-1, -1};
+    QPointer<QLineEdit> m_zone;
 };

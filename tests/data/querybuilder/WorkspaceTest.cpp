@@ -1,10 +1,14 @@
 // The workspace on the demo instance, as a user drives it: tables dragged in with and without
 // their columns, a join dropped column on column, its kind cycled by a click and removed by a
 // right click, boxes moved, sized and closed; and the refusals.
+#include "common/ImageLists.h"
+#include "controls/shared/ucDropdown.h"
 #include "data/querybuilder/BuilderDragList.h"
+#include "data/querybuilder/InputGate.h"
 #include "data/querybuilder/QueryModel.h"
 #include "data/querybuilder/QuerySql.h"
 #include "data/querybuilder/SchemaBrowser.h"
+#include "data/querybuilder/SchemaQueries.h"
 #include "data/querybuilder/Workspace.h"
 #include "data/querybuilder/WorkspaceCanvas.h"
 #include "data/querybuilder/ucTable.h"
@@ -13,8 +17,11 @@
 #include "platform/PopupMenu.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/ScriptedFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
@@ -331,6 +338,199 @@ TEST(TableBox, RefusesDropsFromOutsideAndWhileOff)
     EXPECT_EQ(drops, 0);
     drop(ours.get());
     EXPECT_EQ(drops, 1);
+}
+
+} // namespace
+
+namespace {
+
+struct ScriptedWorkspace : ScriptedFixture {
+    RecordingDialogs dialogs;
+    QueryModel model;
+    SchemaBrowser browser;
+    Workspace ws{model, &browser};
+    void SetUp() override
+    {
+        ScriptedFixture::SetUp();
+        ImageLists::Register();
+        browser.oraDatabase = db;
+        browser.username = "SCOTT";
+        driver->OnQuery(SchemaQueries::OwnerList(), {"USERNAME"}, {{OraValue("SCOTT")}});
+        driver->OnQuery(SchemaQueries::ObjectList("SYNONYM"), {"SYNONYM_NAME"}, {{OraValue("EMP")}});
+        driver->OnQuery(SchemaQueries::ObjectList("TABLE"), {"OBJECT_NAME"}, {{OraValue("DEPT")}});
+        browser.LoadOwnerList();
+        ws.resize(800, 600);
+        ws.show();
+    }
+    void TearDown() override
+    {
+        PopupMenu::SetChooser(nullptr);
+        ScriptedFixture::TearDown();
+    }
+    int DropSelected(const QString& key)
+    {
+        const Chooser choose(key);
+        ws.ObjectDragStarted(browser.SelectedName());
+        ws.CanvasDrop(3000, 3000);
+        ws.ObjectDragEnded();
+        return model.BoxCount() - 1;
+    }
+};
+
+TEST_F(ScriptedWorkspace, PublicSynonymColumnsComeFromItsTarget)
+{
+    browser.cmbOwnerN->setText("PUBLIC");
+    browser.SetSelectedTab(3);
+    browser.LoadObjectList();
+    driver->OnQuery(SchemaQueries::ColumnList(true), {"COLUMN_NAME"}, {{OraValue("EMPNO")}, {OraValue("ENAME")}});
+    const int box = DropSelected("allcolumn");
+    const auto call = driver->LastStatement();
+    EXPECT_EQ(call.sql, SchemaQueries::ColumnList(true));
+    EXPECT_EQ(call.Bound("owner").ToInvariantString(), "PUBLIC");
+    EXPECT_EQ(call.Bound("table_name").ToInvariantString(), "EMP");
+    EXPECT_EQ(model.Box(box)->columns, QStringList({"EMPNO", "ENAME"}));
+    EXPECT_EQ(model.Box(box)->TableOwner, "PUBLIC");
+    EXPECT_EQ(model.Box(box)->TableType, 3);
+    EXPECT_EQ(ws.Box(box)->GetListView()->currentItem()->text(0), "EMPNO");
+    EXPECT_EQ(ws.Box(box)->GetListView()->topLevelItem(1)->toolTip(0), "ENAME");
+    EXPECT_EQ(db->Parameters().Count(), 0);
+}
+
+TEST_F(ScriptedWorkspace, AFailingColumnQueryStillPlacesTheBox)
+{
+    browser.SetSelectedTab(1);
+    browser.LoadObjectList();
+    driver->OnError(SchemaQueries::ColumnList(false), 942, "table or view does not exist");
+    const int box = DropSelected("addtable");
+    ASSERT_EQ(box, 1);
+    EXPECT_TRUE(ws.Box(box)->isVisible());
+    EXPECT_TRUE(model.Box(box)->columns.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, "ORA-00942: table or view does not exist");
+    EXPECT_EQ(ws.Box(box)->Height(), ws.Box(box)->ListTop() + 100 + 75);
+}
+
+TEST_F(ScriptedWorkspace, BoxCommandsReachTheModel)
+{
+    browser.SetSelectedTab(1);
+    browser.LoadObjectList();
+    driver->OnQuery(SchemaQueries::ColumnList(false), QStringList{"COLUMN_NAME", "DATA_TYPE"},
+                    {{OraValue("LOC"), OraValue("VARCHAR2")}, {OraValue("DEPTNO"), OraValue("NUMBER")},
+                     {OraValue("DNAME"), OraValue("VARCHAR2")}});
+    const int a = DropSelected("addtable");
+    const int b = DropSelected("addtable");
+    EXPECT_EQ(ws.Box(b)->GetAlias(), "DEPT_001");
+    ucTable* ta = ws.Box(a);
+    emit ta->AddAll(a);
+    EXPECT_EQ(model.Rows(QueryModel::Display) - 1, 3);
+    emit ta->DelAll(a);
+    EXPECT_EQ(model.Cell(QueryModel::Display, 1, 2), "");
+
+    // linked on DEPTNO, then sorted twice: the link stays on DEPTNO
+    BuilderDragList* la = ta->GetListView();
+    la->setCurrentItem(la->topLevelItem(1));
+    ws.ColumnDragStarted(a);
+    BuilderDragList* lb = ws.Box(b)->GetListView();
+    ws.BoxDrop(b, lb->visualItemRect(lb->topLevelItem(1)).center());
+    ASSERT_EQ(model.Links().size(), 1);
+    for (int order : {0, 1}) {
+        emit ta->SortColumn(a);
+        EXPECT_EQ(model.Box(a)->sortOrder, order);
+        EXPECT_EQ(la->topLevelItem(model.Links().first().Item1 - 1)->text(0), "DEPTNO");
+        EXPECT_FALSE(la->headerItem()->icon(0).isNull());
+    }
+    EXPECT_EQ(la->topLevelItem(0)->text(0), "LOC"); // descending now
+
+    // a plain new alias stands and the grids follow it; another one is refused
+    model.AddAllToDisplay(b);
+    emit ws.Box(b)->RenameAlias(b, "D2");
+    EXPECT_EQ(ws.Box(b)->GetAlias(), "D2");
+    EXPECT_TRUE(model.Cell(QueryModel::Display, 1, 2).startsWith("D2."));
+    emit ws.Box(b)->RenameAlias(b, "two words");
+    EXPECT_EQ(ws.Box(b)->GetAlias(), "D2");
+    EXPECT_EQ(dialogs.Last().text, "Invalid alias: two words");
+
+    // closing asks first; No keeps the box
+    dialogs.Answer(Mb::No);
+    emit ws.Box(b)->DeleteNode(b);
+    EXPECT_TRUE(ws.Box(b)->isVisible());
+    EXPECT_EQ(model.Links().size(), 1);
+    dialogs.Answer(Mb::Yes);
+    emit ws.Box(b)->DeleteNode(b);
+    EXPECT_FALSE(ws.Box(b)->isVisible());
+    EXPECT_TRUE(model.Links().isEmpty());
+    EXPECT_TRUE(ws.picInner->Lines().isEmpty());
+}
+
+TEST_F(ScriptedWorkspace, DragModesDecideWhoTakesDrops)
+{
+    browser.SetSelectedTab(1);
+    browser.LoadObjectList();
+    driver->OnQuery(SchemaQueries::ColumnList(false), QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{OraValue("DEPTNO"), OraValue("NUMBER")}});
+    const int a = DropSelected("addtable");
+    QList<int> grids;
+    ws.setGridDropMode = [&](int m) { grids << m; };
+    struct Case {
+        int mode;
+        bool canvas;
+        int boxes;
+        int grid;
+    } cases[] = {{1, true, 0, 0}, {2, true, 1, 1}, {0, false, 0, 0}};
+    for (const Case& c : cases) {
+        ws.SetDragMode(c.mode);
+        EXPECT_EQ(ws.picInner->DropEnabled(), c.canvas) << c.mode;
+        EXPECT_EQ(ws.Box(a)->GetListView()->DropMode(), c.boxes) << c.mode;
+        EXPECT_EQ(grids.last(), c.grid) << c.mode;
+    }
+    ws.ColumnDragStarted(a);
+    EXPECT_EQ(ws.DragTableIndex(), a);
+    ws.SetDragMode(0);
+    EXPECT_EQ(ws.DragTableIndex(), -1);
+    ws.ObjectDragStarted("DEPT");
+    EXPECT_EQ(ws.DragListItem(), "DEPT");
+    ws.SetDragMode(0);
+    EXPECT_TRUE(ws.DragListItem().isEmpty());
+}
+
+TEST_F(ScriptedWorkspace, AutoScrollPausesOnATimerWithoutWaitingInPlace)
+{
+    ws.resize(600, 400);
+    QApplication::processEvents();
+    const int viewH = ws.picOuter->height() * 15;
+    ASSERT_GT(ws.VScroll1->maximum(), 0);
+    ws.ObjectDragStarted("DEPT");
+    QElapsedTimer t;
+    t.start();
+    ws.CanvasDragOver(3000, viewH - 100); // near the bottom edge of the view
+    EXPECT_LT(t.elapsed(), 50);           // the pause is a timer, not a wait here
+    const int first = ws.VScroll1->value();
+    EXPECT_EQ(first, viewH - 100 - viewH + 500);
+    EXPECT_EQ(ws.picInner->y(), -first / 15);
+    ws.CanvasDragOver(3000, first + viewH - 100); // within the pause: no step
+    EXPECT_EQ(ws.VScroll1->value(), first);
+    QTest::qWait(150); // the pause ends and the pointer is still at the edge: one more step
+    EXPECT_GT(ws.VScroll1->value(), first);
+    ws.ObjectDragEnded();
+    const int stopped = ws.VScroll1->value();
+    QTest::qWait(150);
+    EXPECT_EQ(ws.VScroll1->value(), stopped);
+}
+
+TEST(InputGate, DropsInputToTheWaitingWindowOnly)
+{
+    QWidget window;
+    QLineEdit inside(&window);
+    QLineEdit outside;
+    window.show();
+    outside.show();
+    {
+        InputGate gate(&window);
+        QTest::keyClicks(&inside, "abc");
+        QTest::keyClicks(&outside, "xyz");
+    }
+    EXPECT_EQ(inside.text(), "");
+    EXPECT_EQ(outside.text(), "xyz");
+    QTest::keyClicks(&inside, "abc");
+    EXPECT_EQ(inside.text(), "abc");
 }
 
 } // namespace
