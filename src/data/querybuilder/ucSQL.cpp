@@ -151,6 +151,7 @@ void ucSQL::BuildClauseGrids()
         f.setBold(true);
         lbTitle[i]->setFont(f);
         row->addWidget(lbTitle[i], 1);
+        lbTitle[i]->installEventFilter(this);
         auto image = [&](const char* name, const char* key, const QString& tip) {
             auto* l = new QLabel(bar);
             l->setObjectName(QLatin1String(name) + n);
@@ -229,6 +230,25 @@ bool ucSQL::eventFilter(QObject* watched, QEvent* e)
             break;
         }
     }
+    // Stacked panels: a title bar follows the pointer while the button is held on its caption.
+    for (int i = 1; i < QueryModel::GridCount && !showTab; ++i)
+        if (watched == lbTitle[i]) {
+            auto* me = static_cast<QMouseEvent*>(e);
+            if (e->type() == QEvent::MouseButtonPress) {
+                m_titleArmed = i;
+                return true;
+            }
+            if (e->type() == QEvent::MouseButtonRelease) {
+                m_titleArmed = 0;
+                return true;
+            }
+            if (e->type() == QEvent::MouseMove && m_titleArmed == i) {
+                const int y = Twips::FromPixelsY(int(lbTitle[i]->mapTo(picTitle[i], me->position().toPoint()).y()));
+                m_layout.picTitle[i].r.moveTop(BuilderLayout::DragTitle(m_layout, LayoutMetrics(), i, y));
+                Arrange();
+                return true;
+            }
+        }
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
         for (int i = 0; i < QueryModel::GridCount; ++i) {
             if (watched == imgClear[i]) {
@@ -493,9 +513,13 @@ void ucSQL::showEvent(QShowEvent* e)
     workspace->ColorIndex = ColorIndex;
     m_layout.showTab = showTab;
     TabStrip2->setVisible(showTab);
+    for (QLabel* l : lbTitle)
+        l->setCursor(showTab ? Qt::ArrowCursor : Qt::SizeVerCursor);
     if (showTab) {
         SelectClauseTab(SelectedClauseTab());
     } else {
+        // Bar 3 keeps the top it was designed with; the tabbed arrangement does not keep it.
+        m_layout.picTitle[3].r.moveTop(4380);
         BuilderLayout::InitStackedTops(m_layout, LayoutMetrics());
         BuilderLayout::TitleDown(m_layout, LayoutMetrics(), QueryModel::GridCount - 1);
     }

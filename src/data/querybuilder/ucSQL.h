@@ -115,5 +115,6 @@ private:
     QAction* m_sepMaster = nullptr;
     QWidget* m_zone = nullptr; // the toolbar's place for the zone text
     BuilderLayout::State m_layout;
-    int m_armed = 0; // 1 or 2: that splitter bar follows the pointer
+    int m_armed = 0;      // 1 or 2: that splitter bar follows the pointer
+    int m_titleArmed = 0; // stacked panels: the title bar that follows the pointer
 };

@@ -7,11 +7,14 @@
 #include "data/querybuilder/SchemaBrowser.h"
 #include "data/querybuilder/Workspace.h"
 #include "data/querybuilder/ucSQL.h"
+#include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
 
 #include "controls/shared/ucDropdown.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QTableView>
 #include <QTest>
@@ -140,6 +143,41 @@ TEST_F(Builder, LockFixesTheOwnerListAndTheCanvas)
     b.LockObjects(false);
     EXPECT_FALSE(b.browser->IsLocked());
     EXPECT_FALSE(b.workspace->Locked());
+}
+
+void Send(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST(BuilderStacked, PanelsUnderMovableTitleBars)
+{
+    RecordingDialogs dialogs;
+    ucSQL b;
+    b.showTab = false;
+    b.resize(1200, 500);
+    b.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(b.TabStrip2->isVisible());
+    EXPECT_TRUE(b.imgUp[1]->isVisible());
+    EXPECT_EQ(b.picTitle[0]->y(), 0);
+    EXPECT_EQ(b.picTitle[1]->y(), Twips::ToPixelsY(7500 / 2));
+    // The bar's new top is its top plus the pointer's place inside it; far down it stops
+    // above bar 2, and the grid above it fills the room.
+    QLabel* caption = b.lbTitle[1];
+    const int before = b.picTitle[1]->y();
+    Send(caption, QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    Send(caption, QEvent::MouseMove, {5, 45}, Qt::LeftButton);
+    EXPECT_NEAR(b.picTitle[1]->y(), before + caption->mapTo(b.picTitle[1], QPoint(5, 45)).y(), 2);
+    Send(caption, QEvent::MouseMove, {5, 400}, Qt::LeftButton);
+    Send(caption, QEvent::MouseButtonRelease, {5, 400}, Qt::NoButton);
+    EXPECT_NEAR(b.picTitle[1]->y() + b.picTitle[1]->height(), b.picTitle[2]->y() - Twips::ToPixelsY(20), 2);
+    EXPECT_NEAR(b.ucEdit[0]->y() + b.ucEdit[0]->height(), b.picTitle[1]->y() - Twips::ToPixelsY(20), 2);
+    // Without the button held the bar stays.
+    const int kept = b.picTitle[1]->y();
+    Send(caption, QEvent::MouseMove, {5, -100}, Qt::NoButton);
+    EXPECT_EQ(b.picTitle[1]->y(), kept);
 }
 
 TEST(BuilderFactory, PlainOnlyAndBindsReachAPanel)
