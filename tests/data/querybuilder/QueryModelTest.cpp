@@ -51,6 +51,14 @@ const ModelCase kCases[] = {
          m.masterDetails = true;
          EXPECT_EQ(m.UniqueColumnName("ENAME_001"), "ENAME_001");
      }},
+    {"DisplayNameSearchGivesUpAfterAThousandSuffixes",
+     [](QueryModel& m) {
+         AddRow(m, QueryModel::Display, {"E.ENAME", "ENAME"});
+         for (int n = 1; n <= 999; ++n)
+             AddRow(m, QueryModel::Display, {"E.ENAME", QString("ENAME_%1").arg(n, 3, 10, QChar('0'))});
+         AddRow(m, QueryModel::Display, {"E.ENAME", "ENAME_000"});
+         EXPECT_EQ(m.UniqueColumnName("ENAME"), "ENAME_000");
+     }},
     {"DroppingOnAnEmptyGridFillsItsRow",
      [](QueryModel& m) {
          const int emp = AddBox(m, "SCOTT", "EMP", "EMP", {"ENAME", "SAL"});
