@@ -319,7 +319,6 @@ void ucSQL::NewQuery(bool force)
     gFileName.clear();
     ucDropdown1->setText(QString());
     ucDropdown1->SetToolTipText(QStringLiteral("Recent Queries"));
-    emit LinksChanged();
 }
 
 QString ucSQL::GetSQL(bool lineBreaks) { return GetSQLNormal(lineBreaks); }
@@ -422,7 +421,6 @@ void ucSQL::CloseTable(int box)
     if (ucTable* t = workspace->Box(box))
         t->hide();
     workspace->RedrawLinks();
-    emit LinksChanged();
 }
 
 void ucSQL::SelectClauseTab(int tab)

@@ -93,10 +93,6 @@ public:
     rtCM* rtbSQL = nullptr;
     BuilderLayout::State& LayoutState() { return m_layout; }
 
-signals:
-    // A table box's links or place changed: the workspace draws again.
-    void LinksChanged();
-
 protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
