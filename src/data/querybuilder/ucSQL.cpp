@@ -63,7 +63,8 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
     };
     // The zone text stands in the toolbar's last place.
     m_zone = workspace->txtZone;
-    m_zone->setFixedWidth(std::max(Twips::ToPixelsX(950), m_zone->fontMetrics().horizontalAdvance(QStringLiteral("Zone:(10,10)")) + 12));
+    m_zone->setFixedWidth(
+        std::max(Twips::ToPixelsX(950), m_zone->fontMetrics().horizontalAdvance(QStringLiteral("Zone:(10,10)")) + 12));
     Toolbar1->addWidget(m_zone);
     for (QWidget** bar : {&Picture1, &Picture2}) {
         *bar = new QWidget(this);
@@ -82,7 +83,7 @@ ucSQL::~ucSQL() = default;
 void ucSQL::Register()
 {
     Creator() = [](QWidget* parent, bool master) -> QueryBuilderPane* {
-        // Master-detail queries come later; the host then says the builder is not available.
+        // Master-detail queries are not built yet; the host then says the builder is not available.
         if (master)
             return nullptr;
         return new ucSQL(parent);
@@ -107,7 +108,7 @@ void ucSQL::BuildToolbar()
     add("open", "Open", "OPEN", false, false);
     add("save", "Save", "SAVE", false, false);
     add("saveas", "Save As", "SAVEAS", false, false);
-    // Query files come with the next part of the builder.
+    // Query files are not built yet.
     for (const char* k : {"open", "save", "saveas"})
         Toolbar1->SetButtonVisible(QLatin1String(k), false);
     Toolbar1->addSeparator();

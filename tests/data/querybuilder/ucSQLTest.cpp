@@ -26,6 +26,12 @@
 
 namespace {
 
+void Send(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
 struct Builder : ::testing::Test {
     RecordingDialogs dialogs;
     ucSQL b;
@@ -135,6 +141,23 @@ TEST_F(Builder, GridsTakeOnlyTheBuildersOwnColumnDrags)
     EXPECT_EQ(b.Model().Rows(QueryModel::Group), 2);
 }
 
+TEST_F(Builder, SplittersFollowThePointerOnlyWhileHeld)
+{
+    const int start = b.Picture1->x();
+    EXPECT_NEAR(start, 1200 * 3 / 4, 2);
+    Send(b.Picture1, QEvent::MouseButtonPress, {2, 10}, Qt::LeftButton);
+    Send(b.Picture1, QEvent::MouseMove, {-100, 10}, Qt::LeftButton);
+    EXPECT_LT(b.Picture1->x(), start - 90);
+    EXPECT_NEAR(b.ucEdit[0]->x(), b.Picture1->x() + b.Picture1->width(), 4); // the clause panels follow
+    Send(b.Picture1, QEvent::MouseButtonRelease, {-100, 10}, Qt::NoButton);
+    const int kept = b.Picture1->x();
+    Send(b.Picture1, QEvent::MouseMove, {-100, 10}, Qt::NoButton);
+    EXPECT_EQ(b.Picture1->x(), kept);
+    b.InitSpace();
+    EXPECT_EQ(b.Picture1->x(), start);
+    EXPECT_EQ(b.Picture2->x(), Twips::ToPixelsX(2500));
+}
+
 TEST_F(Builder, LockFixesTheOwnerListAndTheCanvas)
 {
     b.LockObjects(true);
@@ -143,12 +166,6 @@ TEST_F(Builder, LockFixesTheOwnerListAndTheCanvas)
     b.LockObjects(false);
     EXPECT_FALSE(b.browser->IsLocked());
     EXPECT_FALSE(b.workspace->Locked());
-}
-
-void Send(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
 }
 
 TEST(BuilderStacked, PanelsUnderMovableTitleBars)
