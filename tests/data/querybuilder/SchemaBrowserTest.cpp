@@ -169,6 +169,18 @@ TEST_F(ScriptedBrowser, ATabChangeUnderTheHostsLockSendsNothing)
     EXPECT_FALSE(b.cmbOwnerN->Locked());
 }
 
+TEST_F(ScriptedBrowser, AUserNotListedChoosesNoOwner)
+{
+    b.username = "nobody";
+    b.LoadOwnerList();
+    EXPECT_EQ(b.cmbOwnerN->ListIndex(), -1);
+    EXPECT_EQ(b.Owner(), "");
+    driver->OnQuery(objects, {"OBJECT_NAME"}, {});
+    b.LoadObjectList();
+    EXPECT_EQ(driver->LastStatement().Bound("owner").ToInvariantString(), "");
+    EXPECT_TRUE(b.ObjectNames().isEmpty());
+}
+
 TEST(Favorites, ReadAtStartAndWrittenBackWhole)
 {
     RegistryStore& reg = RegistryStore::Instance();
