@@ -123,7 +123,8 @@ QStringList SchemaBrowser::ObjectNames() const
 
 DictionaryFetch SchemaBrowser::Fetch(const QString& sql, const DictionaryFetch::Binds& binds)
 {
-    DictionaryFetch f = DictionaryFetch::Run(*m_worker, oraDatabase, sql, binds, window());
+    // the builder that holds the browser takes no input while it waits
+    DictionaryFetch f = DictionaryFetch::Run(*m_worker, oraDatabase, sql, binds, parentWidget() ? parentWidget() : this);
     if (f.ok && keepDynaset)
         *keepDynaset = f.dynaset;
     if (f.ran && !f.ok)
