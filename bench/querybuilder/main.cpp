@@ -11,8 +11,6 @@
 #include "ora/embedded/EmbeddedInstance.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -80,20 +78,14 @@ int main(int argc, char** argv)
         browser.username = QStringLiteral("DEMO");
         browser.LoadOwnerList();
         QApplication::processEvents();
-        qint64 maxGap = 0;
-        QElapsedTimer gap;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] { maxGap = std::max(maxGap, gap.restart()); });
-        gap.start();
-        tick.start();
-        QElapsedTimer t;
-        t.start();
-        browser.LoadObjectList();
-        QApplication::processEvents(); // the list paints
-        shownMs.push_back(t.elapsed());
-        stalls.push_back(std::max(maxGap, gap.elapsed()));
-        tick.stop();
+        qint64 stall = 0;
+        shownMs.push_back(BenchTiming::WithStall(
+            [&] {
+                browser.LoadObjectList();
+                QApplication::processEvents(); // the list paints
+            },
+            stall));
+        stalls.push_back(stall);
         shown = browser.ListView1->topLevelItemCount();
         std::printf("round %d: layer %lld ms, browser %lld ms, stall %lld ms\n", round + 1, layer.back(),
                     shownMs.back(), stalls.back());

@@ -66,30 +66,26 @@ void BuilderDragList::startDrag(Qt::DropActions)
     emit OLECompleteDrag(effect);
 }
 
-bool BuilderDragList::Accepts(const QMimeData* data) const
+bool BuilderDragList::Take(QDropEvent* e, bool dropsOn)
 {
-    return m_dropMode == 1 && IsOurs(data);
+    if (!dropsOn || !IsOurs(e->mimeData())) {
+        e->ignore();
+        return false;
+    }
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+    return true;
 }
 
 void BuilderDragList::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!Accepts(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    Take(e, m_dropMode == 1);
 }
 
 void BuilderDragList::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (!Accepts(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
-    emit OLEDragOver(e->position().toPoint());
+    if (Take(e, m_dropMode == 1))
+        emit OLEDragOver(e->position().toPoint());
 }
 
 void BuilderDragList::dragLeaveEvent(QDragLeaveEvent* e)
@@ -100,11 +96,6 @@ void BuilderDragList::dragLeaveEvent(QDragLeaveEvent* e)
 
 void BuilderDragList::dropEvent(QDropEvent* e)
 {
-    if (!Accepts(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
-    emit OLEDragDrop(e->position().toPoint());
+    if (Take(e, m_dropMode == 1))
+        emit OLEDragDrop(e->position().toPoint());
 }

@@ -2,6 +2,7 @@
 
 #include <QTreeWidget>
 
+class QDropEvent;
 class QMimeData;
 
 // A list of the query builder whose entries are dragged inside the builder only: the drag
@@ -17,6 +18,9 @@ public:
     static QString MimeType();
     static QMimeData* NewMimeData();
     static bool IsOurs(const QMimeData* data);
+    // Takes a drag event (enter, move or drop) as a copy when drops are on and it carries
+    // the builder's own type; otherwise refuses it. True when taken.
+    static bool Take(QDropEvent* e, bool dropsOn);
 
     void SetDropMode(int mode);
     int DropMode() const { return m_dropMode; }
@@ -44,6 +48,5 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
-    bool Accepts(const QMimeData* data) const;
     int m_dropMode = 0;
 };

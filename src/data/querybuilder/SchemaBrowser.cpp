@@ -1,5 +1,6 @@
 #include "data/querybuilder/SchemaBrowser.h"
 
+#include "common/MainWindowHost.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucDropdown.h"
 #include "data/querybuilder/BuilderDragList.h"
@@ -12,6 +13,8 @@
 #include "platform/WorkerThread.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QTabBar>
 
 namespace {
@@ -40,6 +43,13 @@ SchemaBrowser::SchemaBrowser(QWidget* parent)
     Toolbar2->AddButton(QStringLiteral("filter"), Icon("ilucObjToolbar", QStringLiteral("FILTER")), QStringLiteral("Filter"));
     Toolbar2->AddButton(QStringLiteral("refresh"), Icon("ilucObjToolbar", QStringLiteral("REFRESH")),
                         QStringLiteral("Refresh"));
+    // the main window's status bar shows the tip of the button under the mouse
+    Toolbar2->setMouseTracking(true);
+    Toolbar2->installEventFilter(this);
+    for (QToolButton* b : Toolbar2->findChildren<QToolButton*>()) {
+        b->setMouseTracking(true);
+        b->installEventFilter(this);
+    }
     ListView1->setHeaderLabels({QStringLiteral("TABLE")});
     ListView1->header()->setStretchLastSection(false);
     ListView1->setColumnWidth(0, Twips::ToPixelsX(5000));
@@ -113,7 +123,8 @@ QStringList SchemaBrowser::ObjectNames() const
 
 DictionaryFetch SchemaBrowser::Fetch(const QString& sql, const DictionaryFetch::Binds& binds)
 {
-    DictionaryFetch f = DictionaryFetch::Run(*m_worker, oraDatabase, sql, binds, window());
+    // the builder that holds the browser takes no input while it waits
+    DictionaryFetch f = DictionaryFetch::Run(*m_worker, oraDatabase, sql, binds, parentWidget() ? parentWidget() : this);
     if (f.ok && keepDynaset)
         *keepDynaset = f.dynaset;
     if (f.ran && !f.ok)
@@ -212,6 +223,19 @@ void SchemaBrowser::SaveFavorites()
     reg.DeleteTree(FavoritesKey());
     for (const auto& f : msFlexFav)
         reg.SetValue(FavoritesKey(), f.first, f.second);
+}
+
+bool SchemaBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == Toolbar2 || w->parentWidget() == Toolbar2)
+            if (MainWindowHost* host = MainWindowHost::Get()) {
+                const QPoint p = w->mapTo(Toolbar2, static_cast<QMouseEvent*>(event)->position().toPoint());
+                host->MouseMove(Toolbar2, p.x(), p.y());
+            }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int SchemaBrowser::TabBarHeight() const

@@ -133,23 +133,13 @@ void WorkspaceCanvas::mouseMoveEvent(QMouseEvent* e)
 
 void WorkspaceCanvas::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!m_dropEnabled || !BuilderDragList::IsOurs(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+    BuilderDragList::Take(e, m_dropEnabled);
 }
 
 void WorkspaceCanvas::dragMoveEvent(QDragMoveEvent* e)
 {
-    if (!m_dropEnabled || !BuilderDragList::IsOurs(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
-    emit DragOver(Tw(int(e->position().x())), Tw(int(e->position().y())));
+    if (BuilderDragList::Take(e, m_dropEnabled))
+        emit DragOver(Tw(int(e->position().x())), Tw(int(e->position().y())));
 }
 
 void WorkspaceCanvas::dragLeaveEvent(QDragLeaveEvent*)
@@ -159,11 +149,6 @@ void WorkspaceCanvas::dragLeaveEvent(QDragLeaveEvent*)
 
 void WorkspaceCanvas::dropEvent(QDropEvent* e)
 {
-    if (!m_dropEnabled || !BuilderDragList::IsOurs(e->mimeData())) {
-        e->ignore();
-        return;
-    }
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
-    emit Dropped(Tw(int(e->position().x())), Tw(int(e->position().y())));
+    if (BuilderDragList::Take(e, m_dropEnabled))
+        emit Dropped(Tw(int(e->position().x())), Tw(int(e->position().y())));
 }

@@ -1,5 +1,6 @@
 // The schema browser: its dictionary statements as sent, and what they list on the demo
 // instance (owners, tables, a filter that minds case, public synonyms, a synonym's columns).
+#include "common/MainWindowHost.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucDropdown.h"
 #include "data/querybuilder/BuilderDragList.h"
@@ -7,11 +8,14 @@
 #include "data/querybuilder/SchemaQueries.h"
 #include "ora/OraDatabase.h"
 #include "platform/RegistryStore.h"
+#include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QTabBar>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -165,6 +169,18 @@ TEST_F(ScriptedBrowser, ATabChangeUnderTheHostsLockSendsNothing)
     EXPECT_FALSE(b.cmbOwnerN->Locked());
 }
 
+TEST_F(ScriptedBrowser, AUserNotListedChoosesNoOwner)
+{
+    b.username = "nobody";
+    b.LoadOwnerList();
+    EXPECT_EQ(b.cmbOwnerN->ListIndex(), -1);
+    EXPECT_EQ(b.Owner(), "");
+    driver->OnQuery(objects, {"OBJECT_NAME"}, {});
+    b.LoadObjectList();
+    EXPECT_EQ(driver->LastStatement().Bound("owner").ToInvariantString(), "");
+    EXPECT_TRUE(b.ObjectNames().isEmpty());
+}
+
 TEST(Favorites, ReadAtStartAndWrittenBackWhole)
 {
     RegistryStore& reg = RegistryStore::Instance();
@@ -187,6 +203,23 @@ TEST(Favorites, ReadAtStartAndWrittenBackWhole)
     const QStringList names = reg.ValueNames(SchemaBrowser::FavoritesKey());
     EXPECT_EQ(names.size(), 3);
     EXPECT_EQ(reg.Value(SchemaBrowser::FavoritesKey(), "DEMO.EMP_DETAILS"), "VIEW");
+}
+
+} // namespace
+
+namespace {
+
+TEST(SchemaBrowserToolbar, TellsTheMainWindowWhereTheMouseIs)
+{
+    QuietMainWindowHost host;
+    SchemaBrowser b;
+    b.resize(200, 400);
+    b.show();
+    QToolButton* filter = b.Toolbar2->Button("filter");
+    QTest::mouseMove(filter, QPoint(3, 3));
+    ASSERT_FALSE(host.moves.isEmpty());
+    EXPECT_EQ(host.moves.last().first, b.Toolbar2);
+    EXPECT_EQ(host.moves.last().second, filter->mapTo(b.Toolbar2, QPoint(3, 3)));
 }
 
 } // namespace

@@ -231,6 +231,29 @@ TEST_F(DemoWorkspace, MovingABoxDrawsOnceAtRelease)
     EXPECT_EQ(model.Links().first().X2, 7500 - 100);
 }
 
+TEST_F(DemoWorkspace, LinkEndsFollowTheirRowsWhenAListScrolls)
+{
+    const int emp = Drop("EMPLOYEES", 1500, 1500, "addtable");
+    const int dept = Drop("DEPARTMENTS", 6000, 1500, "addtable");
+    ucTable* e = ws.Box(emp);
+    e->ResizeTable(2000, 1500); // room for a few rows only
+    DragColumn(emp, "DEPT_ID", dept, "DEPT_ID"); // picking the column scrolled it into sight
+    const int top = e->Top() - 70 + e->ListTop();
+    const int bottom = top + e->ListHeight();
+    const int shown = model.Links().first().Y1;
+    EXPECT_LT(shown, bottom);
+    EXPECT_GT(shown, top);
+    e->GetListView()->scrollToTop(); // its row lies below the visible ones now
+    EXPECT_EQ(model.Links().first().Y1, bottom);
+    e->GetListView()->scrollToItem(e->GetListView()->findItems("DEPT_ID", Qt::MatchExactly).value(0));
+    EXPECT_LT(model.Links().first().Y1, bottom);
+
+    DragColumn(emp, "EMP_ID", dept, "NAME");
+    ASSERT_EQ(model.Links().size(), 2);
+    e->GetListView()->scrollToBottom(); // the first row lies above the visible ones
+    EXPECT_EQ(model.Links().last().Y1, top);
+}
+
 TEST(TableBox, Sizing)
 {
     QWidget canvas;
