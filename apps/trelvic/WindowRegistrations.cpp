@@ -2,6 +2,7 @@
 
 #include "data/export/ExportDataOpener.h"
 #include "data/grid/EditFlexPane.h"
+#include "data/querybuilder/ucSQL.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
@@ -19,6 +20,8 @@ void RegisterWindowKinds()
     RegisterExportDataOpener();
     // the detail panels' read-only data grid
     EditFlexPane::Register();
+    // the query builder of the worksheet and the data window
+    ucSQL::Register();
 }
 
 void CreateLogonWindow(QWidget* frame)
