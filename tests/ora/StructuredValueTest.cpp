@@ -128,3 +128,175 @@ TEST(StructuredValues, DictionaryListsTheTypes)
     EXPECT_TRUE(colls->Fields()[3].Value().IsNull());
     EXPECT_EQ(colls->Fields()[4].Value().ToString(), QStringLiteral("VARCHAR2"));
 }
+
+TEST(StructuredValues, ChangesInPlaceAreWrittenAndReadBackAfterCommit)
+{
+    {
+        Contacts c;
+        auto dyn = c.Row(1);
+        dyn->Edit();
+        // The field's value is shared: changes through it reach the row that Update writes.
+        dyn->Fields()[2].Value().Object()->Attribute(QStringLiteral("CITY")).SetValue(OraValue("SALEM"));
+        const auto phones = dyn->Fields()[3].Value().Collection();
+        phones->Append(OraValue("555-0199"));
+        const auto notes = dyn->Fields()[4].Value().Collection();
+        notes->Delete(1);
+        dyn->Update();
+        c.session->CommitTrans();
+
+        auto again = Logon()->CreateDynaset(QStringLiteral("SELECT ADDRESS, PHONES, NOTES FROM CONTACTS WHERE CONTACT_ID = 1"),
+                                            OraDyn::ReadOnly);
+        EXPECT_EQ(again->Fields()[0].Value().Object()->Attribute(2).Value().ToString(), QStringLiteral("SALEM"));
+        EXPECT_EQ(Texts(again->Fields()[1].Value().Collection()),
+                  (QStringList{QStringLiteral("555-0100"), QStringLiteral("555-0101"), QStringLiteral("555-0199")}));
+        const auto left = again->Fields()[2].Value().Collection();
+        ASSERT_EQ(left->size(), 1);
+        EXPECT_EQ(left->ElementValue(1).Object()->Attribute(2).Value().ToString(), QStringLiteral("Sent the catalogue"));
+
+        // Back as the seed has it, for the other tests.
+        c.session->BeginTrans();
+        dyn->Edit();
+        dyn->Fields()[2].Value().Object()->Attribute(2).SetValue(OraValue("BOSTON"));
+        phones->Trim(2);
+        auto first = c.db->CreateOraObject(QStringLiteral("NOTE_T"));
+        first->Attribute(1).SetValue(OraValue("2024-03-01"));
+        first->Attribute(2).SetValue(OraValue("Met at the spring fair"));
+        notes->Append(OraValue::FromObject(first));
+        dyn->Update();
+        c.session->CommitTrans();
+        c.session->BeginTrans();
+    }
+    auto seed = Logon()->CreateDynaset(QStringLiteral("SELECT PHONES, NOTES FROM CONTACTS WHERE CONTACT_ID = 1"), OraDyn::ReadOnly);
+    EXPECT_EQ(seed->Fields()[0].Value().Collection()->size(), 2);
+    EXPECT_EQ(seed->Fields()[1].Value().Collection()->size(), 2);
+}
+
+TEST(StructuredValues, NullObjectReplacedByANewOne)
+{
+    Contacts c;
+    auto dyn = c.Row(3);
+    const OraValue held = dyn->Fields()[2].Value();
+    ASSERT_TRUE(held.IsNull());
+    // A Null object has no attributes to set.
+    EXPECT_EQ(ErrorCode([&] { held.Object()->Attribute(1).SetValue(OraValue("x")); }), 6530);
+
+    auto fresh = c.db->CreateOraObject(held.Object()->TypeName());
+    EXPECT_FALSE(fresh->IsNull());
+    EXPECT_TRUE(fresh->Attribute(1).Value().IsNull());
+    dyn->Edit();
+    dyn->Fields()[2].SetValue(OraValue::FromObject(fresh));
+    dyn->Update();
+    dyn->Edit();
+    fresh->Attribute(QStringLiteral("ZIP")).SetValue(OraValue("01970"));
+    dyn->Update();
+
+    auto back = c.db->CreateDynaset(QStringLiteral("SELECT ADDRESS FROM CONTACTS WHERE CONTACT_ID = 3"), OraDyn::ReadOnly);
+    const auto stored = back->Fields()[0].Value().Object();
+    EXPECT_FALSE(stored->IsNull());
+    EXPECT_TRUE(stored->Attribute(1).Value().IsNull());
+    EXPECT_EQ(stored->Attribute(3).Value().ToString(), QStringLiteral("01970"));
+}
+
+TEST(StructuredValues, NullCollectionStaysNullUntilAnElementIsAdded)
+{
+    Contacts c;
+    auto dyn = c.Row(3);
+    const auto phones = dyn->Fields()[3].Value().Collection();
+    ASSERT_TRUE(phones->IsNull());
+    // Reading its description and writing the row leave it Null.
+    EXPECT_EQ(phones->maxSize(), 5);
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue("Cleo Dunn-Ray"));
+    dyn->Update();
+    auto back = c.db->CreateDynaset(QStringLiteral("SELECT PHONES FROM CONTACTS WHERE CONTACT_ID = 3"), OraDyn::ReadOnly);
+    EXPECT_TRUE(back->Fields()[0].Value().IsNull());
+
+    dyn->Edit();
+    phones->Append(OraValue("555-0300"));
+    dyn->Update();
+    back->Refresh();
+    EXPECT_EQ(Texts(back->Fields()[0].Value().Collection()), QStringList{QStringLiteral("555-0300")});
+}
+
+TEST(StructuredValues, CollectionLimitsAndIndexesRaiseTheServersErrors)
+{
+    Contacts c;
+    auto dyn = c.Row(1);
+    const auto phones = dyn->Fields()[3].Value().Collection();
+    const auto notes = dyn->Fields()[4].Value().Collection();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int code;
+    } cases[] = {
+        {"element past the end", [&] { phones->ElementValue(3); }, 6533},
+        {"element 0", [&] { phones->SetElementValue(0, OraValue("1")); }, 6533},
+        {"delete from a VARRAY", [&] { phones->Delete(1); }, 6550},
+        {"trim to more than there are", [&] { phones->Trim(3); }, 6533},
+        {"element too long", [&] { phones->Append(OraValue("555-0100-0101-0102-0103")); }, 6502},
+        {"delete past the end", [&] { notes->Delete(5); }, 6533},
+        {"a text for an object element", [&] { notes->Append(OraValue("note")); }, 932},
+        {"a date that is none", [&] { notes->ElementValue(1).Object()->Attribute(1).SetValue(OraValue("soon")); }, 1861},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ErrorCode(k.call), k.code) << k.what;
+    EXPECT_EQ(phones->size(), 2) << "a failed change leaves the value as it was";
+    EXPECT_EQ(notes->size(), 2);
+
+    phones->Append(OraValue("1"));
+    phones->Append(OraValue("2"));
+    phones->Append(OraValue("3"));
+    EXPECT_EQ(ErrorCode([&] { phones->Append(OraValue("4")); }), 6532);
+    phones->Trim(1);
+    EXPECT_EQ(Texts(phones), QStringList{QStringLiteral("555-0100")});
+}
+
+TEST(StructuredValues, CreateOraObjectNamesAnObjectType)
+{
+    auto db = Logon();
+    EXPECT_EQ(db->CreateOraObject(QStringLiteral("demo.address_t"))->TypeName(), QStringLiteral("DEMO.ADDRESS_T"));
+    for (const char* name : {"NO_SUCH_T", "PHONE_LIST_T", ""}) {
+        db->LastServerErrReset();
+        EXPECT_EQ(ErrorCode([&] { db->CreateOraObject(QString::fromLatin1(name)); }), 4043) << name;
+        EXPECT_TRUE(db->LastServerErrText().startsWith(QStringLiteral("ORA-04043"))) << name;
+    }
+}
+
+TEST(StructuredValues, TypesAreCheckedWhenCreatedAndDropped)
+{
+    auto db = Logon();
+    // A nested table column needs its storage table named.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("CREATE TABLE TVK_NT (ID NUMBER, N NOTE_TAB_T)")); }), 22913);
+    // A type that a table uses stays.
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("DROP TYPE ADDRESS_T")); }), 2303);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("DROP TYPE NOTE_T")); }), 2303) << "NOTE_TAB_T is of it";
+
+    // An attribute of a type that does not exist: created with compilation errors, not usable.
+    db->ExecuteSQL(QStringLiteral("CREATE OR REPLACE TYPE TVK_BAD_T AS OBJECT (A NO_SUCH_T)"));
+    EXPECT_EQ(db->LastServerErr(), 24344);
+    auto err = db->CreateDynaset(QStringLiteral("SELECT TEXT FROM USER_ERRORS WHERE NAME = 'TVK_BAD_T'"), OraDyn::ReadOnly);
+    ASSERT_FALSE(err->IsEOF());
+    EXPECT_TRUE(err->Fields()[0].Value().ToString().contains(QStringLiteral("PLS-00201: identifier 'NO_SUCH_T' must be declared")));
+    EXPECT_EQ(ErrorCode([&] { db->CreateOraObject(QStringLiteral("TVK_BAD_T")); }), 4043);
+    db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_BAD_T"));
+
+    db->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_PT AS OBJECT (X NUMBER(5,1), Y NUMBER)"));
+    db->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_PTS AS TABLE OF TVK_PT"));
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE TVK_SHAPES (ID NUMBER, P TVK_PT, PTS TVK_PTS) NESTED TABLE PTS STORE AS TVK_SHAPES_PTS"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_SHAPES VALUES (1, TVK_PT(1.25, -2), TVK_PTS(TVK_PT(0, 0), NULL))"));
+    auto dyn = db->CreateDynaset(QStringLiteral("SELECT P, PTS FROM TVK_SHAPES"), OraDyn::ReadOnly);
+    const auto p = dyn->Fields()[0].Value().Object();
+    EXPECT_EQ(p->Attribute(1).Value().ToInvariantString(), QStringLiteral("1.3")) << "kept at the attribute's scale";
+    EXPECT_EQ(p->Attribute(2).Value().ToInt64(), -2);
+    const auto pts = dyn->Fields()[1].Value().Collection();
+    ASSERT_EQ(pts->size(), 2);
+    EXPECT_FALSE(pts->ElementValue(1).IsNull());
+    EXPECT_TRUE(pts->ElementValue(2).IsNull());
+    EXPECT_EQ(pts->ElementValue(2).Object()->TypeName(), QStringLiteral("DEMO.TVK_PT"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_SHAPES VALUES (2, TVK_PT('a', 1), NULL)")); }), 1722);
+    dyn.reset();
+    db->ExecuteSQL(QStringLiteral("DROP TABLE TVK_SHAPES"));
+    db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_PTS"));
+    db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_PT"));
+    EXPECT_EQ(ErrorCode([&] { db->CreateOraObject(QStringLiteral("TVK_PT")); }), 4043);
+}
