@@ -43,6 +43,11 @@ struct Contacts {
     }
 };
 
+qint64 First(const OraDatabasePtr& db)
+{
+    return db->CreateDynaset(QStringLiteral("SELECT COUNT(*) FROM DEPARTMENTS"), OraDyn::ReadOnly)->Fields()[0].Value().ToInt64();
+}
+
 QStringList Texts(const OraCollectionPtr& c)
 {
     QStringList out;
@@ -299,4 +304,141 @@ TEST(StructuredValues, TypesAreCheckedWhenCreatedAndDropped)
     db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_PTS"));
     db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_PT"));
     EXPECT_EQ(ErrorCode([&] { db->CreateOraObject(QStringLiteral("TVK_PT")); }), 4043);
+}
+
+TEST(StructuredValues, BlockOpensACursorReadThroughTheLayer)
+{
+    auto db = Logon();
+    db->Parameters().Add(QStringLiteral("d"), OraValue(20), OraParamDir::Input, OraType::Number);
+    db->Parameters().Add(QStringLiteral("c"), OraValue(), OraParamDir::Output, OraType::Cursor);
+    db->ExecuteSQL(QStringLiteral("BEGIN OPEN :c FOR SELECT DEPT_ID, NAME FROM DEPARTMENTS WHERE DEPT_ID >= :d ORDER BY DEPT_ID; END;"));
+    const auto rows = db->Parameters()[QStringLiteral("c")].Value().Dynaset();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_FALSE(rows->Updatable());
+    ASSERT_EQ(rows->Fields().Count(), 2);
+    EXPECT_EQ(rows->Fields()[1].Name(), QStringLiteral("NAME"));
+    EXPECT_EQ(rows->Fields()[0].Value().ToInt64(), 20);
+    EXPECT_EQ(rows->RecordCount(), 3);
+    rows->MoveLast();
+    EXPECT_EQ(rows->Fields()[1].Value().ToString(), QStringLiteral("OPERATIONS"));
+
+    // A cursor with no rows is a result all the same.
+    db->ExecuteSQL(QStringLiteral("BEGIN OPEN :c FOR SELECT * FROM DEPARTMENTS WHERE 1 = 0; END;"));
+    const auto none = db->Parameters()[QStringLiteral("c")].Value().Dynaset();
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->IsEOF());
+    EXPECT_EQ(none->Fields().Count(), 3);
+
+    struct Case {
+        const char* block;
+        int code;
+    } cases[] = {
+        {"BEGIN OPEN :d FOR SELECT 1 FROM DUAL; END;", 6550},          // not a cursor variable
+        {"BEGIN OPEN :c FOR DELETE FROM DEPARTMENTS; END;", 6550},     // not a query
+        {"BEGIN OPEN :c FOR SELECT * FROM NO_SUCH_TABLE; END;", 942},
+        {"BEGIN OPEN :x FOR SELECT 1 FROM DUAL; END;", 1008},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QString::fromLatin1(k.block)); }), k.code) << k.block;
+    EXPECT_EQ(First(db), 4) << "nothing was deleted";
+}
+
+namespace {
+OraTypeDescPtr PersonType()
+{
+    auto city = std::make_shared<OraTypeDesc>();
+    city->owner = QStringLiteral("APP");
+    city->name = QStringLiteral("CITY_T");
+    city->attributes = {{QStringLiteral("NAME"), OraType::Varchar2, 20, 0, 0, QStringLiteral("VARCHAR2"), nullptr}};
+    auto person = std::make_shared<OraTypeDesc>();
+    person->owner = QStringLiteral("APP");
+    person->name = QStringLiteral("PERSON_T");
+    person->attributes = {{QStringLiteral("NAME"), OraType::Varchar2, 30, 0, 0, QStringLiteral("VARCHAR2"), nullptr},
+                          {QStringLiteral("AGE"), OraType::Number, 0, 3, 0, QStringLiteral("NUMBER"), nullptr},
+                          {QStringLiteral("HOME"), OraType::Object, 0, 0, 0, QStringLiteral("CITY_T"), city}};
+    return person;
+}
+} // namespace
+
+TEST(StructuredValues, RefsReadAndWriteTheObjectTheyPointTo)
+{
+    auto store = std::make_shared<OraMemoryObjects>();
+    auto ann = OraObject::New(PersonType());
+    ann->Attribute(1).SetValue(OraValue("Ann"));
+    ann->Attribute(2).SetValue(OraValue("41"));
+    const OraValue value = store->Add(*ann);
+    const auto ref = value.Ref();
+    ASSERT_TRUE(ref);
+    EXPECT_FALSE(value.IsNull());
+    EXPECT_FALSE(ref->IsRefNull());
+    EXPECT_EQ(ref->TypeName(), QStringLiteral("APP.PERSON_T"));
+    EXPECT_EQ(ref->count(), 3);
+    EXPECT_EQ(ref->Attribute(2).Value().ToInt64(), 41) << "a text became the attribute's number";
+    EXPECT_EQ(ref->Attribute(3).Type(), OraType::Object);
+    EXPECT_TRUE(ref->Attribute(3).Value().IsNull());
+
+    // Outside Edit the referenced object does not change.
+    EXPECT_NE(ErrorCode([&] { ref->Attribute(1).SetValue(OraValue("Anna")); }), 0);
+    EXPECT_NE(ErrorCode([&] { ref->Update(); }), 0);
+    ref->setEditOption(2);
+    ref->Edit();
+    EXPECT_EQ(ref->editOption(), 2);
+    ref->Attribute(1).SetValue(OraValue("Anna"));
+    EXPECT_EQ(store->Stored(ref->RefId())->Attribute(1).Value().ToString(), QStringLiteral("Ann")) << "not before Update";
+    ref->Update();
+    EXPECT_EQ(store->Stored(ref->RefId())->Attribute(1).Value().ToString(), QStringLiteral("Anna"));
+    EXPECT_FALSE(ref->IsEditing());
+
+    // The stored object was copied: changing the original changes nothing there.
+    ann->Attribute(1).SetValue(OraValue("Other"));
+    EXPECT_EQ(store->Stored(ref->RefId())->Attribute(1).Value().ToString(), QStringLiteral("Anna"));
+
+    const OraValue none = OraMemoryObjects::NullRef(PersonType());
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_TRUE(none.Ref()->IsRefNull());
+    EXPECT_EQ(none.Ref()->TypeName(), QStringLiteral("APP.PERSON_T"));
+    EXPECT_NE(ErrorCode([&] { none.Ref()->Attribute(1); }), 0);
+    EXPECT_NE(ErrorCode([&] { none.Ref()->Edit(); }), 0);
+
+    // A REF whose object is gone raises when it is read.
+    const OraValue gone = store->Add(*ann);
+    store->Remove(gone.Ref()->RefId());
+    EXPECT_EQ(ErrorCode([&] { gone.Ref()->Attribute(1).Value(); }), 21700);
+}
+
+TEST(StructuredValues, AttributesKeepValuesAsTheirTypesDo)
+{
+    auto person = OraObject::New(PersonType());
+    struct Case {
+        int attribute;
+        OraValue given;
+        const char* kept; // empty: refused
+        int code;
+    } cases[] = {
+        {1, OraValue("Bea"), "Bea", 0},
+        {1, OraValue(""), "", 0},
+        {1, OraValue(QString(31, QLatin1Char('x'))), nullptr, 6502},
+        {2, OraValue("007"), "7", 0},
+        {2, OraValue("1000"), nullptr, 6502},
+        {2, OraValue("seven"), nullptr, 1722},
+        {2, OraValue("4.6"), "5", 0},
+        {3, OraValue("Paris"), nullptr, 932},
+    };
+    for (const Case& k : cases) {
+        if (k.attribute != 3)
+            person->Attribute(k.attribute).SetValue(OraValue("1"));
+        const int code = ErrorCode([&] { person->Attribute(k.attribute).SetValue(k.given); });
+        EXPECT_EQ(code, k.code) << k.given.ToString().toStdString();
+        if (k.kept)
+            EXPECT_EQ(person->Attribute(k.attribute).Value().ToInvariantString(), QString::fromLatin1(k.kept));
+        else if (k.attribute != 3)
+            EXPECT_EQ(person->Attribute(k.attribute).Value().ToInvariantString(), QStringLiteral("1")) << "unchanged";
+    }
+    // A Null nested object keeps its type, so it can be filled in later.
+    person->Attribute(3).SetValue(OraValue());
+    EXPECT_EQ(person->Attribute(3).Value().Object()->TypeName(), QStringLiteral("APP.CITY_T"));
+    // Copies are deep: a clone's changes stay its own.
+    auto copy = person->Clone();
+    copy->Attribute(1).SetValue(OraValue("Cy"));
+    EXPECT_EQ(person->Attribute(1).Value().ToString(), QStringLiteral("1"));
 }
