@@ -275,6 +275,8 @@ TEST(StructuredValues, TypesAreCheckedWhenCreatedAndDropped)
     // A type that a table uses stays.
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("DROP TYPE ADDRESS_T")); }), 2303);
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("DROP TYPE NOTE_T")); }), 2303) << "NOTE_TAB_T is of it";
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("CREATE OR REPLACE TYPE ADDRESS_T AS OBJECT (LINE VARCHAR2(9))")); }), 2303);
+    EXPECT_EQ(db->CreateOraObject(QStringLiteral("ADDRESS_T"))->count(), 3) << "the type stays as it was";
 
     // An attribute of a type that does not exist: created with compilation errors, not usable.
     db->ExecuteSQL(QStringLiteral("CREATE OR REPLACE TYPE TVK_BAD_T AS OBJECT (A NO_SUCH_T)"));
@@ -285,20 +287,24 @@ TEST(StructuredValues, TypesAreCheckedWhenCreatedAndDropped)
     EXPECT_EQ(ErrorCode([&] { db->CreateOraObject(QStringLiteral("TVK_BAD_T")); }), 4043);
     db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_BAD_T"));
 
-    db->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_PT AS OBJECT (X NUMBER(5,1), Y NUMBER)"));
+    db->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_PT AS OBJECT (X NUMBER(5,1), Y NUMBER, AT TIMESTAMP(3))"));
     db->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_PTS AS TABLE OF TVK_PT"));
     db->ExecuteSQL(QStringLiteral("CREATE TABLE TVK_SHAPES (ID NUMBER, P TVK_PT, PTS TVK_PTS) NESTED TABLE PTS STORE AS TVK_SHAPES_PTS"));
-    db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_SHAPES VALUES (1, TVK_PT(1.25, -2), TVK_PTS(TVK_PT(0, 0), NULL))"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_SHAPES VALUES (1, TVK_PT(1.25, -2, '2024-05-06 07:08:09.123456'),"
+                                  " TVK_PTS(TVK_PT(0, 0, NULL), NULL))"));
     auto dyn = db->CreateDynaset(QStringLiteral("SELECT P, PTS FROM TVK_SHAPES"), OraDyn::ReadOnly);
     const auto p = dyn->Fields()[0].Value().Object();
     EXPECT_EQ(p->Attribute(1).Value().ToInvariantString(), QStringLiteral("1.3")) << "kept at the attribute's scale";
     EXPECT_EQ(p->Attribute(2).Value().ToInt64(), -2);
+    EXPECT_EQ(p->Attribute(3).Type(), OraType::TimeStamp);
+    ASSERT_TRUE(p->Attribute(3).Value().DateTimeValue());
+    EXPECT_EQ(p->Attribute(3).Value().DateTimeValue()->Value(), QStringLiteral("2024-05-06 07:08:09.123"));
     const auto pts = dyn->Fields()[1].Value().Collection();
     ASSERT_EQ(pts->size(), 2);
     EXPECT_FALSE(pts->ElementValue(1).IsNull());
     EXPECT_TRUE(pts->ElementValue(2).IsNull());
     EXPECT_EQ(pts->ElementValue(2).Object()->TypeName(), QStringLiteral("DEMO.TVK_PT"));
-    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_SHAPES VALUES (2, TVK_PT('a', 1), NULL)")); }), 1722);
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_SHAPES VALUES (2, TVK_PT('a', 1, NULL), NULL)")); }), 1722);
     dyn.reset();
     db->ExecuteSQL(QStringLiteral("DROP TABLE TVK_SHAPES"));
     db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_PTS"));

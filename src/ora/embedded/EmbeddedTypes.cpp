@@ -378,6 +378,15 @@ void EmbeddedTypes::Stored(sqlite3* db, const QString& owner, const QString& nam
     if (type != QLatin1String("TYPE"))
         return;
     const Parsed p = Parse(text);
+    // Tables and types built on the type keep it as it is.
+    if (DescribeAt(db, owner, name, 0)) {
+        QString database = QStringLiteral("main");
+        for (const QStringList& r : Rows(db, QStringLiteral("SELECT name FROM pragma_database_list")))
+            if (r.value(0) == owner)
+                database = owner;
+        if (!Dependents(db, database, owner, name).isEmpty())
+            throw OraError::Server(2303, QStringLiteral("cannot drop or replace a type with type or table dependents"));
+    }
     Exec(db, QStringLiteral("DELETE FROM tvkcat.types WHERE owner = %1 AND name = %2;"
                             " DELETE FROM tvkcat.type_attrs WHERE owner = %1 AND type_name = %2").arg(Q(owner), Q(name)));
     if (!p.ok || !valid)
@@ -388,10 +397,11 @@ void EmbeddedTypes::Stored(sqlite3* db, const QString& owner, const QString& nam
         const Written w = ParseWritten(written, owner);
         const bool chars = w.builtin && (w.info.typeCode == OraType::Varchar2 || w.info.typeCode == OraType::Char);
         const bool num = w.builtin && w.info.typeCode == OraType::Number && w.name == QLatin1String("NUMBER");
+        const bool timed = w.builtin && OraType::IsDateTime(w.info.typeCode);
         return QStringList{nullable(w.mod), w.builtin ? QStringLiteral("NULL") : Q(w.owner), Q(w.name),
                            chars ? number(w.info.maxSize) : QStringLiteral("NULL"),
-                           num ? number(w.info.precision) : QStringLiteral("NULL"),
-                           num && w.info.precision > 0 ? QString::number(w.info.scale) : QStringLiteral("NULL"),
+                           num || timed ? number(w.info.precision) : QStringLiteral("NULL"),
+                           (num && w.info.precision > 0) || timed ? QString::number(w.info.scale) : QStringLiteral("NULL"),
                            QString::number(CodeOf(db, w, element))};
     };
     if (p.object) {
