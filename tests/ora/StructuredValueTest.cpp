@@ -201,6 +201,14 @@ TEST(StructuredValues, NullObjectReplacedByANewOne)
     EXPECT_FALSE(stored->IsNull());
     EXPECT_TRUE(stored->Attribute(1).Value().IsNull());
     EXPECT_EQ(stored->Attribute(3).Value().ToString(), QStringLiteral("01970"));
+
+    // A text typed for the object is refused before it reaches the column.
+    dyn->Edit();
+    dyn->Fields()[2].SetValue(OraValue("12 Mill Lane"));
+    EXPECT_EQ(ErrorCode([&] { dyn->Update(); }), 932);
+    dyn->CancelUpdate();
+    back->Refresh();
+    EXPECT_EQ(back->Fields()[0].Value().Object()->Attribute(3).Value().ToString(), QStringLiteral("01970"));
 }
 
 TEST(StructuredValues, NullCollectionStaysNullUntilAnElementIsAdded)
