@@ -42,7 +42,8 @@ OraValue OraCollection::ElementValue(int index) const
 void OraCollection::SetElementValue(int index, const OraValue& v)
 {
     CheckIndex(index);
-    m_elements[index - 1] = m_type->element.Coerce(v);
+    const OraValue kept = m_type->element.Coerce(v);
+    m_elements[index - 1] = kept.GetKind() == OraValue::Kind::Null ? m_type->element.NullValue() : kept;
 }
 
 void OraCollection::Append(const OraValue& v)
@@ -50,13 +51,8 @@ void OraCollection::Append(const OraValue& v)
     if (m_type->kind == OraType::Varray && m_type->maxSize > 0 && size() >= m_type->maxSize)
         throw OraError::Server(6532, QStringLiteral("Subscript outside of limit"));
     OraValue kept = m_type->element.Coerce(v);
-    // A Null object element keeps its type.
-    if (kept.GetKind() == OraValue::Kind::Null && m_type->element.type) {
-        if (m_type->element.typeCode == OraType::Object)
-            kept = OraValue::FromObject(OraObject::NullOf(m_type->element.type));
-        else if (m_type->element.typeCode == OraType::Ref)
-            kept = OraValue::FromRef(std::make_shared<OraRef>(m_type->element.type, nullptr, QString()));
-    }
+    if (kept.GetKind() == OraValue::Kind::Null)
+        kept = m_type->element.NullValue();
     m_null = false;
     m_elements.push_back(kept);
 }
@@ -82,13 +78,7 @@ OraCollectionPtr OraCollection::Clone() const
 {
     OraCollectionPtr c(new OraCollection(m_type));
     c->m_null = m_null;
-    for (const OraValue& v : m_elements) {
-        if (const auto o = v.Object())
-            c->m_elements.push_back(OraValue::FromObject(o->Clone()));
-        else if (const auto inner = v.Collection())
-            c->m_elements.push_back(OraValue::FromCollection(inner->Clone()));
-        else
-            c->m_elements.push_back(v);
-    }
+    for (const OraValue& v : m_elements)
+        c->m_elements.push_back(v.DeepCopy());
     return c;
 }

@@ -5,38 +5,6 @@
 #include "ora/core/OraRef.h"
 #include "ora/core/OraTypes.h"
 
-namespace {
-// The value an attribute starts with: Null, but a nested object or collection keeps its type.
-OraValue NullValueOf(const OraTypeDesc::Attr& a)
-{
-    if (!a.type)
-        return OraValue();
-    switch (a.typeCode) {
-    case OraType::Object:
-        return OraValue::FromObject(OraObject::NullOf(a.type));
-    case OraType::Ref:
-        return OraValue::FromRef(std::make_shared<OraRef>(a.type, nullptr, QString()));
-    case OraType::Collection:
-    case OraType::Varray:
-    case OraType::Table:
-        return OraValue::FromCollection(OraCollection::NullOf(a.type));
-    default:
-        return OraValue();
-    }
-}
-
-OraValue CloneValue(const OraValue& v)
-{
-    if (const auto o = v.Object())
-        return OraValue::FromObject(o->Clone());
-    if (const auto c = v.Collection())
-        return OraValue::FromCollection(c->Clone());
-    if (const auto r = v.Ref())
-        return OraValue::FromRef(std::make_shared<OraRef>(*r));
-    return v;
-}
-} // namespace
-
 OraObjectPtr OraObject::New(OraTypeDescPtr type)
 {
     OraObjectPtr o = NullOf(std::move(type));
@@ -57,7 +25,7 @@ void OraObject::SetNull(bool null)
     m_values.clear();
     if (!null)
         for (const OraTypeDesc::Attr& a : m_type->attributes)
-            m_values.push_back(NullValueOf(a));
+            m_values.push_back(a.NullValue());
 }
 
 void OraObject::CheckIndex(int index) const
@@ -84,7 +52,7 @@ OraValue OraObject::AttributeValue(int index) const
 {
     CheckIndex(index);
     if (m_null)
-        return NullValueOf(m_type->attributes[index - 1]);
+        return m_type->attributes[index - 1].NullValue();
     return m_values[index - 1];
 }
 
@@ -98,7 +66,7 @@ void OraObject::SetAttributeValue(int index, const OraValue& v)
     const OraTypeDesc::Attr& a = m_type->attributes[index - 1];
     const OraValue kept = a.Coerce(v);
     // A Null nested value keeps its type, so the window can still fill it in.
-    m_values[index - 1] = kept.GetKind() == OraValue::Kind::Null ? NullValueOf(a) : kept;
+    m_values[index - 1] = kept.GetKind() == OraValue::Kind::Null ? a.NullValue() : kept;
 }
 
 OraObjectPtr OraObject::Clone() const
@@ -106,6 +74,6 @@ OraObjectPtr OraObject::Clone() const
     OraObjectPtr o(new OraObject(m_type));
     o->m_null = m_null;
     for (const OraValue& v : m_values)
-        o->m_values.push_back(CloneValue(v));
+        o->m_values.push_back(v.DeepCopy());
     return o;
 }

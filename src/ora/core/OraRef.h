@@ -13,6 +13,9 @@ public:
     // An empty refId is the Null reference.
     OraRef(OraTypeDescPtr type, std::shared_ptr<OraRefStore> store, QString refId);
 
+    // The same reference, not yet pinned and not being edited.
+    std::shared_ptr<OraRef> Clone() const { return std::make_shared<OraRef>(m_type, m_store, m_refId); }
+
     bool IsRefNull() const { return m_refId.isEmpty(); }
     bool IsNull() const { return IsRefNull(); }
     QString TypeName() const { return m_type->FullName(); }

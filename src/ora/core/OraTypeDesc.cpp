@@ -103,6 +103,24 @@ int OraTypeDesc::AttributeIndex(const QString& attrName) const
     return -1;
 }
 
+OraValue OraTypeDesc::Attr::NullValue() const
+{
+    if (!type)
+        return OraValue();
+    switch (typeCode) {
+    case OraType::Object:
+        return OraValue::FromObject(OraObject::NullOf(type));
+    case OraType::Ref:
+        return OraValue::FromRef(std::make_shared<OraRef>(type, nullptr, QString()));
+    case OraType::Collection:
+    case OraType::Varray:
+    case OraType::Table:
+        return OraValue::FromCollection(OraCollection::NullOf(type));
+    default:
+        return OraValue();
+    }
+}
+
 OraValue OraTypeDesc::Attr::Coerce(const OraValue& v) const
 {
     if (v.GetKind() == OraValue::Kind::Null)

@@ -26,6 +26,8 @@ struct OraTypeDesc {
         // character value is checked against the length. Raises the server's error when v
         // cannot be kept (ORA-01722, ORA-06502, ORA-01861, ORA-00932).
         OraValue Coerce(const OraValue& v) const;
+        // The Null value of the attribute: a Null object, REF or collection keeps its type.
+        OraValue NullValue() const;
     };
 
     QString owner;

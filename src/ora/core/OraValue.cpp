@@ -206,6 +206,17 @@ std::shared_ptr<OraCollection> OraValue::Collection() const
     return m_kind == Kind::Collection ? std::static_pointer_cast<OraCollection>(m_object) : nullptr;
 }
 
+OraValue OraValue::DeepCopy() const
+{
+    if (const auto o = Object())
+        return FromObject(o->Clone());
+    if (const auto c = Collection())
+        return FromCollection(c->Clone());
+    if (const auto r = Ref())
+        return FromRef(r->Clone());
+    return *this;
+}
+
 OraValue OraValue::FromVariant(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

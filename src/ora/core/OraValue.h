@@ -76,6 +76,9 @@ public:
     std::shared_ptr<OraObject> Object() const;
     std::shared_ptr<OraRef> Ref() const;
     std::shared_ptr<OraCollection> Collection() const;
+    // A copy that shares no object, REF or collection with this one (nested ones copied too);
+    // other kinds copy as usual.
+    OraValue DeepCopy() const;
 
     // Same kind class and same content; NULL equals only NULL.
     bool operator==(const OraValue& other) const;
