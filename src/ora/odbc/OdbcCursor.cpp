@@ -160,10 +160,13 @@ OraValue OdbcCursor::Read(int col)
         if (rc == SQL_NO_DATA)
             break;
         // A column the driver does not deliver (a type it cannot convert) shows its message;
-        // the row's other columns still read.
-        if (!SQL_SUCCEEDED(rc))
-            return OraValue(OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"))
-                                .Description());
+        // the row's other columns still read. A row id that cannot be read fails the fetch.
+        if (!SQL_SUCCEEDED(rc)) {
+            const OraError e = OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"));
+            if (col >= m_columns.size())
+                throw e;
+            return OraValue(e.Description());
+        }
         if (ind == SQL_NULL_DATA)
             return OraValue();
         // A piece that did not fit comes with the rest still pending.
