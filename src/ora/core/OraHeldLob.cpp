@@ -21,10 +21,10 @@ QByteArray OraHeldLob::Read(qint64 offset, qint64 amount)
 void OraHeldLob::Write(qint64 offset, const QByteArray& data)
 {
     if (m_clob) {
-        const QString piece = QString::fromUtf8(data);
+        const QString text = QString::fromUtf8(data);
         if (m_text.size() < offset)
             m_text.resize(offset, QLatin1Char(' '));
-        m_text.replace(offset, piece.size(), piece);
+        m_text.replace(offset, text.size(), text);
     } else {
         if (m_data.size() < offset)
             m_data.resize(offset, '\0');
