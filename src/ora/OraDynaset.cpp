@@ -286,6 +286,10 @@ void OraDynaset::Update()
     QVector<OraBind> binds;
     QStringList names;
     for (int c = 0; c < m_visibleColumns; ++c) {
+        // An object or collection changes in place (its holders share it): written whenever
+        // the row is. A REF is written only when the field was set.
+        if (m_pending[c].IsStructured() && !m_pending[c].Ref())
+            m_changed[c] = true;
         if (!m_changed[c])
             continue;
         OraBind b;

@@ -1,7 +1,10 @@
 #include "ora/core/OraValue.h"
 
+#include "ora/core/OraCollection.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
+#include "ora/core/OraObject.h"
+#include "ora/core/OraRef.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -164,6 +167,65 @@ OraValue OraValue::FromDynaset(std::shared_ptr<OraDynaset> dynaset)
     return v;
 }
 
+OraValue OraValue::FromObject(std::shared_ptr<OraObject> object)
+{
+    OraValue v;
+    if (object) {
+        v.m_kind = Kind::Object;
+        v.m_object = std::move(object);
+    }
+    return v;
+}
+
+OraValue OraValue::FromRef(std::shared_ptr<OraRef> ref)
+{
+    OraValue v;
+    if (ref) {
+        v.m_kind = Kind::Ref;
+        v.m_object = std::move(ref);
+    }
+    return v;
+}
+
+OraValue OraValue::FromCollection(std::shared_ptr<OraCollection> collection)
+{
+    OraValue v;
+    if (collection) {
+        v.m_kind = Kind::Collection;
+        v.m_object = std::move(collection);
+    }
+    return v;
+}
+
+bool OraValue::StructuredIsNull() const
+{
+    switch (m_kind) {
+    case Kind::Object:
+        return std::static_pointer_cast<OraObject>(m_object)->IsNull();
+    case Kind::Ref:
+        return std::static_pointer_cast<OraRef>(m_object)->IsRefNull();
+    case Kind::Collection:
+        return std::static_pointer_cast<OraCollection>(m_object)->IsNull();
+    default:
+        return false;
+    }
+}
+
+std::shared_ptr<OraObject> OraValue::Object() const
+{
+    return m_kind == Kind::Object ? std::static_pointer_cast<OraObject>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraRef> OraValue::Ref() const
+{
+    return m_kind == Kind::Ref ? std::static_pointer_cast<OraRef>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraCollection> OraValue::Collection() const
+{
+    return m_kind == Kind::Collection ? std::static_pointer_cast<OraCollection>(m_object) : nullptr;
+}
+
 OraValue OraValue::FromVariant(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
@@ -282,6 +344,9 @@ QString OraValue::ToInvariantString() const
     case Kind::DateTime:
         return DateTimeValue()->Value();
     case Kind::Dynaset:
+    case Kind::Object:
+    case Kind::Ref:
+    case Kind::Collection:
         return QString();
     }
     return QString();
