@@ -1,6 +1,7 @@
 #include "ora/core/OraTypeDesc.h"
 
 #include "ora/core/OraCollection.h"
+#include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraRef.h"
@@ -128,6 +129,15 @@ OraValue OraTypeDesc::Attr::Coerce(const OraValue& v) const
         return ToNumber(v, precision, scale);
     if (typeCode == OraType::Date)
         return ToDate(v);
+    if (OraType::IsDateTime(typeCode)) {
+        if (const auto dt = v.DateTimeValue())
+            return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
+                OraDateTimeValue::Parse(typeCode, dt->Value()).WithPrecision(precision > 0 ? precision : 2, scale)));
+        if (v.GetKind() != OraValue::Kind::Text)
+            throw Inconsistent(typeName.isEmpty() ? QStringLiteral("TIMESTAMP") : typeName);
+        return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
+            OraDateTimeValue::Parse(typeCode, v.ToString().trimmed()).WithPrecision(precision > 0 ? precision : 2, scale)));
+    }
     if (IsCharacter(typeCode)) {
         QString text = v.ToInvariantString();
         if (text.isEmpty())

@@ -33,6 +33,7 @@ public:
     QString ServerBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }
+    OraTypeDescPtr DescribeType(const QString& name) override;
     // ALTER SESSION SET CURRENT_SCHEMA: where names without an owner resolve.
     QString CurrentSchema() const { return m_schema.isEmpty() ? m_user : m_schema; }
 
