@@ -89,6 +89,9 @@ void frmCursor::ShowCursor(const OraDynasetPtr& sqldynaset, const OraDatabasePtr
 void frmCursor::OpenCursor(const OraDynasetPtr& sqldynaset, const OraDatabasePtr& oraDatabase,
                            const OraSessionPtr& oraSession)
 {
+    // a cursor that was never opened has no rows to show, not an empty grid
+    if (!sqldynaset)
+        throw OraError::Server(1001, QStringLiteral("invalid cursor"));
     SetBrowseImage(6);
     WaitCursor wait;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

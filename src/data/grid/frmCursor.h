@@ -22,7 +22,7 @@ public:
                            const OraSessionPtr& oraSession, int colorIndex, QWidget* owner);
 
     // Binds the cursor's dynaset to the grid and loads its first rows; does not show the
-    // window and traps no error.
+    // window and traps no error; a cursor without a dynaset raises ORA-01001.
     void OpenCursor(const OraDynasetPtr& sqldynaset, const OraDatabasePtr& oraDatabase,
                     const OraSessionPtr& oraSession);
 
