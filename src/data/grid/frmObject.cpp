@@ -265,6 +265,16 @@ void frmObject::done(int r)
         ucEditGrid1->SaveCellValue();
     } catch (const std::exception&) {
     }
+    // The object behind a REF changes only between its Edit and Update: without the Update
+    // the changes made here would never reach the object the REF points to.
+    if (OraRefPtr ref = gObject.Ref(); ref && ref->IsEditing()) {
+        try {
+            if (isUpdate)
+                ref->Update();
+        } catch (const std::exception& e) {
+            Fail(e);
+        }
+    }
     oraSession.reset();
     oraDatabase.reset();
     sqldynaset.reset();

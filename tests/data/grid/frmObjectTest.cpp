@@ -9,6 +9,7 @@
 #include "controls/shared/ucEditGrid.h"
 #include "data/grid/frmObject.h"
 #include "ora/core/OraAttribute.h"
+#include "ora/core/OraMemoryObjects.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
@@ -374,4 +375,35 @@ TEST_F(ObjectWindow, TheCellButtonOffersWhatTheCellAllows)
         EXPECT_EQ(items, c.visibleItems) << c.row << c.editable;
         EXPECT_EQ(CellToolbar::ButtonStyle(bar, c.button), c.style) << c.row << c.editable;
     }
+}
+
+TEST_F(ObjectWindow, ARefsObjectChangedInTheWindowIsWrittenWhereItPoints)
+{
+    auto store = std::make_shared<OraMemoryObjects>();
+    const OraValue ref = store->Add(*NewAddress(QStringLiteral("Oslo")));
+    const QString id = ref.Ref()->RefId();
+    for (bool editable : {false, true}) {
+        frmObject win;
+        win.gObject = ref;
+        win.gObjType = OraType::Ref;
+        win.Editable = editable;
+        win.RefreshAttributes();
+        EXPECT_EQ(win.ucEditGrid1->TextMatrix(2, 2), QStringLiteral("Oslo"));
+        EXPECT_EQ(ref.Ref()->IsEditing(), editable);
+        if (editable) {
+            EXPECT_EQ(ref.Ref()->editOption(), 2);
+            win.ucEditGrid1->SetTextMatrix(2, 2, QStringLiteral("Bergen"));
+            win.CellChange(2, 2, QStringLiteral("Bergen"), QStringLiteral("Oslo"));
+        }
+        win.reject();
+        EXPECT_EQ(store->Stored(id)->AttributeValue(2).ToString(), editable ? QStringLiteral("Bergen") : QStringLiteral("Oslo"));
+    }
+    // a Null REF shows its attribute names and no values
+    frmObject nullRef;
+    nullRef.gObject = OraMemoryObjects::NullRef(Address());
+    nullRef.gObjType = OraType::Ref;
+    nullRef.RefreshAttributes();
+    ASSERT_EQ(nullRef.ucEditGrid1->rows(), 5);
+    EXPECT_EQ(nullRef.ucEditGrid1->TextMatrix(1, 1), QStringLiteral("STREET"));
+    EXPECT_EQ(nullRef.ucEditGrid1->TextMatrix(1, 2), QString());
 }
