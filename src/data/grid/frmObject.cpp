@@ -64,6 +64,8 @@ frmObject::frmObject(QWidget* parent) : QDialog(parent)
     ucEditGrid1->showMenu = false;
     ucEditGrid1->UseOtherBrowser = true;
     ucEditGrid1->AllowZeroRow = true;
+    // every cell's button is "lob" or "object", as the cell's type chooses
+    ucEditGrid1->MoreButton()->SetButtonVisible(QStringLiteral("general"), false);
     connect(ucEditGrid1, &ucEditGrid::Change, this, &frmObject::CellChange);
     connect(ucEditGrid1, &ucEditGrid::EnterCell, this, &frmObject::CellEntered);
     connect(ucEditGrid1, &ucEditGrid::ClickMore, this, [this](int, int) { ClickMore(); });
@@ -101,11 +103,20 @@ void frmObject::SetAttributeLayout()
     m->SetColAlignment(1, Qt::AlignLeft | Qt::AlignTop);
     m->SetColAlignment(2, Qt::AlignLeft | Qt::AlignTop);
     m->SetColData(1, -1);
-    const int w = ucEditGrid1->GetFlex()->viewport()->width() + ucEditGrid1->ColWidth(0);
-    const int w0 = ucEditGrid1->ColWidth(0);
-    const int c1 = int(std::lround((w - w0) / 3.0));
-    ucEditGrid1->setColWidth(1, c1);
-    ucEditGrid1->setColWidth(2, qMax(40, int(std::lround((w - w0 - c1) * 2.0 / 3.0)) - Twips::ToPixelsX(400)));
+    SizeColumns();
+}
+
+void frmObject::SizeColumns()
+{
+    const int w = ucEditGrid1->width(), w0 = ucEditGrid1->ColWidth(0);
+    const int margin = Twips::ToPixelsX(400);
+    if (ucEditGrid1->cols() == 2) {
+        ucEditGrid1->setColWidth(1, qMax(40, w - w0 - margin));
+    } else if (ucEditGrid1->cols() == 3 && ObjectGridLayout::Choose(gObjType, ElementType()) != ObjectGridLayout::ObjectElements) {
+        const int c1 = int(std::lround((w - w0) / 3.0));
+        ucEditGrid1->setColWidth(1, c1);
+        ucEditGrid1->setColWidth(2, qMax(40, int(std::lround((w - w0 - c1) * 2.0 / 3.0)) - margin));
+    }
 }
 
 void frmObject::SetElementLayout()
@@ -114,8 +125,7 @@ void frmObject::SetElementLayout()
     ucEditGrid1->setRows(1);
     ucEditGrid1->SetTextMatrix(0, 1, QStringLiteral("Value"));
     ucEditGrid1->Model()->SetColAlignment(1, Qt::AlignLeft | Qt::AlignTop);
-    const int w = ucEditGrid1->GetFlex()->viewport()->width();
-    ucEditGrid1->setColWidth(1, qMax(40, w - Twips::ToPixelsX(400)));
+    SizeColumns();
 }
 
 void frmObject::FitColumns()
@@ -131,6 +141,7 @@ void frmObject::FitColumns()
 
 void frmObject::RefreshAttributes()
 {
+    PlaceControls();
     ucEditGrid1->ClearAll();
     WaitCursor wait;
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -255,6 +266,8 @@ void frmObject::resizeEvent(QResizeEvent* e)
     QDialog::resizeEvent(e);
     try {
         PlaceControls();
+        // the fitted columns of a collection of objects keep their widths
+        SizeColumns();
     } catch (const std::exception&) {
     }
 }

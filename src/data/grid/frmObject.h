@@ -63,6 +63,8 @@ private:
     void SetElementLayout();
     void InitElementColumns();
     void FitColumns();
+    // Name and Value, or the one Value column, share the grid's width.
+    void SizeColumns();
     void PlaceControls();
     // Writes text into the attribute; false when it was refused (the old value is back).
     bool WriteAttributeText(OraAttribute a, int row, int col, const QString& text, const QString& invalidMessage);
