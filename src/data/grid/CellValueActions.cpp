@@ -309,10 +309,14 @@ void CellValueActions::ShowObjectValue(qint64 position, int field, int type)
             m_grid.oraDatabase->LastServerErrReset();
         dyn.MoveTo(position);
         const bool editing = m_grid.gEditFlag;
-        auto refuse = [this](const char* text) {
-            Dialogs::Get().MsgBox(QLatin1String(text), Mb::OKOnly, QString(), &m_grid);
-        };
+        auto refuse = [this](const QString& text) { Dialogs::Get().MsgBox(text, Mb::OKOnly, QString(), &m_grid); };
         const QString name = dyn.Fields()[field].Name();
+        // A driver that cannot deliver the value left its message in the field: there is
+        // no value to open.
+        if (const OraValue v = dyn.Fields()[field].Value(); !v.IsNull() && !v.IsStructured()) {
+            refuse(v.ToString());
+            return;
+        }
         QString caption;
         switch (type) {
         case OraType::Object:
@@ -323,7 +327,7 @@ void CellValueActions::ShowObjectValue(qint64 position, int field, int type)
         case OraType::Ref: {
             const OraRefPtr ref = dyn.Fields()[field].Value().Ref();
             if (!ref || ref->IsRefNull()) {
-                refuse(editing ? "Cannot edit Null REF." : "Cannot read Null REF.");
+                refuse(editing ? QStringLiteral("Cannot edit Null REF.") : QStringLiteral("Cannot read Null REF."));
                 return;
             }
             caption = QStringLiteral("REF - ") + name;
@@ -335,7 +339,7 @@ void CellValueActions::ShowObjectValue(qint64 position, int field, int type)
             const OraCollectionPtr c = dyn.Fields()[field].Value().Collection();
             const bool null = !c || c->IsNull();
             if (null && !editing) {
-                refuse(varray ? "Cannot read Null VARRAY." : "Cannot read Null TABLE.");
+                refuse(varray ? QStringLiteral("Cannot read Null VARRAY.") : QStringLiteral("Cannot read Null TABLE."));
                 return;
             }
             caption = (varray ? QStringLiteral("VARRAY - ") : QStringLiteral("TABLE - ")) + name;

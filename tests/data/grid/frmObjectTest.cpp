@@ -10,6 +10,9 @@
 #include "data/grid/frmObject.h"
 #include "ora/core/OraAttribute.h"
 #include "ora/core/OraMemoryObjects.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
@@ -406,4 +409,52 @@ TEST_F(ObjectWindow, ARefsObjectChangedInTheWindowIsWrittenWhereItPoints)
     ASSERT_EQ(nullRef.ucEditGrid1->rows(), 5);
     EXPECT_EQ(nullRef.ucEditGrid1->TextMatrix(1, 1), QStringLiteral("STREET"));
     EXPECT_EQ(nullRef.ucEditGrid1->TextMatrix(1, 2), QString());
+}
+
+TEST_F(ObjectWindow, ANestedWindowOnAnElementsAttributeWritesTheRowOnlyAfterAChange)
+{
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    auto name = [&] {
+        return db->CreateDynaset(QStringLiteral("select name from departments where dept_id = 10"), OraDyn::ReadOnly)
+            ->Fields()[0].Value().ToString();
+    };
+    const struct {
+        bool editable, change;
+        const char* name; // of the opener's row afterwards: written or not
+    } cases[] = {{false, false, "ACCOUNTING"}, {true, false, "ACCOUNTING"}, {true, true, "CHANGED"}};
+    for (const auto& c : cases) {
+        OraDynasetPtr row = db->CreateDynaset(QStringLiteral("select dept_id, name from departments where dept_id = 10"), 0);
+        if (c.editable) {
+            // the opener's row in edit state with a change of its own: a write shows in the table
+            row->Edit();
+            row->Fields()[1].SetValue(OraValue(QStringLiteral("CHANGED")));
+        }
+        OraCollectionPtr places = Addresses(OraType::Table, 1);
+        places->ElementValue(1).Object()->SetAttributeValue(4, OraValue::FromObject(OraObject::New(Geo())));
+        frmObject list;
+        list.gObject = OraValue::FromCollection(places);
+        list.gObjType = OraType::Table;
+        list.Editable = c.editable;
+        list.sqldynaset = row;
+        list.oraDatabase = db;
+        list.RefreshAttributes();
+        dialogs.shown.clear();
+        OnNextModal([&](QWidget* m) {
+            auto* pos = qobject_cast<frmObject*>(m);
+            if (pos && c.change) {
+                pos->ucEditGrid1->SetTextMatrix(2, 2, QStringLiteral("10.5"));
+                pos->CellChange(2, 2, QStringLiteral("10.5"), QString());
+            }
+            m->close();
+        });
+        list.ucEditGrid1->Model()->SetCurrent(1, 4);
+        list.ClickMore();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << c.editable << c.change << dialogs.Last().text.toStdString();
+        EXPECT_EQ(list.isUpdate, c.change) << c.editable << c.change;
+        EXPECT_EQ(name(), QLatin1String(c.name)) << c.editable << c.change;
+        if (c.editable)
+            row->CancelUpdate();
+        db->ExecuteSQL(QStringLiteral("update departments set name = 'ACCOUNTING' where dept_id = 10"));
+    }
 }
