@@ -231,22 +231,16 @@ void frmObject::InitElementColumns()
 
 OraAttribute frmObject::AttributeAt(int row, int col)
 {
-    if (!IsCollection()) {
-        if (OraRefPtr ref = gObject.Ref())
-            return ref->Attribute(row);
-        OraObjectPtr o = gObject.Object();
-        if (!o)
-            throw OraError::Program(QStringLiteral("Object variable or With block variable not set"));
-        return o->Attribute(row);
-    }
-    OraCollectionPtr c = gObject.Collection();
-    const OraValue e = c->ElementValue(row);
-    if (OraRefPtr ref = e.Ref())
-        return ref->Attribute(col);
-    OraObjectPtr o = e.Object();
+    // an object window's row is its attribute; a collection's row is an element, its column
+    // the element's attribute
+    const OraValue holder = IsCollection() ? gObject.Collection()->ElementValue(row) : gObject;
+    const int index = IsCollection() ? col : row;
+    if (OraRefPtr ref = holder.Ref())
+        return ref->Attribute(index);
+    OraObjectPtr o = holder.Object();
     if (!o)
         throw OraError::Program(QStringLiteral("Object variable or With block variable not set"));
-    return o->Attribute(col);
+    return o->Attribute(index);
 }
 
 void frmObject::PlaceControls()

@@ -41,13 +41,14 @@ void OnNextModal(std::function<void(QWidget*)> act, QWidget* skip = nullptr)
 
 class ObjectWindow : public ::testing::Test {
 protected:
-    void Open(const OraValue& value, int type, bool editable)
+    static void Open(frmObject& win, const OraValue& value, int type, bool editable)
     {
-        w.gObject = value;
-        w.gObjType = type;
-        w.Editable = editable;
-        w.RefreshAttributes();
+        win.gObject = value;
+        win.gObjType = type;
+        win.Editable = editable;
+        win.RefreshAttributes();
     }
+    void Open(const OraValue& value, int type, bool editable) { Open(w, value, type, editable); }
     int Lock(int col) { return w.ucEditGrid1->ColData(col); }
     QString Cell(int r, int c) { return w.ucEditGrid1->TextMatrix(r, c); }
     // Types text into a cell as the grid commits it.
@@ -117,10 +118,7 @@ TEST_F(ObjectWindow, LayoutLocksAndToolbarFollowTheKindOfValue)
     };
     for (const Case& c : cases) {
         frmObject win;
-        win.gObject = c.value();
-        win.gObjType = c.type;
-        win.Editable = c.editable;
-        win.RefreshAttributes();
+        Open(win, c.value(), c.type, c.editable);
         win.resize(500, 300);
         QStringList headers;
         QList<int> locks;
@@ -175,10 +173,7 @@ TEST_F(ObjectWindow, TypedAttributeTextIsKeptOrRefused)
     for (const auto& c : cases) {
         OraObjectPtr a = NewAddress(QStringLiteral("Oslo"));
         frmObject win;
-        win.gObject = OraValue::FromObject(a);
-        win.gObjType = OraType::Object;
-        win.Editable = true;
-        win.RefreshAttributes();
+        Open(win, OraValue::FromObject(a), OraType::Object, true);
         const QString before = win.ucEditGrid1->TextMatrix(c.row, 2);
         dialogs.shown.clear();
         const QString org = win.ucEditGrid1->TextMatrix(c.row, 2);
@@ -206,10 +201,7 @@ TEST_F(ObjectWindow, ElementsAreRetypedAndAttributesOfElementsChanged)
 
     frmObject list;
     OraCollectionPtr addresses = Addresses(OraType::Table, 2);
-    list.gObject = OraValue::FromCollection(addresses);
-    list.gObjType = OraType::Table;
-    list.Editable = true;
-    list.RefreshAttributes();
+    Open(list, OraValue::FromCollection(addresses), OraType::Table, true);
     EXPECT_EQ(list.ucEditGrid1->TextMatrix(2, 2), QStringLiteral("City2"));
     list.ucEditGrid1->SetTextMatrix(2, 2, QStringLiteral("Rome"));
     list.CellChange(2, 2, QStringLiteral("Rome"), QStringLiteral("City2"));
@@ -222,10 +214,7 @@ TEST_F(ObjectWindow, ANullCollectionViewedStaysNullUntilAnElementIsAdded)
     for (bool editable : {false, true}) {
         OraCollectionPtr c = OraCollection::NullOf(CollectionType("ADDRLIST_T", OraType::Varray, Element(OraType::Object, Address()), 2));
         frmObject win;
-        win.gObject = OraValue::FromCollection(c);
-        win.gObjType = OraType::Varray;
-        win.Editable = editable;
-        win.RefreshAttributes();
+        Open(win, OraValue::FromCollection(c), OraType::Varray, editable);
         EXPECT_TRUE(c->IsNull()) << editable;
         EXPECT_EQ(win.ucEditGrid1->rows(), 1) << editable;
         // the columns come from the element type
@@ -282,10 +271,7 @@ TEST_F(ObjectWindow, AddDeleteAndTrimChangeTheCollection)
     // delete takes the current element of a nested table
     frmObject list;
     OraCollectionPtr addresses = Addresses(OraType::Table, 3);
-    list.gObject = OraValue::FromCollection(addresses);
-    list.gObjType = OraType::Table;
-    list.Editable = true;
-    list.RefreshAttributes();
+    Open(list, OraValue::FromCollection(addresses), OraType::Table, true);
     list.ucEditGrid1->Model()->SetCurrent(2, 1);
     list.ToolbarClick(QStringLiteral("delete"));
     ASSERT_EQ(addresses->size(), 2);
@@ -296,10 +282,7 @@ TEST_F(ObjectWindow, AddDeleteAndTrimChangeTheCollection)
     // a VARRAY of objects at its limit says so
     frmObject full;
     OraCollectionPtr two = Addresses(OraType::Varray, 2, 2);
-    full.gObject = OraValue::FromCollection(two);
-    full.gObjType = OraType::Varray;
-    full.Editable = true;
-    full.RefreshAttributes();
+    Open(full, OraValue::FromCollection(two), OraType::Varray, true);
     full.ToolbarClick(QStringLiteral("add"));
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("Maxsize of collection reach !"));
     EXPECT_EQ(two->size(), 2);
@@ -314,10 +297,7 @@ TEST_F(ObjectWindow, AChangeTwoWindowsDeepReachesTheFirstAndBrowsingReportsNone)
         home->SetAttributeValue(4, OraValue::FromObject(OraObject::New(Geo())));
         person->SetAttributeValue(2, OraValue::FromObject(home));
         frmObject top;
-        top.gObject = OraValue::FromObject(person);
-        top.gObjType = OraType::Object;
-        top.Editable = true;
-        top.RefreshAttributes();
+        Open(top, OraValue::FromObject(person), OraType::Object, true);
         QStringList captions;
         bool nestedUpdate = true;
         OnNextModal([&](QWidget* first) {
@@ -363,10 +343,7 @@ TEST_F(ObjectWindow, TheCellButtonOffersWhatTheCellAllows)
     };
     for (const auto& c : cases) {
         frmObject win;
-        win.gObject = OraValue::FromObject(OraObject::New(Person()));
-        win.gObjType = OraType::Object;
-        win.Editable = c.editable;
-        win.RefreshAttributes();
+        Open(win, OraValue::FromObject(OraObject::New(Person())), OraType::Object, c.editable);
         win.ucEditGrid1->Model()->SetCurrent(c.row, 2);
         win.CellEntered();
         KeyedToolbar* bar = win.ucEditGrid1->MoreButton();
@@ -387,10 +364,7 @@ TEST_F(ObjectWindow, ARefsObjectChangedInTheWindowIsWrittenWhereItPoints)
     const QString id = ref.Ref()->RefId();
     for (bool editable : {false, true}) {
         frmObject win;
-        win.gObject = ref;
-        win.gObjType = OraType::Ref;
-        win.Editable = editable;
-        win.RefreshAttributes();
+        Open(win, ref, OraType::Ref, editable);
         EXPECT_EQ(win.ucEditGrid1->TextMatrix(2, 2), QStringLiteral("Oslo"));
         EXPECT_EQ(ref.Ref()->IsEditing(), editable);
         if (editable) {
