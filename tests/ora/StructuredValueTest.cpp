@@ -4,6 +4,7 @@
 #include "ora/OraParameters.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraCollection.h"
+#include "ora/core/OraLob.h"
 #include "ora/core/OraMemoryObjects.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraRef.h"
@@ -200,6 +201,14 @@ TEST(StructuredValues, NullObjectReplacedByANewOne)
     EXPECT_FALSE(stored->IsNull());
     EXPECT_TRUE(stored->Attribute(1).Value().IsNull());
     EXPECT_EQ(stored->Attribute(3).Value().ToString(), QStringLiteral("01970"));
+
+    // A text typed for the object is refused before it reaches the column.
+    dyn->Edit();
+    dyn->Fields()[2].SetValue(OraValue("12 Mill Lane"));
+    EXPECT_EQ(ErrorCode([&] { dyn->Update(); }), 932);
+    dyn->CancelUpdate();
+    back->Refresh();
+    EXPECT_EQ(back->Fields()[0].Value().Object()->Attribute(3).Value().ToString(), QStringLiteral("01970"));
 }
 
 TEST(StructuredValues, NullCollectionStaysNullUntilAnElementIsAdded)
@@ -447,4 +456,34 @@ TEST(StructuredValues, AttributesKeepValuesAsTheirTypesDo)
     auto copy = person->Clone();
     copy->Attribute(1).SetValue(OraValue("Cy"));
     EXPECT_EQ(person->Attribute(1).Value().ToString(), QStringLiteral("1"));
+}
+
+TEST(StructuredValues, LobAttributesChangeInPlaceAndKeepEmptyApartFromNull)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_DOC_T AS OBJECT (TITLE VARCHAR2(20), BODY CLOB, PIC BLOB)"));
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE TVK_DOCS (ID NUMBER, DOC TVK_DOC_T)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_DOCS VALUES (1, TVK_DOC_T('a', 'first text', NULL))"));
+    {
+        auto dyn = db->CreateDynaset(QStringLiteral("SELECT * FROM TVK_DOCS"));
+        const auto doc = dyn->Fields()[1].Value().Object();
+        const auto body = doc->Attribute(2).Value().Lob();
+        ASSERT_TRUE(body);
+        EXPECT_EQ(body->ReadAllText(), QStringLiteral("first text"));
+        EXPECT_TRUE(doc->Attribute(3).Value().IsNull());
+        dyn->Edit();
+        body->WriteText(0, QStringLiteral("FIRST"));
+        doc->Attribute(3).SetValue(OraValue(QString())); // the empty value: an empty LOB
+        dyn->Update();
+    }
+    auto back = db->CreateDynaset(QStringLiteral("SELECT DOC FROM TVK_DOCS"), OraDyn::ReadOnly);
+    const auto doc = back->Fields()[0].Value().Object();
+    EXPECT_EQ(doc->Attribute(2).Value().Lob()->ReadAllText(), QStringLiteral("FIRST text"));
+    const OraValue pic = doc->Attribute(3).Value();
+    ASSERT_TRUE(pic.Lob());
+    EXPECT_FALSE(pic.Lob()->IsNull());
+    EXPECT_EQ(pic.Lob()->Size(), 0);
+    back.reset();
+    db->ExecuteSQL(QStringLiteral("DROP TABLE TVK_DOCS"));
+    db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_DOC_T"));
 }

@@ -3,6 +3,8 @@
 #include "ora/core/OraCollection.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraHeldLob.h"
+#include "ora/core/OraLob.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraRef.h"
 #include "ora/core/OraTypes.h"
@@ -129,6 +131,21 @@ OraValue OraTypeDesc::Attr::Coerce(const OraValue& v) const
         return ToNumber(v, precision, scale);
     if (typeCode == OraType::Date)
         return ToDate(v);
+    if (typeCode == OraType::Clob || typeCode == OraType::Blob) {
+        // Kept with the object, so that it can be changed in place; the empty value is an
+        // empty LOB, not Null.
+        const bool clob = typeCode == OraType::Clob;
+        QByteArray data;
+        if (const auto lob = v.Lob())
+            data = lob->IsNull() ? QByteArray() : lob->ReadAll();
+        else if (v.IsStructured())
+            throw Inconsistent(typeName);
+        else
+            data = clob ? v.ToInvariantString().toUtf8() : v.ToBytes();
+        if (v.Lob() && v.Lob()->IsNull())
+            return OraValue();
+        return OraValue::FromLob(std::make_shared<OraLob>(typeCode, std::make_shared<OraHeldLob>(data, clob)));
+    }
     if (OraType::IsDateTime(typeCode)) {
         if (const auto dt = v.DateTimeValue())
             return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(

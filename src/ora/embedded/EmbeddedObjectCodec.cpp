@@ -2,7 +2,6 @@
 
 #include "ora/core/OraCollection.h"
 #include "ora/core/OraError.h"
-#include "ora/core/OraFetchedLob.h"
 #include "ora/core/OraLob.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
@@ -80,11 +79,8 @@ OraValue FromJson(const QJsonValue& j, const OraTypeDesc::Attr& attr)
     if (j.isNull() || j.isUndefined())
         return OraValue();
     const QString text = j.isString() ? j.toString() : j.toVariant().toString();
-    if (attr.typeCode == OraType::Clob)
-        return OraValue::FromLob(std::make_shared<OraLob>(OraType::Clob, std::make_shared<OraFetchedLob>(text.toUtf8(), true)));
     if (attr.typeCode == OraType::Blob)
-        return OraValue::FromLob(std::make_shared<OraLob>(
-            OraType::Blob, std::make_shared<OraFetchedLob>(QByteArray::fromHex(text.toLatin1()), false)));
+        return attr.Coerce(OraValue::FromRaw(QByteArray::fromHex(text.toLatin1())));
     return attr.Coerce(OraValue(text));
 }
 

@@ -7,6 +7,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedText.h"
 
 #include <sqlite3.h>
@@ -23,40 +24,8 @@ QString Name(const QString& written)
     return w.startsWith(QLatin1Char('"')) ? w.mid(1, w.size() - 2) : w.toUpper();
 }
 
-QString Text(sqlite3_stmt* st, int col)
-{
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-    return p ? QString::fromUtf8(p) : QString();
-}
-
-// Rows of a catalogue query, each column as text (NULL as a null QString).
-QVector<QStringList> Rows(sqlite3* db, const QString& sql)
-{
-    QVector<QStringList> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return out;
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << (sqlite3_column_type(st, c) == SQLITE_NULL ? QString() : Text(st, c));
-        out << row;
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "");
-        sqlite3_free(err);
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(msg, sql.left(200)));
-    }
-}
+using EmbeddedSql::Exec;
+using EmbeddedSql::Rows;
 
 const QStringList& BuiltinWords()
 {
