@@ -9,6 +9,10 @@
 #include "controls/shared/ucEditGrid.h"
 #include "data/grid/frmObject.h"
 #include "ora/core/OraAttribute.h"
+#include "common/FieldText.h"
+#include "common/MainOptions.h"
+#include "common/OraValueDisplay.h"
+#include "ora/core/OraLob.h"
 #include "ora/core/OraMemoryObjects.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
@@ -16,6 +20,9 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 
@@ -431,4 +438,64 @@ TEST_F(ObjectWindow, ANestedWindowOnAnElementsAttributeWritesTheRowOnlyAfterACha
             row->CancelUpdate();
         db->ExecuteSQL(QStringLiteral("update departments set name = 'ACCOUNTING' where dept_id = 10"));
     }
+}
+
+TEST_F(ObjectWindow, LobAttributesUseTheGridsLobRoutines)
+{
+    QTemporaryDir lobs, files;
+    gLobTempFolder = lobs.path();
+    const QString input = files.filePath(QStringLiteral("in.txt"));
+    {
+        QFile f(input);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("from a file");
+    }
+    const struct {
+        const char* what;
+        bool noteNull; // the CLOB attribute NOTE starts Null
+        int row;       // 1 NAME, 3 NOTE
+        const char* key;
+        QVariant answer;
+        const char* note; // NOTE afterwards; "<null>" for Null
+        bool isUpdate;
+        const char* message; // the last message, empty for none
+    } cases[] = {
+        {"update from a file", false, 3, "update", input, "from a file", true, ""},
+        {"update of a Null LOB", true, 3, "update", input, "<null>", false, "Cannot update Null LOB !"},
+        {"set empty", false, 3, "setEmpty", int(Mb::Yes), "", true, "Do you want to set the field to Empty?"},
+        {"set empty on text", false, 1, "setEmpty", int(Mb::Yes), "kept", false, "Do you want to set the field to Empty?"},
+        {"set Null", false, 3, "setNull", int(Mb::Yes), "<null>", true, "Do you want to set the field to Null?"},
+        {"set Null answered No", false, 3, "setNull", int(Mb::No), "kept", false, "Do you want to set the field to Null?"},
+    };
+    for (const auto& c : cases) {
+        OraObjectPtr person = OraObject::New(Person());
+        person->SetAttributeValue(1, OraValue(QStringLiteral("Ada")));
+        if (!c.noteNull)
+            person->SetAttributeValue(3, OraValue(QStringLiteral("kept")));
+        frmObject win;
+        Open(win, OraValue::FromObject(person), OraType::Object, true);
+        win.ucEditGrid1->Model()->SetCurrent(c.row, 2);
+        dialogs.shown.clear();
+        dialogs.Answer(c.answer);
+        win.MoreMenuClick(QLatin1String(c.key));
+        const OraValue note = person->AttributeValue(3);
+        EXPECT_EQ(note.IsNull() ? QStringLiteral("<null>") : note.Lob()->ReadAllText(), QLatin1String(c.note)) << c.what;
+        EXPECT_EQ(win.isUpdate, c.isUpdate) << c.what;
+        EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.what;
+        EXPECT_EQ(win.ucEditGrid1->TextMatrix(3, 2),
+                  GetAttributeText(OraValueDisplay(note), OraType::Clob)) << c.what;
+    }
+
+    // opening: a name from the database never picks a program that runs the content
+    OraObjectPtr person = OraObject::New(Person());
+    person->SetAttributeValue(3, OraValue(QStringLiteral("#!/bin/sh")));
+    Open(OraValue::FromObject(person), OraType::Object, false);
+    Current(3, 2);
+    dialogs.shown.clear();
+    dialogs.Answer(int(Mb::Cancel));
+    w.MoreMenuClick(QStringLiteral("open"));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("A file of type \"NOTE\" may run a program"))) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(QDir(lobs.path()).entryList(QDir::Files).isEmpty());
+    gLobTempFolder.clear();
 }
