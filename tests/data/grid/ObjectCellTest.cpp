@@ -164,3 +164,18 @@ TEST_F(ObjectCell, ANullObjectReplacedByANewOneOnYes)
     session->CommitTrans();
     EXPECT_EQ(Query(QStringLiteral("select count(*) from contacts where contact_id = 3 and address is not null")), QStringLiteral("1"));
 }
+
+TEST_F(ObjectCell, AFailedWriteOfTheRowIsShownAndTheCellKeepsItsMarker)
+{
+    Load(2, true);
+    ASSERT_TRUE(OpenCell(2, [this](frmObject* f) {
+        f->ToolbarClick(QStringLiteral("add"));
+        // the row goes away meanwhile
+        db->ExecuteSQL(QStringLiteral("delete from contacts where contact_id = 2"));
+    }));
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().title, QStringLiteral("Trelvic"));
+    EXPECT_EQ(dialogs.Last().buttons, int(Mb::Exclamation));
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("the row was changed or deleted by another session"));
+    EXPECT_EQ(g()->TextMatrix(1, 2), QStringLiteral("<VARRAY-SIZE 1>    "));
+}
