@@ -380,17 +380,24 @@ bool frmObject::WriteAttributeText(OraAttribute a, int row, int col, const QStri
     const OraValue before = a.Value();
     const QString beforeText = AttributeText(a);
     a.SetValue(OraValue(text));
-    const bool dateTime = a.Type() >= OraType::TimeStamp && a.Type() <= OraType::IntervalDS;
     const QString stored = AttributeText(a);
+    if (a.Type() >= OraType::TimeStamp && a.Type() <= OraType::IntervalDS && gOO4OMajorVersion >= 10) {
+        // A date-time text the conversion took is kept, and the row written at once; a
+        // reading that differs from what was typed is only pointed out.
+        WriteRowNow();
+        isUpdate = true;
+        if (stored != text)
+            Dialogs::Get().MsgBox(QStringLiteral("Invalid value."), Mb::OKOnly, QString(), this);
+        ucEditGrid1->SetTextMatrix(row, col, stored);
+        return true;
+    }
     if (stored != text) {
         // A text kept in another form is refused: the value it had comes back.
         a.SetValue(before);
-        Dialogs::Get().MsgBox(dateTime ? QStringLiteral("Invalid value.") : invalidMessage, Mb::OKOnly, QString(), this);
+        Dialogs::Get().MsgBox(invalidMessage, Mb::OKOnly, QString(), this);
         ucEditGrid1->SetTextMatrix(row, col, beforeText);
         return false;
     }
-    if (dateTime && gOO4OMajorVersion >= 10)
-        WriteRowNow();
     isUpdate = true;
     return true;
 }

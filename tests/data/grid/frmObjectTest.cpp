@@ -499,3 +499,39 @@ TEST_F(ObjectWindow, LobAttributesUseTheGridsLobRoutines)
     EXPECT_TRUE(QDir(lobs.path()).entryList(QDir::Files).isEmpty());
     gLobTempFolder.clear();
 }
+
+TEST_F(ObjectWindow, DateTimeAttributesAreTypedOnlyWithANewEnoughClient)
+{
+    struct Version {
+        int old = gOO4OMajorVersion;
+        ~Version() { gOO4OMajorVersion = old; }
+    } restore;
+    auto visitType = ObjectTypes::ObjectType("VISIT_T", {Scalar("PLACE", OraType::Varchar2, 20), Scalar("SEEN", OraType::TimeStamp)});
+    OraObjectPtr visit = OraObject::New(visitType);
+    visit->SetAttributeValue(2, OraValue(QStringLiteral("2024-01-02 03:04:05")));
+    Open(OraValue::FromObject(visit), OraType::Object, true);
+
+    gOO4OMajorVersion = 9;
+    Current(2, 2);
+    EXPECT_TRUE(w.IsLockedDateCell());
+    Current(1, 2);
+    EXPECT_FALSE(w.IsLockedDateCell());
+
+    gOO4OMajorVersion = 10;
+    Current(2, 2);
+    EXPECT_FALSE(w.IsLockedDateCell());
+    const QString shown = GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp);
+    // the same form as shown: kept without a word
+    QString typed = shown;
+    typed.replace(QStringLiteral("2024"), QStringLiteral("2025"));
+    Type(2, 2, typed);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp), typed);
+    EXPECT_TRUE(w.isUpdate);
+    // another form of a good time is kept too, and the difference pointed out
+    Type(2, 2, QStringLiteral("2026-07-08 09:10:11.5"));
+    ASSERT_FALSE(dialogs.shown.isEmpty()) << Cell(2, 2).toStdString();
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid value."));
+    EXPECT_TRUE(GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp).contains(QStringLiteral("2026")));
+    EXPECT_EQ(Cell(2, 2), GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp));
+}
