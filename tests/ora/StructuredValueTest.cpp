@@ -487,3 +487,14 @@ TEST(StructuredValues, LobAttributesChangeInPlaceAndKeepEmptyApartFromNull)
     db->ExecuteSQL(QStringLiteral("DROP TABLE TVK_DOCS"));
     db->ExecuteSQL(QStringLiteral("DROP TYPE TVK_DOC_T"));
 }
+
+TEST(StructuredValues, ATypeMadeInOneSessionIsConstructedInAnother)
+{
+    auto first = Logon();
+    auto second = Logon(); // connected before the type exists
+    first->ExecuteSQL(QStringLiteral("CREATE TYPE TVK_PAIR_T AS OBJECT (A NUMBER, B VARCHAR2(5))"));
+    auto dyn = second->CreateDynaset(QStringLiteral("SELECT TVK_PAIR_T(1, 'x') FROM DUAL"), OraDyn::ReadOnly);
+    EXPECT_FALSE(dyn->Fields()[0].Value().IsNull());
+    dyn.reset();
+    first->ExecuteSQL(QStringLiteral("DROP TYPE TVK_PAIR_T"));
+}

@@ -137,64 +137,44 @@ OraValue OraValue::FromRaw(const QByteArray& bytes)
     return v;
 }
 
-OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
-{
-    OraValue v;
-    if (lob) {
-        v.m_kind = Kind::Lob;
-        v.m_object = std::move(lob);
-    }
-    return v;
-}
-
-OraValue OraValue::FromDateTime(std::shared_ptr<OraDateTimeValue> value)
-{
-    OraValue v;
-    if (value) {
-        v.m_kind = Kind::DateTime;
-        v.m_object = std::move(value);
-    }
-    return v;
-}
-
-OraValue OraValue::FromDynaset(std::shared_ptr<OraDynaset> dynaset)
-{
-    OraValue v;
-    if (dynaset) {
-        v.m_kind = Kind::Dynaset;
-        v.m_object = std::move(dynaset);
-    }
-    return v;
-}
-
-OraValue OraValue::FromObject(std::shared_ptr<OraObject> object)
+OraValue OraValue::Holding(Kind kind, std::shared_ptr<void> object)
 {
     OraValue v;
     if (object) {
-        v.m_kind = Kind::Object;
+        v.m_kind = kind;
         v.m_object = std::move(object);
     }
     return v;
 }
 
+OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
+{
+    return Holding(Kind::Lob, std::move(lob));
+}
+
+OraValue OraValue::FromDateTime(std::shared_ptr<OraDateTimeValue> value)
+{
+    return Holding(Kind::DateTime, std::move(value));
+}
+
+OraValue OraValue::FromDynaset(std::shared_ptr<OraDynaset> dynaset)
+{
+    return Holding(Kind::Dynaset, std::move(dynaset));
+}
+
+OraValue OraValue::FromObject(std::shared_ptr<OraObject> object)
+{
+    return Holding(Kind::Object, std::move(object));
+}
+
 OraValue OraValue::FromRef(std::shared_ptr<OraRef> ref)
 {
-    OraValue v;
-    if (ref) {
-        v.m_kind = Kind::Ref;
-        v.m_object = std::move(ref);
-    }
-    return v;
+    return Holding(Kind::Ref, std::move(ref));
 }
 
 OraValue OraValue::FromCollection(std::shared_ptr<OraCollection> collection)
 {
-    OraValue v;
-    if (collection) {
-        v.m_kind = Kind::Collection;
-        v.m_object = std::move(collection);
-    }
-    return v;
+    return Holding(Kind::Collection, std::move(collection));
 }
 
 bool OraValue::StructuredIsNull() const

@@ -84,6 +84,8 @@ public:
 private:
     QString Text() const; // of a Text or Decimal
     bool StructuredIsNull() const;
+    // A value of kind that holds object; NULL when there is none.
+    static OraValue Holding(Kind kind, std::shared_ptr<void> object);
 
     Kind m_kind = Kind::Null;
     bool m_latin1 = false; // a stored text's bytes are Latin-1

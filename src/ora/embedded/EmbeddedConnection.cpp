@@ -172,7 +172,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }, this);
     Attach();
     CreateViews();
-    EmbeddedTypes::RegisterConstructors(m_db, m_user);
+    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_sid = inst.OpenSession(m_user, m_db);
 }
 
@@ -1459,6 +1459,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     // Synonyms made by other sessions, and names they took in this schema, count at once.
     if (SynonymStamp() != m_synonymStamp)
         RefreshSynonymViews();
+    // Types other sessions made have their constructors here too.
+    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);

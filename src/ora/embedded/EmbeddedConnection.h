@@ -137,4 +137,5 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
     std::optional<OraError> m_warning;
+    qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
 };

@@ -414,8 +414,13 @@ OraTypeDescPtr EmbeddedTypes::Describe(sqlite3* db, const QString& schema, const
     return DescribeAt(db, parts.size() == 2 ? Name(parts[0]) : schema, Name(parts.last()), 0);
 }
 
-void EmbeddedTypes::RegisterConstructors(sqlite3* db, const QString& user)
+void EmbeddedTypes::RefreshConstructors(sqlite3* db, const QString& user, qint64& seen)
 {
+    const auto version = Rows(db, QStringLiteral("PRAGMA tvkcat.data_version"));
+    const qint64 now = version.isEmpty() ? -1 : version[0].value(0).toLongLong();
+    if (now == seen && now >= 0)
+        return;
+    seen = now;
     for (const QStringList& r : Rows(db, QStringLiteral("SELECT name FROM tvkcat.types WHERE owner = %1").arg(Q(user))))
         if (const auto d = DescribeAt(db, user, r[0], 0))
             Register(db, d);

@@ -33,8 +33,9 @@ public:
 
     // The type name ("ADDRESS_T", "OWNER.ADDRESS_T") resolved in schema; nullptr when none.
     static OraTypeDescPtr Describe(sqlite3* db, const QString& schema, const QString& name);
-    // The constructor functions of every type of the user's schema.
-    static void RegisterConstructors(sqlite3* db, const QString& user);
+    // The constructor functions of every type of the user's schema, made again when other
+    // sessions have changed the catalogue since seen (which then takes its version).
+    static void RefreshConstructors(sqlite3* db, const QString& user, qint64& seen);
     // Columns whose declared type is a user type read as objects and collections.
     static void DescribeColumns(sqlite3* db, const QString& user, EmbeddedCursor& cursor);
     // A CREATE TABLE text as SQLite takes it: the NESTED TABLE ... STORE AS clauses that a
