@@ -19,6 +19,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
@@ -534,6 +535,21 @@ TEST_F(ObjectWindow, DateTimeAttributesAreTypedOnlyWithANewEnoughClient)
     gOO4OMajorVersion = 9;
     Current(2, 2);
     EXPECT_TRUE(w.IsLockedDateCell());
+    // the viewer still writes it, and any form the conversion takes is kept without a word
+    OnNextModal([](QWidget* m) {
+        if (auto* viewer = qobject_cast<frmValue*>(m)) {
+            viewer->Text1->SetText(QStringLiteral("2023-05-06 07:08:09.5"));
+            viewer->cmdChange->click();
+        } else {
+            m->close();
+        }
+    });
+    w.ClickMore();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Cell(2, 2), GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp));
+    EXPECT_TRUE(w.isUpdate);
+    EXPECT_TRUE(visit->AttributeValue(2).ToString().contains(QStringLiteral("2023"))) << visit->AttributeValue(2).ToString().toStdString();
+    w.isUpdate = false;
     Current(1, 2);
     EXPECT_FALSE(w.IsLockedDateCell());
 
@@ -698,4 +714,32 @@ TEST_F(ObjectWindow, ElementsOfOneAttributeKeepTheirFittedWidthOnResize)
     ASSERT_GT(w.ucEditGrid1->width(), 600);
     EXPECT_EQ(w.ucEditGrid1->ColWidth(1), fitted);
     EXPECT_LT(fitted, w.ucEditGrid1->width() / 2);
+}
+
+TEST_F(ObjectWindow, ARefAttributeOpensWhereItPointsAndANullOneIsRefused)
+{
+    auto store = std::make_shared<OraMemoryObjects>();
+    auto staffType = ObjectTypes::ObjectType("STAFF_T", {Scalar("NAME", OraType::Varchar2, 20), Nested("BOSS", OraType::Ref, Address())});
+    const struct {
+        bool null;
+        const char* message; // empty: none
+        const char* caption; // of the nested window, empty: none
+    } cases[] = {{true, "Cannot edit NULL REF", ""}, {false, "", "Object - BOSS"}};
+    for (const auto& c : cases) {
+        OraObjectPtr staff = OraObject::New(staffType);
+        staff->SetAttributeValue(2, c.null ? OraMemoryObjects::NullRef(Address()) : store->Add(*NewAddress(QStringLiteral("Oslo"))));
+        frmObject win;
+        Open(win, OraValue::FromObject(staff), OraType::Object, true);
+        win.ucEditGrid1->Model()->SetCurrent(2, 2);
+        dialogs.shown.clear();
+        QString caption;
+        ModalAnswer answer([&](QWidget* m) {
+            caption = m->windowTitle();
+            m->close();
+        });
+        win.ClickMore();
+        EXPECT_EQ(caption, QLatin1String(c.caption)) << c.null;
+        EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.null;
+        EXPECT_FALSE(win.isUpdate) << c.null;
+    }
 }
