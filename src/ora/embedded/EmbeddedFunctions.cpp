@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -292,34 +293,6 @@ void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     sqlite3_result_double(c, d);
-}
-void Trunc(sqlite3_context* c, int n, sqlite3_value** a)
-{
-    if (IsNull(a[0])) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const int t = sqlite3_value_type(a[0]);
-    if (t == SQLITE_TEXT) {
-        const QDateTime dt = ParseDate(Text(a[0]));
-        if (dt.isValid()) {
-            const QString unit = n > 1 ? Text(a[1]).toUpper() : QStringLiteral("DD");
-            QDate d = dt.date();
-            if (unit == QLatin1String("MM") || unit == QLatin1String("MON") || unit == QLatin1String("MONTH"))
-                d = QDate(d.year(), d.month(), 1);
-            else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") || unit == QLatin1String("Y"))
-                d = QDate(d.year(), 1, 1);
-            ResultText(c, QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            return;
-        }
-    }
-    const int places = n > 1 ? sqlite3_value_int(a[1]) : 0;
-    const double f = std::pow(10.0, places);
-    const double r = std::trunc(sqlite3_value_double(a[0]) * f) / f;
-    if (places <= 0)
-        sqlite3_result_int64(c, qint64(r));
-    else
-        sqlite3_result_double(c, r);
 }
 void Instr(sqlite3_context* c, int n, sqlite3_value** a)
 {
@@ -721,6 +694,7 @@ QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
 
 void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
+    EmbeddedOracleOps::Register(db);
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);
@@ -745,8 +719,6 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);
     Add(db, "to_number", 2, ToNumber);
-    Add(db, "trunc", 1, Trunc);
-    Add(db, "trunc", 2, Trunc);
     Add(db, "instr", 2, Instr);
     Add(db, "instr", 3, Instr);
     Add(db, "instr", 4, Instr);
