@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 
 #include <sqlite3.h>
@@ -29,12 +30,9 @@ OraError InvalidNumber()
 {
     return OraError::Server(1722, QStringLiteral("invalid number"));
 }
-// A DATE (or a TIMESTAMP read as one) among the arguments: a text in the kept form.
 std::optional<QDateTime> DateOf(sqlite3_value* v)
 {
-    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) < 10)
-        return std::nullopt;
-    return EmbeddedDateTime::ReadDate(RawText(v));
+    return EmbeddedOracleOps::DateOf(v);
 }
 bool Integers(sqlite3_value** a)
 {
@@ -50,10 +48,26 @@ qint64 Seconds(const EmbeddedNumber& days)
 }
 void ResultDate(sqlite3_context* c, const QDateTime& d)
 {
+    EmbeddedOracleOps::ResultDate(c, d);
+}
+} // namespace
+
+std::optional<QDateTime> EmbeddedOracleOps::DateOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) < 10)
+        return std::nullopt;
+    return EmbeddedDateTime::ReadDate(RawText(v));
+}
+
+void EmbeddedOracleOps::ResultDate(sqlite3_context* c, const QDateTime& d)
+{
     if (!d.isValid() || d.date().year() < -4712 || d.date().year() > 9999)
         throw OraError::Server(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
     ResultText(c, EmbeddedDateTime::StoredDate(d));
+    sqlite3_result_subtype(c, EmbeddedCursor::kDateSubtype);
 }
+
+namespace {
 OraError InconsistentTypes(const char* expected, const char* got)
 {
     return OraError::Server(932, QStringLiteral("inconsistent datatypes: expected %1 got %2")

@@ -2,6 +2,8 @@
 
 #include "ora/embedded/EmbeddedNumber.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 struct sqlite3;
@@ -21,6 +23,10 @@ public:
     // A value as a NUMBER: nothing for NULL; ORA-01722 for a text that is not a number.
     static std::optional<EmbeddedNumber> NumberOf(sqlite3_value* v);
     static void ResultNumber(sqlite3_context* c, const EmbeddedNumber& n);
+    // A DATE among the arguments (a TIMESTAMP reads as one): a text in the kept form.
+    static std::optional<QDateTime> DateOf(sqlite3_value* v);
+    // A DATE result; ORA-01841 outside the years the server keeps.
+    static void ResultDate(sqlite3_context* c, const QDateTime& d);
     // A value as text the way || and TO_CHAR see it: numbers in the server's print form.
     static QString TextOf(sqlite3_value* v);
 };

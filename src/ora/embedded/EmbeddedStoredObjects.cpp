@@ -202,7 +202,8 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     const QString term = m.Terminator() ? QStringLiteral(";") : QString();
     if (type == QLatin1String("SEQUENCE")) {
-        const auto r = Rows(m.db, "SELECT min_value, max_value, increment_by, cycle_flag, last_number FROM tvkcat.sequences"
+        const auto r = Rows(m.db, "SELECT min_value, CASE WHEN max_value >= 1e28 THEN '9999999999999999999999999999' ELSE max_value END,"
+                                  " increment_by, cycle_flag, last_number FROM tvkcat.sequences"
                                   " WHERE owner = ?1 AND name = ?2", {owner, name});
         if (!r.isEmpty()) {
             const QStringList& s = r[0];
