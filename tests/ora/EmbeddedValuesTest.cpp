@@ -149,3 +149,59 @@ TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
         {"select nosuch_seq.nextval from dual", "ORA-02289"},
     });
 }
+
+TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rules (id integer primary key, n number(4), p number(5,2),"
+                                         " v varchar2(5), c char(3))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_pair (a number, b number, constraint vt_pair_uk unique (a, b))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_parent (id number primary key)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_child (id number primary key, parent_id number references vt_parent (id))")),
+              QString());
+    struct Case {
+        const char* sql;
+        const char* error; // "" when it runs
+    } cases[] = {
+        {"insert into vt_rules (n) values (1)", "ORA-01400"},
+        {"insert into vt_rules (id, n) values (null, 1)", "ORA-01400"},
+        {"insert into vt_rules (id, n) values (1, 'abc')", "ORA-01722"},
+        {"insert into vt_rules (id, n) values (2, 12345)", "ORA-01438"},
+        {"insert into vt_rules (id, n) values (2, -9999.4)", ""},
+        {"insert into vt_rules (id, p) values (3, 999.995)", "ORA-01438"},
+        {"insert into vt_rules (id, p) values (3, 999.994)", ""},
+        {"insert into vt_rules (id, v) values (4, 'abcdef')", "ORA-12899"},
+        {"insert into vt_rules (id, v) values (4, 'abcde')", ""},
+        {"insert into vt_rules (id, c) values (5, 'abcd')", "ORA-12899"},
+        {"insert into vt_rules (id, c) values (5, 'abc')", ""},
+        {"insert into vt_rules (id, v) values (6, 'äöü')", "ORA-12899"}, // six bytes
+        {"insert into vt_rules (id, n) values (7, '12')", ""},
+        {"update vt_rules set n = 'x' where id = 7", "ORA-01722"},
+        {"update vt_rules set n = 10000 where id = 7", "ORA-01438"},
+        {"insert into vt_pair values (1, null)", ""},
+        {"insert into vt_pair values (1, null)", "ORA-00001"},
+        {"insert into vt_pair values (null, 1)", ""},
+        {"insert into vt_pair values (null, null)", ""},
+        {"insert into vt_pair values (null, null)", ""},
+        {"insert into vt_pair values (1, 2)", ""},
+        {"insert into vt_pair values (1, 2)", "ORA-00001"},
+        {"update vt_pair set b = null where b = 2", "ORA-00001"},
+        {"insert into vt_parent values (1)", ""},
+        {"insert into vt_child values (1, 1)", ""},
+        {"insert into vt_child values (2, 9)", "ORA-02291"},
+        {"delete from vt_parent where id = 1", "ORA-02292"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select n from vt_rules where id = 7", "12"},
+        {"select count(*) from vt_rules", "5"},
+        {"select nvl(data_precision, -1) || '/' || data_scale from user_tab_columns where table_name = 'VT_RULES'"
+         " and column_name = 'ID'", "-1/0"},
+        {"select data_precision || '/' || data_scale from user_tab_columns where table_name = 'VT_RULES' and column_name = 'P'", "5/2"},
+        {"select nvl(data_precision, -1) || '/' || nvl(data_scale, -1) from user_tab_columns where table_name = 'VT_PAIR'"
+         " and column_name = 'A'", "-1/-1"},
+    });
+}

@@ -580,8 +580,12 @@ void EmbeddedConnection::RefreshSessionTables()
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
                                          .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
-    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
+        // A DELETE can only fail on the rows that still refer to the ones it removes.
+        if (EmbeddedDialect::FirstWord(sql) == QLatin1String("DELETE"))
+            throw OraError::Server(2292, QStringLiteral("integrity constraint violated - child record found"), pos);
         throw OraError::Server(2291, QStringLiteral("integrity constraint violated - parent key not found"), pos);
+    }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
     if (Re("already exists$").match(msg).hasMatch())

@@ -3,6 +3,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -459,6 +460,11 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
         }
     }
 
+    // SQLite makes an INTEGER PRIMARY KEY the rowid, which fills itself in; INT is the same
+    // number without that.
+    static const QRegularExpression tableDdlStart(QStringLiteral("^\\s*(?:CREATE|ALTER)\\s+TABLE\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const bool tableDdl = tableDdlStart.match(input).hasMatch();
     Result r;
     r.unsupportedRownum = aggregated;
     QString& out = r.sql;
@@ -536,6 +542,10 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 out += QLatin1Char('"') + up + QLatin1Char('"');
                 continue;
             }
+        }
+        if (tableDdl && !qualified && up == QLatin1String("INTEGER")) {
+            out += QStringLiteral("INT");
+            continue;
         }
         if (!qualified && up == QLatin1String("DATE") && next < t.size() && t[next].kind == Tok::String) {
             out += QStringLiteral("ora_date_literal(") + t[next].text + u')';

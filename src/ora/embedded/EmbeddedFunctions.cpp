@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -713,10 +714,8 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     case 2:
         if (number && !args.isEmpty())
             sqlite3_result_int(c, args[0].trimmed().toInt());
-        else if (name == QLatin1String("INTEGER") || name == QLatin1String("INT"))
-            sqlite3_result_int(c, 38);
         else
-            sqlite3_result_null(c);
+            sqlite3_result_null(c); // INTEGER too: NUMBER(*, 0) to the server
         return;
     default:
         if (number && args.size() > 1)
@@ -872,6 +871,7 @@ QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
 void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);
+    EmbeddedColumnRules::Register(db);
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);

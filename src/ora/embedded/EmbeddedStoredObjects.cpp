@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/core/SqlQuote.h"
 
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursor.h"
 
 #include "ora/core/OraError.h"
@@ -534,8 +535,18 @@ void EmbeddedStoredObjects::AfterDdl(sqlite3* db, const QString& user, const QSt
         return;
     }
     m = drop.match(sql);
-    if (m.hasMatch())
+    if (m.hasMatch()) {
         Forget(db, m.captured(2).isEmpty() ? user : Name(m.captured(2)), Name(m.captured(3)), {m.captured(1).toUpper()});
+        return;
+    }
+    static const QRegularExpression table(QStringLiteral("^\\s*(?:CREATE|ALTER)\\s+TABLE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
+                                                         "(\"[^\"]+\"|[\\w$#]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    m = table.match(sql);
+    if (m.hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? user : Name(m.captured(1));
+        EmbeddedColumnRules::Install(db, owner == user ? QStringLiteral("main") : owner, owner, Name(m.captured(2)));
+    }
 }
 
 bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool dba, const QString& sql)
