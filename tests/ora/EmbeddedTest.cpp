@@ -135,7 +135,8 @@ TEST(Embedded, DictionaryViewsDescribeTheSampleSchema)
         {"select count(*) from user_ind_columns where index_name = 'EMP_NAME_IX'", "2"},
         {"select uniqueness from user_indexes where index_name = 'EMP_DEPT_IX'", "NONUNIQUE"},
         {"select count(*) from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'R'", "2"},
-        {"select column_name from user_cons_columns where constraint_name = 'DEPARTMENTS_PK'", "DEPT_ID"},
+        {"select column_name from user_cons_columns where constraint_name ="
+         " (select constraint_name from user_constraints where table_name = 'DEPARTMENTS' and constraint_type = 'P')", "DEPT_ID"},
         {"select count(*) from user_source where name = 'DEPT_TOTAL' and type = 'FUNCTION'", "6"},
         {"select trigger_name from user_triggers where table_name = 'EMPLOYEES'", "EMP_SALARY_AUDIT"},
         {"select increment_by from user_sequences where sequence_name = 'EMP_SEQ'", "1"},

@@ -205,3 +205,50 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
          " and column_name = 'A'", "-1/-1"},
     });
 }
+
+TEST(EmbeddedValues, TheDictionaryNamesKeysAsTheServerDoes)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_view", "vt_gone", "vt_names", "vt_named"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    Execute(db, QStringLiteral("drop view vt_view"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_names (id number primary key, code varchar2(5) unique,"
+                                         " qty number not null check (qty > 0))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_named (id number, constraint vt_named_pk primary key (id))")), QString());
+    Check(db, {
+        // Unnamed keys are SYS_C and seven digits, and their indexes carry the same names.
+        {"select count(*) from user_constraints where table_name = 'VT_NAMES' and constraint_name like 'SYS\\_C_______' escape '\\'", "4"},
+        {"select count(*) from user_constraints c join user_indexes i on i.index_name = c.index_name"
+         " where c.table_name = 'VT_NAMES' and c.constraint_type in ('P', 'U')", "2"},
+        {"select count(*) from user_indexes where table_name = 'VT_NAMES' and index_name like 'SQLITE%'", "0"},
+        {"select count(*) from user_constraints where table_name = 'VT_NAMES' and constraint_type = 'C'", "2"},
+        {"select generated from user_constraints where table_name = 'VT_NAMES' and constraint_type = 'P'", "GENERATED NAME"},
+        {"select constraint_name || ' ' || generated || ' ' || index_name from user_constraints where table_name = 'VT_NAMED'",
+         "VT_NAMED_PK USER NAME VT_NAMED_PK"},
+        {"select column_name from user_cons_columns where constraint_name = 'VT_NAMED_PK'", "ID"},
+    });
+    // The message names the key that was violated.
+    const QString unique = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_NAMES'"
+                                                     " and constraint_type = 'U'"));
+    Execute(db, QStringLiteral("insert into vt_names values (1, 'a', 1)"));
+    try {
+        db->ExecuteSQL(QStringLiteral("insert into vt_names values (2, 'a', 1)"));
+        ADD_FAILURE() << "a duplicate was taken";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("ORA-00001: unique constraint (DEMO.%1) violated").arg(unique));
+    }
+    Execute(db, QStringLiteral("insert into vt_named values (1)"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_named values (1)")), QStringLiteral("ORA-00001"));
+    EXPECT_TRUE(db->LastServerErrText().contains(QStringLiteral("(DEMO.VT_NAMED_PK)"))) << db->LastServerErrText().toStdString();
+
+    // A view whose table is gone fails with ORA-04063 and is INVALID.
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_gone (x number)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create view vt_view as select x from vt_gone")), QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select status from user_objects where object_name = 'VT_VIEW'")), QStringLiteral("VALID"));
+    ASSERT_EQ(Execute(db, QStringLiteral("drop table vt_gone")), QString());
+    Check(db, {
+        {"select * from vt_view", "ORA-04063"},
+        {"select status from user_objects where object_name = 'VT_VIEW'", "INVALID"},
+        {"select * from vt_gone", "ORA-00942"},
+    });
+}

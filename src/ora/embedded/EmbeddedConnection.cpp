@@ -563,6 +563,21 @@ void EmbeddedConnection::RefreshSessionTables()
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
+    const QString first = EmbeddedDialect::FirstWord(sql);
+    if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
+        && Re("^no such (table|view): ").match(msg).hasMatch()) {
+        // A view the statement names whose table is gone is the view's fault.
+        static const QRegularExpression word(QStringLiteral("[\\w$#]+"));
+        const QString schema = CurrentSchema();
+        for (auto it = word.globalMatch(sql); it.hasNext();) {
+            const QString w = it.next().captured(0).toUpper();
+            const QStringList v = FirstRow(QStringLiteral("SELECT tvk_view_status(%1, name) FROM %2.sqlite_master WHERE type = 'view'"
+                                                          " AND upper(name) = %3")
+                                               .arg(Quote(schema == m_user ? QStringLiteral("main") : schema), Database(schema), Quote(w)));
+            if (v.value(0) == QLatin1String("INVALID"))
+                throw OraError::Server(4063, QStringLiteral("view \"%1.%2\" has errors").arg(CurrentSchema(), w), pos);
+        }
+    }
     if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
     if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
@@ -575,14 +590,24 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
         throw OraError::Server(909, QStringLiteral("invalid number of arguments"), pos);
-    if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.").match(msg)).hasMatch())
-        throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2_PK) violated").arg(m_user, m.captured(1).toUpper()), pos);
+    if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.(.*)$").match(msg)).hasMatch()) {
+        // The key of those columns, as the dictionary names it; this schema's table first.
+        QStringList columns;
+        for (const QString& c : m.captured(2).split(QStringLiteral(", ")))
+            columns << c.section(QLatin1Char('.'), -1).toUpper();
+        const QStringList key = FirstRow(QStringLiteral(
+            "SELECT OWNER, CONSTRAINT_NAME FROM (SELECT OWNER, CONSTRAINT_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
+            " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 ORDER BY POSITION) GROUP BY OWNER, CONSTRAINT_NAME)"
+            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+        throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
+                                      .arg(key.value(0, m_user), key.value(1, m.captured(1).toUpper())), pos);
+    }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
                                          .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
     if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
         // A DELETE can only fail on the rows that still refer to the ones it removes.
-        if (EmbeddedDialect::FirstWord(sql) == QLatin1String("DELETE"))
+        if (first == QLatin1String("DELETE"))
             throw OraError::Server(2292, QStringLiteral("integrity constraint violated - child record found"), pos);
         throw OraError::Server(2291, QStringLiteral("integrity constraint violated - parent key not found"), pos);
     }
@@ -1375,7 +1400,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         try {
             RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
             out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false);
-            RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+            try {
+                RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+            } catch (const OraError& e) {
+                // The new text's table is missing, not the view broken.
+                if (e.ServerCode() == 4063)
+                    throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+                throw;
+            }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_view; RELEASE tvk_view", nullptr, nullptr, nullptr);
             throw;

@@ -806,6 +806,17 @@ void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_null(c);
 }
 
+// tvk_view_status(database, view): INVALID when the view no longer compiles (a table it reads
+// is gone or changed), as the server marks it.
+void ViewStatus(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM \"%1\".\"%2\"").arg(Text(a[0]), Text(a[1]).replace(u'"', QLatin1String("\"\"")));
+    sqlite3_stmt* st = nullptr;
+    const bool valid = sqlite3_prepare_v2(sqlite3_context_db_handle(c), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    ResultText(c, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+}
+
 // A CLOB's size as the layer counts it: UTF-16 characters of the stored UTF-8.
 void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -919,6 +930,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
+    Add(db, "tvk_view_status", 2, ViewStatus, false);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     auto* sequences = new Sequences;
