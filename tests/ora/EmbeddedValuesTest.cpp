@@ -195,6 +195,13 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    // The message names the child's key.
+    const QString childKey = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_CHILD'"
+                                                       " and constraint_type = 'R'"));
+    EXPECT_TRUE(childKey.startsWith(QStringLiteral("SYS_C"))) << childKey.toStdString();
+    Execute(db, QStringLiteral("delete from vt_parent"));
+    EXPECT_EQ(db->LastServerErrText(),
+              QStringLiteral("ORA-02292: integrity constraint (DEMO.%1) violated - child record found").arg(childKey));
     Check(db, {
         {"select n from vt_rules where id = 7", "12"},
         {"select count(*) from vt_rules", "5"},

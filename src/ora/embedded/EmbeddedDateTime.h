@@ -40,6 +40,9 @@ public:
     // A DATE is kept as "YYYY-MM-DD HH24:MI:SS" (a TIMESTAMP's text reads as one too, its
     // fraction dropped); the date-times here are UTC, so day arithmetic never meets a DST gap.
     static std::optional<QDateTime> ReadDate(const QString& stored);
+    static std::optional<QDateTime> ReadDate(const char* utf8, int size);
+    // The same as milliseconds of the wall-clock time counted as UTC, for the fetch.
+    static std::optional<qint64> ReadDateMs(const char* utf8, int size);
     static QString StoredDate(const QDateTime& value);
     // TRUNC (round false) and ROUND of a date to the unit of a format ("YYYY", "Q", "MM",
     // "IW", "DAY", "HH" ...); ORA-01899 for a format that names none.
