@@ -34,9 +34,15 @@ std::optional<QDateTime> DateOf(sqlite3_value* v)
 {
     return EmbeddedOracleOps::DateOf(v);
 }
-bool Integers(sqlite3_value** a)
+// Two integers whose result stays in 64 bits need no decimal; overflows tells when it does not.
+template <typename F> bool WholeResult(sqlite3_context* c, sqlite3_value** a, F overflows)
 {
-    return sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER;
+    sqlite3_int64 r;
+    if (sqlite3_value_type(a[0]) != SQLITE_INTEGER || sqlite3_value_type(a[1]) != SQLITE_INTEGER
+        || overflows(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r))
+        return false;
+    sqlite3_result_int64(c, r);
+    return true;
 }
 // Days as seconds, to the second a DATE keeps.
 qint64 Seconds(const EmbeddedNumber& days)
@@ -91,13 +97,8 @@ template <typename F> void Binary(sqlite3_context* c, sqlite3_value** a, F f)
 
 void Add(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (Integers(a)) {
-        sqlite3_int64 r;
-        if (!__builtin_add_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
-    }
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_add_overflow(x, y, r); }))
+        return;
     try {
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
@@ -119,13 +120,8 @@ void Add(sqlite3_context* c, int, sqlite3_value** a)
 }
 void Sub(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (Integers(a)) {
-        sqlite3_int64 r;
-        if (!__builtin_sub_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
-    }
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
+        return;
     try {
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
@@ -151,13 +147,8 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
 }
 void Mul(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (Integers(a)) {
-        sqlite3_int64 r;
-        if (!__builtin_mul_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
-    }
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_mul_overflow(x, y, r); }))
+        return;
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x * y; });
 }
 void Div(sqlite3_context* c, int, sqlite3_value** a)
