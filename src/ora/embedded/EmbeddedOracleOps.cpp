@@ -126,6 +126,21 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
         if (d0 && d1) {
+            // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
+            const auto t0 = EmbeddedDateTime::Guess(RawText(a[0]));
+            const auto t1 = EmbeddedDateTime::Guess(RawText(a[1]));
+            if (t0 || t1) {
+                const auto instant = [](const std::optional<OraDateTimeValue>& t, const QDateTime& d) {
+                    if (!t)
+                        return std::make_pair(d.toSecsSinceEpoch(), qint64(0));
+                    const qint64 wall = QDateTime(t->DateTime().date(), t->DateTime().time(), Qt::UTC).toSecsSinceEpoch();
+                    return std::make_pair(wall - (t->TypeCode() == 188 ? t->ZoneOffsetSeconds() : 0), t->Nanoseconds());
+                };
+                const auto [s0, n0] = instant(t0, *d0);
+                const auto [s1, n1] = instant(t1, *d1);
+                ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(190, (s0 - s1) * 1000000000 + (n0 - n1))));
+                return;
+            }
             EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(d1->secsTo(*d0)) / EmbeddedNumber(86400));
             return;
         }
