@@ -102,6 +102,7 @@ TEST(EmbeddedValues, DatesAreDatesEndToEnd)
         {"select extract(second from timestamp '2024-05-17 10:11:12.25') from dual", "12.25"},
         {"select extract(hour from date '2024-05-17') from dual", "ORA-30076"},
         {"select to_char(sysdate, 'YYYY') from dual", QString::number(QDate::currentDate().year()).toUtf8().constData()},
+        {"select concat('on ', last_day(date '2024-02-10')) from dual", "on 29-FEB-24"},
     });
     // A DATE expression fetches as a DATE.
     auto dyn = db->CreateDynaset(QStringLiteral("select add_months(date '2024-01-31', 1), sysdate from dual"), OraDyn::ReadOnly);
@@ -153,8 +154,9 @@ TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
 TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
 {
     auto db = Logon();
-    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules"})
+    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float"})
         Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_float (f float)")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rules (id integer primary key, n number(4), p number(5,2),"
                                          " v varchar2(5), c char(3))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_pair (a number, b number, constraint vt_pair_uk unique (a, b))")), QString());
@@ -210,6 +212,8 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
         {"select data_precision || '/' || data_scale from user_tab_columns where table_name = 'VT_RULES' and column_name = 'P'", "5/2"},
         {"select nvl(data_precision, -1) || '/' || nvl(data_scale, -1) from user_tab_columns where table_name = 'VT_PAIR'"
          " and column_name = 'A'", "-1/-1"},
+        {"select data_type || ' ' || data_precision || ' ' || nvl(data_scale, -1) from user_tab_columns"
+         " where table_name = 'VT_FLOAT' and column_name = 'F'", "FLOAT 126 -1"},
     });
 }
 

@@ -17,9 +17,6 @@
 #include <cmath>
 
 namespace {
-// The session's NLS_DATE_FORMAT.
-const QString kDateFormat = QStringLiteral("DD-MON-RR");
-
 QString Text(sqlite3_value* v)
 {
     const unsigned char* t = sqlite3_value_text(v);
@@ -223,7 +220,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
-            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? kDateFormat : model));
+            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedDateTime::DateFormat() : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -253,7 +250,7 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const QString s = Text(a[0]).trimmed();
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : kDateFormat;
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedDateTime::DateFormat();
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
         EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s, model).DateTime());
@@ -280,7 +277,7 @@ QDateTime DateArgument(sqlite3_value* v)
     if (const auto d = EmbeddedOracleOps::DateOf(v))
         return *d;
     if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), kDateFormat).DateTime();
+        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedDateTime::DateFormat()).DateTime();
     throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
 }
 bool LastOfMonth(const QDate& d)
@@ -521,10 +518,6 @@ void Initcap(sqlite3_context* c, int, sqlite3_value** a)
     }
     ResultText(c, s);
 }
-void Concat(sqlite3_context* c, int, sqlite3_value** a)
-{
-    ResultOraText(c, Text(a[0]) + Text(a[1]));
-}
 void Mod(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0]) || IsNull(a[1])) {
@@ -698,7 +691,7 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
         ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);
         return;
     case 1:
-        if (number)
+        if (number || name == QLatin1String("FLOAT"))
             sqlite3_result_int(c, 22);
         else if (name == QLatin1String("DATE"))
             sqlite3_result_int(c, 7);
@@ -714,6 +707,8 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     case 2:
         if (number && !args.isEmpty())
             sqlite3_result_int(c, args[0].trimmed().toInt());
+        else if (name == QLatin1String("FLOAT")) // binary digits
+            sqlite3_result_int(c, args.isEmpty() ? 126 : args[0].trimmed().toInt());
         else
             sqlite3_result_null(c); // INTEGER too: NUMBER(*, 0) to the server
         return;
@@ -923,7 +918,6 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "rpad", 2, Rpad);
     Add(db, "rpad", 3, Rpad);
     Add(db, "initcap", 1, Initcap);
-    Add(db, "concat", 2, Concat);
     Add(db, "mod", 2, Mod);
     Add(db, "greatest", -1, Greatest);
     Add(db, "least", -1, Least);

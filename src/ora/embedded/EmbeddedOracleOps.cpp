@@ -318,6 +318,11 @@ QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
     case SQLITE_BLOB:
         return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
     default:
+        // A DATE a function gave converts in the session's date format.
+        if (sqlite3_value_subtype(v) == EmbeddedCursor::kDateSubtype) {
+            if (const auto d = DateOf(v))
+                return EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*d, 0), EmbeddedDateTime::DateFormat());
+        }
         return RawText(v);
     }
 }
@@ -331,6 +336,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "ora_neg", 1, Neg);
     Define(db, "ora_num", 1, Num);
     Define(db, "ora_concat", 2, Concat);
+    Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);
     for (const char* name : {"ora_round", "round"}) {
         Define(db, name, 1, Round);
