@@ -59,6 +59,8 @@ TEST(EmbeddedValues, NumbersRoundAndPrintAsOracles)
         {"select to_char(0.5) from dual", ".5"},
         {"select to_char(-0.5) from dual", "-.5"},
         {"select to_char(3.0) from dual", "3"},
+        {"select 3.0 from dual", "3"},
+        {"select round(2.25, 1) from dual", "2.3"},
     });
 }
 
