@@ -552,8 +552,10 @@ void EmbeddedConnection::RefreshSessionTables()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int offset = sqlite3_error_offset(m_db);
     int pos = -1;
-    if (offset >= 0)
-        pos = EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
+    if (offset >= 0) {
+        const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
+        pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
+    }
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     if (rc == SQLITE_INTERRUPT)
@@ -595,11 +597,16 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
+                                                      bool oracleSql)
 {
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
-    EmbeddedDialect::Result r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+    if (!m_translator)
+        m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+    EmbeddedDialect::Result r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
+                                    ? m_translator->Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                                    : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
     QString text = r.sql.trimmed();
@@ -1448,7 +1455,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
-            out = RunSql(sql, binds, forUpdate);
+            out = RunSql(sql, binds, forUpdate, true);
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)
