@@ -57,6 +57,11 @@ bool Adjacent(const EmbeddedLexer::Token& a, const EmbeddedLexer::Token& b)
 }
 } // namespace
 
+bool EmbeddedSqlParser::IsReserved(const QString& w)
+{
+    return Reserved().contains(w);
+}
+
 bool EmbeddedSqlParser::Handles(const QString& w)
 {
     return w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("INSERT")

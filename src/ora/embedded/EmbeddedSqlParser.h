@@ -11,6 +11,8 @@ public:
     static EmbeddedSqlTree::Statement Parse(const QString& sql);
     // Whether the statement is one this parser reads (queries and DML).
     static bool Handles(const QString& firstWord);
+    // One of Oracle's reserved words, which name nothing unless quoted.
+    static bool IsReserved(const QString& upperWord);
 
 private:
     using Expr = EmbeddedSqlTree::Expr;
