@@ -207,16 +207,3 @@ TEST(EmbeddedSqlContract, ATranslationIsKeptUntilTheTableChanges)
         EXPECT_EQ(e.ServerCode(), 1722);
     }
 }
-
-TEST(EmbeddedSqlContract, Probe)
-{
-    auto db = Fixture();
-    db->Parameters().Add(QStringLiteral("x"), OraValue(1), OraParamDir::Input);
-    for (const char* q : {"select 0.5, 3.0, 1/3, 7/2 from dual", "create table dt (date date)", "select * from dt", "insert into ct (id) select 9 from dual", "select n from (select 1 n from dual union all select 2 from dual) order by n desc", "merge into ct d using (select 1 id from dual) s on (d.id = s.id) when matched then update set d.name = 'm'", "select id from ct for update", "select count(*) from ct where id = :x", "select * from (select id, name from ct) where id = 1", "select substr('abc', 0) from dual", "select instr('abcabc', 'b', -1) from dual", "select to_char(7/2) from dual", "select lower(name) from ct order by 1"}) {
-        try {
-            std::printf("%s -> %s\n", q, Rows(db, QString::fromUtf8(q)).toUtf8().constData());
-        } catch (const OraError& e) {
-            std::printf("%s -> %s\n", q, e.Description().toUtf8().constData());
-        }
-    }
-}

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QHash>
 #include <QSet>
@@ -36,17 +37,16 @@ bool IsLob(Type t)
 // The pseudo-columns and functions that take no parentheses.
 std::optional<Type> Pseudo(const QString& name)
 {
-    static const QHash<QString, Type> names{
-        {QStringLiteral("ROWNUM"), Type::Number},          {QStringLiteral("LEVEL"), Type::Number},
-        {QStringLiteral("ROWID"), Type::RowId},            {QStringLiteral("SYSDATE"), Type::Date},
-        {QStringLiteral("SYSTIMESTAMP"), Type::Timestamp}, {QStringLiteral("CURRENT_DATE"), Type::Date},
-        {QStringLiteral("CURRENT_TIMESTAMP"), Type::Timestamp}, {QStringLiteral("LOCALTIMESTAMP"), Type::Timestamp},
-        {QStringLiteral("USER"), Type::Text},              {QStringLiteral("UID"), Type::Number},
+    static const std::pair<const char*, Type> names[] = {
+        {"ROWNUM", Type::Number},          {"LEVEL", Type::Number},          {"ROWID", Type::RowId},
+        {"SYSDATE", Type::Date},           {"SYSTIMESTAMP", Type::Timestamp}, {"CURRENT_DATE", Type::Date},
+        {"CURRENT_TIMESTAMP", Type::Timestamp}, {"LOCALTIMESTAMP", Type::Timestamp}, {"USER", Type::Text},
+        {"UID", Type::Number},
     };
-    const auto it = names.constFind(name);
-    if (it == names.constEnd())
-        return std::nullopt;
-    return *it;
+    for (const auto& n : names)
+        if (name.front() == QLatin1Char(n.first[0]) && name == QLatin1String(n.first))
+            return n.second;
+    return std::nullopt;
 }
 } // namespace
 
@@ -83,9 +83,7 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declare
 
 bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 {
-    static const QSet<QString> names{QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"),
-                                     QStringLiteral("MAX"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"),
-                                     QStringLiteral("MEDIAN"), QStringLiteral("LISTAGG")};
+    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG"};
     return names.contains(f);
 }
 
@@ -515,28 +513,10 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
 
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const QSet<QString> number{
-        QStringLiteral("LENGTH"), QStringLiteral("INSTR"), QStringLiteral("MOD"), QStringLiteral("ABS"), QStringLiteral("SIGN"),
-        QStringLiteral("POWER"), QStringLiteral("SQRT"), QStringLiteral("CEIL"), QStringLiteral("FLOOR"), QStringLiteral("COUNT"),
-        QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("TO_NUMBER"), QStringLiteral("ASCII"), QStringLiteral("EXP"),
-        QStringLiteral("LN"), QStringLiteral("LOG"), QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"),
-        QStringLiteral("DENSE_RANK"), QStringLiteral("NTILE"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"),
-        QStringLiteral("MEDIAN"), QStringLiteral("VSIZE"), QStringLiteral("REMAINDER"), QStringLiteral("BITAND"),
-        QStringLiteral("MONTHS_BETWEEN"), QStringLiteral("DBMS_LOB.GETLENGTH"), QStringLiteral("CUME_DIST"),
-        QStringLiteral("PERCENT_RANK"), QStringLiteral("SIN"), QStringLiteral("COS"), QStringLiteral("TAN")};
-    static const QSet<QString> text{
-        QStringLiteral("SUBSTR"), QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("INITCAP"),
-        QStringLiteral("LPAD"), QStringLiteral("RPAD"), QStringLiteral("TRIM"), QStringLiteral("LTRIM"), QStringLiteral("RTRIM"),
-        QStringLiteral("REPLACE"), QStringLiteral("TRANSLATE"), QStringLiteral("CHR"), QStringLiteral("TO_CHAR"),
-        QStringLiteral("CONCAT"), QStringLiteral("RAWTOHEX"), QStringLiteral("SYS_CONTEXT"), QStringLiteral("USERENV"),
-        QStringLiteral("DUMP"), QStringLiteral("TO_NCHAR"), QStringLiteral("LISTAGG"), QStringLiteral("REGEXP_SUBSTR"),
-        QStringLiteral("REGEXP_REPLACE")};
-    static const QSet<QString> date{QStringLiteral("TO_DATE"), QStringLiteral("ADD_MONTHS"), QStringLiteral("LAST_DAY"),
-                                    QStringLiteral("NEXT_DAY")};
-    static const QSet<QString> firstArg{QStringLiteral("MIN"), QStringLiteral("MAX"), QStringLiteral("FIRST_VALUE"),
-                                        QStringLiteral("LAST_VALUE"), QStringLiteral("LAG"), QStringLiteral("LEAD"),
-                                        QStringLiteral("GREATEST"), QStringLiteral("LEAST"), QStringLiteral("NULLIF"),
-                                        QStringLiteral("NVL"), QStringLiteral("COALESCE")};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "SIN", "COS", "TAN"};
+    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
+    static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+    static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
     const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
     if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
         const Type a = e.args[0]->type;

@@ -1,52 +1,43 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedWordSet.h"
 
-#include <QSet>
 
 namespace {
 using Kind = EmbeddedLexer::Kind;
 
 // Oracle's reserved words: never a name or an alias without quotes.
-const QSet<QString>& Reserved()
+const EmbeddedWordSet& Reserved()
 {
-    static const QSet<QString> words = [] {
-        QSet<QString> s;
-        for (const char* w : {"ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR",
-                              "CHECK", "CLUSTER", "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE",
-                              "DECIMAL", "DEFAULT", "DELETE", "DESC", "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS",
-                              "FILE", "FLOAT", "FOR", "FROM", "GRANT", "GROUP", "HAVING", "IDENTIFIED", "IMMEDIATE", "IN",
-                              "INCREMENT", "INDEX", "INITIAL", "INSERT", "INTEGER", "INTERSECT", "INTO", "IS", "LEVEL",
-                              "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS", "MLSLABEL", "MODE", "MODIFY", "NOAUDIT",
-                              "NOCOMPRESS", "NOT", "NOWAIT", "NULL", "NUMBER", "OF", "OFFLINE", "ON", "ONLINE", "OPTION",
-                              "OR", "ORDER", "PCTFREE", "PRIOR", "PUBLIC", "RAW", "RENAME", "RESOURCE", "REVOKE", "ROW",
-                              "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE", "SMALLINT", "START",
-                              "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID", "UNION",
-                              "UNIQUE", "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER",
-                              "WHERE", "WITH"})
-            s.insert(QString::fromLatin1(w));
-        return s;
-    }();
+    static const EmbeddedWordSet words{
+        "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK", "CLUSTER",
+        "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE", "DECIMAL", "DEFAULT", "DELETE", "DESC",
+        "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE", "FLOAT", "FOR", "FROM", "GRANT", "GROUP", "HAVING",
+        "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT", "INDEX", "INITIAL", "INSERT", "INTEGER", "INTERSECT", "INTO", "IS",
+        "LEVEL", "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS", "MLSLABEL", "MODE", "MODIFY", "NOAUDIT", "NOCOMPRESS", "NOT",
+        "NOWAIT", "NULL", "NUMBER", "OF", "OFFLINE", "ON", "ONLINE", "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR", "PUBLIC",
+        "RAW", "RENAME", "RESOURCE", "REVOKE", "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE",
+        "SMALLINT", "START", "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID", "UNION", "UNIQUE",
+        "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH"};
     return words;
 }
 
 // Words that end a table reference or a select item instead of naming its alias.
-const QSet<QString>& ClauseWords()
+const EmbeddedWordSet& ClauseWords()
 {
-    static const QSet<QString> words = [] {
-        QSet<QString> s = Reserved();
-        for (const char* w : {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING", "FETCH", "OFFSET",
+    static const EmbeddedWordSet words = [] {
+        // Pseudo-columns and functions without parentheses are read as expressions.
+        const EmbeddedWordSet expressions{"ROWNUM", "ROWID", "SYSDATE", "USER", "UID", "LEVEL"};
+        std::vector<QString> w;
+        for (const QString& r : Reserved().Words())
+            if (!expressions.contains(r))
+                w.push_back(r);
+        for (const char* c : {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING", "FETCH", "OFFSET",
                               "RETURNING", "RETURN", "EXCEPT", "WINDOW", "PIVOT", "UNPIVOT", "MODEL", "PARTITION", "SAMPLE",
                               "OUTER", "LOG", "CASE", "WHEN", "END"})
-            s.insert(QString::fromLatin1(w));
-        // Pseudo-columns and functions without parentheses are read as expressions.
-        s.remove(QStringLiteral("ROWNUM"));
-        s.remove(QStringLiteral("ROWID"));
-        s.remove(QStringLiteral("SYSDATE"));
-        s.remove(QStringLiteral("USER"));
-        s.remove(QStringLiteral("UID"));
-        s.remove(QStringLiteral("LEVEL"));
-        return s;
+            w.push_back(QString::fromLatin1(c));
+        return EmbeddedWordSet(std::move(w));
     }();
     return words;
 }
@@ -79,6 +70,7 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
         if (open.expecting.startsWith(u'"'))
             throw OraError::Server(1740, QStringLiteral("missing double quote in identifier"));
     }
+    m_tokens.reserve(raw.size());
     // The lexer's signs are single characters: the two-character operators and the binds
     // are put together here.
     for (int i = 0; i < raw.size(); ++i) {
@@ -86,9 +78,7 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
         if (t.kind == Kind::Punct && i + 1 < raw.size() && Adjacent(t, raw[i + 1])) {
             const EmbeddedLexer::Token& n = raw[i + 1];
             const QString pair = t.text + n.text;
-            static const QSet<QString> pairs{QStringLiteral("||"), QStringLiteral("<="), QStringLiteral(">="),
-                                             QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
-                                             QStringLiteral("=>")};
+            static const EmbeddedWordSet pairs{"||", "<=", ">=", "<>", "!=", "^=", "=>"};
             if (n.kind == Kind::Punct && pairs.contains(pair)) {
                 t.text = pair;
                 ++i;
@@ -106,9 +96,14 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
             }
         }
         m_tokens.push_back(t);
+        // One look-up per word: whether it is reserved, whether it ends an alias.
+        m_flags.push_back(t.kind != Kind::Word ? 0
+                          : uchar((Reserved().contains(t.text) ? kReserved : 0) | (ClauseWords().contains(t.text) ? kClause : 0)));
     }
-    while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";"))
+    while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";")) {
         m_tokens.pop_back();
+        m_flags.pop_back();
+    }
 }
 
 EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
@@ -120,6 +115,12 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
     return s;
 }
 
+uchar EmbeddedSqlParser::Flags(int ahead) const
+{
+    const int i = m_at + ahead;
+    return i < m_flags.size() ? m_flags[i] : 0;
+}
+
 const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
     static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};
@@ -127,16 +128,23 @@ const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
     return i < m_tokens.size() ? m_tokens[i] : none;
 }
 
+// The first character decides most tests at once; the whole text is compared only then.
 bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
 {
-    const auto& t = Peek(ahead);
-    return m_at + ahead < m_tokens.size() && t.kind == Kind::Word && t.text == QLatin1String(w);
+    const int i = m_at + ahead;
+    if (i >= m_tokens.size())
+        return false;
+    const auto& t = m_tokens[i];
+    return t.kind == Kind::Word && !t.text.isEmpty() && t.text.front() == QLatin1Char(w[0]) && t.text == QLatin1String(w);
 }
 
 bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
 {
-    const auto& t = Peek(ahead);
-    return m_at + ahead < m_tokens.size() && t.kind == Kind::Punct && t.text == QLatin1String(p);
+    const int i = m_at + ahead;
+    if (i >= m_tokens.size())
+        return false;
+    const auto& t = m_tokens[i];
+    return t.kind == Kind::Punct && !t.text.isEmpty() && t.text.front() == QLatin1Char(p[0]) && t.text == QLatin1String(p);
 }
 
 bool EmbeddedSqlParser::TakeWord(const char* w)
@@ -413,7 +421,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
                 it.alias = Alias(&it.aliasQuoted);
                 if (it.alias.isEmpty())
                     Fail(923, "FROM keyword not found where expected");
-            } else if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !ClauseWords().contains(Peek().text))) {
+            } else if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
                 it.alias = Alias(&it.aliasQuoted);
             }
         }
@@ -461,7 +469,7 @@ QString EmbeddedSqlParser::Alias(bool* quoted)
             Fail(1741, "illegal zero-length identifier");
         return t.text;
     }
-    if (t.kind != Kind::Word || Reserved().contains(t.text))
+    if (t.kind != Kind::Word || (Flags() & kReserved))
         return QString();
     *quoted = false;
     ++m_at;
@@ -473,7 +481,7 @@ QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
     QStringList parts;
     for (;;) {
         const auto& t = Peek();
-        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && Reserved().contains(t.text) && parts.isEmpty()))
+        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && parts.isEmpty()))
             Fail(903, "invalid table name");
         parts << t.text;
         quoted->push_back(t.kind == Kind::Quoted);
@@ -495,7 +503,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
         f->query = QueryExpr();
         ExpectPunct(")", 907, "missing right parenthesis");
     } else {
-        if (Peek().kind == Kind::Word && Reserved().contains(Peek().text))
+        if (Peek().kind == Kind::Word && (Flags() & kReserved))
             Fail(903, "invalid table name");
         f->name = DottedName(&f->quoted, 2);
         if (TakePunct("@"))
@@ -506,7 +514,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
         TakeWord("AS");
     else if (IsWord("AS"))
         Fail(933, "SQL command not properly ended");
-    if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !ClauseWords().contains(Peek().text)
+    if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause)
                                         && !(dmlTarget && IsWord("SET")))) {
         bool q = false;
         f->alias = Alias(&q);
@@ -639,8 +647,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         return e;
     }
     ExprPtr left = Additive();
-    static const QSet<QString> compare{QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("^="),
-                                       QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+    static const EmbeddedWordSet compare{"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
     if (Peek().kind == Kind::Punct && compare.contains(Peek().text) && !AtEnd()) {
         ExprPtr e = Make(Expr::Kind::Compare, left->pos);
         e->text = Peek().text == QLatin1String("!=") || Peek().text == QLatin1String("^=") ? QStringLiteral("<>") : Peek().text;
@@ -841,9 +848,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
     } else if (t.kind == Kind::Word && t.text == QLatin1String("DATE") && Peek(1).kind == Kind::String) {
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (DATE literals in the demo instance)"), pos);
     } else if (EmbeddedLexer::IsName(t)) {
-        static const QSet<QString> pseudo{QStringLiteral("ROWNUM"), QStringLiteral("ROWID"), QStringLiteral("SYSDATE"),
-                                          QStringLiteral("USER"), QStringLiteral("UID"), QStringLiteral("LEVEL")};
-        if (t.kind == Kind::Word && Reserved().contains(t.text) && !pseudo.contains(t.text))
+        static const EmbeddedWordSet pseudo{"ROWNUM", "ROWID", "SYSDATE", "USER", "UID", "LEVEL"};
+        if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))
             Fail(936, "missing expression");
         e = Make(Expr::Kind::Name, pos);
         for (;;) {

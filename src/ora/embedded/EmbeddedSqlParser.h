@@ -24,6 +24,8 @@ private:
 
     explicit EmbeddedSqlParser(const QString& sql);
     const EmbeddedLexer::Token& Peek(int ahead = 0) const;
+    static constexpr uchar kReserved = 1, kClause = 2;
+    uchar Flags(int ahead = 0) const;
     bool AtEnd() const { return m_at >= m_tokens.size(); }
     bool IsWord(const char* w, int ahead = 0) const;
     bool IsPunct(const char* p, int ahead = 0) const;
@@ -62,5 +64,6 @@ private:
 
     QString m_sql;
     QVector<EmbeddedLexer::Token> m_tokens;
+    QVector<uchar> m_flags; // of each token: kReserved, kClause
     int m_at = 0;
 };
