@@ -475,7 +475,7 @@ TEST_F(PanelFixture, SequenceInfoAndGrantsFromTheDbaView)
     ucObjOther& p = Make(8, "EMP_SEQ");
     p.SelectTab("Info");
     const QStringList info = GridRows(p.msFlexFrame);
-    EXPECT_EQ(info.mid(0, 6), (QStringList{"MIN_VALUE|1", "MAX_VALUE|999999999999", "INCREMENT_BY|1", "CYCLE_FLAG|N",
+    EXPECT_EQ(info.mid(0, 6), (QStringList{"MIN_VALUE|1", "MAX_VALUE|9999999999999999999999999999", "INCREMENT_BY|1", "CYCLE_FLAG|N",
                                            "ORDER_FLAG|N", "CACHE_SIZE|20"}))
         << info.join('\n').toStdString();
     ASSERT_EQ(info.size(), 7);

@@ -582,8 +582,12 @@ void EmbeddedConnection::RefreshSessionTables()
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
                                          .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
-    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
+    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
+        // A DELETE can only fail on the rows that still refer to the ones it removes.
+        if (EmbeddedDialect::FirstWord(sql) == QLatin1String("DELETE"))
+            throw OraError::Server(2292, QStringLiteral("integrity constraint violated - child record found"), pos);
         throw OraError::Server(2291, QStringLiteral("integrity constraint violated - parent key not found"), pos);
+    }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
     if (Re("already exists$").match(msg).hasMatch())
@@ -1309,10 +1313,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const qint64 inc = num("INCREMENT\\s+BY\\s+(-?\\d+)", 1);
         const qint64 start = num("START\\s+WITH\\s+(-?\\d+)", 1);
         try {
-            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, %3, %4, %5, 'N', %6);"
+            // The server's default maximum has 28 nines.
+            const QString maxValue = QRegularExpression(QStringLiteral("\\bMAXVALUE\\s+(-?\\d+)")).match(opts).captured(1);
+            const bool cycle = QRegularExpression(QStringLiteral("(^|\\s)CYCLE\\b")).match(opts).hasMatch();
+            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, %3, %4, %5, '%7', %6);"
                                 " INSERT INTO tvkcat.objects VALUES (%1, %2, 'SEQUENCE', 'VALID', datetime('now','localtime'))")
                      .arg(Quote(m_user), Quote(m.captured(1).toUpper())).arg(num("MINVALUE\\s+(-?\\d+)", 1))
-                     .arg(num("MAXVALUE\\s+(-?\\d+)", 999999999999LL)).arg(inc).arg(start - inc));
+                     .arg(maxValue.isEmpty() ? QStringLiteral("9999999999999999999999999999") : maxValue).arg(inc).arg(start - inc)
+                     .arg(cycle ? QLatin1Char('Y') : QLatin1Char('N')));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }

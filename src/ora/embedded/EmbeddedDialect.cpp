@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -157,7 +158,7 @@ QString DateTimeWords(const QVector<Lexeme>& t, int i, int& end)
     if (next < t.size() && t[next].kind == Tok::String) {
         if (first == QLatin1String("TIMESTAMP")) {
             end = next;
-            return QStringLiteral("tvk_timestamp(") + t[next].text + u')';
+            return QStringLiteral("ora_timestamp_literal(") + t[next].text + u')';
         }
         // INTERVAL 'text' unit [(n)] [TO unit [(n)]]
         const int unit = NextSolid(t, next);
@@ -466,6 +467,11 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
         }
     }
 
+    // SQLite makes an INTEGER PRIMARY KEY the rowid, which fills itself in; INT is the same
+    // number without that.
+    static const QRegularExpression tableDdlStart(QStringLiteral("^\\s*(?:CREATE|ALTER)\\s+TABLE\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const bool tableDdl = tableDdlStart.match(input).hasMatch();
     Result r;
     r.unsupportedRownum = aggregated;
     QString& out = r.sql;
@@ -541,6 +547,25 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 if (second < t.size())
                     r.qualified.insert(up + QLatin1Char('.') + Unquote(t[second]));
                 out += QLatin1Char('"') + up + QLatin1Char('"');
+                continue;
+            }
+        }
+        if (tableDdl && !qualified && up == QLatin1String("INTEGER")) {
+            out += QStringLiteral("INT");
+            continue;
+        }
+        if (!qualified && up == QLatin1String("DATE") && next < t.size() && t[next].kind == Tok::String) {
+            out += QStringLiteral("ora_date_literal(") + t[next].text + u')';
+            i = next;
+            continue;
+        }
+        if (!qualified && up == QLatin1String("EXTRACT") && next < t.size() && t[next].text == QLatin1String("(")) {
+            // EXTRACT(field FROM value) as a call with the field as its first argument.
+            const int field = NextSolid(t, next);
+            const int from = field < t.size() ? NextSolid(t, field) : t.size();
+            if (from < t.size() && t[field].kind == Tok::Word && Is(t[from], "FROM")) {
+                out += QStringLiteral("ora_extract('%1', ").arg(t[field].text.toUpper());
+                i = from;
                 continue;
             }
         }
