@@ -819,7 +819,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         m_at += 2;
         e = Make(Expr::Kind::Literal, pos);
         if (t.text == QLatin1String("TIMESTAMP")) {
-            e->text = QStringLiteral("tvk_timestamp(%1)").arg(Peek(-1).text);
+            e->text = QStringLiteral("ora_timestamp_literal(%1)").arg(Peek(-1).text);
             e->type = EmbeddedSqlTree::Type::Timestamp;
         } else {
             const QString value = Peek(-1).text;
@@ -846,7 +846,10 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
             e->type = EmbeddedSqlTree::Type::Interval;
         }
     } else if (t.kind == Kind::Word && t.text == QLatin1String("DATE") && Peek(1).kind == Kind::String) {
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (DATE literals in the demo instance)"), pos);
+        m_at += 2;
+        e = Make(Expr::Kind::Literal, pos);
+        e->text = QStringLiteral("ora_date_literal(%1)").arg(Peek(-1).text);
+        e->type = EmbeddedSqlTree::Type::Date;
     } else if (EmbeddedLexer::IsName(t)) {
         static const EmbeddedWordSet pseudo{"ROWNUM", "ROWID", "SYSDATE", "USER", "UID", "LEVEL"};
         if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))
@@ -916,6 +919,13 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
             f->args.push_back(set);
             f->caseOperand = true; // the set must be one character
         }
+    } else if (fn == QLatin1String("EXTRACT") && Peek().kind == Kind::Word && IsWord("FROM", 1)) {
+        // EXTRACT(field FROM value): the field travels as the first argument.
+        auto field = Make(Expr::Kind::String, Pos());
+        field->text = QLatin1Char('\'') + Peek().text + QLatin1Char('\'');
+        m_at += 2;
+        f->args = {field, Expression()};
+        f->text = QStringLiteral("ORA_EXTRACT");
     } else if (IsPunct("*") && fn == QLatin1String("COUNT")) {
         ++m_at;
         auto star = Make(Expr::Kind::Star, Pos());

@@ -1,6 +1,5 @@
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 
-#include "ora/embedded/EmbeddedOpsStandIn.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 
@@ -14,7 +13,6 @@ constexpr int kCacheSize = 4096;
 EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db)
     : m_db(db)
 {
-    EmbeddedOpsStandIn::Register(db);
 }
 
 bool EmbeddedSqlTranslator::Handles(const QString& sql)
