@@ -61,6 +61,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select round(2.5), round(-2.5), trunc(-7.9) from dual", "3|-3|-7"},
         {"select mod(11, 4), mod(-11, 4), mod(5, 0) from dual", "3|-3|5"},
         {"select sign(-3), power(2, 10) from dual", "-1|1024"},
+        {"select to_char(0.5), to_char(3.0), to_char(1/4), 3.0 from dual", ".5|3|.25|3"},
+        {"select date '2024-03-01' - date '2024-02-01', to_char(date '2024-01-31' + 1, 'YYYY-MM-DD') from dual", "29|2024-02-01"},
         // || treats NULL as empty text and binds as loosely as + and -
         {"select 'a' || null || 'b' from dual", "ab"},
         {"select 'n=' || 7/2 from dual", "n=3.5"},

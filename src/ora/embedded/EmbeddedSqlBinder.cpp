@@ -367,7 +367,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             Fail(918, QStringLiteral("column ambiguously defined"), e.pos);
         if (found == 1) {
             e.type = type;
-            e.text = QString::number(quintptr(s)) + u'/' + at->alias + u'.' + column;
+            e.scope = s;
+            e.source = int(at - s->sources.constData());
             return;
         }
         if (qualifierMatched && !lenient)
@@ -564,10 +565,12 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
         aggregated = aggregated || hasAggregate(*q.having);
     if (!aggregated)
         return;
-    const QString mine = QString::number(quintptr(&scope)) + u'/';
     // A structural key: a column by what it resolved to, the rest by kind, text and parts.
     std::function<QString(const Expr&)> key = [&](const Expr& e) {
-        QString k = QString::number(int(e.kind)) + u'(' + (e.kind == Expr::Kind::Name ? e.text + e.parts.join(u'.') : e.text);
+        QString k = QString::number(int(e.kind)) + u'('
+                    + (e.kind == Expr::Kind::Name && e.scope
+                           ? QString::number(quintptr(e.scope)) + u'/' + QString::number(e.source) + u'.' + e.parts.back().toUpper()
+                           : e.text + e.parts.join(u'.'));
         for (const auto& a : e.args)
             k += u',' + key(*a);
         return k + u')';
@@ -584,11 +587,9 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
         if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
             return;
         if (e.kind == Expr::Kind::Name) {
-            if (e.text.startsWith(mine) || e.text.isEmpty()) {
-                if (e.aliasRef || (e.text.isEmpty() && e.type == Type::Unknown && !grouped.isEmpty() && false))
-                    return;
-                if (e.text.isEmpty())
-                    return; // unresolved here: the engine decides
+            // A column of this query block; outer ones are constants here, and names left
+            // unresolved are the engine's to judge.
+            if (e.scope == &scope) {
                 Fail(byGroups ? 979 : 937,
                      byGroups ? QStringLiteral("not a GROUP BY expression") : QStringLiteral("not a single-group group function"),
                      e.pos);

@@ -31,6 +31,8 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
                                                  const QString& ownSchema, const QStringList& schemas)
 {
     EmbeddedSqlEmitter e(input, ownSchema, schemas);
+    e.m_r.sql.reserve(input.size() * 2 + 64);
+    e.m_r.offsets.reserve(64);
     e.Statement(s);
     return e.m_r;
 }

@@ -41,7 +41,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         return *it;
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
     EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
-    return *m_cache.insert(sql, EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas));
+    return *m_cache.emplace(sql, EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas));
 }
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)

@@ -45,6 +45,9 @@ public:
         QVector<ExprPtr> partition;
         QVector<Order> overOrder;
         Type type = Type::Unknown;
+        // A Name bound to a column: the binder's scope and the source there that holds it.
+        const void* scope = nullptr;
+        int source = -1;
         // A Name bound to a select-list alias of its own query (ORDER BY).
         bool aliasRef = false;
         // A sub-query that gives a row of values (UPDATE ... SET (a, b) = (SELECT ...)).
