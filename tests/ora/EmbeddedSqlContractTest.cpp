@@ -73,6 +73,7 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select length(trim('  ')) from dual", "~"},
         {"select nvl(length(''), -1) from dual", "-1"},
         {"select count(*) from dual where '' is null", "1"},
+        {"select user, count(*) from all_users where user_id = uid group by user", "DEMO|1"},
         // text compared with a number converts the text
         {"select count(*) from dual where '10' > 9", "1"},
         {"select count(*) from ct where id = '2'", "1"},

@@ -424,6 +424,8 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 Put(QStringLiteral("tvk_systimestamp()"));
             else if (p == QLatin1String("USER"))
                 Put(QStringLiteral("tvk_user()"));
+            else if (p == QLatin1String("UID"))
+                Put(QStringLiteral("(SELECT user_id FROM tvkcat.users WHERE name = tvk_user())"));
             else if (p == QLatin1String("ROWID"))
                 Put(QStringLiteral("rowid"));
             else
