@@ -99,6 +99,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         // queries: joins, sub-queries, set operators, analytic functions, WITH
         {"select a.id, b.name from ct a join ct b on a.id = b.id where a.id = 1", "1|b"},
         {"select a.id, b.id from ct a left join ct b on b.id = a.id + 1 order by a.id", "1|2;2|3;3|~"},
+        {"select id, a.name from ct a join ct b using (id) where id = 3", "3|a"},
+        {"select count(*), max(id) from ct natural join (select 3 id, 'a' name from dual)", "1|3"},
         {"select id from ct where id in (select id from ct where id > 1) order by id", "2;3"},
         {"select id from ct c where exists (select 1 from ct d where d.id = c.id + 1) order by 1", "1;2"},
         {"select id, row_number() over (order by id desc) rn from ct order by id", "1|3;2|2;3|1"},
@@ -117,6 +119,7 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select id, count(*) from ct", nullptr, 937},
         {"select sum(id) from ct where sum(id) > 1", nullptr, 934},
         {"select id from ct a, ct b", nullptr, 918},
+        {"select name from ct a join ct b using (id)", nullptr, 918},
         {"select nosuch from ct", nullptr, 904},
         {"select ct.nosuch from ct", nullptr, 904},
         {"select id x from ct where x = 1", nullptr, 904},

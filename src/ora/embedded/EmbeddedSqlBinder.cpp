@@ -187,8 +187,20 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         scope.sources.push_back(s);
         return;
     }
+    const int first = scope.sources.size();
     AddSources(*f.left, scope, outer);
     AddSources(*f.right, scope, outer);
+    if (f.natural) {
+        const Source& right = scope.sources.back();
+        for (int i = first; i + 1 < scope.sources.size(); ++i)
+            for (const Column& l : scope.sources[i].columns)
+                for (const Column& r : right.columns)
+                    if (l.name.compare(r.name, Qt::CaseInsensitive) == 0 && !f.usingCols.contains(l.name.toUpper()))
+                        f.usingCols << l.name.toUpper();
+        for (int i = first; i < scope.sources.size(); ++i)
+            scope.sources[i].usingCols += f.usingCols;
+        return;
+    }
     if (!f.usingCols.isEmpty()) {
         scope.sources[scope.sources.size() - 1].usingCols += f.usingCols;
         scope.sources[scope.sources.size() - 2].usingCols += f.usingCols;

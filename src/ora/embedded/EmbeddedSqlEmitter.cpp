@@ -349,12 +349,13 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         break;
     case From::Kind::Join:
         FromItem(*f.left);
-        Put(QLatin1Char(' ') + (f.join == QLatin1String("INNER") ? QStringLiteral("JOIN") : f.join + QStringLiteral(" JOIN")) + QLatin1Char(' '));
+        Put(QLatin1Char(' ') + QLatin1String(f.natural ? "NATURAL " : "")
+            + (f.join == QLatin1String("INNER") ? QStringLiteral("JOIN") : f.join + QStringLiteral(" JOIN")) + QLatin1Char(' '));
         FromItem(*f.right);
         if (f.on) {
             Put(QStringLiteral(" ON "));
             Expression(*f.on);
-        } else if (!f.usingCols.isEmpty()) {
+        } else if (!f.usingCols.isEmpty() && !f.natural) { // a natural join's columns are the engine's to find too
             Put(QStringLiteral(" USING (") + f.usingCols.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
         return;

@@ -528,6 +528,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
     FromPtr left = TableRef(false);
     for (;;) {
         QString join;
+        const bool natural = TakeWord("NATURAL");
         const int at = m_at;
         if (TakeWord("JOIN") || (TakeWord("INNER") && TakeWord("JOIN"))) {
             join = QStringLiteral("INNER");
@@ -537,14 +538,14 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
             TakeWord("OUTER");
             if (!TakeWord("JOIN"))
                 Fail(905, "missing keyword");
-        } else if (TakeWord("CROSS")) {
+        } else if (!natural && TakeWord("CROSS")) {
             if (!TakeWord("JOIN"))
                 Fail(905, "missing keyword");
             join = QStringLiteral("CROSS");
-        } else if (IsWord("NATURAL")) {
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (NATURAL JOIN in the demo instance)"), Pos());
         } else {
             m_at = at;
+            if (natural)
+                Fail(905, "missing keyword");
             return left;
         }
         auto j = std::make_shared<From>();
@@ -553,7 +554,8 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
         j->left = left;
         j->right = TableRef(false);
         j->pos = left->pos;
-        if (join != QLatin1String("CROSS")) {
+        j->natural = natural;
+        if (join != QLatin1String("CROSS") && !natural) {
             if (TakeWord("ON")) {
                 j->on = Expression();
             } else if (TakeWord("USING")) {

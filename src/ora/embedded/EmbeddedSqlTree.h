@@ -74,6 +74,7 @@ public:
         std::shared_ptr<From> left, right;
         ExprPtr on;
         QStringList usingCols;
+        bool natural = false; // joined on every column name the two sides share
         int pos = 0, end = 0;
     };
     using FromPtr = std::shared_ptr<From>;
