@@ -114,6 +114,15 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"insert into ct (id, name) values (4, 'd');; select count(*) from ct", "4"},
         {"update ct set name = name || '!' where id = 1;; select name from ct where id = 1", "b!"},
         {"delete from ct where name is null;; select count(*) from ct", "2"},
+        {"merge into ct d using (select 1 id, 'x' nm from dual union all select 7, 'y' from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = s.nm when not matched then insert (id, name) values (s.id, s.nm);;"
+         " select id || name from ct order by id", "1x;2;3a;7y"},
+        {"merge into ct d using ct s on (d.id = s.id + 1) when matched then update set d.name = s.name where s.id = 1;;"
+         " select nvl(name, '-') from ct order by id", "b;b;a"},
+        {"merge into ct d using (select 9 id from dual) s on (d.id = s.id) when not matched then insert values (s.id, 'n', null);;"
+         " select count(*) from ct", "4"},
+        {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when not matched then insert (id) values (s.id, 2)",
+         nullptr, 913},
         // Oracle's rules and their errors
         {"select id, count(*) from ct group by name", nullptr, 979},
         {"select id, count(*) from ct", nullptr, 937},
@@ -212,4 +221,20 @@ TEST(EmbeddedSqlContract, ATranslationIsKeptUntilTheTableChanges)
     } catch (const OraError& e) {
         EXPECT_EQ(e.ServerCode(), 1722);
     }
+}
+
+TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
+{
+    auto db = Fixture();
+    try {
+        // The update of id 1 runs before the insert fails.
+        db->ExecuteSQL(QStringLiteral("merge into ct d using (select 1 id from dual union all select 5 from dual) s on (d.id = s.id)"
+                                      " when matched then update set d.name = 'z'"
+                                      " when not matched then insert (id, name) values (s.id / 0, 'q')"));
+        ADD_FAILURE() << "the insert divides by zero";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 1476);
+    }
+    EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id = 1")), QStringLiteral("b"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }

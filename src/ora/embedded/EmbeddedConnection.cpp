@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
@@ -1413,9 +1414,26 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (word == QLatin1String("MERGE")) {
+        // The matched rows' UPDATE and the others' INSERT, undone together when one fails.
+        const QStringList steps = EmbeddedSqlParser::MergeAsDml(sql);
+        Exec(QStringLiteral("SAVEPOINT tvk_merge"));
+        qint64 rows = 0;
+        try {
+            for (const QString& step : steps)
+                rows += RunSql(step, binds, false, true)->RowsAffected();
+        } catch (...) {
+            // Gone already when SQLite ended the transaction: the failure itself tells.
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_merge"));
+        out = std::make_unique<OraNoRowsCursor>(rows);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
-        || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
+        || word == QLatin1String("CALL") || word == QLatin1String("SET")
         || (word == QLatin1String("ALTER") && !Re("^\\s*ALTER\\s+TABLE\\b").match(sql).hasMatch()))
         throw Unsupported(word + QLatin1Char(' ') + sql.simplified().section(QLatin1Char(' '), 1, 1).toUpper());
     return false;

@@ -121,6 +121,112 @@ uchar EmbeddedSqlParser::Flags(int ahead) const
     return i < m_flags.size() ? m_flags[i] : 0;
 }
 
+QStringList EmbeddedSqlParser::MergeAsDml(const QString& sql)
+{
+    EmbeddedSqlParser p(sql);
+    const QStringList steps = p.Merge();
+    if (!p.AtEnd())
+        p.Fail(933, "SQL command not properly ended");
+    return steps;
+}
+
+QStringList EmbeddedSqlParser::Merge()
+{
+    TakeWord("MERGE");
+    if (!TakeWord("INTO"))
+        Fail(925, "missing INTO keyword");
+    int at = Pos();
+    const FromPtr target = TableRef(true);
+    QStringList nameParts;
+    for (int i = 0; i < target->name.size(); ++i)
+        nameParts << (target->quoted.value(i) ? QLatin1Char('"') + target->name[i] + QLatin1Char('"') : target->name[i]);
+    const QString targetName = nameParts.join(u'.');
+    const QString targetAlias = target->alias.isEmpty() ? target->name.back() : target->alias;
+    const QString targetText = m_sql.mid(at, target->end - at);
+    if (!TakeWord("USING"))
+        Fail(969, "missing ON keyword");
+    at = Pos();
+    TableRef(false);
+    const QString source = Span(at);
+    if (!TakeWord("ON"))
+        Fail(969, "missing ON keyword");
+    ExpectPunct("(", 906, "missing left parenthesis");
+    at = Pos();
+    Expression();
+    const QString on = Span(at);
+    ExpectPunct(")", 907, "missing right parenthesis");
+    QString update, insert;
+    while (TakeWord("WHEN")) {
+        const bool matched = !TakeWord("NOT");
+        if (!TakeWord("MATCHED"))
+            Fail(905, "missing keyword");
+        if (!TakeWord("THEN"))
+            Fail(905, "missing keyword");
+        if (matched) {
+            if (!TakeWord("UPDATE") || !TakeWord("SET"))
+                Fail(905, "missing keyword");
+            QStringList sets;
+            do {
+                at = Pos();
+                QVector<bool> q;
+                DottedName(&q, 3);
+                const QString column = Span(at);
+                ExpectPunct("=", 927, "missing equal sign");
+                at = Pos();
+                Expression();
+                sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(column, Span(at), source, on);
+            } while (TakePunct(","));
+            QString where = on;
+            if (TakeWord("WHERE")) {
+                at = Pos();
+                Expression();
+                where = QStringLiteral("(%1) AND (%2)").arg(on, Span(at));
+            }
+            if (IsWord("DELETE"))
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (MERGE with DELETE WHERE in the demo instance)"), Pos());
+            update = QStringLiteral("UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 FROM %3 WHERE %4)")
+                         .arg(targetText, sets.join(QStringLiteral(", ")), source, where);
+        } else {
+            if (!TakeWord("INSERT"))
+                Fail(905, "missing keyword");
+            QString columns;
+            if (IsPunct("(")) {
+                at = Pos();
+                ++m_at;
+                QVector<bool> q;
+                do
+                    DottedName(&q, 3);
+                while (TakePunct(","));
+                ExpectPunct(")", 907, "missing right parenthesis");
+                columns = Span(at) + QLatin1Char(' ');
+            }
+            if (!TakeWord("VALUES"))
+                Fail(926, "missing VALUES keyword");
+            ExpectPunct("(", 906, "missing left parenthesis");
+            at = Pos();
+            ExprList();
+            const QString values = Span(at);
+            ExpectPunct(")", 907, "missing right parenthesis");
+            QString where;
+            if (TakeWord("WHERE")) {
+                at = Pos();
+                Expression();
+                where = QStringLiteral(" AND (%1)").arg(Span(at));
+            }
+            insert = QStringLiteral("INSERT INTO %1 %2SELECT %3 FROM %4 WHERE NOT EXISTS (SELECT 1 FROM %1 %5 WHERE %6)%7")
+                         .arg(targetName, columns, values, source, targetAlias, on, where);
+        }
+    }
+    if (update.isEmpty() && insert.isEmpty())
+        Fail(905, "missing keyword");
+    QStringList steps;
+    if (!update.isEmpty())
+        steps << update;
+    if (!insert.isEmpty())
+        steps << insert;
+    return steps;
+}
+
 const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
     static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};

@@ -11,6 +11,9 @@ public:
     static EmbeddedSqlTree::Statement Parse(const QString& sql);
     // Whether the statement is one this parser reads (queries and DML).
     static bool Handles(const QString& firstWord);
+    // MERGE as the UPDATE of the matched rows and the INSERT of the others, in that order,
+    // both Oracle SQL over the same binds. Raises OraError.
+    static QStringList MergeAsDml(const QString& sql);
     // One of Oracle's reserved words, which name nothing unless quoted.
     static bool IsReserved(const QString& upperWord);
 
@@ -38,6 +41,8 @@ private:
     [[noreturn]] void Fail(int code, const QString& message) const;
 
     EmbeddedSqlTree::Statement Statement();
+    QStringList Merge();
+    QString Span(int from) const { return m_sql.mid(from, EndPos() - from); }
     QueryPtr QueryExpr();
     QueryPtr QueryTerm();
     QueryPtr QueryBlock();
