@@ -692,6 +692,13 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
          "PLS-00103: Encountered the symbol \"BEGIN\""},
         {"PKG_BAD", "PACKAGE BODY", "create package body pkg_bad as\n  procedure a is\n  begin\n    null;\nend pkg_bad;", 5, 5,
          "PLS-00113: END identifier 'PKG_BAD' must match 'A'"},
+        {"P_NOSEMI", "PROCEDURE", "create procedure p_nosemi is\nbegin\n  update employees set salary = 1 where emp_id = 2\nend;",
+         4, 1, "PLS-00103: Encountered the symbol \"END\" when expecting one of the following:\n\n   ;"},
+        {"P_EMPTY", "PROCEDURE", "create procedure p_empty is\nbegin\nend;", 3, 1, "PLS-00103: Encountered the symbol \"END\""},
+        {"F_CASE", "FUNCTION", "create function f_case return number is\nbegin\n  return case when 1 = 1 then 1 else 2 end;\nend;",
+         0, 0, ""},
+        {"PKG_NOSPEC", "PACKAGE BODY", "create package body pkg_nospec as\n  procedure a is begin null; end;\nend pkg_nospec;", 1, 1,
+         "PLS-00304: cannot compile body of 'PKG_NOSPEC' without its specification"},
     };
     for (const Case& c : cases) {
         db->LastServerErrReset();
