@@ -2,9 +2,11 @@
 
 #include "data/export/ExportDataOpener.h"
 #include "data/grid/EditFlexPane.h"
+#include "data/querybuilder/ucSQL.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
+#include "plsql/ProcWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -13,10 +15,13 @@ void RegisterWindowKinds()
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
+    RegisterProcWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid
     EditFlexPane::Register();
+    // the query builder of the worksheet and the data window
+    ucSQL::Register();
 }
 
 void CreateLogonWindow(QWidget* frame)

@@ -10,8 +10,6 @@
 #include "ora/OraDatabase.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,22 +72,14 @@ int main(int argc, char** argv)
         panel.oraSession = db->Session();
         panel.username = "DEMO";
         QApplication::processEvents();
-        qint64 maxGap = 0;
-        QElapsedTimer gap;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            maxGap = std::max(maxGap, gap.restart());
-        });
-        gap.start();
-        tick.start();
-        QElapsedTimer t;
-        t.start();
-        panel.InitObjects(8);
-        QApplication::processEvents(); // the view takes the rows and paints
-        shownMs.push_back(t.elapsed());
-        stalls.push_back(std::max(maxGap, gap.elapsed()));
-        tick.stop();
+        qint64 stall = 0;
+        shownMs.push_back(BenchTiming::WithStall(
+            [&] {
+                panel.InitObjects(8);
+                QApplication::processEvents(); // the view takes the rows and paints
+            },
+            stall));
+        stalls.push_back(stall);
         shown = panel.Model()->rowCount();
         std::printf("round %d: layer %lld ms, panel %lld ms, stall %lld ms\n", round + 1, layer.back(), shownMs.back(),
                     stalls.back());

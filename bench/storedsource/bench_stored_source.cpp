@@ -29,25 +29,7 @@ int main(int argc, char** argv)
 
     // Stored through the engine the unit would first be checked line by line, which is not
     // what is measured here.
-    const OraDatabasePtr db = BenchCatalog::Fill([&](sqlite3* cat) {
-        sqlite3_exec(cat, "INSERT INTO objects VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 'VALID', datetime('now','localtime'));"
-                          "INSERT INTO objects VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE BODY', 'VALID', datetime('now','localtime'));"
-                          "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 1, 'PACKAGE BENCH_PKG IS\n');"
-                          "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE', 2, 'END BENCH_PKG;\n');",
-                     nullptr, nullptr, nullptr);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(cat, "INSERT INTO source VALUES ('DEMO', 'BENCH_PKG', 'PACKAGE BODY', ?1, ?2)", -1, &st, nullptr);
-        for (int i = 1; i <= lines; ++i) {
-            const QByteArray text = i == 1       ? QByteArray("PACKAGE BODY BENCH_PKG IS\n")
-                                    : i == lines ? QByteArray("END BENCH_PKG;\n")
-                                                 : "  -- line " + QByteArray::number(i) + ": v := v + " + QByteArray::number(i) + ";\n";
-            sqlite3_bind_int(st, 1, i);
-            sqlite3_bind_text(st, 2, text.constData(), text.size(), SQLITE_TRANSIENT);
-            sqlite3_step(st);
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    });
+    const OraDatabasePtr db = BenchCatalog::PackageBody("BENCH_PKG", lines);
     if (!db)
         return 2;
 

@@ -3,6 +3,8 @@
 #include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedInstance.h"
 
+#include <QByteArray>
+
 #include <sqlite3.h>
 
 OraDatabasePtr BenchCatalog::Fill(const std::function<void(sqlite3*)>& fill)
@@ -22,4 +24,29 @@ OraDatabasePtr BenchCatalog::Fill(const std::function<void(sqlite3*)>& fill)
     if (!committed)
         return nullptr;
     return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+}
+
+OraDatabasePtr BenchCatalog::PackageBody(const char* name, int lines)
+{
+    const QByteArray n(name);
+    return Fill([&](sqlite3* cat) {
+        const QByteArray head = "INSERT INTO objects VALUES ('DEMO', '" + n + "', 'PACKAGE', 'VALID', datetime('now','localtime'));"
+            "INSERT INTO objects VALUES ('DEMO', '" + n + "', 'PACKAGE BODY', 'VALID', datetime('now','localtime'));"
+            "INSERT INTO source VALUES ('DEMO', '" + n + "', 'PACKAGE', 1, 'PACKAGE " + n + " IS\n');"
+            "INSERT INTO source VALUES ('DEMO', '" + n + "', 'PACKAGE', 2, 'END " + n + ";\n');";
+        sqlite3_exec(cat, head.constData(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        const QByteArray insert = "INSERT INTO source VALUES ('DEMO', '" + n + "', 'PACKAGE BODY', ?1, ?2)";
+        sqlite3_prepare_v2(cat, insert.constData(), -1, &st, nullptr);
+        for (int i = 1; i <= lines; ++i) {
+            const QByteArray text = i == 1       ? "PACKAGE BODY " + n + " IS\n"
+                                    : i == lines ? "END " + n + ";\n"
+                                                 : "  -- line " + QByteArray::number(i) + ": v := v + " + QByteArray::number(i) + ";\n";
+            sqlite3_bind_int(st, 1, i);
+            sqlite3_bind_text(st, 2, text.constData(), text.size(), SQLITE_TRANSIENT);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    });
 }

@@ -8,6 +8,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -43,4 +44,21 @@ qint64 BenchTiming::Median(std::vector<qint64> ms)
 {
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
+}
+
+qint64 BenchTiming::WithStall(const std::function<void()>& fn, qint64& stall)
+{
+    qint64 maxGap = 0;
+    QElapsedTimer gap;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { maxGap = std::max(maxGap, gap.restart()); });
+    gap.start();
+    tick.start();
+    QElapsedTimer t;
+    t.start();
+    fn();
+    const qint64 ms = t.elapsed();
+    stall = std::max(maxGap, gap.elapsed());
+    return ms;
 }

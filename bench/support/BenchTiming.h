@@ -23,4 +23,7 @@ public:
     // The middle of the rounds' times, so that one round slowed by other work on the machine
     // does not decide.
     static qint64 Median(std::vector<qint64> ms);
+    // Milliseconds fn takes on this thread, and in stall the longest the event loop went
+    // without running meanwhile (a 5 ms timer's gaps).
+    static qint64 WithStall(const std::function<void()>& fn, qint64& stall);
 };

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 constexpr int kLabelWidth = 3300; // the widest caption, "Fragmention Threshold (1 - 100)%:"
@@ -27,7 +28,15 @@ ReportParameterPanel::ReportParameterPanel(QWidget* parent) : QGroupBox(QStringL
         Text1[i]->hide();
         Combo1[i]->hide();
     }
+    cmdRun = new QPushButton(QStringLiteral("Run"), this);
+    cmdRun->resize(Twips::ToPixelsX(1215), Twips::ToPixelsY(375));
     setMinimumHeight(Twips::ToPixelsY(2895));
+}
+
+void ReportParameterPanel::resizeEvent(QResizeEvent* e)
+{
+    QGroupBox::resizeEvent(e);
+    cmdRun->move((width() - cmdRun->width()) / 2, height() - cmdRun->height() - Twips::ToPixelsY(200));
 }
 
 void ReportParameterPanel::ResetPara()

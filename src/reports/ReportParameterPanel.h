@@ -7,6 +7,7 @@ class OraDatabase;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 // The parameter frame of the report window: five slots of a label, a text box and an
 // editable drop-down, of which a report uses up to three. A slot keeps its bind name and
@@ -17,6 +18,9 @@ public:
     static constexpr int kSlots = 5;
 
     explicit ReportParameterPanel(QWidget* parent = nullptr);
+
+    // Keeps the Run button centred under the slots.
+    void resizeEvent(QResizeEvent* e) override;
 
     int VarCount() const { return m_varCount; }
     // Hides and empties every slot.
@@ -44,6 +48,7 @@ public:
     QLabel* Label1[kSlots];
     QLineEdit* Text1[kSlots];
     QComboBox* Combo1[kSlots];
+    QPushButton* cmdRun;
 
 private:
     int m_varCount = 0;

@@ -12,7 +12,13 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "reports/ReportCatalogue.h"
+#include "reports/ReportBrowserText.h"
+#include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
+#include "reports/ReportQueries.h"
+#include "common/BindParameters.h"
+#include "ora/OraSession.h"
+#include "platform/ProgramFolder.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -23,6 +29,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
@@ -107,6 +114,7 @@ void frmReport::BuildControls()
     ListView1->setHeaderLabels({QStringLiteral("Report Name"), QStringLiteral("Report Type")});
     Frame1 = new ReportParameterPanel(fmAll);
     Frame1->hide();
+    connect(Frame1->cmdRun, &QPushButton::clicked, this, &frmReport::cmdRunClick);
     connect(TabStrip1, &QTabBar::currentChanged, this, &frmReport::TabClick);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { ListClick(item); });
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, &frmReport::ColumnClick);
@@ -300,6 +308,71 @@ QStringList frmReport::FillComboFromQuery(const QString& query)
     return FirstColumn(query);
 }
 
+// --- the run --------------------------------------------------------------------------------
+
+void frmReport::EnableRun(bool on)
+{
+    Toolbar1->setEnabled(on);
+    Frame1->cmdRun->setEnabled(on);
+    TabStrip1->setEnabled(on);
+}
+
+void frmReport::cmdRunClick()
+{
+    if (Running())
+        return;
+    EnableRun(false);
+    m_running = true;
+    bool bound = false;
+    try {
+        if (!oraDatabase)
+            CompanionConnection::ConnectCurrent();
+        Frame1->SetPara(*oraDatabase);
+        bound = true;
+    } catch (const std::exception& e) {
+        ReleaseSession();
+        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
+    }
+    if (bound)
+        PrintReport();
+    m_running = false;
+    EnableRun(true);
+}
+
+void frmReport::PrintReport()
+{
+    try {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (!oraDatabase)
+            throw OraError::Program(QStringLiteral("Not connected to a database."));
+        ShowLoading();
+        ReportPageWriter::Options options;
+        options.folder = ProgramFolder::Path();
+        ReportPageWriter page(oraDatabase, options);
+        // Read here: the worker never touches a widget.
+        const QString code = rpt, title = RptTitle, block = Frame1->GetPara();
+        const int count = VarCount(), major = m_majorVersion;
+        m_worker.Run([&] { ReportQueries::Write(page, code, title, count, block, major); });
+        m_pageFile = page.PageFile();
+        fmAll->hide();
+        QCoreApplication::processEvents();
+        ShowWeb();
+        ReleaseSession();
+    } catch (const std::exception& e) {
+        ReleaseSession();
+        Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
+    }
+}
+
+void frmReport::ReleaseSession()
+{
+    RemoveAllParameters(oraDatabase);
+    m_dynaset.reset();
+    oraDatabase.reset();
+    oraSession.reset();
+}
+
 // --- the page -------------------------------------------------------------------------------
 
 void frmReport::ShowLoading()
@@ -312,7 +385,10 @@ void frmReport::ShowLoading()
 
 void frmReport::ShowWeb()
 {
-    WebBrowser1->setSource(QUrl::fromLocalFile(m_pageFile));
+    QFile page(m_pageFile);
+    const QString text = page.open(QIODevice::ReadOnly) ? QString::fromUtf8(page.readAll()) : QString();
+    WebBrowser1->document()->setBaseUrl(QUrl::fromLocalFile(m_pageFile));
+    WebBrowser1->setHtml(ReportBrowserText::ForBrowser(text));
     Toolbar1->show();
     Frame1->hide();
     Picture1->hide();

@@ -48,6 +48,14 @@ public:
     // The first column of every row of a query; a failing query gives the rows read so far.
     QStringList FillComboFromQuery(const QString& query);
 
+    // Run: binds the parameters here, then the statements and the page on the worker while
+    // the window stays live; a window without a session first connects with the kept
+    // credentials.
+    void cmdRunClick();
+    // Writes the page of rpt with the bound parameters, shows it and closes the session; a
+    // failure is shown in a message box instead. Every run ends without a session.
+    void PrintReport();
+
     // Shows the loading box until the page is shown.
     void ShowLoading();
     // Shows the current page file in the browser over the whole window.
@@ -99,6 +107,9 @@ private:
     // Each new session names the connection in the caption.
     void SessionOpened() override;
     void Unload();
+    void EnableRun(bool on);
+    // The session, its bound parameters and rows go; the credentials stay.
+    void ReleaseSession();
 
     ListViewSort m_sort;
     QString m_pageFile;

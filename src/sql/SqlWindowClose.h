@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/TabWindowClose.h"
+
 #include <QString>
 
 // The decisions of closing a SQL window, apart from the dialogs that ask them.
@@ -21,17 +23,13 @@ public:
     };
     static First Decide(const State& s);
 
-    // The choice of the close dialog: 0 cancel, 1 the current tab only, 2 save all tabs and
-    // close, 3 close without saving.
-    enum class Choice { Cancel = 0, CurrentTab = 1, SaveAll = 2, Discard = 3 };
-    // Whether the window closes after the choice; closedAll tells whether closing all tabs
-    // went through (nobody answered No to "Close all workspaces ?" or cancelled a Save As).
-    static bool ClosesAfter(Choice choice, bool closedAll);
+    using Choice = TabWindowClose::Choice;
+    static bool ClosesAfter(Choice choice, bool closedAll) { return TabWindowClose::ClosesAfter(choice, closedAll); }
 
     // The commit question at the end: only without auto-commit, and whenever the session
     // holds uncommitted work, whichever worksheet made it.
     static bool AskCommit(bool autoCommit, bool sessionUncommitted);
 
-    static QString RunningText(const QString& caption, int sid);
-    static QString CommitQuestion();
+    static QString RunningText(const QString& caption, int sid) { return TabWindowClose::RunningText(caption, sid); }
+    static QString CommitQuestion() { return TabWindowClose::CommitQuestion(); }
 };

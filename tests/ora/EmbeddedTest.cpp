@@ -165,7 +165,7 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"select no_such_function(1) from dual", 904},
         {"begin dbms_stats.gather_schema_stats('DEMO'); end;", 6550},
         {"declare x number; begin null; end;", 6550},
-        {"select * from employees where", 933},
+        {"select * from employees where", 936},
         {"insert into departments values (10, 'DUP', 'X')", 1},
         {"insert into employees (emp_id, hire_date) values (1, sysdate)", 1400},
         {"insert into employees (emp_id, last_name, hire_date, dept_id) values (1, 'X', sysdate, 99)", 2291},
@@ -351,7 +351,7 @@ TEST(Embedded, OpenedOnAWorkerUsedOnTheUiThread)
 TEST(Embedded, NonBlockingStatementRunsAndCanBeCancelled)
 {
     auto db = Logon();
-    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with recursive c(n) as (select 1 union all select n + 1 from c"
+    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with c(n) as (select 1 from dual union all select n + 1 from c"
                                              " where n < 200000000) select n from c)"),
                               OraSqlOpt::FailOnError | OraSqlOpt::NonBlocking);
     EXPECT_EQ(stmt->NonBlockingState(), OraSqlState::StillExecuting);
@@ -693,6 +693,13 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
          "PLS-00103: Encountered the symbol \"BEGIN\""},
         {"PKG_BAD", "PACKAGE BODY", "create package body pkg_bad as\n  procedure a is\n  begin\n    null;\nend pkg_bad;", 5, 5,
          "PLS-00113: END identifier 'PKG_BAD' must match 'A'"},
+        {"P_NOSEMI", "PROCEDURE", "create procedure p_nosemi is\nbegin\n  update employees set salary = 1 where emp_id = 2\nend;",
+         4, 1, "PLS-00103: Encountered the symbol \"END\" when expecting one of the following:\n\n   ;"},
+        {"P_EMPTY", "PROCEDURE", "create procedure p_empty is\nbegin\nend;", 3, 1, "PLS-00103: Encountered the symbol \"END\""},
+        {"F_CASE", "FUNCTION", "create function f_case return number is\nbegin\n  return case when 1 = 1 then 1 else 2 end;\nend;",
+         0, 0, ""},
+        {"PKG_NOSPEC", "PACKAGE BODY", "create package body pkg_nospec as\n  procedure a is begin null; end;\nend pkg_nospec;", 1, 1,
+         "PLS-00304: cannot compile body of 'PKG_NOSPEC' without its specification"},
     };
     for (const Case& c : cases) {
         db->LastServerErrReset();
@@ -1006,7 +1013,7 @@ TEST(Embedded, ValuesTakenFromAResultWithoutCacheOutliveItsBatches)
 {
     auto db = Logon();
     db->ExecuteSQL(QStringLiteral("create table many_rows (n number, t varchar2(40), c char(6))"));
-    db->ExecuteSQL(QStringLiteral("insert into many_rows with recursive k(i) as (select 1 union all select i + 1 from k where i < 3000)"
+    db->ExecuteSQL(QStringLiteral("insert into many_rows with k(i) as (select 1 from dual union all select i + 1 from k where i < 3000)"
                                   " select i, 'Gr\u00FC\u00DFe ' || i, 'c' || mod(i, 10) from k"));
     auto dyn = db->CreateDynaset(QStringLiteral("select n, t, c, n * 0.5 from many_rows order by n"), OraDyn::ReadOnly | OraDyn::NoCache);
     const OraValue first = dyn->Fields()[1].Value();

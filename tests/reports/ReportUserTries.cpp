@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "reports/ReportParameterPanel.h"
 #include "support/EventWait.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/companion/CompanionStartUp.h"
 
@@ -102,5 +103,101 @@ TEST(ReportUserTries, StartedWithAReportCode)
     EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Highly Fragmented Objects");
     w.grab().save(dir + "/sondrel_started_with_code.png");
     w.close();
+    EmbeddedInstance::Get().Reset();
+}
+
+namespace {
+
+QTreeWidgetItem* Report(const frmReport& w, const QString& code)
+{
+    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+        if (w.ListView1->topLevelItem(i)->data(0, Qt::UserRole + 1).toString() == code)
+            return w.ListView1->topLevelItem(i);
+    return nullptr;
+}
+
+// Chooses the report in the list as a click does, after Select Report when a page is up.
+void Choose(frmReport& w, const QString& code)
+{
+    if (!w.WebBrowser1->isHidden())
+        w.ToolbarClick("select");
+    QTreeWidgetItem* item = Report(w, code);
+    ASSERT_TRUE(item) << code.toStdString();
+    w.ListView1->setCurrentItem(item);
+    w.ListView1->scrollToItem(item);
+    QTest::mouseClick(w.ListView1->viewport(), Qt::LeftButton, {}, w.ListView1->visualItemRect(item).center());
+    Pump();
+}
+
+QString PageText(const frmReport& w)
+{
+    QFile f(w.PageFile());
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(ReportUserTries, RunReportsAsSystemAndAsDemo)
+{
+    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    EmbeddedInstance::Get().Reset();
+    RecordingDialogs dialogs;
+    {
+        frmReport w;
+        ASSERT_TRUE(w.Load(CommandLine({"SYSTEM", "DEMO", "TB_SPACE"}, "manager\n")));
+        Pump(200);
+        w.grab().save(dir + "/sondrel_run_tbspace_params.png");
+        QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
+        Pump(300);
+        w.grab().save(dir + "/sondrel_run_tbspace.png");
+        EXPECT_TRUE(PageText(w).contains("TABLESPACE SUMMARY"));
+
+        Choose(w, "USER_TABLE");
+        w.Frame1->Combo1[0]->setEditText("DEMO");
+        QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
+        Pump(300);
+        EXPECT_TRUE(PageText(w).contains("Monthly salary"));
+        w.grab().save(dir + "/sondrel_run_user_table.png");
+        // The link of EMPLOYEES in the summary jumps to its detail; [TOP] back.
+        w.WebBrowser1->scrollToAnchor("DEMO.EMPLOYEES");
+        Pump(200);
+        w.grab().save(dir + "/sondrel_run_user_table_employees.png");
+
+        Choose(w, "TOP_SQL_EXECUTION");
+        QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
+        Pump(300);
+        w.grab().save(dir + "/sondrel_run_top_sql.png");
+
+        Choose(w, "LATCH_SLEEP");
+        QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
+        Pump(300);
+        EXPECT_TRUE(PageText(w).contains("ORA-00942: table or view does not exist"));
+        w.grab().save(dir + "/sondrel_run_latch.png");
+
+        // Save: the dialog proposes the report's name; Print Preview shows the page.
+        dialogs.Answer(QDir(dir).filePath("Latch Sleep Statistics.htm"));
+        w.ToolbarClick("save");
+        EXPECT_TRUE(QFile::exists(QDir(dir).filePath("Latch Sleep Statistics.htm")));
+        {
+            ModalAnswer preview([&](QWidget* d) {
+                Pump(300);
+                d->grab().save(dir + "/sondrel_preview.png");
+                d->close();
+            });
+            w.ToolbarClick("preview");
+        }
+        w.close();
+    }
+    {
+        frmReport w;
+        ASSERT_TRUE(w.Load(CommandLine({"DEMO", "DEMO", "ALL_USER"}, "demo\n")));
+        QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
+        Pump(300);
+        EXPECT_TRUE(PageText(w).contains("ORA-00942: table or view does not exist"));
+        w.grab().save(dir + "/sondrel_run_demo_users.png");
+        w.close();
+    }
     EmbeddedInstance::Get().Reset();
 }

@@ -12,7 +12,14 @@ bool TextFile::Read(const QString& path, QString& text, QString* error)
             *error = QStringLiteral("Cannot open file '%1': %2").arg(path, f.errorString());
         return false;
     }
-    text = TextCodec::ToCrLf(TextCodec::Decode(f.readAll()));
+    const QByteArray bytes = f.readAll();
+    // A read that broke off is a failure, not a shorter text.
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("Cannot read file '%1': %2").arg(path, f.errorString());
+        return false;
+    }
+    text = TextCodec::ToCrLf(TextCodec::Decode(bytes));
     return true;
 }
 

@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QStylePainter>
 #include <QTableView>
 #include <QToolButton>
 
@@ -942,10 +944,25 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
 
     auto* corner = qobject_cast<QAbstractButton*>(watched);
     if (corner && watched->parent() == gridTest) {
+        QString t;
+        Try([&] { t = m_model->TextMatrix(0, 0); });
         if (event->type() == QEvent::Enter) {
-            QString t;
-            Try([&] { t = m_model->TextMatrix(0, 0); });
             corner->setCursor(t.isEmpty() ? QCursor() : ControlImages::HandPointer());
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // The top-left cell is a cell like the others: a click on it reaches the host.
+            RecordMouse(corner, static_cast<QMouseEvent*>(event)->position().toPoint());
+            emit Click();
+        } else if (event->type() == QEvent::Paint && !t.isEmpty()) {
+            QStylePainter p(corner);
+            QStyleOptionHeader opt;
+            opt.initFrom(corner);
+            opt.rect = corner->rect();
+            opt.text = t;
+            opt.textAlignment = Qt::AlignCenter;
+            opt.position = QStyleOptionHeader::OnlyOneSection;
+            p.drawControl(QStyle::CE_Header, opt);
+            return true;
         }
         return false;
     }

@@ -9,7 +9,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/StatusPanels.h"
 #include "controls/shared/cNoStatusBar.h"
-#include "data/builder/QueryBuilder.h"
+#include "data/querybuilder/QueryBuilderPane.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 #include "data/window/DataWindowMenu.h"
@@ -92,7 +92,7 @@ void frmViewData::BuildControls()
     for (QLabel* l : {imgDown, imgCenter, imgUp})
         l->installEventFilter(this);
 
-    ucSQL1 = QueryBuilder::Create(this);
+    ucSQL1 = QueryBuilderPane::Create(this, false);
     if (!ucSQL1)
         throw std::runtime_error("No query builder is available");
     ucSQL1->setObjectName(QStringLiteral("ucSQL1"));

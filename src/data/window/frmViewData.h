@@ -10,7 +10,7 @@
 class KeyedToolbar;
 class PopupMenu;
 class QLabel;
-class QueryBuilder;
+class QueryBuilderPane;
 class WorkerThread;
 class cNoStatusBar;
 class ucEditFlex;
@@ -57,7 +57,7 @@ public:
     bool QueryClose();
 
     // For tests and the layout.
-    QueryBuilder* Builder() const { return ucSQL1; }
+    QueryBuilderPane* Builder() const { return ucSQL1; }
     ucEditFlex* Grid() const { return ucEditFlex1; }
     KeyedToolbar* Toolbar() const { return Toolbar1; }
     cNoStatusBar* StatusBar() const { return m_status.get(); }
@@ -87,7 +87,7 @@ private:
     QLabel* imgDown = nullptr;
     QLabel* imgCenter = nullptr;
     QLabel* imgUp = nullptr;
-    QueryBuilder* ucSQL1 = nullptr;
+    QueryBuilderPane* ucSQL1 = nullptr;
     QWidget* shpRec = nullptr;
     KeyedToolbar* Toolbar1 = nullptr;
     QLabel* img2 = nullptr;

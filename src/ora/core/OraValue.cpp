@@ -1,7 +1,10 @@
 #include "ora/core/OraValue.h"
 
+#include "ora/core/OraCollection.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
+#include "ora/core/OraObject.h"
+#include "ora/core/OraRef.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -147,34 +150,84 @@ OraValue OraValue::FromRaw(const QByteArray& bytes)
     return v;
 }
 
-OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
+OraValue OraValue::Holding(Kind kind, std::shared_ptr<void> object)
 {
     OraValue v;
-    if (lob) {
-        v.m_kind = Kind::Lob;
-        v.m_object = std::move(lob);
+    if (object) {
+        v.m_kind = kind;
+        v.m_object = std::move(object);
     }
     return v;
+}
+
+OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
+{
+    return Holding(Kind::Lob, std::move(lob));
 }
 
 OraValue OraValue::FromDateTime(std::shared_ptr<OraDateTimeValue> value)
 {
-    OraValue v;
-    if (value) {
-        v.m_kind = Kind::DateTime;
-        v.m_object = std::move(value);
-    }
-    return v;
+    return Holding(Kind::DateTime, std::move(value));
 }
 
 OraValue OraValue::FromDynaset(std::shared_ptr<OraDynaset> dynaset)
 {
-    OraValue v;
-    if (dynaset) {
-        v.m_kind = Kind::Dynaset;
-        v.m_object = std::move(dynaset);
+    return Holding(Kind::Dynaset, std::move(dynaset));
+}
+
+OraValue OraValue::FromObject(std::shared_ptr<OraObject> object)
+{
+    return Holding(Kind::Object, std::move(object));
+}
+
+OraValue OraValue::FromRef(std::shared_ptr<OraRef> ref)
+{
+    return Holding(Kind::Ref, std::move(ref));
+}
+
+OraValue OraValue::FromCollection(std::shared_ptr<OraCollection> collection)
+{
+    return Holding(Kind::Collection, std::move(collection));
+}
+
+bool OraValue::StructuredIsNull() const
+{
+    switch (m_kind) {
+    case Kind::Object:
+        return std::static_pointer_cast<OraObject>(m_object)->IsNull();
+    case Kind::Ref:
+        return std::static_pointer_cast<OraRef>(m_object)->IsRefNull();
+    case Kind::Collection:
+        return std::static_pointer_cast<OraCollection>(m_object)->IsNull();
+    default:
+        return false;
     }
-    return v;
+}
+
+std::shared_ptr<OraObject> OraValue::Object() const
+{
+    return m_kind == Kind::Object ? std::static_pointer_cast<OraObject>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraRef> OraValue::Ref() const
+{
+    return m_kind == Kind::Ref ? std::static_pointer_cast<OraRef>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraCollection> OraValue::Collection() const
+{
+    return m_kind == Kind::Collection ? std::static_pointer_cast<OraCollection>(m_object) : nullptr;
+}
+
+OraValue OraValue::DeepCopy() const
+{
+    if (const auto o = Object())
+        return FromObject(o->Clone());
+    if (const auto c = Collection())
+        return FromCollection(c->Clone());
+    if (const auto r = Ref())
+        return FromRef(r->Clone());
+    return *this;
 }
 
 OraValue OraValue::FromVariant(const QVariant& v)
@@ -233,14 +286,18 @@ void OraValue::AppendUtf8(QByteArray& out) const
     if (m_kind == Kind::Text && m_object) {
         const char* p = static_cast<const char*>(m_object.get());
         const qsizetype n = qsizetype(m_num.i);
-        if (!m_latin1) {
-            // The bytes may not be well-formed: the QString round trip mends them as Text() does.
-            out += QString::fromUtf8(p, n).toUtf8();
-            return;
-        }
         qsizetype ascii = 0;
         while (ascii < n && static_cast<unsigned char>(p[ascii]) < 0x80)
             ++ascii;
+        if (!m_latin1) {
+            // Plain ASCII is well-formed as it stands; other bytes may not be: the QString
+            // round trip mends them as Text() does.
+            if (ascii == n)
+                out.append(p, n);
+            else
+                out += QString::fromUtf8(p, n).toUtf8();
+            return;
+        }
         out.append(p, ascii);
         for (qsizetype i = ascii; i < n; ++i) {
             const auto b = static_cast<unsigned char>(p[i]);
@@ -295,6 +352,9 @@ QString OraValue::ToInvariantString() const
     case Kind::DateTime:
         return DateTimeValue()->Value();
     case Kind::Dynaset:
+    case Kind::Object:
+    case Kind::Ref:
+    case Kind::Collection:
         return QString();
     }
     return QString();

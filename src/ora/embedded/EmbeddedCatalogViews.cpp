@@ -1,5 +1,11 @@
 #include "ora/embedded/EmbeddedCatalogViews.h"
 
+#include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedStatisticsViews.h"
+#include "ora/embedded/EmbeddedStorageViews.h"
+
+#include <QRegularExpression>
+
 namespace {
 QString Union(const QStringList& schemas, const QStringList& dbs, const QString& part)
 {
@@ -66,11 +72,12 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
         " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
         " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
-        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED"
+        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
         "SELECT '%S' AS INDEX_OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
-        " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND"
+        " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
+        " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(m.name, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'"));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\" WHERE INDEX_OWNER = '%1'").arg(user);
     if (dba)
@@ -175,7 +182,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("USERS"), QStringLiteral(
         "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
         " CASE expired WHEN 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
-        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE FROM tvkcat.users"), QStringLiteral("USERNAME"));
+        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE, NULL AS LOCK_DATE, NULL AS EXPIRY_DATE,"
+        " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users"), QStringLiteral("USERNAME"));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT grantee AS USERNAME, granted_role AS GRANTED_ROLE,"
                           " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs WHERE grantee = '%1'").arg(user);
     out << QStringLiteral("CREATE TEMP VIEW \"USER_SYS_PRIVS\" AS SELECT grantee AS USERNAME, privilege AS PRIVILEGE,"
@@ -208,10 +216,19 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << QStringLiteral("INSERT INTO \"DUAL\" VALUES ('X')");
     out << QStringLiteral("CREATE TEMP TABLE \"V$SESSION\" (SADDR TEXT, SID NUMBER, \"SERIAL#\" NUMBER, AUDSID NUMBER, USERNAME VARCHAR2(128),"
                           " STATUS VARCHAR2(8), SCHEMANAME VARCHAR2(128), OSUSER VARCHAR2(128), MACHINE VARCHAR2(64),"
-                          " PROGRAM VARCHAR2(48), TYPE VARCHAR2(10), MODULE VARCHAR2(64), ACTION VARCHAR2(64), LOGON_TIME DATE)");
+                          " PROGRAM VARCHAR2(48), TYPE VARCHAR2(10), MODULE VARCHAR2(64), ACTION VARCHAR2(64), LOGON_TIME DATE,"
+                          " TERMINAL VARCHAR2(30))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
-    out << QStringLiteral("CREATE TEMP VIEW \"V$STATNAME\" AS SELECT 0 AS \"STATISTIC#\", 'logons cumulative' AS NAME, 1 AS CLASS"
-                          " UNION ALL SELECT 1, 'user commits', 1 UNION ALL SELECT 2, 'user rollbacks', 1"
-                          " UNION ALL SELECT 3, 'execute count', 64");
+    out << EmbeddedStatisticsViews::Statements();
+    out << EmbeddedStorageViews::Statements(dba);
+    out << EmbeddedGrantViews::Statements(dba);
+    // SYS.V_$name is the view behind the public V$name.
+    static const QRegularExpression vdollar(QStringLiteral("^CREATE TEMP (?:VIEW|TABLE) \"V\\$(\\w+)\""));
+    const QStringList made = out;
+    for (const QString& s : made) {
+        const auto m = vdollar.match(s);
+        if (m.hasMatch())
+            out << QStringLiteral("CREATE TEMP VIEW \"V_$%1\" AS SELECT * FROM \"V$%1\"").arg(m.captured(1));
+    }
     return out;
 }

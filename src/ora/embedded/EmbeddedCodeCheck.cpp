@@ -282,6 +282,20 @@ private:
         }
         const Token* next = i + 1 < n ? &m_t[i + 1] : nullptr;
         const Open top = stack.last().kind;
+        // Every statement ends with its semicolon: an END right after anything else is where
+        // the server stops. A CASE expression's END and an empty package are the exceptions.
+        const Token* prev = i > 0 ? &m_t[i - 1] : nullptr;
+        const bool caseExpression = top == Open::Case && !(next && IsWord(*next, "CASE"));
+        const bool emptyUnit = top == Open::Unit && prev && (IsWord(*prev, "IS") || IsWord(*prev, "AS"));
+        if (prev && prev->text != QLatin1String(";") && !caseExpression && !emptyUnit) {
+            Fail(end, Encountered(QStringLiteral("END"), IsWord(*prev, "BEGIN") || IsWord(*prev, "THEN") || IsWord(*prev, "ELSE")
+                                                             || IsWord(*prev, "LOOP")
+                                                         ? QStringLiteral("( begin case declare exit for goto if loop mod null "
+                                                                          "pragma raise return select update while with "
+                                                                          "<an identifier>")
+                                                         : QStringLiteral(";")));
+            return false;
+        }
         if (next && (IsWord(*next, "IF") || IsWord(*next, "LOOP") || IsWord(*next, "CASE"))) {
             const Open named = IsWord(*next, "IF") ? Open::If : IsWord(*next, "LOOP") ? Open::Loop : Open::Case;
             if (named != top) {

@@ -7,6 +7,10 @@
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedStatisticsViews.h"
+#include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -15,7 +19,10 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
@@ -107,6 +114,7 @@ bool IsDdlWord(const QString& w)
 EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& password, bool trusted)
     : m_user(user.trimmed().toUpper())
 {
+    EmbeddedIoCounters::Install();
     EmbeddedInstance& inst = EmbeddedInstance::Get();
     if (!trusted) {
         inst.EnsureCreated();
@@ -123,7 +131,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }
     m_handle = std::make_shared<EmbeddedHandle>();
     m_handle->db = m_db;
-    sqlite3_busy_timeout(m_db, 10000);
+    sqlite3_busy_handler(m_db, EmbeddedStatistics::BusyWait, &m_sid);
     sqlite3_extended_result_codes(m_db, 0);
     // "abc" names a column, never a text, as on the server.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -170,7 +178,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }, this);
     Attach();
     CreateViews();
+    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_sid = inst.OpenSession(m_user, m_db);
+    EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
 }
 
 EmbeddedConnection::~EmbeddedConnection()
@@ -180,6 +190,7 @@ EmbeddedConnection::~EmbeddedConnection()
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         EmbeddedInstance::Get().CloseSession(m_sid);
+        EmbeddedStatistics::Get().SessionClosed(m_sid);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -232,6 +243,8 @@ void EmbeddedConnection::CreateViews()
     for (const QString& s : stmts)
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedTypes::Views(m_user, m_dba))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -532,7 +545,7 @@ void EmbeddedConnection::RefreshSessionTables()
     const auto sessions = EmbeddedInstance::Get().Sessions();
     for (const auto& s : sessions) {
         Exec(QStringLiteral("INSERT INTO temp.\"V$SESSION\" VALUES (%1, %2, %3, %2, %4, %5, %4, 'trelvic', 'localhost',"
-                            " 'trelvic', 'USER', %6, %7, %8)")
+                            " 'trelvic', 'USER', %6, %7, %8, 'unknown')")
                  .arg(Quote(QString::number(s.sid, 16))).arg(s.sid).arg(s.serial).arg(Quote(s.user))
                  .arg(Quote(s.killed ? QStringLiteral("KILLED") : s.sid == m_sid ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")))
                  .arg(s.module.isEmpty() ? QStringLiteral("NULL") : Quote(s.module))
@@ -552,8 +565,10 @@ void EmbeddedConnection::RefreshSessionTables()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int offset = sqlite3_error_offset(m_db);
     int pos = -1;
-    if (offset >= 0)
-        pos = EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
+    if (offset >= 0) {
+        const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
+        pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
+    }
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     if (rc == SQLITE_INTERRUPT)
@@ -641,11 +656,16 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
+                                                      bool oracleSql)
 {
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
-    EmbeddedDialect::Result r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+    if (!m_translator)
+        m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+    EmbeddedDialect::Result r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
+                                    ? m_translator->Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                                    : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
     QString text = r.sql.trimmed();
@@ -654,6 +674,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QString upper = text.toUpper();
     if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
         RefreshSessionTables();
+    if (EmbeddedStorageViews::Reads(upper))
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedStatisticsViews::Reads(upper))
+        EmbeddedStatisticsViews::Refresh(m_db);
 
     // An updatable query of one table carries each row's ROWID after its own columns.
     int rowIdColumn = -1;
@@ -841,8 +865,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                          || first == QLatin1String("WITH");
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
+    EmbeddedStatistics::Get().CursorOpened(st, written);
     // A fetch after the statement has returned is checked here; Execute checks its own.
-    return std::make_unique<EmbeddedCursor>(st,
+    auto cursor = std::make_unique<EmbeddedCursor>(st,
                                             [this, sql](int code) {
                                                 try {
                                                     Raise(code, sql);
@@ -853,6 +878,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                                 }
                                             },
                                             rowIdColumn, baseTable, lobs, lobRowId);
+    EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor);
+    return cursor;
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -931,6 +958,16 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
         }
         break;
     }
+    case OraValue::Kind::Object:
+    case OraValue::Kind::Ref:
+    case OraValue::Kind::Collection: {
+        const QByteArray t = EmbeddedObjectCodec::Encode(v);
+        if (t.isEmpty())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
     case OraValue::Kind::DateTime: {
         const QByteArray t = EmbeddedDateTime::Stored(*v.DateTimeValue()).toUtf8();
         sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
@@ -957,10 +994,15 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text)
 {
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
+    // A body that parses needs its specification.
+    if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
+        errors = {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
     // Names are resolved once the text parses, as the server does.
     if (errors.isEmpty())
         for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
             errors.push_back({m.line, m.position, m.text});
+    if (errors.isEmpty() && type == QLatin1String("TYPE"))
+        errors = EmbeddedTypes::Check(m_db, owner, text);
     // A trigger's lines count from its PL/SQL block.
     if (type == QLatin1String("TRIGGER")) {
         const int before = EmbeddedStoredObjects::SplitTrigger(text).linesBeforeBlock;
@@ -997,6 +1039,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
         for (const QString& st : stmts)
             Exec(st);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
+        EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
@@ -1153,6 +1196,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
             for (const QString& st : ArgumentStatements(owner, name, t, QString(), false))
                 Exec(st);
         EmbeddedStoredObjects::Forget(m_db, owner, name, types);
+        EmbeddedTypes::Forget(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -1171,6 +1215,8 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
         throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(owner.isEmpty() ? name : owner + QLatin1Char('.') + name));
     if (schema != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (isType)
+        EmbeddedTypes::CheckDrop(m_db, Database(schema), schema, name, typeOption);
     // Dropping a package or type drops its body; dropping a body alone leaves the package or type.
     QStringList types{type};
     if (type == QLatin1String("PACKAGE") || isType)
@@ -1455,9 +1501,26 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (word == QLatin1String("MERGE")) {
+        // The matched rows' UPDATE and the others' INSERT, undone together when one fails.
+        const QStringList steps = EmbeddedSqlParser::MergeAsDml(sql);
+        Exec(QStringLiteral("SAVEPOINT tvk_merge"));
+        qint64 rows = 0;
+        try {
+            for (const QString& step : steps)
+                rows += RunSql(step, binds, false, true)->RowsAffected();
+        } catch (...) {
+            // Gone already when SQLite ended the transaction: the failure itself tells.
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_merge"));
+        out = std::make_unique<OraNoRowsCursor>(rows);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
-        || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
+        || word == QLatin1String("CALL") || word == QLatin1String("SET")
         || (word == QLatin1String("ALTER") && !Re("^\\s*ALTER\\s+TABLE\\b").match(sql).hasMatch()))
         throw Unsupported(word + QLatin1Char(' ') + sql.simplified().section(QLatin1Char(' '), 1, 1).toUpper());
     return false;
@@ -1471,6 +1534,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
+    EmbeddedStatistics::Call call(m_sid, m_db, sql);
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -1493,6 +1557,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     // Synonyms made by other sessions, and names they took in this schema, count at once.
     if (SynonymStamp() != m_synonymStamp)
         RefreshSynonymViews();
+    // Types other sessions made have their constructors here too.
+    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
@@ -1505,7 +1571,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
-            out = RunSql(sql, binds, forUpdate);
+            out = RunSql(word == QLatin1String("CREATE") ? EmbeddedTypes::TableText(m_db, CurrentSchema(), sql) : sql, binds,
+                         forUpdate, true);
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)
@@ -1563,6 +1630,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)
         return;
@@ -1604,6 +1672,7 @@ void EmbeddedConnection::Commit()
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)
         return;
@@ -1619,6 +1688,13 @@ void EmbeddedConnection::Cancel()
         m_cancel = true;
         sqlite3_interrupt(m_db);
     }
+}
+
+OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
+{
+    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), name))
+        return type;
+    return OraConnection::DescribeType(name);
 }
 
 QString EmbeddedConnection::ServerBanner()

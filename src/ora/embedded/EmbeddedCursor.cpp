@@ -1,10 +1,13 @@
 #include "ora/embedded/EmbeddedCursor.h"
 
+#include "ora/embedded/EmbeddedStatistics.h"
+
 #include "ora/core/OraLob.h"
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedObjectCodec.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -57,8 +60,20 @@ QString EmbeddedCursor::Heading(const QString& name, const QString& sql)
     return sql.contains(u'"' + name + u'"') ? name : name.toUpper();
 }
 
+void EmbeddedCursor::SetStructured(int column, OraTypeDescPtr type)
+{
+    if (m_types.isEmpty())
+        m_types.resize(m_columns.size());
+    m_columns[column].typeCode = type->kind;
+    m_columns[column].maxSize = 0;
+    m_columns[column].precision = 0;
+    m_columns[column].scale = 0;
+    m_types[column] = std::move(type);
+}
+
 EmbeddedCursor::~EmbeddedCursor()
 {
+    EmbeddedStatistics::Get().CursorEnded(m_stmt, m_rows);
     sqlite3_finalize(m_stmt);
 }
 
@@ -134,6 +149,7 @@ void EmbeddedCursor::Step()
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW) {
         m_hasRow = true;
+        ++m_rows;
         return;
     }
     m_hasRow = false;
@@ -148,6 +164,11 @@ OraValue EmbeddedCursor::Read(int col) const
     // column calls.
     sqlite3_value* value = sqlite3_column_value(m_stmt, col);
     const int t = sqlite3_value_type(value);
+    // A Null object or collection keeps its type.
+    if (!m_types.isEmpty() && m_types[col]) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return EmbeddedObjectCodec::Decode(QByteArray(p, p ? sqlite3_column_bytes(m_stmt, col) : 0), t == SQLITE_NULL, m_types[col]);
+    }
     if (t == SQLITE_NULL)
         return OraValue();
     const auto text = [&] {
@@ -263,7 +284,10 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
                                && code != OraType::Blob && !OraType::IsDateTime(code)
                                && !(code == OraType::Number && t == SQLITE_TEXT);
             std::optional<qint64> date;
-            if (t == SQLITE_NULL) {
+            if (!m_types.isEmpty() && m_types[c]) {
+                cell.kind = OraRowCache::Cell::Value;
+                cell.value = Read(c);
+            } else if (t == SQLITE_NULL) {
                 cell.kind = OraRowCache::Cell::Null;
             } else if (code == OraType::Date && t == SQLITE_TEXT
                        && (date = EmbeddedDateTime::ReadDateMs(reinterpret_cast<const char*>(sqlite3_value_text(value)),

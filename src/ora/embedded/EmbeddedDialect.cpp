@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedDialect.h"
 
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -357,6 +358,12 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             && ((w == QLatin1String("WITHOUT") && word(i + 1) == QLatin1String("ROWID"))
                 || (w == QLatin1String("STRICT") && text(i - 1) == QLatin1String(")"))))
             return refuse(922, "missing or invalid option", i);
+        // A column of a new table is never named by a reserved word (DATE, NUMBER ...).
+        if (first == QLatin1String("CREATE") && word(kind) == QLatin1String("TABLE") && depth == 1
+            && (text(i - 1) == QLatin1String("(") || text(i - 1) == QLatin1String(",")) && EmbeddedSqlParser::IsReserved(w)
+            && w != QLatin1String("CONSTRAINT") && w != QLatin1String("PRIMARY") && w != QLatin1String("UNIQUE")
+            && w != QLatin1String("CHECK") && w != QLatin1String("FOREIGN"))
+            return refuse(904, ": invalid identifier", i);
         if (dml && w == QLatin1String("RETURNING"))
             returning = true;
         if (returning && w == QLatin1String("INTO"))

@@ -823,6 +823,68 @@ void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_int64(c, EmbeddedLobLocator::Utf16Length(p, sqlite3_value_bytes(a[0])));
 }
 
+// REPLACE: a NULL search text leaves the text as it is; a NULL replacement removes.
+void Replace(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString what = Text(a[1]);
+    if (what.isEmpty()) {
+        sqlite3_result_value(c, a[0]);
+        return;
+    }
+    ResultOraText(c, Text(a[0]).replace(what, n > 2 ? Text(a[2]) : QString()));
+}
+// TRANSLATE: each character of from becomes the one at its place in to, or goes.
+void Translate(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1]) || IsNull(a[2])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString from = Text(a[1]), to = Text(a[2]);
+    QString out;
+    for (const QChar ch : Text(a[0])) {
+        const int at = from.indexOf(ch);
+        if (at < 0)
+            out += ch;
+        else if (at < to.size())
+            out += to[at];
+    }
+    ResultOraText(c, out);
+}
+void Chr(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const qint64 code = sqlite3_value_int64(a[0]);
+    if (code < 0 || code > 0x10FFFF) {
+        sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+        return;
+    }
+    const char32_t u = char32_t(code);
+    ResultText(c, QString::fromUcs4(&u, 1));
+}
+void Ascii(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString t = Text(a[0]);
+    if (IsNull(a[0]) || t.isEmpty()) {
+        sqlite3_result_null(c);
+        return;
+    }
+    sqlite3_result_int64(c, t.toUcs4().value(0));
+}
+// Fails the statement with the server's error: tvk_raise(number, text).
+void RaiseError(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QByteArray m = QStringLiteral("ORA-%1: %2").arg(sqlite3_value_int(a[0]), 5, 10, QLatin1Char('0')).arg(Text(a[1])).toUtf8();
+    sqlite3_result_error(c, m.constData(), m.size());
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -920,6 +982,12 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "initcap", 1, Initcap);
     Add(db, "mod", 2, Mod);
     Add(db, "greatest", -1, Greatest);
+    Add(db, "tvk_replace", 2, Replace);
+    Add(db, "tvk_replace", 3, Replace);
+    Add(db, "translate", 3, Translate);
+    Add(db, "chr", 1, Chr);
+    Add(db, "ascii", 1, Ascii);
+    Add(db, "tvk_raise", 2, RaiseError, false);
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);

@@ -159,8 +159,14 @@ OraValue OdbcCursor::Read(int col)
         const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(col + 1), binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof(buf), &ind);
         if (rc == SQL_NO_DATA)
             break;
-        if (!SQL_SUCCEEDED(rc))
-            throw OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"));
+        // A column the driver does not deliver (a type it cannot convert) shows its message;
+        // the row's other columns still read. A row id that cannot be read fails the fetch.
+        if (!SQL_SUCCEEDED(rc)) {
+            const OraError e = OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"));
+            if (col >= m_columns.size())
+                throw e;
+            return OraValue(e.Description());
+        }
         if (ind == SQL_NULL_DATA)
             return OraValue();
         // A piece that did not fit comes with the rest still pending.

@@ -48,7 +48,7 @@
 #include "sql/engine/ucMyVariable.h"
 #include "scripts/ScriptIndex.h"
 #include "scripts/frmNewScript.h"
-#include "sql/worksheet/QueryBuilderPane.h"
+#include "data/querybuilder/QueryBuilderPane.h"
 #include "sql/worksheet/SqlTuningAdvisor.h"
 #include "sql/worksheet/WorksheetMenus.h"
 #include "sql/worksheet/frmBrowse.h"
@@ -795,8 +795,7 @@ void ucWS::CreateBuilder(bool master)
         return;
     WaitCursor wait;
     PumpMessages();
-    QueryBuilderPane::Factory& create = QueryBuilderPane::Creator();
-    QueryBuilderPane* b = create ? create(this) : nullptr;
+    QueryBuilderPane* b = QueryBuilderPane::Create(this, master);
     if (!b) {
         Dialogs::Get().MsgBox(master ? QStringLiteral("The Master Detail Query Builder is not available.")
                                      : QStringLiteral("The Query Builder is not available."),
@@ -1412,7 +1411,16 @@ QString ucWS::ConnectCommand(const QString& statement)
     return gParent->ConnectClick(parts.server, parts.user, parts.password);
 }
 
-bool ucWS::BindBuilderVariables(const OraDatabasePtr&, ucMyVariable*) { return false; }
+bool ucWS::BindBuilderVariables(const OraDatabasePtr& db, ucMyVariable* panel)
+{
+    if (!m_builder)
+        return false;
+    m_builder->SetBindVariables(db);
+    if (panel)
+        m_builder->AddMyBindVariables(
+            [panel](const QString& name, const QString& value, const QString& type) { panel->AddVariable(name, value, type); });
+    return true;
+}
 
 bool ucWS::ShowVariablesDialog(VariableList& list) { return gParent && gParent->ShowVariablesDialog(list); }
 

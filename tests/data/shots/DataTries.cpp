@@ -1,7 +1,7 @@
 // The result grid, the data window, the Export Data dialog and the chart as a user meets
 // them on DEMO, kept as pictures for a look by eye. Runs only with TVK_SCREENSHOTS set.
 #include "common/ImageLists.h"
-#include "data/builder/QueryBuilder.h"
+#include "data/querybuilder/QueryBuilderPane.h"
 #include "data/chart/ucRptCtl.h"
 #include "data/export/frmExportData.h"
 #include "controls/flexgrid/FlexGrid.h"
@@ -43,9 +43,9 @@ void Shot(QWidget& w, const QString& name)
     w.grab().save(Folder() + QLatin1Char('/') + name);
 }
 
-class StandInBuilder : public QueryBuilder {
+class StandInBuilder : public QueryBuilderPane {
 public:
-    explicit StandInBuilder(QWidget* parent) : QueryBuilder(parent)
+    explicit StandInBuilder(QWidget* parent) : QueryBuilderPane(parent)
     {
         auto* l = new QVBoxLayout(this);
         l->addWidget(new QLabel(QStringLiteral("(query builder)"), this), 0, Qt::AlignCenter);
@@ -57,6 +57,10 @@ public:
     void LockObjects(bool) override {}
     void AddCondition(const QString&, const QString&, const QString&) override {}
     void InitSpace() override {}
+    void InitMasterDetails() override {}
+    void AddMyBindVariables(const VariableAdder&) override {}
+    QList<QWidget*> GetControls() const override { return {}; }
+    void ClearObjects() override {}
 };
 } // namespace
 
@@ -135,7 +139,7 @@ TEST(DataTries, DataWindowWithAStandInBuilder)
     if (Folder().isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
-    QueryBuilder::Creator() = [](QWidget* parent) { return new StandInBuilder(parent); };
+    QueryBuilderPane::Creator() = [](QWidget* parent, bool) { return new StandInBuilder(parent); };
     frmViewData win;
     ASSERT_EQ(win.Loaddb(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo")), QString());
     win.ResetSQLConnection();
@@ -145,5 +149,5 @@ TEST(DataTries, DataWindowWithAStandInBuilder)
     win.RunQuery();
     win.Grid()->SetEditable(true);
     Shot(win, QStringLiteral("data-window.png"));
-    QueryBuilder::Creator() = nullptr;
+    QueryBuilderPane::Creator() = nullptr;
 }

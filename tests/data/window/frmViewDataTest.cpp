@@ -1,6 +1,6 @@
 // The data window over the demo instance with a stand-in query builder: running the built
 // query, the transaction of the grid's changes, and closing.
-#include "data/builder/QueryBuilder.h"
+#include "data/querybuilder/QueryBuilderPane.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 #include "data/window/frmViewData.h"
@@ -27,9 +27,9 @@
 namespace {
 
 // Builds whatever statement the test sets; records what the window asks of it.
-class FakeBuilder : public QueryBuilder {
+class FakeBuilder : public QueryBuilderPane {
 public:
-    using QueryBuilder::QueryBuilder;
+    using QueryBuilderPane::QueryBuilderPane;
     QString sql;
     QStringList calls;
     bool lockedWhileRunning = false;
@@ -51,6 +51,10 @@ public:
         calls << column + op + value;
     }
     void InitSpace() override {}
+    void InitMasterDetails() override {}
+    void AddMyBindVariables(const VariableAdder&) override {}
+    QList<QWidget*> GetControls() const override { return {}; }
+    void ClearObjects() override {}
 
 private:
     bool m_locked = false;
@@ -61,7 +65,7 @@ protected:
     void SetUp() override
     {
         gAutoCommit = false;
-        QueryBuilder::Creator() = [this](QWidget* parent) {
+        QueryBuilderPane::Creator() = [this](QWidget* parent, bool) {
             builder = new FakeBuilder(parent);
             return builder;
         };
@@ -86,7 +90,7 @@ protected:
 
     void TearDown() override
     {
-        QueryBuilder::Creator() = nullptr;
+        QueryBuilderPane::Creator() = nullptr;
         gAutoCommit = false;
     }
 

@@ -1,0 +1,104 @@
+// A report page of 100,000 rows x 10 columns written in the table form from the demo
+// instance, beside the sqlite3 command-line tool writing the same rows as HTML to
+// /dev/null; then the time the report window's browser takes to show pages of 1,000 and
+// 10,000 rows.
+//   bench_reports [rows] [page]   (page: the page alone, no browser)
+#include "reports/ReportPageWriter.h"
+
+#include "BenchHome.h"
+#include "BenchTable.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedInstance.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
+    BenchHome home;
+    try {
+        auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        BenchTable::Fill(*db, rows, QStringLiteral("'a < b & c ' || (i % 97)"), QStringLiteral("'plain'"));
+        const QString sql = BenchTable::Select();
+
+        auto page = [&](const QString& query) {
+            ReportPageWriter::Options o;
+            o.folder = QFileInfo(home.FilePath(QStringLiteral("x"))).absolutePath();
+            ReportPageWriter writer(db, o);
+            writer.OpenFile();
+            writer.WriteTable(query, QString());
+            writer.CloseFile();
+            return writer.PageFile();
+        };
+        std::vector<double> ours, theirs;
+        QString path;
+        const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer t;
+            t.start();
+            path = page(sql);
+            ours.push_back(t.elapsed() / 1000.0);
+            if (!cli.isEmpty()) {
+                QProcess p;
+                p.setStandardOutputFile(QStringLiteral("/dev/null"));
+                t.restart();
+                p.start(cli, {QStringLiteral("-html"), EmbeddedInstance::Get().SchemaFile(QStringLiteral("DEMO")), sql});
+                p.waitForFinished(-1);
+                theirs.push_back(t.elapsed() / 1000.0);
+            }
+        }
+        std::printf("table page of %lld rows x 10 columns: %.3f s, %.1f MB\n", static_cast<long long>(rows),
+                    Median(ours), QFileInfo(path).size() / 1048576.0);
+        if (!theirs.empty())
+            std::printf("sqlite3 -html to /dev/null:          %.3f s; ratio %.2f (target at most 2)\n", Median(theirs),
+                        Median(ours) / Median(theirs));
+
+        const bool pageOnly = argc > 2 && QByteArray(argv[2]) == "page";
+        for (qint64 n : {1000, 10000}) {
+            if (pageOnly)
+                break;
+            const QString shown = page(sql + QStringLiteral(" where c1 <= %1").arg(n));
+            QTextBrowser browser;
+            browser.resize(1200, 800);
+            browser.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            browser.show();
+            QElapsedTimer t;
+            t.start();
+            browser.setSource(QUrl::fromLocalFile(shown));
+            // Laid out and painted once, as the window shows it.
+            browser.document()->documentLayout()->documentSize();
+            browser.viewport()->repaint();
+            std::printf("browser shows %lld rows: %.3f s\n", static_cast<long long>(n), t.elapsed() / 1000.0);
+        }
+    } catch (const OraError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

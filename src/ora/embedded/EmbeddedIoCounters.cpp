@@ -1,0 +1,160 @@
+#include "ora/embedded/EmbeddedIoCounters.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+std::mutex g_mutex;
+QMap<QString, EmbeddedIoCounters::Counts> g_counts;
+sqlite3_vfs* g_base = nullptr;
+sqlite3_vfs g_vfs;
+
+struct CountedFile {
+    sqlite3_file base;      // methods of this layer
+    QString* path;
+    sqlite3_file* real;     // the base layer's file, right after this struct
+};
+
+sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
+
+qint64 Micros(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since).count();
+}
+
+int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = Real(f)->pMethods->xRead(Real(f), buf, n, at);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
+    ++c.reads;
+    c.readBytes += n;
+    c.readMicros += Micros(start);
+    return rc;
+}
+
+int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int rc = Real(f)->pMethods->xWrite(Real(f), buf, n, at);
+    std::lock_guard<std::mutex> lock(g_mutex);
+    auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
+    ++c.writes;
+    c.writtenBytes += n;
+    c.writeMicros += Micros(start);
+    return rc;
+}
+
+int Close(sqlite3_file* f)
+{
+    auto* cf = reinterpret_cast<CountedFile*>(f);
+    const int rc = cf->real->pMethods ? cf->real->pMethods->xClose(cf->real) : SQLITE_OK;
+    delete cf->path;
+    return rc;
+}
+
+// One method table per table of the base layer: every call passes on, reads and writes counted.
+const sqlite3_io_methods* Methods(const sqlite3_io_methods* base)
+{
+    static std::mutex mutex;
+    static std::map<const sqlite3_io_methods*, sqlite3_io_methods> tables;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = tables.find(base);
+    if (it != tables.end())
+        return &it->second;
+    sqlite3_io_methods m = *base;
+    m.xClose = Close;
+    m.xRead = Read;
+    m.xWrite = Write;
+#define PASS(name) [](sqlite3_file* x, auto... a) { return Real(x)->pMethods->name(Real(x), a...); }
+    m.xTruncate = PASS(xTruncate);
+    m.xSync = PASS(xSync);
+    m.xFileSize = PASS(xFileSize);
+    m.xLock = PASS(xLock);
+    m.xUnlock = PASS(xUnlock);
+    m.xCheckReservedLock = PASS(xCheckReservedLock);
+    m.xFileControl = PASS(xFileControl);
+    m.xSectorSize = [](sqlite3_file* x) { return Real(x)->pMethods->xSectorSize(Real(x)); };
+    m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
+    if (base->iVersion >= 2) {
+        m.xShmMap = PASS(xShmMap);
+        m.xShmLock = PASS(xShmLock);
+        m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
+        m.xShmUnmap = PASS(xShmUnmap);
+    }
+    if (base->iVersion >= 3) {
+        m.xFetch = PASS(xFetch);
+        m.xUnfetch = PASS(xUnfetch);
+    }
+#undef PASS
+    return &tables.emplace(base, m).first->second;
+}
+
+int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    auto* cf = reinterpret_cast<CountedFile*>(f);
+    cf->real = reinterpret_cast<sqlite3_file*>(cf + 1);
+    const int rc = g_base->xOpen(g_base, name, cf->real, flags, outFlags);
+    if (rc != SQLITE_OK || !cf->real->pMethods) {
+        // A base file left half open is closed here: SQLite will not call this layer's close.
+        if (cf->real->pMethods)
+            cf->real->pMethods->xClose(cf->real);
+        f->pMethods = nullptr;
+        return rc;
+    }
+    f->pMethods = Methods(cf->real->pMethods);
+    cf->path = new QString(name ? QFileInfo(QString::fromUtf8(name)).absoluteFilePath() : QString());
+    return rc;
+}
+
+} // namespace
+
+void EmbeddedIoCounters::Install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        g_base = sqlite3_vfs_find(nullptr);
+        if (!g_base)
+            return;
+        g_vfs = *g_base;
+        g_vfs.zName = "tvk-counted";
+        g_vfs.szOsFile = int(sizeof(CountedFile)) + g_base->szOsFile;
+        g_vfs.xOpen = Open;
+        g_vfs.pAppData = nullptr;
+        // The base layer's other calls take the base layer itself.
+        g_vfs.xDelete = [](sqlite3_vfs*, const char* n, int s) { return g_base->xDelete(g_base, n, s); };
+        g_vfs.xAccess = [](sqlite3_vfs*, const char* n, int f, int* r) { return g_base->xAccess(g_base, n, f, r); };
+        g_vfs.xFullPathname = [](sqlite3_vfs*, const char* n, int k, char* o) {
+            return g_base->xFullPathname(g_base, n, k, o);
+        };
+        g_vfs.xDlOpen = [](sqlite3_vfs*, const char* n) { return g_base->xDlOpen(g_base, n); };
+        g_vfs.xDlError = [](sqlite3_vfs*, int k, char* o) { g_base->xDlError(g_base, k, o); };
+        g_vfs.xDlSym = [](sqlite3_vfs*, void* h, const char* s) { return g_base->xDlSym(g_base, h, s); };
+        g_vfs.xDlClose = [](sqlite3_vfs*, void* h) { g_base->xDlClose(g_base, h); };
+        g_vfs.xRandomness = [](sqlite3_vfs*, int n, char* o) { return g_base->xRandomness(g_base, n, o); };
+        g_vfs.xSleep = [](sqlite3_vfs*, int us) { return g_base->xSleep(g_base, us); };
+        g_vfs.xCurrentTime = [](sqlite3_vfs*, double* t) { return g_base->xCurrentTime(g_base, t); };
+        g_vfs.xGetLastError = [](sqlite3_vfs*, int n, char* o) { return g_base->xGetLastError(g_base, n, o); };
+        g_vfs.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* t) { return g_base->xCurrentTimeInt64(g_base, t); };
+        g_vfs.xSetSystemCall = [](sqlite3_vfs*, const char* n, sqlite3_syscall_ptr p) {
+            return g_base->xSetSystemCall(g_base, n, p);
+        };
+        g_vfs.xGetSystemCall = [](sqlite3_vfs*, const char* n) { return g_base->xGetSystemCall(g_base, n); };
+        g_vfs.xNextSystemCall = [](sqlite3_vfs*, const char* n) { return g_base->xNextSystemCall(g_base, n); };
+        sqlite3_vfs_register(&g_vfs, 1);
+    });
+}
+
+EmbeddedIoCounters::Counts EmbeddedIoCounters::Of(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_counts.value(QFileInfo(path).absoluteFilePath());
+}

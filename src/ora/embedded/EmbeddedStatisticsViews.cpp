@@ -1,0 +1,141 @@
+#include "ora/embedded/EmbeddedStatisticsViews.h"
+
+#include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedTempTable.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Numbers and classes as the server has them for these names; 0 to 3 are those V$MYSTAT
+// has always used.
+struct StatName {
+    int number;
+    const char* name;
+    int cls;
+};
+const StatName kNames[] = {
+    {0, "logons cumulative", 1},    {1, "user commits", 1},          {2, "user rollbacks", 1},
+    {3, "execute count", 64},       {4, "consistent gets", 8},       {5, "physical reads", 8},
+    {6, "db block gets", 8},        {7, "CPU used by this session", 1}, {8, "parse count (total)", 64},
+};
+
+qint64 Value(int number, const EmbeddedStatistics::Session& s)
+{
+    switch (number) {
+    case 0: return s.logons;
+    case 1: return s.commits;
+    case 2: return s.rollbacks;
+    case 3: return s.executes;
+    case 4: return s.cacheHits;
+    case 5: return s.cacheMisses;
+    case 6: return s.cacheWrites;
+    case 7: return s.cpuMicros / 10000; // centiseconds
+    case 8: return s.parses;
+    }
+    return 0;
+}
+
+const char* kIdle = "SQL*Net message from client";
+const char* kLock = "enq: TX - row lock contention";
+
+} // namespace
+
+QStringList EmbeddedStatisticsViews::Statements()
+{
+    QStringList out;
+    QStringList names;
+    for (const StatName& n : kNames)
+        names << QStringLiteral("SELECT %1 AS \"STATISTIC#\", '%2' AS NAME, %3 AS CLASS").arg(n.number).arg(QLatin1String(n.name)).arg(n.cls);
+    out << QStringLiteral("CREATE TEMP VIEW \"V$STATNAME\" AS ") + names.join(QStringLiteral(" UNION ALL "));
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SYSSTAT\" (\"STATISTIC#\" NUMBER, NAME VARCHAR2(64), CLASS NUMBER, VALUE NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SESSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SESSION_EVENT\" (SID NUMBER, EVENT VARCHAR2(64), TOTAL_WAITS NUMBER,"
+                          " TOTAL_TIMEOUTS NUMBER, TIME_WAITED NUMBER, AVERAGE_WAIT NUMBER, MAX_WAIT NUMBER,"
+                          " TIME_WAITED_MICRO NUMBER, WAIT_CLASS VARCHAR2(64))");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SYSTEM_EVENT\" (EVENT VARCHAR2(64), TOTAL_WAITS NUMBER, TOTAL_TIMEOUTS NUMBER,"
+                          " TIME_WAITED NUMBER, AVERAGE_WAIT NUMBER, TIME_WAITED_MICRO NUMBER, WAIT_CLASS VARCHAR2(64))");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SQLAREA\" (SQL_TEXT VARCHAR2(1000), SQL_FULLTEXT CLOB, SQL_ID VARCHAR2(13),"
+                          " HASH_VALUE NUMBER, ADDRESS VARCHAR2(16), EXECUTIONS NUMBER, PARSE_CALLS NUMBER, ROWS_PROCESSED NUMBER,"
+                          " BUFFER_GETS NUMBER, DISK_READS NUMBER, SORTS NUMBER, LOADS NUMBER, INVALIDATIONS NUMBER,"
+                          " FIRST_LOAD_TIME VARCHAR2(19), CPU_TIME NUMBER, ELAPSED_TIME NUMBER, VERSION_COUNT NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SQLTEXT\" (ADDRESS VARCHAR2(16), HASH_VALUE NUMBER, SQL_ID VARCHAR2(13),"
+                          " COMMAND_TYPE NUMBER, PIECE NUMBER, SQL_TEXT VARCHAR2(64))");
+    return out;
+}
+
+bool EmbeddedStatisticsViews::Reads(const QString& upperSql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("V_?\\$(SYSSTAT|SESSTAT|SESSION_EVENT|SYSTEM_EVENT|SQLAREA|SQLTEXT)\\b"));
+    return re.match(upperSql).hasMatch();
+}
+
+void EmbeddedStatisticsViews::Refresh(sqlite3* db)
+{
+    const QMap<int, EmbeddedStatistics::Session> sessions = EmbeddedStatistics::Get().Sessions();
+    QVector<QVector<QVariant>> sys, ses, sesEvents;
+    EmbeddedStatistics::Session total;
+    total.logons = 0;
+    qint64 idleWaits = 0, idleMicros = 0, lockWaits = 0, lockMicros = 0;
+    for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+        const EmbeddedStatistics::Session& s = *it;
+        for (const StatName& n : kNames)
+            if (it.key() != 0)
+                ses.append({it.key(), n.number, Value(n.number, s)});
+        total.logons += s.logons;
+        total.commits += s.commits;
+        total.rollbacks += s.rollbacks;
+        total.executes += s.executes;
+        total.cacheHits += s.cacheHits;
+        total.cacheMisses += s.cacheMisses;
+        total.cacheWrites += s.cacheWrites;
+        total.cpuMicros += s.cpuMicros;
+        total.parses += s.parses;
+        idleWaits += s.idleWaits;
+        idleMicros += s.idleMicros;
+        lockWaits += s.lockWaits;
+        lockMicros += s.lockMicros;
+        if (it.key() == 0)
+            continue;
+        if (s.idleWaits)
+            sesEvents.append({it.key(), QString::fromLatin1(kIdle), s.idleWaits, 0, s.idleMicros / 10000,
+                              double(s.idleMicros) / 10000.0 / double(s.idleWaits), s.idleMaxMicros / 10000,
+                              s.idleMicros, QStringLiteral("Idle")});
+        if (s.lockWaits)
+            sesEvents.append({it.key(), QString::fromLatin1(kLock), s.lockWaits, 0, s.lockMicros / 10000,
+                              double(s.lockMicros) / 10000.0 / double(s.lockWaits), QVariant(), s.lockMicros,
+                              QStringLiteral("Application")});
+    }
+    for (const StatName& n : kNames)
+        sys.append({n.number, QString::fromLatin1(n.name), n.cls, Value(n.number, total)});
+    QVector<QVector<QVariant>> sysEvents;
+    if (idleWaits)
+        sysEvents.append({QString::fromLatin1(kIdle), idleWaits, 0, idleMicros / 10000,
+                          double(idleMicros) / 10000.0 / double(idleWaits), idleMicros, QStringLiteral("Idle")});
+    if (lockWaits)
+        sysEvents.append({QString::fromLatin1(kLock), lockWaits, 0, lockMicros / 10000,
+                          double(lockMicros) / 10000.0 / double(lockWaits), lockMicros, QStringLiteral("Application")});
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SYSSTAT"), sys);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSTAT"), ses);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION_EVENT"), sesEvents);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SYSTEM_EVENT"), sysEvents);
+
+    QVector<QVector<QVariant>> area, text;
+    for (const EmbeddedStatistics::Statement& s : EmbeddedStatistics::Get().Statements()) {
+        const QString address = QStringLiteral("%1").arg(s.hash, 16, 16, QLatin1Char('0')).toUpper();
+        area.append({s.text.left(1000), s.text, s.sqlId, qint64(s.hash), address, s.executions, s.parseCalls, s.rows,
+                     s.bufferGets, s.diskReads, s.sorts, 1, 0,
+                     s.firstLoad.toString(QStringLiteral("yyyy-MM-dd/HH:mm:ss")), s.cpuMicros, s.elapsedMicros, 1});
+        const QString first = s.text.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        const int command = first == QLatin1String("SELECT") || first == QLatin1String("WITH") ? 3
+                            : first == QLatin1String("INSERT")                                  ? 2
+                            : first == QLatin1String("UPDATE")                                  ? 6
+                            : first == QLatin1String("DELETE")                                  ? 7
+                                                                                                : 47;
+        for (int i = 0, piece = 0; i < s.text.size(); i += 64, ++piece)
+            text.append({address, qint64(s.hash), s.sqlId, command, piece, s.text.mid(i, 64)});
+    }
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SQLAREA"), area);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SQLTEXT"), text);
+}

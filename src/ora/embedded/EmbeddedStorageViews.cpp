@@ -1,0 +1,179 @@
+#include "ora/embedded/EmbeddedStorageViews.h"
+
+#include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedTempTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+namespace {
+
+QVector<QVector<QVariant>> Rows(sqlite3* db, const QString& sql)
+{
+    QVector<QVector<QVariant>> out;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QVector<QVariant> row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER: row << qint64(sqlite3_column_int64(st, i)); break;
+                case SQLITE_NULL: row << QVariant(); break;
+                default: row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                }
+            }
+            out << row;
+        }
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+qint64 Pragma(sqlite3* db, const QString& schema, const char* name)
+{
+    const auto rows = Rows(db, QStringLiteral("PRAGMA \"%1\".%2").arg(schema, QLatin1String(name)));
+    return rows.isEmpty() ? 0 : rows.first().value(0).toLongLong();
+}
+
+// The first free page of a database file: the head of its free list in the file's header.
+qint64 FirstFreePage(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(40);
+    return head.size() < 40 ? 0 : qFromBigEndian<quint32>(head.constData() + 32);
+}
+
+struct File {
+    int id;
+    QString tablespace, owner, schema, path;
+};
+
+} // namespace
+
+QStringList EmbeddedStorageViews::Statements(bool dba)
+{
+    QStringList out;
+    if (dba) {
+        out << QStringLiteral("CREATE TEMP TABLE \"DBA_DATA_FILES\" (FILE_NAME VARCHAR2(513), FILE_ID NUMBER, TABLESPACE_NAME VARCHAR2(30),"
+                              " BYTES NUMBER, BLOCKS NUMBER, STATUS VARCHAR2(9), RELATIVE_FNO NUMBER, AUTOEXTENSIBLE VARCHAR2(3),"
+                              " MAXBYTES NUMBER, MAXBLOCKS NUMBER, INCREMENT_BY NUMBER, USER_BYTES NUMBER, USER_BLOCKS NUMBER,"
+                              " ONLINE_STATUS VARCHAR2(7))");
+        out << QStringLiteral("CREATE TEMP TABLE \"DBA_FREE_SPACE\" (TABLESPACE_NAME VARCHAR2(30), FILE_ID NUMBER, BLOCK_ID NUMBER,"
+                              " BYTES NUMBER, BLOCKS NUMBER, RELATIVE_FNO NUMBER)");
+        out << QStringLiteral("CREATE TEMP TABLE \"DBA_SEGMENTS\" (OWNER VARCHAR2(128), SEGMENT_NAME VARCHAR2(128),"
+                              " PARTITION_NAME VARCHAR2(128), SEGMENT_TYPE VARCHAR2(18), TABLESPACE_NAME VARCHAR2(30),"
+                              " HEADER_FILE NUMBER, HEADER_BLOCK NUMBER, BYTES NUMBER, BLOCKS NUMBER, EXTENTS NUMBER,"
+                              " INITIAL_EXTENT NUMBER, NEXT_EXTENT NUMBER, MIN_EXTENTS NUMBER, MAX_EXTENTS NUMBER,"
+                              " PCT_INCREASE NUMBER, BUFFER_POOL VARCHAR2(7))");
+        out << QStringLiteral("CREATE TEMP TABLE \"DBA_EXTENTS\" (OWNER VARCHAR2(128), SEGMENT_NAME VARCHAR2(128),"
+                              " PARTITION_NAME VARCHAR2(128), SEGMENT_TYPE VARCHAR2(18), TABLESPACE_NAME VARCHAR2(30),"
+                              " EXTENT_ID NUMBER, FILE_ID NUMBER, BLOCK_ID NUMBER, BYTES NUMBER, BLOCKS NUMBER, RELATIVE_FNO NUMBER)");
+    }
+    const QString files = QStringLiteral(" (\"FILE#\" NUMBER, CREATION_TIME DATE, \"TS#\" NUMBER, \"RFILE#\" NUMBER,"
+                                         " STATUS VARCHAR2(7), ENABLED VARCHAR2(10), BYTES NUMBER, BLOCKS NUMBER,"
+                                         " CREATE_BYTES NUMBER, BLOCK_SIZE NUMBER, NAME VARCHAR2(513))");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$DATAFILE\"") + files;
+    out << QStringLiteral("CREATE TEMP TABLE \"V$TEMPFILE\"") + files;
+    out << QStringLiteral("CREATE TEMP TABLE \"V$LOGFILE\" (\"GROUP#\" NUMBER, STATUS VARCHAR2(7), TYPE VARCHAR2(7),"
+                          " MEMBER VARCHAR2(513), IS_RECOVERY_DEST_FILE VARCHAR2(3))");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$FILESTAT\" (\"FILE#\" NUMBER, PHYRDS NUMBER, PHYWRTS NUMBER, PHYBLKRD NUMBER,"
+                          " PHYBLKWRT NUMBER, SINGLEBLKRDS NUMBER, READTIM NUMBER, WRITETIM NUMBER, SINGLEBLKRDTIM NUMBER,"
+                          " AVGIOTIM NUMBER, LSTIOTIM NUMBER, MINIOTIM NUMBER, MAXIORTM NUMBER, MAXIOWTM NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SGA\" (NAME VARCHAR2(20), VALUE NUMBER)");
+    return out;
+}
+
+bool EmbeddedStorageViews::Reads(const QString& upperSql)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "\\b(DBA_DATA_FILES|DBA_FREE_SPACE|DBA_SEGMENTS|DBA_EXTENTS|V_?\\$DATAFILE|V_?\\$LOGFILE|V_?\\$FILESTAT|V_?\\$SGA)\\b"));
+    return re.match(upperSql).hasMatch();
+}
+
+void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
+{
+    EmbeddedInstance& inst = EmbeddedInstance::Get();
+    QVector<File> files = {{1, QStringLiteral("SYSTEM"), QStringLiteral("SYS"), QStringLiteral("tvkcat"), inst.CatalogFile()}};
+    for (const auto& row : Rows(db, QStringLiteral("SELECT name FROM tvkcat.users ORDER BY user_id"))) {
+        const QString owner = row.value(0).toString();
+        const auto attached = Rows(db, QStringLiteral("SELECT 1 FROM pragma_database_list WHERE name = '%1'")
+                                           .arg(QString(owner).replace(QLatin1String("'"), QLatin1String("''"))));
+        if (owner != user && attached.isEmpty())
+            continue;
+        files.append({int(files.size()) + 1, QStringLiteral("USERS"), owner, owner == user ? QStringLiteral("main") : owner,
+                      inst.SchemaFile(owner)});
+    }
+
+    QVector<QVector<QVariant>> dataFiles, freeSpace, segments, extents, vfiles, logs, stats;
+    const QDateTime created = QFileInfo(inst.CatalogFile()).birthTime();
+    for (const File& f : files) {
+        const QString path = QFileInfo(f.path).absoluteFilePath();
+        const qint64 pageSize = Pragma(db, f.schema, "page_size");
+        const qint64 pages = Pragma(db, f.schema, "page_count");
+        const qint64 maxPages = Pragma(db, f.schema, "max_page_count");
+        const qint64 freePages = Pragma(db, f.schema, "freelist_count");
+        dataFiles.append({path, f.id, f.tablespace, pages * pageSize, pages, QStringLiteral("AVAILABLE"), f.id,
+                          QStringLiteral("YES"), maxPages * pageSize, maxPages, 1, (pages - 1) * pageSize, pages - 1,
+                          f.id == 1 ? QStringLiteral("SYSTEM") : QStringLiteral("ONLINE")});
+        if (freePages > 0)
+            freeSpace.append({f.tablespace, f.id, FirstFreePage(f.path), freePages * pageSize, freePages, f.id});
+        vfiles.append({f.id, created.isValid() ? QVariant(created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(),
+                       f.id == 1 ? 0 : 4, f.id, f.id == 1 ? QStringLiteral("SYSTEM") : QStringLiteral("ONLINE"),
+                       QStringLiteral("READ WRITE"), pages * pageSize, pages, 0, pageSize, path});
+        const QString wal = path + QStringLiteral("-wal");
+        if (QFile::exists(wal))
+            logs.append({f.id, QVariant(), QStringLiteral("ONLINE"), wal, QStringLiteral("NO")});
+        const EmbeddedIoCounters::Counts io = EmbeddedIoCounters::Of(path);
+        stats.append({f.id, io.reads, io.writes, pageSize ? io.readBytes / pageSize : 0,
+                       pageSize ? io.writtenBytes / pageSize : 0, io.reads, io.readMicros / 10000, io.writeMicros / 10000,
+                       io.readMicros / 10000,
+                       io.reads + io.writes ? (io.readMicros + io.writeMicros) / 10000 / (io.reads + io.writes) : 0, 0, 0,
+                       0, 0});
+        if (!dba)
+            continue;
+        // SQLite's own catalogue of a schema file belongs to the dictionary: the schema's
+        // segments are its tables and indexes.
+        const QString kind = f.id == 1 ? QStringLiteral("1") : QStringLiteral("m.name NOT LIKE 'sqlite_%' OR m.name LIKE 'sqlite_autoindex_%'");
+        const auto segs = Rows(db, QStringLiteral("SELECT upper(m.name), CASE m.type WHEN 'index' THEN 'INDEX' ELSE 'TABLE' END,"
+                                                  " count(*), sum(s.pgsize), min(s.pageno) FROM dbstat('%1') s"
+                                                  " JOIN \"%1\".sqlite_master m ON m.name = s.name"
+                                                  " WHERE m.type IN ('table', 'index') AND (%2) GROUP BY m.name, m.type ORDER BY m.name")
+                                      .arg(f.schema, kind));
+        for (const auto& s : segs) {
+            const QString name = s[0].toString(), type = s[1].toString();
+            const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
+            segments.append({f.owner, name, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1, bytes,
+                             pageSize, 1, 2147483645, QVariant(), QStringLiteral("DEFAULT")});
+            extents.append({f.owner, name, QVariant(), type, f.tablespace, 0, f.id, first, bytes, blocks, f.id});
+        }
+    }
+    if (dba) {
+        EmbeddedTempTable::Fill(db, QStringLiteral("DBA_DATA_FILES"), dataFiles);
+        EmbeddedTempTable::Fill(db, QStringLiteral("DBA_FREE_SPACE"), freeSpace);
+        EmbeddedTempTable::Fill(db, QStringLiteral("DBA_SEGMENTS"), segments);
+        EmbeddedTempTable::Fill(db, QStringLiteral("DBA_EXTENTS"), extents);
+    }
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$DATAFILE"), vfiles);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$LOGFILE"), logs);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$FILESTAT"), stats);
+
+    // The page caches of every session, and the rest of the instance's memory.
+    qint64 caches = 0;
+    for (const auto& s : inst.Sessions()) {
+        int cur = 0, high = 0;
+        if (s.handle && sqlite3_db_status(s.handle, SQLITE_DBSTATUS_CACHE_USED, &cur, &high, 0) == SQLITE_OK)
+            caches += cur;
+    }
+    const qint64 memory = sqlite3_memory_used();
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SGA"),
+                            {{QStringLiteral("Variable Size"), qMax<qint64>(0, memory - caches)},
+                             {QStringLiteral("Database Buffers"), caches}});
+}

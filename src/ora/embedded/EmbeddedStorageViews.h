@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// The storage views of the demo instance, from its own files: the catalogue is tablespace
+// SYSTEM's data file, each schema's file one of USERS, their write-ahead logs the log
+// files; no temp files. Segments are SQLite's tables and indexes with their dbstat sizes,
+// one extent each; free space is a file's free pages; reads and writes are counted.
+class EmbeddedStorageViews {
+public:
+    // The DBA_ views only for a DBA, as on the server.
+    static QStringList Statements(bool dba);
+    static bool Reads(const QString& upperSql);
+    // user: the connection's own schema (attached as "main").
+    static void Refresh(sqlite3* db, const QString& user, bool dba);
+};

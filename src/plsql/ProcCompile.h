@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// What a compile of the procedure window reads from the text it sends: the unit's header,
+// the caption of its result, where its errors are looked up and which editor line an error
+// row leads to.
+class ProcCompile {
+public:
+    struct Header {
+        QString type;  // "PACKAGE BODY", "TRIGGER", ...; empty without a CREATE header
+        QString name;  // upper case unless written in double quotes
+        QString owner; // empty when the text names none
+    };
+    static Header Parse(const QString& text);
+    // "EXECUTION RESULT: " + type + " " + owner + "." + name
+    static QString Caption(const Header& h);
+    // The schema whose ALL_ERRORS rows belong to the unit: the header's owner, else the
+    // logon user's schema.
+    static QString ErrorOwner(const Header& h, const QString& username);
+    // A trigger's errors count from its PL/SQL block: the line feeds above it; 0 otherwise.
+    static int LineOffset(const Header& h, const QString& text);
+    static QString ErrorQuery();
+    // The 0-based editor line of an error on line errorLine.
+    static int EditorLine(int errorLine, int offset) { return errorLine + offset - 1; }
+    static QString SuccessText() { return QStringLiteral("Execute successfully"); }
+};

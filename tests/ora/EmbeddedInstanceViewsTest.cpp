@@ -1,0 +1,174 @@
+// The demo instance's storage, statistics and grant views: real figures of its own files,
+// memory and counters, and the server's refusals where only a real server has a view.
+#include "ora/embedded/EmbeddedInstance.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QFileInfo>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+qint64 Number(const OraDatabasePtr& db, const QString& sql) { return Rows(db, sql).value(0).toLongLong(); }
+
+qint64 SysStat(const OraDatabasePtr& db, const char* name)
+{
+    return Number(db, QStringLiteral("SELECT VALUE FROM V$SYSSTAT WHERE NAME = '%1'").arg(QLatin1String(name)));
+}
+
+} // namespace
+
+TEST(EmbeddedInstanceViews, DataFilesAreTheInstancesFiles)
+{
+    auto db = Logon("system/manager");
+    const QStringList files = Rows(db, "SELECT FILE_ID, TABLESPACE_NAME, FILE_NAME, BYTES, BLOCKS FROM DBA_DATA_FILES ORDER BY 1");
+    ASSERT_GE(files.size(), 4); // the catalogue and the schemas DEMO, SYSTEM and SCOTT
+    EXPECT_TRUE(files[0].startsWith("1|SYSTEM|"));
+    EXPECT_TRUE(files[0].contains(QFileInfo(EmbeddedInstance::Get().CatalogFile()).absoluteFilePath()));
+    for (const QString& f : files.mid(1))
+        EXPECT_EQ(f.section('|', 1, 1), "USERS") << f.toStdString();
+    EXPECT_TRUE(files.join('\n').contains(QFileInfo(EmbeddedInstance::Get().SchemaFile("DEMO")).absoluteFilePath()));
+    for (const QString& f : files)
+        EXPECT_TRUE(QFileInfo::exists(f.section('|', 2, 2))) << f.toStdString();
+    // The size is the file's pages.
+    EXPECT_EQ(Number(db, "SELECT count(*) FROM V$DATAFILE WHERE BYTES = BLOCKS * BLOCK_SIZE AND BLOCKS > 0"), files.size());
+    EXPECT_EQ(Rows(db, "SELECT FILE_ID, TABLESPACE_NAME, NAME FROM DBA_DATA_FILES d, V$DATAFILE v WHERE v.FILE# = d.FILE_ID"
+                       " AND v.NAME = d.FILE_NAME").size(),
+              files.size());
+    EXPECT_TRUE(Rows(db, "SELECT * FROM V$TEMPFILE").isEmpty());
+    // The write-ahead logs are the log files.
+    for (const QString& member : Rows(db, "SELECT MEMBER FROM V$LOGFILE")) {
+        EXPECT_TRUE(member.endsWith("-wal"));
+        EXPECT_TRUE(QFileInfo::exists(member));
+    }
+}
+
+TEST(EmbeddedInstanceViews, SegmentsAreTablesAndIndexesWithOneExtentEach)
+{
+    auto db = Logon("system/manager");
+    const QStringList employees = Rows(db, "SELECT SEGMENT_TYPE, TABLESPACE_NAME, EXTENTS, BYTES, BLOCKS FROM DBA_SEGMENTS"
+                                           " WHERE OWNER = 'DEMO' AND SEGMENT_NAME = 'EMPLOYEES'");
+    ASSERT_EQ(employees.size(), 1);
+    EXPECT_TRUE(employees[0].startsWith("TABLE|USERS|1|"));
+    const QStringList parts = employees[0].split('|');
+    EXPECT_EQ(parts[3].toLongLong() % parts[4].toLongLong(), 0); // whole pages
+    // Each segment's one extent lies in the segment's file, with its size.
+    EXPECT_EQ(Rows(db, "SELECT e.BYTES, e.EXTENT_ID FROM DBA_EXTENTS e, DBA_SEGMENTS s WHERE e.OWNER = s.OWNER"
+                       " AND e.SEGMENT_NAME = s.SEGMENT_NAME AND s.OWNER = 'DEMO' AND s.SEGMENT_NAME = 'EMPLOYEES'"),
+              QStringList({parts[3] + "|0"}));
+    EXPECT_EQ(Number(db, "SELECT count(*) FROM DBA_EXTENTS"), Number(db, "SELECT count(*) FROM DBA_SEGMENTS"));
+    // An index of the schema is a segment too; the dictionary's tables belong to SYS in SYSTEM.
+    EXPECT_GT(Number(db, "SELECT count(*) FROM DBA_SEGMENTS WHERE OWNER = 'DEMO' AND SEGMENT_TYPE = 'INDEX'"), 0);
+    EXPECT_EQ(Rows(db, "SELECT DISTINCT TABLESPACE_NAME FROM DBA_SEGMENTS WHERE OWNER = 'SYS'"), QStringList({"SYSTEM"}));
+
+    // A new table is a new segment; dropped rows leave free pages.
+    db->ExecuteSQL("CREATE TABLE SEG_PROBE (ID NUMBER, PAD VARCHAR2(4000))");
+    for (int i = 0; i < 40; ++i)
+        db->ExecuteSQL(QStringLiteral("INSERT INTO SEG_PROBE VALUES (%1, RPAD('x', 3000, 'x'))").arg(i));
+    db->ExecuteSQL("COMMIT");
+    const qint64 before = Number(db, "SELECT BLOCKS FROM DBA_SEGMENTS WHERE OWNER = 'SYSTEM' AND SEGMENT_NAME = 'SEG_PROBE'");
+    EXPECT_GT(before, 10);
+    db->ExecuteSQL("DROP TABLE SEG_PROBE");
+    EXPECT_EQ(Number(db, "SELECT count(*) FROM DBA_SEGMENTS WHERE SEGMENT_NAME = 'SEG_PROBE'"), 0);
+    EXPECT_GE(Number(db, "SELECT sum(BLOCKS) FROM DBA_FREE_SPACE WHERE TABLESPACE_NAME = 'USERS'"), before);
+}
+
+TEST(EmbeddedInstanceViews, StatisticsCountWhatTheSessionsDid)
+{
+    auto db = Logon("system/manager");
+    const qint64 executes = SysStat(db, "execute count");
+    const qint64 commits = SysStat(db, "user commits");
+    for (int i = 0; i < 5; ++i)
+        Rows(db, "SELECT count(*) FROM DEMO.EMPLOYEES WHERE SALARY > 10");
+    db->ExecuteSQL("COMMIT");
+    // Both readings of V$SYSSTAT above (each counted once it has run), five queries, the commit.
+    EXPECT_EQ(SysStat(db, "execute count") - executes, 8);
+    EXPECT_EQ(SysStat(db, "user commits") - commits, 1);
+    EXPECT_GT(SysStat(db, "consistent gets"), 0);
+    EXPECT_EQ(Rows(db, "SELECT n.NAME FROM V$STATNAME n, V$SYSSTAT s WHERE n.STATISTIC# = s.STATISTIC#"
+                       " AND n.NAME = 'CPU used by this session'"),
+              QStringList({"CPU used by this session"}));
+    // This session's own figures, and the time between its calls.
+    const QString sid = Rows(db, "SELECT SID FROM V$SESSION WHERE STATUS = 'ACTIVE'").value(0);
+    EXPECT_GE(Number(db, QStringLiteral("SELECT s.VALUE FROM V$SESSTAT s, V$STATNAME n WHERE s.STATISTIC# = n.STATISTIC#"
+                                        " AND n.NAME = 'execute count' AND s.SID = %1").arg(sid)),
+              7);
+    EXPECT_GT(Number(db, QStringLiteral("SELECT TOTAL_WAITS FROM V$SESSION_EVENT WHERE SID = %1"
+                                        " AND EVENT = 'SQL*Net message from client'").arg(sid)),
+              5);
+    EXPECT_EQ(Rows(db, "SELECT WAIT_CLASS FROM V$SYSTEM_EVENT WHERE EVENT = 'SQL*Net message from client'"),
+              QStringList({"Idle"}));
+    // SYS.V_$ names the same views.
+    EXPECT_EQ(Rows(db, "SELECT NAME FROM SYS.V_$STATNAME ORDER BY 1"), Rows(db, "SELECT NAME FROM V$STATNAME ORDER BY 1"));
+}
+
+TEST(EmbeddedInstanceViews, SharedSqlAreaHoldsTheStatementsRun)
+{
+    auto db = Logon("system/manager");
+    const QString text = "SELECT LAST_NAME FROM DEMO.EMPLOYEES WHERE DEPT_ID = 10 ORDER BY LAST_NAME, FIRST_NAME, EMP_ID"
+                         " /* a text longer than one piece of sixty-four */";
+    const int rows = Rows(db, text).size();
+    Rows(db, text);
+    Rows(db, text);
+    const QStringList area = Rows(db, "SELECT EXECUTIONS, PARSE_CALLS, ROWS_PROCESSED, SORTS, LOADS, HASH_VALUE FROM V$SQLAREA"
+                                      " WHERE SQL_TEXT = '" + QString(text).replace("'", "''") + "'");
+    ASSERT_EQ(area.size(), 1);
+    const QStringList f = area[0].split('|');
+    EXPECT_EQ(f[0], "3");
+    EXPECT_EQ(f[1], "3");
+    EXPECT_EQ(f[2].toInt(), 3 * rows);
+    EXPECT_GE(f[3].toInt(), 3); // the ORDER BY sorts on every run
+    EXPECT_EQ(f[4], "1");
+    // The text pieces, in order, are the text.
+    const QStringList pieces = Rows(db, "SELECT SQL_TEXT FROM V$SQLTEXT WHERE HASH_VALUE = " + f[5] + " ORDER BY PIECE");
+    EXPECT_GT(pieces.size(), 1);
+    EXPECT_EQ(pieces.join(QString()), text);
+}
+
+TEST(EmbeddedInstanceViews, RolesGrantsAndRefusals)
+{
+    auto system = Logon("system/manager");
+    EXPECT_EQ(Rows(system, "SELECT ROLE, PASSWORD_REQUIRED FROM DBA_ROLES ORDER BY 1"),
+              QStringList({"CONNECT|NO", "DBA|NO", "RESOURCE|NO"}));
+    EXPECT_EQ(Rows(system, "SELECT GRANTEE, PRIVILEGE FROM DBA_TAB_PRIVS WHERE OWNER = 'DEMO' AND TABLE_NAME = 'EMP_DETAILS'"),
+              QStringList({"SCOTT|SELECT"}));
+    EXPECT_TRUE(Rows(system, "SELECT * FROM DBA_COL_PRIVS").isEmpty());
+    EXPECT_EQ(Rows(system, "SELECT LOCK_DATE, INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS WHERE USERNAME = 'DEMO'"),
+              QStringList({"|DEFAULT_CONSUMER_GROUP"}));
+    EXPECT_EQ(Rows(system, "SELECT COMPRESSION FROM ALL_INDEXES WHERE OWNER = 'DEMO'").value(0), "DISABLED");
+    // Views only a real server has.
+    for (const char* view : {"V$CONTROLFILE", "V$LATCH", "V$ROWCACHE", "V$LIBRARYCACHE", "V$ROLLSTAT", "V$ROLLNAME",
+                             "DBA_ROLLBACK_SEGS"})
+        EXPECT_EQ(ErrorCode([&] { Rows(system, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(view))); }), 942) << view;
+    // A user without DBA rights reads no DBA_ view.
+    auto demo = Logon("demo/demo");
+    for (const char* view : {"DBA_DATA_FILES", "DBA_SEGMENTS", "DBA_EXTENTS", "DBA_FREE_SPACE", "DBA_ROLES", "DBA_COL_PRIVS",
+                             "DBA_USERS", "DBA_TAB_PRIVS"})
+        EXPECT_EQ(ErrorCode([&] { Rows(demo, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(view))); }), 942) << view;
+}
+
+// A session that waits for another's lock counts the wait as the server's row lock event.
+TEST(EmbeddedInstanceViews, ALockWaitIsAWaitEvent)
+{
+    auto holderSession = OraSession::Create();
+    auto holder = holderSession->OpenDatabase("DEMO", "demo/demo");
+    auto waiter = Logon("demo/demo");
+    const QString sid = Rows(waiter, "SELECT SID FROM V$SESSION WHERE STATUS = 'ACTIVE'").value(0);
+    holderSession->BeginTrans();
+    holder->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 10");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        holderSession->CommitTrans();
+    });
+    EXPECT_EQ(ErrorCode([&] { waiter->ExecuteSQL("UPDATE DEPARTMENTS SET LOCATION = LOCATION WHERE DEPT_ID = 20"); }), 0);
+    release.join();
+    const QStringList event = Rows(waiter, QStringLiteral("SELECT WAIT_CLASS, TIME_WAITED_MICRO FROM V$SESSION_EVENT"
+                                                          " WHERE SID = %1 AND EVENT = 'enq: TX - row lock contention'")
+                                               .arg(sid));
+    ASSERT_EQ(event.size(), 1);
+    EXPECT_TRUE(event[0].startsWith("Application|"));
+    EXPECT_GT(event[0].section('|', 1).toLongLong(), 50000);
+}

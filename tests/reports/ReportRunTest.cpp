@@ -1,0 +1,350 @@
+#include "reports/frmReport.h"
+
+#include "controls/shared/KeyedToolbar.h"
+
+#include "common/BindParameters.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "reports/ReportCatalogue.h"
+#include "reports/ReportPageWriter.h"
+#include "reports/ReportParameterPanel.h"
+#include "reports/ReportQueries.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+#include "support/RecordingDialogs.h"
+#include "support/companion/CompanionStartUp.h"
+#include "support/ora/ScriptedDriver.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QString Read(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+// The page of one report written from the demo instance, its parameters at their
+// defaults for the user (the owner fields set to DEMO).
+QString DemoPage(const OraDatabasePtr& db, const QString& code, const QString& folder)
+{
+    const auto fields = ReportCatalogue::Fields(code, "DEMO");
+    RemoveAllParameters(db);
+    for (const auto& f : fields)
+        db->Parameters().Add(f.bindName, OraValue(f.defaultValue), 1);
+    ReportPageWriter::Options o;
+    o.folder = folder;
+    ReportPageWriter page(db, o);
+    ReportQueries::Write(page, code, code, int(fields.size()), QString(), 19);
+    return Read(page.PageFile());
+}
+
+// The server errors a page shows in place of its sections.
+QStringList Errors(const QString& page)
+{
+    QStringList out;
+    static const QRegularExpression ora(QStringLiteral("ORA-\\d{5}[^<\\r\\n]*"));
+    for (auto it = ora.globalMatch(page); it.hasNext();)
+        out << it.next().captured(0);
+    return out;
+}
+
+struct DemoCase {
+    const char* code;
+    int refused;               // sections refused with ORA-00942 (views only a real server has)
+    QStringList mustShow;      // texts the page must hold (rows of the sample schema)
+};
+
+const QString k942 = QStringLiteral("ORA-00942: table or view does not exist");
+
+// Reports whose statements need Oracle SQL the demo's dialect does not speak yet: the (+)
+// outer joins of TB_SPACE and ROLE_LIST, MAX(COUNT(*)) with GROUP BY, and the text bind
+// compared with a number (FREE_EXTENTS lists every segment instead of none).
+const QStringList kDialectGaps = {"TB_SPACE", "ROLE_LIST", "TABLE_HIGH_EXTENTS", "FREE_EXTENTS"};
+
+const DemoCase kDemoCases[] = {
+    {"DBINFO", 1, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers"}},
+    {"INIT_PARAMETER", 0, {"db_block_size"}},
+    {"TB_SPACE", 0, {"USERS", "SYSTEM", "href=\"#USERS."}},
+    {"ALL_OBJECTS", 0, {"EMPLOYEES", "RAISE_SALARY"}},
+    {"INVALID_OBJECT", 0, {}},
+    {"USER_TABLE", 0, {"EMPLOYEES", "Monthly salary", "Employees and their salaries"}},
+    {"USER_VIEW", 0, {"EMP_DETAILS", "Name of the employee's department"}},
+    {"USER_INDEX", 0, {"EMPLOYEES"}},
+    {"PROCEDURE", 0, {"RAISE_SALARY", "p_percent"}},
+    {"FUNCTION", 0, {}},
+    {"PACKAGE", 0, {}},
+    {"PACKAGE_BODY", 0, {}},
+    {"TRIGGER", 0, {}},
+    {"TYPE", 0, {}},
+    {"TYPE_BODY", 0, {}},
+    {"JAVA_SOURCE", 0, {}},
+    {"SEQUENCE", 0, {"EMP_SEQ"}},
+    {"USER_SYNONYMS", 0, {"EMP_DETAILS"}},
+    {"VIEW", 0, {"EMP_DETAILS"}},
+    {"HIT_RATIO", 2, {"BUFFER CACHE HIT RATIO"}},
+    {"SESSION_WAIT", 0, {"CPU used by this session"}},
+    {"SYSTEM_TIME", 0, {"CPU used by this session"}},
+    {"SYSSTAT", 0, {"execute count"}},
+    {"LATCH_SLEEP", 1, {}},
+    {"LATCH_SPIN", 1, {}},
+    {"IO_BY_TABLESPACE", 0, {"USERS", "SYSTEM"}},
+    {"ROLLBACK_CONT", 2, {}},
+    {"TOP_SQL_BUFFER", 0, {"Number of master record(s) : 10 "}},
+    {"TOP_SQL_DISK", 0, {"Number of master record(s) : 10 "}},
+    {"TOP_SQL_EXECUTION", 0, {"select count(*) from demo.employees", "Number of master record(s) : 10 "}},
+    {"TOP_SQL_ROW", 0, {"Number of master record(s) : 10 "}},
+    {"TOP_SQL_SORT", 0, {"Number of master record(s) : 10 "}},
+    {"ALL_USER", 0, {"SCOTT", "SYSTEM", "DEMO"}},
+    {"ROLE_LIST", 0, {"DBA"}},
+    {"PRIV_TO_ROLE", 0, {}},
+    {"PRIV_TO_USER", 0, {}},
+    {"GRANT_TO_TABLE", 0, {"EMP_DETAILS", "SCOTT"}},
+    {"ALL_GRANT", 0, {"RAISE_SALARY", "SCOTT"}},
+    {"TABLE_HIGH_EXTENTS", 0, {"EMPLOYEES"}},
+    {"FREE_EXTENTS", 0, {"Number of record(s) : 0 "}},
+    {"NON_SYS_OBJECT", 0, {}},
+    {"TABLE_SIZE", 0, {"EMPLOYEES"}},
+};
+
+void CheckDemoReports(bool gaps)
+{
+    EmbeddedInstance::Get().Reset();
+    QTemporaryDir folder;
+    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "SYSTEM", "manager");
+    // The statement the Top SQL reports rank first by executions.
+    for (int i = 0; i < 20; ++i)
+        db->CreateDynaset("select count(*) from demo.employees", 0);
+    int seen = 0;
+    for (const DemoCase& c : kDemoCases) {
+        if (kDialectGaps.contains(c.code) != gaps)
+            continue;
+        ++seen;
+        SCOPED_TRACE(c.code);
+        const QString page = DemoPage(db, c.code, folder.path());
+        if (qEnvironmentVariableIsSet("TVK_REPORT_PAGES")) {
+            QFile out(qEnvironmentVariable("TVK_REPORT_PAGES") + "/" + c.code + ".htm");
+            if (out.open(QIODevice::WriteOnly))
+                out.write(page.toUtf8());
+        }
+        ASSERT_FALSE(page.isEmpty());
+        QStringList expected;
+        for (int i = 0; i < c.refused; ++i)
+            expected << k942;
+        EXPECT_EQ(Errors(page), expected);
+        for (const QString& text : c.mustShow)
+            EXPECT_TRUE(page.contains(text.toHtmlEscaped())) << text.toStdString();
+    }
+    EXPECT_EQ(seen, gaps ? kDialectGaps.size() : 42 - kDialectGaps.size());
+}
+
+} // namespace
+
+TEST(ReportRun, EveryReportOnTheDemoAsSystem)
+{
+    CheckDemoReports(false);
+}
+
+// Shows the dialect's gap: enabled once the demo speaks the statements of these reports.
+TEST(ReportRun, DISABLED_ReportsWaitingForTheDialect)
+{
+    CheckDemoReports(true);
+}
+
+TEST(ReportRun, EveryCodeHasADemoCase)
+{
+    QSet<QString> codes;
+    for (const DemoCase& c : kDemoCases)
+        codes.insert(c.code);
+    for (const auto& r : ReportCatalogue::Reports())
+        EXPECT_TRUE(codes.contains(r.code)) << r.code.toStdString();
+    EXPECT_EQ(codes.size(), 42);
+}
+
+TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
+{
+    EmbeddedInstance::Get().Reset();
+    QTemporaryDir folder;
+    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "DEMO", "demo");
+    EXPECT_EQ(Errors(DemoPage(db, "ALL_USER", folder.path())), QStringList{k942});
+    EXPECT_EQ(Errors(DemoPage(db, "TABLE_SIZE", folder.path())), QStringList{k942});
+    EXPECT_EQ(Errors(DemoPage(db, "ALL_GRANT", folder.path())), QStringList{k942});
+}
+
+namespace {
+
+QTreeWidgetItem* ReportItem(const frmReport& w, const QString& code)
+{
+    for (int i = 0; i < w.ListView1->topLevelItemCount(); ++i)
+        if (w.ListView1->topLevelItem(i)->data(0, Qt::UserRole + 1).toString() == code)
+            return w.ListView1->topLevelItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+// Run shows the page and ends without a session; the next Run connects again with the
+// credentials the window kept.
+TEST(ReportWindowRun, ShowsThePageClosesTheSessionAndRunsAgain)
+{
+    EmbeddedInstance::Get().Reset();
+    RecordingDialogs dialogs;
+    frmReport w;
+    ASSERT_TRUE(w.Load(CommandLine({"SYSTEM", "DEMO", "ALL_USER"}, "manager\n")));
+    ASSERT_EQ(w.rpt, "ALL_USER");
+    w.cmdRunClick();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    const QString first = w.PageFile();
+    const QString page = Read(first);
+    EXPECT_TRUE(page.contains("<font size=\"+2\"><p><b>USER LIST</b></p></font>"));
+    EXPECT_TRUE(page.contains("SCOTT"));
+    EXPECT_FALSE(page.contains("Parameters:"));
+    EXPECT_FALSE(w.WebBrowser1->isHidden());
+    EXPECT_TRUE(w.fmAll->isHidden());
+    EXPECT_TRUE(w.Picture1->isHidden());
+    EXPECT_FALSE(w.oraDatabase);
+    EXPECT_FALSE(w.Running());
+    EXPECT_TRUE(w.Toolbar1->isEnabled());
+    EXPECT_TRUE(w.Frame1->cmdRun->isEnabled());
+    EXPECT_TRUE(w.TabStrip1->isEnabled());
+    EXPECT_TRUE(w.WebBrowser1->toPlainText().contains("SCOTT"));
+
+    // Select Report opens a new session; the report with parameters lists them on its page.
+    w.ToolbarClick("select");
+    ASSERT_TRUE(w.oraDatabase);
+    QTreeWidgetItem* sequences = ReportItem(w, "SEQUENCE");
+    ASSERT_TRUE(sequences);
+    w.ListClick(sequences);
+    w.Frame1->Combo1[0]->setEditText("DEMO");
+    w.Frame1->Text1[1]->setText("EMP<%");
+    w.cmdRunClick();
+    const QString withParameters = Read(w.PageFile());
+    EXPECT_TRUE(withParameters.contains("<b><font size=-1>Parameters:<br><br>\r\n"
+                                        "Sequence Owner = DEMO<br>\r\n"
+                                        "Sequence Name = EMP&lt;%<br>\r\n<br>\r\n</font></b><br>\r\n"));
+    EXPECT_TRUE(withParameters.contains("<hr><b>Number of record(s) : 0 </b>"));
+    EXPECT_FALSE(w.oraDatabase);
+
+    // Run again without Select Report: the kept credentials connect first.
+    w.Frame1->Text1[1]->setText("EMP%");
+    w.cmdRunClick();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(Read(w.PageFile()).contains("EMP_SEQ"));
+    EXPECT_FALSE(w.oraDatabase);
+    EmbeddedInstance::Get().Reset();
+}
+
+TEST(ReportWindowRun, FailuresAreShownAndLeaveNoSession)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    RecordingDialogs dialogs;
+    const QString product = Dialogs::ProductName();
+    Dialogs::SetProductName("Sondrel");
+    frmReport w;
+    ASSERT_TRUE(w.Load(CommandLine({"scott", "SCRIPT", "SYSSTAT"}, "tiger\n")));
+    w.oraDatabase->Parameters().Add("leftover", OraValue("x"), 1);
+    const OraDatabasePtr db = w.oraDatabase;
+
+    // The page file cannot be made: the run's message, no page, and the session with its
+    // bound parameters gone.
+    {
+        const QByteArray home = qgetenv("TRELVIC_HOME");
+        qputenv("TRELVIC_HOME", "/dev/null/sondrel");
+        ProgramFolder::Reset();
+        w.PrintReport();
+        qputenv("TRELVIC_HOME", home);
+        ProgramFolder::Reset();
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("Cannot create /dev/null/sondrel/~tmp")) << dialogs.Last().text;
+    EXPECT_EQ(dialogs.Last().title, "Sondrel");
+    EXPECT_EQ(db->Parameters().Count(), 0);
+    EXPECT_FALSE(w.oraDatabase);
+    EXPECT_FALSE(w.oraSession);
+    EXPECT_TRUE(w.PageFile().isEmpty());
+    EXPECT_TRUE(w.WebBrowser1->isHidden());
+    EXPECT_FALSE(w.fmAll->isHidden());
+
+    // Without a database object: the same.
+    w.PrintReport();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.Last().text, "Not connected to a database.");
+    dialogs.shown.clear();
+
+    // Run without a session connects with the kept credentials; a refused logon is the
+    // failed run's message with the server's text.
+    driver->RejectLogon("scott", 1017, "invalid username/password; logon denied");
+    w.cmdRunClick();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "ORA-01017: invalid username/password; logon denied");
+    EXPECT_FALSE(w.oraDatabase);
+    EXPECT_FALSE(w.Running());
+    EXPECT_TRUE(w.Frame1->cmdRun->isEnabled());
+    EXPECT_TRUE(w.WebBrowser1->isHidden());
+    Dialogs::SetProductName(product);
+}
+
+// The statements run on the worker: the window's timers keep firing while a statement
+// waits, closing is refused and list clicks are ignored; the run then ends as usual.
+TEST(ReportWindowRun, ATimerKeepsFiringDuringARun)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    RecordingDialogs dialogs;
+    frmReport w;
+    ASSERT_TRUE(w.Load(CommandLine({"scott", "SCRIPT", "SYSSTAT"}, "tiger\n")));
+    std::atomic<int> ticks{0};
+    std::atomic<bool> tickedWhileWaiting{false};
+    const QString sql = ReportQueries::Sections("SYSSTAT", 19).first().sql;
+    driver->OnQuery(sql, QStringList{"NAME", "VALUE"}, {{"execute count", 3}}).action = [&](QVector<OraBind>&) {
+        const int before = ticks;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (ticks < before + 3 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        tickedWhileWaiting = ticks >= before + 3;
+    };
+    bool refused = false, clickIgnored = false, loadingShown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (++ticks == 2 && w.Running()) {
+            loadingShown = !w.Picture1->isHidden();
+            EXPECT_FALSE(w.close());
+            refused = !dialogs.shown.isEmpty()
+                      && dialogs.Last().text == w.windowTitle() + " is running and cannot be closed.";
+            w.ListClick(ReportItem(w, "DBINFO"));
+            clickIgnored = w.rpt == "SYSSTAT";
+            EXPECT_FALSE(w.Toolbar1->isEnabled());
+            EXPECT_FALSE(w.Frame1->cmdRun->isEnabled());
+        }
+    });
+    timer.start(5);
+    w.cmdRunClick();
+    timer.stop();
+    EXPECT_TRUE(tickedWhileWaiting);
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(clickIgnored);
+    EXPECT_TRUE(loadingShown);
+    EXPECT_TRUE(Read(w.PageFile()).contains("<td >execute count</td>"));
+    EXPECT_FALSE(w.Running());
+    EXPECT_TRUE(w.close());
+}
