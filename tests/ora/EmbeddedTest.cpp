@@ -135,7 +135,8 @@ TEST(Embedded, DictionaryViewsDescribeTheSampleSchema)
         {"select count(*) from user_ind_columns where index_name = 'EMP_NAME_IX'", "2"},
         {"select uniqueness from user_indexes where index_name = 'EMP_DEPT_IX'", "NONUNIQUE"},
         {"select count(*) from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'R'", "2"},
-        {"select column_name from user_cons_columns where constraint_name = 'DEPARTMENTS_PK'", "DEPT_ID"},
+        {"select column_name from user_cons_columns where constraint_name ="
+         " (select constraint_name from user_constraints where table_name = 'DEPARTMENTS' and constraint_type = 'P')", "DEPT_ID"},
         {"select count(*) from user_source where name = 'DEPT_TOTAL' and type = 'FUNCTION'", "6"},
         {"select trigger_name from user_triggers where table_name = 'EMPLOYEES'", "EMP_SALARY_AUDIT"},
         {"select increment_by from user_sequences where sequence_name = 'EMP_SEQ'", "1"},
@@ -164,7 +165,7 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"select no_such_function(1) from dual", 904},
         {"begin dbms_stats.gather_schema_stats('DEMO'); end;", 6550},
         {"declare x number; begin null; end;", 6550},
-        {"select * from employees where", 933},
+        {"select * from employees where", 936},
         {"insert into departments values (10, 'DUP', 'X')", 1},
         {"insert into employees (emp_id, hire_date) values (1, sysdate)", 1400},
         {"insert into employees (emp_id, last_name, hire_date, dept_id) values (1, 'X', sysdate, 99)", 2291},
@@ -350,7 +351,7 @@ TEST(Embedded, OpenedOnAWorkerUsedOnTheUiThread)
 TEST(Embedded, NonBlockingStatementRunsAndCanBeCancelled)
 {
     auto db = Logon();
-    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with recursive c(n) as (select 1 union all select n + 1 from c"
+    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with c(n) as (select 1 from dual union all select n + 1 from c"
                                              " where n < 200000000) select n from c)"),
                               OraSqlOpt::FailOnError | OraSqlOpt::NonBlocking);
     EXPECT_EQ(stmt->NonBlockingState(), OraSqlState::StillExecuting);
@@ -1012,7 +1013,7 @@ TEST(Embedded, ValuesTakenFromAResultWithoutCacheOutliveItsBatches)
 {
     auto db = Logon();
     db->ExecuteSQL(QStringLiteral("create table many_rows (n number, t varchar2(40), c char(6))"));
-    db->ExecuteSQL(QStringLiteral("insert into many_rows with recursive k(i) as (select 1 union all select i + 1 from k where i < 3000)"
+    db->ExecuteSQL(QStringLiteral("insert into many_rows with k(i) as (select 1 from dual union all select i + 1 from k where i < 3000)"
                                   " select i, 'Gr\u00FC\u00DFe ' || i, 'c' || mod(i, 10) from k"));
     auto dyn = db->CreateDynaset(QStringLiteral("select n, t, c, n * 0.5 from many_rows order by n"), OraDyn::ReadOnly | OraDyn::NoCache);
     const OraValue first = dyn->Fields()[1].Value();

@@ -121,6 +121,19 @@ OraValue::OraValue(const QDateTime& v)
     }
 }
 
+OraValue OraValue::FromWallClockMs(qint64 ms)
+{
+    OraValue v;
+    v.m_kind = Kind::Date;
+    v.m_num.i = ms;
+    return v;
+}
+
+qint64 OraValue::WallClockMs() const
+{
+    return m_kind == Kind::Date ? m_num.i : 0;
+}
+
 OraValue OraValue::FromDecimal(const QString& digits)
 {
     OraValue v;

@@ -32,6 +32,10 @@ public:
     static OraValue Null() { return OraValue(); }
     // An exact number kept as its text ("12345678901234567890.5").
     static OraValue FromDecimal(const QString& digits);
+    // A DATE given as milliseconds of its wall-clock time counted as if it were UTC: a
+    // driver that reads dates itself makes them without a QDateTime on the way.
+    static OraValue FromWallClockMs(qint64 ms);
+    qint64 WallClockMs() const; // of a DATE
     static OraValue FromRaw(const QByteArray& bytes);
     static OraValue FromLob(std::shared_ptr<OraLob> lob);
     static OraValue FromDateTime(std::shared_ptr<OraDateTimeValue> value);
