@@ -179,11 +179,15 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS,"
         " NULL AS PRIMARY_KEY, NULL AS FILTER_COLUMNS, NULL AS CURRENT_SNAPSHOTS, NULL AS SNAPSHOT_ID WHERE 0"),
          QStringLiteral("LOG_OWNER"));
+    // A password is expired only by PASSWORD EXPIRE at creation (a new password opens the
+    // account again), so it expired when the user was made. Creation times are columns or
+    // scalar subqueries of one, so that they keep the catalog's DATE type.
     view(QStringLiteral("USERS"), QStringLiteral(
         "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
         " CASE expired WHEN 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
-        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE, NULL AS LOCK_DATE, NULL AS EXPIRY_DATE,"
-        " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users"), QStringLiteral("USERNAME"));
+        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE, NULL AS LOCK_DATE,"
+        " (SELECT e.created FROM tvkcat.users e WHERE e.name = u.name AND e.expired = 1) AS EXPIRY_DATE,"
+        " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users u"), QStringLiteral("USERNAME"));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT grantee AS USERNAME, granted_role AS GRANTED_ROLE,"
                           " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs WHERE grantee = '%1'").arg(user);
     out << QStringLiteral("CREATE TEMP VIEW \"USER_SYS_PRIVS\" AS SELECT grantee AS USERNAME, privilege AS PRIVILEGE,"
@@ -202,10 +206,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " UNION ALL SELECT 'TNS for Linux: Version %2 - Production', NULL, 0"
                           " UNION ALL SELECT 'NLSRTL Version %2 - Production', NULL, 0").arg(esc, version);
     out << QStringLiteral("CREATE TEMP VIEW \"V$INSTANCE\" AS SELECT 1 AS INSTANCE_NUMBER, 'DEMO' AS INSTANCE_NAME,"
-                          " 'localhost' AS HOST_NAME, '%1' AS VERSION, (SELECT min(created) FROM tvkcat.users) AS STARTUP_TIME,"
+                          " 'localhost' AS HOST_NAME, '%1' AS VERSION, (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS STARTUP_TIME,"
                           " 'OPEN' AS STATUS, 'ACTIVE' AS DATABASE_STATUS, 'NORMAL' AS SHUTDOWN_PENDING").arg(version);
     out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
-                          " (SELECT min(created) FROM tvkcat.users) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
+                          " (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
                           " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
     out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, 2 AS TYPE, 'TRUE' AS ISDEFAULT, NAME AS DESCRIPTION FROM ("
                           " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"
