@@ -24,6 +24,7 @@ public:
         HasMaster,     // master-detail: the detail has another master
         ChildToParent, // master-detail: the detail is the master's master
         Reachable,     // master-detail: the new master can be reached from its detail
+        NotPlain,      // master-detail: the master column cannot name a bind variable
         Cyclic,        // no root link would be left
     };
 
@@ -103,6 +104,9 @@ public:
     bool ToggleConnector(int grid, int mouseRow, int mouseCol);
     // Empty boxes, links and grids; the mode and the bind setting stay.
     void NewQuery();
+    // Takes the boxes, links and grid rows of other (a query read from a file); the mode
+    // and the bind setting stay.
+    void AssignQuery(const QueryModel& other);
 
     // --- links
     const QList<QueryLink>& Links() const { return m_links; }

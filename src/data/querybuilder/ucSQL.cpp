@@ -9,14 +9,22 @@
 #include "controls/shared/ucDropdown.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/querybuilder/BuilderDragList.h"
+#include "data/querybuilder/QueryFile.h"
+#include "data/querybuilder/QueryMaster.h"
 #include "data/querybuilder/QuerySql.h"
+#include "data/querybuilder/RecentQueries.h"
 #include "data/querybuilder/SchemaBrowser.h"
 #include "data/querybuilder/Workspace.h"
 #include "data/querybuilder/WorkspaceCanvas.h"
 #include "data/querybuilder/ucTable.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/TextCodec.h"
 #include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,8 +56,17 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
     ucDropdown1->setObjectName(QStringLiteral("ucDropdown1"));
     ucDropdown1->SetToolTipText(QStringLiteral("Recent Queries"));
     ucDropdown1->setBold(true);
-    // Recent queries come with the query files; until then the drop-down stays out of sight.
-    ucDropdown1->hide();
+    connect(ucDropdown1, &ucDropdown::BeforeShowList, this, &ucSQL::LoadRecentQueries);
+    connect(ucDropdown1, &ucDropdown::GetListHeight, this, [this] {
+        ucDropdown1->setListBoxHeight(Twips::FromPixelsY(height()) - Twips::FromPixelsY(ucDropdown1->y()) - 300);
+        ucDropdown1->raise();
+    });
+    connect(ucDropdown1, &ucDropdown::BeforeSelect, this, &ucSQL::RecentSelect, Qt::DirectConnection);
+    connect(ucDropdown1, &ucDropdown::Click, this, [this] {
+        const QString path = GetRecentQueryFile(ucDropdown1->ListIndex());
+        if (!path.isEmpty())
+            OpenQuery(path);
+    });
 
     browser = new SchemaBrowser(this);
     browser->setObjectName(QStringLiteral("SchemaBrowser"));
@@ -83,10 +100,10 @@ ucSQL::~ucSQL() = default;
 void ucSQL::Register()
 {
     Creator() = [](QWidget* parent, bool master) -> QueryBuilderPane* {
-        // Master-detail queries are not built yet; the host then says the builder is not available.
+        auto* b = new ucSQL(parent);
         if (master)
-            return nullptr;
-        return new ucSQL(parent);
+            b->InitMasterDetails();
+        return b;
     };
 }
 
@@ -108,9 +125,6 @@ void ucSQL::BuildToolbar()
     add("open", "Open", "OPEN", false, false);
     add("save", "Save", "SAVE", false, false);
     add("saveas", "Save As", "SAVEAS", false, false);
-    // Query files are not built yet.
-    for (const char* k : {"open", "save", "saveas"})
-        Toolbar1->SetButtonVisible(QLatin1String(k), false);
     Toolbar1->addSeparator();
     add("sqltext", "Show SQL", "showsql", true, false);
     add("sqltable", "Show Diagram", "sqltable", true, true);
@@ -277,6 +291,15 @@ void ucSQL::ToolbarClick(const QString& key)
         ShowSQLText(true);
     } else if (key == QLatin1String("sqltable")) {
         ShowSQLText(false);
+    } else if (key == QLatin1String("open")) {
+        OpenQueryDialog();
+    } else if (key == QLatin1String("save")) {
+        if (gFileName.isEmpty())
+            SaveQueryDialog();
+        else
+            SaveQuery(gFileName);
+    } else if (key == QLatin1String("saveas")) {
+        SaveQueryDialog();
     } else if (key == QLatin1String("bind")) {
         SetUseBindVariables(Toolbar1->Button(key)->isChecked());
     } else if (key == QLatin1String("clearcond")) {
@@ -297,8 +320,19 @@ void ucSQL::SetUseBindVariables(bool on)
 
 void ucSQL::InitMasterDetails()
 {
-    // Master-detail mode arrives with its generator; the factory declines it until then.
-    throw std::runtime_error("Master-detail queries are not available.");
+    m_model.masterDetails = true;
+    gRecentFile = QStringLiteral("lastmaster.idx ");
+    for (int i = TabStrip2->count() - 1; i >= 0; --i)
+        if (TabStrip2->tabText(i) == QueryModel::TabCaption(QueryModel::Having) ||
+            TabStrip2->tabText(i) == QueryModel::TabCaption(QueryModel::Group))
+            TabStrip2->removeTab(i);
+    if (m_sepMaster)
+        m_sepMaster->setVisible(false);
+    Toolbar1->SetButtonVisible(QStringLiteral("bind"), false);
+    // Binds stay off: the worksheet's runner binds only the master filters.
+    SetUseBindVariables(false);
+    if (QToolButton* b = Toolbar1->Button(QStringLiteral("sqltable")))
+        b->setIcon(IconRegistry::Instance().Icon(kImages, QStringLiteral("MASTER")));
 }
 
 void ucSQL::LoadSchema()
@@ -322,7 +356,139 @@ void ucSQL::NewQuery(bool force)
     ucDropdown1->SetToolTipText(QStringLiteral("Recent Queries"));
 }
 
-QString ucSQL::GetSQL(bool lineBreaks) { return GetSQLNormal(lineBreaks); }
+QString ucSQL::GetSQL(bool lineBreaks)
+{
+    return m_model.masterDetails ? QueryMaster::GetSQLMaster(m_model, lineBreaks) : GetSQLNormal(lineBreaks);
+}
+
+// ---------------------------------------------------------------- query files
+
+bool ucSQL::SaveQuery(const QString& pName)
+{
+    const bool master = Toolbar1->Button(QStringLiteral("master")) && Toolbar1->Button(QStringLiteral("master"))->isChecked();
+    const QString text = QueryFile::Write(m_model, m_model.useBindVariables, master);
+    QString error;
+    if (!TextCodec::WriteFileAtomic(pName, TextCodec::EncodeUtf8(text), &error)) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return false;
+    }
+    gFileName = pName;
+    AddRecentQuery(pName, 30);
+    return true;
+}
+
+void ucSQL::OpenQuery(const QString& pName)
+{
+    WaitCursor wait;
+    QFile f(pName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Dialogs::Get().MsgBox(pName + QStringLiteral(": ") + f.errorString(), Mb::OKOnly, QString(), this);
+        return;
+    }
+    QueryModel fresh;
+    const QueryFile::Result r = QueryFile::Read(TextCodec::Decode(f.readAll()), fresh);
+    if (!r.ok) {
+        Dialogs::Get().MsgBox(pName + QStringLiteral("\n") + r.error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    workspace->ClearBoxes();
+    m_model.NewQuery();
+    m_model.AssignQuery(fresh);
+    ShowModel();
+    if (QToolButton* b = Toolbar1->Button(QStringLiteral("master")))
+        b->setChecked(r.masterPressed);
+    SetUseBindVariables(r.bindPressed && !m_model.masterDetails);
+    gFileName = pName;
+    AddRecentQuery(pName, 30);
+}
+
+void ucSQL::ShowModel()
+{
+    for (int i = 1; i < m_model.BoxCount(); ++i)
+        if (const QueryBox* b = m_model.Box(i); b && b->Active())
+            workspace->ShowBox(i);
+    workspace->SetScrollRanges();
+    workspace->RedrawLinks();
+}
+
+void ucSQL::SaveQueryDialog()
+{
+    const bool master = m_model.masterDetails;
+    const QString path = Dialogs::Get().SaveFileName(
+        master ? QStringLiteral("Save Master Detail Query As") : QStringLiteral("Save Query As"), gFileName,
+        master ? QStringLiteral("Master Detail Query (*.mbr)|*.mbr") : QStringLiteral("Query (*.qbr)|*.qbr"), nullptr,
+        this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, QString(), this) !=
+            Mb::Yes)
+        return;
+    SaveQuery(path);
+}
+
+void ucSQL::OpenQueryDialog()
+{
+    const bool master = m_model.masterDetails;
+    const QString path = Dialogs::Get().OpenFileName(
+        master ? QStringLiteral("Open Master Detail Query") : QStringLiteral("Open Query"), QString(),
+        master ? QStringLiteral("Master Detail Query (*.mbr)|*.mbr") : QStringLiteral("Query (*.qbr)|*.qbr"), nullptr,
+        this);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        Dialogs::Get().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" not exists !"), Mb::OKOnly, QString(),
+                              this);
+        return;
+    }
+    OpenQuery(path);
+}
+
+// ---------------------------------------------------------------- recent queries
+
+void ucSQL::AddRecentQuery(const QString& path, int maxOld)
+{
+    QString error;
+    if (!RecentQueries(gRecentFile).AddRecentQuery(path, maxOld, &error)) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    LoadRecentQueries();
+    ucDropdown1->setText(RecentQueries::GetQueryDisplayName(path));
+    ucDropdown1->SetToolTipText(path);
+}
+
+void ucSQL::LoadRecentQueries()
+{
+    QString error;
+    const QStringList entries = RecentQueries(gRecentFile).Entries(&error);
+    if (!error.isEmpty()) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    const QString text = ucDropdown1->Text();
+    ucDropdown1->Clear();
+    for (const QString& e : entries)
+        ucDropdown1->AddItem(RecentQueries::GetQueryDisplayName(e));
+    if (!text.isEmpty())
+        ucDropdown1->setText(text);
+}
+
+QString ucSQL::GetRecentQueryFile(int index)
+{
+    QString error;
+    const QString path = RecentQueries(gRecentFile).GetRecentQueryFile(index, &error);
+    if (!error.isEmpty())
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+    return path;
+}
+
+void ucSQL::RecentSelect(bool& cancel, int index)
+{
+    if (Dialogs::Get().MsgBox(QStringLiteral("Open query ") + ucDropdown1->list(index) + QStringLiteral("?"), Mb::YesNo,
+                              QString(), this) != Mb::Yes)
+        cancel = true;
+}
 
 QString ucSQL::GetSQLNormal(bool lineBreaks) const { return QuerySql::GetSQLNormal(m_model, lineBreaks); }
 
@@ -569,6 +735,8 @@ void ucSQL::Arrange()
     apply(Picture2, s.picture2);
     browser->setGeometry(px(QRect(0, 0, s.picture2.r.left(), s.H)));
     apply(Toolbar1, s.toolbar1);
+    apply(ucDropdown1, s.ucDropdown1);
+    ucDropdown1->setVisible(s.ucDropdown1.visible);
     const QRect o = s.picOuter.r;
     workspace->setGeometry(px(QRect(o.left(), o.top(), o.width() + s.vScroll1.r.width(), o.height() + s.hScroll1.r.height())));
     if (rtbSQL)

@@ -27,7 +27,7 @@ public:
     explicit ucSQL(QWidget* parent = nullptr);
     ~ucSQL() override;
 
-    // Installs the hosts' factory: plain builders only, master-detail is declined.
+    // Installs the hosts' factory for plain and master-detail builders.
     static void Register();
 
     QueryModel& Model() { return m_model; }
@@ -35,6 +35,20 @@ public:
 
     QString gFileName;
     bool gLocked = false;
+    // The recent-queries list of this kind of builder.
+    QString gRecentFile = QStringLiteral("lastquery.idx ");
+
+    // Query files. SaveQuery writes atomically; a failure is reported and changes nothing.
+    bool SaveQuery(const QString& pName);
+    // Replaces the query only when the whole file was read; otherwise reports the line and
+    // the fault and keeps the query, its file name and the recent list.
+    void OpenQuery(const QString& pName);
+    void SaveQueryDialog();
+    void OpenQueryDialog();
+    // Recent queries.
+    void AddRecentQuery(const QString& path, int maxOld);
+    void LoadRecentQueries();
+    QString GetRecentQueryFile(int index);
 
     // QueryBuilderPane
     void InitMasterDetails() override;
@@ -100,6 +114,9 @@ protected:
 
 private:
     void BuildToolbar();
+    void RecentSelect(bool& cancel, int index);
+    // The workspace's boxes and links again from the model.
+    void ShowModel();
     void BuildClauseGrids();
     void ToolbarClick(const QString& key);
     BuilderLayout::Metrics LayoutMetrics() const;

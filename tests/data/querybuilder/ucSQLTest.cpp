@@ -88,8 +88,7 @@ TEST_F(Builder, TextViewAndBindButton)
     EXPECT_FALSE(b.rtbSQL->isVisible());
     EXPECT_FALSE(Pressed("sqltext"));
     EXPECT_TRUE(Pressed("sqltable"));
-    for (const char* hidden : {"open", "save", "saveas", "master"})
-        EXPECT_FALSE(b.Toolbar1->ButtonVisible(hidden)) << hidden;
+    EXPECT_FALSE(b.Toolbar1->ButtonVisible("master"));
     EXPECT_THROW(b.EnableExecute(), std::exception);
 }
 
@@ -197,12 +196,24 @@ TEST(BuilderStacked, PanelsUnderMovableTitleBars)
     EXPECT_EQ(b.picTitle[1]->y(), kept);
 }
 
-TEST(BuilderFactory, PlainOnlyAndBindsReachAPanel)
+TEST(BuilderFactory, BothKindsAndBindsReachAPanel)
 {
     ucSQL::Register();
     std::unique_ptr<QueryBuilderPane> plain(QueryBuilderPane::Create(nullptr, false));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(QueryBuilderPane::Create(nullptr, true), nullptr);
+    std::unique_ptr<QueryBuilderPane> masterPane(QueryBuilderPane::Create(nullptr, true));
+    auto* master = dynamic_cast<ucSQL*>(masterPane.get());
+    ASSERT_NE(master, nullptr);
+    EXPECT_TRUE(master->Model().masterDetails);
+    EXPECT_FALSE(master->UseBindVariables());
+    EXPECT_FALSE(master->Toolbar1->ButtonVisible("bind"));
+    EXPECT_EQ(master->gRecentFile, "lastmaster.idx ");
+    QStringList tabs;
+    for (int i = 0; i < master->TabStrip2->count(); ++i)
+        tabs << master->TabStrip2->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"SELECT", "WHERE", "ORDER"}));
+    master->Model().AddBox("SCOTT", "EMP", 1, {"ENAME"});
+    EXPECT_EQ(master->GetSQL(false), "SELECT  *  FROM SCOTT.EMP EMP  ");
     auto* b = static_cast<ucSQL*>(plain.get());
     b->Model().AddBox("SCOTT", "EMP", 1, {"ENAME"});
     b->AddCondition("EMP.ENAME", " = ", "O'Brien");
