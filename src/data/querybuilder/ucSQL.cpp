@@ -73,6 +73,7 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
     browser->keepDynaset = &sqldynaset;
     workspace = new Workspace(m_model, browser, this);
     workspace->setObjectName(QStringLiteral("Workspace"));
+    connect(workspace, &Workspace::DisplayRowsAdded, this, [this] { SelectClauseTab(1); });
     workspace->setGridDropMode = [this](int mode) {
         for (ucEditGrid* g : ucEdit)
             if (g)
@@ -167,6 +168,7 @@ void ucSQL::BuildClauseGrids()
         lbTitle[i]->setFont(f);
         row->addWidget(lbTitle[i], 1);
         lbTitle[i]->installEventFilter(this);
+        bar->installEventFilter(this);
         auto image = [&](const char* name, const char* key, const QString& tip) {
             auto* l = new QLabel(bar);
             l->setObjectName(QLatin1String(name) + n);
@@ -220,18 +222,23 @@ bool ucSQL::eventFilter(QObject* watched, QEvent* e)
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             m_armed = bar;
+            Grab(static_cast<QWidget*>(watched), true);
             return true;
         case QEvent::MouseButtonRelease:
-            m_armed = 0;
+            if (m_armed == bar) {
+                m_armed = 0;
+                Grab(static_cast<QWidget*>(watched), false);
+                Arrange();
+            }
             return true;
         case QEvent::MouseMove:
             if (m_armed == bar) {
+                // Only the bar follows the pointer; the rest is arranged on release.
                 const int x = Twips::FromPixelsX(int(me->position().x()));
-                if (bar == 1)
-                    m_layout.picture1.r.moveLeft(BuilderLayout::DragRightSplitter(m_layout, m, x));
-                else
-                    m_layout.picture2.r.moveLeft(BuilderLayout::DragLeftSplitter(m_layout, m, x));
-                Arrange();
+                BuilderLayout::Place& p = bar == 1 ? m_layout.picture1 : m_layout.picture2;
+                p.r.moveLeft(bar == 1 ? BuilderLayout::DragRightSplitter(m_layout, m, x)
+                                      : BuilderLayout::DragLeftSplitter(m_layout, m, x));
+                static_cast<QWidget*>(watched)->move(Twips::ToPixelsX(p.r.left()), static_cast<QWidget*>(watched)->y());
             }
             return true;
         case QEvent::MouseButtonDblClick:
@@ -245,22 +252,28 @@ bool ucSQL::eventFilter(QObject* watched, QEvent* e)
             break;
         }
     }
-    // Stacked panels: a title bar follows the pointer while the button is held on its caption.
+    // Stacked panels: a title bar follows the pointer while the button is held on it or on its caption.
     for (int i = 1; i < QueryModel::GridCount && !showTab; ++i)
-        if (watched == lbTitle[i]) {
+        if (watched == lbTitle[i] || watched == picTitle[i]) {
             auto* me = static_cast<QMouseEvent*>(e);
             if (e->type() == QEvent::MouseButtonPress) {
                 m_titleArmed = i;
+                Grab(picTitle[i], true);
                 return true;
             }
             if (e->type() == QEvent::MouseButtonRelease) {
-                m_titleArmed = 0;
+                if (m_titleArmed == i) {
+                    m_titleArmed = 0;
+                    Grab(picTitle[i], false);
+                    Arrange();
+                }
                 return true;
             }
             if (e->type() == QEvent::MouseMove && m_titleArmed == i) {
-                const int y = Twips::FromPixelsY(int(lbTitle[i]->mapTo(picTitle[i], me->position().toPoint()).y()));
+                const QPoint inBar = static_cast<QWidget*>(watched)->mapTo(picTitle[i], me->position().toPoint());
+                const int y = Twips::FromPixelsY(inBar.y());
                 m_layout.picTitle[i].r.moveTop(BuilderLayout::DragTitle(m_layout, LayoutMetrics(), i, y));
-                Arrange();
+                picTitle[i]->move(picTitle[i]->x(), Twips::ToPixelsY(m_layout.picTitle[i].r.top()));
                 return true;
             }
         }
@@ -306,6 +319,21 @@ void ucSQL::ToolbarClick(const QString& key)
         ClearFilter();
     } else if (key == QLatin1String("run")) {
         emit ExecutSQL();
+    }
+}
+
+void ucSQL::Grab(QWidget* bar, bool held)
+{
+    // A held bar stands in front, black; on release it takes its own colour again.
+    if (held) {
+        m_grabbedPalette = bar->palette();
+        QPalette p = m_grabbedPalette;
+        p.setColor(QPalette::Window, Qt::black);
+        bar->setPalette(p);
+        bar->setAutoFillBackground(true);
+        bar->raise();
+    } else {
+        bar->setPalette(m_grabbedPalette);
     }
 }
 
@@ -564,32 +592,6 @@ void ucSQL::DropOnGrid(int grid, const QMimeData* data)
     DropOnGrid(grid, items);
 }
 
-void ucSQL::AddAllToDisplay(int box)
-{
-    m_model.AddAllToDisplay(box < 0 ? workspace->DragTableIndex() : box);
-    SelectClauseTab(1);
-}
-
-void ucSQL::RemoveDisplayRows(int box) { m_model.RemoveTableRows(box, false); }
-
-void ucSQL::AskCloseTable(int box)
-{
-    const QueryBox* b = m_model.Box(box);
-    if (!b)
-        return;
-    if (Dialogs::Get().MsgBox(QStringLiteral("Close  ") + b->alias + QStringLiteral(" ?"), Mb::YesNo, QString(), this) ==
-        Mb::Yes)
-        CloseTable(box);
-}
-
-void ucSQL::CloseTable(int box)
-{
-    m_model.CloseTable(box);
-    if (ucTable* t = workspace->Box(box))
-        t->hide();
-    workspace->RedrawLinks();
-}
-
 void ucSQL::SelectClauseTab(int tab)
 {
     if (tab < 1 || tab > TabStrip2->count())
@@ -733,7 +735,7 @@ void ucSQL::Arrange()
     BuilderLayout::Arrange(s, LayoutMetrics());
     apply(Picture1, s.picture1);
     apply(Picture2, s.picture2);
-    browser->setGeometry(px(QRect(0, 0, s.picture2.r.left(), s.H)));
+    browser->setGeometry(px(s.tabStrip1.r));
     apply(Toolbar1, s.toolbar1);
     apply(ucDropdown1, s.ucDropdown1);
     ucDropdown1->setVisible(s.ucDropdown1.visible);

@@ -5,6 +5,8 @@
 #include "data/querybuilder/QueryBuilderPane.h"
 #include "data/querybuilder/QueryModel.h"
 
+#include <QPalette>
+
 #include <array>
 
 class KeyedToolbar;
@@ -77,12 +79,6 @@ public:
     void DropOnGrid(int grid, const QList<int>& items);
     // A drop on clause grid i: the dragged box's selected columns, when the drag is ours.
     void DropOnGrid(int grid, const QMimeData* data);
-    // The box's commands.
-    void AddAllToDisplay(int box);
-    void RemoveDisplayRows(int box);
-    // Asks "Close  alias ?" and closes the box on Yes.
-    void AskCloseTable(int box);
-    void CloseTable(int box);
     // The clause grid of tab n (from 1) in front.
     void SelectClauseTab(int tab);
     int SelectedClauseTab() const;
@@ -115,6 +111,7 @@ protected:
 private:
     void BuildToolbar();
     void RecentSelect(bool& cancel, int index);
+    void Grab(QWidget* bar, bool held);
     // The workspace's boxes and links again from the model.
     void ShowModel();
     void BuildClauseGrids();
@@ -130,4 +127,5 @@ private:
     BuilderLayout::State m_layout;
     int m_armed = 0;      // 1 or 2: that splitter bar follows the pointer
     int m_titleArmed = 0; // stacked panels: the title bar that follows the pointer
+    QPalette m_grabbedPalette;
 };
