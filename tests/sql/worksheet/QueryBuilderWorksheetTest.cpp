@@ -8,6 +8,10 @@
 #include "ora/OraDatabase.h"
 #include "sql/engine/ucMyVariable.h"
 #include "sql/results/ucResults.h"
+#include "data/grid/ucEditFlex.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
 
 #include <QApplication>
 #include <QToolButton>
@@ -97,6 +101,67 @@ TEST_F(BuilderSheet, JoinWithAnApostropheBoundAndAsLiteral)
     EXPECT_TRUE(builder->UseBindVariables());
     EXPECT_EQ(Run(), "O'Brien / RESEARCH");
     EXPECT_EQ(PanelRows(), QStringList({"W1=O'Brien"}));
+}
+
+class MasterSheet : public DemoSheetTest {
+protected:
+    void SetUp() override
+    {
+        ucSQL::Register();
+        DemoSheetTest::SetUp();
+        ws().show();
+        ws().ShowSQLMasterBuilder();
+        builder = ws().findChild<ucSQL*>("ucSQLMaster");
+        ASSERT_NE(builder, nullptr) << dialogs.Last().text;
+    }
+    void TearDown() override
+    {
+        DemoSheetTest::TearDown();
+        QueryBuilderPane::Creator() = nullptr;
+    }
+    int Employees(const QString& dept)
+    {
+        OraDynasetPtr d = db->CreateDynaset("select count(*) from employees where dept_id = " + dept);
+        return d->Fields()[0].Value().ToString().toInt();
+    }
+    ucSQL* builder = nullptr;
+};
+
+TEST_F(MasterSheet, TheDetailFollowsTheMastersRow)
+{
+    QueryModel& m = builder->Model();
+    const int d = m.AddBox("DEMO", "DEPARTMENTS", 1, {"DEPT_ID", "NAME", "LOCATION"});
+    const int e = m.AddBox("DEMO", "EMPLOYEES", 1, {"EMP_ID", "LAST_NAME", "DEPT_ID"});
+    const int other = m.AddBox("DEMO", "DEPARTMENTS", 1, {"DEPT_ID", "NAME", "LOCATION"});
+    ASSERT_EQ(m.AddLink(d, 1, e, 3), QueryModel::LinkResult::Added);
+    QString message;
+    EXPECT_EQ(m.AddLink(other, 1, e, 3, &message), QueryModel::LinkResult::HasMaster);
+    EXPECT_EQ(message, "EMPLOYEES already has master.");
+    m.CloseTable(other);
+    m.AddColumnsToGrid(QueryModel::Display, d, {1, 2});
+    m.AddColumnsToGrid(QueryModel::Display, e, {1, 2});
+    m.AddColumnsToGrid(QueryModel::Order, d, {1});
+    m.SetCell(QueryModel::Order, m.Rows(QueryModel::Order) - 1, 3, "ASC");
+    EXPECT_EQ(builder->GetSQL(true).toStdString(),
+              "SELECT DEPT_ID , NAME \r\nFROM DEMO.DEPARTMENTS DEPARTMENTS\r\nORDER BY DEPARTMENTS.DEPT_ID ASC\r\n\r\n"
+              "SELECT EMP_ID , LAST_NAME \r\nFROM DEMO.EMPLOYEES EMPLOYEES\r\n"
+              "WHERE :DEPARTMENTS__DEPT_ID = DEPT_ID\r\n\r\n");
+
+    dialogs.shown.clear();
+    ws().TBClick("run2");
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.Last().text);
+    ucResults* r = ws().ucEditFlex1();
+    ASSERT_EQ(r->PaneCount(), 2);
+    ucEditFlex* master = r->Grid(0);
+    ucEditFlex* detail = r->Grid(1);
+    ASSERT_GE(master->rows(), 3);
+    const QString first = master->TextMatrix(1, 1), second = master->TextMatrix(2, 1);
+    ASSERT_NE(Employees(first), Employees(second));
+    EXPECT_EQ(detail->rows() - 1, Employees(first));
+    master->setRow(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(detail->rows() - 1, Employees(second));
 }
 
 } // namespace
