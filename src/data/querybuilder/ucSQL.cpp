@@ -9,6 +9,7 @@
 #include "controls/shared/ucDropdown.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/querybuilder/BuilderDragList.h"
+#include "data/querybuilder/frmFunBrowse.h"
 #include "data/querybuilder/QueryFile.h"
 #include "data/querybuilder/QueryMaster.h"
 #include "data/querybuilder/QuerySql.h"
@@ -188,6 +189,8 @@ void ucSQL::BuildClauseGrids()
         g->setObjectName(QStringLiteral("ucEdit") + n);
         g->AddBuilderMenu();
         g->AllowRowMove = true;
+        g->UseOtherBrowser = true;
+        connect(g, &ucEditGrid::ClickMore, this, [this, i](int r, int c) { ClickMore(i, r, c); });
         m_model.AttachGrid(i, g->Model());
         if (i == QueryModel::Where || i == QueryModel::Having || i == QueryModel::Order) {
             g->ListCol0 = 3;
@@ -319,6 +322,31 @@ void ucSQL::ToolbarClick(const QString& key)
         ClearFilter();
     } else if (key == QLatin1String("run")) {
         emit ExecutSQL();
+    }
+}
+
+void ucSQL::ClickMore(int index, int row, int col)
+{
+    try {
+        frmFunBrowse& f = frmFunBrowse::Instance();
+        const bool plain = (index == QueryModel::Display && col == 3) ||
+                           ((index == QueryModel::Where || index == QueryModel::Having) && col == 4);
+        f.SetExpressionMode(!plain);
+        f.ClearTables();
+        for (int b = 1; b < m_model.BoxCount(); ++b)
+            if (const QueryBox* box = m_model.Box(b); box && box->Active())
+                f.AddTable(box->GetAlias(), box->columns);
+        const int edited = col >= 1 ? col : 2;
+        if (row < 1 || row >= m_model.Rows(index) || edited >= m_model.GridModel(index).Cols())
+            throw std::runtime_error("Subscript out of range");
+        f.rtb->SetText(m_model.Cell(index, row, edited));
+        f.isOK = false;
+        ColorThemes::SetFormColor(&f, ColorIndex, false);
+        f.exec();
+        if (f.isOK)
+            m_model.SetCell(index, row, edited, f.rtb->Text());
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly, QString(), this);
     }
 }
 

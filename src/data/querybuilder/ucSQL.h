@@ -85,6 +85,8 @@ public:
     // A press on a condition grid's header cell swaps its connector.
     void GridClick(int grid);
     void ClearGrid(int grid);
+    // "..." beside a cell or the row menu's "More" (col -1): the cell in the function browser.
+    void ClickMore(int index, int row, int col);
 
     // The controls, by their names.
     KeyedToolbar* Toolbar1 = nullptr;
