@@ -1,8 +1,9 @@
 #include "data/querybuilder/frmFunBrowse.h"
 
 #include "common/ColorThemes.h"
+#include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
-#include "data/querybuilder/FunctionCatalogue.h"
+#include "controls/dialogs/FunctionCatalogue.h"
 #include "platform/Twips.h"
 
 #include <QApplication>
@@ -125,7 +126,7 @@ frmFunBrowse::frmFunBrowse(QWidget* parent) : QDialog(parent)
     connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
         const int e = EntryOf(row);
         if (e >= 0)
-            Text1->setPlainText(FunctionCatalogue::Entries()[e].syntax);
+            Text1->setPlainText(FunctionCatalogue::Rows()[e].syntax);
     });
     connect(List1, &QListWidget::itemDoubleClicked, this, &frmFunBrowse::InsertFunction);
     connect(combOwner, &QComboBox::currentTextChanged, this, &frmFunBrowse::FillColumns);
@@ -133,7 +134,7 @@ frmFunBrowse::frmFunBrowse(QWidget* parent) : QDialog(parent)
 
     {
         const QSignalBlocker block(Combo1);
-        Combo1->addItems(FunctionCatalogue::Groups());
+        Combo1->addItems(FunctionCatalogue::Categories());
     }
     Combo1->setCurrentIndex(0);
     FillFunctionList();
@@ -177,10 +178,10 @@ int frmFunBrowse::EntryOf(int listRow) const
 void frmFunBrowse::FillFunctionList()
 {
     List1->clear();
-    const QList<FunctionCatalogue::Entry>& e = FunctionCatalogue::Entries();
-    for (int i : FunctionCatalogue::Functions(Combo1->currentText())) {
-        auto* item = new QListWidgetItem(e[i].name, List1);
-        item->setData(Qt::UserRole, i);
+    const QList<FunctionCatalogue::Row>& rows = FunctionCatalogue::Rows();
+    for (int n : FunctionCatalogue::RowsOf(Combo1->currentText())) {
+        auto* item = new QListWidgetItem(rows[n - 1].name, List1);
+        item->setData(Qt::UserRole, n - 1);
     }
 }
 
@@ -212,6 +213,8 @@ void frmFunBrowse::InsertColumn()
 void frmFunBrowse::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->SetButtons(this);
     const bool on = ExpressionMode();
     for (QWidget* w : std::initializer_list<QWidget*>{ListView1, combOwner, Combo1, List1, Text1})
         w->setVisible(on);

@@ -49,7 +49,7 @@ public:
     // Empties the table list, the column list and the column table.
     void ClearTables();
     void AddTable(const QString& alias, const QStringList& columns);
-    // The catalogue entry (position in FunctionCatalogue::Entries) of a function-list row.
+    // The catalogue row (position in FunctionCatalogue::Rows) of a function-list row.
     int EntryOf(int listRow) const;
     // The double clicks.
     void InsertFunction();

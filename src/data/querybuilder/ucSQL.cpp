@@ -453,6 +453,7 @@ void ucSQL::OpenQuery(const QString& pName)
     ShowModel();
     if (QToolButton* b = Toolbar1->Button(QStringLiteral("master")))
         b->setChecked(r.masterPressed);
+    // Also rewrites a shown SQL text.
     SetUseBindVariables(r.bindPressed && !m_model.masterDetails);
     gFileName = pName;
     AddRecentQuery(pName, 30);

@@ -1,7 +1,7 @@
 // The function browser: its catalogue, its lists and inserts, and the builder's use of it
 // for a clause-grid cell.
 #include "controls/editor/rtCM.h"
-#include "data/querybuilder/FunctionCatalogue.h"
+#include "controls/dialogs/FunctionCatalogue.h"
 #include "data/querybuilder/frmFunBrowse.h"
 #include "data/querybuilder/ucSQL.h"
 #include "support/ModalAnswer.h"
@@ -19,32 +19,15 @@ namespace {
 
 QString SyntaxOf(const QString& group, const QString& name)
 {
-    for (const FunctionCatalogue::Entry& e : FunctionCatalogue::Entries())
-        if (e.group == group && e.name == name)
-            return e.syntax;
+    for (const FunctionCatalogue::Row& r : FunctionCatalogue::Rows())
+        if (r.category == group && r.name == name)
+            return r.syntax;
     return "(missing)";
 }
 
-TEST(FunctionCatalogueTest, GroupsNamesAndTemplates)
+// The templates the browser's users see quoted, exactly; the counts are the catalogue's own test.
+TEST(BrowserTemplates, TheQuotedTemplatesExactly)
 {
-    const QList<FunctionCatalogue::Entry>& all = FunctionCatalogue::Entries();
-    ASSERT_EQ(all.size(), 153);
-    for (int i = 1; i < all.size(); ++i)
-        EXPECT_LE(all[i - 1].name, all[i].name) << i;
-    EXPECT_EQ(FunctionCatalogue::Groups(), QStringList({"All", "AGGREGATE", "CHARACTER", "CONVERSION", "DATETIME",
-                                                        "MISCELLANEOUS", "NUMBER"}));
-    const struct {
-        const char* group;
-        int count;
-    } counts[] = {{"All", 153}, {"NUMBER", 24}, {"CHARACTER", 22}, {"DATETIME", 24},
-                  {"CONVERSION", 27}, {"MISCELLANEOUS", 38}, {"AGGREGATE", 18}};
-    for (const auto& c : counts)
-        EXPECT_EQ(FunctionCatalogue::Functions(c.group).size(), c.count) << c.group;
-    int trailing = 0;
-    for (const auto& e : all)
-        trailing += e.name.endsWith(' ');
-    EXPECT_EQ(trailing, 105);
-
     const struct {
         const char *group, *name, *syntax;
     } quoted[] = {
@@ -79,7 +62,7 @@ TEST(FunctionBrowserDialog, GroupsListsAndInserts)
     QStringList groups;
     for (int i = 0; i < f.Combo1->count(); ++i)
         groups << f.Combo1->itemText(i);
-    EXPECT_EQ(groups, FunctionCatalogue::Groups());
+    EXPECT_EQ(groups, FunctionCatalogue::Categories());
     EXPECT_EQ(f.Combo1->currentText(), "All");
     EXPECT_EQ(f.List1->count(), 153);
     // Either copy of a name shows its own template.
