@@ -37,27 +37,16 @@ bool QueryMaster::isNameMatch(const QString& pColumnName, const QString& pAlias)
 
 QList<int> QueryMaster::TableOrder(const QueryModel& m)
 {
-    const QList<QueryLink>& links = m.Links();
-    QList<bool> walked(links.size(), false);
+    // A copy, so that the walk's visited marks leave the model alone.
+    QList<QueryLink> links = m.Links();
+    for (QueryLink& l : links)
+        l.mark = 0;
     QList<int> order;
     auto place = [&order](int b) {
         if (!order.contains(b))
             order << b;
     };
-    // The root search of the link rules, over the links not yet walked.
-    auto findRoot = [&]() -> int {
-        for (int j = 0; j < links.size(); ++j) {
-            if (walked[j])
-                continue;
-            bool fed = false;
-            for (int i = 0; i < links.size() && !fed; ++i)
-                fed = i != j && !walked[i] && links[i].Index2 == links[j].Index1;
-            if (!fed)
-                return j;
-        }
-        return -1;
-    };
-    for (int row = findRoot(); row >= 0; row = findRoot()) {
+    for (int row = QueryModel::RootLinkRow(links); row >= 0; row = QueryModel::RootLinkRow(links)) {
         // Breadth first; a box reached twice (two masters, only from a file) is placed once,
         // so the walk ends after at most one pass per box.
         int next = int(order.size());
@@ -67,12 +56,12 @@ QList<int> QueryMaster::TableOrder(const QueryModel& m)
         for (; next < order.size(); ++next) {
             const int b = order[next];
             for (int j = 0; j < links.size(); ++j) {
-                if (walked[j] || links[j].Index1 != b)
+                if (links[j].mark != 0 || links[j].Index1 != b)
                     continue;
                 const int d = links[j].Index2;
                 for (int k = 0; k < links.size(); ++k)
                     if (links[k].Index1 == b && links[k].Index2 == d)
-                        walked[k] = true;
+                        links[k].mark = 1;
                 place(d);
             }
         }

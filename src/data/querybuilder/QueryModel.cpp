@@ -438,18 +438,20 @@ void QueryModel::RemoveLink(int row)
 
 int QueryModel::FindRootLink(int& row) const
 {
-    row = -1;
-    for (int j = 0; j < m_links.size(); ++j) {
-        if (m_links[j].mark != 0)
+    row = RootLinkRow(m_links);
+    return row < 0 ? -1 : m_links[row].Index1;
+}
+
+int QueryModel::RootLinkRow(const QList<QueryLink>& links)
+{
+    for (int j = 0; j < links.size(); ++j) {
+        if (links[j].mark != 0)
             continue;
-        const int m = m_links[j].Index1;
         bool fed = false;
-        for (int i = 0; i < m_links.size() && !fed; ++i)
-            fed = i != j && m_links[i].mark == 0 && m_links[i].Index2 == m;
-        if (!fed) {
-            row = j;
-            return m;
-        }
+        for (int i = 0; i < links.size() && !fed; ++i)
+            fed = i != j && links[i].mark == 0 && links[i].Index2 == links[j].Index1;
+        if (!fed)
+            return j;
     }
     return -1;
 }

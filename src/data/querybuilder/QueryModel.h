@@ -116,6 +116,8 @@ public:
     void RemoveLink(int row);
     // The first box index of the first unvisited root link, row set to its position; -1.
     int FindRootLink(int& row) const;
+    // The same over any list of links, by their visited marks: the row of the link, or -1.
+    static int RootLinkRow(const QList<QueryLink>& links);
     bool HasCyclicLink();
     // The first link whose drawn segment has a point closer than 50 twips; -1 for none.
     int HitLink(int x, int y) const;
