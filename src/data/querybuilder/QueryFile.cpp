@@ -1,5 +1,6 @@
 #include "data/querybuilder/QueryFile.h"
 
+#include "common/SqlNames.h"
 #include "controls/shared/EditGridModel.h"
 #include "data/querybuilder/QueryModel.h"
 
@@ -164,6 +165,12 @@ QueryFile::Result QueryFile::Read(const QString& text, QueryModel& m)
                 const QStringList names = Fields(next(), 4);
                 b.TableOwner = names[0];
                 b.TableName = names[1];
+                // The alias goes into the statement as it stands, so it must be a plain name.
+                if (!IsPlainName(names[2]))
+                    throw Fault{QStringLiteral("the alias \"%1\" is not a plain name").arg(names[2])};
+                for (int other : boxes)
+                    if (m.Box(other)->alias == names[2])
+                        throw Fault{QStringLiteral("the alias %1 is given twice").arg(names[2])};
                 b.alias = names[2];
                 b.TableType = ToInt(names[3]);
                 const QString columns = next();

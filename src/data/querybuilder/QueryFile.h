@@ -21,7 +21,7 @@ public:
         QString error; // "Line 7: ..." when not ok
     };
     // Reads text into into, which should be a new model. Checks headers, numbers and field
-    // counts, box indexes (1 to 9,999, each once) and that links name boxes and columns
-    // that were read. On failure into holds a part of the file and must be dropped.
+    // counts, box indexes (1 to 9,999, each once), aliases (plain, each once) and that links
+    // name boxes and columns that were read. On failure into holds a part of the file and must be dropped.
     static Result Read(const QString& text, QueryModel& into);
 };

@@ -160,6 +160,8 @@ const Broken kBroken[] = {
     {"an index above 9,999", "[TABLE]\r\n 10000 \r\n", 2},
     {"a place that is no number", "[TABLE]\r\n 1 \r\n0\tleft\t1\t1\r\nS\tB\tB\t1\r\n\r\n", 3},
     {"a record cut short", "[TABLE]\r\n 1 \r\n0\t0\t1\t1\r\n", 3},
+    {"an alias that is not a plain name", "[TABLE]\r\n 1 \r\n0\t0\t1\t1\r\nS\tB\tB X\t1\r\n\r\n", 4},
+    {"an alias twice", kTable + " 2 \r\n0\t0\t1\t1\r\nS\tA\tA\t1\r\n\r\n", 8},
     {"a link to a box not read", kTable + "[JOIN]\r\n1\t1\t0\t0\t2\t1\t0\t0\t0\t\r\n", 7},
     {"a link to a column the box lacks", kTable + "[JOIN]\r\n1\t3\t0\t0\t1\t1\t0\t0\t0\t\r\n", 7},
     {"a connector missing at the end", "[HAVING]\r\n", 1},
