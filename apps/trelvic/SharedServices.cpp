@@ -6,6 +6,8 @@
 #include "controls/grid/ValueViewer.h"
 #include "controls/sqltext/SqlFormatter.h"
 #include "controls/treegrid/TreeGridHooks.h"
+#include "data/grid/frmCursor.h"
+#include "sql/engine/ucMyVariable.h"
 
 void InstallSharedServices()
 {
@@ -25,4 +27,5 @@ void InstallSharedServices()
             f->ShowButtons(false);
         return result;
     });
+    ucMyVariable::CursorViewer() = &frmCursor::ShowCursor;
 }

@@ -1,5 +1,7 @@
 #include "common/FieldText.h"
 
+#include "common/OraValueDisplay.h"
+
 #include "ora/OraDynaset.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
@@ -64,18 +66,14 @@ class FieldValue : public DisplayValue {
 public:
     explicit FieldValue(const OraField& f) : m_field(f), m_value(f.Value()) {}
 
-    bool IsNull() const override { return m_value.IsNull(); }
-    bool IsObjectNull() const override
-    {
-        if (auto lob = m_value.Lob())
-            return lob->IsNull();
-        return m_value.IsNull();
-    }
-    bool IsRefNull() const override { return m_value.IsNull(); }
+    // A Null object, REF or collection is a value with its own marker, not the empty text.
+    bool IsNull() const override { return OraValueDisplay(m_value).IsNull(); }
+    bool IsObjectNull() const override { return OraValueDisplay(m_value).IsObjectNull(); }
+    bool IsRefNull() const override { return OraValueDisplay(m_value).IsRefNull(); }
     qint64 Size() const override
     {
-        if (auto lob = m_value.Lob())
-            return lob->Size();
+        if (m_value.Lob() || m_value.Collection())
+            return OraValueDisplay(m_value).Size();
         return m_field.Size();
     }
     QByteArray FirstBytes(qint64 n) const override

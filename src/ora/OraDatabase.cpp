@@ -136,6 +136,20 @@ OraSqlStmtPtr OraDatabase::CreateSql(const QString& sql, int options)
     return stmt;
 }
 
+OraObjectPtr OraDatabase::CreateOraObject(const QString& typeName)
+{
+    try {
+        std::lock_guard<std::recursive_mutex> lock(m_session->CallMutex());
+        OraTypeDescPtr type = m_connection->DescribeType(typeName.trimmed());
+        if (type->IsCollection())
+            throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(typeName.trimmed().toUpper()));
+        return OraObject::New(type);
+    } catch (const OraError& e) {
+        SetServerError(e);
+        throw;
+    }
+}
+
 QString OraDatabase::LastServerErrText() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_session->CallMutex());

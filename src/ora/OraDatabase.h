@@ -3,6 +3,7 @@
 #include "ora/OraParameters.h"
 #include "ora/OraPtr.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraObject.h"
 
 #include <QString>
 
@@ -32,6 +33,10 @@ public:
     OraSqlStmtPtr dbcreatesql(const QString& sql, int options = 0) { return CreateSql(sql, options); }
 
     OraParameters& Parameters() { return m_parameters; }
+
+    // A new object of the named type with Null attributes. Raises (ORA-04043 for a name
+    // that names no object type) and keeps the server's text.
+    OraObjectPtr CreateOraObject(const QString& typeName);
 
     QString LastServerErrText() const;
     int LastServerErr() const;

@@ -286,8 +286,20 @@ void OraDynaset::Update()
     QVector<OraBind> binds;
     QStringList names;
     for (int c = 0; c < m_visibleColumns; ++c) {
+        // An object or collection changes in place (its holders share it): written whenever
+        // the row is. A REF is written only when the field was set.
+        if (m_pending[c].IsStructured() && !m_pending[c].Ref())
+            m_changed[c] = true;
         if (!m_changed[c])
             continue;
+        // Anything but a value of its kind would be kept as text the column cannot read back.
+        const int code = m_fields[c].OraIDataType();
+        const bool structured = code == OraType::Object || code == OraType::Ref || code == OraType::Varray || code == OraType::Table;
+        if (structured && m_pending[c].GetKind() != OraValue::Kind::Null && !m_pending[c].IsStructured())
+            Fail(OraError::Server(932, QStringLiteral("inconsistent datatypes: expected %1 got CHAR")
+                                           .arg(code == OraType::Object ? QStringLiteral("an object")
+                                                : code == OraType::Ref  ? QStringLiteral("REF")
+                                                                        : QStringLiteral("a collection"))));
         OraBind b;
         b.name = QStringLiteral("TVK_%1").arg(c + 1);
         b.value = m_pending[c];

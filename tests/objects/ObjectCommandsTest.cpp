@@ -158,7 +158,7 @@ TEST(ObjectCommands, TheHostComesFirstAndMayTakeEveryCommandOver)
         p->DoObjectCommand(key);
     EXPECT_EQ(raised, QStringList({"Refresh", "DropObj", "favadd", "NewObj"}));
     EXPECT_TRUE(openers.calls.isEmpty());
-    EXPECT_EQ(Names(*p).size(), 3); // not reloaded
+    EXPECT_EQ(Names(*p).size(), 4); // not reloaded
     EXPECT_TRUE(dialogs.shown.isEmpty());
     cancel = false;
     p->DoObjectCommand("Refresh");
@@ -198,7 +198,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
     EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES"}));
     EXPECT_TRUE(p->sFilterOp.isEmpty());
     p->DoObjectCommand("Refresh");
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "DEPARTMENTS", "EMPLOYEES"}));
 
     // NOT LIKE, the text bound as typed; Cancel and an empty name load nothing.
     WhenModal([](QWidget* w) {
@@ -238,27 +238,27 @@ TEST(ObjectCommands, ClicksKeysAndHeaderSorting)
     const auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualRect(p->Model()->index(row, 0)).center());
     };
-    clickRow(1, Qt::NoModifier);
+    clickRow(2, Qt::NoModifier);
     EXPECT_EQ(p->sObject, "DEPARTMENTS");
     // Shift and Ctrl clicks change the selection only.
-    clickRow(2, Qt::ControlModifier);
+    clickRow(3, Qt::ControlModifier);
     EXPECT_EQ(p->sObject, "DEPARTMENTS");
     EXPECT_EQ(p->SelectedNames(), QStringList({"DEPARTMENTS", "EMPLOYEES"}));
     clickRow(0, Qt::ShiftModifier);
     EXPECT_EQ(p->sObject, "DEPARTMENTS");
-    EXPECT_EQ(p->SelectedNames().size(), 3);
+    EXPECT_EQ(p->SelectedNames().size(), 4);
 
     // Ctrl+C: the names on lines of their own, no line break after the last.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "AUDIT_LOG\r\nDEPARTMENTS\r\nEMPLOYEES");
+    EXPECT_EQ(QApplication::clipboard()->text(), "AUDIT_LOG\r\nCONTACTS\r\nDEPARTMENTS\r\nEMPLOYEES");
     QApplication::clipboard()->setText("kept");
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
-    EXPECT_EQ(p->GetSelectedObjectNames(), "AUDIT_LOG\tDEPARTMENTS\tEMPLOYEES\t");
+    EXPECT_EQ(p->GetSelectedObjectNames(), "AUDIT_LOG\tCONTACTS\tDEPARTMENTS\tEMPLOYEES\t");
 
     // Enter shows the current row, as a plain click does.
-    list->setCurrentIndex(p->Model()->index(2, 0));
+    list->setCurrentIndex(p->Model()->index(3, 0));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(p->sObject, "EMPLOYEES");
     EXPECT_TRUE(host.title.startsWith("TABLE - EMPLOYEES    Created: ")) << host.title.toStdString();
@@ -302,7 +302,7 @@ TEST(ObjectCommands, DetailPanelContract)
 
     // A click hands over the shown list's schema, not text typed into the box.
     p->cmbSchemaN->setEditText("SCOTT");
-    p->lvObjects->setCurrentIndex(p->Model()->index(2, 0));
+    p->lvObjects->setCurrentIndex(p->Model()->index(3, 0));
     p->OnListClick();
     EXPECT_EQ(FakePanel::calls.last(), "DisObject DEMO.EMPLOYEES");
     EXPECT_EQ(p->DetailPanelShown()->oraDatabase, db);
@@ -310,7 +310,7 @@ TEST(ObjectCommands, DetailPanelContract)
     QString names;
     p->lvObjects->selectAll();
     emit p->DetailPanelShown()->CheckMultiSelect(&names, 0);
-    EXPECT_EQ(names, "AUDIT_LOG\tDEPARTMENTS\tEMPLOYEES\t");
+    EXPECT_EQ(names, "AUDIT_LOG\tCONTACTS\tDEPARTMENTS\tEMPLOYEES\t");
     emit p->DetailPanelShown()->Executing(true);
     emit p->DetailPanelShown()->Executing(false);
     EXPECT_EQ(host.executing.mid(host.executing.size() - 2), QList<bool>({true, false}));

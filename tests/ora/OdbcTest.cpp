@@ -386,6 +386,19 @@ TEST_F(Odbc, CursorParametersTakeTheResultSetOfTheCall)
     EXPECT_EQ(rows->Fields()[0].Value().ToInt64(), 2);
 }
 
+TEST_F(Odbc, CursorWithoutAResultSetHoldsTheDriversMessage)
+{
+    db->ExecuteSQL(QStringLiteral("create table tc2 (id integer)"));
+    db->Parameters().Add(QStringLiteral("c1"), OraValue(), OraParamDir::Output, OraType::Cursor);
+    db->Parameters().Add(QStringLiteral("c2"), OraValue(), OraParamDir::Output, OraType::Cursor);
+    // One statement gives one result set: the second cursor has none to take.
+    db->ExecuteSQL(QStringLiteral("select id from tc2 where id in (:c1, :c2, 1)"));
+    EXPECT_NE(db->Parameters()[QStringLiteral("c1")].Value().Dynaset(), nullptr);
+    const OraValue second = db->Parameters()[QStringLiteral("c2")].Value();
+    EXPECT_EQ(second.Dynaset(), nullptr);
+    EXPECT_FALSE(second.ToString().isEmpty());
+}
+
 TEST(OdbcStatementText, PlaceholdersAndCursorOutputs)
 {
     const auto bind = [](const char* name, int type, int dir) {

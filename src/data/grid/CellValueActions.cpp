@@ -13,10 +13,14 @@
 #include "data/grid/CellTypes.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/LobCellWriter.h"
+#include "data/grid/frmObject.h"
 #include "data/grid/ucEditFlex.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
+#include "ora/core/OraCollection.h"
 #include "ora/core/OraLob.h"
+#include "ora/core/OraObject.h"
+#include "ora/core/OraRef.h"
 #include "ora/core/OraTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -105,8 +109,7 @@ void CellValueActions::ViewCellValue(int openWith)
         const qint64 position = g->TextMatrix(g->Row(), 0).toLongLong();
         const int type = m_grid.sqldynaset->Fields()[field].OraIDataType();
         if (CellTypes::IsObject(type)) {
-            Dialogs::Get().MsgBox(QStringLiteral("Object values are not supported by this database connection."),
-                                  Mb::OKOnly, QString(), &m_grid);
+            ShowObjectValue(position, field, type);
             return;
         }
         if (CellTypes::IsLob(type)) {
@@ -273,4 +276,112 @@ void CellValueActions::ViewRecordFieldValue()
         Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), &m_grid);
     }
     viewer->ShowButtons(false);
+}
+
+bool CellValueActions::EnsureObjectValue(int field)
+{
+    OraField& f = m_grid.sqldynaset->Fields()[field];
+    const OraValue v = f.Value();
+    if (!v.IsNull())
+        return true;
+    if (!m_grid.gEditFlag) {
+        Dialogs::Get().MsgBox(QStringLiteral("Cannot read Null OBJECT."), Mb::OKOnly, QString(), &m_grid);
+        return false;
+    }
+    if (Dialogs::Get().MsgBox(QStringLiteral("This is a Null object, do you want to create a new object ?"), Mb::YesNo,
+                              QString(), &m_grid) != Mb::Yes)
+        return false;
+    const OraObjectPtr held = v.Object();
+    if (!held || !m_grid.oraDatabase)
+        throw OraError::Program(QStringLiteral("Object variable or With block variable not set"));
+    const OraObjectPtr created = m_grid.oraDatabase->CreateOraObject(held->TypeName());
+    m_grid.sqldynaset->Edit();
+    f.SetValue(OraValue::FromObject(created));
+    m_grid.sqldynaset->Update();
+    return true;
+}
+
+void CellValueActions::ShowObjectValue(qint64 position, int field, int type)
+{
+    OraDynaset& dyn = *m_grid.sqldynaset;
+    try {
+        if (m_grid.oraDatabase)
+            m_grid.oraDatabase->LastServerErrReset();
+        dyn.MoveTo(position);
+        const bool editing = m_grid.gEditFlag;
+        auto refuse = [this](const QString& text) { Dialogs::Get().MsgBox(text, Mb::OKOnly, QString(), &m_grid); };
+        const QString name = dyn.Fields()[field].Name();
+        // A driver that cannot deliver the value left its message in the field: there is
+        // no value to open.
+        if (const OraValue v = dyn.Fields()[field].Value(); !v.IsNull() && !v.IsStructured()) {
+            refuse(v.ToString());
+            return;
+        }
+        QString caption;
+        switch (type) {
+        case OraType::Object:
+            if (!EnsureObjectValue(field))
+                return;
+            caption = QStringLiteral("OBJECT - ") + name;
+            break;
+        case OraType::Ref: {
+            const OraRefPtr ref = dyn.Fields()[field].Value().Ref();
+            if (!ref || ref->IsRefNull()) {
+                refuse(editing ? QStringLiteral("Cannot edit Null REF.") : QStringLiteral("Cannot read Null REF."));
+                return;
+            }
+            caption = QStringLiteral("REF - ") + name;
+            break;
+        }
+        case OraType::Varray:
+        case OraType::Table: {
+            const bool varray = type == OraType::Varray;
+            const OraCollectionPtr c = dyn.Fields()[field].Value().Collection();
+            const bool null = !c || c->IsNull();
+            if (null && !editing) {
+                refuse(varray ? QStringLiteral("Cannot read Null VARRAY.") : QStringLiteral("Cannot read Null TABLE."));
+                return;
+            }
+            caption = (varray ? QStringLiteral("VARRAY - ") : QStringLiteral("TABLE - ")) + name;
+            if (!null)
+                caption += varray ? QStringLiteral(" (MAXSIZE ") + QString::number(c->maxSize()) + QLatin1Char(')')
+                                  : QStringLiteral(" (SIZE ") + QString::number(c->size()) + QLatin1Char(')');
+            break;
+        }
+        default:
+            break;
+        }
+        frmObject window(&m_grid);
+        window.setWindowTitle(caption);
+        window.gObject = dyn.Fields()[field].Value();
+        window.isUpdate = false;
+        if (editing)
+            dyn.Edit();
+        window.Editable = editing;
+        window.ColorIndex = m_grid.ColorIndex;
+        ColorThemes::SetFormColor(&window, m_grid.ColorIndex, false);
+        window.oraSession = m_grid.oraSession;
+        window.oraDatabase = m_grid.oraDatabase;
+        window.sqldynaset = m_grid.sqldynaset;
+        window.gObjType = type;
+        window.RefreshAttributes();
+        window.exec();
+        if (!window.isUpdate) {
+            // nothing changed: the row leaves the edit it was put in
+            if (editing && dyn.EditMode() != 0)
+                dyn.CancelUpdate();
+            return;
+        }
+        emit m_grid.Change();
+        dyn.Update();
+        const QString text = GetFieldText(m_grid.sqldynaset, field);
+        m_grid.MSFlexGrid1->setText(text);
+        ucEditGrid* rv = m_grid.ucEditGrid1;
+        if (m_grid.GetViewMode() && field + 1 < rv->rows())
+            rv->SetTextMatrix(field + 1, 2, text);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(FailureText(e), Mb::Exclamation, QStringLiteral("Trelvic"), &m_grid);
+        if (dyn.EditMode() != 0)
+            dyn.CancelUpdate();
+    }
 }

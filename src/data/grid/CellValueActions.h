@@ -26,6 +26,12 @@ public:
 private:
     static int TypeOf(ucEditFlex& g, int col);
     void OpenLobCell(qint64 position, int field, int openWith);
+    // An OBJECT, REF, VARRAY or nested TABLE value in the object attributes window; the row
+    // is written when the window changed it.
+    void ShowObjectValue(qint64 position, int field, int type);
+    // True when the field's OBJECT value can be opened, after making a new one for a Null
+    // value when the user asks for that in edit mode.
+    bool EnsureObjectValue(int field);
     void SaveLobCellAs();
     void ModifyLobCell(int mode);
     void WriteLobCell(qint64 position, int field, int mode);

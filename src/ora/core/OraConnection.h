@@ -3,6 +3,7 @@
 #include "ora/core/OraBind.h"
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraTypeDesc.h"
 
 #include <QString>
 #include <QVector>
@@ -41,4 +42,9 @@ public:
     // "19.0.0.0.0"
     virtual QString ServerVersion() = 0;
     virtual QString UserName() const = 0;
+
+    // The user-defined type that name ("ADDRESS_T", "OWNER.ADDRESS_T") names, with its nested
+    // types resolved. A driver that knows no types, and a name that names none, raise
+    // ORA-04043.
+    virtual OraTypeDescPtr DescribeType(const QString& name);
 };

@@ -1,7 +1,10 @@
 #include "ora/core/OraValue.h"
 
+#include "ora/core/OraCollection.h"
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
+#include "ora/core/OraObject.h"
+#include "ora/core/OraRef.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -134,34 +137,73 @@ OraValue OraValue::FromRaw(const QByteArray& bytes)
     return v;
 }
 
-OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
+OraValue OraValue::Holding(Kind kind, std::shared_ptr<void> object)
 {
     OraValue v;
-    if (lob) {
-        v.m_kind = Kind::Lob;
-        v.m_object = std::move(lob);
+    if (object) {
+        v.m_kind = kind;
+        v.m_object = std::move(object);
     }
     return v;
+}
+
+OraValue OraValue::FromLob(std::shared_ptr<OraLob> lob)
+{
+    return Holding(Kind::Lob, std::move(lob));
 }
 
 OraValue OraValue::FromDateTime(std::shared_ptr<OraDateTimeValue> value)
 {
-    OraValue v;
-    if (value) {
-        v.m_kind = Kind::DateTime;
-        v.m_object = std::move(value);
-    }
-    return v;
+    return Holding(Kind::DateTime, std::move(value));
 }
 
 OraValue OraValue::FromDynaset(std::shared_ptr<OraDynaset> dynaset)
 {
-    OraValue v;
-    if (dynaset) {
-        v.m_kind = Kind::Dynaset;
-        v.m_object = std::move(dynaset);
+    return Holding(Kind::Dynaset, std::move(dynaset));
+}
+
+OraValue OraValue::FromObject(std::shared_ptr<OraObject> object)
+{
+    return Holding(Kind::Object, std::move(object));
+}
+
+OraValue OraValue::FromRef(std::shared_ptr<OraRef> ref)
+{
+    return Holding(Kind::Ref, std::move(ref));
+}
+
+OraValue OraValue::FromCollection(std::shared_ptr<OraCollection> collection)
+{
+    return Holding(Kind::Collection, std::move(collection));
+}
+
+bool OraValue::StructuredIsNull() const
+{
+    switch (m_kind) {
+    case Kind::Object:
+        return std::static_pointer_cast<OraObject>(m_object)->IsNull();
+    case Kind::Ref:
+        return std::static_pointer_cast<OraRef>(m_object)->IsRefNull();
+    case Kind::Collection:
+        return std::static_pointer_cast<OraCollection>(m_object)->IsNull();
+    default:
+        return false;
     }
-    return v;
+}
+
+std::shared_ptr<OraObject> OraValue::Object() const
+{
+    return m_kind == Kind::Object ? std::static_pointer_cast<OraObject>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraRef> OraValue::Ref() const
+{
+    return m_kind == Kind::Ref ? std::static_pointer_cast<OraRef>(m_object) : nullptr;
+}
+
+std::shared_ptr<OraCollection> OraValue::Collection() const
+{
+    return m_kind == Kind::Collection ? std::static_pointer_cast<OraCollection>(m_object) : nullptr;
 }
 
 OraValue OraValue::FromVariant(const QVariant& v)
@@ -282,6 +324,9 @@ QString OraValue::ToInvariantString() const
     case Kind::DateTime:
         return DateTimeValue()->Value();
     case Kind::Dynaset:
+    case Kind::Object:
+    case Kind::Ref:
+    case Kind::Collection:
         return QString();
     }
     return QString();

@@ -10,13 +10,16 @@
 class OraLob;
 class OraDateTimeValue;
 class OraDynaset;
+class OraObject;
+class OraRef;
+class OraCollection;
 
 // One database value. NULL is its own state, distinct from the empty text: Oracle keeps
 // '' as NULL, but a value read through another driver may be an empty text and callers
 // must be able to tell. Copies are cheap (texts and objects are shared).
 class OraValue {
 public:
-    enum class Kind : quint8 { Null, Text, Integer, Double, Decimal, Date, Raw, Lob, DateTime, Dynaset };
+    enum class Kind : quint8 { Null, Text, Integer, Double, Decimal, Date, Raw, Lob, DateTime, Dynaset, Object, Ref, Collection };
 
     OraValue() = default; // NULL
     OraValue(const QString& text);
@@ -33,6 +36,11 @@ public:
     static OraValue FromLob(std::shared_ptr<OraLob> lob);
     static OraValue FromDateTime(std::shared_ptr<OraDateTimeValue> value);
     static OraValue FromDynaset(std::shared_ptr<OraDynaset> dynaset);
+    // Structured values are held by reference: a copy of the OraValue shares the object,
+    // so a change made through one holder reaches the others.
+    static OraValue FromObject(std::shared_ptr<OraObject> object);
+    static OraValue FromRef(std::shared_ptr<OraRef> ref);
+    static OraValue FromCollection(std::shared_ptr<OraCollection> collection);
     // A text left in the bytes it is stored in (UTF-8, or Latin-1) and made a QString only
     // when it is read: a fetched row's values cost nothing until they are looked at.
     static OraValue FromStoredText(std::shared_ptr<const char> bytes, qsizetype size, bool latin1);
@@ -40,7 +48,10 @@ public:
     static OraValue FromVariant(const QVariant& v);
 
     Kind GetKind() const { return m_kind; }
-    bool IsNull() const { return m_kind == Kind::Null; }
+    // A Null object, a Null REF and a Null collection are Null too, though they keep
+    // their type (read it through Object(), Ref() or Collection()).
+    bool IsNull() const { return m_kind == Kind::Null || (m_kind >= Kind::Object && StructuredIsNull()); }
+    bool IsStructured() const { return m_kind >= Kind::Object; }
     bool IsNumber() const { return m_kind == Kind::Integer || m_kind == Kind::Double || m_kind == Kind::Decimal; }
 
     // The default conversion to text: numbers in plain decimal notation with the
@@ -62,6 +73,9 @@ public:
     std::shared_ptr<OraLob> Lob() const;
     std::shared_ptr<OraDateTimeValue> DateTimeValue() const;
     std::shared_ptr<OraDynaset> Dynaset() const;
+    std::shared_ptr<OraObject> Object() const;
+    std::shared_ptr<OraRef> Ref() const;
+    std::shared_ptr<OraCollection> Collection() const;
 
     // Same kind class and same content; NULL equals only NULL.
     bool operator==(const OraValue& other) const;
@@ -69,6 +83,9 @@ public:
 
 private:
     QString Text() const; // of a Text or Decimal
+    bool StructuredIsNull() const;
+    // A value of kind that holds object; NULL when there is none.
+    static OraValue Holding(Kind kind, std::shared_ptr<void> object);
 
     Kind m_kind = Kind::Null;
     bool m_latin1 = false; // a stored text's bytes are Latin-1

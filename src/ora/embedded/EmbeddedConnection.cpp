@@ -15,7 +15,9 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
@@ -170,6 +172,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }, this);
     Attach();
     CreateViews();
+    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_sid = inst.OpenSession(m_user, m_db);
 }
 
@@ -232,6 +235,8 @@ void EmbeddedConnection::CreateViews()
     for (const QString& s : stmts)
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedTypes::Views(m_user, m_dba))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -796,7 +801,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         return std::make_unique<OraNoRowsCursor>(dml ? sqlite3_changes64(m_db) : 0);
     }
     // A fetch after the statement has returned is checked here; Execute checks its own.
-    return std::make_unique<EmbeddedCursor>(st,
+    auto cursor = std::make_unique<EmbeddedCursor>(st,
                                             [this, sql](int code) {
                                                 try {
                                                     Raise(code, sql);
@@ -807,6 +812,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                                 }
                                             },
                                             rowIdColumn, baseTable, lobs, lobRowId);
+    EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor);
+    return cursor;
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -885,6 +892,16 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
         }
         break;
     }
+    case OraValue::Kind::Object:
+    case OraValue::Kind::Ref:
+    case OraValue::Kind::Collection: {
+        const QByteArray t = EmbeddedObjectCodec::Encode(v);
+        if (t.isEmpty())
+            sqlite3_bind_null(st, i);
+        else
+            sqlite3_bind_text(st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        break;
+    }
     case OraValue::Kind::DateTime: {
         const QByteArray t = EmbeddedDateTime::Stored(*v.DateTimeValue()).toUtf8();
         sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
@@ -918,6 +935,8 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
     if (errors.isEmpty())
         for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
             errors.push_back({m.line, m.position, m.text});
+    if (errors.isEmpty() && type == QLatin1String("TYPE"))
+        errors = EmbeddedTypes::Check(m_db, owner, text);
     // A trigger's lines count from its PL/SQL block.
     if (type == QLatin1String("TRIGGER")) {
         const int before = EmbeddedStoredObjects::SplitTrigger(text).linesBeforeBlock;
@@ -954,6 +973,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
         for (const QString& st : stmts)
             Exec(st);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
+        EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
@@ -1110,6 +1130,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
             for (const QString& st : ArgumentStatements(owner, name, t, QString(), false))
                 Exec(st);
         EmbeddedStoredObjects::Forget(m_db, owner, name, types);
+        EmbeddedTypes::Forget(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -1128,6 +1149,8 @@ void EmbeddedConnection::DropUnit(const QString& type, const QString& owner, con
         throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(owner.isEmpty() ? name : owner + QLatin1Char('.') + name));
     if (schema != m_user && !m_dba)
         throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    if (isType)
+        EmbeddedTypes::CheckDrop(m_db, Database(schema), schema, name, typeOption);
     // Dropping a package or type drops its body; dropping a body alone leaves the package or type.
     QStringList types{type};
     if (type == QLatin1String("PACKAGE") || isType)
@@ -1439,6 +1462,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     // Synonyms made by other sessions, and names they took in this schema, count at once.
     if (SynonymStamp() != m_synonymStamp)
         RefreshSynonymViews();
+    // Types other sessions made have their constructors here too.
+    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
     const bool ddl = IsDdlWord(word);
@@ -1451,7 +1476,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
-            out = RunSql(sql, binds, forUpdate);
+            out = RunSql(word == QLatin1String("CREATE") ? EmbeddedTypes::TableText(m_db, CurrentSchema(), sql) : sql, binds,
+                         forUpdate);
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)
@@ -1565,6 +1591,13 @@ void EmbeddedConnection::Cancel()
         m_cancel = true;
         sqlite3_interrupt(m_db);
     }
+}
+
+OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
+{
+    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), name))
+        return type;
+    return OraConnection::DescribeType(name);
 }
 
 QString EmbeddedConnection::ServerBanner()

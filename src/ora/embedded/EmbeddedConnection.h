@@ -33,6 +33,7 @@ public:
     QString ServerBanner() override;
     QString ServerVersion() override;
     QString UserName() const override { return m_user; }
+    OraTypeDescPtr DescribeType(const QString& name) override;
     // ALTER SESSION SET CURRENT_SCHEMA: where names without an owner resolve.
     QString CurrentSchema() const { return m_schema.isEmpty() ? m_user : m_schema; }
 
@@ -136,4 +137,5 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
     std::optional<OraError> m_warning;
+    qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
 };

@@ -4,6 +4,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedObjectCodec.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -51,6 +52,17 @@ QString EmbeddedCursor::Heading(const QString& name, const QString& sql)
 {
     // The name or expression in capitals unless it was written as a quoted alias.
     return sql.contains(u'"' + name + u'"') ? name : name.toUpper();
+}
+
+void EmbeddedCursor::SetStructured(int column, OraTypeDescPtr type)
+{
+    if (m_types.isEmpty())
+        m_types.resize(m_columns.size());
+    m_columns[column].typeCode = type->kind;
+    m_columns[column].maxSize = 0;
+    m_columns[column].precision = 0;
+    m_columns[column].scale = 0;
+    m_types[column] = std::move(type);
 }
 
 EmbeddedCursor::~EmbeddedCursor()
@@ -144,6 +156,11 @@ OraValue EmbeddedCursor::Read(int col) const
     // column calls.
     sqlite3_value* value = sqlite3_column_value(m_stmt, col);
     const int t = sqlite3_value_type(value);
+    // A Null object or collection keeps its type.
+    if (!m_types.isEmpty() && m_types[col]) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, col));
+        return EmbeddedObjectCodec::Decode(QByteArray(p, p ? sqlite3_column_bytes(m_stmt, col) : 0), t == SQLITE_NULL, m_types[col]);
+    }
     if (t == SQLITE_NULL)
         return OraValue();
     const auto text = [&] {
@@ -256,7 +273,10 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
             // Numbers and texts as they are stored; the rest as Read makes them.
             const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
                                && code != OraType::Blob && !OraType::IsDateTime(code);
-            if (t == SQLITE_NULL) {
+            if (!m_types.isEmpty() && m_types[c]) {
+                cell.kind = OraRowCache::Cell::Value;
+                cell.value = Read(c);
+            } else if (t == SQLITE_NULL) {
                 cell.kind = OraRowCache::Cell::Null;
             } else if (plain && t == SQLITE_INTEGER) {
                 cell.kind = OraRowCache::Cell::Integer;

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraRowCache.h"
+#include "ora/core/OraTypeDesc.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 
 #include <functional>
@@ -36,6 +37,10 @@ public:
     int RowIdColumn() const override { return m_rowIdColumn; }
     QString BaseTable() const override { return m_baseTable; }
 
+    sqlite3_stmt* Statement() const { return m_stmt; }
+    // The column keeps objects or collections of the type (in the instance's own encoding).
+    void SetStructured(int column, OraTypeDescPtr type);
+
     // Type code, size, precision and scale from a declared type ("NUMBER(10,2)").
     static OraColumnInfo Describe(const QString& name, const QString& declType, int storageClass);
     // A column's heading as the server gives it: in capitals unless the statement quotes it.
@@ -53,5 +58,6 @@ private:
     bool m_hasRow = false;
     QVector<std::shared_ptr<const EmbeddedLobLocator::Source>> m_lobs; // by column; empty when none
     QVector<int> m_lobRowIds; // by column
+    QVector<OraTypeDescPtr> m_types; // by column; empty when none holds objects
     std::vector<OraRowCache::Cell> m_cells; // the row FetchInto is writing
 };

@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedTypes.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCryptographicHash>
@@ -153,6 +154,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS role_privs(grantee TEXT, granted_role TEXT);"
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
+        Exec(c.db, EmbeddedTypes::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

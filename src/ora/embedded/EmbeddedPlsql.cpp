@@ -2,6 +2,7 @@
 
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedText.h"
@@ -118,6 +119,23 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
         if (stmt.isEmpty() || stmt.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
             continue;
         const int col = qMax(1, int(block.indexOf(stmt) + 1));
+        // A REF CURSOR bind opened for a query: its rows are fetched as the caller reads them.
+        static const QRegularExpression open(QStringLiteral("^OPEN\\s+(:\\s*[A-Za-z_][\\w$#]*)\\s+FOR\\s+(.+)$"),
+                                             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        if (const auto o = open.match(stmt); o.hasMatch()) {
+            OraBind* target = FindBind(binds, o.captured(1).remove(QLatin1Char(' ')));
+            const QString query = o.captured(2).trimmed();
+            const int at = qMax(1, int(block.indexOf(query) + 1));
+            if (target->serverType != OraType::Cursor)
+                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00382: expression is of wrong type").arg(col));
+            const QString first = query.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+            if (first != QLatin1String("SELECT") && first != QLatin1String("WITH"))
+                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00103: Encountered the symbol \"%2\" "
+                                                    "when expecting one of the following:\n\n   ( select with").arg(at).arg(first));
+            QVector<OraBind> local = binds;
+            target->cursor = std::shared_ptr<OraCursor>(conn.RunSql(query, local, false));
+            continue;
+        }
         // A bind assigned from an expression: the one assignment a block of the demo can make.
         static const QRegularExpression assign(QStringLiteral("^(:\\s*[A-Za-z_][\\w$#]*)\\s*:=\\s*(.+)$"),
                                                QRegularExpression::DotMatchesEverythingOption);

@@ -1,10 +1,12 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
+
 #include "ora/core/SqlQuote.h"
 
 #include "ora/embedded/EmbeddedCursor.h"
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedSql.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -20,39 +22,8 @@ QString Quote(const QString& s)
     return SqlQuote::Literal(s);
 }
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : "");
-        sqlite3_free(err);
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(msg, sql.left(200)));
-    }
-}
-
-// Rows of a query as text; binds ?1, ?2 ... in order.
-QVector<QStringList> Rows(sqlite3* db, const char* sql, const QStringList& binds = {})
-{
-    QVector<QStringList> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return out;
-    }
-    QVector<QByteArray> keep;
-    for (int i = 0; i < binds.size(); ++i) {
-        keep << binds[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, keep.last().constData(), keep.last().size(), SQLITE_TRANSIENT);
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-        out << row;
-    }
-    sqlite3_finalize(st);
-    return out;
-}
+using EmbeddedSql::Exec;
+using EmbeddedSql::Rows;
 
 using Token = EmbeddedLexer::Token;
 constexpr auto Is = &EmbeddedLexer::Is;

@@ -453,11 +453,25 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
         // Each REF CURSOR output takes the next result set of the call.
         for (int k = 0; k < composed.cursors.size(); ++k) {
             OraBind& b = binds[composed.cursors[k]];
-            if (k > 0 && !SQL_SUCCEEDED(SQLMoreResults(st.h)))
-                break;
+            // Without a result set for it the cursor's value is the driver's message.
+            const auto noRows = [&](SQLRETURN rc) {
+                for (int rest = k; rest < composed.cursors.size(); ++rest)
+                    binds[composed.cursors[rest]].value = OraValue(
+                        rc == SQL_ERROR ? Diagnostics(SQL_HANDLE_STMT, st.h, QStringLiteral("no result set")).Description()
+                                        : QStringLiteral("The driver returned no result set for the cursor"));
+            };
+            if (k > 0) {
+                const SQLRETURN more = SQLMoreResults(st.h);
+                if (!SQL_SUCCEEDED(more)) {
+                    noRows(more);
+                    break;
+                }
+            }
             SQLNumResultCols(st.h, &cols);
-            if (cols == 0)
+            if (cols == 0) {
+                b.value = OraValue(QStringLiteral("The driver returned no result set for the cursor"));
                 continue;
+            }
             if (k + 1 < composed.cursors.size()) {
                 // The driver moves on to the next one: these rows are read now.
                 OdbcCursor live(st.h, {}, nullptr, false); // the statement stays for the next

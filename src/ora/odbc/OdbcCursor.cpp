@@ -159,8 +159,11 @@ OraValue OdbcCursor::Read(int col)
         const SQLRETURN rc = SQLGetData(m_stmt, SQLUSMALLINT(col + 1), binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof(buf), &ind);
         if (rc == SQL_NO_DATA)
             break;
+        // A column the driver does not deliver (a type it cannot convert) shows its message;
+        // the row's other columns still read.
         if (!SQL_SUCCEEDED(rc))
-            throw OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"));
+            return OraValue(OdbcConnection::Diagnostics(SQL_HANDLE_STMT, m_stmt, QStringLiteral("reading a column failed"))
+                                .Description());
         if (ind == SQL_NULL_DATA)
             return OraValue();
         // A piece that did not fit comes with the rest still pending.

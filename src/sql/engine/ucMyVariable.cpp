@@ -214,7 +214,13 @@ void ucMyVariable::OpenCursorVariable()
     try {
         if (!oraDatabase)
             throw OraError::Program(QStringLiteral("Not connected."));
-        const auto dynaset = oraDatabase->Parameters()[CurrentName()].Value().Dynaset();
+        const OraValue value = oraDatabase->Parameters()[CurrentName()].Value();
+        const auto dynaset = value.Dynaset();
+        // a driver that returned no result set for the cursor left its message instead
+        if (!dynaset && value.GetKind() == OraValue::Kind::Text) {
+            MsgBox(value.ToString());
+            return;
+        }
         if (CursorViewer())
             CursorViewer()(dynaset, oraDatabase, oraSession, ColorIndex, this);
         else

@@ -1,9 +1,12 @@
 #include "controls/grid/ucMyGrid.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "platform/ProgramFolder.h"
+#include "platform/RegistryStore.h"
 #include "sql/engine/ucMyVariable.h"
 #include "support/RecordingDialogs.h"
 
+#include <QFile>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -79,4 +82,40 @@ TEST_F(Panel, ValueButtonFollowsTheValueColumn)
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("Cannot open Null value."));
     panel.ButtonMenuClick("saveAs");
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("Cannot save Null value."));
+}
+
+// Through ODBC a cursor the driver returned no result set for holds the driver's message:
+// the value button says it and opens no cursor window.
+TEST(PanelOdbc, ACursorWithoutAResultSetShowsTheDriversMessage)
+{
+    const char* driver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+    if (!QFile::exists(QString::fromLatin1(driver)))
+        GTEST_SKIP() << "SQLite ODBC driver not installed";
+    RegistryStore::ResetInstance();
+    RegistryStore::Instance().SetValue("Software\\tvk\\database", "OdbcConnectString",
+                                       QString("DRIVER=%1;Database={DBQ};UID={UID};PWD={PWD}").arg(driver));
+    RecordingDialogs dialogs;
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(ProgramFolder::File("cursor-panel.db"), "tester/secret");
+    db->ExecuteSQL("create table tc (id integer)");
+    db->Parameters().Add("C1", OraValue(), 2, 102);
+    db->Parameters().Add("C2", OraValue(), 2, 102);
+    db->ExecuteSQL("select id from tc where id in (:C1, :C2, 1)");
+    const QString message = db->Parameters()["C2"].Value().ToString();
+    ASSERT_FALSE(message.isEmpty());
+
+    ucMyVariable panel;
+    panel.oraDatabase = db;
+    panel.oraSession = session;
+    int viewerCalls = 0;
+    ucMyVariable::CursorViewer() = [&](const OraDynasetPtr&, const OraDatabasePtr&, const OraSessionPtr&, int, QWidget*) {
+        ++viewerCalls;
+    };
+    panel.AddVariable("C2", "<Cursor>", "Cursor");
+    panel.Grid()->SetRow(1);
+    panel.ButtonClick();
+    ucMyVariable::CursorViewer() = nullptr;
+    EXPECT_EQ(viewerCalls, 0);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, message);
 }

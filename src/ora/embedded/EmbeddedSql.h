@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+struct sqlite3;
+
+// Statements the instance runs on its own catalogue, outside any user's statement.
+namespace EmbeddedSql {
+// Runs sql (one or more statements); a failure is the server's internal error ORA-00600.
+void Exec(sqlite3* db, const QString& sql);
+// The rows of a query, each column as text (NULL as a null QString); binds ?1, ?2 ... in
+// order. A query that does not prepare gives no rows.
+QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds = {});
+} // namespace EmbeddedSql
