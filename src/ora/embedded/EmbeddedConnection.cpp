@@ -930,7 +930,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its specification.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
-        errors = {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
+        errors = {{0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
     // Names are resolved once the text parses, as the server does.
     if (errors.isEmpty())
         for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
