@@ -478,7 +478,7 @@ void frmProcBuilder::Load()
     m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 100, true, false, 0, QStringLiteral("RUN"));
     m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 200, false, false, 0, QStringLiteral("POSITION"));
     m_status->AddPanel(cNoStatusBar::Sunken, QStringLiteral("Last Compile Time"),
-                       icons.Position(QStringLiteral("ilStatus"), QStringLiteral("COMPILE")) - 1, 80, false, false, 0,
+                       icons.Position(QStringLiteral("ilStatus"), QStringLiteral("COMPILE")) - 1, 80, false, true, 0,
                        QStringLiteral("LAST"));
     m_status->AddPanel(cNoStatusBar::Sunken, QStringLiteral("File Last Modified Date"),
                        icons.Position(QStringLiteral("ilStatus"), QStringLiteral("SAVETIME")) - 1, 150, false, false, 0,
@@ -1331,8 +1331,14 @@ void frmProcBuilder::ShowMessageTab()
         t.output->setVisible(mine && key == QLatin1String("message"));
         t.profiler->setVisible(mine && key == QLatin1String("profiler"));
     }
-    if (FileTab* t = Tab(n))
-        txtFile->setText(t->script->SaveFilename);
+    FileTab* t = Tab(n);
+    if (t && key == QLatin1String("script")) {
+        txtFile->setText(t->script->SaveFilename.isEmpty() ? QStringLiteral("Untitled") : t->script->SaveFilename);
+        if (QAction* save = m_tbScript->findChild<QAction*>(QStringLiteral("save")))
+            save->setEnabled(t->script->isChange);
+        m_tbScript->raise();
+        txtFile->raise();
+    }
 }
 
 void frmProcBuilder::UpdateFileButtons()

@@ -118,9 +118,8 @@ ucProfiler::ucProfiler(QWidget* parent) : QWidget(parent)
     connect(copy, &QAction::triggered, this, &ucProfiler::CopyAllText);
     msGrid = new FlexGrid(this);
     msGrid->setObjectName(QStringLiteral("msGrid"));
-    msGrid->setRows(1);
-    msGrid->setCols(6);
     ColorThemes::SetGridFont(msGrid);
+    ResetGrid();
     msGrid->setItemDelegateForColumn(4, new BarDelegate(msGrid->itemDelegate(), &m_bars, msGrid));
     connect(cmbRun, qOverload<int>(&QComboBox::activated), this, [this] {
         if (isLoading)
@@ -212,19 +211,7 @@ void ucProfiler::LoadProfilerLines()
         m_bars.clear();
         return;
     }
-    msGrid->setRows(1);
-    msGrid->setCols(6);
-    m_rows.clear();
-    m_bars.clear();
-    const QStringList& headers = ProfilerFigures::Headers();
-    for (int c = 0; c < 6; ++c) {
-        msGrid->setTextMatrix(0, c, headers[c]);
-        msGrid->setColWidth(c, ProfilerFigures::Widths()[c]);
-        if (c >= 1 && c <= 4)
-            msGrid->setColAlignment(c, 7); // right, centred vertically
-        else if (c == 5)
-            msGrid->setColAlignment(c, 1);
-    }
+    ResetGrid();
     const int barColumn = ProfilerFigures::Widths()[4];
     WaitCursor wait;
     try {
@@ -265,6 +252,24 @@ void ucProfiler::LoadProfilerLines()
         msGrid->setRedraw(true);
         ShowError(Failure(e));
     }
+}
+
+void ucProfiler::ResetGrid()
+{
+    msGrid->setRows(1);
+    msGrid->setCols(6);
+    m_rows.clear();
+    m_bars.clear();
+    const QStringList& headers = ProfilerFigures::Headers();
+    for (int c = 0; c < 6; ++c) {
+        msGrid->setTextMatrix(0, c, headers[c]);
+        msGrid->setColWidth(c, ProfilerFigures::Widths()[c]);
+        if (c >= 1 && c <= 4)
+            msGrid->setColAlignment(c, 7); // right, centred vertically
+        else if (c == 5)
+            msGrid->setColAlignment(c, 1);
+    }
+    FlexGridRoutines::SetFlexGridHeader(msGrid, true);
 }
 
 void ucProfiler::CopyAllText()

@@ -51,6 +51,7 @@ private:
     void LoadProfilerUnits();
     void LoadProfilerLines();
     void ShowError(const QString& text);
+    void ResetGrid();
 
     QLabel* lbRun = nullptr;
     QLabel* lbUnit = nullptr;

@@ -30,6 +30,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
+#include <QLineEdit>
+#include <QToolBar>
 #include <QThread>
 #include <QTimer>
 
@@ -104,8 +106,13 @@ TEST(ScriptPane, ABlockWithABindAndServerOutputOnTheDemoInstance)
     w->SetOutput(true, "1000000");
     EXPECT_TRUE(w->isDBMSOutputOn);
     EXPECT_EQ(w->MessageTabImage("message"), "DBMS_ENABLE");
+    w->SelectMessageTab("script");
+    EXPECT_EQ(w->txtFile->text(), "Untitled");
     w->ScriptPane(n)->SetText("BEGIN :n := 6 * 7; DBMS_OUTPUT.PUT_LINE('answer ' || :n); END;");
-    w->RunScript();
+    w->SelectMessageTab("compile");
+    w->SelectMessageTab("script");
+    EXPECT_TRUE(w->ScriptToolbar()->findChild<QAction*>("save")->isEnabled());
+    w->ScriptToolbar()->findChild<QAction*>("run")->trigger();
     EXPECT_EQ(w->PanelText("RUN"), "Execute successfully");
     EXPECT_EQ(PaneRows(w->VariablePane(n)), QStringList{"N|42|Integer"});
     EXPECT_EQ(w->OutputPane(n)->Text(), "\r\nanswer 42\r\n");
@@ -548,7 +555,12 @@ TEST(InsertControl, AWhileLoopAtAnIndentedLineAndNothingWithoutAChoice)
     e->SetText("keep");
     e->SelectAll();
     {
-        ModalAnswer pick([](QWidget* m) { qobject_cast<frmInsertControl*>(m)->cmdSelect->click(); });
+        ModalAnswer pick([](QWidget* m) {
+            auto* d = qobject_cast<frmInsertControl*>(m);
+            d->cmdSelect->click();
+            EXPECT_TRUE(d->isVisible()); // still open for a choice
+            d->cmdClose->click();
+        });
         w->SelectControl();
     }
     EXPECT_EQ(e->Text(), "keep");

@@ -70,7 +70,9 @@ void frmInsertControl::Select()
     // The list makes its first row current when it takes the focus; only a chosen row counts.
     const QList<QListWidgetItem*> chosen = List1->selectedItems();
     QListWidgetItem* item = chosen.isEmpty() ? nullptr : chosen.first();
-    if (rText && item) {
+    if (!item)
+        return;
+    if (rText) {
         const QString snippet = GetCodeSnippet(item->text());
         rText->SetSelText(Indented(snippet, rText->Text(), rText->SelStart()));
     }
