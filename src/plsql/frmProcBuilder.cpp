@@ -881,8 +881,10 @@ void frmProcBuilder::ResizeObjects()
     TabStrip2->setGeometry(0, m_picture1->height() - tab2H, m_picture1->width(), tab2H);
     const QRect msg(0, labelH, m_picture1->width(), qMax(m_picture1->height() - tab2H - labelH, 10));
     const int tbH = m_tbScript->sizeHint().height();
-    m_tbScript->setGeometry(msg.x(), msg.y(), msg.width() / 2, tbH);
-    txtFile->setGeometry(msg.x() + msg.width() / 2, msg.y() + 2, msg.width() / 2, tbH - 4);
+    // The file name starts right of the toolbar's last separator.
+    const int tbW = qMin(m_tbScript->sizeHint().width(), msg.width() / 2);
+    m_tbScript->setGeometry(msg.x(), msg.y(), tbW, tbH);
+    txtFile->setGeometry(msg.x() + tbW + 4, msg.y() + 2, qMax(msg.width() - tbW - 8, 20), tbH - 4);
     for (auto& [n, t] : m_tabs) {
         t.editor->setGeometry(stripLeft, clientTop, stripW, qMax(clientH, 20));
         if (messages) {
