@@ -18,11 +18,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString Failure(const std::exception& e)
-{
-    const auto* ora = dynamic_cast<const OraError*>(&e);
-    return ora ? ora->Description() : QString::fromLocal8Bit(e.what());
-}
 
 QStringList Ticked(const QListWidget* list)
 {
@@ -161,7 +156,7 @@ void frmTablePicker::LoadSchemas()
         if (Combo1->count() > 0)
             Combo1->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        ShowError(Failure(e));
+        ShowError(OraError::TextOf(e));
     }
 }
 
@@ -186,7 +181,7 @@ void frmTablePicker::LoadTables()
         if (List1->count() > 0)
             List1->setCurrentRow(0);
     } catch (const std::exception& e) {
-        ShowError(Failure(e));
+        ShowError(OraError::TextOf(e));
     }
 }
 
@@ -210,7 +205,7 @@ void frmTablePicker::LoadColumns()
         if (List2->count() > 0)
             List2->setCurrentRow(0);
     } catch (const std::exception& e) {
-        ShowError(Failure(e));
+        ShowError(OraError::TextOf(e));
     }
 }
 

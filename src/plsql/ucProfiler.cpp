@@ -50,11 +50,6 @@ private:
     const QHash<int, QPixmap>* m_bars;
 };
 
-QString Failure(const std::exception& e)
-{
-    const auto* ora = dynamic_cast<const OraError*>(&e);
-    return ora ? ora->Description() : QString::fromLocal8Bit(e.what());
-}
 } // namespace
 
 const QString& ucProfiler::RunsSql()
@@ -179,7 +174,7 @@ bool ucProfiler::LoadProfilerRuns()
             cmbRun->setCurrentIndex(0);
         return true;
     } catch (const std::exception& e) {
-        ShowError(Failure(e) + QStringLiteral("\r\nPlease execute the files $ORACLE_HOME/rdbms/admin/PROFLOAD.SQL and "
+        ShowError(OraError::TextOf(e) + QStringLiteral("\r\nPlease execute the files $ORACLE_HOME/rdbms/admin/PROFLOAD.SQL and "
                                               "$ORACLE_HOME/rdbms/admin/PROFTAB.SQL to enable PL/SQL Profiler."));
         return false;
     }
@@ -199,7 +194,7 @@ void ucProfiler::LoadProfilerUnits()
         if (cmbUnit->count() > 0)
             cmbUnit->setCurrentIndex(0);
     } catch (const std::exception& e) {
-        ShowError(Failure(e));
+        ShowError(OraError::TextOf(e));
     }
 }
 
@@ -250,7 +245,7 @@ void ucProfiler::LoadProfilerLines()
         msGrid->setRedraw(true);
     } catch (const std::exception& e) {
         msGrid->setRedraw(true);
-        ShowError(Failure(e));
+        ShowError(OraError::TextOf(e));
     }
 }
 

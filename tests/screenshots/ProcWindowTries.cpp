@@ -52,22 +52,30 @@ bool Choose(ucObjFm& p, const QString& kind, const QString& name)
     }
     return false;
 }
+// A procedure window on DEMO, maximized in a frame of the pictures' size.
+frmProcBuilder* OpenMaximized(MDIForm1& frame)
+{
+    frame.resize(1300, 820);
+    frame.show();
+    frmProcBuilder* w = OpenOnDemo<frmProcBuilder>(frame, "mnuOProcWindow");
+    if (!w)
+        return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    Pump(500);
+    return w;
+}
 } // namespace
 
 TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
 {
     if (Folder().isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RegisterProcWindowKinds();
+    RegisterProcWindowKinds(); // before the frame builds its menus
     RecordingDialogs dialogs;
     MDIForm1 frame;
-    frame.resize(1300, 820);
-    frame.show();
-    frmProcBuilder* w = OpenOnDemo<frmProcBuilder>(frame, "mnuOProcWindow");
+    frmProcBuilder* w = OpenMaximized(frame);
     ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
     Shot(frame, "proc-01-opened.png");
 
     ucObjFm* panel = w->ObjectPanel();
@@ -129,16 +137,11 @@ TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
 {
     if (Folder().isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RegisterProcWindowKinds();
+    RegisterProcWindowKinds(); // before the frame builds its menus
     RecordingDialogs dialogs;
     MDIForm1 frame;
-    frame.resize(1300, 820);
-    frame.show();
-    frmProcBuilder* w = OpenOnDemo<frmProcBuilder>(frame, "mnuOProcWindow");
+    frmProcBuilder* w = OpenMaximized(frame);
     ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
     const int n = w->SelectedIndex();
     w->Button("dbmsoutput")->trigger();
     w->SelectMessageTab("script");
