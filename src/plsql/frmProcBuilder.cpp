@@ -283,6 +283,8 @@ void frmProcBuilder::BuildControls()
         connect(a, &QAction::triggered, this, [this, key] { ScriptButtonClick(key); });
     }
     m_tbScript->addSeparator()->setObjectName(QStringLiteral("lastsep"));
+    m_tbScript->setMouseTracking(true);
+    m_tbScript->installEventFilter(this);
     m_tbScript->hide();
     txtFile = new QLineEdit(m_picture1);
     txtFile->setObjectName(QStringLiteral("txtFile"));
@@ -302,6 +304,8 @@ void frmProcBuilder::BuildToolbar()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setMovable(false);
+    Toolbar1->setMouseTracking(true);
+    Toolbar1->installEventFilter(this);
     IconRegistry& icons = IconRegistry::Instance();
     for (const ButtonDef& b : kButtons) {
         if (!*b.key) {
@@ -911,6 +915,14 @@ bool frmProcBuilder::eventFilter(QObject* watched, QEvent* event)
         const QString text = PanelTextAt(static_cast<QMouseEvent*>(event)->position().toPoint().x());
         if (!text.isNull())
             Dialogs::Get().MsgBox(text, Mb::OKOnly, ProgramTitle(), this);
+        return false;
+    }
+    if ((watched == Toolbar1 || watched == m_tbScript) && event->type() == QEvent::MouseMove) {
+        // The main window shows the tool tip of the button under the pointer in its status bar.
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(static_cast<QToolBar*>(watched), p.x(), p.y());
+        }
         return false;
     }
     if (watched == cmbFun && event->type() == QEvent::MouseButtonPress) {
