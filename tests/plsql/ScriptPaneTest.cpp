@@ -8,6 +8,7 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
 #include "platform/PopupMenu.h"
+#include "platform/ProgramFolder.h"
 #include "plsql/ProcMenus.h"
 #include "plsql/ProfilerFigures.h"
 #include "plsql/ProfilerSwitch.h"
@@ -27,6 +28,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabBar>
@@ -613,4 +616,34 @@ TEST(Pickers, EmployeesColumnsGoIntoTheEditorAndNothingTickedChangesNothing)
     s.w->SelectColumns();
     EXPECT_EQ(p.Combo1->count(), 1);
     EXPECT_EQ(p.Combo1->itemText(0), "ONLY_HERE");
+}
+
+// A saved script shows its full name in the script tab and comes back from the script menu's
+// recent scripts.
+TEST(ScriptPane, ASavedScriptReopensFromTheScriptMenu)
+{
+    RecordingDialogs dialogs;
+    auto db = Logon();
+    auto w = Window(db);
+    const int n = w->SelectedIndex();
+    const QString path = QDir(ProgramFolder::Path()).filePath("pane_try.sql");
+    QFile::remove(path);
+    w->ScriptPane(n)->SetText("BEGIN NULL; END;");
+    dialogs.Answer(path);
+    ASSERT_TRUE(w->SaveScriptAs());
+    w->SelectMessageTab("compile");
+    w->SelectMessageTab("script");
+    EXPECT_EQ(w->txtFile->text(), path);
+    EXPECT_FALSE(w->ScriptToolbar()->findChild<QAction*>("save")->isEnabled());
+    w->ScriptPane(n)->SetText(QString());
+    QString chosen;
+    PopupMenu::SetChooser([&](PopupMenu& m) {
+        const int i = m.IndexForKey("sc_0");
+        chosen = m.ItemAt(i) ? m.ItemAt(i)->caption : QString();
+        return i;
+    });
+    w->ShowPopupMenu(5, 5, "script", n);
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_EQ(chosen, path);
+    EXPECT_EQ(w->ScriptPane(n)->Text(), "BEGIN NULL; END;");
 }
