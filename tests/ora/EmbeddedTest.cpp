@@ -705,6 +705,8 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
          "PLS-00103: Encountered the symbol \")\""},
         {"PKG_PAREN", "PACKAGE", "create package pkg_paren as\n  procedure a(x number;\nend;", 2, 23,
          "PLS-00103: Encountered the symbol \";\""},
+        {"P_SLASH", "PROCEDURE", "create procedure p_slash is\nbegin\n  null;\nend;\n/", 5, 1,
+         "PLS-00103: Encountered the symbol \"/\""},
         {"P_QNAME", "PROCEDURE", "create procedure p_qname is\nbegin\n  \"abc := 1;\nend;", 3, 3,
          "PLS-00103: Encountered the symbol \"end-of-file\""},
         {"T_M", "TYPE", "create type t_m as object (a number, member function f return number);", 0, 0, ""},

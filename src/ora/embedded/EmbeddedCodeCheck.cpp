@@ -192,7 +192,7 @@ private:
         for (; i < n; ++i) {
             const Token& t = m_t[i];
             if (started && stack.isEmpty()) {
-                if (t.text == QLatin1String(";") || t.text == QLatin1String("/"))
+                if (t.text == QLatin1String(";"))
                     continue;
                 Fail(t, Encountered(t.text, QStringLiteral("end-of-file")));
                 return;
