@@ -996,7 +996,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its specification.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
-        errors = {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
+        errors = {{0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
     // Names are resolved once the text parses, as the server does.
     if (errors.isEmpty())
         for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
@@ -1057,9 +1057,6 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    text = text.trimmed();
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
     if (!header && errors.isEmpty())
@@ -1442,10 +1439,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!m_schemas.contains(owner))
             throw OraError::Server(1435, QStringLiteral("user does not exist"));
         QString body = sql.trimmed();
+        // A SQL*Plus "/" sent along is part of the text, as a server takes it.
         body = body.mid(Re("\\b(PROCEDURE|FUNCTION|PACKAGE|TYPE)\\b").match(body).capturedStart());
-        while (body.endsWith(QLatin1Char('/')))
-            body.chop(1);
-        body = body.trimmed();
         StoreUnit(owner, name, type, body);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
