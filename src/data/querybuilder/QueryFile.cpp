@@ -199,6 +199,9 @@ QueryFile::Result QueryFile::Read(const QString& text, QueryModel& m)
                     if (m.Box(box)->Column(item).isEmpty())
                         throw Fault{QStringLiteral("box %1 has no column %2").arg(box).arg(item)};
                 }
+                // A detail filters on :ALIAS__COLUMN, which only a plain column can name.
+                if (const QString column = m.Box(l.Index1)->Column(l.Item1); m.masterDetails && !IsPlainName(column))
+                    throw Fault{column + QStringLiteral(" cannot name a bind variable")};
                 m.Links().append(l);
                 break;
             }

@@ -22,6 +22,7 @@ public:
     };
     // Reads text into into, which should be a new model. Checks headers, numbers and field
     // counts, box indexes (1 to 9,999, each once), aliases (plain, each once) and that links
-    // name boxes and columns that were read. On failure into holds a part of the file and must be dropped.
+    // name boxes and columns that were read; with into.masterDetails set, a link's master
+    // column must be a plain name. On failure into holds a part of the file and must be dropped.
     static Result Read(const QString& text, QueryModel& into);
 };

@@ -442,6 +442,7 @@ void ucSQL::OpenQuery(const QString& pName)
         return;
     }
     QueryModel fresh;
+    fresh.masterDetails = m_model.masterDetails; // the reader checks links as this builder does
     const QueryFile::Result r = QueryFile::Read(TextCodec::Decode(f.readAll()), fresh);
     if (!r.ok) {
         Dialogs::Get().MsgBox(pName + QStringLiteral("\n") + r.error, Mb::OKOnly, QString(), this);
@@ -463,7 +464,8 @@ void ucSQL::ShowModel()
 {
     for (int i = 1; i < m_model.BoxCount(); ++i)
         if (const QueryBox* b = m_model.Box(i); b && b->Active())
-            workspace->ShowBox(i);
+            if (ucTable* t = workspace->ShowBox(i))
+                t->ResizeTable(b->Width, b->Height);
     workspace->SetScrollRanges();
     workspace->RedrawLinks();
 }

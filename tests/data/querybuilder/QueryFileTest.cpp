@@ -8,6 +8,7 @@
 #include "data/querybuilder/RecentQueries.h"
 #include "data/querybuilder/Workspace.h"
 #include "data/querybuilder/ucSQL.h"
+#include "data/querybuilder/ucTable.h"
 #include "platform/TextCodec.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
@@ -179,6 +180,23 @@ TEST(QueryFileText, BrokenFilesAreRefusedWithTheirLine)
     }
 }
 
+TEST(QueryFileText, AMasterColumnThatCannotNameABindIsRefusedInMasterDetail)
+{
+    const QString text = "[TABLE]\r\n 1 \r\n0\t0\t2000\t1000\r\nS\tD\tD\t1\r\nID\tLast Name\t\r\n"
+                         " 2 \r\n0\t0\t2000\t1000\r\nS\tE\tE\t1\r\nDEPT_ID\tNAME\t\r\n"
+                         "[JOIN]\r\n1\t1\t0\t0\t2\t1\t0\t0\t0\t\r\n"
+                         "1\t2\t0\t0\t2\t2\t0\t0\t0\t\r\n";
+    QueryModel master;
+    master.masterDetails = true;
+    const QueryFile::Result r = QueryFile::Read(text, master);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "Line 12: Last Name cannot name a bind variable.");
+    // A join of a plain query quotes the column, so the same file is fine there.
+    QueryModel plain;
+    EXPECT_TRUE(QueryFile::Read(text, plain).ok);
+    EXPECT_EQ(plain.Links().size(), 2);
+}
+
 struct BuilderFiles : ::testing::Test {
     TempProgramFolder home;
     RecordingDialogs dialogs;
@@ -212,6 +230,52 @@ TEST_F(BuilderFiles, SaveNewOpenAgain)
     b.OpenQuery(path);
     EXPECT_EQ(b.GetSQL(), sql);
     EXPECT_EQ(QueryFile::Write(b.Model(), true, false).toUtf8(), Read(path));
+}
+
+TEST_F(BuilderFiles, BoxesTakeTheirSizesFromTheFileAndKeepThem)
+{
+    const QString path = File("orders.qbr"), again = File("again.qbr");
+    Put(path, kOrdersFile);
+    b.OpenQuery(path);
+    ASSERT_EQ(b.gFileName, path);
+    const struct {
+        int box, width, height;
+    } sizes[] = {{1, 1965, 2115}, {2, 1965, 1500}};
+    for (const auto& c : sizes) {
+        ucTable* t = b.workspace->Box(c.box);
+        ASSERT_NE(t, nullptr) << c.box;
+        EXPECT_EQ(t->Width(), c.width) << c.box;
+        EXPECT_EQ(t->Height(), c.height) << c.box;
+        // A later layout pass copies the widget's size back into the query.
+        emit t->ControlResize(c.box);
+    }
+    ASSERT_TRUE(b.SaveQuery(again));
+    // The link's end points follow the boxes as drawn, so only the boxes are compared.
+    auto boxes = [](const QByteArray& text) {
+        const qsizetype from = text.indexOf("[TABLE]");
+        return text.mid(from, text.indexOf("[JOIN]") - from);
+    };
+    EXPECT_EQ(boxes(Read(again)), boxes(kOrdersFile));
+}
+
+TEST_F(BuilderFiles, AMasterDetailBuilderRefusesALinkOnAColumnThatCannotNameABind)
+{
+    b.InitMasterDetails();
+    b.Model().AddBox("S", "D", 1, {"ID"});
+    const QString good = File("good.mbr");
+    ASSERT_TRUE(b.SaveQuery(good));
+    const QString sql = b.GetSQL();
+    const QString path = File("hand.mbr");
+    const QByteArray text = "[TABLE]\r\n 1 \r\n0\t0\t2000\t1000\r\nS\tD\tD\t1\r\nLast Name\t\r\n"
+                            " 2 \r\n0\t0\t2000\t1000\r\nS\tE\tE\t1\r\nDEPT_ID\t\r\n"
+                            "[JOIN]\r\n1\t1\t0\t0\t2\t1\t0\t0\t0\t\r\n";
+    Put(path, text);
+    dialogs.shown.clear();
+    b.OpenQuery(path);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, path + "\nLine 11: Last Name cannot name a bind variable.");
+    EXPECT_EQ(b.GetSQL(), sql);
+    EXPECT_EQ(b.gFileName, good);
 }
 
 TEST_F(BuilderFiles, ABrokenFileLeavesTheQueryItsFileAndTheList)
@@ -279,8 +343,32 @@ TEST_F(BuilderFiles, TheDialogs)
     EXPECT_TRUE(Read(path).startsWith("[SELECT]"));
     // Open: a path that does not exist.
     dialogs.Answer(File("none.qbr"));
+    dialogs.shown.clear();
     b.OpenQueryDialog();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_EQ(dialogs.shown[0].title, "Open Query");
+    EXPECT_EQ(dialogs.shown[0].filter, "Query (*.qbr)|*.qbr");
     EXPECT_EQ(dialogs.Last().text, "File " + File("none.qbr") + " not exists !");
+}
+
+TEST_F(BuilderFiles, TheMasterDetailDialogs)
+{
+    b.InitMasterDetails();
+    b.Model().AddBox("SCOTT", "DEPT", 1, {"DEPTNO"});
+    const QString path = File("dept.mbr");
+    dialogs.Answer(path);
+    b.SaveQueryDialog();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().title, "Save Master Detail Query As");
+    EXPECT_EQ(dialogs.Last().filter, "Master Detail Query (*.mbr)|*.mbr");
+    EXPECT_TRUE(Read(path).startsWith("[SELECT]"));
+    b.NewQuery(true);
+    dialogs.Answer(path);
+    b.OpenQueryDialog();
+    EXPECT_EQ(dialogs.Last().title, "Open Master Detail Query");
+    EXPECT_EQ(dialogs.Last().filter, "Master Detail Query (*.mbr)|*.mbr");
+    EXPECT_EQ(b.gFileName, path);
+    ASSERT_NE(b.workspace->Box(1), nullptr);
 }
 
 } // namespace
