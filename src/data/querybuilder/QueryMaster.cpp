@@ -91,25 +91,11 @@ QString QueryMaster::GetSQLMaster(const QueryModel& m, bool withEnter)
             const QString col = m.Cell(QueryModel::Display, n, 2), name = m.Cell(QueryModel::Display, n, 3);
             if (m.RowData(QueryModel::Display, n) == 0 || col.isEmpty() || !isNameMatch(col, A))
                 continue;
-            const QString quoted = QuoteIfNotPlain(name);
-            if (col == A + QLatin1Char('.') + name || col == A + QLatin1Char('.') + quoted)
-                select << quoted + QLatin1Char(' ');
-            else
-                select << col + QStringLiteral(" \"") + name + QStringLiteral("\" ");
+            select << QuerySql::SelectItem(col, name, A);
         }
         const QString list = select.isEmpty() ? QStringLiteral(" * ") : select.join(QStringLiteral(", "));
 
-        const QString connector = QStringLiteral("  ") + m.Cell(QueryModel::Where, 0, 0) + QLatin1Char(' ');
-        QStringList conds;
-        for (int n : RowsOf(m, QueryModel::Where, A)) {
-            const QString col = m.Cell(QueryModel::Where, n, 2), op = m.Cell(QueryModel::Where, n, 3);
-            if (op == QLatin1String(" IS NULL ") || op == QLatin1String(" IS NOT NULL "))
-                conds << col + QLatin1Char(' ') + op + QLatin1Char(' ');
-            else if (m.useBindVariables)
-                conds << col + QLatin1Char(' ') + op + QStringLiteral(" :W") + QString::number(n);
-            else
-                conds << col + QLatin1Char(' ') + op + QLatin1Char(' ') + m.Cell(QueryModel::Where, n, 4);
-        }
+        const QString c = QuerySql::Conditions(m, QueryModel::Where, RowsOf(m, QueryModel::Where, A), QStringLiteral(" :W"));
 
         QStringList filters;
         for (const QueryLink& l : m.Links()) {
@@ -121,7 +107,7 @@ QString QueryMaster::GetSQLMaster(const QueryModel& m, bool withEnter)
         }
 
         QString where;
-        const QString c = conds.join(connector), f = filters.join(QStringLiteral(" AND "));
+        const QString f = filters.join(QStringLiteral(" AND "));
         if (!c.isEmpty() && !f.isEmpty())
             where = QStringLiteral(" ( ") + c + QStringLiteral(" ) AND ( ") + f + QStringLiteral(" ) ");
         else
