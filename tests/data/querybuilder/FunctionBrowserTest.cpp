@@ -1,5 +1,7 @@
 // The function browser: its catalogue, its lists and inserts, and the builder's use of it
 // for a clause-grid cell.
+#include "QueryFixture.h"
+
 #include "controls/editor/rtCM.h"
 #include "controls/dialogs/FunctionCatalogue.h"
 #include "data/querybuilder/frmFunBrowse.h"
@@ -120,6 +122,8 @@ struct BuilderMore : ::testing::Test {
         b.Model().CloseTable(closed);
         b.Model().AddAllToDisplay(e);
         b.AddCondition("EMP.SAL", " > ", "1000");
+        QueryFixture::AddRow(b.Model(), QueryModel::Having, {"SUM(EMP.SAL)", " > ", "5000"});
+        QueryFixture::AddRow(b.Model(), QueryModel::Order, {"EMP.ENAME", "DESC"});
     }
     // Opens the cell, lets edit change the dialog, then presses the button; returns the
     // dialog's state as seen while it was up.
@@ -157,6 +161,8 @@ TEST_F(BuilderMore, TheModeFollowsGridAndColumn)
         {QueryModel::Display, 3, false, "ENAME"},  {QueryModel::Display, 2, true, "EMP.ENAME"},
         {QueryModel::Where, 4, false, "1000"},     {QueryModel::Where, 2, true, "EMP.SAL"},
         {QueryModel::Where, 3, true, " > "},       {QueryModel::Where, -1, true, "EMP.SAL"},
+        {QueryModel::Having, 4, false, "5000"},    {QueryModel::Having, 2, true, "SUM(EMP.SAL)"},
+        {QueryModel::Order, 2, true, "EMP.ENAME"},
     };
     for (const auto& c : cases) {
         const Seen s = Open(c.grid, 1, c.col, nullptr, false);
