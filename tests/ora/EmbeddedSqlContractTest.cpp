@@ -133,6 +133,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select ct.nosuch from ct", nullptr, 904},
         {"select id x from ct where x = 1", nullptr, 904},
         {"select (select id from ct) from dual", nullptr, 1427},
+        {"select (select distinct id from ct) from dual", nullptr, 1427},
+        {"select (select id from ct where id = 1 union select 2 from dual) from dual", nullptr, 1427},
+        // the second row counts only once DISTINCT or the set operator leaves it
+        {"select (select distinct 5 from ct) from dual", "5"},
+        {"select (select id from ct where id = 1 union select 1 from dual) from dual", "1"},
+        {"select (select id from ct where id < 3 minus select 2 from dual) from dual", "1"},
+        {"select c.id, (select distinct d.name from ct d where d.id = c.id) from ct c order by 1", "1|b;2|~;3|a"},
         {"select id from ct where note = 'one'", nullptr, 932},
         {"select case when 1 = 1 then 1 else 'a' end from dual", nullptr, 932},
         {"select 1 from dual union select 'a' from dual", nullptr, 1790},
