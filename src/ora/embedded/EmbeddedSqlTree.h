@@ -52,6 +52,10 @@ public:
         bool aliasRef = false;
         // A sub-query that gives a row of values (UPDATE ... SET (a, b) = (SELECT ...)).
         bool rowValue = false;
+        // A column marked (+) in WHERE: its table is outer-joined.
+        bool outerJoin = false;
+        // Compare against ANY/SOME or ALL of a list or a sub-query.
+        QString quantifier;
     };
 
     struct Item {
@@ -60,6 +64,7 @@ public:
         bool aliasQuoted = false;
         bool star = false;
         QStringList starOf; // t.* : the qualifier's parts
+        QStringList starNames; // the binder's: the columns a star stands for, when known
         int pos = 0, end = 0;
     };
 
@@ -104,6 +109,15 @@ public:
         QVector<Type> columnTypes;
         // A "ROWNUM <= n" limit the binder took out of WHERE.
         qint64 rownumLimit = -1;
+        // Filled by the binder from (+) conditions: the order the FROM items join in and,
+        // for an outer-joined item, its join condition (null for the others).
+        QVector<int> joinOrder;
+        QVector<ExprPtr> outerOn;
+        // OFFSET n ROWS / FETCH FIRST n [PERCENT] ROWS ONLY|WITH TIES.
+        ExprPtr offset, fetch;
+        bool fetchPercent = false, withTies = false;
+        // Aggregates of aggregates (MAX(COUNT(*)) with GROUP BY): one row over the groups.
+        bool nestedAggregates = false;
     };
 
     struct Statement {
