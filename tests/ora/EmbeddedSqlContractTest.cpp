@@ -151,6 +151,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select name, max(count(*)) from ct group by name", nullptr, 937},
         {"select max(count(*)), count(*) from ct group by name", nullptr, 937},
         {"select max(max(count(*))) from ct group by name", nullptr, 935},
+        // LISTAGG: the group's values in WITHIN GROUP's order, NULLs left out
+        {"select listagg(name, ',') within group (order by id desc) from ct", "a,b"},
+        {"select listagg(id, '; ') within group (order by name nulls first, id) from ct", "2; 3; 1"},
+        {"select nvl(name, '-'), listagg(id) within group (order by id) from (select id, name from ct union all select 4, 'a' from dual)"
+         " group by name order by 1", "-|2;a|34;b|1"},
+        {"select listagg(name) within group (order by id) from ct where id > 5", "~"},
+        {"select listagg(name, ',') from ct", nullptr, 2000},
         // ANY, SOME and ALL: over no rows ANY is false and ALL true; a NULL makes them unknown
         {"select id from ct where id > any (1, 2) order by id", "2;3"},
         {"select id from ct where id > all (select id from ct where id < 3)", "3"},
@@ -184,6 +191,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select ct.nosuch from ct", nullptr, 904},
         {"select id x from ct where x = 1", nullptr, 904},
         {"select (select id from ct) from dual", nullptr, 1427},
+        {"select (select distinct id from ct) from dual", nullptr, 1427},
+        {"select (select id from ct where id = 1 union select 2 from dual) from dual", nullptr, 1427},
+        // the second row counts only once DISTINCT or the set operator leaves it
+        {"select (select distinct 5 from ct) from dual", "5"},
+        {"select (select id from ct where id = 1 union select 1 from dual) from dual", "1"},
+        {"select (select id from ct where id < 3 minus select 2 from dual) from dual", "1"},
+        {"select c.id, (select distinct d.name from ct d where d.id = c.id) from ct c order by 1", "1|b;2|~;3|a"},
         {"select id from ct where note = 'one'", nullptr, 932},
         {"select case when 1 = 1 then 1 else 'a' end from dual", nullptr, 932},
         {"select 1 from dual union select 'a' from dual", nullptr, 1790},

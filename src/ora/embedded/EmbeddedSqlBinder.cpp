@@ -4,12 +4,21 @@
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QHash>
+
+#include <algorithm>
 #include <QSet>
 
 namespace {
 using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
 using Type = Tree::Type;
+
+// Names as the catalogue matches them, regardless of case; folding keeps the length, so
+// most names differ without comparing a character.
+bool SameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 [[noreturn]] void Fail(int code, const QString& message, int pos)
 {
@@ -105,7 +114,7 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
             for (int i = 0; i < s.columns.size(); ++i) {
                 bool found = false;
                 for (const Column& c : target.columns)
-                    found = found || c.name.compare(s.columns[i], Qt::CaseInsensitive) == 0;
+                    found = found || SameName(c.name, s.columns[i]);
                 if (!found)
                     Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(s.columns[i]), s.columnPos.value(i));
             }
@@ -157,7 +166,7 @@ EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::
     s.alias = f.alias.isEmpty() ? s.table : f.alias;
     if (s.owner.isEmpty()) {
         for (int i = m_ctes.size() - 1; i >= 0; --i) {
-            if (m_ctes[i].name.compare(s.table, Qt::CaseInsensitive) == 0) {
+            if (SameName(m_ctes[i].name, s.table)) {
                 s.known = true;
                 s.columns = m_ctes[i].columns;
                 return s;
@@ -195,7 +204,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         for (int i = first; i + 1 < scope.sources.size(); ++i)
             for (const Column& l : scope.sources[i].columns)
                 for (const Column& r : right.columns)
-                    if (l.name.compare(r.name, Qt::CaseInsensitive) == 0 && !f.usingCols.contains(l.name.toUpper()))
+                    if (SameName(l.name, r.name) && !f.usingCols.contains(l.name.toUpper()))
                         f.usingCols << l.name.toUpper();
         for (int i = first; i < scope.sources.size(); ++i)
             scope.sources[i].usingCols += f.usingCols;
@@ -302,7 +311,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             it.starNames.clear();
             bool matched = false;
             for (const Source& s : scope.sources) {
-                if (!it.starOf.isEmpty() && it.starOf.back().compare(s.alias, Qt::CaseInsensitive) != 0)
+                if (!it.starOf.isEmpty() && !SameName(it.starOf.back(), s.alias))
                     continue;
                 matched = true;
                 complete = complete && s.known;
@@ -361,9 +370,9 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         const Source* at = nullptr;
         for (const Source& src : s->sources) {
             if (n >= 2) {
-                if (src.alias.compare(e.parts[n - 2], Qt::CaseInsensitive) != 0)
+                if (!SameName(src.alias, e.parts[n - 2]))
                     continue;
-                if (n == 3 && !src.owner.isEmpty() && src.owner.compare(e.parts[0], Qt::CaseInsensitive) != 0)
+                if (n == 3 && !src.owner.isEmpty() && !SameName(src.owner, e.parts[0]))
                     continue;
                 qualifierMatched = true;
             }
@@ -376,7 +385,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 return;
             }
             for (const Column& c : src.columns) {
-                if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+                if (!SameName(c.name, column))
                     continue;
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
@@ -452,6 +461,8 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
     for (auto& a : e.partition)
         BindExpr(*a, scope);
     for (auto& o : e.overOrder)
+        BindExpr(*o.expr, scope);
+    for (auto& o : e.withinOrder)
         BindExpr(*o.expr, scope);
     switch (e.kind) {
     case K::Unary:
@@ -615,22 +626,25 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
     if (deepest == 2 && q.groupBy.isEmpty())
         Fail(978, QStringLiteral("nested group function without GROUP BY"), q.pos);
     q.nestedAggregates = deepest == 2;
-    // A structural key: a column by what it resolved to, the rest by kind, text and parts.
-    std::function<QString(const Expr&)> key = [&](const Expr& e) {
-        QString k = QString::number(int(e.kind)) + u'('
-                    + (e.kind == Expr::Kind::Name && e.scope
-                           ? QString::number(quintptr(e.scope)) + u'/' + QString::number(e.source) + u'.' + e.parts.back().toUpper()
-                           : e.text + e.parts.join(u'.'));
-        for (const auto& a : e.args)
-            k += u',' + key(*a);
-        return k + u')';
+    // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
+    std::function<bool(const Expr&, const Expr&)> same = [&](const Expr& a, const Expr& b) {
+        if (a.kind != b.kind || a.args.size() != b.args.size())
+            return false;
+        if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
+            return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
+        if (a.text != b.text || a.parts != b.parts)
+            return false;
+        for (int i = 0; i < a.args.size(); ++i)
+            if (!same(*a.args[i], *b.args[i]))
+                return false;
+        return true;
     };
-    QSet<QString> grouped;
-    for (const auto& g : q.groupBy)
-        grouped.insert(key(*g));
+    auto grouped = [&](const Expr& e) {
+        return std::any_of(q.groupBy.begin(), q.groupBy.end(), [&](const auto& g) { return same(*g, e); });
+    };
     const bool byGroups = !q.groupBy.isEmpty();
     std::function<void(const Expr&)> check = [&](const Expr& e) {
-        if (grouped.contains(key(e)))
+        if (grouped(e))
             return;
         if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
             return;

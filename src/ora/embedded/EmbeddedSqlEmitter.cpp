@@ -4,6 +4,10 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 namespace {
+// Opens the CASE that stops a scalar sub-query at its second row.
+constexpr const char* kSecondRow =
+    "CASE WHEN count(*) OVER () > 1 THEN tvk_raise(1427, 'single-row subquery returns more than one row') ELSE ";
+
 OraError Unsupported(const QString& what, int pos)
 {
     return OraError::Server(3001, QStringLiteral("unimplemented feature (%1 in the demo instance)").arg(what), pos);
@@ -40,6 +44,7 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
 QString EmbeddedSqlEmitter::Heading(const QString& text)
 {
     QString out;
+    out.reserve(text.size());
     bool quoted = false;
     for (const QChar c : text) {
         if (c == u'\'')
@@ -359,7 +364,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         // A sub-query of one row at most (ROWNUM <= 1) needs no count.
         const bool wrap = scalar && i == 0 && !q.distinct && (limit < 0 || limit > 1);
         if (wrap)
-            Put(QStringLiteral("CASE WHEN count(*) OVER () > 1 THEN tvk_raise(1427, 'single-row subquery returns more than one row') ELSE "));
+            Put(QLatin1String(kSecondRow));
         Expression(*it.expr);
         if (wrap)
             Put(QStringLiteral(" END"));
@@ -643,20 +648,28 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 throw Unsupported(p, e.pos);
             return;
         }
-        QStringList parts;
         const int n = e.parts.size();
+        bool first = true;
         for (int i = 0; i < n; ++i) {
             if (i == 0 && n == 3) {
-                const QString owner = e.parts[0];
-                if (owner == m_own)
-                    parts << QStringLiteral("main");
-                else if (owner != QLatin1String("SYS") && owner != QLatin1String("PUBLIC"))
-                    parts << QLatin1Char('"') + owner + QLatin1Char('"');
+                const QString& owner = e.parts[0];
+                if (owner == m_own) {
+                    Put(QStringLiteral("main"));
+                    first = false;
+                } else if (owner != QLatin1String("SYS") && owner != QLatin1String("PUBLIC")) {
+                    Put(QLatin1Char('"') + owner + QLatin1Char('"'));
+                    first = false;
+                }
                 continue;
             }
-            parts << Part(e.parts[i], e.quoted[i]);
+            if (!first)
+                m_r.sql += u'.';
+            first = false;
+            if (e.quoted[i] || e.parts[i].contains(u'#'))
+                Put(Part(e.parts[i], true));
+            else
+                m_r.sql += e.parts[i];
         }
-        Put(parts.join(u'.'));
         return;
     }
     case K::Unary:
@@ -759,6 +772,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Subquery:
+        // The count that catches a second row must see the rows DISTINCT or the set operator
+        // leaves, so it runs over the whole query; the empty first member names its column.
+        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct)) {
+            Put(QStringLiteral("(SELECT ") + QLatin1String(kSecondRow)
+                + QStringLiteral("tvk_v END FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral(")))"));
+            return;
+        }
         Put(QStringLiteral("("));
         QueryText(*e.query, !e.rowValue && e.query->kind == Query::Kind::Select);
         Put(QStringLiteral(")"));
@@ -813,6 +835,28 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(fn);
         Put(QStringLiteral(", '')"));
     };
+    if (name == QLatin1String("LISTAGG")) {
+        if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
+            throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
+        // tvk_listagg(value, delimiter, how each key sorts, keys...)
+        QString how;
+        for (const auto& o : e.withinOrder)
+            how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
+        Put(QStringLiteral("tvk_listagg("));
+        Expression(*e.args[0]);
+        Put(QStringLiteral(", "));
+        if (e.args.size() > 1)
+            Expression(*e.args[1]);
+        else
+            Put(QStringLiteral("NULL"));
+        Put(QStringLiteral(", '") + how + QLatin1Char('\''));
+        for (const auto& o : e.withinOrder) {
+            Put(QStringLiteral(", "));
+            Expression(*o.expr);
+        }
+        Put(QStringLiteral(")"));
+        return;
+    }
     const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
     const bool dated = first == Type::Date || first == Type::Timestamp
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);

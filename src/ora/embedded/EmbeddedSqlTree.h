@@ -44,6 +44,7 @@ public:
         int argc = 0;
         QVector<ExprPtr> partition;
         QVector<Order> overOrder;
+        QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...)
         Type type = Type::Unknown;
         // A Name bound to a column: the binder's scope and the source there that holds it.
         const void* scope = nullptr;
