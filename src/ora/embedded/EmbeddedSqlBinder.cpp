@@ -338,7 +338,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.where) {
         scope.clause = Scope::Clause::Where;
         BindExpr(*q.where, scope);
+        OuterJoins(q, scope);
     }
+    scope.clause = Scope::Clause::Other;
+    if (q.offset)
+        BindExpr(*q.offset, scope);
+    if (q.fetch)
+        BindExpr(*q.fetch, scope);
     scope.clause = Scope::Clause::GroupBy;
     for (auto& g : q.groupBy)
         BindExpr(*g, scope);
@@ -349,6 +355,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
+            it.starNames.clear();
             bool matched = false;
             for (const Source& s : scope.sources) {
                 if (!it.starOf.isEmpty() && !SameName(it.starOf.back(), s.alias))
@@ -356,6 +363,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 matched = true;
                 complete = complete && s.known;
                 out += s.columns;
+                for (const Column& c : s.columns)
+                    it.starNames << c.name;
             }
             if (!matched)
                 Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(it.starOf.join(QStringLiteral("\".\""))), it.pos);
@@ -385,6 +394,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
     const QString column = e.parts.back();
     const int n = e.parts.size();
+    if (e.outerJoin && scope.clause != Scope::Clause::Where)
+        Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.back()) {
         if (const auto p = Pseudo(column)) {
             e.type = *p;
@@ -572,6 +583,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         BindExpr(*a, scope);
     for (auto& o : e.overOrder)
         BindExpr(*o.expr, scope);
+    for (auto& o : e.withinOrder)
+        BindExpr(*o.expr, scope);
     switch (e.kind) {
     case K::Unary:
         e.type = Type::Number;
@@ -598,6 +611,9 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         e.type = e.args[0]->type == Type::Clob || e.args[1]->type == Type::Clob ? Type::Clob : Type::Text;
         break;
     case K::Compare:
+        if (e.query && e.query->columnTypes.size() > 1)
+            Fail(913, QStringLiteral("too many values"), e.query->pos);
+        [[fallthrough]];
     case K::Between:
     case K::In:
         for (const auto& a : e.args)
@@ -707,6 +723,30 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
         aggregated = aggregated || hasAggregate(*q.having);
     if (!aggregated)
         return;
+    // Oracle nests aggregates one level deep, over the groups of GROUP BY.
+    std::function<int(const Expr&)> depth = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+            return 0;
+        int d = 0;
+        for (const auto& a : e.args)
+            d = qMax(d, depth(*a));
+        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text) && ++d > 2)
+            Fail(935, QStringLiteral("group function is nested too deeply"), e.pos);
+        return d;
+    };
+    int deepest = 0;
+    for (const auto& it : q.items)
+        if (it.expr)
+            deepest = qMax(deepest, depth(*it.expr));
+    for (const auto& o : q.orderBy)
+        if (!o.expr->aliasRef)
+            deepest = qMax(deepest, depth(*o.expr));
+    const auto notSingleGroup = [](int pos) {
+        Fail(937, QStringLiteral("not a single-group group function"), pos);
+    };
+    if (deepest == 2 && q.groupBy.isEmpty())
+        Fail(978, QStringLiteral("nested group function without GROUP BY"), q.pos);
+    q.nestedAggregates = deepest == 2;
     // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
     std::function<bool(const Expr&, const Expr&)> same = [&](const Expr& a, const Expr& b) {
         if (a.kind != b.kind || a.args.size() != b.args.size())
@@ -753,6 +793,35 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
         for (const auto& a : e.args)
             check(*a);
     };
+    if (q.nestedAggregates) {
+        // One row over the groups: only aggregates of aggregates, whose insides follow GROUP BY.
+        std::function<void(const Expr&)> over = [&](const Expr& e) {
+            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+                return;
+            if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text)) {
+                if (depth(e) < 2)
+                    notSingleGroup(e.pos);
+                for (const auto& a : e.args)
+                    check(*a);
+                return;
+            }
+            if (e.kind == Expr::Kind::Name && e.scope == &scope)
+                notSingleGroup(e.pos);
+            for (const auto& a : e.args)
+                over(*a);
+        };
+        for (const auto& it : q.items) {
+            if (it.star)
+                notSingleGroup(it.pos);
+            over(*it.expr);
+        }
+        if (q.having)
+            check(*q.having);
+        for (const auto& o : q.orderBy)
+            if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
+                over(*o.expr);
+        return;
+    }
     for (const auto& it : q.items) {
         if (it.star)
             Fail(byGroups ? 979 : 937,
@@ -765,4 +834,132 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
     for (const auto& o : q.orderBy)
         if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
             check(*o.expr);
+}
+
+// Conditions with (+) columns become the ON of a LEFT JOIN of their table, which joins after
+// the tables its conditions name.
+void EmbeddedSqlBinder::OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope)
+{
+    using K = Expr::Kind;
+    std::function<const Expr*(const Expr&)> firstMark = [&](const Expr& e) -> const Expr* {
+        if (e.kind == K::Name && e.outerJoin)
+            return &e;
+        for (const auto& a : e.args)
+            if (const Expr* m = firstMark(*a))
+                return m;
+        return nullptr;
+    };
+    const Expr* mark = firstMark(*q.where);
+    if (!mark)
+        return;
+    for (const auto& f : q.from)
+        if (f->kind == Tree::From::Kind::Join)
+            Fail(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"), mark->pos);
+    QVector<Tree::ExprPtr> conditions;
+    std::function<void(const Tree::ExprPtr&)> split = [&](const Tree::ExprPtr& e) {
+        if (e->kind == K::And) {
+            split(e->args[0]);
+            split(e->args[1]);
+        } else {
+            conditions.push_back(e);
+        }
+    };
+    split(q.where);
+    const int n = q.from.size();
+    // The FROM item a column of this block belongs to, by its binding or its qualifier.
+    const auto sourceOf = [&](const Expr& e) {
+        if (e.scope == &scope)
+            return e.source;
+        if (e.scope || e.parts.size() < 2)
+            return -1;
+        for (int i = 0; i < n; ++i)
+            if (scope.sources[i].alias.compare(e.parts[e.parts.size() - 2], Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    QVector<QVector<Tree::ExprPtr>> on(n);
+    QVector<QSet<int>> after(n);
+    QVector<Tree::ExprPtr> kept;
+    for (const auto& c : conditions) {
+        QSet<int> outer, other;
+        std::function<void(const Expr&, bool)> walk = [&](const Expr& e, bool inOrIn) {
+            if (e.kind == K::Name) {
+                const int src = sourceOf(e);
+                if (!e.outerJoin) {
+                    if (src >= 0)
+                        other << src;
+                    return;
+                }
+                if (inOrIn)
+                    Fail(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"), e.pos);
+                if (e.scope && e.scope != &scope)
+                    Fail(1705, QStringLiteral("an outer join cannot be specified on a correlation column"), e.pos);
+                if (src >= 0)
+                    outer << src;
+                return;
+            }
+            for (const auto& a : e.args)
+                walk(*a, inOrIn || e.kind == K::Or || e.kind == K::In);
+        };
+        walk(*c, false);
+        if (outer.isEmpty()) {
+            kept << c;
+            continue;
+        }
+        if (outer.size() > 1)
+            Fail(1468, QStringLiteral("a predicate may reference only one outer-joined table"), c->pos);
+        const int t = *outer.begin();
+        other.remove(t);
+        on[t] << c;
+        after[t] += other;
+    }
+    // A table outer-joined on constants alone joins after all the others.
+    for (int i = 0; i < n; ++i)
+        if (!on[i].isEmpty() && after[i].isEmpty())
+            for (int j = 0; j < n; ++j)
+                if (j != i && on[j].isEmpty())
+                    after[i] << j;
+    QVector<int> order;
+    QVector<bool> placed(n, false);
+    while (order.size() < n) {
+        int next = -1;
+        for (int i = 0; i < n && next < 0; ++i) {
+            if (placed[i])
+                continue;
+            bool ready = true;
+            for (int d : after[i])
+                ready = ready && placed[d];
+            if (ready)
+                next = i;
+        }
+        if (next < 0)
+            Fail(1416, QStringLiteral("two tables cannot be outer-joined to each other"), mark->pos);
+        placed[next] = true;
+        order << next;
+    }
+    // The first table has nothing to join to: its conditions filter.
+    kept += on[order[0]];
+    on[order[0]].clear();
+    const auto conjunction = [](const QVector<Tree::ExprPtr>& list) {
+        Tree::ExprPtr e;
+        for (const auto& c : list) {
+            if (!e) {
+                e = c;
+                continue;
+            }
+            auto a = std::make_shared<Expr>();
+            a->kind = K::And;
+            a->pos = e->pos;
+            a->end = c->end;
+            a->type = Type::Boolean;
+            a->args = {e, c};
+            e = a;
+        }
+        return e;
+    };
+    q.where = conjunction(kept);
+    q.joinOrder = order;
+    q.outerOn.clear();
+    for (int i = 0; i < n; ++i)
+        q.outerOn << conjunction(on[i]);
 }

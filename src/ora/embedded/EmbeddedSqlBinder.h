@@ -60,6 +60,7 @@ private:
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
     Type FunctionType(EmbeddedSqlTree::Expr& e);
     void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
+    void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);
 
     const Catalog& m_catalog;
     QVector<CteColumns> m_ctes;

@@ -485,8 +485,29 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
             Fail(933, "SQL command not properly ended");
         OrderBy(q->orderBy);
     }
-    if (IsWord("FETCH") || IsWord("OFFSET"))
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (row limiting clause in the demo instance)"), Pos());
+    if (TakeWord("OFFSET")) {
+        q->offset = Additive();
+        if (!TakeWord("ROWS") && !TakeWord("ROW"))
+            Fail(905, "missing keyword");
+    }
+    if (TakeWord("FETCH")) {
+        if (!TakeWord("FIRST") && !TakeWord("NEXT"))
+            Fail(905, "missing keyword");
+        if (!IsWord("ROWS") && !IsWord("ROW"))
+            q->fetch = Additive();
+        else
+            q->fetch = Make(Expr::Kind::Number, Pos()), q->fetch->text = QStringLiteral("1");
+        q->fetchPercent = TakeWord("PERCENT");
+        if (!TakeWord("ROWS") && !TakeWord("ROW"))
+            Fail(905, "missing keyword");
+        if (TakeWord("WITH")) {
+            if (!TakeWord("TIES"))
+                Fail(905, "missing keyword");
+            q->withTies = true;
+        } else if (!TakeWord("ONLY")) {
+            Fail(905, "missing keyword");
+        }
+    }
     q->with = with;
     q->pos = start;
     q->end = EndPos();
@@ -794,8 +815,19 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         ExprPtr e = Make(Expr::Kind::Compare, left->pos);
         e->text = Peek().text == QLatin1String("!=") || Peek().text == QLatin1String("^=") ? QStringLiteral("<>") : Peek().text;
         ++m_at;
-        if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL"))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (ANY and ALL comparisons in the demo instance)"), Pos());
+        if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL")) {
+            e->quantifier = IsWord("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
+            ++m_at;
+            ExpectPunct("(", 906, "missing left parenthesis");
+            e->args = {left};
+            if (IsWord("SELECT") || IsWord("WITH"))
+                e->query = QueryExpr();
+            else
+                e->args += ExprList();
+            ExpectPunct(")", 907, "missing right parenthesis");
+            e->end = EndPos();
+            return e;
+        }
         if (IsPunct("=") || IsPunct(">"))
             Fail(936, "missing expression");
         e->args = {left, Additive()};
@@ -1009,6 +1041,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         const QString last = e->parts.back();
         if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             e->kind = Expr::Kind::Sequence;
+        } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
+            e->outerJoin = true;
+            m_at += 3;
         } else if (IsPunct("(")) {
             e = Function(e);
         }
@@ -1079,8 +1114,19 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
     }
     ExpectPunct(")", 907, "missing right parenthesis");
     f->argc = f->args.size();
-    if (IsWord("WITHIN"))
+    if (IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), Pos());
+    if (fn == QLatin1String("LISTAGG")) {
+        if (!TakeWord("WITHIN"))
+            Fail(2000, "missing WITHIN keyword");
+        if (!TakeWord("GROUP"))
+            Fail(2000, "missing GROUP keyword");
+        ExpectPunct("(", 906, "missing left parenthesis");
+        if (!IsWord("ORDER"))
+            Fail(2000, "missing ORDER keyword");
+        OrderBy(f->withinOrder);
+        ExpectPunct(")", 907, "missing right parenthesis");
+    }
     if (TakeWord("OVER")) {
         f->over = true;
         ExpectPunct("(", 906, "missing left parenthesis");
