@@ -110,6 +110,64 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select (select name from ct where id = 3) from dual", "a"},
         {"select id from ct where rownum <= 2 order by id", "1;2"},
         {"select dept_id, count(*) from employees group by dept_id having count(*) > 100", ""},
+        // (+) outer joins: the marked side gives NULLs; its constant conditions join, the rest filter
+        {"select a.id, b.id from ct a, ct b where b.id(+) = a.id + 1 order by a.id", "1|2;2|3;3|~"},
+        {"select a.id, b.name from ct a, ct b where b.id(+) = a.id and b.name(+) = 'a' order by a.id", "1|~;2|~;3|a"},
+        {"select a.id from ct a, ct b where b.id(+) = a.id + 1 and b.id is null", "3"},
+        {"select * from ct b, (select 1 k from dual) x where b.id(+) = x.k", "1|b|one|1"},
+        {"select count(*) from ct a, ct b, ct c where b.id(+) = a.id + 1 and c.id(+) = b.id + 1", "3"},
+        {"select 1 from ct a, ct b where a.id(+) = b.id and b.name(+) = a.name", nullptr, 1416},
+        {"select 1 from ct a, ct b where a.id(+) = b.id or a.id = 1", nullptr, 1719},
+        {"select 1 from ct a, ct b where a.id(+) in (1, 2) and a.id = b.id", nullptr, 1719},
+        {"select 1 from ct a, ct b where a.id(+) = b.id(+)", nullptr, 1468},
+        {"select 1 from ct a join ct b on a.id = b.id where a.name(+) = 'x'", nullptr, 25156},
+        {"select a.id(+) from ct a", nullptr, 30563},
+        // ROWNUM numbers the rows that pass, before they are sorted or grouped
+        {"select id from ct where rownum > 1", ""},
+        {"select id from ct where rownum = 2", ""},
+        {"select id from ct where rownum <= 2 order by id desc", "2;1"},
+        {"select count(*) from ct where rownum <= 2", "2"},
+        {"select distinct nvl(name, '-') from ct where rownum < 3 order by 1", "-;b"},
+        // row limiting clause
+        {"select id from ct order by id desc fetch first 2 rows only", "3;2"},
+        {"select id from ct order by id offset 1 rows", "2;3"},
+        {"select id from ct order by id offset 1 row fetch next 1 row only", "2"},
+        {"select id from ct order by id offset 5 rows", ""},
+        {"select id from ct order by id fetch first 50 percent rows only", "1;2"},
+        {"select x from (select 1 x from dual union all select 2 from dual union all select 2 from dual union all select 3 from dual)"
+         " order by x fetch first 2 rows with ties", "1;2;2"},
+        {"select name from ct union all select name from ct order by 1 fetch first 3 rows only", "a;a;b"},
+        {"select id from ct order by id fetch first rows", nullptr, 905},
+        // INTERSECT and MINUS: distinct rows, NULL matching NULL
+        {"select name from ct intersect select name from ct where id <> 1 order by 1", "a;~"},
+        {"select name from ct minus select name from ct where id = 3 order by 1", "b;~"},
+        {"select 1 from ct intersect select 1 from dual", "1"},
+        {"select 1 from ct minus select 2 from dual", "1"},
+        // aggregates of aggregates: one level, over GROUP BY's groups
+        {"select max(count(*)), min(count(*)) from (select 1 g from dual union all select 1 from dual union all select 2 from dual)"
+         " group by g", "2|1"},
+        {"select count(*) from ct having count(*) >= (select max(count(*)) * 2 from ct group by name)", "3"},
+        {"select max(count(*)) from ct", nullptr, 978},
+        {"select name, max(count(*)) from ct group by name", nullptr, 937},
+        {"select max(count(*)), count(*) from ct group by name", nullptr, 937},
+        {"select max(max(count(*))) from ct group by name", nullptr, 935},
+        // LISTAGG: the group's values in WITHIN GROUP's order, NULLs left out
+        {"select listagg(name, ',') within group (order by id desc) from ct", "a,b"},
+        {"select listagg(id, '; ') within group (order by name nulls first, id) from ct", "2; 3; 1"},
+        {"select nvl(name, '-'), listagg(id) within group (order by id) from (select id, name from ct union all select 4, 'a' from dual)"
+         " group by name order by 1", "-|2;a|34;b|1"},
+        {"select listagg(name) within group (order by id) from ct where id > 5", "~"},
+        {"select listagg(name, ',') from ct", nullptr, 2000},
+        // ANY, SOME and ALL: over no rows ANY is false and ALL true; a NULL makes them unknown
+        {"select id from ct where id > any (1, 2) order by id", "2;3"},
+        {"select id from ct where id > all (select id from ct where id < 3)", "3"},
+        {"select id from ct where id = some (select id from ct where name is not null) order by 1", "1;3"},
+        {"select count(*) from dual where 1 > all (select id from ct where 1 = 0)", "1"},
+        {"select count(*) from dual where 1 = any (select id from ct where 1 = 0)", "0"},
+        {"select count(*) from dual where 5 > all (select id from ct union all select null from dual)", "0"},
+        {"select count(*) from dual where not (5 > all (select id from ct union all select null from dual))", "0"},
+        {"select count(*) from dual where '2' = any (select id from ct)", "1"},
+        {"select 1 from dual where 1 = any (select id, name from ct)", nullptr, 913},
         // DML
         {"insert into ct (id, name) values (4, 'd');; select count(*) from ct", "4"},
         {"update ct set name = name || '!' where id = 1;; select name from ct where id = 1", "b!"},
@@ -133,6 +191,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select ct.nosuch from ct", nullptr, 904},
         {"select id x from ct where x = 1", nullptr, 904},
         {"select (select id from ct) from dual", nullptr, 1427},
+        {"select (select distinct id from ct) from dual", nullptr, 1427},
+        {"select (select id from ct where id = 1 union select 2 from dual) from dual", nullptr, 1427},
+        // the second row counts only once DISTINCT or the set operator leaves it
+        {"select (select distinct 5 from ct) from dual", "5"},
+        {"select (select id from ct where id = 1 union select 1 from dual) from dual", "1"},
+        {"select (select id from ct where id < 3 minus select 2 from dual) from dual", "1"},
+        {"select c.id, (select distinct d.name from ct d where d.id = c.id) from ct c order by 1", "1|b;2|~;3|a"},
         {"select id from ct where note = 'one'", nullptr, 932},
         {"select case when 1 = 1 then 1 else 'a' end from dual", nullptr, 932},
         {"select 1 from dual union select 'a' from dual", nullptr, 1790},
@@ -178,6 +243,53 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         } else {
             EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
             EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}
+
+TEST(EmbeddedSqlContract, AQueryDescribesItsColumnsAsOracleDoes)
+{
+    auto db = Logon();
+    try {
+        db->ExecuteSQL(QStringLiteral("drop table cdt"));
+    } catch (const OraError&) {
+    }
+    db->ExecuteSQL(QStringLiteral("create table cdt (amount number(8,2), code char(3), name varchar2(20))"));
+    db->ExecuteSQL(QStringLiteral("insert into cdt values (12.5, 'abc', 'x')"));
+    const struct {
+        const char* sql;
+        int type;
+        int size; // of text; precision and scale of a number
+        int scale;
+    } lines[] = {
+        {"select amount from cdt", OraType::Number, 8, 2},
+        {"select cast(amount as number(5,1)) from cdt", OraType::Number, 5, 1},
+        {"select max(amount) from cdt", OraType::Number, 8, 2},
+        {"select count(*) from cdt", OraType::Number, 0, 0},
+        {"select amount * 2 from cdt", OraType::Number, 0, 0},
+        {"select cast(name as varchar2(7)) from cdt", OraType::Varchar2, 7, 0},
+        {"select 'abc' from cdt", OraType::Char, 3, 0},
+        {"select 'it''s' from cdt", OraType::Char, 4, 0},
+        {"select code || 'xy' from cdt", OraType::Char, 5, 0},
+        {"select code || name from cdt", OraType::Varchar2, 23, 0},
+        {"select upper(name) from cdt", OraType::Varchar2, 20, 0},
+        {"select (select max(name) from cdt) from dual", OraType::Varchar2, 20, 0},
+        {"select case when amount > 1 then name else name end from cdt", OraType::Varchar2, 20, 0},
+        // a set operator's column takes either side's values
+        {"select code from cdt union select 'abcdef' from dual", OraType::Varchar2, 6, 0},
+        {"select name from cdt union all select 'a' from dual", OraType::Varchar2, 20, 0},
+        {"select amount from cdt union select 1 from dual", OraType::Number, 0, 0},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.sql);
+        auto dyn = db->CreateDynaset(QString::fromLatin1(l.sql), OraDyn::ReadOnly);
+        const OraField& f = dyn->Fields()[0];
+        EXPECT_EQ(f.OraIDataType(), l.type);
+        if (l.type == OraType::Number) {
+            EXPECT_EQ(f.Precision(), l.size);
+            EXPECT_EQ(f.Scale(), l.scale);
+        } else {
+            EXPECT_EQ(f.OraMaxSize(), l.size);
         }
     }
 }

@@ -109,15 +109,15 @@ QStringList DetailRows(const QString& page)
     return out;
 }
 
-// Reports whose statements need Oracle SQL the demo's dialect does not speak yet: the (+)
-// outer joins of TB_SPACE and ROLE_LIST, MAX(COUNT(*)) with GROUP BY, and the text bind
-// compared with a number (FREE_EXTENTS lists every segment instead of none).
-const QStringList kDialectGaps = {"TB_SPACE", "ROLE_LIST", "TABLE_HIGH_EXTENTS", "FREE_EXTENTS"};
+// Reports whose statements need the dialect's older forms: the (+) outer joins of TB_SPACE
+// and ROLE_LIST, MAX(COUNT(*)) with GROUP BY, and the text bind compared with a number
+// (without it FREE_EXTENTS lists every segment instead of none).
+const QStringList kOuterJoinReports = {"TB_SPACE", "ROLE_LIST", "TABLE_HIGH_EXTENTS", "FREE_EXTENTS"};
 
 const DemoCase kDemoCases[] = {
     {"DBINFO", 1, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers"}},
     {"INIT_PARAMETER", 0, {"db_block_size"}},
-    {"TB_SPACE", 0, {"USERS", "SYSTEM", "href=\"#USERS."}},
+    {"TB_SPACE", 0, {"USERS", "SYSTEM", "#USERS."}},
     {"ALL_OBJECTS", 0, {"EMPLOYEES", "RAISE_SALARY"}},
     {"INVALID_OBJECT", 0, {}},
     {"USER_TABLE", 0, {"EMPLOYEES", "Monthly salary", "Employees and their salaries"}},
@@ -171,7 +171,7 @@ void CheckDemoReports(bool gaps)
     }
     int seen = 0;
     for (const DemoCase& c : kDemoCases) {
-        if (kDialectGaps.contains(c.code) != gaps)
+        if (kOuterJoinReports.contains(c.code) != gaps)
             continue;
         ++seen;
         SCOPED_TRACE(c.code);
@@ -189,7 +189,7 @@ void CheckDemoReports(bool gaps)
         for (const QString& text : c.mustShow)
             EXPECT_TRUE(page.contains(text.toHtmlEscaped())) << text.toStdString();
     }
-    EXPECT_EQ(seen, gaps ? kDialectGaps.size() : 42 - kDialectGaps.size());
+    EXPECT_EQ(seen, gaps ? kOuterJoinReports.size() : 42 - kOuterJoinReports.size());
 }
 
 } // namespace
@@ -199,8 +199,8 @@ TEST(ReportRun, EveryReportOnTheDemoAsSystem)
     CheckDemoReports(false);
 }
 
-// Shows the dialect's gap: enabled once the demo speaks the statements of these reports.
-TEST(ReportRun, DISABLED_ReportsWaitingForTheDialect)
+// The reports that need (+) joins, aggregates of aggregates and binds compared as numbers.
+TEST(ReportRun, ReportsOfTheDialectsOuterJoinsAndNestedAggregates)
 {
     CheckDemoReports(true);
 }

@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -885,6 +886,101 @@ void RaiseError(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_error(c, m.constData(), m.size());
 }
 
+// LISTAGG's state: the values with their WITHIN GROUP keys, sorted at the end.
+struct ListAgg {
+    struct Row {
+        QString text;
+        QVector<sqlite3_value*> keys;
+    };
+    QVector<Row> rows;
+    QString delimiter;
+    QByteArray how; // per key: a|d, then f|l for where its NULLs go
+    ~ListAgg()
+    {
+        for (const Row& r : rows)
+            for (sqlite3_value* v : r.keys)
+                sqlite3_value_free(v);
+    }
+};
+
+void ListAggStep(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(c, sizeof(ListAgg*)));
+    if (!slot) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    ListAgg*& state = *slot;
+    if (!state) {
+        state = new ListAgg;
+        if (sqlite3_value_type(a[1]) != SQLITE_NULL)
+            state->delimiter = EmbeddedOracleOps::TextOf(a[1]);
+        state->how = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(a[2])));
+    }
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL)
+        return; // LISTAGG leaves NULLs out
+    ListAgg::Row r;
+    r.text = EmbeddedOracleOps::TextOf(a[0]);
+    for (int i = 3; i < n; ++i)
+        r.keys << sqlite3_value_dup(a[i]);
+    state->rows << r;
+}
+
+int CompareKeys(sqlite3_value* x, sqlite3_value* y)
+{
+    const auto numeric = [](sqlite3_value* v) {
+        const int t = sqlite3_value_type(v);
+        return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+    };
+    if (numeric(x) && numeric(y)) {
+        const double p = sqlite3_value_double(x), q = sqlite3_value_double(y);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
+    if (numeric(x) != numeric(y))
+        return numeric(x) ? -1 : 1;
+    const QByteArray p(reinterpret_cast<const char*>(sqlite3_value_text(x)));
+    const QByteArray q(reinterpret_cast<const char*>(sqlite3_value_text(y)));
+    return p < q ? -1 : q < p ? 1 : 0;
+}
+
+void ListAggFinal(sqlite3_context* c)
+{
+    auto** slot = static_cast<ListAgg**>(sqlite3_aggregate_context(c, 0));
+    if (!slot || !*slot || (*slot)->rows.isEmpty()) {
+        if (slot)
+            delete *slot;
+        sqlite3_result_null(c);
+        return;
+    }
+    ListAgg*& state = *slot;
+    const QByteArray how = state->how;
+    std::stable_sort(state->rows.begin(), state->rows.end(), [&](const ListAgg::Row& x, const ListAgg::Row& y) {
+        for (int k = 0; k < x.keys.size() && 2 * k + 1 < how.size(); ++k) {
+            const bool xn = sqlite3_value_type(x.keys[k]) == SQLITE_NULL, yn = sqlite3_value_type(y.keys[k]) == SQLITE_NULL;
+            if (xn || yn) {
+                if (xn && yn)
+                    continue;
+                return how[2 * k + 1] == 'f' ? xn : yn;
+            }
+            const int r = CompareKeys(x.keys[k], y.keys[k]);
+            if (r)
+                return how[2 * k] == 'd' ? r > 0 : r < 0;
+        }
+        return false;
+    });
+    QStringList texts;
+    for (const ListAgg::Row& r : state->rows)
+        texts << r.text;
+    const QByteArray out = texts.join(state->delimiter).toUtf8();
+    delete state;
+    state = nullptr;
+    if (out.size() > 4000) {
+        sqlite3_result_error(c, "ORA-01489: result of string concatenation is too large", -1);
+        return;
+    }
+    sqlite3_result_text(c, out.constData(), out.size(), SQLITE_TRANSIENT);
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -993,6 +1089,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_check", 3, CheckPart);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);
+    sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     auto* sequences = new Sequences;

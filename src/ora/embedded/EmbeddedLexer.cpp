@@ -1,8 +1,38 @@
 #include "ora/embedded/EmbeddedLexer.h"
 
+namespace {
+// A word upper-cased in one pass; only text beyond ASCII takes Qt's full case mapping.
+QString Upper(const QString& s, int from, int length)
+{
+    QString out(length, Qt::Uninitialized);
+    QChar* d = out.data();
+    const QChar* p = s.constData() + from;
+    for (int k = 0; k < length; ++k) {
+        const char16_t u = p[k].unicode();
+        if (u >= 0x80)
+            return s.mid(from, length).toUpper();
+        d[k] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
+    }
+    return out;
+}
+
+// A sign as text, shared for the ASCII ones instead of made anew for every token.
+QString Sign(QChar c)
+{
+    static const QVector<QString> ascii = [] {
+        QVector<QString> v(128);
+        for (int k = 0; k < 128; ++k)
+            v[k] = QString(QChar(k));
+        return v;
+    }();
+    return c.unicode() < 128 ? ascii[c.unicode()] : QString(c);
+}
+} // namespace
+
 QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open)
 {
     QVector<Token> out;
+    out.reserve(s.size() / 4 + 8);
     int line = 1, lineStart = 0;
     const int n = int(s.size());
     auto newlines = [&](int from, int to) {
@@ -92,7 +122,7 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open
             while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$')
                              || s[k] == QLatin1Char('#')))
                 ++k;
-            out.push_back({Kind::Word, s.mid(i, k - i).toUpper(), i, line, col});
+            out.push_back({Kind::Word, Upper(s, i, k - i), i, line, col});
             i = k;
             continue;
         }
@@ -104,7 +134,7 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open
             i = k;
             continue;
         }
-        out.push_back({Kind::Punct, QString(c), i, line, col});
+        out.push_back({Kind::Punct, Sign(c), i, line, col});
         ++i;
     }
     return out;

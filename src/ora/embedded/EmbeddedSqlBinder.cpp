@@ -4,12 +4,65 @@
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QHash>
+
+#include <algorithm>
+#include <optional>
 #include <QSet>
 
 namespace {
 using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
 using Type = Tree::Type;
+
+// Names as the catalogue matches them, regardless of case; folding keeps the length, so
+// most names differ without comparing a character.
+bool SameName(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The characters a text literal holds: '' is one quote, q'[...]' its body.
+int LiteralLength(const QString& t)
+{
+    if (t.startsWith(u'q') || t.startsWith(u'Q'))
+        return int(t.size()) - 5;
+    return int(t.size()) - 2 - int(t.count(QLatin1String("''")));
+}
+
+// Whether a declared text type is blank-padded, and its length.
+std::optional<std::pair<bool, int>> TextFacets(const QString& declared)
+{
+    const int open = int(declared.indexOf(u'('));
+    if (open < 0)
+        return std::nullopt;
+    const QStringView base = QStringView(declared).left(open).trimmed();
+    const bool fixed = base == u"CHAR" || base == u"NCHAR";
+    if (!fixed && base != u"VARCHAR2" && base != u"NVARCHAR2" && base != u"VARCHAR")
+        return std::nullopt;
+    bool ok = false;
+    QStringView inside = QStringView(declared).mid(open + 1);
+    int k = 0;
+    while (k < inside.size() && inside[k].isDigit())
+        ++k;
+    const int length = inside.left(k).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::make_pair(fixed, length);
+}
+
+// The type of a set operator's column that takes either side's values: the same type, or
+// else VARCHAR2 of the longer text and a number without either side's bounds.
+QString Wider(const QString& a, const QString& b)
+{
+    if (a == b)
+        return a;
+    const auto fa = TextFacets(a), fb = TextFacets(b);
+    if (fa && fb)
+        return QStringLiteral("VARCHAR2(%1)").arg(qMax(fa->second, fb->second));
+    if (a.startsWith(QLatin1String("NUMBER")) && b.startsWith(QLatin1String("NUMBER")))
+        return QStringLiteral("NUMBER");
+    return QString();
+}
 
 [[noreturn]] void Fail(int code, const QString& message, int pos)
 {
@@ -105,7 +158,7 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
             for (int i = 0; i < s.columns.size(); ++i) {
                 bool found = false;
                 for (const Column& c : target.columns)
-                    found = found || c.name.compare(s.columns[i], Qt::CaseInsensitive) == 0;
+                    found = found || SameName(c.name, s.columns[i]);
                 if (!found)
                     Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(s.columns[i]), s.columnPos.value(i));
             }
@@ -157,7 +210,7 @@ EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::
     s.alias = f.alias.isEmpty() ? s.table : f.alias;
     if (s.owner.isEmpty()) {
         for (int i = m_ctes.size() - 1; i >= 0; --i) {
-            if (m_ctes[i].name.compare(s.table, Qt::CaseInsensitive) == 0) {
+            if (SameName(m_ctes[i].name, s.table)) {
                 s.known = true;
                 s.columns = m_ctes[i].columns;
                 return s;
@@ -195,7 +248,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         for (int i = first; i + 1 < scope.sources.size(); ++i)
             for (const Column& l : scope.sources[i].columns)
                 for (const Column& r : right.columns)
-                    if (l.name.compare(r.name, Qt::CaseInsensitive) == 0 && !f.usingCols.contains(l.name.toUpper()))
+                    if (SameName(l.name, r.name) && !f.usingCols.contains(l.name.toUpper()))
                         f.usingCols << l.name.toUpper();
         for (int i = first; i < scope.sources.size(); ++i)
             scope.sources[i].usingCols += f.usingCols;
@@ -246,9 +299,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
             if (!Tree::SameFamily(l[i].type, r[i].type))
                 Fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"), q.right->pos);
         out = l;
-        for (int i = 0; i < out.size(); ++i)
-            if (out[i].type == Type::Null || out[i].type == Type::Unknown)
+        for (int i = 0; i < out.size(); ++i) {
+            if (out[i].type == Type::Null || out[i].type == Type::Unknown) {
                 out[i].type = r[i].type;
+                out[i].declared = r[i].declared;
+            } else if (r[i].type != Type::Null) {
+                out[i].declared = Wider(out[i].declared, r[i].declared);
+            }
+        }
         // ORDER BY of a compound query names its columns or positions.
         Scope scope;
         Source s;
@@ -262,9 +320,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
                 continue;
             BindExpr(*o.expr, scope);
         }
-        q.columnTypes.clear();
-        for (const Column& c : out)
-            q.columnTypes.push_back(c.type);
+        KeepColumns(q, out);
     }
     m_ctes.resize(ctesBefore);
     return out;
@@ -282,7 +338,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.where) {
         scope.clause = Scope::Clause::Where;
         BindExpr(*q.where, scope);
+        OuterJoins(q, scope);
     }
+    scope.clause = Scope::Clause::Other;
+    if (q.offset)
+        BindExpr(*q.offset, scope);
+    if (q.fetch)
+        BindExpr(*q.fetch, scope);
     scope.clause = Scope::Clause::GroupBy;
     for (auto& g : q.groupBy)
         BindExpr(*g, scope);
@@ -293,13 +355,16 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
+            it.starNames.clear();
             bool matched = false;
             for (const Source& s : scope.sources) {
-                if (!it.starOf.isEmpty() && it.starOf.back().compare(s.alias, Qt::CaseInsensitive) != 0)
+                if (!it.starOf.isEmpty() && !SameName(it.starOf.back(), s.alias))
                     continue;
                 matched = true;
                 complete = complete && s.known;
                 out += s.columns;
+                for (const Column& c : s.columns)
+                    it.starNames << c.name;
             }
             if (!matched)
                 Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(it.starOf.join(QStringLiteral("\".\""))), it.pos);
@@ -308,6 +373,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         BindExpr(*it.expr, scope);
         Column c;
         c.type = it.expr->type;
+        c.declared = it.expr->declared;
         c.name = !it.alias.isEmpty() ? it.alias
                  : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
                                                      : QString();
@@ -318,9 +384,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         if (o.expr->kind != Expr::Kind::Number)
             BindExpr(*o.expr, scope);
     CheckGrouping(q, scope);
-    q.columnTypes.clear();
-    for (const Column& c : out)
-        q.columnTypes.push_back(c.type);
+    KeepColumns(q, out);
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
@@ -330,6 +394,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
     const QString column = e.parts.back();
     const int n = e.parts.size();
+    if (e.outerJoin && scope.clause != Scope::Clause::Where)
+        Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.back()) {
         if (const auto p = Pseudo(column)) {
             e.type = *p;
@@ -347,12 +413,13 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         int found = 0;
         bool qualifierMatched = false;
         Type type = Type::Unknown;
+        const QString* declared = nullptr;
         const Source* at = nullptr;
         for (const Source& src : s->sources) {
             if (n >= 2) {
-                if (src.alias.compare(e.parts[n - 2], Qt::CaseInsensitive) != 0)
+                if (!SameName(src.alias, e.parts[n - 2]))
                     continue;
-                if (n == 3 && !src.owner.isEmpty() && src.owner.compare(e.parts[0], Qt::CaseInsensitive) != 0)
+                if (n == 3 && !src.owner.isEmpty() && !SameName(src.owner, e.parts[0]))
                     continue;
                 qualifierMatched = true;
             }
@@ -365,13 +432,14 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 return;
             }
             for (const Column& c : src.columns) {
-                if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+                if (!SameName(c.name, column))
                     continue;
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
                     continue;
                 ++found;
                 type = c.type;
+                declared = &c.declared;
                 at = &src;
             }
         }
@@ -379,6 +447,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             Fail(918, QStringLiteral("column ambiguously defined"), e.pos);
         if (found == 1) {
             e.type = type;
+            e.declared = *declared;
             e.scope = s;
             e.source = int(at - s->sources.constData());
             return;
@@ -395,6 +464,78 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 }
 
 void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
+{
+    BindExprType(e, scope);
+    if (e.kind != Expr::Kind::Name || e.declared.isEmpty())
+        e.declared = DeclaredOf(e);
+}
+
+void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns)
+{
+    q.columnTypes.clear();
+    q.columnDeclared.clear();
+    for (const Column& c : columns) {
+        q.columnTypes.push_back(c.type);
+        q.columnDeclared.push_back(c.declared);
+    }
+}
+
+QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::Name:
+        return e.declared;
+    case K::String:
+        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(%1)").arg(qMax(1, LiteralLength(e.text)));
+    case K::Subquery:
+        return e.query->columnDeclared.value(0);
+    case K::Concat: {
+        int length = 0;
+        bool fixed = true;
+        for (const auto& a : e.args) {
+            const auto f = TextFacets(a->declared);
+            if (!f)
+                return QString();
+            length += f->second;
+            fixed = fixed && f->first;
+        }
+        return QStringLiteral("%1(%2)").arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2")).arg(qMin(length, 4000));
+    }
+    case K::Case: {
+        // Every branch alike, or none known.
+        QString out;
+        for (int i = e.caseOperand ? 2 : 1; i < e.args.size(); i += 2) {
+            const auto& branch = e.args[i];
+            if (branch->type == Type::Null)
+                continue;
+            if (branch->declared.isEmpty() || (!out.isEmpty() && out != branch->declared))
+                return QString();
+            out = branch->declared;
+        }
+        if (e.hasElse && e.args.back()->type != Type::Null && e.args.back()->declared != out)
+            return QString();
+        return out;
+    }
+    case K::Function: {
+        static const EmbeddedWordSet sameAsArgument{"UPPER", "LOWER", "MIN", "MAX", "NVL", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
+        if (e.text == QLatin1String("CAST") && e.args.size() == 2)
+            return e.args[1]->text;
+        if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
+            return e.args[0]->declared;
+        break;
+    }
+    default:
+        break;
+    }
+    if (e.type == Type::Number)
+        return QStringLiteral("NUMBER");
+    if (e.type == Type::Date)
+        return QStringLiteral("DATE");
+    return QString();
+}
+
+void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
 {
     using K = Expr::Kind;
     switch (e.kind) {
@@ -442,6 +583,8 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         BindExpr(*a, scope);
     for (auto& o : e.overOrder)
         BindExpr(*o.expr, scope);
+    for (auto& o : e.withinOrder)
+        BindExpr(*o.expr, scope);
     switch (e.kind) {
     case K::Unary:
         e.type = Type::Number;
@@ -468,6 +611,9 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         e.type = e.args[0]->type == Type::Clob || e.args[1]->type == Type::Clob ? Type::Clob : Type::Text;
         break;
     case K::Compare:
+        if (e.query && e.query->columnTypes.size() > 1)
+            Fail(913, QStringLiteral("too many values"), e.query->pos);
+        [[fallthrough]];
     case K::Between:
     case K::In:
         for (const auto& a : e.args)
@@ -577,22 +723,49 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
         aggregated = aggregated || hasAggregate(*q.having);
     if (!aggregated)
         return;
-    // A structural key: a column by what it resolved to, the rest by kind, text and parts.
-    std::function<QString(const Expr&)> key = [&](const Expr& e) {
-        QString k = QString::number(int(e.kind)) + u'('
-                    + (e.kind == Expr::Kind::Name && e.scope
-                           ? QString::number(quintptr(e.scope)) + u'/' + QString::number(e.source) + u'.' + e.parts.back().toUpper()
-                           : e.text + e.parts.join(u'.'));
+    // Oracle nests aggregates one level deep, over the groups of GROUP BY.
+    std::function<int(const Expr&)> depth = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+            return 0;
+        int d = 0;
         for (const auto& a : e.args)
-            k += u',' + key(*a);
-        return k + u')';
+            d = qMax(d, depth(*a));
+        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text) && ++d > 2)
+            Fail(935, QStringLiteral("group function is nested too deeply"), e.pos);
+        return d;
     };
-    QSet<QString> grouped;
-    for (const auto& g : q.groupBy)
-        grouped.insert(key(*g));
+    int deepest = 0;
+    for (const auto& it : q.items)
+        if (it.expr)
+            deepest = qMax(deepest, depth(*it.expr));
+    for (const auto& o : q.orderBy)
+        if (!o.expr->aliasRef)
+            deepest = qMax(deepest, depth(*o.expr));
+    const auto notSingleGroup = [](int pos) {
+        Fail(937, QStringLiteral("not a single-group group function"), pos);
+    };
+    if (deepest == 2 && q.groupBy.isEmpty())
+        Fail(978, QStringLiteral("nested group function without GROUP BY"), q.pos);
+    q.nestedAggregates = deepest == 2;
+    // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
+    std::function<bool(const Expr&, const Expr&)> same = [&](const Expr& a, const Expr& b) {
+        if (a.kind != b.kind || a.args.size() != b.args.size())
+            return false;
+        if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
+            return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
+        if (a.text != b.text || a.parts != b.parts)
+            return false;
+        for (int i = 0; i < a.args.size(); ++i)
+            if (!same(*a.args[i], *b.args[i]))
+                return false;
+        return true;
+    };
+    auto grouped = [&](const Expr& e) {
+        return std::any_of(q.groupBy.begin(), q.groupBy.end(), [&](const auto& g) { return same(*g, e); });
+    };
     const bool byGroups = !q.groupBy.isEmpty();
     std::function<void(const Expr&)> check = [&](const Expr& e) {
-        if (grouped.contains(key(e)))
+        if (grouped(e))
             return;
         if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
             return;
@@ -620,6 +793,35 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
         for (const auto& a : e.args)
             check(*a);
     };
+    if (q.nestedAggregates) {
+        // One row over the groups: only aggregates of aggregates, whose insides follow GROUP BY.
+        std::function<void(const Expr&)> over = [&](const Expr& e) {
+            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+                return;
+            if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text)) {
+                if (depth(e) < 2)
+                    notSingleGroup(e.pos);
+                for (const auto& a : e.args)
+                    check(*a);
+                return;
+            }
+            if (e.kind == Expr::Kind::Name && e.scope == &scope)
+                notSingleGroup(e.pos);
+            for (const auto& a : e.args)
+                over(*a);
+        };
+        for (const auto& it : q.items) {
+            if (it.star)
+                notSingleGroup(it.pos);
+            over(*it.expr);
+        }
+        if (q.having)
+            check(*q.having);
+        for (const auto& o : q.orderBy)
+            if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
+                over(*o.expr);
+        return;
+    }
     for (const auto& it : q.items) {
         if (it.star)
             Fail(byGroups ? 979 : 937,
@@ -632,4 +834,132 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
     for (const auto& o : q.orderBy)
         if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
             check(*o.expr);
+}
+
+// Conditions with (+) columns become the ON of a LEFT JOIN of their table, which joins after
+// the tables its conditions name.
+void EmbeddedSqlBinder::OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope)
+{
+    using K = Expr::Kind;
+    std::function<const Expr*(const Expr&)> firstMark = [&](const Expr& e) -> const Expr* {
+        if (e.kind == K::Name && e.outerJoin)
+            return &e;
+        for (const auto& a : e.args)
+            if (const Expr* m = firstMark(*a))
+                return m;
+        return nullptr;
+    };
+    const Expr* mark = firstMark(*q.where);
+    if (!mark)
+        return;
+    for (const auto& f : q.from)
+        if (f->kind == Tree::From::Kind::Join)
+            Fail(25156, QStringLiteral("old style outer join (+) cannot be used with ANSI joins"), mark->pos);
+    QVector<Tree::ExprPtr> conditions;
+    std::function<void(const Tree::ExprPtr&)> split = [&](const Tree::ExprPtr& e) {
+        if (e->kind == K::And) {
+            split(e->args[0]);
+            split(e->args[1]);
+        } else {
+            conditions.push_back(e);
+        }
+    };
+    split(q.where);
+    const int n = q.from.size();
+    // The FROM item a column of this block belongs to, by its binding or its qualifier.
+    const auto sourceOf = [&](const Expr& e) {
+        if (e.scope == &scope)
+            return e.source;
+        if (e.scope || e.parts.size() < 2)
+            return -1;
+        for (int i = 0; i < n; ++i)
+            if (scope.sources[i].alias.compare(e.parts[e.parts.size() - 2], Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    QVector<QVector<Tree::ExprPtr>> on(n);
+    QVector<QSet<int>> after(n);
+    QVector<Tree::ExprPtr> kept;
+    for (const auto& c : conditions) {
+        QSet<int> outer, other;
+        std::function<void(const Expr&, bool)> walk = [&](const Expr& e, bool inOrIn) {
+            if (e.kind == K::Name) {
+                const int src = sourceOf(e);
+                if (!e.outerJoin) {
+                    if (src >= 0)
+                        other << src;
+                    return;
+                }
+                if (inOrIn)
+                    Fail(1719, QStringLiteral("outer join operator (+) not allowed in operand of OR or IN"), e.pos);
+                if (e.scope && e.scope != &scope)
+                    Fail(1705, QStringLiteral("an outer join cannot be specified on a correlation column"), e.pos);
+                if (src >= 0)
+                    outer << src;
+                return;
+            }
+            for (const auto& a : e.args)
+                walk(*a, inOrIn || e.kind == K::Or || e.kind == K::In);
+        };
+        walk(*c, false);
+        if (outer.isEmpty()) {
+            kept << c;
+            continue;
+        }
+        if (outer.size() > 1)
+            Fail(1468, QStringLiteral("a predicate may reference only one outer-joined table"), c->pos);
+        const int t = *outer.begin();
+        other.remove(t);
+        on[t] << c;
+        after[t] += other;
+    }
+    // A table outer-joined on constants alone joins after all the others.
+    for (int i = 0; i < n; ++i)
+        if (!on[i].isEmpty() && after[i].isEmpty())
+            for (int j = 0; j < n; ++j)
+                if (j != i && on[j].isEmpty())
+                    after[i] << j;
+    QVector<int> order;
+    QVector<bool> placed(n, false);
+    while (order.size() < n) {
+        int next = -1;
+        for (int i = 0; i < n && next < 0; ++i) {
+            if (placed[i])
+                continue;
+            bool ready = true;
+            for (int d : after[i])
+                ready = ready && placed[d];
+            if (ready)
+                next = i;
+        }
+        if (next < 0)
+            Fail(1416, QStringLiteral("two tables cannot be outer-joined to each other"), mark->pos);
+        placed[next] = true;
+        order << next;
+    }
+    // The first table has nothing to join to: its conditions filter.
+    kept += on[order[0]];
+    on[order[0]].clear();
+    const auto conjunction = [](const QVector<Tree::ExprPtr>& list) {
+        Tree::ExprPtr e;
+        for (const auto& c : list) {
+            if (!e) {
+                e = c;
+                continue;
+            }
+            auto a = std::make_shared<Expr>();
+            a->kind = K::And;
+            a->pos = e->pos;
+            a->end = c->end;
+            a->type = Type::Boolean;
+            a->args = {e, c};
+            e = a;
+        }
+        return e;
+    };
+    q.where = conjunction(kept);
+    q.joinOrder = order;
+    q.outerOn.clear();
+    for (int i = 0; i < n; ++i)
+        q.outerOn << conjunction(on[i]);
 }

@@ -4,6 +4,10 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 namespace {
+// Opens the CASE that stops a scalar sub-query at its second row.
+constexpr const char* kSecondRow =
+    "CASE WHEN count(*) OVER () > 1 THEN tvk_raise(1427, 'single-row subquery returns more than one row') ELSE ";
+
 OraError Unsupported(const QString& what, int pos)
 {
     return OraError::Server(3001, QStringLiteral("unimplemented feature (%1 in the demo instance)").arg(what), pos);
@@ -40,6 +44,7 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
 QString EmbeddedSqlEmitter::Heading(const QString& text)
 {
     QString out;
+    out.reserve(text.size());
     bool quoted = false;
     for (const QChar c : text) {
         if (c == u'\'')
@@ -191,14 +196,24 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
         }
         Put(QStringLiteral(" "));
     }
+    const bool limited = q.fetch || q.offset;
     if (q.kind == Query::Kind::Select) {
+        // ROWNUM's own limit comes first, then the row limiting clause.
+        const bool nest = limited && RownumLimit(q, nullptr) >= 0;
+        if (nest)
+            Put(QStringLiteral("SELECT * FROM ("));
         Block(q, scalar);
+        if (nest)
+            Put(QStringLiteral(")"));
+        if (limited)
+            RowLimit(q);
         return;
     }
     Member(*q.left);
     Put(QLatin1Char(' ') + (q.setOp == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : q.setOp) + QLatin1Char(' '));
     // SQLite reads a compound query from the left only.
-    if (q.right->kind == Query::Kind::SetOp || !q.right->orderBy.isEmpty() || !q.right->with.isEmpty()) {
+    if (q.right->kind == Query::Kind::SetOp || !q.right->orderBy.isEmpty() || !q.right->with.isEmpty() || q.right->fetch
+        || q.right->offset || (q.right->kind == Query::Kind::Select && RownumLimit(*q.right, nullptr) >= 0)) {
         Put(QStringLiteral("SELECT * FROM ("));
         QueryText(*q.right);
         Put(QStringLiteral(")"));
@@ -206,13 +221,16 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
         Member(*q.right);
     }
     OrderBy(q.orderBy);
+    if (limited)
+        RowLimit(q);
 }
 
 void EmbeddedSqlEmitter::Member(const Query& q)
 {
-    if (q.kind == Query::Kind::Select && q.orderBy.isEmpty() && q.with.isEmpty()) {
+    const bool plain = q.orderBy.isEmpty() && q.with.isEmpty() && !q.fetch && !q.offset;
+    if (q.kind == Query::Kind::Select && plain && RownumLimit(q, nullptr) < 0) {
         Block(q, false);
-    } else if (q.kind == Query::Kind::SetOp && q.orderBy.isEmpty() && q.with.isEmpty()) {
+    } else if (q.kind == Query::Kind::SetOp && plain) {
         QueryText(q);
     } else {
         Put(QStringLiteral("SELECT * FROM ("));
@@ -221,9 +239,10 @@ void EmbeddedSqlEmitter::Member(const Query& q)
     }
 }
 
-void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
+qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, QVector<const Expr*>* kept)
 {
-    // "ROWNUM <= n" among the conditions of WHERE: the first n rows.
+    // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
+    // counts only rows that pass, so "ROWNUM > 1" passes none.
     qint64 limit = -1;
     QVector<const Expr*> conditions;
     std::function<void(const Expr*)> split = [&](const Expr* e) {
@@ -236,46 +255,116 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
     };
     if (q.where)
         split(q.where.get());
-    QVector<const Expr*> kept;
+    const auto take = [&](qint64 rows) { limit = limit < 0 ? qMax<qint64>(0, rows) : qMin(limit, qMax<qint64>(0, rows)); };
     for (const Expr* c : conditions) {
-        if (c->kind == Expr::Kind::Compare && c->args[0]->kind == Expr::Kind::Name
+        if (c->kind == Expr::Kind::Compare && c->quantifier.isEmpty() && c->args[0]->kind == Expr::Kind::Name
             && c->args[0]->text == QLatin1String("pseudo:ROWNUM") && c->args[1]->kind == Expr::Kind::Number) {
             bool ok = false;
             const qint64 n = c->args[1]->text.toLongLong(&ok);
-            if (ok && (c->text == QLatin1String("<=") || c->text == QLatin1String("<") || c->text == QLatin1String("="))) {
-                const qint64 rows = c->text == QLatin1String("<=") ? n : c->text == QLatin1String("<") ? n - 1 : n == 1 ? 1 : 0;
-                limit = limit < 0 ? qMax<qint64>(0, rows) : qMin(limit, qMax<qint64>(0, rows));
+            const QString& op = c->text;
+            if (ok && op == QLatin1String("<=")) {
+                take(n);
+                continue;
+            }
+            if (ok && op == QLatin1String("<")) {
+                take(n - 1);
+                continue;
+            }
+            if (ok && op == QLatin1String("=")) {
+                take(n == 1 ? 1 : 0);
+                continue;
+            }
+            if (ok && (op == QLatin1String(">") || op == QLatin1String(">="))) {
+                if (op == QLatin1String(">") ? n >= 1 : n > 1)
+                    take(0);
+                continue;
+            }
+            if (ok && op == QLatin1String("<>")) {
+                if (n >= 1)
+                    take(n - 1);
                 continue;
             }
         }
-        kept.push_back(c);
+        if (kept)
+            kept->push_back(c);
     }
-    if (limit >= 0) {
-        bool aggregated = q.distinct || !q.groupBy.isEmpty();
+    return limit;
+}
+
+bool EmbeddedSqlEmitter::Aggregated(const Query& q)
+{
+    if (q.distinct || !q.groupBy.isEmpty() || q.having)
+        return true;
+    for (const auto& it : q.items)
+        if (it.expr && it.expr->kind == Expr::Kind::Function && EmbeddedSqlBinder::IsAggregate(it.expr->text) && !it.expr->over)
+            return true;
+    return false;
+}
+
+void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
+{
+    QVector<const Expr*> kept;
+    const qint64 limit = RownumLimit(q, &kept);
+    // ROWNUM numbers the rows before they are grouped or sorted.
+    const bool early = limit >= 0 && (Aggregated(q) || !q.orderBy.isEmpty());
+    if (early && (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join))
+        throw Unsupported(QStringLiteral("ROWNUM over a join with GROUP BY, DISTINCT, an aggregate or ORDER BY"), q.pos);
+
+    // Aggregates of aggregates: the inner ones per group in a derived table, the outer over it.
+    QVector<const Expr*> inner;
+    if (q.nestedAggregates) {
+        std::function<void(const Expr&, bool)> collect = [&](const Expr& e, bool inAggregate) {
+            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+                return;
+            const bool aggregate = e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text);
+            if (aggregate && inAggregate) {
+                m_inner.insert(&e, QStringLiteral("tvk_g%1").arg(inner.size()));
+                inner << &e;
+                return;
+            }
+            for (const auto& a : e.args)
+                collect(*a, inAggregate || aggregate);
+        };
         for (const auto& it : q.items)
-            if (it.expr && it.expr->kind == Expr::Kind::Function && EmbeddedSqlBinder::IsAggregate(it.expr->text) && !it.expr->over)
-                aggregated = true;
-        if (aggregated)
-            throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"), q.pos);
+            collect(*it.expr, false);
+        for (const auto& o : q.orderBy)
+            if (!o.expr->aliasRef)
+                collect(*o.expr, false);
     }
 
     Mark(q.pos);
     Put(q.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT "));
+    // Tables joined in another order than written keep their columns' order under *.
+    QVector<int> order = q.joinOrder;
+    bool reordered = false;
+    for (int i = 0; i < order.size(); ++i)
+        reordered = reordered || order[i] != i;
     for (int i = 0; i < q.items.size(); ++i) {
         const auto& it = q.items[i];
         if (i)
             Put(QStringLiteral(", "));
         Mark(it.pos);
         if (it.star) {
-            if (!it.starOf.isEmpty())
+            if (!it.starOf.isEmpty()) {
                 Put(Part(it.starOf.back(), it.starOf.back() != it.starOf.back().toUpper()) + QLatin1Char('.'));
+            } else if (reordered) {
+                QStringList each;
+                for (const auto& f : q.from)
+                    each << (!f->alias.isEmpty() ? Part(f->alias, f->alias != f->alias.toUpper())
+                             : f->kind == From::Kind::Table ? Part(f->name.back(), f->quoted.back())
+                                                             : QString()) + QStringLiteral(".*");
+                if (!each.contains(QStringLiteral(".*"))) {
+                    Put(each.join(QStringLiteral(", ")));
+                    continue;
+                }
+            }
             Put(QStringLiteral("*"));
             continue;
         }
         // A sub-query of one row at most (ROWNUM <= 1) needs no count.
         const bool wrap = scalar && i == 0 && !q.distinct && (limit < 0 || limit > 1);
         if (wrap)
-            Put(QStringLiteral("CASE WHEN count(*) OVER () > 1 THEN tvk_raise(1427, 'single-row subquery returns more than one row') ELSE "));
+            Put(QLatin1String(kSecondRow));
         Expression(*it.expr);
         if (wrap)
             Put(QStringLiteral(" END"));
@@ -286,20 +375,72 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             Put(QStringLiteral(" AS \"") + Heading(m_input.mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
                 + QLatin1Char('"'));
     }
+    if (q.nestedAggregates) {
+        const auto outer = m_inner;
+        m_inner.clear();
+        Put(QStringLiteral(" FROM (SELECT "));
+        for (int i = 0; i < inner.size(); ++i) {
+            if (i)
+                Put(QStringLiteral(", "));
+            Expression(*inner[i]);
+            Put(QStringLiteral(" AS tvk_g%1").arg(i));
+        }
+        Body(q, kept, early ? limit : -1);
+        Put(QStringLiteral(")"));
+        m_inner = outer;
+        OrderBy(q.orderBy);
+        m_inner.clear();
+    } else {
+        Body(q, kept, early ? limit : -1);
+        OrderBy(q.orderBy);
+    }
+    if (limit >= 0 && !early)
+        Put(QStringLiteral(" LIMIT ") + QString::number(limit));
+}
+
+void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit)
+{
     Mark(q.fromPos);
     Put(QStringLiteral(" FROM "));
-    for (int i = 0; i < q.from.size(); ++i) {
-        if (i)
-            Put(QStringLiteral(", "));
-        FromItem(*q.from[i]);
-    }
-    if (!kept.isEmpty()) {
+    const auto where = [&] {
+        if (kept.isEmpty())
+            return;
         Put(QStringLiteral(" WHERE "));
         for (int i = 0; i < kept.size(); ++i) {
             if (i)
                 Put(QStringLiteral(" AND "));
             Expression(*kept[i]);
         }
+    };
+    if (earlyLimit >= 0) {
+        // The first rows that pass, under the name the query gives the table.
+        const From& f = *q.from[0];
+        // Materialized, or the engine takes the limit after the query's ORDER BY.
+        Put(QStringLiteral("(WITH tvk_n AS MATERIALIZED (SELECT * FROM "));
+        FromItem(f);
+        where();
+        Put(QStringLiteral(" LIMIT %1) SELECT * FROM tvk_n)").arg(earlyLimit));
+        if (!f.alias.isEmpty())
+            Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
+        else if (f.kind == From::Kind::Table)
+            Put(QLatin1Char(' ') + Part(f.name.back(), f.quoted.back()));
+    } else {
+        QVector<int> order = q.joinOrder;
+        if (order.isEmpty())
+            for (int i = 0; i < q.from.size(); ++i)
+                order << i;
+        for (int k = 0; k < order.size(); ++k) {
+            const int i = order[k];
+            const bool outer = i < q.outerOn.size() && q.outerOn[i];
+            if (k)
+                Put(outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(", "));
+            FromItem(*q.from[i]);
+            if (outer && k) {
+                Put(QStringLiteral(" ON "));
+                Expression(*q.outerOn[i]);
+            }
+        }
+        where();
     }
     if (!q.groupBy.isEmpty()) {
         Put(QStringLiteral(" GROUP BY "));
@@ -309,9 +450,75 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Put(QStringLiteral(" HAVING "));
         Expression(*q.having);
     }
-    OrderBy(q.orderBy);
-    if (limit >= 0)
-        Put(QStringLiteral(" LIMIT ") + QString::number(limit));
+}
+
+// OFFSET and FETCH FIRST: LIMIT and OFFSET, counted over the sorted rows for PERCENT and
+// WITH TIES.
+void EmbeddedSqlEmitter::RowLimit(const Query& q)
+{
+    const auto rows = [&](const EmbeddedSqlTree::ExprPtr& e) {
+        Put(QStringLiteral("max(0, CAST(ora_num("));
+        Expression(*e);
+        Put(QStringLiteral(") AS INTEGER))"));
+    };
+    const auto offset = [&] {
+        if (q.offset)
+            rows(q.offset);
+        else
+            Put(QStringLiteral("0"));
+    };
+    if (!q.fetchPercent && !q.withTies) {
+        Put(QStringLiteral(" LIMIT "));
+        if (q.fetch)
+            rows(q.fetch);
+        else
+            Put(QStringLiteral("-1"));
+        Put(QStringLiteral(" OFFSET "));
+        offset();
+        return;
+    }
+    if (q.kind != Query::Kind::Select || q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
+        throw Unsupported(QStringLiteral("FETCH with PERCENT or WITH TIES over this query"), q.pos);
+    QVector<const Expr*> kept;
+    RownumLimit(q, &kept);
+    // How many of the sorted rows the clause keeps: those ranked within offset + n.
+    Put(QStringLiteral(" LIMIT max(0, (SELECT count(*) FROM (SELECT "));
+    Put(q.withTies ? QStringLiteral("rank() OVER (") : QStringLiteral("row_number() OVER ("));
+    if (!q.orderBy.isEmpty()) {
+        QVector<EmbeddedSqlTree::Order> keys = q.orderBy;
+        for (auto& o : keys) {
+            int at = -1;
+            if (o.expr->kind == Expr::Kind::Number)
+                at = o.expr->text.toInt() - 1;
+            else if (o.expr->aliasRef)
+                for (int i = 0; i < q.items.size(); ++i)
+                    if (q.items[i].alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
+                        at = i;
+            if (o.expr->kind == Expr::Kind::Number || o.expr->aliasRef) {
+                if (at < 0 || at >= q.items.size() || q.items[at].star)
+                    throw Unsupported(QStringLiteral("FETCH WITH TIES by this ORDER BY"), o.expr->pos);
+                o.expr = q.items[at].expr;
+            }
+        }
+        OrderBy(keys);
+    }
+    Put(QStringLiteral(") AS tvk_r, count(*) OVER () AS tvk_c"));
+    Body(q, kept, -1);
+    Put(QStringLiteral(") WHERE tvk_r - "));
+    offset();
+    if (q.fetchPercent) {
+        // r - offset <= ceil(count * p / 100)
+        Put(QStringLiteral(" - 1 < tvk_c * CAST(ora_num("));
+        Expression(*q.fetch);
+        Put(QStringLiteral(") AS REAL) / 100.0"));
+    } else {
+        Put(QStringLiteral(" <= "));
+        rows(q.fetch);
+    }
+    Put(QStringLiteral(") - "));
+    offset();
+    Put(QStringLiteral(") OFFSET "));
+    offset();
 }
 
 void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order)
@@ -376,7 +583,8 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
 // Text compared with a number converts the text, as Oracle does.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
-    if (e.type == Type::Text && other == Type::Number) {
+    // A bind's value has no type of its own until it meets one: text then converts too.
+    if ((e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown)) && other == Type::Number) {
         Put(QStringLiteral("ora_num("));
         Expression(e);
         Put(QStringLiteral(")"));
@@ -389,6 +597,13 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
 {
     using K = Expr::Kind;
     Mark(e.pos);
+    if (!m_inner.isEmpty()) {
+        const auto at = m_inner.constFind(&e);
+        if (at != m_inner.constEnd()) {
+            Put(*at);
+            return;
+        }
+    }
     switch (e.kind) {
     case K::Number:
         Put(e.text);
@@ -433,20 +648,28 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 throw Unsupported(p, e.pos);
             return;
         }
-        QStringList parts;
         const int n = e.parts.size();
+        bool first = true;
         for (int i = 0; i < n; ++i) {
             if (i == 0 && n == 3) {
-                const QString owner = e.parts[0];
-                if (owner == m_own)
-                    parts << QStringLiteral("main");
-                else if (owner != QLatin1String("SYS") && owner != QLatin1String("PUBLIC"))
-                    parts << QLatin1Char('"') + owner + QLatin1Char('"');
+                const QString& owner = e.parts[0];
+                if (owner == m_own) {
+                    Put(QStringLiteral("main"));
+                    first = false;
+                } else if (owner != QLatin1String("SYS") && owner != QLatin1String("PUBLIC")) {
+                    Put(QLatin1Char('"') + owner + QLatin1Char('"'));
+                    first = false;
+                }
                 continue;
             }
-            parts << Part(e.parts[i], e.quoted[i]);
+            if (!first)
+                m_r.sql += u'.';
+            first = false;
+            if (e.quoted[i] || e.parts[i].contains(u'#'))
+                Put(Part(e.parts[i], true));
+            else
+                m_r.sql += e.parts[i];
         }
-        Put(parts.join(u'.'));
         return;
     }
     case K::Unary:
@@ -480,6 +703,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Compare:
+        if (!e.quantifier.isEmpty()) {
+            Quantified(e);
+            return;
+        }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
         Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
@@ -545,6 +772,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Subquery:
+        // The count that catches a second row must see the rows DISTINCT or the set operator
+        // leaves, so it runs over the whole query; the empty first member names its column.
+        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct)) {
+            Put(QStringLiteral("(SELECT ") + QLatin1String(kSecondRow)
+                + QStringLiteral("tvk_v END FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral(")))"));
+            return;
+        }
         Put(QStringLiteral("("));
         QueryText(*e.query, !e.rowValue && e.query->kind == Query::Kind::Select);
         Put(QStringLiteral(")"));
@@ -599,6 +835,28 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(fn);
         Put(QStringLiteral(", '')"));
     };
+    if (name == QLatin1String("LISTAGG")) {
+        if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
+            throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
+        // tvk_listagg(value, delimiter, how each key sorts, keys...)
+        QString how;
+        for (const auto& o : e.withinOrder)
+            how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
+        Put(QStringLiteral("tvk_listagg("));
+        Expression(*e.args[0]);
+        Put(QStringLiteral(", "));
+        if (e.args.size() > 1)
+            Expression(*e.args[1]);
+        else
+            Put(QStringLiteral("NULL"));
+        Put(QStringLiteral(", '") + how + QLatin1Char('\''));
+        for (const auto& o : e.withinOrder) {
+            Put(QStringLiteral(", "));
+            Expression(*o.expr);
+        }
+        Put(QStringLiteral(")"));
+        return;
+    }
     const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
     const bool dated = first == Type::Date || first == Type::Timestamp
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
@@ -647,4 +905,45 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QLatin1Char(' ') + frame);
         Put(QStringLiteral(")"));
     }
+}
+
+// x op ANY/ALL (...): true, false or NULL as Oracle's three-valued logic makes it, also over
+// no rows (ANY false, ALL true).
+void EmbeddedSqlEmitter::Quantified(const Expr& e)
+{
+    const bool all = e.quantifier == QLatin1String("ALL");
+    const Expr& x = *e.args[0];
+    if (!e.query) {
+        Put(QStringLiteral("("));
+        for (int i = 1; i < e.args.size(); ++i) {
+            if (i > 1)
+                Put(all ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+            Put(QStringLiteral("("));
+            Operand(x, e.args[i]->type);
+            Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+            Operand(*e.args[i], x.type);
+            Put(QStringLiteral(")"));
+        }
+        Put(QStringLiteral(")"));
+        return;
+    }
+    const Type column = e.query->columnTypes.value(0, Type::Unknown);
+    const auto rows = [&](const QString& test) {
+        Put(QStringLiteral("EXISTS (WITH tvk_q (tvk_v) AS ("));
+        QueryText(*e.query);
+        Put(QStringLiteral(") SELECT 1 FROM tvk_q WHERE "));
+        Put(test.left(test.indexOf(u'@')));
+        Put(QStringLiteral("("));
+        Operand(x, column);
+        Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+        Put(x.type == Type::Number && column == Type::Text ? QStringLiteral("ora_num(tvk_v)") : QStringLiteral("tvk_v"));
+        Put(QStringLiteral(")"));
+        Put(test.mid(test.indexOf(u'@') + 1));
+        Put(QStringLiteral(")"));
+    };
+    Put(QStringLiteral("(CASE WHEN "));
+    rows(all ? QStringLiteral("NOT @") : QStringLiteral("@"));
+    Put(all ? QStringLiteral(" THEN 0 WHEN ") : QStringLiteral(" THEN 1 WHEN "));
+    rows(QStringLiteral("@ IS NULL"));
+    Put(all ? QStringLiteral(" THEN NULL ELSE 1 END)") : QStringLiteral(" THEN NULL ELSE 0 END)"));
 }

@@ -3,6 +3,8 @@
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QHash>
+
 // Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
 // comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
 // functions; ORDER BY gets Oracle's NULLS defaults; a scalar sub-query of many rows fails
@@ -29,6 +31,11 @@ private:
     void QueryText(const Query& q, bool scalar = false);
     void Member(const Query& q);
     void Block(const Query& q, bool scalar);
+    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit);
+    void RowLimit(const Query& q);
+    void Quantified(const Expr& e);
+    static qint64 RownumLimit(const Query& q, QVector<const Expr*>* kept);
+    static bool Aggregated(const Query& q);
     void OrderBy(const QVector<EmbeddedSqlTree::Order>& order);
     void FromItem(const From& f);
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
@@ -43,4 +50,6 @@ private:
     QString m_own;
     const QStringList& m_schemas;
     EmbeddedDialect::Result m_r;
+    // Inner aggregates of a nested aggregate query, by the column that carries them.
+    QHash<const Expr*, QString> m_inner;
 };

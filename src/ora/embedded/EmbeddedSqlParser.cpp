@@ -3,6 +3,8 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
+#include <algorithm>
+
 
 namespace {
 using Kind = EmbeddedLexer::Kind;
@@ -42,6 +44,36 @@ const EmbeddedWordSet& ClauseWords()
     return words;
 }
 
+// Digits with at most one point and an exponent: the plain ones are decided without
+// converting them.
+bool IsNumber(const QString& t)
+{
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return true;
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
+// The two-character operators.
+bool IsPair(QChar a, QChar b)
+{
+    switch (a.unicode()) {
+    case '|':
+        return b == u'|';
+    case '<':
+        return b == u'=' || b == u'>';
+    case '>':
+    case '!':
+    case '^':
+        return b == u'=';
+    case '=':
+        return b == u'>';
+    default:
+        return false;
+    }
+}
+
 bool Adjacent(const EmbeddedLexer::Token& a, const EmbeddedLexer::Token& b)
 {
     return a.pos + a.text.size() == b.pos;
@@ -63,24 +95,24 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
     : m_sql(sql)
 {
     EmbeddedLexer::Open open;
-    const QVector<EmbeddedLexer::Token> raw = EmbeddedLexer::Tokens(sql, &open);
+    QVector<EmbeddedLexer::Token> raw = EmbeddedLexer::Tokens(sql, &open);
     if (!open.expecting.isEmpty()) {
         if (open.expecting.startsWith(u'\''))
             throw OraError::Server(1756, QStringLiteral("quoted string not properly terminated"));
         if (open.expecting.startsWith(u'"'))
             throw OraError::Server(1740, QStringLiteral("missing double quote in identifier"));
     }
-    m_tokens.reserve(raw.size());
+    m_flags.reserve(raw.size());
     // The lexer's signs are single characters: the two-character operators and the binds
-    // are put together here.
+    // are put together here, in place.
+    int kept = 0;
     for (int i = 0; i < raw.size(); ++i) {
-        EmbeddedLexer::Token t = raw[i];
+        EmbeddedLexer::Token t = std::move(raw[i]);
         if (t.kind == Kind::Punct && i + 1 < raw.size() && Adjacent(t, raw[i + 1])) {
             const EmbeddedLexer::Token& n = raw[i + 1];
-            const QString pair = t.text + n.text;
-            static const EmbeddedWordSet pairs{"||", "<=", ">=", "<>", "!=", "^=", "=>"};
-            if (n.kind == Kind::Punct && pairs.contains(pair)) {
-                t.text = pair;
+            const EmbeddedLexer::Token* before = kept ? &raw[kept - 1] : nullptr;
+            if (n.kind == Kind::Punct && IsPair(t.text.front(), n.text.front())) {
+                t.text += n.text;
                 ++i;
             } else if (t.text == QLatin1String(":") && (n.kind == Kind::Word || n.kind == Kind::Number)) {
                 t.text = QLatin1Char(':') + n.text;
@@ -89,17 +121,19 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
                 t.text = QStringLiteral(":\"") + n.text;
                 ++i;
             } else if (t.text == QLatin1String(".") && n.kind == Kind::Number
-                       && !(!m_tokens.isEmpty() && (EmbeddedLexer::IsName(m_tokens.back()) || m_tokens.back().text == QLatin1String(")")))) {
+                       && !(before && (EmbeddedLexer::IsName(*before) || before->text == QLatin1String(")")))) {
                 t.kind = Kind::Number;
                 t.text = QLatin1Char('.') + n.text;
                 ++i;
             }
         }
-        m_tokens.push_back(t);
         // One look-up per word: whether it is reserved, whether it ends an alias.
         m_flags.push_back(t.kind != Kind::Word ? 0
                           : uchar((Reserved().contains(t.text) ? kReserved : 0) | (ClauseWords().contains(t.text) ? kClause : 0)));
+        raw[kept++] = std::move(t);
     }
+    raw.resize(kept);
+    m_tokens = std::move(raw);
     while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";")) {
         m_tokens.pop_back();
         m_flags.pop_back();
@@ -451,8 +485,29 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
             Fail(933, "SQL command not properly ended");
         OrderBy(q->orderBy);
     }
-    if (IsWord("FETCH") || IsWord("OFFSET"))
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (row limiting clause in the demo instance)"), Pos());
+    if (TakeWord("OFFSET")) {
+        q->offset = Additive();
+        if (!TakeWord("ROWS") && !TakeWord("ROW"))
+            Fail(905, "missing keyword");
+    }
+    if (TakeWord("FETCH")) {
+        if (!TakeWord("FIRST") && !TakeWord("NEXT"))
+            Fail(905, "missing keyword");
+        if (!IsWord("ROWS") && !IsWord("ROW"))
+            q->fetch = Additive();
+        else
+            q->fetch = Make(Expr::Kind::Number, Pos()), q->fetch->text = QStringLiteral("1");
+        q->fetchPercent = TakeWord("PERCENT");
+        if (!TakeWord("ROWS") && !TakeWord("ROW"))
+            Fail(905, "missing keyword");
+        if (TakeWord("WITH")) {
+            if (!TakeWord("TIES"))
+                Fail(905, "missing keyword");
+            q->withTies = true;
+        } else if (!TakeWord("ONLY")) {
+            Fail(905, "missing keyword");
+        }
+    }
     q->with = with;
     q->pos = start;
     q->end = EndPos();
@@ -760,8 +815,19 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         ExprPtr e = Make(Expr::Kind::Compare, left->pos);
         e->text = Peek().text == QLatin1String("!=") || Peek().text == QLatin1String("^=") ? QStringLiteral("<>") : Peek().text;
         ++m_at;
-        if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL"))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (ANY and ALL comparisons in the demo instance)"), Pos());
+        if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL")) {
+            e->quantifier = IsWord("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
+            ++m_at;
+            ExpectPunct("(", 906, "missing left parenthesis");
+            e->args = {left};
+            if (IsWord("SELECT") || IsWord("WITH"))
+                e->query = QueryExpr();
+            else
+                e->args += ExprList();
+            ExpectPunct(")", 907, "missing right parenthesis");
+            e->end = EndPos();
+            return e;
+        }
         if (IsPunct("=") || IsPunct(">"))
             Fail(936, "missing expression");
         e->args = {left, Additive()};
@@ -880,7 +946,7 @@ QString EmbeddedSqlParser::TypeName()
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
 {
-    const EmbeddedLexer::Token t = Peek();
+    const EmbeddedLexer::Token& t = Peek();
     const int pos = Pos();
     if (AtEnd())
         Fail(936, "missing expression");
@@ -889,9 +955,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         e = Make(Expr::Kind::Number, pos);
         e->text = t.text;
         ++m_at;
-        bool ok = false;
-        t.text.toDouble(&ok);
-        if (!ok)
+        if (!IsNumber(t.text))
             Fail(933, "SQL command not properly ended");
     } else if (t.kind == Kind::String) {
         e = Make(Expr::Kind::String, pos);
@@ -977,6 +1041,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         const QString last = e->parts.back();
         if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             e->kind = Expr::Kind::Sequence;
+        } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
+            e->outerJoin = true;
+            m_at += 3;
         } else if (IsPunct("(")) {
             e = Function(e);
         }
@@ -1047,8 +1114,19 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
     }
     ExpectPunct(")", 907, "missing right parenthesis");
     f->argc = f->args.size();
-    if (IsWord("WITHIN"))
+    if (IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), Pos());
+    if (fn == QLatin1String("LISTAGG")) {
+        if (!TakeWord("WITHIN"))
+            Fail(2000, "missing WITHIN keyword");
+        if (!TakeWord("GROUP"))
+            Fail(2000, "missing GROUP keyword");
+        ExpectPunct("(", 906, "missing left parenthesis");
+        if (!IsWord("ORDER"))
+            Fail(2000, "missing ORDER keyword");
+        OrderBy(f->withinOrder);
+        ExpectPunct(")", 907, "missing right parenthesis");
+    }
     if (TakeWord("OVER")) {
         f->over = true;
         ExpectPunct("(", 906, "missing left parenthesis");

@@ -44,7 +44,11 @@ public:
         int argc = 0;
         QVector<ExprPtr> partition;
         QVector<Order> overOrder;
+        QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...)
         Type type = Type::Unknown;
+        // The Oracle type with its precision, scale or length ("NUMBER(8,2)", "CHAR(3)"),
+        // where the binder knows them; empty where it knows only the family.
+        QString declared;
         // A Name bound to a column: the binder's scope and the source there that holds it.
         const void* scope = nullptr;
         int source = -1;
@@ -52,6 +56,10 @@ public:
         bool aliasRef = false;
         // A sub-query that gives a row of values (UPDATE ... SET (a, b) = (SELECT ...)).
         bool rowValue = false;
+        // A column marked (+) in WHERE: its table is outer-joined.
+        bool outerJoin = false;
+        // Compare against ANY/SOME or ALL of a list or a sub-query.
+        QString quantifier;
     };
 
     struct Item {
@@ -60,6 +68,7 @@ public:
         bool aliasQuoted = false;
         bool star = false;
         QStringList starOf; // t.* : the qualifier's parts
+        QStringList starNames; // the binder's: the columns a star stands for, when known
         int pos = 0, end = 0;
     };
 
@@ -102,8 +111,18 @@ public:
         int fromPos = -1;
         // Filled by the binder: the type of each column of the result.
         QVector<Type> columnTypes;
+        QStringList columnDeclared; // each column's Expr::declared
         // A "ROWNUM <= n" limit the binder took out of WHERE.
         qint64 rownumLimit = -1;
+        // Filled by the binder from (+) conditions: the order the FROM items join in and,
+        // for an outer-joined item, its join condition (null for the others).
+        QVector<int> joinOrder;
+        QVector<ExprPtr> outerOn;
+        // OFFSET n ROWS / FETCH FIRST n [PERCENT] ROWS ONLY|WITH TIES.
+        ExprPtr offset, fetch;
+        bool fetchPercent = false, withTies = false;
+        // Aggregates of aggregates (MAX(COUNT(*)) with GROUP BY): one row over the groups.
+        bool nestedAggregates = false;
     };
 
     struct Statement {

@@ -6,19 +6,48 @@ EmbeddedWordSet::EmbeddedWordSet(std::initializer_list<const char*> words)
 {
     for (const char* w : words)
         m_words.push_back(QString::fromLatin1(w));
-    std::sort(m_words.begin(), m_words.end());
-    m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
+    Index();
 }
 
 EmbeddedWordSet::EmbeddedWordSet(std::vector<QString> words)
     : m_words(std::move(words))
 {
-    std::sort(m_words.begin(), m_words.end());
-    m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
+    Index();
 }
 
-bool EmbeddedWordSet::contains(const QString& word) const
+void EmbeddedWordSet::Index()
 {
-    const auto it = std::lower_bound(m_words.begin(), m_words.end(), word);
-    return it != m_words.end() && *it == word;
+    std::sort(m_words.begin(), m_words.end());
+    m_words.erase(std::unique(m_words.begin(), m_words.end()), m_words.end());
+    size_t size = 16;
+    while (size < m_words.size() * 4)
+        size *= 2;
+    m_mask = size - 1;
+    m_slots.assign(size, 0);
+    for (size_t i = 0; i < m_words.size(); ++i) {
+        size_t at = Hash(m_words[i]) & m_mask;
+        while (m_slots[at])
+            at = (at + 1) & m_mask;
+        m_slots[at] = int(i) + 1;
+    }
+}
+
+size_t EmbeddedWordSet::Hash(QStringView word)
+{
+    size_t h = size_t(word.size());
+    for (const QChar c : word)
+        h = h * 31 + c.unicode();
+    return h ^ (h >> 7);
+}
+
+bool EmbeddedWordSet::contains(QStringView word) const
+{
+    for (size_t at = Hash(word) & m_mask;; at = (at + 1) & m_mask) {
+        const int slot = m_slots[at];
+        if (!slot)
+            return false;
+        const QString& w = m_words[size_t(slot - 1)];
+        if (w.size() == word.size() && std::equal(w.constBegin(), w.constEnd(), word.begin()))
+            return true;
+    }
 }

@@ -5,15 +5,20 @@
 #include <initializer_list>
 #include <vector>
 
-// A fixed set of words looked up by binary search: the front end tests each word of every
-// statement against a few of these, and a sorted search is much cheaper than hashing.
+// A fixed set of words: the front end tests each word of every statement against a few of
+// these, so a look-up is a cheap hash into an open table and one comparison, no allocation.
 class EmbeddedWordSet {
 public:
     EmbeddedWordSet(std::initializer_list<const char*> words);
     explicit EmbeddedWordSet(std::vector<QString> words);
-    bool contains(const QString& word) const;
+    bool contains(QStringView word) const;
     const std::vector<QString>& Words() const { return m_words; }
 
 private:
-    std::vector<QString> m_words;
+    void Index();
+    static size_t Hash(QStringView word);
+
+    std::vector<QString> m_words; // sorted, unique
+    std::vector<int> m_slots;     // index into m_words plus one; 0 for an empty slot
+    size_t m_mask = 0;
 };
