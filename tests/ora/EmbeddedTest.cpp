@@ -287,6 +287,60 @@ TEST(Embedded, ServerOutputAndModule)
               QStringLiteral("Trelvic/SQL"));
 }
 
+// A block is checked whole before any of it runs: output written ahead of the statement the
+// compiler rejects never reaches the buffer, and the error names that statement's line and column.
+TEST(Embedded, ABlockThatDoesNotCompileRunsNothing)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.ENABLE(20000); END;"));
+    db->Parameters().Add(QStringLiteral("n"), OraValue(5), OraParamDir::InputOutput, OraType::Number);
+    db->Parameters().Add(QStringLiteral("c"), OraValue(), OraParamDir::Output, OraType::Varchar2);
+    const struct {
+        const char* block;
+        const char* error;
+    } cases[] = {
+        {"BEGIN\n  DBMS_OUTPUT.PUT_LINE('x');\n  raise_salary(1, 10);\nEND;",
+         "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'RAISE_SALARY' must be declared\n"
+         "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
+        {"BEGIN DBMS_OUTPUT.PUT_LINE('x'); :n := 1; DBMS_OUTPUT.PUT_LINE('a', 'b'); END;",
+         "ORA-06550: line 1, column 43:\nPLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+        {"BEGIN\r\n\t:n := 2;\r\n\tOPEN :c FOR SELECT 1 FROM dual;\r\nEND;",
+         "ORA-06550: line 3, column 2:\nPLS-00382: expression is of wrong type"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        try {
+            db->ExecuteSQL(QString::fromUtf8(c.block));
+        } catch (const OraError& e) {
+            error = e.Description();
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error)) << c.block;
+        EXPECT_EQ(db->Parameters()[QStringLiteral("n")].Value().ToInt64(), 5) << c.block;
+    }
+    db->Parameters().Add(QStringLiteral("status"), OraValue(10), OraParamDir::InputOutput, OraType::Number);
+    db->Parameters().AddTable(QStringLiteral("buffer"), OraParamDir::Output, OraType::Varchar2, 10, 255);
+    db->ExecuteSQL(QStringLiteral("BEGIN DBMS_OUTPUT.GET_LINES(:buffer, :status); END;"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("status")].Value().ToInt64(), 0);
+}
+
+// What an assignment writes must suit the bind: a text that is no number fails at run time.
+TEST(Embedded, AssigningATextToANumberBind)
+{
+    auto db = Logon();
+    db->Parameters().Add(QStringLiteral("n"), OraValue(5), OraParamDir::InputOutput, OraType::Number);
+    db->ExecuteSQL(QStringLiteral("BEGIN :n := ' 42 '; END;"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("n")].Value().GetKind(), OraValue::Kind::Integer);
+    EXPECT_EQ(db->Parameters()[QStringLiteral("n")].Value().ToInt64(), 42);
+    QString error;
+    try {
+        db->ExecuteSQL(QStringLiteral("BEGIN\n  :n := 'abc';\nEND;"));
+    } catch (const OraError& e) {
+        error = e.Description();
+    }
+    EXPECT_EQ(error, QStringLiteral("ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
+                                    "ORA-06512: at line 2"));
+}
+
 TEST(Embedded, KillSessionEndsTheOtherSession)
 {
     auto victim = Logon();

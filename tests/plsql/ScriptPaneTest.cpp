@@ -139,11 +139,15 @@ TEST(ScriptPane, WhatTheDemoInstanceDoesNotRunFailsAndThePanesStillRefresh)
     auto db = Logon();
     auto w = Window(db);
     const int n = w->SelectedIndex();
-    w->ScriptPane(n)->SetText("BEGIN\r\n  raise_salary(1, 10);\r\n  :n := 'new';\r\nEND;");
+    w->SetOutput(true, "1000000");
+    w->ScriptPane(n)->SetText("BEGIN\r\n  DBMS_OUTPUT.PUT_LINE('x');\r\n  raise_salary(1, 10);\r\n  :n := 'new';\r\nEND;");
     w->RunScript();
-    EXPECT_TRUE(w->PanelText("RUN").startsWith("ORA-06550: line 1")) << w->PanelText("RUN").toStdString();
-    // Nothing ran: the bind keeps what it was given, and the transaction buttons come on all the same.
+    EXPECT_TRUE(w->PanelText("RUN").startsWith("ORA-06550: line 3, column 3:\nPLS-00201: identifier 'RAISE_SALARY'"))
+        << w->PanelText("RUN").toStdString();
+    // Nothing ran, not even the line ahead of the call: the bind keeps what it was given, the
+    // output pane stays empty, and the transaction buttons come on all the same.
     EXPECT_EQ(PaneRows(w->VariablePane(n)), QStringList{"N|old|String"});
+    EXPECT_FALSE(w->OutputPane(n)->Text().contains("x"));
     EXPECT_TRUE(w->Button("commit")->isEnabled());
     EXPECT_TRUE(w->Button("rollback")->isEnabled());
     gAutoCommit = autoCommit;

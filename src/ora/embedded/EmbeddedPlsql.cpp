@@ -103,6 +103,132 @@ void EmbeddedPlsql::CheckPackages(const QString& block)
     }
 }
 
+namespace {
+// One statement of a block, checked and resolved before anything of the block runs.
+struct Step {
+    enum Kind { Open, Assign, Call } kind = Call;
+    QString name;       // the call's upper-case name
+    QStringList args;
+    QString expr;       // the query of OPEN, the expression of an assignment
+    OraBind* target = nullptr;
+    int line = 1;
+    int col = 1;
+};
+
+// Line and column of offset pos in text, both counted from 1 as the compiler reports them.
+void Position(const QString& text, int pos, int& line, int& col)
+{
+    line = 1 + int(text.left(pos).count(QLatin1Char('\n')));
+    col = pos - int(text.lastIndexOf(QLatin1Char('\n'), pos - 1));
+}
+
+OraError CompileError(int line, int col, const QString& pls)
+{
+    return OraError(6550, QStringLiteral("ORA-06550: line %1, column %2:\n%3").arg(line).arg(col).arg(pls));
+}
+
+bool IsNumberType(int serverType)
+{
+    switch (serverType) {
+    case OraType::Number: case OraType::SignedInteger: case OraType::Float:
+    case OraType::Varnum: case OraType::Decimal: case OraType::UnsignedInteger:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The value as a bind of serverType keeps it: a number bind takes a text only when it reads as a number.
+OraValue Assigned(const OraBind& target, const OraValue& v, int line)
+{
+    if (!IsNumberType(target.serverType) || v.IsNull() || v.GetKind() != OraValue::Kind::Text)
+        return v;
+    bool ok = false;
+    const double d = v.ToInvariantString().trimmed().toDouble(&ok);
+    if (!ok)
+        throw OraError(6502, QStringLiteral("ORA-06502: PL/SQL: numeric or value error: character to number conversion error\n"
+                                            "ORA-06512: at line %1").arg(line));
+    if (d == double(qint64(d)))
+        return OraValue(qint64(d));
+    return OraValue(d);
+}
+
+Step Check(const QString& block, const QString& stmt, int pos, QVector<OraBind>& binds)
+{
+    static const QRegularExpression call(QStringLiteral("^([A-Za-z_][\\w$#.]*)\\s*(?:\\((.*)\\))?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    // A REF CURSOR bind opened for a query: its rows are fetched as the caller reads them.
+    static const QRegularExpression open(QStringLiteral("^OPEN\\s+(:\\s*[A-Za-z_][\\w$#]*)\\s+FOR\\s+(.+)$"),
+                                         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    // A bind assigned from an expression: the one assignment a block of the demo can make.
+    static const QRegularExpression assign(QStringLiteral("^(:\\s*[A-Za-z_][\\w$#]*)\\s*:=\\s*(.+)$"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    Step step;
+    Position(block, pos, step.line, step.col);
+    if (const auto o = open.match(stmt); o.hasMatch()) {
+        step.kind = Step::Open;
+        step.target = FindBind(binds, o.captured(1).remove(QLatin1Char(' ')));
+        step.expr = o.captured(2).trimmed();
+        if (step.target->serverType != OraType::Cursor)
+            throw CompileError(step.line, step.col, QStringLiteral("PLS-00382: expression is of wrong type"));
+        const QString first = step.expr.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
+        if (first != QLatin1String("SELECT") && first != QLatin1String("WITH")) {
+            int line = 1, col = 1;
+            Position(block, int(block.indexOf(step.expr, pos)), line, col);
+            throw CompileError(line, col, QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting one of "
+                                                         "the following:\n\n   ( select with").arg(first));
+        }
+        return step;
+    }
+    if (const auto a = assign.match(stmt); a.hasMatch()) {
+        step.kind = Step::Assign;
+        step.target = FindBind(binds, a.captured(1).remove(QLatin1Char(' ')));
+        step.expr = a.captured(2);
+        return step;
+    }
+    const auto c = call.match(stmt);
+    if (!c.hasMatch())
+        throw NotDeclared(stmt.section(QLatin1Char(' '), 0, 0).toUpper(), step.line, step.col);
+    step.name = c.captured(1).toUpper();
+    step.args = SplitArgs(c.captured(2));
+    const QString& name = step.name;
+    const int argc = int(step.args.size());
+    auto wrongArgs = [&] {
+        return CompileError(step.line, step.col, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'")
+                                                     .arg(name.section(QLatin1Char('.'), 1)));
+    };
+    auto targets = [&] {
+        step.target = FindBind(binds, step.args[0]);
+        OraBind* second = FindBind(binds, step.args[1]);
+        if (!step.target || !second)
+            throw CompileError(step.line, step.col, QStringLiteral("PLS-00363: expression cannot be used as an assignment target"));
+    };
+    if (name == QLatin1String("DBMS_OUTPUT.ENABLE") || name == QLatin1String("DBMS_OUTPUT.DISABLE") ||
+        name == QLatin1String("DBMS_OUTPUT.NEW_LINE")) {
+        return step;
+    }
+    if (name == QLatin1String("DBMS_OUTPUT.PUT_LINE") || name == QLatin1String("DBMS_OUTPUT.PUT")) {
+        if (argc != 1)
+            throw wrongArgs();
+        return step;
+    }
+    if ((name == QLatin1String("DBMS_OUTPUT.GET_LINE") || name == QLatin1String("DBMS_OUTPUT.GET_LINES")) && argc == 2) {
+        targets();
+        return step;
+    }
+    if (name == QLatin1String("DBMS_METADATA.SET_TRANSFORM_PARAM") && argc == 3) {
+        const QString flag = step.args[2].trimmed().toUpper();
+        if (flag != QLatin1String("TRUE") && flag != QLatin1String("FALSE"))
+            throw wrongArgs();
+        return step;
+    }
+    if ((name == QLatin1String("DBMS_APPLICATION_INFO.SET_MODULE") && argc == 2) ||
+        (name == QLatin1String("DBMS_APPLICATION_INFO.SET_ACTION") && argc == 1))
+        return step;
+    throw NotDeclared(name, step.line, step.col);
+}
+} // namespace
+
 void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<OraBind>& binds)
 {
     static const QRegularExpression whole(QStringLiteral("^\\s*BEGIN\\b(.*)\\bEND\\s*;?\\s*/?\\s*$"),
@@ -113,52 +239,33 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
                                             "which the demo instance does not run")
                                  .arg(block.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper()));
     }
-    static const QRegularExpression call(QStringLiteral("^([A-Za-z_][\\w$#.]*)\\s*(?:\\((.*)\\))?$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    // The whole block is checked first, as a server compiles it before running any of it:
+    // a block the instance cannot run leaves no output, module or bind behind.
+    QVector<Step> steps;
+    int from = int(m.capturedStart(1));
     for (const QString& stmt : SplitStatements(m.captured(1))) {
-        if (stmt.isEmpty() || stmt.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0)
+        if (stmt.isEmpty())
             continue;
-        const int col = qMax(1, int(block.indexOf(stmt) + 1));
-        // A REF CURSOR bind opened for a query: its rows are fetched as the caller reads them.
-        static const QRegularExpression open(QStringLiteral("^OPEN\\s+(:\\s*[A-Za-z_][\\w$#]*)\\s+FOR\\s+(.+)$"),
-                                             QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        if (const auto o = open.match(stmt); o.hasMatch()) {
-            OraBind* target = FindBind(binds, o.captured(1).remove(QLatin1Char(' ')));
-            const QString query = o.captured(2).trimmed();
-            const int at = qMax(1, int(block.indexOf(query) + 1));
-            if (target->serverType != OraType::Cursor)
-                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00382: expression is of wrong type").arg(col));
-            const QString first = query.section(QRegularExpression(QStringLiteral("[\\s(]")), 0, 0).toUpper();
-            if (first != QLatin1String("SELECT") && first != QLatin1String("WITH"))
-                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00103: Encountered the symbol \"%2\" "
-                                                    "when expecting one of the following:\n\n   ( select with").arg(at).arg(first));
+        const int pos = int(block.indexOf(stmt, from));
+        from = pos + int(stmt.size());
+        if (stmt.compare(QLatin1String("NULL"), Qt::CaseInsensitive) != 0)
+            steps << Check(block, stmt, pos, binds);
+    }
+    for (const Step& step : steps) {
+        const QString& name = step.name;
+        const QStringList& args = step.args;
+        if (step.kind == Step::Open) {
             QVector<OraBind> local = binds;
-            target->cursor = std::shared_ptr<OraCursor>(conn.RunSql(query, local, false));
-            continue;
-        }
-        // A bind assigned from an expression: the one assignment a block of the demo can make.
-        static const QRegularExpression assign(QStringLiteral("^(:\\s*[A-Za-z_][\\w$#]*)\\s*:=\\s*(.+)$"),
-                                               QRegularExpression::DotMatchesEverythingOption);
-        if (const auto a = assign.match(stmt); a.hasMatch()) {
-            OraBind* target = FindBind(binds, a.captured(1).remove(QLatin1Char(' ')));
-            target->value = Evaluate(conn, a.captured(2), binds);
-            continue;
-        }
-        const auto c = call.match(stmt);
-        if (!c.hasMatch())
-            throw NotDeclared(stmt.section(QLatin1Char(' '), 0, 0).toUpper(), 1, col);
-        const QString name = c.captured(1).toUpper();
-        const QStringList args = SplitArgs(c.captured(2));
-        if (name == QLatin1String("DBMS_OUTPUT.ENABLE")) {
+            step.target->cursor = std::shared_ptr<OraCursor>(conn.RunSql(step.expr, local, false));
+        } else if (step.kind == Step::Assign) {
+            step.target->value = Assigned(*step.target, Evaluate(conn, step.expr, binds), step.line);
+        } else if (name == QLatin1String("DBMS_OUTPUT.ENABLE")) {
             conn.m_outputEnabled = true;
         } else if (name == QLatin1String("DBMS_OUTPUT.DISABLE")) {
             conn.m_outputEnabled = false;
             conn.m_outputLines.clear();
             conn.m_outputPartial.clear();
         } else if (name == QLatin1String("DBMS_OUTPUT.PUT_LINE") || name == QLatin1String("DBMS_OUTPUT.PUT")) {
-            if (args.size() != 1)
-                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00306: wrong number or types of "
-                                                    "arguments in call to '%2'").arg(col).arg(name.section(QLatin1Char('.'), 1)));
             const QString text = Evaluate(conn, args[0], binds).ToInvariantString();
             if (conn.m_outputEnabled) {
                 conn.m_outputPartial += text;
@@ -172,11 +279,9 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
                 conn.m_outputLines << conn.m_outputPartial;
                 conn.m_outputPartial.clear();
             }
-        } else if (name == QLatin1String("DBMS_OUTPUT.GET_LINE") && args.size() == 2) {
-            OraBind* line = FindBind(binds, args[0]);
+        } else if (name == QLatin1String("DBMS_OUTPUT.GET_LINE")) {
+            OraBind* line = step.target;
             OraBind* status = FindBind(binds, args[1]);
-            if (!line || !status)
-                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00363: expression cannot be used as an assignment target").arg(col));
             if (conn.m_outputLines.isEmpty()) {
                 line->value = OraValue();
                 status->value = OraValue(qint64(1));
@@ -184,11 +289,9 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
                 line->value = OraValue(conn.m_outputLines.takeFirst());
                 status->value = OraValue(qint64(0));
             }
-        } else if (name == QLatin1String("DBMS_OUTPUT.GET_LINES") && args.size() == 2) {
-            OraBind* lines = FindBind(binds, args[0]);
+        } else if (name == QLatin1String("DBMS_OUTPUT.GET_LINES")) {
+            OraBind* lines = step.target;
             OraBind* count = FindBind(binds, args[1]);
-            if (!lines || !count)
-                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00363: expression cannot be used as an assignment target").arg(col));
             qint64 want = count->value.ToInt64();
             if (lines->isArray && lines->arraySize > 0)
                 want = qMin<qint64>(want, lines->arraySize);
@@ -199,24 +302,20 @@ void EmbeddedPlsql::Run(EmbeddedConnection& conn, const QString& block, QVector<
                 ++n;
             }
             count->value = OraValue(n);
-        } else if (name == QLatin1String("DBMS_METADATA.SET_TRANSFORM_PARAM") && args.size() == 3) {
+        } else if (name == QLatin1String("DBMS_METADATA.SET_TRANSFORM_PARAM")) {
             const QString flag = args[2].trimmed().toUpper();
-            if (flag != QLatin1String("TRUE") && flag != QLatin1String("FALSE"))
-                throw OraError(6550, QStringLiteral("ORA-06550: line 1, column %1:\nPLS-00306: wrong number or types of arguments in call to 'SET_TRANSFORM_PARAM'").arg(col));
             QVector<OraBind> call(1);
             call[0].name = QStringLiteral("p");
             call[0].value = Evaluate(conn, args[1], binds);
             QVector<QVector<OraValue>> none;
             conn.RunSql(QStringLiteral("SELECT tvk_md_set_transform_param(:p, %1)").arg(flag == QLatin1String("TRUE") ? 1 : 0), call, false)
                 ->Fetch(1, none);
-        } else if (name == QLatin1String("DBMS_APPLICATION_INFO.SET_MODULE") && args.size() == 2) {
+        } else if (name == QLatin1String("DBMS_APPLICATION_INFO.SET_MODULE")) {
             EmbeddedInstance::Get().SetModule(conn.Sid(), Evaluate(conn, args[0], binds).ToInvariantString(),
                                               Evaluate(conn, args[1], binds).ToInvariantString());
-        } else if (name == QLatin1String("DBMS_APPLICATION_INFO.SET_ACTION") && args.size() == 1) {
+        } else if (name == QLatin1String("DBMS_APPLICATION_INFO.SET_ACTION")) {
             const auto s = EmbeddedInstance::Get().Session(conn.Sid());
             EmbeddedInstance::Get().SetModule(conn.Sid(), s.module, Evaluate(conn, args[0], binds).ToInvariantString());
-        } else {
-            throw NotDeclared(name, 1, col);
         }
     }
 }
