@@ -30,7 +30,7 @@ OraDatabase& Db(const OraDatabasePtr& db)
 }
 } // namespace
 
-void FetchServerOutput(const OraDatabasePtr& db, QString& out)
+bool FetchServerOutput(const OraDatabasePtr& db, QString& out)
 {
     WaitCursor wait;
     clsConcat text;
@@ -54,10 +54,12 @@ void FetchServerOutput(const OraDatabasePtr& db, QString& out)
             }
         } while (n == kLinesPerCall);
         out = text.GetString() + kCrLf;
+        return true;
     } catch (const std::exception& e) {
         // What was read before the failure is not lost.
         out = text.GetString() + kCrLf;
         Dialogs::Get().MsgBox(Describe(e), Mb::OKOnly);
+        return false;
     }
 }
 

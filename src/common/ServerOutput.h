@@ -5,9 +5,9 @@
 #include <QString>
 
 // Reads the pending DBMS_OUTPUT lines, each preceded by CR LF, with one CR LF at the end
-// (a lone CR LF when nothing is pending). On a failure a message box says why and out
-// holds the lines read before it.
-void FetchServerOutput(const OraDatabasePtr& db, QString& out);
+// (a lone CR LF when nothing is pending). On a failure a message box says why, out
+// holds the lines read before it, and the answer is false.
+bool FetchServerOutput(const OraDatabasePtr& db, QString& out);
 // The pending non-empty lines run together without a separator, then one CR LF: the
 // pieces of one long text that was sent in parts.
 void FetchServerOutputByLine(const OraDatabasePtr& db, QString& out);

@@ -2066,8 +2066,8 @@ void frmProcBuilder::RunScript()
     RefreshProfilerPane();
     if (isDBMSOutputOn) {
         QString out;
-        FetchServerOutput(oraDatabase, out);
-        if (t == Tab(n) && !out.isEmpty())
+        // A read that failed part way appends nothing: the pane stays as it was.
+        if (FetchServerOutput(oraDatabase, out) && t == Tab(n) && !out.isEmpty())
             t->output->AddText(out);
     }
 }

@@ -234,6 +234,29 @@ TEST(ScriptPane, BindsByTypeNameAndTheReadBackOnTheScriptedDriver)
     VariableList::Shared().Clear();
 }
 
+// Reading DBMS output fails after a first full batch: nothing of it reaches the pane.
+TEST(ScriptPane, AFailedOutputReadLeavesThePaneAsItWas)
+{
+    RecordingDialogs dialogs;
+    VariablesAnswer answer;
+    Scripted s;
+    const QString read = "BEGIN DBMS_OUTPUT.GET_LINES(:buffer, :status);  END; ";
+    auto& full = s.driver->OnExecute(read);
+    full.outputs["STATUS"] = OraValue(qint64(10));
+    for (int i = 0; i < 10; ++i)
+        full.outputArrays["BUFFER"] << OraValue(QString("line %1").arg(i));
+    s.driver->Then(read).error = OraError::Server(3113, "end-of-file on communication channel");
+    s.w->SetOutput(true, "20000");
+    ASSERT_TRUE(s.w->isDBMSOutputOn);
+    const int n = s.w->SelectedIndex();
+    s.w->ScriptPane(n)->SetText("BEGIN NULL; END;");
+    s.w->RunScript();
+    EXPECT_EQ(s.w->PanelText("RUN"), "Execute successfully");
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, "ORA-03113: end-of-file on communication channel");
+    EXPECT_EQ(s.w->OutputPane(n)->Text(), "");
+}
+
 TEST(ScriptPane, ProfilerResultCodesAndMessages)
 {
     const struct {
