@@ -219,9 +219,15 @@ void ucProfiler::LoadProfilerLines()
         RebindParameter(oraDatabase, QStringLiteral("name"), OraValue(name), 1);
         OraDynasetPtr ds = oraDatabase->CreateDynaset(LinesSql(), 0);
         QVector<ProfilerFigures::Line> lines;
-        for (; !ds->IsEOF(); ds->MoveNext())
-            lines.push_back({GetFieldText(ds, 0), ProfilerFigures::Number(GetFieldText(ds, 1)),
-                             ProfilerFigures::Number(GetFieldText(ds, 2)), GetFieldText(ds, 3)});
+        // A fetch that fails part way keeps the lines read before it in the grid.
+        QString fetchError;
+        try {
+            for (; !ds->IsEOF(); ds->MoveNext())
+                lines.push_back({GetFieldText(ds, 0), ProfilerFigures::Number(GetFieldText(ds, 1)),
+                                 ProfilerFigures::Number(GetFieldText(ds, 2)), GetFieldText(ds, 3)});
+        } catch (const std::exception& e) {
+            fetchError = OraError::TextOf(e);
+        }
         const auto rows = ProfilerFigures::Rows(lines, barColumn);
         m_bars.clear();
         msGrid->setRedraw(false);
@@ -243,6 +249,8 @@ void ucProfiler::LoadProfilerLines()
         m_rows = rows;
         FlexGridRoutines::SetFlexGridHeader(msGrid, true);
         msGrid->setRedraw(true);
+        if (!fetchError.isEmpty())
+            ShowError(fetchError);
     } catch (const std::exception& e) {
         msGrid->setRedraw(true);
         ShowError(OraError::TextOf(e));

@@ -365,6 +365,19 @@ TEST(ScriptPane, TheProfilerWrapsTheRunOnTheScriptedDriver)
     EXPECT_TRUE(copied.startsWith("Line\tCount\tTot(ms)\tAvg(ms)\tTot(%)\tText\t\r\n1\t\t\t\t\tPROCEDURE go IS\t\r\n"))
         << copied.toStdString();
     EXPECT_TRUE(copied.endsWith("3\t1\t1.00\t1.00\t25.0\tEND;\t\r\n"));
+
+    // The line query breaks off after its rows: they stay in the grid beside the error.
+    auto& broken = s.driver->OnQuery(ucProfiler::LinesSql(), QStringList{"LINE", "TOTAL_OCCUR", "TOTAL_TIME", "TEXT"},
+                                     {{OraValue(1), OraValue(2), OraValue(1.0), OraValue("BEGIN")},
+                                      {OraValue(2), OraValue(2), OraValue(3.0), OraValue("END;")}});
+    broken.fetchError = OraError::Server(3113, "end-of-file on communication channel");
+    dialogs.shown.clear();
+    pane->Refresh();
+    ASSERT_EQ(pane->msGrid->Rows(), 3);
+    EXPECT_EQ(pane->msGrid->TextMatrix(2, 5), "END;");
+    EXPECT_EQ(pane->msGrid->TextMatrix(2, 4), "75.0");
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.Last().text.contains("ORA-03113")) << dialogs.Last().text.toStdString();
 }
 
 TEST(ScriptPane, TheFiguresAndBarsOfTheProfilerPane)

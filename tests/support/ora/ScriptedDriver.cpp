@@ -11,12 +11,14 @@ public:
     const QVector<OraColumnInfo>& Columns() const override { return m_reply.columns; }
     bool Fetch(int max, QVector<QVector<OraValue>>& rows) override
     {
+        if (m_next >= m_reply.rows.size() && m_reply.fetchError)
+            throw *m_reply.fetchError;
         int n = 0;
         while (n < max && m_next < m_reply.rows.size()) {
             rows.push_back(m_reply.rows[m_next++]);
             ++n;
         }
-        return m_next < m_reply.rows.size();
+        return m_next < m_reply.rows.size() || m_reply.fetchError;
     }
     qint64 RowsAffected() const override { return m_reply.rowsAffected; }
     int RowIdColumn() const override { return m_reply.rowIdColumn; }

@@ -36,6 +36,9 @@ public:
         QVector<QVector<OraValue>> rows;
         qint64 rowsAffected = 0;
         std::optional<OraError> error;
+        // Raised by the fetch that asks for more once the rows are handed out: a query that
+        // fails part way through its rows.
+        std::optional<OraError> fetchError;
         QMap<QString, OraValue> outputs;               // bind name (upper case) -> value
         QMap<QString, QVector<OraValue>> outputArrays; // for AddTable parameters
         int rowIdColumn = -1;
