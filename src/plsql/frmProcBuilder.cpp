@@ -90,7 +90,7 @@ struct ButtonDef {
 };
 // The window's toolbar, in order; "" makes a separator.
 const ButtonDef kButtons[] = {
-    {"new", "NEW", "New", Style::DropDown, false, false},
+    {"new", "NEW", "", Style::DropDown, false, false},
     {"Open", "OPEN", "Open File ...", Style::Plain, false, false},
     {"", "", "", Style::Plain, false, false},
     {"close", "CLOSE", "Close Current File", Style::Plain, false, false},

@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ColorThemes.h"
 #include "common/FieldText.h"
+#include "common/MainWindowHost.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "platform/Dialogs.h"
@@ -11,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -207,6 +209,14 @@ void frmTablePicker::LoadColumns()
     } catch (const std::exception& e) {
         ShowError(OraError::TextOf(e));
     }
+}
+
+void frmTablePicker::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
 }
 
 void frmTablePicker::TickAll(bool on)

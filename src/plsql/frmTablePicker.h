@@ -46,6 +46,9 @@ public:
     // prefix + name for each, joined by ", ".
     static QString Joined(const QString& prefix, const QStringList& names);
 
+protected:
+    void changeEvent(QEvent* e) override;
+
 private:
     OraDatabasePtr Database() const;
     void ShowError(const QString& text);

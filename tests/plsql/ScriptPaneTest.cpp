@@ -19,6 +19,7 @@
 #include "sql/engine/VariableList.h"
 #include "sql/engine/ucMyVariable.h"
 #include "support/ModalAnswer.h"
+#include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedDriver.h"
@@ -656,6 +657,21 @@ TEST(Pickers, EmployeesColumnsGoIntoTheEditorAndNothingTickedChangesNothing)
     s.w->SelectColumns();
     EXPECT_EQ(p.Combo1->count(), 1);
     EXPECT_EQ(p.Combo1->itemText(0), "ONLY_HERE");
+}
+
+// A picker that becomes the active window sets the main window's buttons for itself.
+TEST(Pickers, ActivationSetsTheMainWindowsButtons)
+{
+    QuietMainWindowHost host;
+    for (auto mode : {frmTablePicker::Mode::Columns, frmTablePicker::Mode::Tables}) {
+        frmTablePicker& p = frmTablePicker::Instance(mode);
+        host.buttonsFor.clear();
+        p.show();
+        QApplication::setActiveWindow(&p);
+        QApplication::processEvents();
+        EXPECT_TRUE(host.buttonsFor.contains(&p)) << p.windowTitle().toStdString();
+        p.hide();
+    }
 }
 
 // A saved script shows its full name in the script tab and comes back from the script menu's

@@ -14,11 +14,12 @@ struct QuietMainWindowHost : MainWindowHost {
     ~QuietMainWindowHost() override { MainWindowHost::Set(nullptr); }
     ChildWindow* active = nullptr;
     QVector<QPair<QToolBar*, QPoint>> moves; // MouseMove calls
+    QVector<QWidget*> buttonsFor;             // SetButtons calls
     void AddMenu(ChildWindow*, const QString&) override {}
     void DelTab(const QString&) override {}
     void UpdateChildCaption(const QString&, const QString&) override {}
     void UpdateMenu(int, const QString&) override {}
-    void SetButtons(QWidget*) override {}
+    void SetButtons(QWidget* form) override { buttonsFor.push_back(form); }
     void ResetButtons() override {}
     void AddFileMenu(const QString&) override {}
     void MouseMove(QToolBar* toolbar, int x, int y) override { moves.push_back({toolbar, QPoint(x, y)}); }

@@ -38,14 +38,16 @@ ucMyVariable::ucMyVariable(QWidget* parent) : QWidget(parent)
     m_grid->SetTextMatrix(0, 1, QStringLiteral("Name"));
     m_grid->SetTextMatrix(0, 2, QStringLiteral("Value"));
     m_grid->SetTextMatrix(0, 3, QStringLiteral("Type"));
+    const int widths[] = {1500, 2000, 1500}; // twips
     for (int c = 1; c <= 3; ++c)
-        m_grid->SetColWidth(c, 150);
+        m_grid->SetColWidth(c, Twips::ToPixelsX(widths[c - 1]));
 
     m_more = new QToolButton(this);
     m_more->setObjectName(QStringLiteral("tbmore"));
     m_more->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilucBrowse"), QStringLiteral("MORE")));
     m_more->setToolTip(QStringLiteral("Open"));
     m_menu = new QMenu(m_more);
+    m_menu->addAction(QStringLiteral("Open")); // no key: the button itself opens
     m_menu->addAction(QStringLiteral("Open with..."))->setData(QStringLiteral("openwith"));
     m_menu->addAction(QStringLiteral("Save as..."))->setData(QStringLiteral("saveAs"));
     m_more->hide();

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QToolButton>
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
 
 #include "support/QtPrint.h"
@@ -68,7 +71,12 @@ TEST_F(Panel, ValueButtonFollowsTheValueColumn)
     g->SetCol(2);
     emit g->SelectionChange(1, 2);
     EXPECT_TRUE(panel.MoreButton()->isVisible());
-    EXPECT_NE(panel.MoreButton()->menu(), nullptr); // drop-down for LOBs
+    ASSERT_NE(panel.MoreButton()->menu(), nullptr); // drop-down for LOBs
+    QStringList items;
+    for (QAction* a : panel.MoreButton()->menu()->actions())
+        items << a->text() + "=" + a->data().toString();
+    EXPECT_EQ(items, (QStringList{"Open=", "Open with...=openwith", "Save as...=saveAs"}));
+    EXPECT_GT(g->ColWidth(2), g->ColWidth(1)); // the value gets the room
     g->SetRow(2);
     emit g->SelectionChange(2, 2);
     EXPECT_TRUE(panel.MoreButton()->isVisible());
