@@ -7,6 +7,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "plsql/frmProcBuilder.h"
 
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +29,15 @@ QStringList Ticked(const QListWidget* list)
     for (int i = 0; list && i < list->count(); ++i)
         if (list->item(i)->checkState() == Qt::Checked)
             out << list->item(i)->text();
+    return out;
+}
+
+QStringList Ticked(const QTreeWidget* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->checkState(0) == Qt::Checked)
+            out << list->topLevelItem(i)->text(0);
     return out;
 }
 } // namespace
@@ -51,8 +62,11 @@ frmTablePicker::frmTablePicker(Mode mode, QWidget* parent)
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setFont(arial);
-    List1 = new QListWidget(this);
+    List1 = new QTreeWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setHeaderLabels({QStringLiteral("Table/View")});
+    List1->setRootIsDecorated(false);
+    List1->setUniformRowHeights(true);
     chkSname = new QCheckBox(QStringLiteral("Include Schema Name"), this);
     chkSname->setObjectName(QStringLiteral("chkSname"));
     chkAll = new QCheckBox(QStringLiteral("All"), this);
@@ -108,8 +122,8 @@ frmTablePicker::frmTablePicker(Mode mode, QWidget* parent)
             chkAll->setChecked(false);
         LoadTables();
     });
-    connect(List1, &QListWidget::itemClicked, this, [this] {
-        if (m_mode == Mode::Columns && List1->count() > 0)
+    connect(List1, &QTreeWidget::itemClicked, this, [this] {
+        if (m_mode == Mode::Columns && List1->topLevelItemCount() > 0)
             LoadColumns();
     });
     connect(chkAll, &QCheckBox::clicked, this, [this](bool on) { TickAll(on); });
@@ -174,14 +188,17 @@ void frmTablePicker::LoadTables()
                            "and object_type in ('TABLE', 'VIEW') order by object_name, object_type"),
             0);
         for (; !ds->IsEOF(); ds->MoveNext()) {
-            auto* item = new QListWidgetItem(GetFieldText(ds, 0), List1);
-            item->setToolTip(item->text());
-            item->setData(Qt::UserRole, GetFieldText(ds, 1));
+            const QString type = GetFieldText(ds, 1);
+            auto* item = new QTreeWidgetItem(List1, QStringList{GetFieldText(ds, 0)});
+            item->setToolTip(0, item->text(0));
+            item->setData(0, Qt::UserRole, type);
+            item->setIcon(0, IconRegistry::Instance().Icon(QStringLiteral("ilObjectType"),
+                                                           type == QLatin1String("TABLE") ? QStringLiteral("TABLE") : QStringLiteral("VIEW")));
             if (m_mode == Mode::Tables)
-                item->setCheckState(Qt::Unchecked);
+                item->setCheckState(0, Qt::Unchecked);
         }
-        if (List1->count() > 0)
-            List1->setCurrentRow(0);
+        if (List1->topLevelItemCount() > 0)
+            List1->setCurrentItem(List1->topLevelItem(0));
     } catch (const std::exception& e) {
         ShowError(OraError::TextOf(e));
     }
@@ -198,7 +215,7 @@ void frmTablePicker::LoadColumns()
         if (!db)
             throw OraError::Program(QStringLiteral("Not connected."));
         RebindParameter(db, QStringLiteral("owner"), OraValue(Combo1->currentText()), 1);
-        RebindParameter(db, QStringLiteral("name"), OraValue(List1->currentItem()->text()), 1);
+        RebindParameter(db, QStringLiteral("name"), OraValue(List1->currentItem()->text(0)), 1);
         OraDynasetPtr ds = db->CreateDynaset(QStringLiteral("select column_name from all_tab_columns where owner = :owner "
                                                             "and table_name = :name order by column_id"),
                                              0);
@@ -221,13 +238,17 @@ void frmTablePicker::changeEvent(QEvent* e)
 
 void frmTablePicker::TickAll(bool on)
 {
-    QListWidget* list = m_mode == Mode::Columns ? List2 : List1;
-    for (int i = 0; i < list->count(); ++i)
-        list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    if (m_mode == Mode::Columns && list->count() > 0)
-        list->setCurrentRow(0);
-    else
-        list->clearSelection();
+    const Qt::CheckState state = on ? Qt::Checked : Qt::Unchecked;
+    if (m_mode == Mode::Tables) {
+        for (int i = 0; i < List1->topLevelItemCount(); ++i)
+            List1->topLevelItem(i)->setCheckState(0, state);
+        List1->clearSelection();
+        return;
+    }
+    for (int i = 0; i < List2->count(); ++i)
+        List2->item(i)->setCheckState(state);
+    if (List2->count() > 0)
+        List2->setCurrentRow(0);
 }
 
 QString frmTablePicker::Joined(const QString& prefix, const QStringList& names)
@@ -241,7 +262,7 @@ QString frmTablePicker::Joined(const QString& prefix, const QStringList& names)
 QString frmTablePicker::InsertText() const
 {
     if (m_mode == Mode::Columns) {
-        const QString table = List1->currentItem() ? List1->currentItem()->text() : QString();
+        const QString table = List1->currentItem() ? List1->currentItem()->text(0) : QString();
         return Joined(chkSname->isChecked() ? table + QLatin1Char('.') : QString(), Ticked(List2));
     }
     return Joined(chkSname->isChecked() ? Combo1->currentText() + QLatin1Char('.') : QString(), Ticked(List1));

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QListWidget;
+class QTreeWidget;
 class QPushButton;
 class frmProcBuilder;
 
@@ -28,7 +29,7 @@ public:
     void ShowFor(frmProcBuilder* form);
 
     QComboBox* Combo1 = nullptr;
-    QListWidget* List1 = nullptr;
+    QTreeWidget* List1 = nullptr; // one column "Table/View"
     QListWidget* List2 = nullptr; // the columns; none in the table picker
     QCheckBox* chkSname = nullptr;
     QCheckBox* chkAll = nullptr;

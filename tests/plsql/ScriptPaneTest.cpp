@@ -36,6 +36,7 @@
 #include <QTabBar>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QThread>
 #include <QTimer>
 
@@ -627,9 +628,11 @@ TEST(Pickers, EmployeesColumnsGoIntoTheEditorAndNothingTickedChangesNothing)
             p.Combo1->setCurrentIndex(p.Combo1->findText("DEMO"));
             emit p.Combo1->activated(p.Combo1->currentIndex());
             const auto found = p.List1->findItems("EMPLOYEES", Qt::MatchExactly);
+            EXPECT_EQ(p.List1->headerItem()->text(0), "Table/View");
             if (found.size() == 1) {
+                EXPECT_FALSE(found[0]->icon(0).isNull());
                 p.List1->setCurrentItem(found[0]);
-                emit p.List1->itemClicked(found[0]);
+                emit p.List1->itemClicked(found[0], 0);
             }
             if (p.List2->count() >= 2) {
                 p.cmdSelect->click(); // nothing ticked

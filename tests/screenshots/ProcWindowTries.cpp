@@ -222,7 +222,7 @@ TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
             const auto found = p->List1->findItems("EMPLOYEES", Qt::MatchExactly);
             if (!found.isEmpty()) {
                 p->List1->setCurrentItem(found[0]);
-                emit p->List1->itemClicked(found[0]);
+                emit p->List1->itemClicked(found[0], 0);
             }
             p->chkAll->click();
             Pump(200);
