@@ -158,6 +158,16 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " group by name order by 1", "-|2;a|34;b|1"},
         {"select listagg(name) within group (order by id) from ct where id > 5", "~"},
         {"select listagg(name, ',') from ct", nullptr, 2000},
+        // ROLLUP, CUBE, GROUPING SETS: a row per group of each set, what a set leaves out NULL
+        {"select name, count(*) from ct group by rollup(name) order by 1, 2", "a|1;b|1;~|1;~|3"},
+        {"select name, grouping(name), count(*) from ct group by rollup(name) order by 2, 1", "a|0|1;b|0|1;~|0|1;~|1|3"},
+        {"select g, h, sum(v) from (select 1 g, 1 h, 10 v from dual union all select 1, 2, 20 from dual union all select 2, 1, 30 from dual)"
+         " group by cube(g, h) order by 1, 2", "1|1|10;1|2|20;1|~|30;2|1|30;2|~|30;~|1|40;~|2|20;~|~|60"},
+        {"select g, h, sum(v) s from (select 1 g, 1 h, 10 v from dual union all select 1, 2, 20 from dual union all select 2, 1, 30 from dual)"
+         " group by grouping sets ((g), (h), ()) order by g, h", "1|~|30;2|~|30;~|1|40;~|2|20;~|~|60"},
+        {"select g, h, sum(v) from (select 1 g, 1 h, 10 v from dual union all select 1, 2, 20 from dual union all select 2, 1, 30 from dual)"
+         " group by g, rollup(h) having sum(v) > 10 order by 1, 2", "1|2|20;1|~|30;2|1|30;2|~|30"},
+        {"select name, id, count(*) from ct group by rollup(name)", nullptr, 979},
         // ANY, SOME and ALL: over no rows ANY is false and ALL true; a NULL makes them unknown
         {"select id from ct where id > any (1, 2) order by id", "2;3"},
         {"select id from ct where id > all (select id from ct where id < 3)", "3"},

@@ -3,6 +3,8 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
+#include <QSet>
+
 namespace {
 // Opens the CASE that stops a scalar sub-query at its second row.
 constexpr const char* kSecondRow =
@@ -301,8 +303,89 @@ bool EmbeddedSqlEmitter::Aggregated(const Query& q)
     return false;
 }
 
+QString EmbeddedSqlEmitter::Key(const Expr& e) const
+{
+    return Heading(m_input.mid(e.pos, e.end - e.pos));
+}
+
+// One block per grouping set, UNION ALL: the expressions a set leaves out are NULL there and
+// GROUPING() of them 1.
+void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
+{
+    if (q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
+        throw Unsupported(QStringLiteral("ROLLUP, CUBE or GROUPING SETS with ROWNUM or nested aggregates"), q.pos);
+    QSet<QString> all;
+    for (const auto& g : q.groupBy)
+        all << Key(*g);
+    for (int s = 0; s < q.groupingSets.size(); ++s) {
+        if (s)
+            Put(QStringLiteral(" UNION ALL "));
+        QSet<QString> in;
+        for (int i : q.groupingSets[s])
+            in << Key(*q.groupBy[i]);
+        m_inner.clear();
+        std::function<void(const Expr&)> walk = [&](const Expr& e) {
+            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+                return;
+            if (e.kind == Expr::Kind::Function && e.text == QLatin1String("GROUPING") && e.args.size() == 1) {
+                m_inner.insert(&e, in.contains(Key(*e.args[0])) ? QStringLiteral("0") : QStringLiteral("1"));
+                return;
+            }
+            const QString k = Key(e);
+            if (all.contains(k) && !in.contains(k)) {
+                m_inner.insert(&e, QStringLiteral("NULL"));
+                return;
+            }
+            for (const auto& a : e.args)
+                walk(*a);
+        };
+        for (const auto& it : q.items)
+            if (it.expr)
+                walk(*it.expr);
+        if (q.having)
+            walk(*q.having);
+        m_groupSet = &q.groupingSets[s];
+        Block(q, scalar && q.groupingSets.size() == 1);
+        m_groupSet = nullptr;
+    }
+    m_inner.clear();
+    if (q.orderBy.isEmpty())
+        return;
+    // The compound query sorts by its columns' places.
+    Put(QStringLiteral(" ORDER BY "));
+    for (int i = 0; i < q.orderBy.size(); ++i) {
+        const auto& o = q.orderBy[i];
+        int at = -1;
+        if (o.expr->kind == Expr::Kind::Number)
+            at = o.expr->text.toInt() - 1;
+        for (int j = 0; j < q.items.size() && at < 0; ++j) {
+            const auto& it = q.items[j];
+            if (it.star)
+                continue;
+            if ((o.expr->aliasRef && it.alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
+                || (!o.expr->aliasRef && Key(*it.expr) == Key(*o.expr)))
+                at = j;
+        }
+        if (at < 0)
+            throw Unsupported(QStringLiteral("ORDER BY of ROLLUP, CUBE or GROUPING SETS by what the select list does not show"),
+                              o.expr->pos);
+        if (i)
+            Put(QStringLiteral(", "));
+        const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
+        Put(QString::number(at + 1) + QLatin1String(o.desc ? " DESC" : " ASC")
+            + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+    }
+}
+
 void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
 {
+    // The set is this block's alone, not its sub-queries'.
+    const QVector<int>* set = m_groupSet;
+    m_groupSet = nullptr;
+    if (!q.groupingSets.isEmpty() && !set) {
+        GroupingSets(q, scalar);
+        return;
+    }
     QVector<const Expr*> kept;
     const qint64 limit = RownumLimit(q, &kept);
     // ROWNUM numbers the rows before they are grouped or sorted.
@@ -369,7 +452,9 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         if (wrap)
             Put(QStringLiteral(" END"));
         const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
-        if (!it.alias.isEmpty())
+        if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
+            Put(QStringLiteral(" AS \"") + QString(it.expr->parts.back()).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+        else if (!it.alias.isEmpty())
             Put(QStringLiteral(" AS \"") + QString(it.alias).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
         else if (!plainColumn || wrap)
             Put(QStringLiteral(" AS \"") + Heading(m_input.mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
@@ -385,20 +470,21 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             Expression(*inner[i]);
             Put(QStringLiteral(" AS tvk_g%1").arg(i));
         }
-        Body(q, kept, early ? limit : -1);
+        Body(q, kept, early ? limit : -1, set);
         Put(QStringLiteral(")"));
         m_inner = outer;
         OrderBy(q.orderBy);
         m_inner.clear();
     } else {
-        Body(q, kept, early ? limit : -1);
-        OrderBy(q.orderBy);
+        Body(q, kept, early ? limit : -1, set);
+        if (!set)
+            OrderBy(q.orderBy);
     }
     if (limit >= 0 && !early)
         Put(QStringLiteral(" LIMIT ") + QString::number(limit));
 }
 
-void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit)
+void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set)
 {
     Mark(q.fromPos);
     Put(QStringLiteral(" FROM "));
@@ -442,7 +528,12 @@ void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, 
         }
         where();
     }
-    if (!q.groupBy.isEmpty()) {
+    if (set) {
+        for (int i = 0; i < set->size(); ++i) {
+            Put(i ? QStringLiteral(", ") : QStringLiteral(" GROUP BY "));
+            Expression(*q.groupBy[(*set)[i]]);
+        }
+    } else if (!q.groupBy.isEmpty()) {
         Put(QStringLiteral(" GROUP BY "));
         List(q.groupBy);
     }
@@ -503,7 +594,7 @@ void EmbeddedSqlEmitter::RowLimit(const Query& q)
         OrderBy(keys);
     }
     Put(QStringLiteral(") AS tvk_r, count(*) OVER () AS tvk_c"));
-    Body(q, kept, -1);
+    Body(q, kept, -1, nullptr);
     Put(QStringLiteral(") WHERE tvk_r - "));
     offset();
     if (q.fetchPercent) {
@@ -835,6 +926,10 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(fn);
         Put(QStringLiteral(", '')"));
     };
+    if (name == QLatin1String("GROUPING")) {
+        Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
+        return;
+    }
     if (name == QLatin1String("LISTAGG")) {
         if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);

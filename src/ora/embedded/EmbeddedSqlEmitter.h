@@ -31,7 +31,9 @@ private:
     void QueryText(const Query& q, bool scalar = false);
     void Member(const Query& q);
     void Block(const Query& q, bool scalar);
-    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit);
+    void GroupingSets(const Query& q, bool scalar);
+    QString Key(const Expr& e) const;
+    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set);
     void RowLimit(const Query& q);
     void Quantified(const Expr& e);
     static qint64 RownumLimit(const Query& q, QVector<const Expr*>* kept);
@@ -52,4 +54,6 @@ private:
     EmbeddedDialect::Result m_r;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
+    // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
+    const QVector<int>* m_groupSet = nullptr;
 };

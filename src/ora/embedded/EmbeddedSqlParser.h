@@ -65,6 +65,7 @@ private:
     ExprPtr CaseExpr();
     ExprPtr Make(Expr::Kind kind, int pos);
     QVector<ExprPtr> ExprList();
+    QVector<QVector<int>> GroupingElement(QVector<ExprPtr>& exprs);
     QString TypeName();
 
     QString m_sql;

@@ -119,6 +119,12 @@ public:
         bool fetchPercent = false, withTies = false;
         // Aggregates of aggregates (MAX(COUNT(*)) with GROUP BY): one row over the groups.
         bool nestedAggregates = false;
+        // ROLLUP, CUBE, GROUPING SETS: each set's expressions as places in groupBy.
+        QVector<QVector<int>> groupingSets;
+        // START WITH ... CONNECT BY [NOCYCLE] ...
+        ExprPtr startWith, connectBy;
+        bool noCycle = false;
+        bool orderSiblings = false;
     };
 
     struct Statement {
