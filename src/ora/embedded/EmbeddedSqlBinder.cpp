@@ -283,8 +283,16 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 {
     Scope scope;
     scope.outer = outer;
+    scope.hierarchical = q.connectBy != nullptr;
     for (auto& f : q.from)
         AddSources(*f, scope, outer);
+    if (q.orderSiblings && !q.connectBy)
+        Fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"), q.pos);
+    scope.clause = Scope::Clause::Other;
+    if (q.startWith)
+        BindExpr(*q.startWith, scope);
+    if (q.connectBy)
+        BindExpr(*q.connectBy, scope);
     for (const auto& it : q.items)
         if (!it.alias.isEmpty())
             scope.aliases << it.alias;
@@ -351,6 +359,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.back()) {
+        if (column == QLatin1String("LEVEL") && !scope.hierarchical)
+            Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
         if (const auto p = Pseudo(column)) {
             e.type = *p;
             e.text = QStringLiteral("pseudo:") + column;
@@ -466,6 +476,12 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         BindExpr(*o.expr, scope);
     switch (e.kind) {
     case K::Unary:
+        if (e.text == QLatin1String("PRIOR") || e.text == QLatin1String("CONNECT_BY_ROOT")) {
+            if (!scope.hierarchical)
+                Fail(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), e.pos);
+            e.type = e.args[0]->type;
+            break;
+        }
         e.type = Type::Number;
         break;
     case K::Binary: {
@@ -552,7 +568,7 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
     static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN"};
-    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
+    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
     const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);

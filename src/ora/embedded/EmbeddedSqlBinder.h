@@ -41,6 +41,7 @@ private:
         QStringList aliases; // the select list's
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
+        bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
     };
     struct CteColumns {
         QString name;

@@ -377,6 +377,176 @@ void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
     }
 }
 
+// CONNECT BY as a recursive query: the rows of START WITH, then each row's children by the
+// condition, PRIOR naming the parent. Rows come depth first; a child that is its own
+// ancestor (the PRIOR values seen again) is a loop: ORA-01436, or left out under NOCYCLE.
+void EmbeddedSqlEmitter::Hierarchy(const Query& q)
+{
+    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || q.orderSiblings || RownumLimit(q, nullptr) >= 0
+        || !q.groupingSets.isEmpty() || q.nestedAggregates)
+        throw Unsupported(QStringLiteral("CONNECT BY over a join, with ROWNUM, ROLLUP or ORDER SIBLINGS BY"), q.pos);
+    const From& f = *q.from[0];
+    const QString a = !f.alias.isEmpty() ? Part(f.alias, f.alias != f.alias.toUpper())
+                      : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.back())
+                                                    : QStringLiteral("tvk_a");
+    // CONNECT_BY_ROOT and SYS_CONNECT_BY_PATH travel down the tree as columns.
+    QVector<const Expr*> carried;
+    QVector<const Expr*> priors;
+    std::function<void(const Expr&)> collect = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+            return;
+        if ((e.kind == Expr::Kind::Unary && e.text == QLatin1String("CONNECT_BY_ROOT"))
+            || (e.kind == Expr::Kind::Function && e.text == QLatin1String("SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
+            carried << &e;
+            return;
+        }
+        if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR"))
+            throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
+        for (const auto& x : e.args)
+            collect(*x);
+    };
+    for (const auto& it : q.items)
+        if (it.expr)
+            collect(*it.expr);
+    if (q.where)
+        collect(*q.where);
+    for (const auto& o : q.orderBy)
+        if (!o.expr->aliasRef)
+            collect(*o.expr);
+    std::function<void(const Expr&)> findPriors = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR")) {
+            priors << e.args[0].get();
+            return;
+        }
+        for (const auto& x : e.args)
+            findPriors(*x);
+    };
+    findPriors(*q.connectBy);
+    const auto key = [&] {
+        Put(QStringLiteral("char(1)"));
+        for (const Expr* p : priors) {
+            Put(QStringLiteral(" || quote("));
+            Expression(*p);
+            Put(QStringLiteral(") || char(1)"));
+        }
+    };
+    const auto columns = [&](bool step) {
+        Put(a + QStringLiteral(".*, "));
+        Put(step ? QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail || ") : QStringLiteral("1 AS tvk_level, "));
+        key();
+        Put(step ? QStringLiteral(", tvk_p.tvk_ord || printf('%010d', ") : QStringLiteral(" AS tvk_trail, printf('%010d', "));
+        Put(a + QStringLiteral(".tvk_id)"));
+        if (!step)
+            Put(QStringLiteral(" AS tvk_ord"));
+        for (int i = 0; i < carried.size(); ++i) {
+            const Expr& c = *carried[i];
+            Put(QStringLiteral(", "));
+            if (c.kind == Expr::Kind::Unary) {
+                if (step)
+                    Put(QStringLiteral("tvk_p.tvk_c%1").arg(i));
+                else
+                    Expression(*c.args[0]);
+            } else {
+                Put(QStringLiteral("ora_concat(") + (step ? QStringLiteral("tvk_p.tvk_c%1").arg(i) : QStringLiteral("NULL")));
+                Put(QStringLiteral(", ora_concat("));
+                Expression(*c.args[1]);
+                Put(QStringLiteral(", "));
+                Expression(*c.args[0]);
+                Put(QStringLiteral("))"));
+            }
+            if (!step)
+                Put(QStringLiteral(" AS tvk_c%1").arg(i));
+        }
+    };
+    Mark(q.pos);
+    Put(QStringLiteral("SELECT "));
+    // The select list reads the tree's rows under the query's own name for the table.
+    for (int i = 0; i < carried.size(); ++i)
+        m_inner.insert(carried[i], a + QStringLiteral(".tvk_c%1").arg(i));
+    m_level = a + QStringLiteral(".tvk_level");
+    for (int i = 0; i < q.items.size(); ++i) {
+        const auto& it = q.items[i];
+        if (i)
+            Put(QStringLiteral(", "));
+        Mark(it.pos);
+        if (it.star) {
+            if (it.starNames.isEmpty())
+                throw Unsupported(QStringLiteral("* of a table the catalogue does not describe under CONNECT BY"), it.pos);
+            QStringList names;
+            for (const QString& n : it.starNames)
+                names << a + QStringLiteral(".\"") + QString(n).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+            Put(names.join(QStringLiteral(", ")));
+            continue;
+        }
+        Expression(*it.expr);
+        const QString heading = !it.alias.isEmpty() ? it.alias
+                                : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
+                                    ? it.expr->parts.back()
+                                    : Heading(m_input.mid(it.pos, it.end - it.pos));
+        Put(QStringLiteral(" AS \"") + QString(heading).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"');
+    }
+    m_level.clear();
+    Mark(q.fromPos);
+    Put(QStringLiteral(" FROM (WITH RECURSIVE tvk_s AS MATERIALIZED (SELECT *, row_number() OVER () AS tvk_id FROM "));
+    FromItem(f);
+    Put(QStringLiteral("), tvk_h AS (SELECT "));
+    const QHash<const Expr*, QString> outer = m_inner;
+    m_inner.clear();
+    columns(false);
+    Put(QStringLiteral(" FROM tvk_s ") + a);
+    if (q.startWith) {
+        m_level = QStringLiteral("1");
+        Put(QStringLiteral(" WHERE "));
+        Expression(*q.startWith);
+    }
+    m_level = QStringLiteral("(tvk_p.tvk_level + 1)");
+    m_child = a; // beside the parent's row, a plain name is the child's
+    Put(QStringLiteral(" UNION ALL SELECT "));
+    columns(true);
+    Put(QStringLiteral(" FROM tvk_h tvk_p, tvk_s ") + a + QStringLiteral(" WHERE CASE WHEN "));
+    Expression(*q.connectBy);
+    // Without PRIOR there is nothing to see again: the condition alone ends the tree.
+    if (priors.isEmpty()) {
+        Put(QStringLiteral(" THEN CASE WHEN tvk_p.tvk_level < 5000 THEN 1"
+                           " ELSE tvk_raise(30009, 'Not enough memory for CONNECT BY operation') END ELSE 0 END"));
+    } else {
+        Put(QStringLiteral(" THEN CASE WHEN instr(tvk_p.tvk_trail, "));
+        key();
+    }
+    if (!priors.isEmpty())
+        Put(q.noCycle ? QStringLiteral(") = 0 THEN 1 ELSE 0 END ELSE 0 END")
+                  : QStringLiteral(") = 0 THEN 1 ELSE tvk_raise(1436, 'CONNECT BY loop in user data') END ELSE 0 END"));
+    m_level.clear();
+    m_child.clear();
+    Put(QStringLiteral(") SELECT * FROM tvk_h) ") + a);
+    m_inner = outer;
+    m_level = a + QStringLiteral(".tvk_level");
+    QVector<const Expr*> kept;
+    RownumLimit(q, &kept);
+    if (!kept.isEmpty()) {
+        Put(QStringLiteral(" WHERE "));
+        for (int i = 0; i < kept.size(); ++i) {
+            if (i)
+                Put(QStringLiteral(" AND "));
+            Expression(*kept[i]);
+        }
+    }
+    if (!q.groupBy.isEmpty()) {
+        Put(QStringLiteral(" GROUP BY "));
+        List(q.groupBy);
+    }
+    if (q.having) {
+        Put(QStringLiteral(" HAVING "));
+        Expression(*q.having);
+    }
+    if (!q.orderBy.isEmpty())
+        OrderBy(q.orderBy);
+    else if (!Aggregated(q))
+        Put(QStringLiteral(" ORDER BY ") + a + QStringLiteral(".tvk_ord"));
+    m_level.clear();
+    m_inner.clear();
+}
+
 void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
 {
     // The set is this block's alone, not its sub-queries'.
@@ -384,6 +554,10 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
     m_groupSet = nullptr;
     if (!q.groupingSets.isEmpty() && !set) {
         GroupingSets(q, scalar);
+        return;
+    }
+    if (q.connectBy) {
+        Hierarchy(q);
         return;
     }
     QVector<const Expr*> kept;
@@ -723,7 +897,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Name: {
         if (e.text.startsWith(QLatin1String("pseudo:"))) {
             const QString p = e.text.mid(7);
-            if (p == QLatin1String("ROWNUM"))
+            if (p == QLatin1String("LEVEL") && !m_level.isEmpty())
+                Put(m_prior.isEmpty() ? m_level : m_prior + QStringLiteral(".tvk_level"));
+            else if (p == QLatin1String("ROWNUM"))
                 Put(QStringLiteral("(row_number() over ())"));
             else if (p == QLatin1String("SYSDATE") || p == QLatin1String("CURRENT_DATE"))
                 Put(QStringLiteral("tvk_sysdate()"));
@@ -737,6 +913,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 Put(QStringLiteral("rowid"));
             else
                 throw Unsupported(p, e.pos);
+            return;
+        }
+        if (!m_prior.isEmpty() || !m_child.isEmpty()) {
+            Put((m_prior.isEmpty() ? m_child : m_prior) + u'.' + Part(e.parts.back(), e.quoted.back()));
             return;
         }
         const int n = e.parts.size();
@@ -764,7 +944,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Unary:
-        if (e.text == QLatin1String("+")) {
+        if (e.text == QLatin1String("PRIOR")) {
+            if (m_level.isEmpty() || !m_prior.isEmpty())
+                throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
+            m_prior = QStringLiteral("tvk_p");
+            Expression(*e.args[0]);
+            m_prior.clear();
+        } else if (e.text == QLatin1String("CONNECT_BY_ROOT")) {
+            throw Unsupported(QStringLiteral("CONNECT_BY_ROOT here"), e.pos);
+        } else if (e.text == QLatin1String("+")) {
             Expression(*e.args[0]);
         } else if (e.args[0]->kind == K::Number) {
             Put(QStringLiteral("-") + e.args[0]->text);

@@ -32,6 +32,7 @@ private:
     void Member(const Query& q);
     void Block(const Query& q, bool scalar);
     void GroupingSets(const Query& q, bool scalar);
+    void Hierarchy(const Query& q);
     QString Key(const Expr& e) const;
     void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set);
     void RowLimit(const Query& q);
@@ -56,4 +57,6 @@ private:
     QHash<const Expr*, QString> m_inner;
     // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
     const QVector<int>* m_groupSet = nullptr;
+    // Inside CONNECT BY: what LEVEL reads, and the parent row's name under PRIOR.
+    QString m_level, m_prior, m_child;
 };

@@ -483,6 +483,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
         // ORDER BY belongs to the whole compound query.
         if (!q->orderBy.isEmpty() && q->kind == Query::Kind::Select)
             Fail(933, "SQL command not properly ended");
+        q->orderSiblings = IsWord("SIBLINGS", 1);
         OrderBy(q->orderBy);
     }
     if (TakeWord("OFFSET")) {
