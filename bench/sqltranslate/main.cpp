@@ -1,6 +1,7 @@
 // Translation of Oracle SQL for the demo instance: 10,000 distinct statements parsed, bound
 // against the catalogue and emitted, in statements per second; then the share of that work
-// in running a typical short query end to end through the database layer.
+// in running a typical short query end to end through the database layer, both for the
+// mix and for the short query's own translation.
 //
 //   bench_sqltranslate [statements]
 #include "ora/OraDatabase.h"
@@ -56,15 +57,23 @@ int main(int argc, char** argv)
         for (int i = 0; i < count; ++i)
             statements << Statement(i);
 
-        double translate = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            EmbeddedSqlTranslator t(raw);
-            QElapsedTimer timer;
-            timer.start();
-            for (const QString& s : statements)
-                t.Translate(s, QStringLiteral("DEMO"), {}, QStringLiteral("bench"));
-            translate = qMin(translate, timer.nsecsElapsed() / 1e9);
-        }
+        const auto best = [&](const QVector<QString>& texts) {
+            double seconds = 1e9;
+            for (int run = 0; run < 3; ++run) {
+                EmbeddedSqlTranslator t(raw);
+                QElapsedTimer timer;
+                timer.start();
+                for (const QString& s : texts)
+                    t.Translate(s, QStringLiteral("DEMO"), {}, QStringLiteral("bench"));
+                seconds = qMin(seconds, timer.nsecsElapsed() / 1e9);
+            }
+            return seconds;
+        };
+        const double translate = best(statements);
+        QVector<QString> shortOnes;
+        for (int i = 0; i < count; ++i)
+            shortOnes << Statement(i * 5);
+        const double translateShort = best(shortOnes);
         sqlite3_close(raw);
 
         // A short query, each time with another literal, so that each one is translated.
@@ -86,7 +95,9 @@ int main(int argc, char** argv)
         std::printf("statements:   %d distinct\n", count);
         std::printf("translation:  %.0f statements per second (%.1f us each)\n", count / translate, perStatement * 1e6);
         std::printf("short query:  %.1f us each through the layer\n", perQuery * 1e6);
-        std::printf("share:        %.1f %% (translation / short query; target under 5 %%)\n", 100.0 * perStatement / perQuery);
+        std::printf("share:        %.1f %% (translation of the mix / short query; target under 5 %%)\n", 100.0 * perStatement / perQuery);
+        std::printf("short alone:  %.1f us to translate, %.1f %% of running it\n", translateShort / count * 1e6,
+                    100.0 * translateShort / count / perQuery);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

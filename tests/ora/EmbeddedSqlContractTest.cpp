@@ -272,6 +272,53 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
     }
 }
 
+TEST(EmbeddedSqlContract, AQueryDescribesItsColumnsAsOracleDoes)
+{
+    auto db = Logon();
+    try {
+        db->ExecuteSQL(QStringLiteral("drop table cdt"));
+    } catch (const OraError&) {
+    }
+    db->ExecuteSQL(QStringLiteral("create table cdt (amount number(8,2), code char(3), name varchar2(20))"));
+    db->ExecuteSQL(QStringLiteral("insert into cdt values (12.5, 'abc', 'x')"));
+    const struct {
+        const char* sql;
+        int type;
+        int size; // of text; precision and scale of a number
+        int scale;
+    } lines[] = {
+        {"select amount from cdt", OraType::Number, 8, 2},
+        {"select cast(amount as number(5,1)) from cdt", OraType::Number, 5, 1},
+        {"select max(amount) from cdt", OraType::Number, 8, 2},
+        {"select count(*) from cdt", OraType::Number, 0, 0},
+        {"select amount * 2 from cdt", OraType::Number, 0, 0},
+        {"select cast(name as varchar2(7)) from cdt", OraType::Varchar2, 7, 0},
+        {"select 'abc' from cdt", OraType::Char, 3, 0},
+        {"select 'it''s' from cdt", OraType::Char, 4, 0},
+        {"select code || 'xy' from cdt", OraType::Char, 5, 0},
+        {"select code || name from cdt", OraType::Varchar2, 23, 0},
+        {"select upper(name) from cdt", OraType::Varchar2, 20, 0},
+        {"select (select max(name) from cdt) from dual", OraType::Varchar2, 20, 0},
+        {"select case when amount > 1 then name else name end from cdt", OraType::Varchar2, 20, 0},
+        // a set operator's column takes either side's values
+        {"select code from cdt union select 'abcdef' from dual", OraType::Varchar2, 6, 0},
+        {"select name from cdt union all select 'a' from dual", OraType::Varchar2, 20, 0},
+        {"select amount from cdt union select 1 from dual", OraType::Number, 0, 0},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.sql);
+        auto dyn = db->CreateDynaset(QString::fromLatin1(l.sql), OraDyn::ReadOnly);
+        const OraField& f = dyn->Fields()[0];
+        EXPECT_EQ(f.OraIDataType(), l.type);
+        if (l.type == OraType::Number) {
+            EXPECT_EQ(f.Precision(), l.size);
+            EXPECT_EQ(f.Scale(), l.scale);
+        } else {
+            EXPECT_EQ(f.OraMaxSize(), l.size);
+        }
+    }
+}
+
 TEST(EmbeddedSqlContract, AnErrorPointsIntoTheStatementAsWritten)
 {
     auto db = Fixture();

@@ -836,6 +836,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                                 }
                                             },
                                             rowIdColumn, baseTable, lobs, lobRowId);
+    cursor->Declare(r.columnTypes);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor);
     return cursor;
 }

@@ -77,6 +77,16 @@ EmbeddedCursor::~EmbeddedCursor()
     sqlite3_finalize(m_stmt);
 }
 
+void EmbeddedCursor::Declare(const QStringList& types)
+{
+    for (int i = 0; i < types.size() && i < m_columns.size(); ++i) {
+        if (types[i].isEmpty() || i == m_rowIdColumn)
+            continue;
+        const QString name = m_columns[i].name;
+        m_columns[i] = Describe(name, types[i], SQLITE_TEXT);
+    }
+}
+
 OraColumnInfo EmbeddedCursor::Describe(const QString& name, const QString& declType, int storageClass)
 {
     OraColumnInfo c;

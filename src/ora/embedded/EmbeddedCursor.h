@@ -32,6 +32,10 @@ public:
                    const QVector<Lob>& lobs = {}, int lobRowIdColumn = -1);
     ~EmbeddedCursor() override;
 
+    // The columns' Oracle types as the statement's translation knows them: the engine
+    // declares none for expressions and the left side's for a set operator. An empty one
+    // is left as the engine described it.
+    void Declare(const QStringList& types);
     const QVector<OraColumnInfo>& Columns() const override { return m_columns; }
     bool Fetch(int max, QVector<QVector<OraValue>>& rows) override;
     bool FetchInto(int max, OraRowCache& cache) override;

@@ -21,6 +21,9 @@ public:
         bool unsupportedRownum = false;
         // The tables of other schemas the statement names with their owner, "OWNER.TABLE".
         QSet<QString> qualified;
+        // A query's columns as Oracle describes them ("NUMBER(8,2)", "CHAR(3)"), where the
+        // front end knows more than the engine's declared types; empty where it does not.
+        QStringList columnTypes;
         // The input position that an offset of sql came from.
         int OriginalPosition(int rewritten) const;
     };

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <QSet>
 
 namespace {
@@ -18,6 +19,49 @@ using Type = Tree::Type;
 bool SameName(const QString& a, const QString& b)
 {
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// The characters a text literal holds: '' is one quote, q'[...]' its body.
+int LiteralLength(const QString& t)
+{
+    if (t.startsWith(u'q') || t.startsWith(u'Q'))
+        return int(t.size()) - 5;
+    return int(t.size()) - 2 - int(t.count(QLatin1String("''")));
+}
+
+// Whether a declared text type is blank-padded, and its length.
+std::optional<std::pair<bool, int>> TextFacets(const QString& declared)
+{
+    const int open = int(declared.indexOf(u'('));
+    if (open < 0)
+        return std::nullopt;
+    const QStringView base = QStringView(declared).left(open).trimmed();
+    const bool fixed = base == u"CHAR" || base == u"NCHAR";
+    if (!fixed && base != u"VARCHAR2" && base != u"NVARCHAR2" && base != u"VARCHAR")
+        return std::nullopt;
+    bool ok = false;
+    QStringView inside = QStringView(declared).mid(open + 1);
+    int k = 0;
+    while (k < inside.size() && inside[k].isDigit())
+        ++k;
+    const int length = inside.left(k).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::make_pair(fixed, length);
+}
+
+// The type of a set operator's column that takes either side's values: the same type, or
+// else VARCHAR2 of the longer text and a number without either side's bounds.
+QString Wider(const QString& a, const QString& b)
+{
+    if (a == b)
+        return a;
+    const auto fa = TextFacets(a), fb = TextFacets(b);
+    if (fa && fb)
+        return QStringLiteral("VARCHAR2(%1)").arg(qMax(fa->second, fb->second));
+    if (a.startsWith(QLatin1String("NUMBER")) && b.startsWith(QLatin1String("NUMBER")))
+        return QStringLiteral("NUMBER");
+    return QString();
 }
 
 [[noreturn]] void Fail(int code, const QString& message, int pos)
@@ -255,9 +299,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
             if (!Tree::SameFamily(l[i].type, r[i].type))
                 Fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"), q.right->pos);
         out = l;
-        for (int i = 0; i < out.size(); ++i)
-            if (out[i].type == Type::Null || out[i].type == Type::Unknown)
+        for (int i = 0; i < out.size(); ++i) {
+            if (out[i].type == Type::Null || out[i].type == Type::Unknown) {
                 out[i].type = r[i].type;
+                out[i].declared = r[i].declared;
+            } else if (r[i].type != Type::Null) {
+                out[i].declared = Wider(out[i].declared, r[i].declared);
+            }
+        }
         // ORDER BY of a compound query names its columns or positions.
         Scope scope;
         Source s;
@@ -271,9 +320,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
                 continue;
             BindExpr(*o.expr, scope);
         }
-        q.columnTypes.clear();
-        for (const Column& c : out)
-            q.columnTypes.push_back(c.type);
+        KeepColumns(q, out);
     }
     m_ctes.resize(ctesBefore);
     return out;
@@ -334,6 +381,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         BindExpr(*it.expr, scope);
         Column c;
         c.type = it.expr->type;
+        c.declared = it.expr->declared;
         c.name = !it.alias.isEmpty() ? it.alias
                  : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
                                                      : QString();
@@ -344,9 +392,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         if (o.expr->kind != Expr::Kind::Number)
             BindExpr(*o.expr, scope);
     CheckGrouping(q, scope);
-    q.columnTypes.clear();
-    for (const Column& c : out)
-        q.columnTypes.push_back(c.type);
+    KeepColumns(q, out);
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
@@ -377,6 +423,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         int found = 0;
         bool qualifierMatched = false;
         Type type = Type::Unknown;
+        const QString* declared = nullptr;
         const Source* at = nullptr;
         for (const Source& src : s->sources) {
             if (n >= 2) {
@@ -402,6 +449,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                     continue;
                 ++found;
                 type = c.type;
+                declared = &c.declared;
                 at = &src;
             }
         }
@@ -409,6 +457,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             Fail(918, QStringLiteral("column ambiguously defined"), e.pos);
         if (found == 1) {
             e.type = type;
+            e.declared = *declared;
             e.scope = s;
             e.source = int(at - s->sources.constData());
             return;
@@ -425,6 +474,78 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 }
 
 void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
+{
+    BindExprType(e, scope);
+    if (e.kind != Expr::Kind::Name || e.declared.isEmpty())
+        e.declared = DeclaredOf(e);
+}
+
+void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns)
+{
+    q.columnTypes.clear();
+    q.columnDeclared.clear();
+    for (const Column& c : columns) {
+        q.columnTypes.push_back(c.type);
+        q.columnDeclared.push_back(c.declared);
+    }
+}
+
+QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::Name:
+        return e.declared;
+    case K::String:
+        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(%1)").arg(qMax(1, LiteralLength(e.text)));
+    case K::Subquery:
+        return e.query->columnDeclared.value(0);
+    case K::Concat: {
+        int length = 0;
+        bool fixed = true;
+        for (const auto& a : e.args) {
+            const auto f = TextFacets(a->declared);
+            if (!f)
+                return QString();
+            length += f->second;
+            fixed = fixed && f->first;
+        }
+        return QStringLiteral("%1(%2)").arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2")).arg(qMin(length, 4000));
+    }
+    case K::Case: {
+        // Every branch alike, or none known.
+        QString out;
+        for (int i = e.caseOperand ? 2 : 1; i < e.args.size(); i += 2) {
+            const auto& branch = e.args[i];
+            if (branch->type == Type::Null)
+                continue;
+            if (branch->declared.isEmpty() || (!out.isEmpty() && out != branch->declared))
+                return QString();
+            out = branch->declared;
+        }
+        if (e.hasElse && e.args.back()->type != Type::Null && e.args.back()->declared != out)
+            return QString();
+        return out;
+    }
+    case K::Function: {
+        static const EmbeddedWordSet sameAsArgument{"UPPER", "LOWER", "MIN", "MAX", "NVL", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD"};
+        if (e.text == QLatin1String("CAST") && e.args.size() == 2)
+            return e.args[1]->text;
+        if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
+            return e.args[0]->declared;
+        break;
+    }
+    default:
+        break;
+    }
+    if (e.type == Type::Number)
+        return QStringLiteral("NUMBER");
+    if (e.type == Type::Date)
+        return QStringLiteral("DATE");
+    return QString();
+}
+
+void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
 {
     using K = Expr::Kind;
     switch (e.kind) {

@@ -16,6 +16,7 @@ public:
     struct Column {
         QString name;
         Type type = Type::Unknown;
+        QString declared; // as the catalogue declares it: "VARCHAR2(20)"
     };
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).
@@ -54,6 +55,9 @@ private:
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
+    void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
+    static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
+    static void KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns);
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
     Type FunctionType(EmbeddedSqlTree::Expr& e);
     void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);

@@ -41,7 +41,10 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         return *it;
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
     EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
-    return *m_cache.emplace(sql, EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas));
+    EmbeddedDialect::Result r = EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas);
+    if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
+        r.columnTypes = s.query->columnDeclared;
+    return *m_cache.emplace(sql, std::move(r));
 }
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
@@ -66,9 +69,8 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (sqlite3_prepare_v2(m_db, q.constData(), q.size(), &st, nullptr) == SQLITE_OK && st) {
             QVector<EmbeddedSqlBinder::Column> cols;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
-                const char* decl = sqlite3_column_decltype(st, i);
-                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)),
-                                EmbeddedSqlBinder::TypeOfDeclared(decl ? QString::fromUtf8(decl) : QString())});
+                const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).trimmed().toUpper();
+                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(decl), decl});
             }
             out = cols;
         }

@@ -46,6 +46,9 @@ public:
         QVector<Order> overOrder;
         QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...)
         Type type = Type::Unknown;
+        // The Oracle type with its precision, scale or length ("NUMBER(8,2)", "CHAR(3)"),
+        // where the binder knows them; empty where it knows only the family.
+        QString declared;
         // A Name bound to a column: the binder's scope and the source there that holds it.
         const void* scope = nullptr;
         int source = -1;
@@ -108,6 +111,7 @@ public:
         int fromPos = -1;
         // Filled by the binder: the type of each column of the result.
         QVector<Type> columnTypes;
+        QStringList columnDeclared; // each column's Expr::declared
         // A "ROWNUM <= n" limit the binder took out of WHERE.
         qint64 rownumLimit = -1;
         // Filled by the binder from (+) conditions: the order the FROM items join in and,
