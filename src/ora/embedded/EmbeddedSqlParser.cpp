@@ -779,6 +779,17 @@ QVector<EmbeddedSqlParser::ExprPtr> EmbeddedSqlParser::ExprList()
     return out;
 }
 
+// (values...) or (sub-query) after IN, ANY or ALL.
+void EmbeddedSqlParser::ValuesOrQuery(Expr& e)
+{
+    ExpectPunct("(", 906, "missing left parenthesis");
+    if (IsWord("SELECT") || IsWord("WITH"))
+        e.query = QueryExpr();
+    else
+        e.args += ExprList();
+    ExpectPunct(")", 907, "missing right parenthesis");
+}
+
 QVector<QVector<int>> EmbeddedSqlParser::GroupingElement(QVector<ExprPtr>& exprs)
 {
     // One item: an expression, or (a, b) grouped together.
@@ -904,13 +915,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL")) {
             e->quantifier = IsWord("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
             ++m_at;
-            ExpectPunct("(", 906, "missing left parenthesis");
             e->args = {left};
-            if (IsWord("SELECT") || IsWord("WITH"))
-                e->query = QueryExpr();
-            else
-                e->args += ExprList();
-            ExpectPunct(")", 907, "missing right parenthesis");
+            ValuesOrQuery(*e);
             e->end = EndPos();
             return e;
         }
@@ -939,13 +945,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
             e->args = {left, low, Additive()};
         } else {
             e = Make(Expr::Kind::In, left->pos);
-            ExpectPunct("(", 906, "missing left parenthesis");
             e->args = {left};
-            if (IsWord("SELECT") || IsWord("WITH"))
-                e->query = QueryExpr();
-            else
-                e->args += ExprList();
-            ExpectPunct(")", 907, "missing right parenthesis");
+            ValuesOrQuery(*e);
         }
         e->negated = negated;
         e->end = EndPos();

@@ -66,6 +66,7 @@ private:
     ExprPtr Make(Expr::Kind kind, int pos);
     QVector<ExprPtr> ExprList();
     QVector<QVector<int>> GroupingElement(QVector<ExprPtr>& exprs);
+    void ValuesOrQuery(Expr& e);
     QString TypeName();
 
     QString m_sql;
