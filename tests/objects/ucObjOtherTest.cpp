@@ -325,7 +325,9 @@ TEST_F(PanelFixture, DependencyHeaderClicksSortByThatColumn)
 
 TEST_F(PanelFixture, AConstraintOpensOnItsInfo)
 {
-    ucObjOther& p = Make(7, "EMPLOYEES_PK");
+    // Unnamed in the seed, so the server's SYS_C name.
+    auto key = db->CreateDynaset("select constraint_name from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'P'");
+    ucObjOther& p = Make(7, key->Fields()[0].Value().ToString());
     EXPECT_EQ(p.SelectedTabKey(), "Info");
     p.DisObject();
     EXPECT_TRUE(GridRows(p.msFlexFrame).contains("CONSTRAINT_TYPE|P"));

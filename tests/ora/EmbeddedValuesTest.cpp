@@ -59,6 +59,8 @@ TEST(EmbeddedValues, NumbersRoundAndPrintAsOracles)
         {"select to_char(0.5) from dual", ".5"},
         {"select to_char(-0.5) from dual", "-.5"},
         {"select to_char(3.0) from dual", "3"},
+        {"select 3.0 from dual", "3"},
+        {"select round(2.25, 1) from dual", "2.3"},
     });
 }
 
@@ -102,6 +104,7 @@ TEST(EmbeddedValues, DatesAreDatesEndToEnd)
         {"select extract(second from timestamp '2024-05-17 10:11:12.25') from dual", "12.25"},
         {"select extract(hour from date '2024-05-17') from dual", "ORA-30076"},
         {"select to_char(sysdate, 'YYYY') from dual", QString::number(QDate::currentDate().year()).toUtf8().constData()},
+        {"select concat('on ', last_day(date '2024-02-10')) from dual", "on 29-FEB-24"},
     });
     // A DATE expression fetches as a DATE.
     auto dyn = db->CreateDynaset(QStringLiteral("select add_months(date '2024-01-31', 1), sysdate from dual"), OraDyn::ReadOnly);
@@ -153,8 +156,9 @@ TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
 TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
 {
     auto db = Logon();
-    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules"})
+    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float"})
         Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_float (f float)")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rules (id integer primary key, n number(4), p number(5,2),"
                                          " v varchar2(5), c char(3))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_pair (a number, b number, constraint vt_pair_uk unique (a, b))")), QString());
@@ -195,6 +199,13 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    // The message names the child's key.
+    const QString childKey = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_CHILD'"
+                                                       " and constraint_type = 'R'"));
+    EXPECT_TRUE(childKey.startsWith(QStringLiteral("SYS_C"))) << childKey.toStdString();
+    Execute(db, QStringLiteral("delete from vt_parent"));
+    EXPECT_EQ(db->LastServerErrText(),
+              QStringLiteral("ORA-02292: integrity constraint (DEMO.%1) violated - child record found").arg(childKey));
     Check(db, {
         {"select n from vt_rules where id = 7", "12"},
         {"select count(*) from vt_rules", "5"},
@@ -203,5 +214,54 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
         {"select data_precision || '/' || data_scale from user_tab_columns where table_name = 'VT_RULES' and column_name = 'P'", "5/2"},
         {"select nvl(data_precision, -1) || '/' || nvl(data_scale, -1) from user_tab_columns where table_name = 'VT_PAIR'"
          " and column_name = 'A'", "-1/-1"},
+        {"select data_type || ' ' || data_precision || ' ' || nvl(data_scale, -1) from user_tab_columns"
+         " where table_name = 'VT_FLOAT' and column_name = 'F'", "FLOAT 126 -1"},
+    });
+}
+
+TEST(EmbeddedValues, TheDictionaryNamesKeysAsTheServerDoes)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_view", "vt_gone", "vt_names", "vt_named"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    Execute(db, QStringLiteral("drop view vt_view"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_names (id number primary key, code varchar2(5) unique,"
+                                         " qty number not null check (qty > 0))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_named (id number, constraint vt_named_pk primary key (id))")), QString());
+    Check(db, {
+        // Unnamed keys are SYS_C and seven digits, and their indexes carry the same names.
+        {"select count(*) from user_constraints where table_name = 'VT_NAMES' and constraint_name like 'SYS\\_C_______' escape '\\'", "4"},
+        {"select count(*) from user_constraints c join user_indexes i on i.index_name = c.index_name"
+         " where c.table_name = 'VT_NAMES' and c.constraint_type in ('P', 'U')", "2"},
+        {"select count(*) from user_indexes where table_name = 'VT_NAMES' and index_name like 'SQLITE%'", "0"},
+        {"select count(*) from user_constraints where table_name = 'VT_NAMES' and constraint_type = 'C'", "2"},
+        {"select generated from user_constraints where table_name = 'VT_NAMES' and constraint_type = 'P'", "GENERATED NAME"},
+        {"select constraint_name || ' ' || generated || ' ' || index_name from user_constraints where table_name = 'VT_NAMED'",
+         "VT_NAMED_PK USER NAME VT_NAMED_PK"},
+        {"select column_name from user_cons_columns where constraint_name = 'VT_NAMED_PK'", "ID"},
+    });
+    // The message names the key that was violated.
+    const QString unique = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_NAMES'"
+                                                     " and constraint_type = 'U'"));
+    Execute(db, QStringLiteral("insert into vt_names values (1, 'a', 1)"));
+    try {
+        db->ExecuteSQL(QStringLiteral("insert into vt_names values (2, 'a', 1)"));
+        ADD_FAILURE() << "a duplicate was taken";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("ORA-00001: unique constraint (DEMO.%1) violated").arg(unique));
+    }
+    Execute(db, QStringLiteral("insert into vt_named values (1)"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_named values (1)")), QStringLiteral("ORA-00001"));
+    EXPECT_TRUE(db->LastServerErrText().contains(QStringLiteral("(DEMO.VT_NAMED_PK)"))) << db->LastServerErrText().toStdString();
+
+    // A view whose table is gone fails with ORA-04063 and is INVALID.
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_gone (x number)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create view vt_view as select x from vt_gone")), QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select status from user_objects where object_name = 'VT_VIEW'")), QStringLiteral("VALID"));
+    ASSERT_EQ(Execute(db, QStringLiteral("drop table vt_gone")), QString());
+    Check(db, {
+        {"select * from vt_view", "ORA-04063"},
+        {"select status from user_objects where object_name = 'VT_VIEW'", "INVALID"},
+        {"select * from vt_gone", "ORA-00942"},
     });
 }

@@ -10,31 +10,20 @@ bool IsNullTest(const QString& op)
     return op == QLatin1String(" IS NULL ") || op == QLatin1String(" IS NOT NULL ");
 }
 
-// The conditions of a WHERE or HAVING grid, joined by its connector.
-QString Conditions(const QueryModel& m, int grid, const QString& mark)
+QList<int> UsedRows(const QueryModel& m, int grid)
 {
-    const QString connector = QStringLiteral("  ") + m.Cell(grid, 0, 0) + QLatin1Char(' ');
-    QStringList parts;
-    for (int n = 1; n < m.Rows(grid); ++n) {
-        if (!QuerySql::UsedConditionRow(m, grid, n))
-            continue;
-        const QString expr = m.Cell(grid, n, 2), op = m.Cell(grid, n, 3);
-        if (IsNullTest(op))
-            parts << expr + QLatin1Char(' ') + op + QLatin1Char(' ');
-        else if (m.useBindVariables)
-            parts << expr + QLatin1Char(' ') + op + mark + QString::number(n);
-        else
-            parts << expr + QLatin1Char(' ') + op + QLatin1Char(' ') + m.Cell(grid, n, 4);
-    }
-    return parts.join(connector);
+    QList<int> rows;
+    for (int n = 1; n < m.Rows(grid); ++n)
+        if (QuerySql::UsedConditionRow(m, grid, n))
+            rows << n;
+    return rows;
 }
 
 QStringList UsedColumns(const QueryModel& m, int grid, bool withDirection)
 {
     QStringList items;
-    for (int n = 1; n < m.Rows(grid); ++n)
-        if (QuerySql::UsedConditionRow(m, grid, n))
-            items << (withDirection ? m.Cell(grid, n, 2) + QLatin1Char(' ') + m.Cell(grid, n, 3) : m.Cell(grid, n, 2));
+    for (int n : UsedRows(m, grid))
+        items << (withDirection ? m.Cell(grid, n, 2) + QLatin1Char(' ') + m.Cell(grid, n, 3) : m.Cell(grid, n, 2));
     return items;
 }
 
@@ -57,6 +46,30 @@ bool QuerySql::UsedConditionRow(const QueryModel& m, int grid, int row)
     return m.RowData(grid, row) == 1 && !m.Cell(grid, row, 2).trimmed().isEmpty();
 }
 
+QString QuerySql::Conditions(const QueryModel& m, int grid, const QList<int>& rows, const QString& mark)
+{
+    const QString connector = QStringLiteral("  ") + m.Cell(grid, 0, 0) + QLatin1Char(' ');
+    QStringList parts;
+    for (int n : rows) {
+        const QString expr = m.Cell(grid, n, 2), op = m.Cell(grid, n, 3);
+        if (IsNullTest(op))
+            parts << expr + QLatin1Char(' ') + op + QLatin1Char(' ');
+        else if (m.useBindVariables)
+            parts << expr + QLatin1Char(' ') + op + mark + QString::number(n);
+        else
+            parts << expr + QLatin1Char(' ') + op + QLatin1Char(' ') + m.Cell(grid, n, 4);
+    }
+    return parts.join(connector);
+}
+
+QString QuerySql::SelectItem(const QString& expr, const QString& name, const QString& alias)
+{
+    const QString quoted = QuoteIfNotPlain(name);
+    if (!alias.isEmpty() && (expr == alias + QLatin1Char('.') + name || expr == alias + QLatin1Char('.') + quoted))
+        return quoted + QLatin1Char(' ');
+    return expr + QStringLiteral(" \"") + name + QStringLiteral("\" ");
+}
+
 QString QuerySql::GetSQLNormal(const QueryModel& m, bool lineBreaks)
 {
     const QString E = lineBreaks ? QStringLiteral("\r\n") : QStringLiteral(" ");
@@ -70,11 +83,7 @@ QString QuerySql::GetSQLNormal(const QueryModel& m, bool lineBreaks)
         const QString expr = m.Cell(QueryModel::Display, n, 2), name = m.Cell(QueryModel::Display, n, 3);
         if (m.RowData(QueryModel::Display, n) == 0 || expr.isEmpty())
             continue;
-        const QString quoted = QuoteIfNotPlain(name);
-        if (cnt == 1 && (expr == lastAlias + QLatin1Char('.') + name || expr == lastAlias + QLatin1Char('.') + quoted))
-            select << quoted + QLatin1Char(' ');
-        else
-            select << expr + QStringLiteral(" \"") + name + QStringLiteral("\" ");
+        select << SelectItem(expr, name, cnt == 1 ? lastAlias : QString());
     }
     // A box with nothing chosen still gives a runnable statement.
     if (select.isEmpty() && cnt > 0)
@@ -109,8 +118,8 @@ QString QuerySql::GetSQLNormal(const QueryModel& m, bool lineBreaks)
             joins << left + QStringLiteral(" = ") + right;
     }
 
-    const QString where = Conditions(m, QueryModel::Where, QStringLiteral(" :W"));
-    const QString having = Conditions(m, QueryModel::Having, QStringLiteral(" :H"));
+    const QString where = Conditions(m, QueryModel::Where, UsedRows(m, QueryModel::Where), QStringLiteral(" :W"));
+    const QString having = Conditions(m, QueryModel::Having, UsedRows(m, QueryModel::Having), QStringLiteral(" :H"));
     const QStringList order = UsedColumns(m, QueryModel::Order, true);
     const QStringList group = UsedColumns(m, QueryModel::Group, false);
 
@@ -142,8 +151,7 @@ QList<QueryBindVariable> QuerySql::BindVariables(const QueryModel& m)
         return out;
     for (const auto& [grid, prefix] : {std::pair{int(QueryModel::Where), QLatin1Char('W')},
                                        std::pair{int(QueryModel::Having), QLatin1Char('H')}})
-        for (int n = 1; n < m.Rows(grid); ++n)
-            if (UsedConditionRow(m, grid, n))
-                out.append({QString(prefix) + QString::number(n), BindText(m.Cell(grid, n, 4))});
+        for (int n : UsedRows(m, grid))
+            out.append({QString(prefix) + QString::number(n), BindText(m.Cell(grid, n, 4))});
     return out;
 }

@@ -22,4 +22,10 @@ public:
     static QList<QueryBindVariable> BindVariables(const QueryModel& model);
     // A condition grid row takes part: ticked and a column reference that is not blank.
     static bool UsedConditionRow(const QueryModel& model, int grid, int row);
+    // The given rows of a WHERE or HAVING grid as conditions joined by the grid's connector;
+    // with binds on a value becomes mark + the row's index (" :W3").
+    static QString Conditions(const QueryModel& model, int grid, const QList<int>& rows, const QString& mark);
+    // The select list item of a display row: the bare column when expr is just alias.column
+    // (no shortening for an empty alias), otherwise expr under its quoted heading.
+    static QString SelectItem(const QString& expr, const QString& name, const QString& alias);
 };

@@ -145,23 +145,54 @@ QVector<QStringList> Rows(sqlite3* db, const QString& sql)
 }
 } // namespace
 
+namespace {
+void KeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QByteArray b = EmbeddedColumnRules::KeyName(Text(a[0]), sqlite3_value_int64(a[1]), Text(a[2])).toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+} // namespace
+
 void EmbeddedColumnRules::Register(sqlite3* db)
 {
+    sqlite3_create_function_v2(db, "tvk_key_name", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeyNameFunction, nullptr,
+                               nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_column_check", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ColumnCheck, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_fit", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, OraFit, nullptr, nullptr, nullptr);
 }
 
-QString EmbeddedColumnRules::GeneratedName(qint64 tableRowId, int n)
+QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)
 {
+    static const QRegularExpression automatic(QStringLiteral("^sqlite_autoindex_.*_(\\d+)$"));
+    const auto a = automatic.match(index);
+    if (!index.isEmpty() && !a.hasMatch())
+        return index.toUpper();
+    const int n = index.isEmpty() ? 1 : a.captured(1).toInt();
+    // The keys in the order the text declares them, which is the order SQLite numbers their indexes.
+    static const QRegularExpression key(QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?\\b(PRIMARY\\s+KEY|UNIQUE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    int k = 0;
+    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
+        const auto m = it.next();
+        if (++k != n)
+            continue;
+        const QString name = m.captured(1);
+        if (name.startsWith(u'"'))
+            return name.mid(1, name.size() - 2);
+        if (!name.isEmpty())
+            return name.toUpper();
+        break;
+    }
     return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 900 + n, 7, 10, QLatin1Char('0'));
 }
 
 void EmbeddedColumnRules::Install(sqlite3* db, const QString& database, const QString& owner, const QString& table)
 {
     const QString schema = Ident(database);
-    const QString tableName = Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
-                                           .arg(schema, Literal(table.toUpper()))).value(0).value(0);
+    const QStringList master = Rows(db, QStringLiteral("SELECT name, sql, rowid FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
+                                            .arg(schema, Literal(table.toUpper()))).value(0);
+    const QString tableName = master.value(0);
     if (tableName.isEmpty())
         return;
     const QString upperTable = tableName.toUpper();
@@ -195,12 +226,10 @@ void EmbeddedColumnRules::Install(sqlite3* db, const QString& database, const QS
             someNull << QStringLiteral("NEW.%1 IS NULL").arg(Ident(k[0]));
             someValue << QStringLiteral("NEW.%1 IS NOT NULL").arg(Ident(k[0]));
         }
-        const QString name = Rows(db, QStringLiteral("SELECT CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = %1"
-                                                     " AND INDEX_NAME = %2").arg(Literal(owner), Literal(index[0].toUpper())))
-                                 .value(0).value(0);
+        const QString name = KeyName(master.value(1), master.value(2).toLongLong(), index[0]);
         conditions << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE (%2) AND (%3) AND EXISTS (SELECT 1 FROM %4 WHERE %5 AND rowid IS NOT NEW.rowid);")
                           .arg(Literal(QStringLiteral("ORA-00001: unique constraint (%1.%2) violated")
-                                           .arg(owner, name.isEmpty() ? index[0].toUpper() : name)),
+                                           .arg(owner, name)),
                                someNull.join(QStringLiteral(" OR ")), someValue.join(QStringLiteral(" OR ")), Ident(tableName),
                                same.join(QStringLiteral(" AND ")));
     }

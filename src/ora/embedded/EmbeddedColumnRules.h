@@ -16,6 +16,9 @@ public:
     static void Register(sqlite3* db);
     // (Re)makes the triggers of a table after its CREATE or ALTER; database is where it is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
-    // A unique or primary key constraint's name when the table's text does not name it.
-    static QString GeneratedName(qint64 tableRowId, int n);
+    // The name of the key (primary or unique) an index of a table stands for, as the server
+    // names it: the CONSTRAINT name the table's text gives, else SYS_C and a number of the
+    // table's; an index made by CREATE INDEX keeps its own. An empty index is a rowid key.
+    // Registered as tvk_key_name(sql, rowid, index) for the dictionary.
+    static QString KeyName(const QString& tableSql, qint64 tableRowId, const QString& index);
 };

@@ -578,6 +578,21 @@ void EmbeddedConnection::RefreshSessionTables()
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
+    const QString first = EmbeddedDialect::FirstWord(sql);
+    if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
+        && Re("^no such (table|view): ").match(msg).hasMatch()) {
+        // A view the statement names whose table is gone is the view's fault.
+        static const QRegularExpression word(QStringLiteral("[\\w$#]+"));
+        const QString schema = CurrentSchema();
+        for (auto it = word.globalMatch(sql); it.hasNext();) {
+            const QString w = it.next().captured(0).toUpper();
+            const QStringList v = FirstRow(QStringLiteral("SELECT tvk_view_status(%1, name) FROM %2.sqlite_master WHERE type = 'view'"
+                                                          " AND upper(name) = %3")
+                                               .arg(Quote(schema == m_user ? QStringLiteral("main") : schema), Database(schema), Quote(w)));
+            if (v.value(0) == QLatin1String("INVALID"))
+                throw OraError::Server(4063, QStringLiteral("view \"%1.%2\" has errors").arg(CurrentSchema(), w), pos);
+        }
+    }
     if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
     if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
@@ -590,16 +605,43 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
         throw OraError::Server(909, QStringLiteral("invalid number of arguments"), pos);
-    if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.").match(msg)).hasMatch())
-        throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2_PK) violated").arg(m_user, m.captured(1).toUpper()), pos);
+    if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.(.*)$").match(msg)).hasMatch()) {
+        // The key of those columns, as the dictionary names it; this schema's table first.
+        QStringList columns;
+        for (const QString& c : m.captured(2).split(QStringLiteral(", ")))
+            columns << c.section(QLatin1Char('.'), -1).toUpper();
+        const QStringList key = FirstRow(QStringLiteral(
+            "SELECT OWNER, CONSTRAINT_NAME FROM (SELECT OWNER, CONSTRAINT_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
+            " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 ORDER BY POSITION) GROUP BY OWNER, CONSTRAINT_NAME)"
+            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+        throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
+                                      .arg(key.value(0, m_user), key.value(1, m.captured(1).toUpper())), pos);
+    }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
                                          .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
     if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
-        // A DELETE can only fail on the rows that still refer to the ones it removes.
-        if (EmbeddedDialect::FirstWord(sql) == QLatin1String("DELETE"))
-            throw OraError::Server(2292, QStringLiteral("integrity constraint violated - child record found"), pos);
-        throw OraError::Server(2291, QStringLiteral("integrity constraint violated - parent key not found"), pos);
+        // A DELETE can only fail on the rows that still refer to the ones it removes. SQLite
+        // does not say which key failed: the message names it when only one can have.
+        const bool parent = first == QLatin1String("DELETE");
+        const QString table = Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
+                                  .match(sql).captured(1).toUpper();
+        QVector<QStringList> keys;
+        sqlite3_stmt* st = nullptr;
+        const QString find = parent ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
+                                                     " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
+                                                     " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %1")
+                                    : QStringLiteral("SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\""
+                                                     " WHERE CONSTRAINT_TYPE = 'R' AND TABLE_NAME = %1");
+        if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))};
+        sqlite3_finalize(st);
+        const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
+        if (parent)
+            throw OraError::Server(2292, QStringLiteral("integrity constraint%1 violated - child record found").arg(name), pos);
+        throw OraError::Server(2291, QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name), pos);
     }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
@@ -955,7 +997,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its specification.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
-        errors = {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
+        errors = {{0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
     // Names are resolved once the text parses, as the server does.
     if (errors.isEmpty())
         for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
@@ -1016,9 +1058,6 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    text = text.trimmed();
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
     if (!header && errors.isEmpty())
@@ -1401,10 +1440,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!m_schemas.contains(owner))
             throw OraError::Server(1435, QStringLiteral("user does not exist"));
         QString body = sql.trimmed();
+        // A SQL*Plus "/" sent along is part of the text, as a server takes it.
         body = body.mid(Re("\\b(PROCEDURE|FUNCTION|PACKAGE|TYPE)\\b").match(body).capturedStart());
-        while (body.endsWith(QLatin1Char('/')))
-            body.chop(1);
-        body = body.trimmed();
         StoreUnit(owner, name, type, body);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -1422,7 +1459,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         try {
             RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
             out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false);
-            RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+            try {
+                RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+            } catch (const OraError& e) {
+                // The new text's table is missing, not the view broken.
+                if (e.ServerCode() == 4063)
+                    throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+                throw;
+            }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_view; RELEASE tvk_view", nullptr, nullptr, nullptr);
             throw;

@@ -213,12 +213,8 @@ OraValue EmbeddedCursor::Read(int col) const
         break;
     case OraType::Date: {
         const char* p = text();
-        const QString s = QString::fromUtf8(p, bytes());
-        QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-        if (dt.isValid())
-            return OraValue(dt);
+        if (const auto ms = EmbeddedDateTime::ReadDateMs(p, bytes()))
+            return OraValue::FromWallClockMs(*ms);
         break;
     }
     case OraType::TimeStamp:
@@ -297,11 +293,17 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
             const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
                                && code != OraType::Blob && !OraType::IsDateTime(code)
                                && !(code == OraType::Number && t == SQLITE_TEXT);
+            std::optional<qint64> date;
             if (!m_types.isEmpty() && m_types[c]) {
                 cell.kind = OraRowCache::Cell::Value;
                 cell.value = Read(c);
             } else if (t == SQLITE_NULL) {
                 cell.kind = OraRowCache::Cell::Null;
+            } else if (code == OraType::Date && t == SQLITE_TEXT
+                       && (date = EmbeddedDateTime::ReadDateMs(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                                               sqlite3_value_bytes(value)))) {
+                cell.kind = OraRowCache::Cell::Date;
+                cell.integer = *date;
             } else if (plain && t == SQLITE_INTEGER) {
                 cell.kind = OraRowCache::Cell::Integer;
                 cell.integer = sqlite3_value_int64(value);

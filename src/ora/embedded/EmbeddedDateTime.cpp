@@ -507,16 +507,49 @@ OraDateTimeValue EmbeddedDateTime::NumToInterval(double amount, const QString& u
 
 std::optional<QDateTime> EmbeddedDateTime::ReadDate(const QString& stored)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2})(?:\\.\\d{1,9})?)?$"));
-    const auto m = re.match(stored);
-    if (!m.hasMatch())
+    const QByteArray b = stored.toLatin1();
+    return ReadDate(b.constData(), int(b.size()));
+}
+
+std::optional<QDateTime> EmbeddedDateTime::ReadDate(const char* p, int n)
+{
+    const auto ms = ReadDateMs(p, n);
+    if (!ms)
         return std::nullopt;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
+}
+
+std::optional<qint64> EmbeddedDateTime::ReadDateMs(const char* p, int n)
+{
+    // "YYYY-MM-DD", then " HH:MI:SS" and a fraction: read by hand, as every fetched date is.
+    if (n != 10 && n < 19)
         return std::nullopt;
-    return QDateTime(d, t, Qt::UTC);
+    const auto digits = [p](int at, int count, int& out) {
+        out = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            out = out * 10 + (p[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!digits(0, 4, y) || p[4] != '-' || !digits(5, 2, mo) || p[7] != '-' || !digits(8, 2, d))
+        return std::nullopt;
+    if (n > 10) {
+        if (p[10] != ' ' || !digits(11, 2, h) || p[13] != ':' || !digits(14, 2, mi) || p[16] != ':' || !digits(17, 2, sec))
+            return std::nullopt;
+        if (n > 19) {
+            int fraction;
+            if (p[19] != '.' || n > 29 || n == 20 || !digits(20, n - 20, fraction))
+                return std::nullopt;
+        }
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || sec > 59)
+        return std::nullopt;
+    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+    return (date.toJulianDay() - kEpochJulianDay) * 86400000 + (h * 3600 + mi * 60 + sec) * 1000LL;
 }
 
 QString EmbeddedDateTime::StoredDate(const QDateTime& value)

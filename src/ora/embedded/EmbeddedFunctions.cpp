@@ -18,9 +18,6 @@
 #include <cmath>
 
 namespace {
-// The session's NLS_DATE_FORMAT.
-const QString kDateFormat = QStringLiteral("DD-MON-RR");
-
 QString Text(sqlite3_value* v)
 {
     const unsigned char* t = sqlite3_value_text(v);
@@ -224,7 +221,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
-            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? kDateFormat : model));
+            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedDateTime::DateFormat() : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -254,7 +251,7 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const QString s = Text(a[0]).trimmed();
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : kDateFormat;
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedDateTime::DateFormat();
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
         EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s, model).DateTime());
@@ -281,7 +278,7 @@ QDateTime DateArgument(sqlite3_value* v)
     if (const auto d = EmbeddedOracleOps::DateOf(v))
         return *d;
     if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), kDateFormat).DateTime();
+        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedDateTime::DateFormat()).DateTime();
     throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
 }
 bool LastOfMonth(const QDate& d)
@@ -522,10 +519,6 @@ void Initcap(sqlite3_context* c, int, sqlite3_value** a)
     }
     ResultText(c, s);
 }
-void Concat(sqlite3_context* c, int, sqlite3_value** a)
-{
-    ResultOraText(c, Text(a[0]) + Text(a[1]));
-}
 void Mod(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0]) || IsNull(a[1])) {
@@ -699,7 +692,7 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
         ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);
         return;
     case 1:
-        if (number)
+        if (number || name == QLatin1String("FLOAT"))
             sqlite3_result_int(c, 22);
         else if (name == QLatin1String("DATE"))
             sqlite3_result_int(c, 7);
@@ -715,6 +708,8 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     case 2:
         if (number && !args.isEmpty())
             sqlite3_result_int(c, args[0].trimmed().toInt());
+        else if (name == QLatin1String("FLOAT")) // binary digits
+            sqlite3_result_int(c, args.isEmpty() ? 126 : args[0].trimmed().toInt());
         else
             sqlite3_result_null(c); // INTEGER too: NUMBER(*, 0) to the server
         return;
@@ -805,6 +800,17 @@ void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
         i = k + 1;
     }
     sqlite3_result_null(c);
+}
+
+// tvk_view_status(database, view): INVALID when the view no longer compiles (a table it reads
+// is gone or changed), as the server marks it.
+void ViewStatus(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM \"%1\".\"%2\"").arg(Text(a[0]), Text(a[1]).replace(u'"', QLatin1String("\"\"")));
+    sqlite3_stmt* st = nullptr;
+    const bool valid = sqlite3_prepare_v2(sqlite3_context_db_handle(c), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    ResultText(c, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
 }
 
 // A CLOB's size as the layer counts it: UTF-16 characters of the stored UTF-8.
@@ -1070,7 +1076,6 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "rpad", 2, Rpad);
     Add(db, "rpad", 3, Rpad);
     Add(db, "initcap", 1, Initcap);
-    Add(db, "concat", 2, Concat);
     Add(db, "mod", 2, Mod);
     Add(db, "greatest", -1, Greatest);
     Add(db, "tvk_replace", 2, Replace);
@@ -1083,6 +1088,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
+    Add(db, "tvk_view_status", 2, ViewStatus, false);
     sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);

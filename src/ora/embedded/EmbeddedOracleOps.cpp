@@ -34,9 +34,15 @@ std::optional<QDateTime> DateOf(sqlite3_value* v)
 {
     return EmbeddedOracleOps::DateOf(v);
 }
-bool Integers(sqlite3_value** a)
+// Two integers whose result stays in 64 bits need no decimal; overflows tells when it does not.
+template <typename F> bool WholeResult(sqlite3_context* c, sqlite3_value** a, F overflows)
 {
-    return sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER;
+    sqlite3_int64 r;
+    if (sqlite3_value_type(a[0]) != SQLITE_INTEGER || sqlite3_value_type(a[1]) != SQLITE_INTEGER
+        || overflows(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r))
+        return false;
+    sqlite3_result_int64(c, r);
+    return true;
 }
 // Days as seconds, to the second a DATE keeps.
 qint64 Seconds(const EmbeddedNumber& days)
@@ -91,13 +97,8 @@ template <typename F> void Binary(sqlite3_context* c, sqlite3_value** a, F f)
 
 void Add(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (Integers(a)) {
-        sqlite3_int64 r;
-        if (!__builtin_add_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
-    }
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_add_overflow(x, y, r); }))
+        return;
     try {
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
@@ -119,17 +120,27 @@ void Add(sqlite3_context* c, int, sqlite3_value** a)
 }
 void Sub(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (Integers(a)) {
-        sqlite3_int64 r;
-        if (!__builtin_sub_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
-    }
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
+        return;
     try {
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
         if (d0 && d1) {
+            // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
+            const auto t0 = EmbeddedDateTime::Guess(RawText(a[0]));
+            const auto t1 = EmbeddedDateTime::Guess(RawText(a[1]));
+            if (t0 || t1) {
+                const auto instant = [](const std::optional<OraDateTimeValue>& t, const QDateTime& d) {
+                    if (!t)
+                        return std::make_pair(d.toSecsSinceEpoch(), qint64(0));
+                    const qint64 wall = QDateTime(t->DateTime().date(), t->DateTime().time(), Qt::UTC).toSecsSinceEpoch();
+                    return std::make_pair(wall - (t->TypeCode() == 188 ? t->ZoneOffsetSeconds() : 0), t->Nanoseconds());
+                };
+                const auto [s0, n0] = instant(t0, *d0);
+                const auto [s1, n1] = instant(t1, *d1);
+                ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(190, (s0 - s1) * 1000000000 + (n0 - n1))));
+                return;
+            }
             EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(d1->secsTo(*d0)) / EmbeddedNumber(86400));
             return;
         }
@@ -151,13 +162,8 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
 }
 void Mul(sqlite3_context* c, int, sqlite3_value** a)
 {
-    if (Integers(a)) {
-        sqlite3_int64 r;
-        if (!__builtin_mul_overflow(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r)) {
-            sqlite3_result_int64(c, r);
-            return;
-        }
-    }
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_mul_overflow(x, y, r); }))
+        return;
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x * y; });
 }
 void Div(sqlite3_context* c, int, sqlite3_value** a)
@@ -312,6 +318,11 @@ QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
     case SQLITE_BLOB:
         return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
     default:
+        // A DATE a function gave converts in the session's date format.
+        if (sqlite3_value_subtype(v) == EmbeddedCursor::kDateSubtype) {
+            if (const auto d = DateOf(v))
+                return EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*d, 0), EmbeddedDateTime::DateFormat());
+        }
         return RawText(v);
     }
 }
@@ -325,6 +336,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "ora_neg", 1, Neg);
     Define(db, "ora_num", 1, Num);
     Define(db, "ora_concat", 2, Concat);
+    Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);
     for (const char* name : {"ora_round", "round"}) {
         Define(db, name, 1, Round);

@@ -643,11 +643,34 @@ QString ucResults::GetAliasName(const QString& sql)
     t.replace(QLatin1String("\r\n"), QLatin1String(" "));
     t.replace(QLatin1Char('\t'), QLatin1Char(' '));
     t = t.toUpper();
-    const int from = int(t.indexOf(QLatin1String(" FROM ")));
-    const int p = (from < 0 ? 0 : from + 1) + 6;
+    // The statement's own FROM: one inside parentheses or quotes belongs to a select item,
+    // such as EXTRACT(YEAR FROM HIRED) or TRIM(' ' FROM NAME).
+    int from = -1;
+    QChar quote;
+    for (int i = 0, depth = 0; i < t.size() && from < 0; ++i) {
+        const QChar c = t[i];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')')) {
+            depth = qMax(0, depth - 1);
+        } else if (depth == 0 && QStringView(t).mid(i).startsWith(QLatin1String(" FROM "))) {
+            from = i;
+        }
+    }
+    int p = (from < 0 ? 0 : from + 1) + 5;
+    // The table name is one word even when a quoted part holds blanks: "SALES"."ORDER ITEMS".
+    while (p < t.size() && IsBlankChar(t[p]))
+        ++p;
+    for (bool quoted = false; p < t.size() && (quoted || !IsBlankChar(t[p])); ++p)
+        if (t[p] == QLatin1Char('"'))
+            quoted = !quoted;
     int end = 0;
-    GetNextWord(t, p, end);
-    return TrimAll(GetNextWord(t, end, end));
+    return TrimAll(GetNextWord(t, p + 1, end));
 }
 
 namespace {

@@ -272,7 +272,7 @@ TEST_F(ScriptSheet, StatisticNamesAreQuotedAndUnknownNamesStayEmpty)
     EXPECT_EQ(tab.AllStatText(), "\tuser commits\t" + grid.TextMatrix(1, 2) + "\r\n\tx') or (1=1\t\r\n\tno such statistic\t\r\n");
 }
 
-TEST(MasterDetailAlias, SecondWordAfterTheFirstFrom)
+TEST(MasterDetailAlias, SecondWordAfterTheStatementsFrom)
 {
     const struct {
         const char *sql, *alias;
@@ -283,6 +283,13 @@ TEST(MasterDetailAlias, SecondWordAfterTheFirstFrom)
         {"SELECT * FROM DEPARTMENTS", ""},
         {"SELECT * FROM EMPLOYEES E, DEPARTMENTS D", "E,"},
         {"SELECT 1 FROM\tDUAL X", "X"},
+        {"SELECT  * \r\nFROM \"Sales\".\"Order Items\" O\r\nWHERE :D__ID = ID", "O"},
+        {"SELECT 1 FROM \"A B\" Q", "Q"},
+        // A FROM inside a select item belongs to that item.
+        {"SELECT  EXTRACT( YEAR FROM D.HIRED ) \"Y\" , NAME \r\nFROM DEPARTMENTS D", "D"},
+        {"SELECT TRIM ( ' ' FROM ( D.NAME ) ) \"N\" FROM SCOTT.DEPT D", "D"},
+        {"SELECT ' FROM X Y' \"T\" FROM DUAL Z", "Z"},
+        {"SELECT 1 \" FROM \" FROM DUAL Z", "Z"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ucResults::GetAliasName(QString::fromLatin1(c.sql)), QString::fromLatin1(c.alias)) << c.sql;
