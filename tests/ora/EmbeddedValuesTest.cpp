@@ -265,3 +265,38 @@ TEST(EmbeddedValues, TheDictionaryNamesKeysAsTheServerDoes)
         {"select * from vt_gone", "ORA-00942"},
     });
 }
+
+TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_fit", "vt_fit_src"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit (id number, a number(9, 2), b number(9), c number(7, -2),"
+                                         " d number(9, 1), e number(6), ch char(5), v varchar2(5))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit_src (id number, x number, s varchar2(5))")), QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        // The figures of the server's own NUMBER(p, s) examples.
+        {"insert into vt_fit (id, a, b, c, d, ch, v) values (1, 7456123.89, 7456123.89, 7456123.89, 7456123.89, 'ab', 'ab')", ""},
+        {"insert into vt_fit (id, e) values (2, 7456123.89)", "ORA-01438"},
+        {"insert into vt_fit_src values (3, 1.005, 'x')", ""},
+        {"insert into vt_fit (id, a, ch) select id, x, s from vt_fit_src", ""},
+        {"insert into vt_fit values (4, 0.125, 0.5, 149.99, -0.05, null, 'abcde', 'ab')", ""},
+        {"update vt_fit set a = a / 3, ch = 'q' where id = 4", ""},
+        {"merge into vt_fit t using vt_fit_src s on (t.id = s.id) when matched then update set t.d = s.x * 100"
+         " when not matched then insert (id, a) values (s.id, s.x)", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select a || '/' || b || '/' || c || '/' || d from vt_fit where id = 1", "7456123.89/7456124/7456100/7456123.9"},
+        {"select '[' || ch || '][' || v || ']' from vt_fit where id = 1", "[ab   ][ab]"},
+        {"select length(ch) from vt_fit where id = 1", "5"},
+        {"select a || '/' || ch || '/' || d from vt_fit where id = 3", "1.01/x    /100.5"},
+        {"select a || '/' || b || '/' || c || '/' || d || '/' || ch from vt_fit where id = 4", ".04/1/100/-.1/q    "},
+        // A padded CHAR equals its text with blanks added.
+        {"select count(*) from vt_fit where ch = 'ab   '", "1"},
+    });
+}

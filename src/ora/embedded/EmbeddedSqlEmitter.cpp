@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 namespace {
@@ -93,6 +94,20 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             binds << Bind(b.mid(1));
         Put(binds.join(QStringLiteral(", ")));
     };
+    // A value written to a NUMBER(p, s) or CHAR(n) column is rounded or padded as the column keeps it.
+    // The type as ora_fit's literal argument; empty where the column keeps the value as it is.
+    const auto fitType = [&](int i) {
+        const QString t = s.writtenTypes.value(i);
+        return EmbeddedColumnRules::Fits(t) ? u'\'' + QString(t).replace(u'\'', QLatin1String("''")) + u'\'' : QString();
+    };
+    const auto written = [&](const Expr& e, int i) {
+        const QString t = fitType(i);
+        if (t.isEmpty())
+            return Expression(e);
+        Put(QStringLiteral("ora_fit("));
+        Expression(e);
+        Put(QStringLiteral(", ") + t + u')');
+    };
     switch (s.kind) {
     case K::Query:
         QueryText(*s.query);
@@ -108,11 +123,32 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
         if (s.query) {
-            Put(QStringLiteral(" "));
-            QueryText(*s.query);
+            bool fits = false;
+            for (int i = 0; i < s.writtenTypes.size(); ++i)
+                fits = fits || !fitType(i).isEmpty();
+            if (!fits) {
+                Put(QStringLiteral(" "));
+                QueryText(*s.query);
+            } else {
+                // The query's rows through a named table whose columns the fit can name.
+                QStringList names, values;
+                for (int i = 0; i < s.writtenTypes.size(); ++i) {
+                    names << QStringLiteral("c%1").arg(i + 1);
+                    const QString t = fitType(i);
+                    values << (t.isEmpty() ? names.back()
+                                           : QStringLiteral("ora_fit(%1, %2)").arg(names.back(), t));
+                }
+                Put(QStringLiteral(" WITH \"tvk$rows\"(") + names.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
+                QueryText(*s.query);
+                Put(QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"tvk$rows\""));
+            }
         } else {
             Put(QStringLiteral(" VALUES ("));
-            List(s.values);
+            for (int i = 0; i < s.values.size(); ++i) {
+                if (i)
+                    Put(QStringLiteral(", "));
+                written(*s.values[i], i);
+            }
             Put(QStringLiteral(")"));
         }
         returning();
@@ -130,7 +166,7 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                 cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
-            Expression(*s.sets[i].second);
+            written(*s.sets[i].second, i);
         }
         if (s.where) {
             Put(QStringLiteral(" WHERE "));

@@ -67,8 +67,8 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
             QVector<EmbeddedSqlBinder::Column> cols;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const char* decl = sqlite3_column_decltype(st, i);
-                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)),
-                                EmbeddedSqlBinder::TypeOfDeclared(decl ? QString::fromUtf8(decl) : QString())});
+                const QString declared = decl ? QString::fromUtf8(decl) : QString();
+                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(declared), declared});
             }
             out = cols;
         }
