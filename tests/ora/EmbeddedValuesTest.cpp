@@ -300,3 +300,20 @@ TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
         {"select count(*) from vt_fit where ch = 'ab   '", "1"},
     });
 }
+
+TEST(EmbeddedValues, NumbersKeepThirtyEightDigits)
+{
+    Check(Logon(), {
+        {"select 12345678901234567890123456789012345678 from dual", "12345678901234567890123456789012345678"},
+        {"select 12345678901234567890123 + 1 from dual", "12345678901234567890124"},
+        {"select 0.1234567890123456789 * 10 from dual", "1.234567890123456789"},
+        {"select 0.1 + 0.2 from dual", ".3"},
+        {"select count(*) from dual where 0.1 + 0.2 = 0.3", "1"},
+        // Numbers past 15 digits compare as numbers, not as texts.
+        {"select count(*) from dual where 99999999999999999999 + 1 > 9", "1"},
+        {"select count(*) from dual where -123456789012345678901 * 1 < 0", "1"},
+        {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890124", "1"},
+        {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890125", "0"},
+        {"select count(*) from dual where 9223372036854775807 < 9223372036854775808", "1"},
+    });
+}

@@ -409,6 +409,37 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
     }
 }
 
+bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
+{
+    if (e.kind != Expr::Kind::Number)
+        return false;
+    const QString& t = e.text;
+    bool whole = true;
+    int digits = 0;
+    for (const QChar c : t) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c == u'.')
+            whole = false;
+        else if (c.isDigit() && (digits > 0 || c != u'0'))
+            ++digits;
+    }
+    if (whole && !t.contains(u'e', Qt::CaseInsensitive)) {
+        bool ok = false;
+        t.toLongLong(&ok);
+        return !ok;
+    }
+    return digits > 15;
+}
+
+bool EmbeddedSqlEmitter::Computed(const Expr& e)
+{
+    using K = Expr::Kind;
+    if (e.kind == K::Unary)
+        return e.args[0]->kind != K::Number || LongNumber(*e.args[0]);
+    return e.kind == K::Binary || e.kind == K::Function || e.kind == K::Case || LongNumber(e);
+}
+
 // Text compared with a number converts the text, as Oracle does.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
@@ -427,7 +458,12 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     Mark(e.pos);
     switch (e.kind) {
     case K::Number:
-        Put(e.text);
+        // SQLite reads a literal past 64 bits or 15 digits as a double; the instance's own
+        // NUMBER keeps all its digits.
+        if (LongNumber(e))
+            Put(QStringLiteral("ora_num('") + e.text + QStringLiteral("')"));
+        else
+            Put(e.text);
         return;
     case K::String:
         Put(e.text == QLatin1String("''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
@@ -516,6 +552,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Compare:
+        if (e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1]))) {
+            // A computed number may be past 15 digits, which SQLite keeps as a text.
+            Put(QStringLiteral("(ora_numcmp("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1]);
+            Put(QStringLiteral(") ") + e.text + QStringLiteral(" 0)"));
+            return;
+        }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
         Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
