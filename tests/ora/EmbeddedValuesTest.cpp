@@ -317,3 +317,23 @@ TEST(EmbeddedValues, NumbersKeepThirtyEightDigits)
         {"select count(*) from dual where 9223372036854775807 < 9223372036854775808", "1"},
     });
 }
+
+TEST(EmbeddedValues, TextMeetsADateByTheSessionsDateFormat)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_when"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_when (d date, t varchar2(20))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_when values (date '2024-05-17', '2024-05-17 00:00:00')")), QString());
+    Check(db, {
+        {"select count(*) from vt_when where d = '17-MAY-24'", "1"},
+        {"select count(*) from vt_when where d > '01-JAN-24'", "1"},
+        {"select count(*) from vt_when where d between '01-MAY-24' and '31-MAY-24'", "1"},
+        // DD-MON-RR reads 20 as the day, then 24- as no month.
+        {"select count(*) from vt_when where d = '2024-05-17'", "ORA-01843"},
+        {"select count(*) from vt_when where d = '17-MAY-24 10:00'", "ORA-01830"},
+        // A VARCHAR2 holding a date's text is a text: no DATE, no number.
+        {"select count(*) from vt_when where d = t", "ORA-01843"},
+        {"select t + 1 from vt_when", "ORA-01722"},
+        {"select '5' + 1 from dual", "6"},
+    });
+}

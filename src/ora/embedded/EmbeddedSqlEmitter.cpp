@@ -440,11 +440,12 @@ bool EmbeddedSqlEmitter::Computed(const Expr& e)
     return e.kind == K::Binary || e.kind == K::Function || e.kind == K::Case || LongNumber(e);
 }
 
-// Text compared with a number converts the text, as Oracle does.
+// Text compared with a number or a DATE converts the text, as Oracle does: a date's text
+// by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
-    if (e.type == Type::Text && other == Type::Number) {
-        Put(QStringLiteral("ora_num("));
+    if (e.type == Type::Text && (other == Type::Number || other == Type::Date)) {
+        Put(other == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
@@ -538,9 +539,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
         Put(fn + QLatin1Char('('));
-        Expression(*e.args[0]);
+        // A text in arithmetic is a number, whatever it holds (a date's text too).
+        Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
-        Expression(*e.args[1]);
+        Operand(*e.args[1], Type::Number);
         Put(QStringLiteral(")"));
         return;
     }
