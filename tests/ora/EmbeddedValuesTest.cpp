@@ -156,8 +156,10 @@ TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
 TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
 {
     auto db = Logon();
-    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float"})
+    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float", "vt_sizes"})
         Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    // A VARCHAR2's length in characters or in bytes.
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_sizes (c varchar2(3 char), b varchar2(3 byte))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_float (f float)")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rules (id integer primary key, n number(4), p number(5,2),"
                                          " v varchar2(5), c char(3))")), QString());
@@ -196,6 +198,11 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
         {"insert into vt_child values (1, 1)", ""},
         {"insert into vt_child values (2, 9)", "ORA-02291"},
         {"delete from vt_parent where id = 1", "ORA-02292"},
+        {"update vt_parent set id = 2 where id = 1", "ORA-02292"},
+        {"update vt_child set parent_id = 9 where id = 1", "ORA-02291"},
+        {"insert into vt_sizes values ('äöü', 'abc')", ""},
+        {"insert into vt_sizes values ('abcd', 'abc')", "ORA-12899"},
+        {"insert into vt_sizes values ('abc', 'äöü')", "ORA-12899"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
@@ -216,6 +223,8 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
          " and column_name = 'A'", "-1/-1"},
         {"select data_type || ' ' || data_precision || ' ' || nvl(data_scale, -1) from user_tab_columns"
          " where table_name = 'VT_FLOAT' and column_name = 'F'", "FLOAT 126 -1"},
+        {"select data_type || ' ' || char_length from user_tab_columns where table_name = 'VT_SIZES' and column_name = 'C'",
+         "VARCHAR2 3"},
     });
 }
 
