@@ -325,6 +325,10 @@ TEST(EmbeddedValues, NumbersKeepThirtyEightDigits)
         {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890125", "0"},
         {"select count(*) from dual where 9223372036854775807 < 9223372036854775808", "1"},
     });
+    // A long result fetches as a NUMBER.
+    auto dyn = Logon()->CreateDynaset(QStringLiteral("select 12345678901234567890123 + 1 from dual"), OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Number);
+    EXPECT_TRUE(dyn->Fields()[0].Value().IsNumber());
 }
 
 TEST(EmbeddedValues, TextMeetsADateByTheSessionsDateFormat)

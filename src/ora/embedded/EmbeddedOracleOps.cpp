@@ -315,8 +315,10 @@ void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n
         sqlite3_result_int64(c, *i);
     else if (n.SignificantDigits() <= 15)
         sqlite3_result_double(c, n.ToDouble());
-    else
+    else {
         ResultText(c, n.ToString());
+        sqlite3_result_subtype(c, EmbeddedCursor::kNumberSubtype);
+    }
 }
 
 QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
