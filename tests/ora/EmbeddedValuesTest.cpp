@@ -341,6 +341,7 @@ TEST(EmbeddedValues, TextMeetsADateByTheSessionsDateFormat)
         {"select count(*) from vt_when where d = '17-MAY-24'", "1"},
         {"select count(*) from vt_when where d > '01-JAN-24'", "1"},
         {"select count(*) from vt_when where d between '01-MAY-24' and '31-MAY-24'", "1"},
+        {"select count(*) from vt_when where d in ('16-MAY-24', '17-MAY-24')", "1"},
         // DD-MON-RR reads 20 as the day, then 24- as no month.
         {"select count(*) from vt_when where d = '2024-05-17'", "ORA-01843"},
         {"select count(*) from vt_when where d = '17-MAY-24 10:00'", "ORA-01830"},
