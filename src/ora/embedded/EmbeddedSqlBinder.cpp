@@ -151,6 +151,12 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
     Scope scope;
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
+    const auto declared = [&](const QString& column) {
+        for (const Column& c : target.columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.declared;
+        return QString();
+    };
     if (s.kind == K::Insert) {
         // The values fill the named columns, or every column of the table.
         const int want = !s.columns.isEmpty() ? int(s.columns.size()) : target.known ? int(target.columns.size()) : -1;
@@ -179,6 +185,8 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
             Fail(947, QStringLiteral("not enough values"), at);
         if (want >= 0 && have > want)
             Fail(913, QStringLiteral("too many values"), at);
+        for (int i = 0; i < have; ++i)
+            s.writtenTypes << (s.columns.isEmpty() ? target.columns.value(i).declared : declared(s.columns[i]));
     } else if (s.kind == K::Update) {
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
@@ -191,6 +199,7 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                 if (n > set.first.size())
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
+            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
         }
     }
     if (s.where) {

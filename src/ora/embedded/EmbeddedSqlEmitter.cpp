@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 #include <QSet>
@@ -100,6 +101,20 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             binds << Bind(b.mid(1));
         Put(binds.join(QStringLiteral(", ")));
     };
+    // A value written to a NUMBER(p, s) or CHAR(n) column is rounded or padded as the column keeps it.
+    // The type as ora_fit's literal argument; empty where the column keeps the value as it is.
+    const auto fitType = [&](int i) {
+        const QString t = s.writtenTypes.value(i);
+        return EmbeddedColumnRules::Fits(t) ? u'\'' + QString(t).replace(u'\'', QLatin1String("''")) + u'\'' : QString();
+    };
+    const auto written = [&](const Expr& e, int i) {
+        const QString t = fitType(i);
+        if (t.isEmpty())
+            return Expression(e);
+        Put(QStringLiteral("ora_fit("));
+        Expression(e);
+        Put(QStringLiteral(", ") + t + u')');
+    };
     switch (s.kind) {
     case K::Query:
         QueryText(*s.query);
@@ -115,11 +130,32 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
         if (s.query) {
-            Put(QStringLiteral(" "));
-            QueryText(*s.query);
+            bool fits = false;
+            for (int i = 0; i < s.writtenTypes.size(); ++i)
+                fits = fits || !fitType(i).isEmpty();
+            if (!fits) {
+                Put(QStringLiteral(" "));
+                QueryText(*s.query);
+            } else {
+                // The query's rows through a named table whose columns the fit can name.
+                QStringList names, values;
+                for (int i = 0; i < s.writtenTypes.size(); ++i) {
+                    names << QStringLiteral("c%1").arg(i + 1);
+                    const QString t = fitType(i);
+                    values << (t.isEmpty() ? names.back()
+                                           : QStringLiteral("ora_fit(%1, %2)").arg(names.back(), t));
+                }
+                Put(QStringLiteral(" WITH \"tvk$rows\"(") + names.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
+                QueryText(*s.query);
+                Put(QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"tvk$rows\""));
+            }
         } else {
             Put(QStringLiteral(" VALUES ("));
-            List(s.values);
+            for (int i = 0; i < s.values.size(); ++i) {
+                if (i)
+                    Put(QStringLiteral(", "));
+                written(*s.values[i], i);
+            }
             Put(QStringLiteral(")"));
         }
         returning();
@@ -137,7 +173,7 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                 cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
-            Expression(*s.sets[i].second);
+            written(*s.sets[i].second, i);
         }
         if (s.where) {
             Put(QStringLiteral(" WHERE "));
@@ -845,12 +881,45 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
     }
 }
 
-// Text compared with a number converts the text, as Oracle does.
+bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
+{
+    if (e.kind != Expr::Kind::Number)
+        return false;
+    const QString& t = e.text;
+    bool whole = true;
+    int digits = 0;
+    for (const QChar c : t) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c == u'.')
+            whole = false;
+        else if (c.isDigit() && (digits > 0 || c != u'0'))
+            ++digits;
+    }
+    if (whole && !t.contains(u'e', Qt::CaseInsensitive)) {
+        bool ok = false;
+        t.toLongLong(&ok);
+        return !ok;
+    }
+    return digits > 15;
+}
+
+bool EmbeddedSqlEmitter::Computed(const Expr& e)
+{
+    using K = Expr::Kind;
+    if (e.kind == K::Unary)
+        return e.args[0]->kind != K::Number || LongNumber(*e.args[0]);
+    return e.kind == K::Binary || e.kind == K::Function || e.kind == K::Case || LongNumber(e);
+}
+
+// Text compared with a number or a DATE converts the text, as Oracle does: a date's text
+// by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
     // A bind's value has no type of its own until it meets one: text then converts too.
-    if ((e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown)) && other == Type::Number) {
-        Put(QStringLiteral("ora_num("));
+    const bool text = e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown);
+    if (text && (other == Type::Number || other == Type::Date)) {
+        Put(other == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
@@ -871,7 +940,12 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     }
     switch (e.kind) {
     case K::Number:
-        Put(e.text);
+        // SQLite reads a literal past 64 bits or 15 digits as a double; the instance's own
+        // NUMBER keeps all its digits.
+        if (LongNumber(e))
+            Put(QStringLiteral("ora_num('") + e.text + QStringLiteral("')"));
+        else
+            Put(e.text);
         return;
     case K::String:
         Put(e.text == QLatin1String("''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
@@ -968,9 +1042,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
         Put(fn + QLatin1Char('('));
-        Expression(*e.args[0]);
+        // A text in arithmetic is a number, whatever it holds (a date's text too).
+        Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
-        Expression(*e.args[1]);
+        Operand(*e.args[1], Type::Number);
         Put(QStringLiteral(")"));
         return;
     }
@@ -984,6 +1059,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Compare:
         if (!e.quantifier.isEmpty()) {
             Quantified(e);
+            return;
+        }
+        if (e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1]))) {
+            // A computed number may be past 15 digits, which SQLite keeps as a text.
+            Put(QStringLiteral("(ora_numcmp("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1]);
+            Put(QStringLiteral(") ") + e.text + QStringLiteral(" 0)"));
             return;
         }
         Put(QStringLiteral("("));

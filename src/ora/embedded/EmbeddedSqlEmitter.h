@@ -44,6 +44,10 @@ private:
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
     void Expression(const Expr& e);
     void Operand(const Expr& e, Type other);
+    // A number literal SQLite would not keep exactly.
+    static bool LongNumber(const Expr& e);
+    // A number worked out by the statement rather than read from a column or a short literal.
+    static bool Computed(const Expr& e);
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;

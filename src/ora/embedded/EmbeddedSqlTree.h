@@ -144,6 +144,9 @@ public:
         QVector<ExprPtr> returning;
         QStringList into;          // RETURNING ... INTO the binds
         bool forUpdate = false;
+        // Filled by the binder: the declared type of the column each value is written to
+        // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
+        QStringList writtenTypes;
     };
 
     static QString TypeName(Type t);
