@@ -158,6 +158,31 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " group by name order by 1", "-|2;a|34;b|1"},
         {"select listagg(name) within group (order by id) from ct where id > 5", "~"},
         {"select listagg(name, ',') from ct", nullptr, 2000},
+        // CONNECT BY: depth first from the START WITH rows, PRIOR the parent's row
+        {"select level from dual connect by level <= 3", "1;2;3"},
+        {"select lpad(' ', 2 * (level - 1)) || name, level from (select 1 id, null mgr, 'KING' name from dual union all"
+         " select 2, 1, 'JONES' from dual union all select 3, 2, 'SCOTT' from dual union all select 4, 1, 'BLAKE' from dual) e"
+         " start with mgr is null connect by prior id = mgr", "KING|1;  JONES|2;    SCOTT|3;  BLAKE|2"},
+        {"select name, connect_by_root name, sys_connect_by_path(name, '/') from (select 1 id, null mgr, 'KING' name from dual"
+         " union all select 2, 1, 'JONES' from dual union all select 3, 2, 'SCOTT' from dual) start with id = 1"
+         " connect by mgr = prior id order by 1", "JONES|KING|/KING/JONES;KING|KING|/KING;SCOTT|KING|/KING/JONES/SCOTT"},
+        {"select count(*) from (select 1 id, 2 mgr from dual union all select 2, 1 from dual) where level = 2 start with id = 1"
+         " connect by nocycle prior id = mgr", "1"},
+        {"select count(*) from (select 1 id, 2 mgr from dual union all select 2, 1 from dual) start with id = 1"
+         " connect by prior id = mgr", nullptr, 1436},
+        {"select id, level from ct where id > 1 start with id = 1 connect by prior id + 1 = id", "2|2;3|3"},
+        {"select level from dual", nullptr, 1788},
+        {"select prior id from ct", nullptr, 976},
+        // ROLLUP, CUBE, GROUPING SETS: a row per group of each set, what a set leaves out NULL
+        {"select name, count(*) from ct group by rollup(name) order by 1, 2", "a|1;b|1;~|1;~|3"},
+        {"select name, grouping(name), count(*) from ct group by rollup(name) order by 2, 1", "a|0|1;b|0|1;~|0|1;~|1|3"},
+        {"select g, h, sum(v) from (select 1 g, 1 h, 10 v from dual union all select 1, 2, 20 from dual union all select 2, 1, 30 from dual)"
+         " group by cube(g, h) order by 1, 2", "1|1|10;1|2|20;1|~|30;2|1|30;2|~|30;~|1|40;~|2|20;~|~|60"},
+        {"select g, h, sum(v) s from (select 1 g, 1 h, 10 v from dual union all select 1, 2, 20 from dual union all select 2, 1, 30 from dual)"
+         " group by grouping sets ((g), (h), ()) order by g, h", "1|~|30;2|~|30;~|1|40;~|2|20;~|~|60"},
+        {"select g, h, sum(v) from (select 1 g, 1 h, 10 v from dual union all select 1, 2, 20 from dual union all select 2, 1, 30 from dual)"
+         " group by g, rollup(h) having sum(v) > 10 order by 1, 2", "1|2|20;1|~|30;2|1|30;2|~|30"},
+        {"select name, id, count(*) from ct group by rollup(name)", nullptr, 979},
         // ANY, SOME and ALL: over no rows ANY is false and ALL true; a NULL makes them unknown
         {"select id from ct where id > any (1, 2) order by id", "2;3"},
         {"select id from ct where id > all (select id from ct where id < 3)", "3"},

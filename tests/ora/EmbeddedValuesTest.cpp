@@ -156,8 +156,10 @@ TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
 TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
 {
     auto db = Logon();
-    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float"})
+    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float", "vt_sizes"})
         Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    // A VARCHAR2's length in characters or in bytes.
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_sizes (c varchar2(3 char), b varchar2(3 byte))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_float (f float)")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rules (id integer primary key, n number(4), p number(5,2),"
                                          " v varchar2(5), c char(3))")), QString());
@@ -196,6 +198,11 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
         {"insert into vt_child values (1, 1)", ""},
         {"insert into vt_child values (2, 9)", "ORA-02291"},
         {"delete from vt_parent where id = 1", "ORA-02292"},
+        {"update vt_parent set id = 2 where id = 1", "ORA-02292"},
+        {"update vt_child set parent_id = 9 where id = 1", "ORA-02291"},
+        {"insert into vt_sizes values ('äöü', 'abc')", ""},
+        {"insert into vt_sizes values ('abcd', 'abc')", "ORA-12899"},
+        {"insert into vt_sizes values ('abc', 'äöü')", "ORA-12899"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
@@ -216,6 +223,8 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
          " and column_name = 'A'", "-1/-1"},
         {"select data_type || ' ' || data_precision || ' ' || nvl(data_scale, -1) from user_tab_columns"
          " where table_name = 'VT_FLOAT' and column_name = 'F'", "FLOAT 126 -1"},
+        {"select data_type || ' ' || char_length from user_tab_columns where table_name = 'VT_SIZES' and column_name = 'C'",
+         "VARCHAR2 3"},
     });
 }
 
@@ -263,5 +272,82 @@ TEST(EmbeddedValues, TheDictionaryNamesKeysAsTheServerDoes)
         {"select * from vt_view", "ORA-04063"},
         {"select status from user_objects where object_name = 'VT_VIEW'", "INVALID"},
         {"select * from vt_gone", "ORA-00942"},
+    });
+}
+
+TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_fit", "vt_fit_src"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit (id number, a number(9, 2), b number(9), c number(7, -2),"
+                                         " d number(9, 1), e number(6), ch char(5), v varchar2(5))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit_src (id number, x number, s varchar2(5))")), QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        // The figures of the server's own NUMBER(p, s) examples.
+        {"insert into vt_fit (id, a, b, c, d, ch, v) values (1, 7456123.89, 7456123.89, 7456123.89, 7456123.89, 'ab', 'ab')", ""},
+        {"insert into vt_fit (id, e) values (2, 7456123.89)", "ORA-01438"},
+        {"insert into vt_fit_src values (3, 1.005, 'x')", ""},
+        {"insert into vt_fit (id, a, ch) select id, x, s from vt_fit_src", ""},
+        {"insert into vt_fit values (4, 0.125, 0.5, 149.99, -0.05, null, 'abcde', 'ab')", ""},
+        {"update vt_fit set a = a / 3, ch = 'q' where id = 4", ""},
+        {"merge into vt_fit t using vt_fit_src s on (t.id = s.id) when matched then update set t.d = s.x * 100"
+         " when not matched then insert (id, a) values (s.id, s.x)", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select a || '/' || b || '/' || c || '/' || d from vt_fit where id = 1", "7456123.89/7456124/7456100/7456123.9"},
+        {"select '[' || ch || '][' || v || ']' from vt_fit where id = 1", "[ab   ][ab]"},
+        {"select length(ch) from vt_fit where id = 1", "5"},
+        {"select a || '/' || ch || '/' || d from vt_fit where id = 3", "1.01/x    /100.5"},
+        {"select a || '/' || b || '/' || c || '/' || d || '/' || ch from vt_fit where id = 4", ".04/1/100/-.1/q    "},
+        // A padded CHAR equals its text with blanks added.
+        {"select count(*) from vt_fit where ch = 'ab   '", "1"},
+    });
+}
+
+TEST(EmbeddedValues, NumbersKeepThirtyEightDigits)
+{
+    Check(Logon(), {
+        {"select 12345678901234567890123456789012345678 from dual", "12345678901234567890123456789012345678"},
+        {"select 12345678901234567890123 + 1 from dual", "12345678901234567890124"},
+        {"select 0.1234567890123456789 * 10 from dual", "1.234567890123456789"},
+        {"select 0.1 + 0.2 from dual", ".3"},
+        {"select count(*) from dual where 0.1 + 0.2 = 0.3", "1"},
+        // Numbers past 15 digits compare as numbers, not as texts.
+        {"select count(*) from dual where 99999999999999999999 + 1 > 9", "1"},
+        {"select count(*) from dual where -123456789012345678901 * 1 < 0", "1"},
+        {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890124", "1"},
+        {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890125", "0"},
+        {"select count(*) from dual where 9223372036854775807 < 9223372036854775808", "1"},
+    });
+    // A long result fetches as a NUMBER.
+    auto dyn = Logon()->CreateDynaset(QStringLiteral("select 12345678901234567890123 + 1 from dual"), OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Number);
+    EXPECT_TRUE(dyn->Fields()[0].Value().IsNumber());
+}
+
+TEST(EmbeddedValues, TextMeetsADateByTheSessionsDateFormat)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_when"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_when (d date, t varchar2(20))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_when values (date '2024-05-17', '2024-05-17 00:00:00')")), QString());
+    Check(db, {
+        {"select count(*) from vt_when where d = '17-MAY-24'", "1"},
+        {"select count(*) from vt_when where d > '01-JAN-24'", "1"},
+        {"select count(*) from vt_when where d between '01-MAY-24' and '31-MAY-24'", "1"},
+        {"select count(*) from vt_when where d in ('16-MAY-24', '17-MAY-24')", "1"},
+        // DD-MON-RR reads 20 as the day, then 24- as no month.
+        {"select count(*) from vt_when where d = '2024-05-17'", "ORA-01843"},
+        {"select count(*) from vt_when where d = '17-MAY-24 10:00'", "ORA-01830"},
+        // A VARCHAR2 holding a date's text is a text: no DATE, no number.
+        {"select count(*) from vt_when where d = t", "ORA-01843"},
+        {"select t + 1 from vt_when", "ORA-01722"},
+        {"select '5' + 1 from dual", "6"},
     });
 }

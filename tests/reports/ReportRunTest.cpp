@@ -109,7 +109,7 @@ QStringList DetailRows(const QString& page)
     return out;
 }
 
-// Reports whose statements need the dialect's older forms: the (+) outer joins of TB_SPACE
+// Reports whose statements use the dialect's older forms: the (+) outer joins of TB_SPACE
 // and ROLE_LIST, MAX(COUNT(*)) with GROUP BY, and the text bind compared with a number
 // (without it FREE_EXTENTS lists every segment instead of none).
 const QStringList kOuterJoinReports = {"TB_SPACE", "ROLE_LIST", "TABLE_HIGH_EXTENTS", "FREE_EXTENTS"};
@@ -278,8 +278,7 @@ TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
             if (refused || missing.match(section.sql).hasMatch())
                 expected << k942;
         }
-        // The (+) joins the dialect does not speak yet fail before the privilege is looked at.
-        if (!readsDba || r.code == "TB_SPACE" || r.code == "ROLE_LIST")
+        if (!readsDba)
             continue;
         SCOPED_TRACE(r.code.toStdString());
         EXPECT_EQ(Errors(DemoPage(db, r.code, folder.path())), expected);

@@ -65,13 +65,21 @@ QString ShortDecimal(double d, QChar point)
     }
     return QString();
 }
+// The server prints a number below one without the zero before its point (.5, -.25).
+QString WithoutLeadingZero(QString s, QChar point)
+{
+    const int at = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (s.size() > at + 1 && s[at] == QLatin1Char('0') && s[at + 1] == point)
+        s.remove(at, 1);
+    return s;
+}
 QString PlainNumber(double d, QChar point)
 {
     if (std::isnan(d) || std::isinf(d))
         return QString::number(d);
     const QString quick = ShortDecimal(d, point);
     if (!quick.isEmpty())
-        return quick;
+        return WithoutLeadingZero(quick, point);
     QString s = QString::number(d, 'g', 15);
     if (s.contains(QLatin1Char('e'))) {
         // Plain notation, never an exponent.
@@ -85,7 +93,7 @@ QString PlainNumber(double d, QChar point)
     }
     if (point != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), point);
-    return s;
+    return WithoutLeadingZero(s, point);
 }
 } // namespace
 
@@ -138,7 +146,7 @@ OraValue OraValue::FromDecimal(const QString& digits)
 {
     OraValue v;
     v.m_kind = Kind::Decimal;
-    v.m_text = digits;
+    v.m_text = WithoutLeadingZero(digits, QLatin1Char('.'));
     return v;
 }
 

@@ -162,6 +162,12 @@ void EmbeddedColumnRules::Register(sqlite3* db)
     sqlite3_create_function_v2(db, "ora_fit", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, OraFit, nullptr, nullptr, nullptr);
 }
 
+bool EmbeddedColumnRules::Fits(const QString& declared)
+{
+    const Type t = Read(declared);
+    return (t.kind == Type::Number && t.scaleGiven) || t.kind == Type::Char;
+}
+
 QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)
 {
     static const QRegularExpression automatic(QStringLiteral("^sqlite_autoindex_.*_(\\d+)$"));

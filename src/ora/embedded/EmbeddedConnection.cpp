@@ -621,23 +621,34 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
                                          .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
     if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
-        // A DELETE can only fail on the rows that still refer to the ones it removes. SQLite
-        // does not say which key failed: the message names it when only one can have.
-        const bool parent = first == QLatin1String("DELETE");
+        // A DELETE can only fail on the rows that still refer to the ones it removes, an
+        // UPDATE of a table that refers to none only on the keys its children refer to.
+        // SQLite does not say which key failed: the message names it when only one can have.
         const QString table = Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
                                   .match(sql).captured(1).toUpper();
-        QVector<QStringList> keys;
-        sqlite3_stmt* st = nullptr;
-        const QString find = parent ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
-                                                     " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
-                                                     " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %1")
-                                    : QStringLiteral("SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\""
-                                                     " WHERE CONSTRAINT_TYPE = 'R' AND TABLE_NAME = %1");
-        if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-            while (sqlite3_step(st) == SQLITE_ROW)
-                keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))};
-        sqlite3_finalize(st);
+        const auto keysOf = [&](bool parentSide) {
+            QVector<QStringList> keys;
+            sqlite3_stmt* st = nullptr;
+            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
+                                                             " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %1")
+                                            : QStringLiteral("SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\""
+                                                             " WHERE CONSTRAINT_TYPE = 'R' AND TABLE_NAME = %1");
+            if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+                while (sqlite3_step(st) == SQLITE_ROW)
+                    keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))};
+            sqlite3_finalize(st);
+            return keys;
+        };
+        QVector<QStringList> keys = first == QLatin1String("INSERT") ? keysOf(false) : keysOf(true);
+        bool parent = first == QLatin1String("DELETE");
+        if (first == QLatin1String("UPDATE")) {
+            const QVector<QStringList> own = keysOf(false);
+            parent = own.isEmpty() && !keys.isEmpty();
+            if (!parent)
+                keys = own;
+        }
         const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
         if (parent)
             throw OraError::Server(2292, QStringLiteral("integrity constraint%1 violated - child record found").arg(name), pos);

@@ -34,6 +34,7 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
                                      decl                      ? QString::fromUtf8(decl)
                                      : subtype == kClobSubtype ? QStringLiteral("CLOB")
                                      : subtype == kDateSubtype ? QStringLiteral("DATE")
+                                     : subtype == kNumberSubtype ? QStringLiteral("NUMBER")
                                                                : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
     }

@@ -18,6 +18,8 @@ public:
     static constexpr unsigned kClobSubtype = 'C';
     // A function's result that is a DATE: the column fetches as one.
     static constexpr unsigned kDateSubtype = 'D';
+    // A NUMBER past 15 digits, which an ora_ function gives as its text.
+    static constexpr unsigned kNumberSubtype = 'N';
     // A column read on demand: the statement selects its size, the value is read from its row.
     struct Lob {
         int column = 0;

@@ -513,6 +513,17 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
         const bool qualified = prev >= 0 && t[prev].text == QLatin1String(".");
         const bool dotAfter = next < t.size() && t[next].text == QLatin1String(".");
         const QString up = k.text.toUpper();
+        if (tableDdl && !qualified && (up == QLatin1String("VARCHAR2") || up == QLatin1String("VARCHAR") || up == QLatin1String("CHAR"))) {
+            // SQLite's type names take a length and nothing after it: VARCHAR2(3 CHAR) goes in
+            // as one quoted name, which SQLite keeps as the declared type.
+            const int open = next, size = NextSolid(t, open), unit = NextSolid(t, size), close = NextSolid(t, unit);
+            if (close < t.size() && t[open].text == QLatin1String("(") && t[size].kind == Tok::Number
+                && (Is(t[unit], "CHAR") || Is(t[unit], "BYTE")) && t[close].text == QLatin1String(")")) {
+                out += QStringLiteral("\"%1(%2 %3)\"").arg(up, t[size].text, t[unit].text.toUpper());
+                i = close;
+                continue;
+            }
+        }
         if (dotAfter && !qualified) {
             // seq.NEXTVAL, owner.seq.NEXTVAL
             const int second = NextSolid(t, next);

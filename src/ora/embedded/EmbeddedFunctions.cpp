@@ -259,6 +259,20 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         ResultError(c, e);
     }
 }
+// A text where a DATE is wanted, as the statement's types tell: read by the session's date
+// format even when it looks like a DATE's kept form.
+void TextAsDate(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, Text(a[0]).trimmed(), EmbeddedDateTime::DateFormat()).DateTime());
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
 // DATE 'YYYY-MM-DD': the ANSI form and nothing else.
 void DateLiteral(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -1062,6 +1076,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "next_day", 2, NextDay);
     Add(db, "tvk_interval", 3, IntervalLiteral);
     Add(db, "to_date", 1, ToDate);
+    Add(db, "ora_text_date", 1, TextAsDate);
     Add(db, "to_date", 2, ToDate);
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);

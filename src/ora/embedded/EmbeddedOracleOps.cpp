@@ -240,6 +240,19 @@ void Cmp(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
+// Two NUMBERs, whichever form each is kept in (a number past 15 digits is a text).
+void NumCmp(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        sqlite3_result_int(c, EmbeddedOracleOps::NumberOf(a[0])->Compare(*EmbeddedOracleOps::NumberOf(a[1])));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
 // ROUND and TRUNC: of a number to places, of a date to a format's unit.
 void Cut(sqlite3_context* c, int n, sqlite3_value** a, bool round)
 {
@@ -302,8 +315,10 @@ void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n
         sqlite3_result_int64(c, *i);
     else if (n.SignificantDigits() <= 15)
         sqlite3_result_double(c, n.ToDouble());
-    else
+    else {
         ResultText(c, n.ToString());
+        sqlite3_result_subtype(c, EmbeddedCursor::kNumberSubtype);
+    }
 }
 
 QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
@@ -338,6 +353,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "ora_concat", 2, Concat);
     Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);
+    Define(db, "ora_numcmp", 2, NumCmp);
     for (const char* name : {"ora_round", "round"}) {
         Define(db, name, 1, Round);
         Define(db, name, 2, Round);

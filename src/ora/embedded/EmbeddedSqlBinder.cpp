@@ -151,6 +151,12 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
     Scope scope;
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
+    const auto declared = [&](const QString& column) {
+        for (const Column& c : target.columns)
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return c.declared;
+        return QString();
+    };
     if (s.kind == K::Insert) {
         // The values fill the named columns, or every column of the table.
         const int want = !s.columns.isEmpty() ? int(s.columns.size()) : target.known ? int(target.columns.size()) : -1;
@@ -179,6 +185,8 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
             Fail(947, QStringLiteral("not enough values"), at);
         if (want >= 0 && have > want)
             Fail(913, QStringLiteral("too many values"), at);
+        for (int i = 0; i < have; ++i)
+            s.writtenTypes << (s.columns.isEmpty() ? target.columns.value(i).declared : declared(s.columns[i]));
     } else if (s.kind == K::Update) {
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
@@ -191,6 +199,7 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                 if (n > set.first.size())
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
+            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
         }
     }
     if (s.where) {
@@ -330,8 +339,16 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 {
     Scope scope;
     scope.outer = outer;
+    scope.hierarchical = q.connectBy != nullptr;
     for (auto& f : q.from)
         AddSources(*f, scope, outer);
+    if (q.orderSiblings && !q.connectBy)
+        Fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"), q.pos);
+    scope.clause = Scope::Clause::Other;
+    if (q.startWith)
+        BindExpr(*q.startWith, scope);
+    if (q.connectBy)
+        BindExpr(*q.connectBy, scope);
     for (const auto& it : q.items)
         if (!it.alias.isEmpty())
             scope.aliases << it.alias;
@@ -397,6 +414,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.back()) {
+        if (column == QLatin1String("LEVEL") && !scope.hierarchical)
+            Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
         if (const auto p = Pseudo(column)) {
             e.type = *p;
             e.text = QStringLiteral("pseudo:") + column;
@@ -587,6 +606,12 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         BindExpr(*o.expr, scope);
     switch (e.kind) {
     case K::Unary:
+        if (e.text == QLatin1String("PRIOR") || e.text == QLatin1String("CONNECT_BY_ROOT")) {
+            if (!scope.hierarchical)
+                Fail(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), e.pos);
+            e.type = e.args[0]->type;
+            break;
+        }
         e.type = Type::Number;
         break;
     case K::Binary: {
@@ -672,8 +697,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
 
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "SIN", "COS", "TAN"};
-    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN"};
+    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
     const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);

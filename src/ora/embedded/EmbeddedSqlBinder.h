@@ -16,7 +16,7 @@ public:
     struct Column {
         QString name;
         Type type = Type::Unknown;
-        QString declared; // as the catalogue declares it: "VARCHAR2(20)"
+        QString declared; // as the catalogue declares it: "NUMBER(5, 2)"; empty where unknown
     };
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).
@@ -42,6 +42,7 @@ private:
         QStringList aliases; // the select list's
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
+        bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
     };
     struct CteColumns {
         QString name;

@@ -1,7 +1,10 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
+
+#include <QSet>
 
 namespace {
 // Opens the CASE that stops a scalar sub-query at its second row.
@@ -98,6 +101,20 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             binds << Bind(b.mid(1));
         Put(binds.join(QStringLiteral(", ")));
     };
+    // A value written to a NUMBER(p, s) or CHAR(n) column is rounded or padded as the column keeps it.
+    // The type as ora_fit's literal argument; empty where the column keeps the value as it is.
+    const auto fitType = [&](int i) {
+        const QString t = s.writtenTypes.value(i);
+        return EmbeddedColumnRules::Fits(t) ? u'\'' + QString(t).replace(u'\'', QLatin1String("''")) + u'\'' : QString();
+    };
+    const auto written = [&](const Expr& e, int i) {
+        const QString t = fitType(i);
+        if (t.isEmpty())
+            return Expression(e);
+        Put(QStringLiteral("ora_fit("));
+        Expression(e);
+        Put(QStringLiteral(", ") + t + u')');
+    };
     switch (s.kind) {
     case K::Query:
         QueryText(*s.query);
@@ -113,11 +130,32 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
         }
         if (s.query) {
-            Put(QStringLiteral(" "));
-            QueryText(*s.query);
+            bool fits = false;
+            for (int i = 0; i < s.writtenTypes.size(); ++i)
+                fits = fits || !fitType(i).isEmpty();
+            if (!fits) {
+                Put(QStringLiteral(" "));
+                QueryText(*s.query);
+            } else {
+                // The query's rows through a named table whose columns the fit can name.
+                QStringList names, values;
+                for (int i = 0; i < s.writtenTypes.size(); ++i) {
+                    names << QStringLiteral("c%1").arg(i + 1);
+                    const QString t = fitType(i);
+                    values << (t.isEmpty() ? names.back()
+                                           : QStringLiteral("ora_fit(%1, %2)").arg(names.back(), t));
+                }
+                Put(QStringLiteral(" WITH \"tvk$rows\"(") + names.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
+                QueryText(*s.query);
+                Put(QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"tvk$rows\""));
+            }
         } else {
             Put(QStringLiteral(" VALUES ("));
-            List(s.values);
+            for (int i = 0; i < s.values.size(); ++i) {
+                if (i)
+                    Put(QStringLiteral(", "));
+                written(*s.values[i], i);
+            }
             Put(QStringLiteral(")"));
         }
         returning();
@@ -135,7 +173,7 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                 cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
-            Expression(*s.sets[i].second);
+            written(*s.sets[i].second, i);
         }
         if (s.where) {
             Put(QStringLiteral(" WHERE "));
@@ -301,8 +339,263 @@ bool EmbeddedSqlEmitter::Aggregated(const Query& q)
     return false;
 }
 
+QString EmbeddedSqlEmitter::Key(const Expr& e) const
+{
+    return Heading(m_input.mid(e.pos, e.end - e.pos));
+}
+
+// One block per grouping set, UNION ALL: the expressions a set leaves out are NULL there and
+// GROUPING() of them 1.
+void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
+{
+    if (q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
+        throw Unsupported(QStringLiteral("ROLLUP, CUBE or GROUPING SETS with ROWNUM or nested aggregates"), q.pos);
+    QSet<QString> all;
+    for (const auto& g : q.groupBy)
+        all << Key(*g);
+    for (int s = 0; s < q.groupingSets.size(); ++s) {
+        if (s)
+            Put(QStringLiteral(" UNION ALL "));
+        QSet<QString> in;
+        for (int i : q.groupingSets[s])
+            in << Key(*q.groupBy[i]);
+        m_inner.clear();
+        std::function<void(const Expr&)> walk = [&](const Expr& e) {
+            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+                return;
+            if (e.kind == Expr::Kind::Function && e.text == QLatin1String("GROUPING") && e.args.size() == 1) {
+                m_inner.insert(&e, in.contains(Key(*e.args[0])) ? QStringLiteral("0") : QStringLiteral("1"));
+                return;
+            }
+            const QString k = Key(e);
+            if (all.contains(k) && !in.contains(k)) {
+                m_inner.insert(&e, QStringLiteral("NULL"));
+                return;
+            }
+            for (const auto& a : e.args)
+                walk(*a);
+        };
+        for (const auto& it : q.items)
+            if (it.expr)
+                walk(*it.expr);
+        if (q.having)
+            walk(*q.having);
+        m_groupSet = &q.groupingSets[s];
+        Block(q, scalar && q.groupingSets.size() == 1);
+        m_groupSet = nullptr;
+    }
+    m_inner.clear();
+    if (q.orderBy.isEmpty())
+        return;
+    // The compound query sorts by its columns' places.
+    Put(QStringLiteral(" ORDER BY "));
+    for (int i = 0; i < q.orderBy.size(); ++i) {
+        const auto& o = q.orderBy[i];
+        int at = -1;
+        if (o.expr->kind == Expr::Kind::Number)
+            at = o.expr->text.toInt() - 1;
+        for (int j = 0; j < q.items.size() && at < 0; ++j) {
+            const auto& it = q.items[j];
+            if (it.star)
+                continue;
+            if ((o.expr->aliasRef && it.alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
+                || (!o.expr->aliasRef && Key(*it.expr) == Key(*o.expr)))
+                at = j;
+        }
+        if (at < 0)
+            throw Unsupported(QStringLiteral("ORDER BY of ROLLUP, CUBE or GROUPING SETS by what the select list does not show"),
+                              o.expr->pos);
+        if (i)
+            Put(QStringLiteral(", "));
+        const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
+        Put(QString::number(at + 1) + QLatin1String(o.desc ? " DESC" : " ASC")
+            + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+    }
+}
+
+// CONNECT BY as a recursive query: the rows of START WITH, then each row's children by the
+// condition, PRIOR naming the parent. Rows come depth first; a child that is its own
+// ancestor (the PRIOR values seen again) is a loop: ORA-01436, or left out under NOCYCLE.
+void EmbeddedSqlEmitter::Hierarchy(const Query& q)
+{
+    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || q.orderSiblings || RownumLimit(q, nullptr) >= 0
+        || !q.groupingSets.isEmpty() || q.nestedAggregates)
+        throw Unsupported(QStringLiteral("CONNECT BY over a join, with ROWNUM, ROLLUP or ORDER SIBLINGS BY"), q.pos);
+    const From& f = *q.from[0];
+    const QString a = !f.alias.isEmpty() ? Part(f.alias, f.alias != f.alias.toUpper())
+                      : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.back())
+                                                    : QStringLiteral("tvk_a");
+    // CONNECT_BY_ROOT and SYS_CONNECT_BY_PATH travel down the tree as columns.
+    QVector<const Expr*> carried;
+    QVector<const Expr*> priors;
+    std::function<void(const Expr&)> collect = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+            return;
+        if ((e.kind == Expr::Kind::Unary && e.text == QLatin1String("CONNECT_BY_ROOT"))
+            || (e.kind == Expr::Kind::Function && e.text == QLatin1String("SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
+            carried << &e;
+            return;
+        }
+        if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR"))
+            throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
+        for (const auto& x : e.args)
+            collect(*x);
+    };
+    for (const auto& it : q.items)
+        if (it.expr)
+            collect(*it.expr);
+    if (q.where)
+        collect(*q.where);
+    for (const auto& o : q.orderBy)
+        if (!o.expr->aliasRef)
+            collect(*o.expr);
+    std::function<void(const Expr&)> findPriors = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR")) {
+            priors << e.args[0].get();
+            return;
+        }
+        for (const auto& x : e.args)
+            findPriors(*x);
+    };
+    findPriors(*q.connectBy);
+    const auto key = [&] {
+        Put(QStringLiteral("char(1)"));
+        for (const Expr* p : priors) {
+            Put(QStringLiteral(" || quote("));
+            Expression(*p);
+            Put(QStringLiteral(") || char(1)"));
+        }
+    };
+    const auto columns = [&](bool step) {
+        Put(a + QStringLiteral(".*, "));
+        Put(step ? QStringLiteral("tvk_p.tvk_level + 1, tvk_p.tvk_trail || ") : QStringLiteral("1 AS tvk_level, "));
+        key();
+        Put(step ? QStringLiteral(", tvk_p.tvk_ord || printf('%010d', ") : QStringLiteral(" AS tvk_trail, printf('%010d', "));
+        Put(a + QStringLiteral(".tvk_id)"));
+        if (!step)
+            Put(QStringLiteral(" AS tvk_ord"));
+        for (int i = 0; i < carried.size(); ++i) {
+            const Expr& c = *carried[i];
+            Put(QStringLiteral(", "));
+            if (c.kind == Expr::Kind::Unary) {
+                if (step)
+                    Put(QStringLiteral("tvk_p.tvk_c%1").arg(i));
+                else
+                    Expression(*c.args[0]);
+            } else {
+                Put(QStringLiteral("ora_concat(") + (step ? QStringLiteral("tvk_p.tvk_c%1").arg(i) : QStringLiteral("NULL")));
+                Put(QStringLiteral(", ora_concat("));
+                Expression(*c.args[1]);
+                Put(QStringLiteral(", "));
+                Expression(*c.args[0]);
+                Put(QStringLiteral("))"));
+            }
+            if (!step)
+                Put(QStringLiteral(" AS tvk_c%1").arg(i));
+        }
+    };
+    Mark(q.pos);
+    Put(QStringLiteral("SELECT "));
+    // The select list reads the tree's rows under the query's own name for the table.
+    for (int i = 0; i < carried.size(); ++i)
+        m_inner.insert(carried[i], a + QStringLiteral(".tvk_c%1").arg(i));
+    m_level = a + QStringLiteral(".tvk_level");
+    for (int i = 0; i < q.items.size(); ++i) {
+        const auto& it = q.items[i];
+        if (i)
+            Put(QStringLiteral(", "));
+        Mark(it.pos);
+        if (it.star) {
+            if (it.starNames.isEmpty())
+                throw Unsupported(QStringLiteral("* of a table the catalogue does not describe under CONNECT BY"), it.pos);
+            QStringList names;
+            for (const QString& n : it.starNames)
+                names << a + QStringLiteral(".\"") + QString(n).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+            Put(names.join(QStringLiteral(", ")));
+            continue;
+        }
+        Expression(*it.expr);
+        const QString heading = !it.alias.isEmpty() ? it.alias
+                                : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
+                                    ? it.expr->parts.back()
+                                    : Heading(m_input.mid(it.pos, it.end - it.pos));
+        Put(QStringLiteral(" AS \"") + QString(heading).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"');
+    }
+    m_level.clear();
+    Mark(q.fromPos);
+    Put(QStringLiteral(" FROM (WITH RECURSIVE tvk_s AS MATERIALIZED (SELECT *, row_number() OVER () AS tvk_id FROM "));
+    FromItem(f);
+    Put(QStringLiteral("), tvk_h AS (SELECT "));
+    const QHash<const Expr*, QString> outer = m_inner;
+    m_inner.clear();
+    columns(false);
+    Put(QStringLiteral(" FROM tvk_s ") + a);
+    if (q.startWith) {
+        m_level = QStringLiteral("1");
+        Put(QStringLiteral(" WHERE "));
+        Expression(*q.startWith);
+    }
+    m_level = QStringLiteral("(tvk_p.tvk_level + 1)");
+    m_child = a; // beside the parent's row, a plain name is the child's
+    Put(QStringLiteral(" UNION ALL SELECT "));
+    columns(true);
+    Put(QStringLiteral(" FROM tvk_h tvk_p, tvk_s ") + a + QStringLiteral(" WHERE CASE WHEN "));
+    Expression(*q.connectBy);
+    // Without PRIOR there is nothing to see again: the condition alone ends the tree.
+    if (priors.isEmpty()) {
+        Put(QStringLiteral(" THEN CASE WHEN tvk_p.tvk_level < 5000 THEN 1"
+                           " ELSE tvk_raise(30009, 'Not enough memory for CONNECT BY operation') END ELSE 0 END"));
+    } else {
+        Put(QStringLiteral(" THEN CASE WHEN instr(tvk_p.tvk_trail, "));
+        key();
+    }
+    if (!priors.isEmpty())
+        Put(q.noCycle ? QStringLiteral(") = 0 THEN 1 ELSE 0 END ELSE 0 END")
+                  : QStringLiteral(") = 0 THEN 1 ELSE tvk_raise(1436, 'CONNECT BY loop in user data') END ELSE 0 END"));
+    m_level.clear();
+    m_child.clear();
+    Put(QStringLiteral(") SELECT * FROM tvk_h) ") + a);
+    m_inner = outer;
+    m_level = a + QStringLiteral(".tvk_level");
+    QVector<const Expr*> kept;
+    RownumLimit(q, &kept);
+    if (!kept.isEmpty()) {
+        Put(QStringLiteral(" WHERE "));
+        for (int i = 0; i < kept.size(); ++i) {
+            if (i)
+                Put(QStringLiteral(" AND "));
+            Expression(*kept[i]);
+        }
+    }
+    if (!q.groupBy.isEmpty()) {
+        Put(QStringLiteral(" GROUP BY "));
+        List(q.groupBy);
+    }
+    if (q.having) {
+        Put(QStringLiteral(" HAVING "));
+        Expression(*q.having);
+    }
+    if (!q.orderBy.isEmpty())
+        OrderBy(q.orderBy);
+    else if (!Aggregated(q))
+        Put(QStringLiteral(" ORDER BY ") + a + QStringLiteral(".tvk_ord"));
+    m_level.clear();
+    m_inner.clear();
+}
+
 void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
 {
+    // The set is this block's alone, not its sub-queries'.
+    const QVector<int>* set = m_groupSet;
+    m_groupSet = nullptr;
+    if (!q.groupingSets.isEmpty() && !set) {
+        GroupingSets(q, scalar);
+        return;
+    }
+    if (q.connectBy) {
+        Hierarchy(q);
+        return;
+    }
     QVector<const Expr*> kept;
     const qint64 limit = RownumLimit(q, &kept);
     // ROWNUM numbers the rows before they are grouped or sorted.
@@ -369,7 +662,9 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         if (wrap)
             Put(QStringLiteral(" END"));
         const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
-        if (!it.alias.isEmpty())
+        if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
+            Put(QStringLiteral(" AS \"") + QString(it.expr->parts.back()).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+        else if (!it.alias.isEmpty())
             Put(QStringLiteral(" AS \"") + QString(it.alias).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
         else if (!plainColumn || wrap)
             Put(QStringLiteral(" AS \"") + Heading(m_input.mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
@@ -385,20 +680,21 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             Expression(*inner[i]);
             Put(QStringLiteral(" AS tvk_g%1").arg(i));
         }
-        Body(q, kept, early ? limit : -1);
+        Body(q, kept, early ? limit : -1, set);
         Put(QStringLiteral(")"));
         m_inner = outer;
         OrderBy(q.orderBy);
         m_inner.clear();
     } else {
-        Body(q, kept, early ? limit : -1);
-        OrderBy(q.orderBy);
+        Body(q, kept, early ? limit : -1, set);
+        if (!set)
+            OrderBy(q.orderBy);
     }
     if (limit >= 0 && !early)
         Put(QStringLiteral(" LIMIT ") + QString::number(limit));
 }
 
-void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit)
+void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set)
 {
     Mark(q.fromPos);
     Put(QStringLiteral(" FROM "));
@@ -442,7 +738,12 @@ void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, 
         }
         where();
     }
-    if (!q.groupBy.isEmpty()) {
+    if (set) {
+        for (int i = 0; i < set->size(); ++i) {
+            Put(i ? QStringLiteral(", ") : QStringLiteral(" GROUP BY "));
+            Expression(*q.groupBy[(*set)[i]]);
+        }
+    } else if (!q.groupBy.isEmpty()) {
         Put(QStringLiteral(" GROUP BY "));
         List(q.groupBy);
     }
@@ -503,7 +804,7 @@ void EmbeddedSqlEmitter::RowLimit(const Query& q)
         OrderBy(keys);
     }
     Put(QStringLiteral(") AS tvk_r, count(*) OVER () AS tvk_c"));
-    Body(q, kept, -1);
+    Body(q, kept, -1, nullptr);
     Put(QStringLiteral(") WHERE tvk_r - "));
     offset();
     if (q.fetchPercent) {
@@ -580,12 +881,45 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
     }
 }
 
-// Text compared with a number converts the text, as Oracle does.
+bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
+{
+    if (e.kind != Expr::Kind::Number)
+        return false;
+    const QString& t = e.text;
+    bool whole = true;
+    int digits = 0;
+    for (const QChar c : t) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (c == u'.')
+            whole = false;
+        else if (c.isDigit() && (digits > 0 || c != u'0'))
+            ++digits;
+    }
+    if (whole && !t.contains(u'e', Qt::CaseInsensitive)) {
+        bool ok = false;
+        t.toLongLong(&ok);
+        return !ok;
+    }
+    return digits > 15;
+}
+
+bool EmbeddedSqlEmitter::Computed(const Expr& e)
+{
+    using K = Expr::Kind;
+    if (e.kind == K::Unary)
+        return e.args[0]->kind != K::Number || LongNumber(*e.args[0]);
+    return e.kind == K::Binary || e.kind == K::Function || e.kind == K::Case || LongNumber(e);
+}
+
+// Text compared with a number or a DATE converts the text, as Oracle does: a date's text
+// by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
     // A bind's value has no type of its own until it meets one: text then converts too.
-    if ((e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown)) && other == Type::Number) {
-        Put(QStringLiteral("ora_num("));
+    const bool text = e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown);
+    if (text && (other == Type::Number || other == Type::Date)) {
+        Put(other == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
@@ -606,7 +940,12 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     }
     switch (e.kind) {
     case K::Number:
-        Put(e.text);
+        // SQLite reads a literal past 64 bits or 15 digits as a double; the instance's own
+        // NUMBER keeps all its digits.
+        if (LongNumber(e))
+            Put(QStringLiteral("ora_num('") + e.text + QStringLiteral("')"));
+        else
+            Put(e.text);
         return;
     case K::String:
         Put(e.text == QLatin1String("''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
@@ -632,7 +971,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Name: {
         if (e.text.startsWith(QLatin1String("pseudo:"))) {
             const QString p = e.text.mid(7);
-            if (p == QLatin1String("ROWNUM"))
+            if (p == QLatin1String("LEVEL") && !m_level.isEmpty())
+                Put(m_prior.isEmpty() ? m_level : m_prior + QStringLiteral(".tvk_level"));
+            else if (p == QLatin1String("ROWNUM"))
                 Put(QStringLiteral("(row_number() over ())"));
             else if (p == QLatin1String("SYSDATE") || p == QLatin1String("CURRENT_DATE"))
                 Put(QStringLiteral("tvk_sysdate()"));
@@ -646,6 +987,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 Put(QStringLiteral("rowid"));
             else
                 throw Unsupported(p, e.pos);
+            return;
+        }
+        if (!m_prior.isEmpty() || !m_child.isEmpty()) {
+            Put((m_prior.isEmpty() ? m_child : m_prior) + u'.' + Part(e.parts.back(), e.quoted.back()));
             return;
         }
         const int n = e.parts.size();
@@ -673,7 +1018,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Unary:
-        if (e.text == QLatin1String("+")) {
+        if (e.text == QLatin1String("PRIOR")) {
+            if (m_level.isEmpty() || !m_prior.isEmpty())
+                throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
+            m_prior = QStringLiteral("tvk_p");
+            Expression(*e.args[0]);
+            m_prior.clear();
+        } else if (e.text == QLatin1String("CONNECT_BY_ROOT")) {
+            throw Unsupported(QStringLiteral("CONNECT_BY_ROOT here"), e.pos);
+        } else if (e.text == QLatin1String("+")) {
             Expression(*e.args[0]);
         } else if (e.args[0]->kind == K::Number) {
             Put(QStringLiteral("-") + e.args[0]->text);
@@ -689,9 +1042,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
         Put(fn + QLatin1Char('('));
-        Expression(*e.args[0]);
+        // A text in arithmetic is a number, whatever it holds (a date's text too).
+        Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
-        Expression(*e.args[1]);
+        Operand(*e.args[1], Type::Number);
         Put(QStringLiteral(")"));
         return;
     }
@@ -705,6 +1059,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Compare:
         if (!e.quantifier.isEmpty()) {
             Quantified(e);
+            return;
+        }
+        if (e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1]))) {
+            // A computed number may be past 15 digits, which SQLite keeps as a text.
+            Put(QStringLiteral("(ora_numcmp("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1]);
+            Put(QStringLiteral(") ") + e.text + QStringLiteral(" 0)"));
             return;
         }
         Put(QStringLiteral("("));
@@ -835,6 +1198,10 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(fn);
         Put(QStringLiteral(", '')"));
     };
+    if (name == QLatin1String("GROUPING")) {
+        Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
+        return;
+    }
     if (name == QLatin1String("LISTAGG")) {
         if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);

@@ -31,7 +31,10 @@ private:
     void QueryText(const Query& q, bool scalar = false);
     void Member(const Query& q);
     void Block(const Query& q, bool scalar);
-    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit);
+    void GroupingSets(const Query& q, bool scalar);
+    void Hierarchy(const Query& q);
+    QString Key(const Expr& e) const;
+    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set);
     void RowLimit(const Query& q);
     void Quantified(const Expr& e);
     static qint64 RownumLimit(const Query& q, QVector<const Expr*>* kept);
@@ -41,6 +44,10 @@ private:
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
     void Expression(const Expr& e);
     void Operand(const Expr& e, Type other);
+    // A number literal SQLite would not keep exactly.
+    static bool LongNumber(const Expr& e);
+    // A number worked out by the statement rather than read from a column or a short literal.
+    static bool Computed(const Expr& e);
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;
@@ -52,4 +59,8 @@ private:
     EmbeddedDialect::Result m_r;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
+    // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
+    const QVector<int>* m_groupSet = nullptr;
+    // Inside CONNECT BY: what LEVEL reads, and the parent row's name under PRIOR.
+    QString m_level, m_prior, m_child;
 };

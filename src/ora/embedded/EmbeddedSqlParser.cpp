@@ -483,6 +483,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
         // ORDER BY belongs to the whole compound query.
         if (!q->orderBy.isEmpty() && q->kind == Query::Kind::Select)
             Fail(933, "SQL command not properly ended");
+        q->orderSiblings = IsWord("SIBLINGS", 1);
         OrderBy(q->orderBy);
     }
     if (TakeWord("OFFSET")) {
@@ -600,15 +601,38 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
     while (TakePunct(","));
     if (TakeWord("WHERE"))
         q->where = Expression();
-    if (IsWord("CONNECT") || IsWord("START"))
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (hierarchical queries in the demo instance)"), Pos());
+    for (int clause = 0; clause < 2; ++clause) {
+        if (!q->startWith && TakeWord("START")) {
+            if (!TakeWord("WITH"))
+                Fail(905, "missing keyword");
+            q->startWith = Expression();
+        } else if (!q->connectBy && TakeWord("CONNECT")) {
+            if (!TakeWord("BY"))
+                Fail(924, "missing BY keyword");
+            q->noCycle = TakeWord("NOCYCLE");
+            q->connectBy = Expression();
+        }
+    }
+    if (q->startWith && !q->connectBy)
+        Fail(1788, "CONNECT BY clause required in this query block");
     if (IsWord("GROUP")) {
         ++m_at;
         if (!TakeWord("BY"))
             Fail(924, "missing BY keyword");
-        if (IsWord("ROLLUP") || IsWord("CUBE") || IsWord("GROUPING"))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (ROLLUP, CUBE and GROUPING SETS in the demo instance)"), Pos());
-        q->groupBy = ExprList();
+        // Each element gives its sets; the query groups by every combination of one set each.
+        QVector<QVector<int>> sets{{}};
+        bool several = false;
+        do {
+            several = several || IsWord("ROLLUP") || IsWord("CUBE") || (IsWord("GROUPING") && IsWord("SETS", 1));
+            const QVector<QVector<int>> element = GroupingElement(q->groupBy);
+            QVector<QVector<int>> product;
+            for (const auto& s : sets)
+                for (const auto& t : element)
+                    product << s + t;
+            sets = product;
+        } while (TakePunct(","));
+        if (several)
+            q->groupingSets = sets;
     }
     if (TakeWord("HAVING"))
         q->having = Expression();
@@ -755,6 +779,79 @@ QVector<EmbeddedSqlParser::ExprPtr> EmbeddedSqlParser::ExprList()
     return out;
 }
 
+// (values...) or (sub-query) after IN, ANY or ALL.
+void EmbeddedSqlParser::ValuesOrQuery(Expr& e)
+{
+    ExpectPunct("(", 906, "missing left parenthesis");
+    if (IsWord("SELECT") || IsWord("WITH"))
+        e.query = QueryExpr();
+    else
+        e.args += ExprList();
+    ExpectPunct(")", 907, "missing right parenthesis");
+}
+
+QVector<QVector<int>> EmbeddedSqlParser::GroupingElement(QVector<ExprPtr>& exprs)
+{
+    // One item: an expression, or (a, b) grouped together.
+    const auto item = [&] {
+        QVector<int> set;
+        if (IsPunct("(") && IsPunct(")", 1)) {
+            m_at += 2;
+            return set;
+        }
+        ExprPtr e = Expression();
+        const QVector<ExprPtr> parts = e->kind == Expr::Kind::List ? e->args : QVector<ExprPtr>{e};
+        for (const auto& p : parts) {
+            set << exprs.size();
+            exprs << p;
+        }
+        return set;
+    };
+    const auto items = [&] {
+        QVector<QVector<int>> list;
+        ExpectPunct("(", 906, "missing left parenthesis");
+        do
+            list << item();
+        while (TakePunct(","));
+        ExpectPunct(")", 907, "missing right parenthesis");
+        return list;
+    };
+    QVector<QVector<int>> sets;
+    if (TakeWord("ROLLUP")) {
+        const auto list = items();
+        for (int k = list.size(); k >= 0; --k) {
+            QVector<int> set;
+            for (int i = 0; i < k; ++i)
+                set += list[i];
+            sets << set;
+        }
+    } else if (TakeWord("CUBE")) {
+        const auto list = items();
+        if (list.size() > 12)
+            Fail(2000, "too many CUBE expressions");
+        for (int mask = (1 << list.size()) - 1; mask >= 0; --mask) {
+            QVector<int> set;
+            for (int i = 0; i < list.size(); ++i)
+                if (mask & (1 << (list.size() - 1 - i)))
+                    set += list[i];
+            sets << set;
+        }
+    } else if (IsWord("GROUPING") && IsWord("SETS", 1)) {
+        m_at += 2;
+        ExpectPunct("(", 906, "missing left parenthesis");
+        do {
+            if (IsWord("ROLLUP") || IsWord("CUBE"))
+                sets += GroupingElement(exprs);
+            else
+                sets << item();
+        } while (TakePunct(","));
+        ExpectPunct(")", 907, "missing right parenthesis");
+    } else {
+        sets << item();
+    }
+    return sets;
+}
+
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
 {
     return OrExpr();
@@ -818,13 +915,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL")) {
             e->quantifier = IsWord("ALL") ? QStringLiteral("ALL") : QStringLiteral("ANY");
             ++m_at;
-            ExpectPunct("(", 906, "missing left parenthesis");
             e->args = {left};
-            if (IsWord("SELECT") || IsWord("WITH"))
-                e->query = QueryExpr();
-            else
-                e->args += ExprList();
-            ExpectPunct(")", 907, "missing right parenthesis");
+            ValuesOrQuery(*e);
             e->end = EndPos();
             return e;
         }
@@ -853,13 +945,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
             e->args = {left, low, Additive()};
         } else {
             e = Make(Expr::Kind::In, left->pos);
-            ExpectPunct("(", 906, "missing left parenthesis");
             e->args = {left};
-            if (IsWord("SELECT") || IsWord("WITH"))
-                e->query = QueryExpr();
-            else
-                e->args += ExprList();
-            ExpectPunct(")", 907, "missing right parenthesis");
+            ValuesOrQuery(*e);
         }
         e->negated = negated;
         e->end = EndPos();
@@ -921,8 +1008,14 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Unary()
         e->end = EndPos();
         return e;
     }
-    if (IsWord("PRIOR"))
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (hierarchical queries in the demo instance)"), Pos());
+    if (IsWord("PRIOR") || IsWord("CONNECT_BY_ROOT")) {
+        ExprPtr e = Make(Expr::Kind::Unary, Pos());
+        e->text = Peek().text;
+        ++m_at;
+        e->args = {Unary()};
+        e->end = EndPos();
+        return e;
+    }
     return Primary();
 }
 

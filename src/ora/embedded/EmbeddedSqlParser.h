@@ -65,6 +65,8 @@ private:
     ExprPtr CaseExpr();
     ExprPtr Make(Expr::Kind kind, int pos);
     QVector<ExprPtr> ExprList();
+    QVector<QVector<int>> GroupingElement(QVector<ExprPtr>& exprs);
+    void ValuesOrQuery(Expr& e);
     QString TypeName();
 
     QString m_sql;

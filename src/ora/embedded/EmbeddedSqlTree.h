@@ -123,6 +123,12 @@ public:
         bool fetchPercent = false, withTies = false;
         // Aggregates of aggregates (MAX(COUNT(*)) with GROUP BY): one row over the groups.
         bool nestedAggregates = false;
+        // ROLLUP, CUBE, GROUPING SETS: each set's expressions as places in groupBy.
+        QVector<QVector<int>> groupingSets;
+        // START WITH ... CONNECT BY [NOCYCLE] ...
+        ExprPtr startWith, connectBy;
+        bool noCycle = false;
+        bool orderSiblings = false;
     };
 
     struct Statement {
@@ -138,6 +144,9 @@ public:
         QVector<ExprPtr> returning;
         QStringList into;          // RETURNING ... INTO the binds
         bool forUpdate = false;
+        // Filled by the binder: the declared type of the column each value is written to
+        // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
+        QStringList writtenTypes;
     };
 
     static QString TypeName(Type t);

@@ -119,7 +119,7 @@ TEST_F(Export, EachTextFormatOverAwkwardValues)
             {QStringLiteral("3"), QStringLiteral("\"say \"\"hi\"\"\""), QStringLiteral("-2"), QString(), QString()},
             {QStringLiteral("4"), QStringLiteral("O'Brien"), QStringLiteral("1000"), QString(), QString()},
             {QStringLiteral("5"), QStringLiteral("\"two\nlines\""), QStringLiteral("7"), QString(), QString()},
-            {QStringLiteral("6"), QString::fromUtf8("Zoë 日本"), QStringLiteral("0,25"), QString(), QString()},
+            {QStringLiteral("6"), QString::fromUtf8("Zoë 日本"), QStringLiteral(",25"), QString(), QString()},
         };
         QString out;
         for (const QStringList& row : rows)
@@ -137,7 +137,7 @@ TEST_F(Export, EachTextFormatOverAwkwardValues)
                         "2,\"a,b\",,,06.03.24\r\n"
                         "3,\"say \"\"hi\"\"\",-2,,\r\n"
                         "4,O'Brien,1000,,\r\n"
-                        "5,\"two\nlines\",7,,\r\n") + QString::fromUtf8("6,Zoë 日本,\"0,25\",,\r\n")},
+                        "5,\"two\nlines\",7,,\r\n") + QString::fromUtf8("6,Zoë 日本,\",25\",,\r\n")},
         {"tab", tab, separated(QStringLiteral("\t"))},
         {"||", bars, separated(QStringLiteral("||"))},
         // No header; a longer value shifts the columns after it; NULL is blanks.
@@ -146,7 +146,7 @@ TEST_F(Export, EachTextFormatOverAwkwardValues)
                         "  2a,b           06.03.24         \r\n"
                         "  3say \"hi\"    -2                 \r\n"
                         "  4O'Brien   1000                 \r\n"
-                        "  5two\nlines     7                 \r\n") + QString::fromUtf8("  6Zoë 日本    0,25                 \r\n")},
+                        "  5two\nlines     7                 \r\n") + QString::fromUtf8("  6Zoë 日本     ,25                 \r\n")},
         // Numbers keep the decimal point; RAW goes whole.
         {"sql", sql,
          QStringLiteral("INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 1,'plain',1.5,'") + rawWhole +
@@ -155,7 +155,7 @@ TEST_F(Export, EachTextFormatOverAwkwardValues)
                             "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 3,'say \"hi\"',-2,NULL,NULL);\r\n"
                             "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 4,'O''Brien',1000,NULL,NULL);\r\n"
                             "INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 5,'two\nlines',7,NULL,NULL);\r\n") +
-             QString::fromUtf8("INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 6,'Zoë 日本',0.25,NULL,NULL);\r\n")},
+             QString::fromUtf8("INSERT INTO T ( ID, NAME, AMOUNT, R, D) VALUES  ( 6,'Zoë 日本',.25,NULL,NULL);\r\n")},
     };
     const QString select = QStringLiteral("select id, name, amount, r, d from x order by id");
     for (const auto& c : cases) {

@@ -131,6 +131,9 @@ TEST_F(DemoWorkspace, TwoTablesJoinedOuterThenUnlinked)
     EXPECT_EQ(model.Links().first().Join, "1");
     const QString sql = QuerySql::GetSQLNormal(model, false);
     EXPECT_TRUE(sql.contains("EMPLOYEES.DEPT_ID = DEPARTMENTS.DEPT_ID (+) ")) << sql.toStdString();
+    // and runs on the demo, keeping every employee, a department or not
+    EXPECT_EQ(db->CreateDynaset(sql, 0)->RecordCount(),
+              db->CreateDynaset("select * from employees", 0)->RecordCount());
 
     ws.CanvasPress(mid.x(), mid.y() + 200, Qt::RightButton); // off the line: nothing
     EXPECT_EQ(model.Links().size(), 1);
