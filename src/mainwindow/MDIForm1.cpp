@@ -1088,11 +1088,17 @@ const std::pair<const char*, const char*> kExportItems[] = {
 };
 const QString kExportOpener = QStringLiteral("frmExportData");
 
+// The stored-code Create items and the kind of object each one opens the procedure window on.
+const std::pair<const char*, const char*> kStoredCodeItems[] = {
+    {"mnuCreatePackage", "PACKAGE"},     {"mnuCreatePackageBody", "PACKAGE BODY"}, {"mnuCreateFunction", "FUNCTION"},
+    {"mnuCreateProcedure", "PROCEDURE"}, {"mnuCreateTrigger", "TRIGGER"},
+};
+const QString kProcWindowOpener = QStringLiteral("CreateProcWin");
+
 // DBA items whose windows or dialogs the program does not have yet: the batch-operation,
-// grant, constraint and materialized-view windows and the procedure window.
+// grant, constraint and materialized-view windows.
 const char* const kUnbuiltItems[] = {
-    "mnuCreateMView", "mnuCreateMViewLog", "mnuCreatePackage", "mnuCreatePackageBody", "mnuCreateFunction",
-    "mnuCreateProcedure", "mnuCreateTrigger", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
+    "mnuCreateMView", "mnuCreateMViewLog", "mnuDropTable", "mnuDropIndex", "mnuDropFunction", "mnuDropProcedure",
     "mnuDropPackage", "mnuDropConstraints2", "mnuDropMaterializedView", "mnuDropMaterializedViewLog",
     "mnuDropDatabaseLink", "mnuDropUser", "mnuDropRole", "mnuDropTablespace", "mnuDropObjects", "mnuAddConst",
     "mnuEnableConst", "mnuDisableConst", "mnuDropConst", "mnuCompileFunc", "mnuCompileProc", "mnuCompilePack",
@@ -1665,6 +1671,28 @@ void MDIForm1::ExportActiveData(const QString& format)
     }
 }
 
+void MDIForm1::CreateStoredCode(const QString& objectType)
+{
+    ChildWindow* child = ActiveForm();
+    if (!child)
+        return;
+    // The new window works on the active window's own session.
+    DialogRequest request;
+    request.objectType = objectType;
+    request.session = child->oraSession;
+    request.database = child->oraDatabase;
+    request.dynaset = child->sqldynaset();
+    request.servername = child->servername;
+    request.username = child->username;
+    request.password = child->password;
+    try {
+        DialogOpeners::Open(kProcWindowOpener, request);
+    } catch (const std::exception& e) {
+        NormalCursor pointer;
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly);
+    }
+}
+
 void MDIForm1::CreateObjectCommand(const QString& dialogName, const QString& extra)
 {
     ChildWindow* child = ActiveForm();
@@ -1684,6 +1712,10 @@ bool MDIForm1::HangsOnRegistration(const QString& name)
     }
     for (const CreateCommand& c : kCreateCommands) {
         if (name == QLatin1String(c.item))
+            return true;
+    }
+    for (const auto& e : kStoredCodeItems) {
+        if (name == QLatin1String(e.first))
             return true;
     }
     return false;
@@ -1707,6 +1739,10 @@ bool MDIForm1::IsUnbuilt(const QString& name) const
     for (const CreateCommand& c : kCreateCommands) {
         if (name == QLatin1String(c.item))
             return !ObjectDialogs::Has(QString::fromLatin1(c.dialog));
+    }
+    for (const auto& e : kStoredCodeItems) {
+        if (name == QLatin1String(e.first))
+            return !DialogOpeners::Has(kProcWindowOpener);
     }
     return false;
 }
@@ -1780,6 +1816,10 @@ void MDIForm1::ConnectLaterCommands()
     for (const auto& e : kExportItems) {
         const QString format = QString::fromLatin1(e.second);
         on(QString::fromLatin1(e.first), [this, format] { ExportActiveData(format); });
+    }
+    for (const auto& e : kStoredCodeItems) {
+        const QString type = QString::fromLatin1(e.second);
+        on(QString::fromLatin1(e.first), [this, type] { CreateStoredCode(type); });
     }
     on(QStringLiteral("mnuHelp"), [this] { ShowHelp(); });
     on(QStringLiteral("mnuHIndex"), [] { HelpPages::ShowHelpPage(QStringLiteral("index.html")); });

@@ -152,6 +152,8 @@ public:
     void ExportActiveData(const QString& format);
     // The DBA menu's CREATE and assign commands on the active window's connection.
     void CreateObjectCommand(const QString& dialog, const QString& extra = QString());
+    // Opens the procedure window on the active window's connection with a new object of the kind.
+    void CreateStoredCode(const QString& objectType);
 
     // --- help ----------------------------------------------------------------------------
     // The help page for the kind of window that is active.

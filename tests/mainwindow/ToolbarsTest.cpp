@@ -6,6 +6,7 @@
 #include "common/DialogOpeners.h"
 #include "common/ObjectDialog.h"
 #include "common/TreeFile.h"
+#include "common/WindowKinds.h"
 #include "common/modProperties.h"
 #include "mainwindow/MDIForm1.h"
 #include "mainwindow/MainToolbars.h"
@@ -14,6 +15,9 @@
 #include "ora/OraSession.h"
 #include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
+#include "plsql/ProcWindowKinds.h"
+#include "plsql/frmProcBuilder.h"
+#include "controls/editor/rtCM.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempHome.h"
 
@@ -24,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolBar>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -356,6 +361,63 @@ TEST_F(Toolbars, DbaEntriesWithoutTheirDialogStayOffAndARegisteredOneOpensOnItsO
     EXPECT_TRUE(d->isVisible());
     d->close();
     ObjectDialogs::Unregister("frmCreateTable");
+}
+
+// The stored-code Create items open the procedure window with the skeleton of their kind, on
+// the active window's own session.
+TEST_F(Toolbars, StoredCodeCreateItemsOpenTheProcedureWindowOnTheActiveConnection)
+{
+    struct Case {
+        const char* item;
+        const char* head;
+    } cases[] = {
+        {"mnuCreatePackage", "CREATE OR REPLACE PACKAGE DEMO.<package_name> IS"},
+        {"mnuCreatePackageBody", "CREATE OR REPLACE PACKAGE BODY DEMO.<Package_Body_Name> IS"},
+        {"mnuCreateFunction", "CREATE OR REPLACE FUNCTION DEMO.<function_name>"},
+        {"mnuCreateProcedure", "CREATE OR REPLACE PROCEDURE DEMO.<procedure_name>"},
+        {"mnuCreateTrigger", "CREATE OR REPLACE TRIGGER DEMO.<trigger_name>"},
+    };
+    auto form = Frame();
+    TestChild* sql = Open(*form, "SqlWin", "DEMO");
+    sql->password = "demo";
+    sql->oraSession = OraSession::Create();
+    sql->oraDatabase = sql->oraSession->OpenDatabase("DEMO", "DEMO", "demo");
+    form->SetButtons(sql);
+    for (const Case& c : cases)
+        EXPECT_FALSE(form->Item(c.item)->isEnabled()) << c.item << ": no procedure window yet";
+
+    RegisterProcWindowKinds();
+    form->SetButtons(sql);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(form->Item(c.item)->isEnabled());
+        form->SetButtons(sql); // each command reads the window that is active, not the last one opened
+        form->Item(c.item)->trigger();
+        Pump();
+        auto* w = dynamic_cast<frmProcBuilder*>(form->ActiveForm());
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->oraDatabase, sql->oraDatabase) << "the caller's session, not a new one";
+        EXPECT_EQ(w->oraSession, sql->oraSession);
+        EXPECT_TRUE(w->gType.isEmpty());
+        EXPECT_TRUE(w->Editor(1)->Text().startsWith(c.head)) << w->Editor(1)->Text().toStdString();
+        EXPECT_TRUE(w->windowTitle().contains("ProcWin:DEMO@DEMO")) << w->windowTitle().toStdString();
+        form->findChild<QMdiArea*>()->setActiveSubWindow(nullptr);
+        for (QMdiSubWindow* sub : form->findChildren<QMdiSubWindow*>()) {
+            if (sub->widget() == sql)
+                form->findChild<QMdiArea*>()->setActiveSubWindow(sub);
+        }
+        Pump();
+    }
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // Closing the frame asks nothing about the unsaved skeletons.
+    for (QMdiSubWindow* sub : form->findChildren<QMdiSubWindow*>()) {
+        if (auto* w = dynamic_cast<frmProcBuilder*>(sub->widget()))
+            w->Editor(1)->isChange = false;
+    }
+    WindowKinds::Unregister("ProWin");
+    DialogOpeners::Register("CreateProcWin", nullptr);
+    form->SetButtons(sql);
+    EXPECT_FALSE(form->Item("mnuCreateProcedure")->isEnabled());
 }
 
 TEST_F(Toolbars, WindowEntriesStayOffUntilTheirKindIsRegistered)
