@@ -1,0 +1,220 @@
+// The debugger window on the demo instance: a run that the instance cannot debug, the
+// source tabs, margin marks, debug compiles, test script files and the close questions.
+#include "controls/editor/CodeMax.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/shared/ucEditGrid.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "platform/ProgramFolder.h"
+#include "plsql/frmDebug.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+std::unique_ptr<frmDebug> Window(const OraDatabasePtr& db)
+{
+    auto w = std::make_unique<frmDebug>();
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->oraSession = db->Session();
+    w->oraDatabase = db;
+    w->username = "DEMO";
+    w->password = "demo";
+    w->servername = "DEMO";
+    w->ResetSQLConnection();
+    w->resize(1200, 800);
+    return w;
+}
+
+QStringList Texts(const RecordingDialogs& d)
+{
+    QStringList out;
+    for (const auto& s : d.shown)
+        out << s.text;
+    return out;
+}
+} // namespace
+
+TEST(DebugWindow, StartOnTheDemoInstanceGivesOracleErrorOnceAndStaysIdle)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    EXPECT_TRUE(w->Button("run")->isEnabled());
+    EXPECT_FALSE(w->Button("start")->isEnabled());
+    EXPECT_FALSE(w->Button("step")->isEnabled());
+
+    // Blanks only: nothing is started.
+    w->Script()->SetText("  \r\n ");
+    w->CreateDebugSession();
+    EXPECT_EQ(Texts(dialogs), QStringList{"No program in script window !"});
+    EXPECT_EQ(w->Run().TargetSession(), nullptr);
+
+    dialogs.shown.clear();
+    w->Script()->SetText("begin\r\n  RAISE_SALARY(1, 10);\r\nend;");
+    w->CreateDebugSession();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-")) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(w->Run().TargetSession(), nullptr); // released
+    EXPECT_TRUE(w->Button("run")->isEnabled());
+    EXPECT_FALSE(w->Button("start")->isEnabled());
+    EXPECT_FALSE(w->Script()->Locked());
+
+    // A debug command whose button is off does nothing.
+    dialogs.shown.clear();
+    w->StartDebuger();
+    w->StepOver();
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(DebugWindow, SourceTabsOfStoredUnits)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    EXPECT_EQ(w->ShowProgramUnit("DEMO", "RAISE_SALARY", 1), "DEMO.RAISE_SALARY");
+    ASSERT_EQ(w->Tabstrip1->count(), 2);
+    EXPECT_TRUE(w->Editor(1)->Text().startsWith("CREATE OR REPLACE PROCEDURE RAISE_SALARY")
+                || w->Editor(1)->Text().startsWith("CREATE OR REPLACE  PROCEDURE"))
+        << w->Editor(1)->Text().toStdString();
+    EXPECT_TRUE(w->Editor(1)->Locked());
+    EXPECT_EQ(w->TabImage(2), "READ");
+    // Found again whatever the case; no second tab.
+    EXPECT_EQ(w->ShowProgramUnit("demo", "raise_salary", 2), "");
+    EXPECT_EQ(w->Tabstrip1->count(), 2);
+    EXPECT_EQ(w->HighlightIndex, 1);
+
+    // A package shows its body only.
+    w->ShowProgramUnit("DEMO", "EMP_API", 1);
+    EXPECT_TRUE(w->Editor(2)->Text().contains("PACKAGE BODY")) << w->Editor(2)->Text().toStdString();
+
+    // No source: an empty tab and a notice.
+    dialogs.shown.clear();
+    w->ShowProgramUnit("DEMO", "NO_SUCH_UNIT", 1);
+    EXPECT_EQ(Texts(dialogs), QStringList{"No source found for DEMO.NO_SUCH_UNIT."});
+    EXPECT_EQ(w->Editor(3)->Text(), "");
+
+    // Closing the marked tab, then the others; the script tab stays.
+    w->CloseSourceTab(4);
+    EXPECT_EQ(w->HighlightIndex, -1);
+    w->CloseSourceTab(1);
+    w->CloseAllTabs();
+    EXPECT_EQ(w->Tabstrip1->count(), 1);
+    // The freed editor number is used again.
+    w->ShowProgramUnit("DEMO", "RAISE_SALARY", 1);
+    EXPECT_NE(w->Editor(1), nullptr);
+}
+
+TEST(DebugWindow, MarksOutsideARunMakeNoRows)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->Script()->SetText("begin\r\n  null;\r\n  null;\r\nend;");
+    w->show();
+    w->Script()->GotoTextLine(1);
+    QTest::keyClick(w->Script()->CodeMax1, Qt::Key_F2, Qt::ControlModifier);
+    QVariant lines;
+    w->Script()->GetAllBookmarks(lines);
+    EXPECT_EQ(lines.toList(), QVariantList{2});
+    EXPECT_TRUE(w->Breakpoints().Rows().isEmpty());
+    // Shift held as well: nothing.
+    QTest::keyClick(w->Script()->CodeMax1, Qt::Key_F2, Qt::ControlModifier | Qt::ShiftModifier);
+    w->Script()->GetAllBookmarks(lines);
+    EXPECT_EQ(lines.toList(), QVariantList{2});
+    // Delete all removes the marks outside a run too.
+    w->ClearAllBreakpoints();
+    w->Script()->GetAllBookmarks(lines);
+    EXPECT_TRUE(lines.toList().isEmpty());
+}
+
+TEST(DebugWindow, DebugCompileOnTheDemoInstance)
+{
+    RecordingDialogs dialogs;
+    auto db = Logon();
+    auto w = Window(db);
+    w->CompileObjects("DEMO", "PROCEDURE", {"RAISE_SALARY", ""}, true);
+    w->CompileObjects("DEMO", "PACKAGE", {"EMP_API"}, true);
+    EXPECT_EQ(Texts(dialogs), (QStringList{"Debug Information Added:DEMO.RAISE_SALARY", "Compile Successfully: DEMO.EMP_API"}));
+
+    // A unit that does not compile is reported as such.
+    db->ExecuteSQL("CREATE OR REPLACE PROCEDURE P_BAD IS\nBEGIN\n  NULL\nEND;");
+    dialogs.shown.clear();
+    w->CompileObjects("DEMO", "PROCEDURE", {"P_BAD"}, true);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-24344")) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'P_BAD'"), QStringList{"INVALID"});
+
+    // A unit that is not there: Oracle's error.
+    dialogs.shown.clear();
+    w->CompileObjects("DEMO", "PROCEDURE", {"Not There"}, false);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-04043")) << dialogs.Last().text.toStdString();
+}
+
+TEST(DebugWindow, ScriptFilesAndTheCloseQuestion)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->Script()->SetText("begin null; end;");
+    ASSERT_TRUE(w->Script()->isChange);
+    EXPECT_EQ(w->TabImage(1), "EDIT");
+
+    // A save that cannot write is shown; the script stays changed.
+    const QString blocked = QDir(ProgramFolder::Path()).filePath("blocked.spt");
+    QDir().mkpath(blocked);
+    dialogs.Answer(blocked);
+    EXPECT_FALSE(w->SaveFile());
+    ASSERT_EQ(dialogs.shown.size(), 3) << Texts(dialogs).join("|").toStdString();
+    EXPECT_EQ(dialogs.shown[0].kind, "save");
+    EXPECT_EQ(dialogs.shown[1].text, "Overwrite " + blocked + " ?");
+    EXPECT_EQ(dialogs.shown[0].filter, "Script (*.spt) |*.spt|All Files (*.*)|*.*|");
+    EXPECT_FALSE(dialogs.Last().text.isEmpty());
+    EXPECT_TRUE(w->Script()->isChange);
+    EXPECT_EQ(w->TabImage(1), "EDIT");
+    EXPECT_TRUE(w->Script()->SaveFilename.isEmpty());
+
+    // Closing asks; Cancel keeps the window and the script.
+    dialogs.shown.clear();
+    dialogs.Answer(int(Mb::Cancel));
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(Texts(dialogs), QStringList{"Do you want to save the current test script ?"});
+    EXPECT_EQ(dialogs.Last().buttons, int(Mb::YesNoCancel));
+
+    // Save As, then open it again by name.
+    const QString path = QDir(ProgramFolder::Path()).filePath("t.spt");
+    dialogs.Answer(path);
+    EXPECT_TRUE(w->SaveFileAs());
+    EXPECT_FALSE(w->Script()->isChange);
+    EXPECT_EQ(w->TabImage(1), "NEW");
+    EXPECT_FALSE(w->Button("save")->isEnabled());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("begin null; end;"));
+    w->Script()->SetText("changed");
+    dialogs.Answer(int(Mb::No));
+    w->OpenFileFrom(path);
+    EXPECT_EQ(w->Script()->Text(), "begin null; end;");
+    EXPECT_FALSE(w->Script()->isChange);
+    dialogs.shown.clear();
+    EXPECT_TRUE(w->close()); // nothing unsaved: no question
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST(DebugWindow, GeneratedScriptParameters)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->AddWatch("v_old");
+    w->LoadScriptParameters("begin\r\n  P(:P_ID);\r\n  --\t<<ARG>>\tT\r\n  --\tP_ID\tNUMBER\tIN\r\nend;");
+    ASSERT_EQ(w->ucEGParameter->rows(), 2);
+    EXPECT_EQ(w->ucEGParameter->TextMatrix(1, 2), "P_ID");
+    EXPECT_EQ(w->ucEGParameter->TextMatrix(1, 4), "String");
+    EXPECT_EQ(w->ucEGParameter->GetRowData(1), 1);
+    EXPECT_EQ(w->ucEGVariables->TextMatrix(1, 2), ""); // the watches went
+}
