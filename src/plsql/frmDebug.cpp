@@ -1,11 +1,13 @@
 #include "plsql/frmDebug.h"
 
 #include "common/ColorThemes.h"
+#include "common/LobValues.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/ucEditGrid.h"
+#include "data/grid/frmCursor.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
@@ -51,12 +53,12 @@ const ButtonDef kButtons[] = {
 QString Captions(const char* key)
 {
     static const QMap<QString, QString> text{{"new", "New"},         {"open", "Open"},        {"save", "Save"},
-                                             {"saveas", "Save As"},  {"run", "Session"},      {"start", "Start"},
+                                             {"saveas", "As"},  {"run", "Session"},      {"start", "Start"},
                                              {"stop", "Stop"},       {"step", "Over"},        {"continue", "Continue"},
-                                             {"step_into", "Into"},  {"step_out", "Out"},     {"go_cursor", "To Cursor"},
-                                             {"bpadd", "BP"},        {"bpdisable", "BP Off"}, {"bpenable", "BP On"},
-                                             {"bpdelete", "BP Del"}, {"addwatch", "Watch"},   {"refresh", "Reload"},
-                                             {"close", "Close"},     {"close_all", "Close All"}, {"open_tree", "Tree"}};
+                                             {"step_into", "Into"},  {"step_out", "Out"},     {"go_cursor", "Cursor"},
+                                             {"bpadd", "BP"},        {"bpdisable", "Off"}, {"bpenable", "On"},
+                                             {"bpdelete", "Clear"}, {"addwatch", "Watch"},   {"refresh", "Reload"},
+                                             {"close", "Close"},     {"close_all", "All"}, {"open_tree", "Tree"}};
     return text.value(QLatin1String(key));
 }
 } // namespace
@@ -117,6 +119,7 @@ void frmDebug::BuildControls()
     });
 
     TabStrip2 = new QTabWidget(m_splitH);
+    connect(TabStrip2, &QTabWidget::currentChanged, this, [this](int) { FitGridColumns(); });
     ucEGParameter = new ucEditGrid(TabStrip2);
     ucEGParameter->UseOtherBrowser = true;
     ucEGParameter->setCols(5);
@@ -136,6 +139,7 @@ void frmDebug::BuildControls()
         if (col == 4 && DebugSession::IsReferenceType(type))
             ucEGParameter->SetTextMatrix(row, 3, QLatin1Char('<') + type + QLatin1Char('>'));
     });
+    connect(ucEGParameter, &ucEditGrid::ClickMore, this, [this](int r, int c) { OpenParameterValue(r, c); });
     TabStrip2->addTab(ucEGParameter, QStringLiteral("Parameters"));
 
     msflexBP = new FlexGrid(TabStrip2);
@@ -167,6 +171,7 @@ void frmDebug::BuildControls()
     TabStrip2->addTab(vars, QStringLiteral("Variables/Trace"));
     m_splitH->setStretchFactor(0, 3);
     m_splitH->setStretchFactor(1, 1);
+    m_splitH->setSizes({520, 220});
 }
 
 rtCM* frmDebug::NewEditor(int index, bool locked)
@@ -233,11 +238,34 @@ void frmDebug::OnEditorKey(int editorIndex, int keyCode, int modifiers)
     e->setFocus();
 }
 
+void frmDebug::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FitGridColumns();
+}
+
+void frmDebug::FitGridColumns()
+{
+    // The data columns share the grid's width, the last one less the scroll bar.
+    if (!ucEGParameter || !ucEGVariables)
+        return;
+    const auto fit = [](ucEditGrid* g, int n) {
+        const int r = g->width() - g->ColWidth(0) - g->ColWidth(1) - 4;
+        if (r <= 25 * n)
+            return;
+        for (int c = 2; c < 2 + n; ++c)
+            g->setColWidth(c, c == 1 + n ? r / n - 25 : r / n);
+    };
+    fit(ucEGParameter, 3);
+    fit(ucEGVariables, 2);
+}
+
 void frmDebug::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (m_buttons["open_tree"]->isChecked())
         CreateObjectPanel();
+    FitGridColumns();
 }
 
 // --- connection ---------------------------------------------------------------------------
@@ -440,6 +468,9 @@ void frmDebug::GotoCursor() { ButtonClick(QStringLiteral("go_cursor")); }
 
 void frmDebug::OnWorker(const std::function<void()>& work)
 {
+    // The logon hands the session over after the window was made.
+    if (m_run.Database() != oraDatabase)
+        m_run.SetDatabase(oraDatabase);
     std::exception_ptr failure;
     m_busy = true;
     QPointer<frmDebug> self(this);
@@ -921,8 +952,33 @@ void frmDebug::LoadScriptParameters(const QString& script)
     Script()->SetText(script);
     ucEGParameter->ClearAll();
     ucEGVariables->ClearAll();
+    FitGridColumns();
     for (const QString& name : DebugScriptParams::Parse(Script()->Text()))
         AddParameterRow(name, QStringLiteral("String"));
+}
+
+void frmDebug::OpenParameterValue(int row, int col)
+{
+    if (col != 3)
+        return;
+    const QString type = ucEGParameter->TextMatrix(row, 4);
+    const QString name = ucEGParameter->TextMatrix(row, 2);
+    try {
+        // Returned cursors and LOBs live in the target session's binds until the next run.
+        const OraDatabasePtr& target = m_run.TargetDatabase();
+        if (!target)
+            throw OraError::Program(QStringLiteral("No run has bound ") + name + QStringLiteral(" yet."));
+        const OraValue value = target->Parameters()[name].Value();
+        if (type == QLatin1String("Cursor")) {
+            if (!value.Dynaset())
+                throw OraError::Server(1001, QStringLiteral("invalid cursor"));
+            frmCursor::ShowCursor(value.Dynaset(), target, m_run.TargetSession(), ColorIndex, this);
+        } else if (type == QLatin1String("CLOB") || type == QLatin1String("BLOB")) {
+            LobValues::OpenLobValue(value.Lob().get(), name, 1);
+        }
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+    }
 }
 
 // --- object panel, menu and compile -------------------------------------------------------
@@ -1050,6 +1106,7 @@ void frmDebug::ClearTestScript()
     SetTabImage(1, QStringLiteral("NEW"));
     ucEGParameter->ClearAll();
     ucEGVariables->ClearAll();
+    FitGridColumns();
     TabStrip2->setCurrentIndex(0);
 }
 

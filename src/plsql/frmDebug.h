@@ -68,6 +68,8 @@ public:
     void AddWatch(const QString& name);
     void AddParameterRow(const QString& name, const QString& typeName);
     void LoadScriptParameters(const QString& script);
+    // The "..." of a Value cell: a returned cursor or LOB of the last run.
+    void OpenParameterValue(int row, int col);
 
     // --- object panel and compile -------------------------------------------------------------
     void RunMenuCommand(const QString& key);
@@ -105,10 +107,12 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
+    void FitGridColumns();
     void DoCreateSession();
     void DoAttach();
     void DoGotoCursor();

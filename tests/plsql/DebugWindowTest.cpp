@@ -217,4 +217,11 @@ TEST(DebugWindow, GeneratedScriptParameters)
     EXPECT_EQ(w->ucEGParameter->TextMatrix(1, 4), "String");
     EXPECT_EQ(w->ucEGParameter->GetRowData(1), 1);
     EXPECT_EQ(w->ucEGVariables->TextMatrix(1, 2), ""); // the watches went
+
+    // A cursor row before any run: the error, nothing opened.
+    w->AddParameterRow("C1", "Cursor");
+    dialogs.shown.clear();
+    w->OpenParameterValue(2, 3);
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().text, "No run has bound C1 yet.");
 }
