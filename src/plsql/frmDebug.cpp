@@ -13,6 +13,7 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
+#include "platform/PopupMenu.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 #include "plsql/DebugBlocks.h"
@@ -188,6 +189,10 @@ rtCM* frmDebug::NewEditor(int index, bool locked)
     connect(e, &rtCM::ClickLeftMargin, this, [this, index](int line, bool) { OnMarginClick(index, line); });
     e->CodeMax1->installEventFilter(this);
     connect(e, &rtCM::KeyDown, this, [this, index](int key, int mods) { OnEditorKey(index, key, mods); });
+    connect(e, &rtCM::MouseUp, this, [this, e, index](int button, int x, int y) {
+        if (button == 2)
+            ShowEditorMenu(index, e->mapTo(this, QPoint(x, y)));
+    });
     if (index == 0)
         connect(e, &rtCM::Change, this, [this] {
             SetTabImage(1, QStringLiteral("EDIT"));
@@ -979,6 +984,24 @@ void frmDebug::OpenParameterValue(int row, int col)
     } catch (const std::exception& e) {
         Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
     }
+}
+
+void frmDebug::ShowEditorMenu(int editorIndex, const QPoint& at)
+{
+    if (!m_popup) {
+        m_popup = std::make_unique<PopupMenu>(this);
+        m_popup->AddItem(QStringLiteral("Add Watch"), QString(), 0, 0, QIcon(), false, true, QStringLiteral("AddWatch"));
+        m_popup->AddItem(QStringLiteral("Add Parameter"), QString(), 0, 0, QIcon(), false, true,
+                         QStringLiteral("AddParameter"));
+        m_popup->Store(QStringLiteral("EDITOR"));
+    }
+    if (m_popup->StoredName() != QLatin1String("EDITOR"))
+        m_popup->Restore(QStringLiteral("EDITOR"));
+    // Parameters come from the test script, and not while it executes.
+    m_popup->SetEnabled(m_popup->IndexForKey(QStringLiteral("AddParameter")), editorIndex == 0 && !IsTargetRunning());
+    const int chosen = m_popup->ShowAt(at);
+    if (chosen > 0)
+        RunMenuCommand(m_popup->ItemKey(chosen));
 }
 
 // --- object panel, menu and compile -------------------------------------------------------

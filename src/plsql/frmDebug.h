@@ -13,6 +13,7 @@
 #include <memory>
 
 class FlexGrid;
+class PopupMenu;
 class QAction;
 class QSplitter;
 class QStackedWidget;
@@ -73,6 +74,8 @@ public:
 
     // --- object panel and compile -------------------------------------------------------------
     void RunMenuCommand(const QString& key);
+    // The editors' right-click menu "EDITOR": "Add Watch", "Add Parameter".
+    void ShowEditorMenu(int editorIndex, const QPoint& at);
     void CompileObjects(const QString& owner, const QString& type, const QStringList& names, bool withDebug);
     void ViewObjects(const QString& owner, const QStringList& names);
 
@@ -153,5 +156,6 @@ private:
     QSplitter* m_splitH = nullptr;
     ucObjFm* m_objPanel = nullptr;
     OraDatabasePtr m_panelDatabase;
+    std::unique_ptr<PopupMenu> m_popup;
     bool m_busy = false;
 };

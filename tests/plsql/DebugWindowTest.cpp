@@ -7,6 +7,8 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/ProgramFolder.h"
+#include "objects/ucObjFm.h"
+#include "platform/PopupMenu.h"
 #include "plsql/frmDebug.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -224,4 +226,45 @@ TEST(DebugWindow, GeneratedScriptParameters)
     w->OpenParameterValue(2, 3);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "No run has bound C1 yet.");
+}
+
+TEST(DebugWindow, EditorMenuAddsParametersFromTheScriptOnly)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->Script()->SetText("begin P(:P_X); end;");
+    w->Script()->CodeMax1->SetSelection(9, 12);
+    bool paramEnabled = true;
+    PopupMenu::SetChooser([&](PopupMenu& m) {
+        paramEnabled = m.ItemAt(m.IndexForKey("AddParameter"))->enabled;
+        return m.IndexForKey("AddParameter");
+    });
+    w->ShowEditorMenu(0, {10, 10});
+    EXPECT_TRUE(paramEnabled);
+    EXPECT_EQ(w->ucEGParameter->TextMatrix(1, 2), w->Script()->SelText().trimmed());
+    EXPECT_FALSE(w->ucEGParameter->TextMatrix(1, 2).isEmpty());
+
+    // On a source tab the item is off.
+    w->ShowProgramUnit("DEMO", "RAISE_SALARY", 1);
+    PopupMenu::SetChooser([&](PopupMenu& m) {
+        paramEnabled = m.ItemAt(m.IndexForKey("AddParameter"))->enabled;
+        return 0;
+    });
+    w->ShowEditorMenu(1, {10, 10});
+    EXPECT_FALSE(paramEnabled);
+    PopupMenu::SetChooser(nullptr);
+}
+
+TEST(DebugWindow, ReconnectRebindsTheObjectPanel)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->show();
+    ASSERT_NE(w->ObjectPanel(), nullptr);
+    auto other = Logon();
+    w->oraSession = other->Session();
+    w->oraDatabase = other;
+    w->ResetSQLConnection();
+    EXPECT_EQ(w->ObjectPanel()->oraDatabase, other);
+    EXPECT_EQ(w->Run().Database(), other);
 }
