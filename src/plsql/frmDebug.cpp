@@ -787,6 +787,16 @@ void frmDebug::RefreshBreakpointGrid()
     }
 }
 
+void frmDebug::UnitOf(int editorIndex, QString* owner, QString* name, QString* type) const
+{
+    // The test script is anonymous whatever its editor holds.
+    const rtCM* e = Editor(editorIndex);
+    const bool script = editorIndex == 0 || !e;
+    *owner = script ? QString() : e->pString01;
+    *name = script ? QString() : e->pString02;
+    *type = script ? kAnonymous : m_unitTypes.value(editorIndex);
+}
+
 void frmDebug::LoadBreakpointsFromMarks()
 {
     m_bps.Clear();
@@ -799,9 +809,8 @@ void frmDebug::LoadBreakpointsFromMarks()
             continue;
         QVariant lines;
         e->GetAllBookmarks(lines);
-        const QString owner = k == 0 ? QString() : e->pString01;
-        const QString name = k == 0 ? QString() : e->pString02;
-        const QString type = k == 0 ? kAnonymous : m_unitTypes.value(k);
+        QString owner, name, type;
+        UnitOf(k, &owner, &name, &type);
         for (const QVariant& l : lines.toList()) {
             OnWorker([&] { m_bps.Toggle(name, owner, l.toString(), type, k, running, &messages); });
         }
@@ -817,9 +826,8 @@ void frmDebug::ToggleCaretBreakpoint()
     if (!e)
         return;
     const QString line = QString::number(e->CurrentLine() + 1);
-    const QString owner = k == 0 ? QString() : e->pString01;
-    const QString name = k == 0 ? QString() : e->pString02;
-    const QString type = k == 0 ? kAnonymous : m_unitTypes.value(k);
+    QString owner, name, type;
+    UnitOf(k, &owner, &name, &type);
     QStringList messages;
     try {
         DebugBreakpoints::Toggled t = DebugBreakpoints::Toggled::Nothing;
@@ -879,9 +887,8 @@ void frmDebug::DoGotoCursor()
     if (!e)
         return;
     const QString line = QString::number(e->CurrentLine() + 1);
-    const QString owner = k == 0 ? QString() : e->pString01;
-    const QString name = k == 0 ? QString() : e->pString02;
-    const QString type = k == 0 ? kAnonymous : m_unitTypes.value(k);
+    QString owner, name, type;
+    UnitOf(k, &owner, &name, &type);
     QStringList messages;
     // The continue shows its stop on this thread; the breakpoint calls around it run on
     // the worker one by one.

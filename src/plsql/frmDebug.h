@@ -128,6 +128,7 @@ private:
     void LeaveDebugMode();
     void RefreshBreakpointGrid();
     void LoadBreakpointsFromMarks();
+    void UnitOf(int editorIndex, QString* owner, QString* name, QString* type) const;
     void ShowExecutionLine(int editorIndex, int line);
     void SelectTab(int tabIndex);
     void SetTabImage(int tabIndex, const QString& key);
