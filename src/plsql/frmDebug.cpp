@@ -590,6 +590,14 @@ void frmDebug::DoAttach()
 
 void frmDebug::ContinueTarget(int flags)
 {
+    // A continue on a target that has ended would wait for it forever.
+    if (!IsTargetRunning()) {
+        QVector<DebugSession::Param> params = ParameterRows();
+        m_run.ReadOutputs(params);
+        WriteParameterValues(params);
+        EndDebugging();
+        return;
+    }
     try {
         DebugSession::Stop stop;
         OnWorker([&] { stop = m_run.Continue(flags); });
