@@ -5,6 +5,14 @@
 #include "plsql/DebugBlocks.h"
 #include "plsql/DebugBreakpoints.h"
 #include "plsql/DebugSession.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/shared/ucEditGrid.h"
+#include "plsql/frmDebug.h"
+#include "support/RecordingDialogs.h"
+
+#include <QAction>
+#include <QTabBar>
 #include "support/ora/ScriptedFixture.h"
 
 #include <QElapsedTimer>
@@ -247,4 +255,81 @@ TEST_F(DebugSessionTest, SourceRowsBindOwnerAndName)
     EXPECT_EQ(DebugSource::Assemble(rows).text, "CREATE OR REPLACE PACKAGE BODY EMP_API AS\r\n");
     EXPECT_EQ(driver->LastStatement().Bound("OWNER").ToString(), "SCOTT");
     EXPECT_EQ(driver->LastStatement().Bound("NAME").ToString(), "EMP_API");
+}
+
+// The window's stop cycle on the scripted session: a mark in the script becomes a server
+// breakpoint, the stop in a package body opens its tab at the line, watches and the stack
+// are read, and the end writes the output back and leaves the window idle.
+TEST_F(DebugSessionTest, WindowRunsToTheEnd)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.oraSession = session;
+    w.oraDatabase = db;
+    w.username = "SCOTT";
+    w.password = "tiger";
+    w.servername = "SCRIPT";
+    w.ResetSQLConnection();
+    w.Script()->SetText(kScript);
+    w.Script()->SetBookmarkAt(4);
+    w.AddParameterRow("P_OUT", "String");
+    w.AddWatch("v");
+
+    w.CreateDebugSession();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(w.Button("start")->isEnabled());
+    EXPECT_TRUE(w.Script()->Locked());
+    WaitForScript();
+
+    driver->OnExecute(DebugBlocks::SetBreakpoint()).outputs = {{"BP", OraValue("1")}, {"MSG", OraValue("success 1")}};
+    driver->OnQuery(DebugBlocks::SourceQuery(), {"LINE", "P", "TEXT", "TYPE"},
+                    {{OraValue(1), OraValue("CREATE OR REPLACE "), OraValue("PACKAGE BODY EMP_API AS\n"),
+                      OraValue("PACKAGE BODY")},
+                     {OraValue(2), OraValue::Null(), OraValue("  PROCEDURE RAISE IS BEGIN NULL; END;\n"),
+                      OraValue("PACKAGE BODY")}});
+    driver->OnExecute(DebugBlocks::WatchValue()).outputs = {{"MSG", OraValue("success")}, {"VAL", OraValue("7")}};
+    auto& stack = driver->OnExecute(DebugBlocks::CallStack());
+    stack.outputs = {{"ASIZE", OraValue("2")}};
+    stack.outputArrays = {{"PNAMES", {OraValue("EMP_API"), OraValue::Null()}},
+                          {"POWNERS", {OraValue("SCOTT"), OraValue::Null()}},
+                          {"PLINES", {OraValue(2), OraValue(4)}},
+                          {"PSTATUS", {OraValue("  PROCEDURE RAISE IS BEGIN NULL; END;"), OraValue::Null()}}};
+    AnswerContinue(true, "SCOTT", "EMP_API", "2");
+    auto& last = AnswerContinue(false, "", "", "0");
+    auto release = m_release;
+    last.action = [release](QVector<OraBind>&) {
+        *release = true;
+        QThread::msleep(100);
+    };
+
+    w.StartDebuger();
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(w.Breakpoints().Rows().size(), 1);
+    EXPECT_EQ(w.Breakpoints().Rows()[0].type, "<ANONYMOUS>");
+    EXPECT_EQ(w.msflexBP->TextMatrix(1, 6), "1");
+    EXPECT_EQ(w.Tabstrip1->count(), 2);
+    EXPECT_EQ(w.Tabstrip1->tabText(1), "SCOTT.EMP_API");
+    EXPECT_EQ(w.HighlightIndex, 1);
+    EXPECT_EQ(w.ucEGVariables->TextMatrix(1, 3), "7");
+    EXPECT_EQ(w.msflexTrace->TextMatrix(2, 1), "<ANONYMOUS>");
+    EXPECT_EQ(w.msflexTrace->TextMatrix(2, 3), "EMP_API.RAISE(:P_ID, :P_OUT);"); // the script's own line
+    EXPECT_TRUE(w.Button("step")->isEnabled());
+    EXPECT_FALSE(w.close()); // refused while the script executes
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_TRUE(dialogs.Last().text.endsWith(" is in debugging mode and cannot be closed."));
+
+    w.ContinueDebug();
+    QElapsedTimer t;
+    t.start();
+    while (w.Run().TargetStarted() && t.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_EQ(w.ucEGParameter->TextMatrix(1, 3), "4200");
+    EXPECT_TRUE(w.Button("run")->isEnabled());
+    EXPECT_FALSE(w.Button("step")->isEnabled());
+    EXPECT_FALSE(w.Script()->Locked());
+    EXPECT_TRUE(w.Breakpoints().Rows().isEmpty());
+    QVariant marks;
+    w.Script()->GetAllBookmarks(marks);
+    EXPECT_EQ(marks.toList(), QVariantList{4}); // the marks stay for the next run
 }
