@@ -130,10 +130,13 @@ void frmDebug::BuildControls()
     ucEGParameter->ListCol0 = 4;
     for (const char* t : {"String", "Float", "Integer", "Date", "Long", "Long Raw", "Cursor", "CLOB", "BLOB"})
         ucEGParameter->AddList(0, QLatin1String(t));
+    // A reference row's value lives in the last run's binds: no cell of it is typed into.
     connect(ucEGParameter, &ucEditGrid::StartEdit, this, [this](bool& allow) {
-        const QTableView* v = ucEGParameter->GetFlex();
-        const int r = v->currentIndex().row();
-        allow = !DebugSession::IsReferenceType(ucEGParameter->TextMatrix(r, 4));
+        allow = !DebugSession::IsReferenceType(ucEGParameter->TextMatrix(ucEGParameter->Row(), 4));
+    });
+    connect(ucEGParameter, &ucEditGrid::EnterCellWithCancel, this, [this](bool& cancel) {
+        cancel = ucEGParameter->col() == 3
+            && DebugSession::IsReferenceType(ucEGParameter->TextMatrix(ucEGParameter->Row(), 4));
     });
     connect(ucEGParameter, &ucEditGrid::Change, this, [this](int row, int col, const QString&, const QString&) {
         const QString type = ucEGParameter->TextMatrix(row, 4);
@@ -163,6 +166,8 @@ void frmDebug::BuildControls()
     ucEGVariables->setCols(4);
     ucEGVariables->SetTextMatrix(0, 2, QStringLiteral("Variable"));
     ucEGVariables->SetTextMatrix(0, 3, QStringLiteral("Value"));
+    // The values are the server's: read, never typed.
+    connect(ucEGVariables, &ucEditGrid::StartEdit, this, [this](bool& allow) { allow = ucEGVariables->col() != 3; });
     msflexTrace = new FlexGrid(vars);
     msflexTrace->setCols(4);
     msflexTrace->setRows(1);

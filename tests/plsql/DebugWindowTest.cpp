@@ -268,3 +268,27 @@ TEST(DebugWindow, ReconnectRebindsTheObjectPanel)
     EXPECT_EQ(w->ObjectPanel()->oraDatabase, other);
     EXPECT_EQ(w->Run().Database(), other);
 }
+
+TEST(DebugWindow, ReferenceRowsAreNotTypedInto)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->AddParameterRow("C1", "Cursor");
+    w->AddParameterRow("S1", "String");
+    bool allow = true;
+    w->ucEGParameter->setRow(1);
+    w->ucEGParameter->setCol(3);
+    emit w->ucEGParameter->StartEdit(allow);
+    EXPECT_FALSE(allow);
+    bool cancel = false;
+    emit w->ucEGParameter->EnterCellWithCancel(cancel);
+    EXPECT_TRUE(cancel);
+    w->ucEGParameter->setRow(2);
+    allow = false;
+    emit w->ucEGParameter->StartEdit(allow);
+    EXPECT_TRUE(allow);
+    // Choosing a reference type shows its marker.
+    w->ucEGParameter->SetTextMatrix(2, 4, "CLOB");
+    emit w->ucEGParameter->Change(2, 4, "CLOB", "String");
+    EXPECT_EQ(w->ucEGParameter->TextMatrix(2, 3), "<CLOB>");
+}
