@@ -198,6 +198,13 @@ rtCM* frmDebug::NewEditor(int index, bool locked)
         if (button == 2)
             ShowEditorMenu(index, e->mapTo(this, QPoint(x, y)));
     });
+    connect(e, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) {
+        if (m_objPanel && !IsTargetRunning()) {
+            LoadScriptParameters(m_objPanel->GetSQL());
+            SelectTab(1);
+        }
+        SetDropTargets(true);
+    });
     if (index == 0)
         connect(e, &rtCM::Change, this, [this] {
             SetTabImage(1, QStringLiteral("EDIT"));
@@ -339,6 +346,9 @@ void frmDebug::CreateObjectPanel()
     m_splitV->setStretchFactor(1, 3);
     m_splitV->setSizes({260, 900});
     connect(m_objPanel, &ucObjFm::ButtonAction, this, [this](const QString& key, bool*) { RunMenuCommand(key); });
+    // A drag from the panel can land on the test script only, and only while it lasts.
+    connect(m_objPanel, &ucObjFm::OLEStartDrag, this, [this](int) { SetDropTargets(true); });
+    connect(m_objPanel, &ucObjFm::OLECompleteDrag, this, [this](int*) { SetDropTargets(false); });
     ResetSQLConnection();
 }
 
@@ -654,6 +664,18 @@ void frmDebug::LeaveDebugMode()
     TabStrip2->setCurrentIndex(0);
     m_bps.Clear();
     RefreshBreakpointGrid();
+}
+
+void frmDebug::SetDropTargets(bool scriptOnly)
+{
+    if (scriptOnly) {
+        Script()->DropEnable(true);
+        return;
+    }
+    for (rtCM* e : m_editors)
+        e->DropEnable(false);
+    if (m_objPanel)
+        m_objPanel->SetOLEDropMode(1);
 }
 
 // --- source tabs --------------------------------------------------------------------------

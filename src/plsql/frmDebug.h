@@ -134,6 +134,7 @@ private:
     void SetTabImage(int tabIndex, const QString& key);
     int TabOfEditor(int editorIndex) const;
     void CreateObjectPanel();
+    void SetDropTargets(bool scriptOnly);
     void OnMarginClick(int editorIndex, int line);
     void OnEditorKey(int editorIndex, int keyCode, int modifiers);
     QVector<DebugSession::Param> ParameterRows() const;
