@@ -144,6 +144,13 @@ void frmDebug::BuildControls()
             ucEGParameter->SetTextMatrix(row, 3, QLatin1Char('<') + type + QLatin1Char('>'));
     });
     connect(ucEGParameter, &ucEditGrid::ClickMore, this, [this](int r, int c) { OpenParameterValue(r, c); });
+    connect(ucEGParameter, &ucEditGrid::tbMoreButtonMenuClick, this, [this](int r, int c, QAction* item) {
+        const QString key = item ? item->data().toString() : QString();
+        if (key == QLatin1String("openwith"))
+            OpenParameterValue(r, c);
+        else if (key == QLatin1String("saveAs"))
+            OpenParameterValue(r, c, true);
+    });
     TabStrip2->addTab(ucEGParameter, QStringLiteral("Parameters"));
 
     msflexBP = new FlexGrid(TabStrip2);
@@ -1004,7 +1011,7 @@ void frmDebug::LoadScriptParameters(const QString& script)
         AddParameterRow(name, QStringLiteral("String"));
 }
 
-void frmDebug::OpenParameterValue(int row, int col)
+void frmDebug::OpenParameterValue(int row, int col, bool saveLob)
 {
     if (col != 3)
         return;
@@ -1020,6 +1027,8 @@ void frmDebug::OpenParameterValue(int row, int col)
             if (!value.Dynaset())
                 throw OraError::Server(1001, QStringLiteral("invalid cursor"));
             frmCursor::ShowCursor(value.Dynaset(), target, m_run.TargetSession(), ColorIndex, this);
+        } else if ((type == QLatin1String("CLOB") || type == QLatin1String("BLOB")) && saveLob) {
+            LobValues::SaveLobToFile(value.Lob().get());
         } else if (type == QLatin1String("CLOB") || type == QLatin1String("BLOB")) {
             LobValues::OpenLobValue(value.Lob().get(), name, 1);
         }

@@ -70,7 +70,7 @@ public:
     void AddParameterRow(const QString& name, const QString& typeName);
     void LoadScriptParameters(const QString& script);
     // The "..." of a Value cell: a returned cursor or LOB of the last run.
-    void OpenParameterValue(int row, int col);
+    void OpenParameterValue(int row, int col, bool saveLob = false);
 
     // --- object panel and compile -------------------------------------------------------------
     void RunMenuCommand(const QString& key);
