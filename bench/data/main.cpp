@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     try {
         auto session = OraSession::Create();
         auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        BenchTable::Fill(*db, rows, QStringLiteral("'text ' || (i % 97)"), QStringLiteral("'abcdefghij'"));
+        BenchTable::Fill(*db, rows, QStringLiteral("'text ' || mod(i, 97)"), QStringLiteral("'abcdefghij'"));
         const QString sql = BenchTable::Select();
 
         // The same rows through the command-line tool; its output size is the raw data size.

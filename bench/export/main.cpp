@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     try {
         auto session = OraSession::Create();
         auto db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        BenchTable::Fill(*db, rows, QStringLiteral("'text, ' || (i % 97)"), QStringLiteral("'abc\"def'"));
+        BenchTable::Fill(*db, rows, QStringLiteral("'text, ' || mod(i, 97)"), QStringLiteral("'abc\"def'"));
         const QString sql = BenchTable::Select();
 
         double cliTime = -1;

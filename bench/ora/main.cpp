@@ -1,6 +1,7 @@
-// Fetches 1,000,000 rows of 10 columns from the demo instance through the database layer,
-// taking every value of every row, and compares with a bare sqlite3_step loop reading every
-// column in this process and with the sqlite3 command-line tool printing the same rows.
+// Fetches 1,000,000 rows of 10 columns (numbers, texts and a DATE) from the demo instance
+// through the database layer, taking every value of every row, and compares with a bare
+// sqlite3_step loop reading every column in this process and with the sqlite3 command-line
+// tool printing the same rows.
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -27,10 +28,10 @@ int main(int argc, char** argv)
         auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
         db->ExecuteSQL(QStringLiteral(
             "create table bench (c1 number, c2 varchar2(30), c3 number(10,2), c4 varchar2(30), c5 number,"
-            " c6 varchar2(30), c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
+            " c6 date, c7 number, c8 varchar2(30), c9 number, c10 varchar2(30))"));
         db->ExecuteSQL(QStringLiteral(
-            "insert into bench with recursive n(i) as (select 1 union all select i + 1 from n where i < %1)"
-            " select i, 'name ' || i, i * 0.5, 'text ' || (i % 97), i % 1000, 'row', i * 3, 'abcdefghij', -i, 'end' from n")
+            "insert into bench with n(i) as (select 1 from dual union all select i + 1 from n where i < %1)"
+            " select i, 'name ' || i, i * 0.5, 'text ' || mod(i, 97), mod(i, 1000), date '2024-05-17', i * 3, 'abcdefghij', -i, 'end' from n")
                 .arg(rows));
         const QString sql = QStringLiteral("select c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 from bench");
 

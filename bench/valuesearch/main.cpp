@@ -33,8 +33,8 @@ int main(int argc, char** argv)
             const QString name = QStringLiteral("BENCH_%1").arg(i, 3, 10, QLatin1Char('0'));
             db->ExecuteSQL(QStringLiteral("create table %1 (id number, name varchar2(40), code char(8), amount number(10,2),"
                                           " created date)").arg(name));
-            db->ExecuteSQL(QStringLiteral("insert into %1 with recursive n(i) as (select 1 union all select i + 1 from n"
-                                          " where i < %2) select i, 'name ' || i, 'C' || (i % 97), i * 0.25,"
+            db->ExecuteSQL(QStringLiteral("insert into %1 with n(i) as (select 1 from dual union all select i + 1 from n"
+                                          " where i < %2) select i, 'name ' || i, 'C' || mod(i, 97), i * 0.25,"
                                           " '2024-01-01 00:00:00' from n").arg(name).arg(rows));
         }
         std::printf("made %d tables of %d rows in %.1f s\n", tables, rows, t.elapsed() / 1000.0);

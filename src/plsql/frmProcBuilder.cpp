@@ -40,6 +40,20 @@
 #include "plsql/ProcWindowTexts.h"
 #include "plsql/RecentScripts.h"
 #include "plsql/StoredCodeText.h"
+#include "plsql/ProcMenus.h"
+#include "plsql/ProfilerSwitch.h"
+#include "plsql/ucProfiler.h"
+#include "plsql/frmTablePicker.h"
+#include "common/PlsqlOutline.h"
+#include "controls/dialogs/frmAddFunc.h"
+#include "controls/dialogs/frmInsertControl.h"
+#include "common/ServerOutput.h"
+#include "platform/PopupMenu.h"
+#include "sql/ServerOutputSwitch.h"
+#include "sql/engine/StatementVariables.h"
+#include "sql/engine/VariableList.h"
+#include "sql/engine/ucMyVariable.h"
+#include "sql/frmVariables.h"
 
 #include <QAction>
 #include <QApplication>
@@ -50,6 +64,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -64,56 +79,121 @@ const QString kTabList = QStringLiteral("ilfrmSQLTab");
 int px(int twips) { return Twips::ToPixelsX(twips); }
 int py(int twips) { return Twips::ToPixelsY(twips); }
 
+enum class Style { Plain, DropDown, Check };
 struct ButtonDef {
     const char* key;
     const char* image;
     const char* tip;
-    bool check;
+    Style style;
+    bool pressed;
+    bool hidden;
 };
-// The buttons of the window's own commands, in toolbar order; "" makes a separator.
+// The window's toolbar, in order; "" makes a separator.
 const ButtonDef kButtons[] = {
-    {"new", "NEW", "New", false},
-    {"Open", "OPEN", "Open File ...", false},
-    {"", "", "", false},
-    {"close", "CLOSE", "Close Current File", false},
-    {"closeall", "CLOSEALL", "Close All Files", false},
-    {"", "", "", false},
-    {"Save", "SAVE", "Save File ...", false},
-    {"SaveAs", "SAVEAS", "Save File As ...", false},
-    {"saveall", "SAVEALL", "Save All Files", false},
-    {"", "", "", false},
-    {"Execute", "COMPILE", "Compile [Ctrl + Enter]", false},
-    {"", "", "", false},
-    {"commit", "COMMIT", "Commit", false},
-    {"rollback", "ROLLBACK", "Rollback", false},
-    {"", "", "", false},
-    {"ErrorWin", "ERRWIN", "Show Execution Window", true},
-    {"ObjWin", "OBJWIN", "Show Object Window", true},
+    {"new", "NEW", "New", Style::DropDown, false, false},
+    {"Open", "OPEN", "Open File ...", Style::Plain, false, false},
+    {"", "", "", Style::Plain, false, false},
+    {"close", "CLOSE", "Close Current File", Style::Plain, false, false},
+    {"closeall", "CLOSEALL", "Close All Files", Style::Plain, false, false},
+    {"", "", "", Style::Plain, false, false},
+    {"Save", "SAVE", "Save File ...", Style::Plain, false, false},
+    {"SaveAs", "SAVEAS", "Save File As ...", Style::Plain, false, false},
+    {"saveall", "SAVEALL", "Save All Files", Style::Plain, false, false},
+    {"", "", "", Style::Plain, false, false},
+    {"Execute", "COMPILE", "Compile [Ctrl + Enter]", Style::Plain, false, false},
+    {"run", "RUN", "Execute PL/SQL Script", Style::Plain, false, true},
+    {"", "", "", Style::Plain, false, false},
+    {"commit", "COMMIT", "Commit", Style::Plain, false, false},
+    {"rollback", "ROLLBACK", "Rollback", Style::Plain, false, false},
+    {"", "", "", Style::Plain, false, false},
+    {"dbmsoutput", "OUTPUT_ON", "Set DBMS Output", Style::DropDown, false, false},
+    {"profiler", "PROFILER", "Enable PL/SQL Profiler", Style::Check, false, false},
+    {"", "", "", Style::Plain, false, false},
+    {"ErrorWin", "ERRWIN", "Show Execution Window", Style::Check, true, false},
+    {"ObjWin", "OBJWIN", "Show Object Window", Style::Check, true, false},
+    {"", "", "", Style::Plain, false, false},
+    {"TABLE", "ADDTABLE", "Insert Tables ...", Style::Plain, false, false},
+    {"FIELD", "ADDCOLUMN", "Insert Columns ...", Style::Plain, false, false},
+    {"Control", "ADDCONTROL", "Insert Control Structure ...", Style::Plain, false, false},
+    {"AddFunc", "ADDFUNCTION", "Insert Function ...", Style::Plain, false, false},
+    {"Highlight", "", "Syntax Highlight", Style::Plain, false, true},
+};
+
+struct MenuDef {
+    const char* text;
+    const char* key;
+};
+const MenuDef kNewMenu[] = {
+    {"New Function", "Function"},  {"New Procedure", "Procedure"}, {"New Package", "Package"},
+    {"New Package Body", "Package Body"}, {"New Trigger", "Trigger"}, {"New Type", "Type"},
+    {"New Type Body", "Type Body"}, {"New View", "View"},
+};
+const MenuDef kOutputMenu[] = {
+    {"Set DBMS Output On ", "output_on"},
+    {"Set DBMS Output Off", "output_off"},
+    {"-", ""},
+    {"Set DBMS Output Buffer", "output_buffer"},
+};
+
+struct ScriptButton {
+    const char* key;
+    const char* list;
+    const char* image;
+    const char* tip;
+};
+const ScriptButton kScriptButtons[] = {
+    {"open", "ilSQlToolbar", "OPEN", "Open"},     {"save", "ilSQlToolbar", "SAVE", "Save"},
+    {"saveas", "ilSQlToolbar", "SAVEAS", "Save As"}, {"cut", "ImagePopUp", "CUT", "Cut"},
+    {"copy", "ImagePopUp", "COPY", "Copy"},       {"paste", "ImagePopUp", "PASTE", "Paste"},
+    {"run", "ilSQlToolbar", "RUN", "Execute PL/SQL Script"},
 };
 
 struct MessageTab {
     const char* key;
     const char* caption;
     const char* image;
+    const char* tip;
 };
 const MessageTab kMessageTabs[] = {
-    {"compile", "Compile Messages", "ERROR"},
-    {"script", "PL/SQL Script", "PLSQL"},
-    {"variables", "Variables", "VARIABLE"},
-    {"message", "DBMS Output", "DBMS_DISABLE"},
-    {"profiler", "Profiler", "PROFILER_DISABLE"},
+    {"compile", "Compile Messages", "ERROR", "Show compile error messages"},
+    {"script", "PL/SQL Script", "PLSQL", "Script to execute stored procedure"},
+    {"variables", "Output Variables", "VARIABLE", "Bind variables"},
+    {"message", "DBMS Output", "DBMS_DISABLE", "Show the dbms_output messges"},
+    {"profiler", "PL/SQL Profiler", "PROFILER_DISABLE", ""},
 };
 
 // The editor commands the main window forwards by name to the selected code editor.
 const QHash<QString, void (rtCM::*)()>& EditCommands()
 {
     static const QHash<QString, void (rtCM::*)()> commands = {
-        {QStringLiteral("Undo"), &rtCM::Undo},       {QStringLiteral("Redo"), &rtCM::Redo},
-        {QStringLiteral("Copy"), &rtCM::Copy},       {QStringLiteral("Paste"), &rtCM::Paste},
-        {QStringLiteral("Cut"), &rtCM::Cut},         {QStringLiteral("Indent"), &rtCM::Indent},
-        {QStringLiteral("Unindent"), &rtCM::Unindent}, {QStringLiteral("SelectAll"), &rtCM::SelectAll},
-        {QStringLiteral("Find"), &rtCM::Find},       {QStringLiteral("GotoLine"), &rtCM::GotoLine},
+        {QStringLiteral("Undo"), &rtCM::Undo},
+        {QStringLiteral("Redo"), &rtCM::Redo},
+        {QStringLiteral("Copy"), &rtCM::Copy},
+        {QStringLiteral("Paste"), &rtCM::Paste},
+        {QStringLiteral("Cut"), &rtCM::Cut},
+        {QStringLiteral("Indent"), &rtCM::Indent},
+        {QStringLiteral("Unindent"), &rtCM::Unindent},
+        {QStringLiteral("PrintContent"), &rtCM::PrintContent},
+        {QStringLiteral("SelectAll"), &rtCM::SelectAll},
+        {QStringLiteral("Find"), &rtCM::Find},
+        {QStringLiteral("GotoLine"), &rtCM::GotoLine},
         {QStringLiteral("ReplaceText"), &rtCM::ReplaceText},
+        {QStringLiteral("IncrementalSearch"), &rtCM::IncrementalSearch},
+        {QStringLiteral("ReverseIncrementalSearch"), &rtCM::ReverseIncrementalSearch},
+        {QStringLiteral("SelNormalizeCase"), &rtCM::SelNormalizeCase},
+        {QStringLiteral("ToUppercaseSel"), &rtCM::ToUppercaseSel},
+        {QStringLiteral("ToLowercaseSel"), &rtCM::ToLowercaseSel},
+        {QStringLiteral("SpacesToTabs"), &rtCM::SpacesToTabs},
+        {QStringLiteral("TabsToSpaces"), &rtCM::TabsToSpaces},
+        {QStringLiteral("SetRepeatCount"), &rtCM::SetRepeatCount},
+        {QStringLiteral("TrimTailed"), &rtCM::TrimTailed},
+        {QStringLiteral("BookmarkFirst"), &rtCM::BookmarkFirst},
+        {QStringLiteral("ToggleBookmark"), &rtCM::ToggleBookmark},
+        {QStringLiteral("NextBookmark"), &rtCM::NextBookmark},
+        {QStringLiteral("PrevBookmark"), &rtCM::PrevBookmark},
+        {QStringLiteral("ClearAllBookmark"), &rtCM::ClearAllBookmark},
+        {QStringLiteral("BookmarkLast"), &rtCM::BookmarkLast},
+        {QStringLiteral("CountAll"), &rtCM::CountAll},
     };
     return commands;
 }
@@ -185,6 +265,8 @@ void frmProcBuilder::BuildControls()
     for (const MessageTab& t : kMessageTabs) {
         const int i = TabStrip2->addTab(IconRegistry::Instance().Icon(kTabList, QLatin1String(t.image)), QLatin1String(t.caption));
         TabStrip2->setTabData(i, QLatin1String(t.key));
+        TabStrip2->setTabToolTip(i, QLatin1String(t.tip));
+        TabStrip2->setTabWhatsThis(i, QLatin1String(t.image));
     }
     connect(TabStrip2, &QTabBar::currentChanged, this, [this](int) { ShowMessageTab(); });
     Label1 = new QLabel(m_picture1);
@@ -193,6 +275,16 @@ void frmProcBuilder::BuildControls()
     m_tbScript = new QToolBar(m_picture1);
     m_tbScript->setObjectName(QStringLiteral("tbScript"));
     m_tbScript->setIconSize(QSize(16, 16));
+    for (const ScriptButton& b : kScriptButtons) {
+        QAction* a = m_tbScript->addAction(IconRegistry::Instance().Icon(QLatin1String(b.list), QLatin1String(b.image)),
+                                           QLatin1String(b.tip));
+        a->setObjectName(QLatin1String(b.key));
+        const QString key = QLatin1String(b.key);
+        connect(a, &QAction::triggered, this, [this, key] { ScriptButtonClick(key); });
+    }
+    m_tbScript->addSeparator()->setObjectName(QStringLiteral("lastsep"));
+    m_tbScript->setMouseTracking(true);
+    m_tbScript->installEventFilter(this);
     m_tbScript->hide();
     txtFile = new QLineEdit(m_picture1);
     txtFile->setObjectName(QStringLiteral("txtFile"));
@@ -212,23 +304,53 @@ void frmProcBuilder::BuildToolbar()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setIconSize(QSize(16, 16));
     Toolbar1->setMovable(false);
+    Toolbar1->setMouseTracking(true);
+    Toolbar1->installEventFilter(this);
     IconRegistry& icons = IconRegistry::Instance();
     for (const ButtonDef& b : kButtons) {
         if (!*b.key) {
             Toolbar1->addSeparator();
             continue;
         }
-        QAction* a = Toolbar1->addAction(icons.Icon(kToolbarList, QLatin1String(b.image)), QLatin1String(b.tip));
+        QAction* a = Toolbar1->addAction(*b.image ? icons.Icon(kToolbarList, QLatin1String(b.image)) : QIcon(),
+                                         QLatin1String(b.tip));
         a->setObjectName(QLatin1String(b.key));
-        a->setCheckable(b.check);
-        a->setChecked(b.check); // both check buttons start pressed
+        a->setCheckable(b.style == Style::Check);
+        a->setChecked(b.pressed);
+        a->setVisible(!b.hidden);
         const QString key = QLatin1String(b.key);
         connect(a, &QAction::triggered, this, [this, key] { ToolbarClick(key); });
+        if (b.style != Style::DropDown)
+            continue;
+        auto* menu = new QMenu(Toolbar1);
+        menu->setObjectName(key + QStringLiteral("Menu"));
+        const bool isNew = key == QLatin1String("new");
+        const auto add = [&](const MenuDef& m) {
+            if (QLatin1String(m.text) == QLatin1String("-")) {
+                menu->addSeparator();
+                return;
+            }
+            QAction* item = menu->addAction(QLatin1String(m.text));
+            item->setData(QLatin1String(m.key));
+        };
+        if (isNew)
+            for (const MenuDef& m : kNewMenu)
+                add(m);
+        else
+            for (const MenuDef& m : kOutputMenu)
+                add(m);
+        connect(menu, &QMenu::triggered, this, [this, key](QAction* item) { ButtonMenuClick(key, item->data().toString()); });
+        a->setMenu(menu);
+        if (auto* button = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(a)))
+            button->setPopupMode(QToolButton::MenuButtonPopup);
     }
     cmbFun = new QComboBox(Toolbar1);
     cmbFun->setObjectName(QStringLiteral("cmbFun"));
     cmbFun->setMinimumWidth(px(1500));
+    cmbFun->setMaxVisibleItems(32);
     Toolbar1->addWidget(cmbFun);
+    connect(cmbFun, qOverload<int>(&QComboBox::activated), this, [this](int i) { GotoFunction(i); });
+    cmbFun->installEventFilter(this);
 }
 
 QAction* frmProcBuilder::Button(const QString& key) const
@@ -262,11 +384,70 @@ void frmProcBuilder::ToolbarClick(const QString& key)
     } else if (key == QLatin1String("Execute")) {
         if (rtCM* e = Editor(SelectedIndex()))
             CompileCode(e->Text());
+    } else if (key == QLatin1String("run")) {
+        RunScript();
+    } else if (key == QLatin1String("commit")) {
+        if (Dialogs::Get().MsgBox(QStringLiteral("Commit Changes?"), Mb::YesNo, ProgramTitle(), this) == Mb::Yes)
+            CommitChanges();
+    } else if (key == QLatin1String("rollback")) {
+        if (Dialogs::Get().MsgBox(QStringLiteral("Rollback Changes?"), Mb::YesNo, ProgramTitle(), this) == Mb::Yes)
+            RollbackChanges();
+    } else if (key == QLatin1String("dbmsoutput")) {
+        SetOutput(!isDBMSOutputOn, QStringLiteral("1000000"));
+    } else if (key == QLatin1String("profiler")) {
+        QAction* a = Button(key);
+        if (a->isChecked()
+            && Dialogs::Get().MsgBox(QStringLiteral("Enable PL/SQL Profiler?"), Mb::YesNo, ProgramTitle(), this) != Mb::Yes)
+            a->setChecked(false);
+        SetMessageTabImage(QStringLiteral("profiler"), a->isChecked() ? QStringLiteral("PROFILER_ENABLE")
+                                                                      : QStringLiteral("PROFILER_DISABLE"));
     } else if (key == QLatin1String("ErrorWin")) {
         ShowMessagePane(ButtonChecked(key));
     } else if (key == QLatin1String("ObjWin")) {
         ResizeObjects();
+    } else if (key == QLatin1String("TABLE")) {
+        SelectTables();
+    } else if (key == QLatin1String("FIELD")) {
+        SelectColumns();
+    } else if (key == QLatin1String("Control")) {
+        SelectControl();
+    } else if (key == QLatin1String("AddFunc")) {
+        SelectFunc();
     }
+}
+
+void frmProcBuilder::ButtonMenuClick(const QString& parent, const QString& key)
+{
+    if (parent == QLatin1String("new")) {
+        m_tabFlagLoaded = true;
+        NewObjectTab(key.toUpper());
+    } else if (parent == QLatin1String("dbmsoutput")) {
+        if (key == QLatin1String("output_on"))
+            SetOutput(true, QStringLiteral("1000000"));
+        else if (key == QLatin1String("output_off"))
+            SetOutput(false, QStringLiteral("1000000"));
+        else if (key == QLatin1String("output_buffer"))
+            AskOutputBufferSize();
+    }
+}
+
+void frmProcBuilder::ScriptButtonClick(const QString& key)
+{
+    rtCM* s = ScriptPane(SelectedIndex());
+    if (key == QLatin1String("open"))
+        OpenScriptFile();
+    else if (key == QLatin1String("save"))
+        SaveScriptFile();
+    else if (key == QLatin1String("saveas"))
+        SaveScriptAs();
+    else if (key == QLatin1String("run"))
+        RunScript();
+    else if (s && key == QLatin1String("cut"))
+        s->Cut();
+    else if (s && key == QLatin1String("copy"))
+        s->Copy();
+    else if (s && key == QLatin1String("paste"))
+        s->Paste();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -301,7 +482,7 @@ void frmProcBuilder::Load()
     m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 100, true, false, 0, QStringLiteral("RUN"));
     m_status->AddPanel(cNoStatusBar::Sunken, QString(), -1, 200, false, false, 0, QStringLiteral("POSITION"));
     m_status->AddPanel(cNoStatusBar::Sunken, QStringLiteral("Last Compile Time"),
-                       icons.Position(QStringLiteral("ilStatus"), QStringLiteral("COMPILE")) - 1, 150, false, false, 0,
+                       icons.Position(QStringLiteral("ilStatus"), QStringLiteral("COMPILE")) - 1, 80, false, true, 0,
                        QStringLiteral("LAST"));
     m_status->AddPanel(cNoStatusBar::Sunken, QStringLiteral("File Last Modified Date"),
                        icons.Position(QStringLiteral("ilStatus"), QStringLiteral("SAVETIME")) - 1, 150, false, false, 0,
@@ -346,6 +527,15 @@ void frmProcBuilder::ResetSQLConnection()
         GetMySessionID(oraDatabase, mySID, mySerial);
         isSelectAnyTable = CanSelectAnyTable(oraDatabase, username.toUpper());
     }
+    // Every control that held the old database takes the new one.
+    for (auto& [n, t] : m_tabs) {
+        if (gSmartTab > 0)
+            t.editor->oraDatabase = oraDatabase;
+        t.variables->oraDatabase = oraDatabase;
+        t.variables->oraSession = oraSession;
+        t.profiler->oraDatabase = oraDatabase;
+        t.profiler->oraSession = oraSession;
+    }
     if (!m_objPanel || m_panelDatabase == oraDatabase)
         return;
     m_panelDatabase = oraDatabase;
@@ -360,6 +550,8 @@ void frmProcBuilder::ResetSQLConnection()
     m_objPanel->gShowDetail = false;
     m_objPanel->isInitObjects = false;
     m_objPanel->InitObjects(4);
+    if (ColorIndex >= 0)
+        ColorThemes::ColorControls(m_objPanel->GetControls(), ColorIndex);
     m_objPanel->raise();
 }
 
@@ -415,6 +607,18 @@ void frmProcBuilder::CreateObjectPanel()
     if (ColorIndex >= 0)
         ColorThemes::ColorControls(p->GetControls(), ColorIndex);
     p->raise();
+}
+
+void frmProcBuilder::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && m_loaded) {
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+        ResizeObjects();
+        if (rtCM* ed = Editor(SelectedIndex()))
+            ed->setFocus();
+    }
 }
 
 void frmProcBuilder::showEvent(QShowEvent* e)
@@ -504,6 +708,8 @@ void frmProcBuilder::ReleaseConnection()
     for (auto& [n, t] : m_tabs) {
         t.editor->ClearObjects();
         t.script->ClearObjects();
+        t.variables->ClearObjects();
+        t.profiler->ClearObjects();
     }
     if (oraDatabase)
         ClearParameters(oraDatabase);
@@ -535,13 +741,23 @@ void frmProcBuilder::T_GetRecordSet(int flag)
     }
 }
 
+QString frmProcBuilder::BusyText()
+{
+    return QStringLiteral("A statement of this window is still running.");
+}
+
+bool frmProcBuilder::RefuseWhileRunning()
+{
+    if (!IsRunning())
+        return false;
+    SetStatusPanel(QStringLiteral("RUN"), BusyText(), QStringLiteral("RED"));
+    return true;
+}
+
 QString frmProcBuilder::GetRecordSet(const QString& sql, int flag)
 {
-    if (IsRunning()) {
-        const QString busy = QStringLiteral("A statement of this window is still running.");
-        SetStatusPanel(QStringLiteral("RUN"), busy, QStringLiteral("RED"));
-        return busy;
-    }
+    if (RefuseWhileRunning())
+        return BusyText();
     if (!oraDatabase)
         return QStringLiteral("Not connected.");
     m_threadSQL = sql;
@@ -616,6 +832,12 @@ void frmProcBuilder::ResizeObjects()
     const int w = width(), h = height();
     const int statusH = m_picStatus->height();
     Toolbar1->setGeometry(px(30), py(30), qMax(w - px(130), 50), Toolbar1->sizeHint().height());
+    // The procedure list takes the toolbar's room right of the last button.
+    int lastButton = 0;
+    for (QAction* a : Toolbar1->actions())
+        if (a->isVisible() && !a->isSeparator() && Toolbar1->widgetForAction(a) && Toolbar1->widgetForAction(a) != cmbFun)
+            lastButton = qMax(lastButton, Toolbar1->widgetForAction(a)->geometry().right());
+    cmbFun->setFixedWidth(qMax(Toolbar1->width() - lastButton - px(100) - px(50), px(1500)));
     const int below = Toolbar1->y() + Toolbar1->height();
     m_pictureV->setGeometry(m_pictureV->x(), below + py(10), px(75), qMax(h - below - py(10) - statusH - py(50), 10));
     int editorLeft = px(50);
@@ -663,10 +885,12 @@ void frmProcBuilder::ResizeObjects()
     TabStrip2->setGeometry(0, m_picture1->height() - tab2H, m_picture1->width(), tab2H);
     const QRect msg(0, labelH, m_picture1->width(), qMax(m_picture1->height() - tab2H - labelH, 10));
     const int tbH = m_tbScript->sizeHint().height();
-    m_tbScript->setGeometry(msg.x(), msg.y(), msg.width() / 2, tbH);
-    txtFile->setGeometry(msg.x() + msg.width() / 2, msg.y() + 2, msg.width() / 2, tbH - 4);
+    // The file name starts right of the toolbar's last separator.
+    const int tbW = qMin(m_tbScript->sizeHint().width(), msg.width() / 2);
+    m_tbScript->setGeometry(msg.x(), msg.y(), tbW, tbH);
+    txtFile->setGeometry(msg.x() + tbW + 4, msg.y() + 2, qMax(msg.width() - tbW - 8, 20), tbH - 4);
     for (auto& [n, t] : m_tabs) {
-        t.editor->setGeometry(stripLeft - px(35) + px(35), clientTop, stripW, qMax(clientH, 20));
+        t.editor->setGeometry(stripLeft, clientTop, stripW, qMax(clientH, 20));
         if (messages) {
             t.errors->setGeometry(msg);
             t.script->setGeometry(msg.x(), msg.y() + tbH, msg.width(), qMax(msg.height() - tbH, 10));
@@ -692,6 +916,24 @@ bool frmProcBuilder::eventFilter(QObject* watched, QEvent* event)
         if (!text.isNull())
             Dialogs::Get().MsgBox(text, Mb::OKOnly, ProgramTitle(), this);
         return false;
+    }
+    if ((watched == Toolbar1 || watched == m_tbScript) && event->type() == QEvent::MouseMove) {
+        // The main window shows the tool tip of the button under the pointer in its status bar.
+        if (MainWindowHost* host = MainWindowHost::Get()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+            host->MouseMove(static_cast<QToolBar*>(watched), p.x(), p.y());
+        }
+        return false;
+    }
+    if (watched == cmbFun && event->type() == QEvent::MouseButtonPress) {
+        FillFunctionList();
+        return false;
+    }
+    if (watched == TabStrip1 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        const QPoint at = TabStrip1->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint());
+        ShowPopupMenu(at.x(), at.y(), QStringLiteral("tab"), 0);
+        return true;
     }
     if (watched == TabStrip1 && (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)) {
         auto* drop = static_cast<QDropEvent*>(event);
@@ -841,6 +1083,24 @@ rtCM* frmProcBuilder::Editor(int n) const
     return t ? t->editor : nullptr;
 }
 
+rtCM* frmProcBuilder::OutputPane(int n) const
+{
+    const FileTab* t = Tab(n);
+    return t ? t->output : nullptr;
+}
+
+ucMyVariable* frmProcBuilder::VariablePane(int n) const
+{
+    const FileTab* t = Tab(n);
+    return t ? t->variables : nullptr;
+}
+
+ucProfiler* frmProcBuilder::ProfilerPane(int n) const
+{
+    const FileTab* t = Tab(n);
+    return t ? t->profiler : nullptr;
+}
+
 rtCM* frmProcBuilder::ScriptPane(int n) const
 {
     const FileTab* t = Tab(n);
@@ -899,11 +1159,17 @@ int frmProcBuilder::NewFileTab()
     t.script->setObjectName(QStringLiteral("rtbScript_%1").arg(n));
     t.output = new rtCM(m_picture1);
     t.output->setObjectName(QStringLiteral("rtbOutput_%1").arg(n));
-    t.variables = new QWidget(m_picture1);
+    t.variables = new ucMyVariable(m_picture1);
     t.variables->setObjectName(QStringLiteral("ucVariable1_%1").arg(n));
-    t.profiler = new QWidget(m_picture1);
+    t.variables->oraDatabase = oraDatabase;
+    t.variables->oraSession = oraSession;
+    t.variables->ColorIndex = ColorIndex;
+    t.profiler = new ucProfiler(m_picture1);
     t.profiler->setObjectName(QStringLiteral("ucProfiler1_%1").arg(n));
-    for (QWidget* w : {static_cast<QWidget*>(t.script), static_cast<QWidget*>(t.output), t.variables, t.profiler})
+    t.profiler->oraDatabase = oraDatabase;
+    t.profiler->oraSession = oraSession;
+    for (QWidget* w : {static_cast<QWidget*>(t.script), static_cast<QWidget*>(t.output), static_cast<QWidget*>(t.variables),
+                       static_cast<QWidget*>(t.profiler)})
         w->hide();
 
     ColorThemes::SetGridFont(t.errors);
@@ -948,6 +1214,21 @@ int frmProcBuilder::NewFileTab()
             a->setEnabled(true);
     });
     connect(t.script, &rtCM::OpenFileEvent, this, [this](const QString& f) { OpenScriptFrom(f); });
+    rtCM* script = t.script;
+    connect(script, &rtCM::MouseUp, this, [this, n, script](int button, int x, int y) {
+        if (button == 2) {
+            const QPoint at = script->mapTo(this, QPoint(x, y));
+            ShowPopupMenu(at.x(), at.y(), QStringLiteral("script"), n);
+        }
+    });
+    connect(ed, &rtCM::MouseUp, this, [this, n, ed](int button, int x, int y) {
+        if (button == 2) {
+            const QPoint at = ed->mapTo(this, QPoint(x, y));
+            ShowPopupMenu(at.x(), at.y(), QStringLiteral("editor"), n);
+        }
+    });
+    connect(t.script, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) { ShowPanelSQL(); });
+    connect(t.output, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) { ShowPanelSQL(); });
     FlexGrid* grid = t.errors;
     connect(grid, &FlexGrid::Click, this, [this, n, grid] {
         if (grid->Row() <= 0)
@@ -1064,8 +1345,14 @@ void frmProcBuilder::ShowMessageTab()
         t.output->setVisible(mine && key == QLatin1String("message"));
         t.profiler->setVisible(mine && key == QLatin1String("profiler"));
     }
-    if (FileTab* t = Tab(n))
-        txtFile->setText(t->script->SaveFilename);
+    FileTab* t = Tab(n);
+    if (t && key == QLatin1String("script")) {
+        txtFile->setText(t->script->SaveFilename.isEmpty() ? QStringLiteral("Untitled") : t->script->SaveFilename);
+        if (QAction* save = m_tbScript->findChild<QAction*>(QStringLiteral("save")))
+            save->setEnabled(t->script->isChange);
+        m_tbScript->raise();
+        txtFile->raise();
+    }
 }
 
 void frmProcBuilder::UpdateFileButtons()
@@ -1121,7 +1408,7 @@ bool frmProcBuilder::CloseFileTab(int editorIndex, int tabPosition)
     if (!t)
         return true;
     for (QWidget* w : {static_cast<QWidget*>(t->editor), static_cast<QWidget*>(t->errors), static_cast<QWidget*>(t->script),
-                       static_cast<QWidget*>(t->output), t->variables, t->profiler})
+                       static_cast<QWidget*>(t->output), static_cast<QWidget*>(t->variables), static_cast<QWidget*>(t->profiler)})
         w->deleteLater();
     m_tabs.erase(n);
     m_loading = true;
@@ -1211,11 +1498,8 @@ void frmProcBuilder::EditorKeyDown(int n, int key, int modifiers)
     if (key == 13) {
         CompileCode(e->Text());
     } else if (key == 68) {
-        if (IsRunning()) {
-            SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("A statement of this window is still running."),
-                           QStringLiteral("RED"));
+        if (RefuseWhileRunning())
             return;
-        }
         DialogRequest r;
         r.session = oraSession;
         r.database = oraDatabase;
@@ -1592,6 +1876,9 @@ void frmProcBuilder::CompileCode(const QString& text)
     FileTab* t = Tab(n);
     if (!t || t->locked)
         return;
+    // Nothing was sent: the error list, the panels and the transaction stay as they are.
+    if (RefuseWhileRunning())
+        return;
     rtCM* e = t->editor;
     WaitCursor wait;
     SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("Executing ..."), QStringLiteral("-1"));
@@ -1618,7 +1905,10 @@ void frmProcBuilder::CompileCode(const QString& text)
         t->errors->setRows(1);
         SetStatusPanel(QStringLiteral("RUN"), ProcCompile::SuccessText(), QStringLiteral("GREEN"));
     }
-    e->pString01 = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    // The general date form: the short date and the time with its seconds.
+    const QDateTime now = QDateTime::currentDateTime();
+    e->pString01 = QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                 + now.time().toString(QStringLiteral("HH:mm:ss"));
     t->runText = PanelText(QStringLiteral("RUN"));
     SetStatusPanel(QStringLiteral("LAST"), e->pString01, QString());
     if (QAction* a = Button(QStringLiteral("ErrorWin")))
@@ -1691,6 +1981,407 @@ void frmProcBuilder::ShowMessagePane(bool visible)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The script pane, transactions, server output and the profiler
+
+frmProcBuilder::VariablesDialogFn& frmProcBuilder::VariablesDialog()
+{
+    static VariablesDialogFn fn;
+    return fn;
+}
+
+void frmProcBuilder::SelectMessageTab(const QString& key)
+{
+    for (int i = 0; i < TabStrip2->count(); ++i)
+        if (TabStrip2->tabData(i).toString() == key)
+            TabStrip2->setCurrentIndex(i);
+}
+
+QString frmProcBuilder::MessageTabImage(const QString& key) const
+{
+    for (int i = 0; i < TabStrip2->count(); ++i)
+        if (TabStrip2->tabData(i).toString() == key)
+            return TabStrip2->tabWhatsThis(i);
+    return {};
+}
+
+void frmProcBuilder::SetMessageTabImage(const QString& key, const QString& image)
+{
+    for (int i = 0; i < TabStrip2->count(); ++i)
+        if (TabStrip2->tabData(i).toString() == key) {
+            TabStrip2->setTabIcon(i, IconRegistry::Instance().Icon(kTabList, image));
+            TabStrip2->setTabWhatsThis(i, image); // the image key, for the window's own checks
+        }
+}
+
+void frmProcBuilder::RunScript()
+{
+    if (TabCount() == 0)
+        return;
+    if (!ButtonChecked(QStringLiteral("ErrorWin"))) {
+        ShowMessagePane(true);
+        ResizeObjects();
+    }
+    const int n = SelectedIndex();
+    FileTab* t = Tab(n);
+    if (!t)
+        return;
+    if (t->script->Text().trimmed().isEmpty()) {
+        Dialogs::Get().MsgBox(QStringLiteral("Please enter the PL/SQL script in the Script Text box."), Mb::OKOnly,
+                              ProgramTitle(), this);
+        SelectMessageTab(QStringLiteral("script"));
+        t->script->setFocus();
+        return;
+    }
+    if (RefuseWhileRunning())
+        return;
+    QString text = t->script->Text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    VariableList::Shared().ClearVariables();
+    t->variables->oraDatabase = oraDatabase;
+    t->variables->oraSession = oraSession;
+    t->variables->ClearVariables();
+    if (!BindScriptVariables(text)) {
+        SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("Execution Cancelled"), QStringLiteral("RED"));
+        return;
+    }
+    if (!StartProfiler())
+        return;
+    QString error;
+    {
+        WaitCursor wait;
+        error = GetRecordSet(text, 1);
+        StopProfiler();
+        t = Tab(n);
+        if (!t)
+            return;
+        if (!error.isEmpty())
+            SetStatusPanel(QStringLiteral("RUN"), error, QStringLiteral("RED"));
+        else
+            SetStatusPanel(QStringLiteral("RUN"), ProcCompile::SuccessText(), QStringLiteral("GREEN"));
+    }
+    if (!gAutoCommit) {
+        Button(QStringLiteral("commit"))->setEnabled(true);
+        Button(QStringLiteral("rollback"))->setEnabled(true);
+    }
+    t->variables->RefreshVariables();
+    RefreshProfilerPane();
+    if (isDBMSOutputOn) {
+        QString out;
+        FetchServerOutput(oraDatabase, out);
+        if (t == Tab(n) && !out.isEmpty())
+            t->output->AddText(out);
+    }
+}
+
+bool frmProcBuilder::BindScriptVariables(QString& text)
+{
+    FileTab* t = Tab(SelectedIndex());
+    bool hasVariables = false;
+    const auto ask = [this](VariableList& list) {
+        if (VariablesDialog())
+            return VariablesDialog()(list, this);
+        frmVariables& dlg = frmVariables::Instance();
+        ColorThemes::SetFormColor(&dlg, ColorIndex, false);
+        return dlg.ShowFor(list, this);
+    };
+    return StatementVariables::BindNamedVariables(VariableList::Shared(), text, false, oraDatabase,
+                                                  t ? t->variables : nullptr, ask, hasVariables);
+}
+
+void frmProcBuilder::CommitChanges()
+{
+    try {
+        if (!oraSession)
+            throw OraError::Program(QStringLiteral("Not connected."));
+        oraSession->CommitTrans();
+        oraSession->BeginTrans();
+    } catch (const OraError& e) {
+        SetStatusPanel(QStringLiteral("RUN"), e.Description(), QStringLiteral("RED"));
+        return;
+    }
+    SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("Commit Success"), QStringLiteral("GREEN"));
+    Button(QStringLiteral("commit"))->setEnabled(false);
+    Button(QStringLiteral("rollback"))->setEnabled(false);
+}
+
+void frmProcBuilder::RollbackChanges()
+{
+    try {
+        if (!oraSession)
+            throw OraError::Program(QStringLiteral("Not connected."));
+        oraSession->ResetTrans();
+        oraSession->BeginTrans();
+    } catch (const OraError& e) {
+        SetStatusPanel(QStringLiteral("RUN"), e.Description(), QStringLiteral("RED"));
+        return;
+    }
+    Button(QStringLiteral("commit"))->setEnabled(false);
+    Button(QStringLiteral("rollback"))->setEnabled(false);
+    SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("Rollback Success"), QStringLiteral("GREEN"));
+}
+
+void frmProcBuilder::SetOutput(bool pFlag, const QString& pBuffer)
+{
+    if (!m_output)
+        m_output = std::make_unique<ServerOutputSwitch>();
+    m_output->isDBMSOutputOn = isDBMSOutputOn;
+    // The button and the flag follow what the server took, not the request.
+    const QString why = m_output->SetOutput(oraDatabase, pFlag, pBuffer);
+    isDBMSOutputOn = m_output->isDBMSOutputOn;
+    if (QAction* a = Button(QStringLiteral("dbmsoutput"))) {
+        a->setCheckable(true);
+        a->setChecked(isDBMSOutputOn);
+    }
+    SetMessageTabImage(QStringLiteral("message"), isDBMSOutputOn ? QStringLiteral("DBMS_ENABLE") : QStringLiteral("DBMS_DISABLE"));
+    if (!why.isEmpty())
+        Dialogs::Get().MsgBox(why, Mb::OKOnly, ProgramTitle(), this);
+}
+
+void frmProcBuilder::AskOutputBufferSize()
+{
+    bool ok = false;
+    const QString answer = Dialogs::Get().InputBox(QStringLiteral("Enter the DBMS_OUTPUT Buffer SIze:"),
+                                                   QStringLiteral("DBMS_OUTPUT"), QString(), &ok, this);
+    if (!ok || answer.trimmed().isEmpty())
+        return;
+    if (!ServerOutputSwitch::ValidBufferSize(answer)) {
+        Dialogs::Get().MsgBox(ServerOutputSwitch::InvalidSizeText(), Mb::OKOnly, ProgramTitle(), this);
+        return;
+    }
+    SetOutput(true, answer.trimmed());
+}
+
+QString frmProcBuilder::QueryText(const QString& sql, QString& error)
+{
+    error = GetRecordSet(sql, 0);
+    if (!error.isEmpty())
+        return {};
+    if (!m_sqldynaset || m_sqldynaset->IsEOF()) {
+        error = QStringLiteral("ORA-01403: no data found");
+        return {};
+    }
+    return GetFieldText(m_sqldynaset, 0);
+}
+
+bool frmProcBuilder::StartProfiler()
+{
+    QString message;
+    const bool ok = ProfilerSwitch::Start(ButtonChecked(QStringLiteral("profiler")),
+                                          [this](const QString& sql, QString& error) { return QueryText(sql, error); }, message);
+    if (!message.isEmpty())
+        Dialogs::Get().MsgBox(message, Mb::OKOnly, ProgramTitle(), this);
+    return ok;
+}
+
+bool frmProcBuilder::StopProfiler()
+{
+    QString message;
+    const bool ok = ProfilerSwitch::Stop(ButtonChecked(QStringLiteral("profiler")),
+                                         [this](const QString& sql, QString& error) { return QueryText(sql, error); }, message);
+    if (!message.isEmpty())
+        Dialogs::Get().MsgBox(message, Mb::OKOnly, ProgramTitle(), this);
+    return ok;
+}
+
+void frmProcBuilder::RefreshProfilerPane()
+{
+    if (!ButtonChecked(QStringLiteral("profiler")))
+        return;
+    FileTab* t = Tab(SelectedIndex());
+    if (!t)
+        return;
+    WaitCursor wait;
+    t->profiler->oraDatabase = oraDatabase;
+    t->profiler->oraSession = oraSession;
+    t->profiler->Refresh();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Insert dialogs and editor commands
+
+void frmProcBuilder::AddSelText(const QString& text)
+{
+    if (rtCM* e = Editor(SelectedIndex()))
+        e->SetSelText(text);
+}
+
+void frmProcBuilder::SelectControl()
+{
+    rtCM* e = Editor(SelectedIndex());
+    if (!e)
+        return;
+    frmInsertControl dlg(this);
+    dlg.move(QCursor::pos());
+    dlg.rText = e;
+    ColorThemes::SetFormColor(&dlg, ColorIndex, false);
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg.exec();
+}
+
+void frmProcBuilder::SelectFunc()
+{
+    frmAddFunc& dlg = frmAddFunc::Instance();
+    dlg.pForm = this;
+    dlg.move(QCursor::pos());
+    ColorThemes::SetFormColor(&dlg, ColorIndex, false);
+    dlg.exec();
+}
+
+void frmProcBuilder::SelectColumns()
+{
+    frmTablePicker& p = frmTablePicker::Instance(frmTablePicker::Mode::Columns);
+    p.move(QCursor::pos());
+    p.ShowFor(this);
+}
+
+void frmProcBuilder::SelectTables()
+{
+    frmTablePicker& p = frmTablePicker::Instance(frmTablePicker::Mode::Tables);
+    p.move(QCursor::pos());
+    p.ShowFor(this);
+}
+
+bool frmProcBuilder::FindNext()
+{
+    rtCM* e = Editor(SelectedIndex());
+    return e && e->FindNext();
+}
+
+bool frmProcBuilder::FindPrev()
+{
+    rtCM* e = Editor(SelectedIndex());
+    return e && e->FindPrev();
+}
+
+void frmProcBuilder::FillFunctionList()
+{
+    rtCM* e = Editor(SelectedIndex());
+    if (!e)
+        return;
+    FillOutlineCombo(cmbFun, e->Text());
+}
+
+void frmProcBuilder::GotoFunction(int listIndex)
+{
+    rtCM* e = Editor(SelectedIndex());
+    if (!e || listIndex < 0 || listIndex >= cmbFun->count())
+        return;
+    e->GotoPosition(cmbFun->itemData(listIndex).toInt());
+    e->setFocus();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Context menus
+
+PopupMenu* frmProcBuilder::Menus()
+{
+    if (!m_menu) {
+        m_menu = std::make_unique<PopupMenu>(this);
+        ProcMenus::BuildPopupMenus(*m_menu);
+    }
+    return m_menu.get();
+}
+
+void frmProcBuilder::ShowPopupMenu(int x, int y, const QString& menuName, int editorIndex)
+{
+    PopupMenu* menu = Menus();
+    if (menuName == QLatin1String("script")) {
+        WaitCursor wait;
+        const rtCM* s = ScriptPane(SelectedIndex());
+        const QStringList recent = RecentScripts::Read(RecentScripts::DefaultPath());
+        ProcMenus::BuildScriptMenu(*menu, s && s->isChange, recent, s ? s->SaveFilename : QString());
+    }
+    if (menu->StoredName() != menuName && !menu->Restore(menuName))
+        return;
+    if (menuName == QLatin1String("editor")) {
+        if (rtCM* e = Editor(editorIndex)) {
+            ProcMenus::EditorState st;
+            st.locked = e->Locked();
+            st.whitespace = e->DisplayWhitespace();
+            st.leftMargin = e->DisplayLeftMargin();
+            st.lineNumbers = e->LineNumbering();
+            st.braceMatching = e->BraceMatching();
+            st.normalizeCase = e->NormalizeCase();
+            st.autoIndentMode = e->AutoIndentMode();
+            ProcMenus::SetEditorStates(*menu, st);
+        }
+    }
+    const int chosen = menu->ShowAt(QPoint(x, y));
+    if (chosen > 0)
+        DoMenuCommand(chosen, menu->ItemKey(chosen));
+}
+
+void frmProcBuilder::DoMenuCommand(int itemIndex, const QString& key)
+{
+    rtCM* e = Editor(SelectedIndex());
+    rtCM* s = ScriptPane(SelectedIndex());
+    static const QHash<QString, void (rtCM::*)()> plain = {
+        {QStringLiteral("Copy"), &rtCM::Copy}, {QStringLiteral("Cut"), &rtCM::Cut},
+        {QStringLiteral("Paste"), &rtCM::Paste}, {QStringLiteral("Undo"), &rtCM::Undo},
+        {QStringLiteral("Redo"), &rtCM::Redo}, {QStringLiteral("SelToUpper"), &rtCM::ToUppercaseSel},
+        {QStringLiteral("SelToLower"), &rtCM::ToLowercaseSel}, {QStringLiteral("Properties"), &rtCM::Properties},
+    };
+    if (plain.contains(key)) {
+        if (e)
+            (e->*plain.value(key))();
+    } else if (key.startsWith(QLatin1Char('s')) && plain.contains(key.mid(1)) && key.mid(1) != QLatin1String("SelToUpper")) {
+        if (s)
+            (s->*plain.value(key.mid(1)))();
+    } else if (key == QLatin1String("InsertTable")) {
+        SelectTables();
+    } else if (key == QLatin1String("InsertColumn")) {
+        SelectColumns();
+    } else if (key == QLatin1String("InsertFunction")) {
+        SelectFunc();
+    } else if (key == QLatin1String("InsertControl")) {
+        SelectControl();
+    } else if (key == QLatin1String("Compile")) {
+        if (e)
+            CompileCode(e->Text());
+    } else if (!e) {
+        // the remaining commands need the selected editor or its tab
+    } else if (key == QLatin1String("Whitespaces")) {
+        e->SetDisplayWhitespace(!e->DisplayWhitespace());
+    } else if (key == QLatin1String("LineNumber")) {
+        e->SetLineNumbering(!e->LineNumbering());
+    } else if (key == QLatin1String("LeftMargin")) {
+        e->SetDisplayLeftMargin(!e->DisplayLeftMargin());
+    } else if (key == QLatin1String("BraceMatching")) {
+        e->SetBraceMatching(!e->BraceMatching());
+    } else if (key == QLatin1String("NormalizeCase")) {
+        e->SetNormalizeCase(!e->NormalizeCase());
+    } else if (key == QLatin1String("AutoIndentOff")) {
+        e->SetAutoIndentMode(0);
+    } else if (key == QLatin1String("AutoIndentScope")) {
+        e->SetAutoIndentMode(1);
+    } else if (key == QLatin1String("AutoIndentLine")) {
+        e->SetAutoIndentMode(2);
+    } else if (key == QLatin1String("SaveProperties")) {
+        if (Dialogs::Get().MsgBox(QStringLiteral("Save the current editor setting as default setting?"), Mb::YesNo,
+                                  ProgramTitle(), this) == Mb::Yes)
+            e->PropertiesSave();
+    } else if (key == QLatin1String("ResetProperties")) {
+        if (Dialogs::Get().MsgBox(QStringLiteral("Reset the editor setting?\r\nPlease restart Trelvic after resetting the editor setting."),
+                                  Mb::YesNo, ProgramTitle(), this) == Mb::Yes)
+            e->PropertiesReset();
+    } else if (key == QLatin1String("Close")) {
+        CloseFileTab(0, 0);
+    } else if (key == QLatin1String("CloseAll")) {
+        CloseAllFileTabs(true);
+    } else if (key == QLatin1String("CloseAllExcept")) {
+        CloseAllExcept();
+    } else if (key == QLatin1String("sOpen")) {
+        OpenScriptFile();
+    } else if (key == QLatin1String("sSave")) {
+        SaveScriptFile();
+    } else if (key == QLatin1String("sSaveAs")) {
+        SaveScriptAs();
+    } else if (key.startsWith(QLatin1String("sc_"))) {
+        if (const PopupMenu::Item* item = Menus()->ItemAt(itemIndex))
+            OpenScriptFrom(item->caption);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Commands forwarded by name
 
 bool frmProcBuilder::Invoke(const QString& name, const QVariantList& args)
@@ -1711,8 +2402,23 @@ bool frmProcBuilder::Invoke(const QString& name, const QVariantList& args)
         SetText(args.value(0).toString());
     } else if (name == QLatin1String("GetCurrentLine")) {
         GetCurrentLine(e);
-    } else if (e && EditCommands().contains(name)) {
-        (e->*EditCommands().value(name))();
+    } else if (name == QLatin1String("AddSelText")) {
+        AddSelText(args.value(0).toString());
+    } else if (name == QLatin1String("FindNext")) {
+        FindNext();
+    } else if (name == QLatin1String("FindPrev")) {
+        FindPrev();
+    } else if (name == QLatin1String("SelectControl")) {
+        SelectControl();
+    } else if (name == QLatin1String("SelectFunc")) {
+        SelectFunc();
+    } else if (name == QLatin1String("SelectColumns")) {
+        SelectColumns();
+    } else if (name == QLatin1String("SelectTables")) {
+        SelectTables();
+    } else if (EditCommands().contains(name)) {
+        if (e)
+            (e->*EditCommands().value(name))();
     } else {
         return false;
     }

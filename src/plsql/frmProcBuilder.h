@@ -7,8 +7,11 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
+
+class VariableList;
 
 class FlexGrid;
 class QAction;
@@ -20,6 +23,10 @@ class QToolBar;
 class WorkerThread;
 class cNoStatusBar;
 class rtCM;
+class PopupMenu;
+class ServerOutputSwitch;
+class ucMyVariable;
+class ucProfiler;
 
 
 // The procedure window: stored PL/SQL, triggers and views loaded into file tabs of code
@@ -55,6 +62,9 @@ public:
     QString GetRecordSet(const QString& sql, int flag);
     void LockExecute(bool locked);
     bool IsRunning() const;
+    // True (with the status text) while a call runs: the caller then sends nothing.
+    bool RefuseWhileRunning();
+    static QString BusyText();
 
     // --- caption, layout, status ------------------------------------------------------------
     void UpdateMenu();
@@ -96,6 +106,38 @@ public:
     void LoadError(FlexGrid* grid, const QString& owner, const QString& type, const QString& name);
     void GotoErrorLine(int n);
     void ShowMessagePane(bool visible);
+    // --- the script pane and its switches ---------------------------------------------------
+    void RunScript();
+    // Asks for and binds the variables text names; false when the user cancelled.
+    bool BindScriptVariables(QString& text);
+    void CommitChanges();
+    void RollbackChanges();
+    void SetOutput(bool pFlag, const QString& pBuffer);
+    void AskOutputBufferSize();
+    bool StartProfiler();
+    bool StopProfiler();
+    void RefreshProfilerPane();
+    QString MessageTabImage(const QString& key) const;
+    void SelectMessageTab(const QString& key);
+    // The variables dialog, shown modally over this window; tests may put an answer in its place.
+    using VariablesDialogFn = std::function<bool(VariableList&, QWidget*)>;
+    static VariablesDialogFn& VariablesDialog();
+
+    // --- insert dialogs, editor commands, menus ---------------------------------------------
+    Q_INVOKABLE void AddSelText(const QString& text);
+    void SelectControl();
+    void SelectFunc();
+    void SelectColumns();
+    void SelectTables();
+    bool FindNext();
+    bool FindPrev();
+    // x, y in pixels of the window.
+    void ShowPopupMenu(int x, int y, const QString& menuName, int editorIndex);
+    void DoMenuCommand(int itemIndex, const QString& key);
+    PopupMenu* Menus();
+    void FillFunctionList();
+    void GotoFunction(int listIndex);
+
     // What the object panel's events do, by name and command key.
     void ObjectPanelEvent(const QString& name, const QString& key = QString());
 
@@ -115,6 +157,10 @@ public:
     QString TabIcon(int position) const;
     rtCM* Editor(int n) const;
     rtCM* ScriptPane(int n) const;
+    rtCM* OutputPane(int n) const;
+    ucMyVariable* VariablePane(int n) const;
+    ucProfiler* ProfilerPane(int n) const;
+    QToolBar* ScriptToolbar() const { return m_tbScript; }
     FlexGrid* ErrorGrid(int n) const;
     int ErrorLineOffset(int n) const;
     QString CompileRecord(int n) const; // the tab's "RUN" text after its last compile
@@ -124,6 +170,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -132,8 +179,8 @@ private:
         FlexGrid* errors = nullptr;
         rtCM* script = nullptr;
         rtCM* output = nullptr;
-        QWidget* variables = nullptr;
-        QWidget* profiler = nullptr;
+        ucMyVariable* variables = nullptr;
+        ucProfiler* profiler = nullptr;
         QString icon;
         QString runText;      // the "RUN" panel after the tab's last compile
         int lineOffset = 0;   // its last compile's trigger offset
@@ -149,6 +196,11 @@ private:
     void ShowSelectedTab();
     void ShowMessageTab();
     void ToolbarClick(const QString& key);
+    void ButtonMenuClick(const QString& parent, const QString& key);
+    void ScriptButtonClick(const QString& key);
+    void SetMessageTabImage(const QString& key, const QString& image);
+    // The first column of a one-row query as text; error holds why it failed.
+    QString QueryText(const QString& sql, QString& error);
     void EditorKeyDown(int n, int key, int modifiers);
     void EditorChange(int n);
     void SetDropTargets(bool enable);
@@ -199,4 +251,6 @@ private:
     bool m_dragH = false;
     int m_pictureHTop = 0; // pixels
     int m_filterIndex = 1;  // the file dialogs' last filter
+    std::unique_ptr<ServerOutputSwitch> m_output;
+    std::unique_ptr<PopupMenu> m_menu;
 };

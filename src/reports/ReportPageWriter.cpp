@@ -93,10 +93,11 @@ QByteArray HeaderCell(const QByteArray& heading, bool last)
 // values straight as UTF-8, the kinds the companions show specially through GetFieldString.
 struct ReportPageWriter::Cells {
     OraDynaset& dyn;
+    const QLocale& locale;
     int count;
     QVector<bool> special;
 
-    explicit Cells(OraDynaset& d) : dyn(d), count(d.Fields().Count())
+    Cells(OraDynaset& d, const QLocale& l) : dyn(d), locale(l), count(d.Fields().Count())
     {
         special.resize(count);
         for (int i = 0; i < count; ++i) {
@@ -115,7 +116,7 @@ struct ReportPageWriter::Cells {
             return;
         }
         try {
-            dyn.CurrentValue(i).AppendUtf8(out);
+            dyn.CurrentValue(i).AppendUtf8(out, locale);
         } catch (const std::exception& e) {
             out = OraError::TextOf(e).toUtf8();
         }
@@ -304,12 +305,12 @@ void ReportPageWriter::WriteDateTime()
 
 // --- the forms ------------------------------------------------------------------------------
 
-OraDynasetPtr ReportPageWriter::Open(const QString& sql)
+OraDynasetPtr ReportPageWriter::Open(const QString& sql, int options)
 {
     if (!m_db)
         throw OraError::Program(QStringLiteral("Not connected to a database."));
     try {
-        return m_db->CreateDynaset(sql, 0);
+        return m_db->CreateDynaset(sql, options);
     } catch (const std::exception& e) {
         const QString server = m_db->LastServerErrText();
         throw OraError::Program(server.isEmpty() ? OraError::TextOf(e) : server);
@@ -334,7 +335,7 @@ void ReportPageWriter::WriteTable(const QString& sql, const QString& title)
         ResetLastError();
         WriteTitle1(title);
         const OraDynasetPtr dyn = Open(sql);
-        const Cells cells(*dyn);
+        const Cells cells(*dyn, m_options.locale);
         Line("<table border=\"1\" cellspacing=\"2\" cellpadding=\"2\" style=\"border-collapse: collapse\">");
         for (int i = 0; i < cells.count; ++i)
             Line(HeaderCell(cells.Heading(i), false));
@@ -367,7 +368,7 @@ void ReportPageWriter::WriteRecord(const QString& sql, const QString& title)
         ResetLastError();
         WriteTitle1(title);
         const OraDynasetPtr dyn = Open(sql);
-        const Cells cells(*dyn);
+        const Cells cells(*dyn, m_options.locale);
         Line("<table border=\"0\" cellspacing=\"2\" cellpadding=\"2\" style=\"border-collapse: collapse\" width=100%>");
         QVector<QByteArray> headings;
         for (int i = 0; i < cells.count; ++i)
@@ -414,8 +415,10 @@ void ReportPageWriter::Grouped(const QString& sql, int gid, bool source)
         ResetLastError();
         Line("<a name=\"topline\"></a>");
         WriteTitle1(QStringLiteral("SUMMARY"));
-        const OraDynasetPtr dyn = Open(sql);
-        const Cells cells(*dyn);
+        // The listing joins its pieces with nothing between: a piece ending in a blank (a
+        // statement's text in 64-character pieces) must keep it, or words run together.
+        const OraDynasetPtr dyn = Open(sql, source ? OraDyn::NoBlankStrip : 0);
+        const Cells cells(*dyn, m_options.locale);
         const int masters = qBound(0, gid, cells.count);
         Line(kWideTable);
         auto header = [&](int i) { Line(HeaderCell(cells.Heading(i), i == cells.count - 1)); };

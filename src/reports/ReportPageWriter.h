@@ -20,7 +20,7 @@ class ReportPageWriter {
 public:
     struct Options {
         QString folder;                  // where the page goes
-        QLocale locale;                  // numbers and the print time
+        QLocale locale;                  // values, the numeric test and the print time
         std::function<int()> draw;       // the page's number, 1 to 1000; random when unset
         std::function<QDateTime()> now;  // the print time; the clock when unset
         std::function<void()> progress;  // after every row
@@ -57,7 +57,7 @@ private:
     void Line(const QByteArray& bytes);
     void Line(const char* text);
     void Flush();
-    OraDynasetPtr Open(const QString& sql);
+    OraDynasetPtr Open(const QString& sql, int options = 0);
     void WriteFailure(const std::exception& e);
     void Grouped(const QString& sql, int gid, bool source);
     bool Numeric(const QByteArray& utf8) const;

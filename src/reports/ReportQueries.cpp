@@ -320,9 +320,7 @@ void ReportQueries::Write(ReportPageWriter& page, const QString& code, const QSt
     page.WriteDateTime();
     page.WriteTitle2(title.toUpper());
     if (varCount > 0) {
-        page.WriteLine(QStringLiteral("<b><font size=-1>Parameters:<br>"));
-        page.WriteLine(paramBlock);
-        page.WriteLine(QStringLiteral("</font></b>"));
+        page.WriteLine(QStringLiteral("<b><font size=-1>Parameters:<br>") + paramBlock + QStringLiteral("</font></b>"));
     }
     for (const Section& s : Sections(code, majorVersion)) {
         switch (s.form) {

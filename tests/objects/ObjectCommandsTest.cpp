@@ -7,6 +7,7 @@
 #include "objects/DetailPanelFactory.h"
 #include "objects/ObjectListModel.h"
 #include "objects/frmObjFilter.h"
+#include "objects/ucObjOther.h"
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
@@ -328,11 +329,16 @@ TEST(ObjectCommands, DetailPanelContract)
     EXPECT_NEAR(p->ColumnWidth(), (p->width() - 5) * 2 / 3, 6);
     DetailPanelFactory::Register(0, {});
 
-    // A kind without a panel class gets none, and no message.
+    // A kind without a panel class gets none, and no message. Tests before this one may have
+    // registered the stored-object panel for the kind: take it away for the check only.
+    const bool registered = DetailPanelFactory::Has(8);
+    DetailPanelFactory::Register(8, {});
     auto plain = std::make_unique<ucObjFm>();
     plain->oraDatabase = db;
     plain->username = "DEMO";
     plain->InitObjects(8);
     EXPECT_EQ(plain->DetailPanelShown(), nullptr);
     EXPECT_TRUE(dialogs.shown.isEmpty());
+    if (registered)
+        ucObjOther::Register();
 }

@@ -8,6 +8,10 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraValue.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,7 +170,11 @@ TEST(ObjectListQuery, EveryKindRunsOnTheDemoInstance)
     EXPECT_EQ(names(9, 19, "DEMO"), QStringList({"DEPT_SUM:FUNCTION", "EMP:TABLE", "STAFF:VIEW"}));
     EXPECT_EQ(names(8, 19, "DEMO"), QStringList({"AUDIT_SEQ", "EMP_SEQ"}));
     EXPECT_EQ(names(2, 19, "DEMO"), QStringList({"EMP_DETAILS"}));
-    EXPECT_TRUE(names(7, 19, "DEMO").contains("EMPLOYEES_PK"));
+    // The seed's keys are unnamed: the server names them SYS_C and seven digits.
+    const QStringList constraints = names(7, 19, "DEMO");
+    EXPECT_TRUE(std::any_of(constraints.begin(), constraints.end(),
+                            [](const QString& n) { return QRegularExpression(QStringLiteral("^SYS_C\\d{7}$")).match(n).hasMatch(); }))
+        << constraints.join(' ').toStdString();
     EXPECT_TRUE(names(0, 19, "NOBODY").isEmpty());
     EXPECT_EQ(names(0, 19, "SYSTEM"), QStringList({"HELP_NOTES"}));
 }

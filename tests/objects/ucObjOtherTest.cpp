@@ -325,7 +325,9 @@ TEST_F(PanelFixture, DependencyHeaderClicksSortByThatColumn)
 
 TEST_F(PanelFixture, AConstraintOpensOnItsInfo)
 {
-    ucObjOther& p = Make(7, "EMPLOYEES_PK");
+    // Unnamed in the seed, so the server's SYS_C name.
+    auto key = db->CreateDynaset("select constraint_name from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'P'");
+    ucObjOther& p = Make(7, key->Fields()[0].Value().ToString());
     EXPECT_EQ(p.SelectedTabKey(), "Info");
     p.DisObject();
     EXPECT_TRUE(GridRows(p.msFlexFrame).contains("CONSTRAINT_TYPE|P"));
@@ -475,7 +477,7 @@ TEST_F(PanelFixture, SequenceInfoAndGrantsFromTheDbaView)
     ucObjOther& p = Make(8, "EMP_SEQ");
     p.SelectTab("Info");
     const QStringList info = GridRows(p.msFlexFrame);
-    EXPECT_EQ(info.mid(0, 6), (QStringList{"MIN_VALUE|1", "MAX_VALUE|999999999999", "INCREMENT_BY|1", "CYCLE_FLAG|N",
+    EXPECT_EQ(info.mid(0, 6), (QStringList{"MIN_VALUE|1", "MAX_VALUE|9999999999999999999999999999", "INCREMENT_BY|1", "CYCLE_FLAG|N",
                                            "ORDER_FLAG|N", "CACHE_SIZE|20"}))
         << info.join('\n').toStdString();
     ASSERT_EQ(info.size(), 7);

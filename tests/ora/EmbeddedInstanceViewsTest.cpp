@@ -150,6 +150,49 @@ TEST(EmbeddedInstanceViews, RolesGrantsAndRefusals)
         EXPECT_EQ(ErrorCode([&] { Rows(demo, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(view))); }), 942) << view;
 }
 
+// Creation and start times are DATE columns, as on the server, for the catalog's own objects
+// and for the stored ones alike.
+TEST(EmbeddedInstanceViews, CreationTimesAreDates)
+{
+    auto db = Logon("system/manager");
+    const char* const queries[] = {
+        "SELECT CREATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'EMPLOYEES'",
+        "SELECT LAST_DDL_TIME FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'EMPLOYEES'",
+        "SELECT CREATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'RAISE_SALARY'",
+        "SELECT LAST_DDL_TIME FROM DBA_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'RAISE_SALARY'",
+        "SELECT CREATED FROM DBA_USERS WHERE USERNAME = 'DEMO'",
+        "SELECT CREATED FROM ALL_USERS WHERE USERNAME = 'DEMO'",
+        "SELECT EXPIRY_DATE FROM DBA_USERS WHERE USERNAME = 'SCOTT'",
+        "SELECT STARTUP_TIME FROM V$INSTANCE",
+        "SELECT CREATED FROM V$DATABASE",
+        "SELECT LOGON_TIME FROM V$SESSION WHERE ROWNUM = 1",
+    };
+    for (const char* sql : queries) {
+        SCOPED_TRACE(sql);
+        auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
+        EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date);
+        ASSERT_FALSE(dyn->IsEOF());
+        const OraValue v = dyn->Fields()[0].Value();
+        EXPECT_EQ(v.GetKind(), OraValue::Kind::Date);
+        EXPECT_TRUE(v.ToDateTime().isValid());
+    }
+}
+
+// An account is EXPIRED exactly when it has an expiry date: PASSWORD EXPIRE at creation
+// expires it then, and a new password opens it again.
+TEST(EmbeddedInstanceViews, AnExpiredAccountHasItsExpiryDate)
+{
+    auto db = Logon("system/manager");
+    db->ExecuteSQL("CREATE USER EXPIRY_PROBE IDENTIFIED BY first PASSWORD EXPIRE");
+    const QString sql = "SELECT USERNAME, ACCOUNT_STATUS, CASE WHEN EXPIRY_DATE = CREATED THEN 'AT CREATION' END"
+                        " FROM DBA_USERS WHERE EXPIRY_DATE IS NOT NULL OR ACCOUNT_STATUS <> 'OPEN' ORDER BY 1";
+    EXPECT_EQ(Rows(db, sql), QStringList({"EXPIRY_PROBE|EXPIRED|AT CREATION", "SCOTT|EXPIRED|AT CREATION"}));
+    EmbeddedInstance::Get().ChangePassword("EXPIRY_PROBE", "first", "second");
+    EXPECT_EQ(Rows(db, sql), QStringList({"SCOTT|EXPIRED|AT CREATION"}));
+    EXPECT_EQ(Rows(db, "SELECT ACCOUNT_STATUS, EXPIRY_DATE FROM DBA_USERS WHERE USERNAME = 'EXPIRY_PROBE'"),
+              QStringList({"OPEN|"}));
+}
+
 // A session that waits for another's lock counts the wait as the server's row lock event.
 TEST(EmbeddedInstanceViews, ALockWaitIsAWaitEvent)
 {

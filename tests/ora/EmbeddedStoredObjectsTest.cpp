@@ -118,7 +118,7 @@ TEST(EmbeddedStoredObjects, MetadataWritesSequenceSynonymAndGrantDdl)
     auto other = Logon(QStringLiteral("demo/demo"));
     db->ExecuteSQL("begin  dbms_metadata.set_transform_param(dbms_metadata.session_transform, 'SQLTERMINATOR', TRUE);  end; ");
     EXPECT_EQ(Rows(db, "SELECT DBMS_METADATA.GET_DDL  ( 'SEQUENCE','EMP_SEQ', 'DEMO')  FROM DUAL").value(0).trimmed(),
-              "CREATE SEQUENCE  \"DEMO\".\"EMP_SEQ\"  MINVALUE 1 MAXVALUE 999999999999 INCREMENT BY 1 START WITH 200 CACHE 20"
+              "CREATE SEQUENCE  \"DEMO\".\"EMP_SEQ\"  MINVALUE 1 MAXVALUE 9999999999999999999999999999 INCREMENT BY 1 START WITH 200 CACHE 20"
               " NOORDER  NOCYCLE  NOKEEP  NOSCALE  GLOBAL;");
     // the other session keeps its own settings
     EXPECT_FALSE(Rows(other, "SELECT DBMS_METADATA.GET_DDL('SEQUENCE', 'EMP_SEQ') FROM DUAL").value(0).endsWith(";"));

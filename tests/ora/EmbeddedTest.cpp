@@ -135,7 +135,8 @@ TEST(Embedded, DictionaryViewsDescribeTheSampleSchema)
         {"select count(*) from user_ind_columns where index_name = 'EMP_NAME_IX'", "2"},
         {"select uniqueness from user_indexes where index_name = 'EMP_DEPT_IX'", "NONUNIQUE"},
         {"select count(*) from user_constraints where table_name = 'EMPLOYEES' and constraint_type = 'R'", "2"},
-        {"select column_name from user_cons_columns where constraint_name = 'DEPARTMENTS_PK'", "DEPT_ID"},
+        {"select column_name from user_cons_columns where constraint_name ="
+         " (select constraint_name from user_constraints where table_name = 'DEPARTMENTS' and constraint_type = 'P')", "DEPT_ID"},
         {"select count(*) from user_source where name = 'DEPT_TOTAL' and type = 'FUNCTION'", "6"},
         {"select trigger_name from user_triggers where table_name = 'EMPLOYEES'", "EMP_SALARY_AUDIT"},
         {"select increment_by from user_sequences where sequence_name = 'EMP_SEQ'", "1"},
@@ -164,7 +165,7 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"select no_such_function(1) from dual", 904},
         {"begin dbms_stats.gather_schema_stats('DEMO'); end;", 6550},
         {"declare x number; begin null; end;", 6550},
-        {"select * from employees where", 933},
+        {"select * from employees where", 936},
         {"insert into departments values (10, 'DUP', 'X')", 1},
         {"insert into employees (emp_id, hire_date) values (1, sysdate)", 1400},
         {"insert into employees (emp_id, last_name, hire_date, dept_id) values (1, 'X', sysdate, 99)", 2291},
@@ -350,7 +351,7 @@ TEST(Embedded, OpenedOnAWorkerUsedOnTheUiThread)
 TEST(Embedded, NonBlockingStatementRunsAndCanBeCancelled)
 {
     auto db = Logon();
-    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with recursive c(n) as (select 1 union all select n + 1 from c"
+    auto stmt = db->CreateSql(QStringLiteral("select count(*) from (with c(n) as (select 1 from dual union all select n + 1 from c"
                                              " where n < 200000000) select n from c)"),
                               OraSqlOpt::FailOnError | OraSqlOpt::NonBlocking);
     EXPECT_EQ(stmt->NonBlockingState(), OraSqlState::StillExecuting);
@@ -657,7 +658,7 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
         const char* name;
         const char* type;
         const char* sql;
-        int line; // 0: valid
+        int line; // 0 with no error: valid
         int position;
         const char* error;
     } cases[] = {
@@ -697,18 +698,34 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
         {"P_EMPTY", "PROCEDURE", "create procedure p_empty is\nbegin\nend;", 3, 1, "PLS-00103: Encountered the symbol \"END\""},
         {"F_CASE", "FUNCTION", "create function f_case return number is\nbegin\n  return case when 1 = 1 then 1 else 2 end;\nend;",
          0, 0, ""},
-        {"PKG_NOSPEC", "PACKAGE BODY", "create package body pkg_nospec as\n  procedure a is begin null; end;\nend pkg_nospec;", 1, 1,
+        {"PKG_NOSPEC", "PACKAGE BODY", "create package body pkg_nospec as\n  procedure a is begin null; end;\nend pkg_nospec;", 0, 0,
          "PLS-00304: cannot compile body of 'PKG_NOSPEC' without its specification"},
+        {"P_PAREN", "PROCEDURE", "create procedure p_paren is\n  x number;\nbegin\n  x := abs(1;\nend;", 4, 13,
+         "PLS-00103: Encountered the symbol \";\" when expecting one of the following:\n\n   ) ,"},
+        {"P_CLOSE", "PROCEDURE", "create procedure p_close is\n  x number;\nbegin\n  x := abs(1));\nend;", 4, 14,
+         "PLS-00103: Encountered the symbol \")\""},
+        {"PKG_PAREN", "PACKAGE", "create package pkg_paren as\n  procedure a(x number;\nend;", 2, 23,
+         "PLS-00103: Encountered the symbol \";\""},
+        {"P_SLASH", "PROCEDURE", "create procedure p_slash is\nbegin\n  null;\nend;\n/", 5, 1,
+         "PLS-00103: Encountered the symbol \"/\""},
+        {"P_QNAME", "PROCEDURE", "create procedure p_qname is\nbegin\n  \"abc := 1;\nend;", 3, 3,
+         "PLS-00103: Encountered the symbol \"end-of-file\""},
+        {"T_M", "TYPE", "create type t_m as object (a number, member function f return number);", 0, 0, ""},
+        {"T_M", "TYPE BODY", "create type body t_m as\n  member function f return number is\n  begin\n    return a;\n  end;\nend;",
+         0, 0, ""},
+        {"T_NOSPEC", "TYPE BODY", "create type body t_nospec as\n  member function f return number is begin return 1; end;\nend;", 0,
+         0, "PLS-00304: cannot compile body of 'T_NOSPEC' without its specification"},
     };
     for (const Case& c : cases) {
         db->LastServerErrReset();
         EXPECT_NO_THROW(db->ExecuteSQL(QString::fromUtf8(c.sql))) << c.name;
         const QString warning = db->LastServerErrText();
         const QString where = QStringLiteral(" from user_objects where object_name = '%1' and object_type = '%2'").arg(c.name, c.type);
-        EXPECT_EQ(First(db, QStringLiteral("select status") + where), QLatin1String(c.line ? "INVALID" : "VALID")) << c.name;
+        const bool valid = !*c.error;
+        EXPECT_EQ(First(db, QStringLiteral("select status") + where), QLatin1String(valid ? "VALID" : "INVALID")) << c.name;
         const QString errors = QStringLiteral("select line || ':' || position || ' ' || text from user_errors where name = '%1' and type = '%2'")
                                    .arg(c.name, c.type);
-        if (c.line) {
+        if (!valid) {
             EXPECT_TRUE(warning.startsWith(QStringLiteral("ORA-24344"))) << c.name << warning.toStdString();
             EXPECT_TRUE(First(db, errors).startsWith(QStringLiteral("%1:%2 %3").arg(c.line).arg(c.position).arg(QString::fromUtf8(c.error))))
                 << c.name << " " << First(db, errors).toStdString();
@@ -1012,7 +1029,7 @@ TEST(Embedded, ValuesTakenFromAResultWithoutCacheOutliveItsBatches)
 {
     auto db = Logon();
     db->ExecuteSQL(QStringLiteral("create table many_rows (n number, t varchar2(40), c char(6))"));
-    db->ExecuteSQL(QStringLiteral("insert into many_rows with recursive k(i) as (select 1 union all select i + 1 from k where i < 3000)"
+    db->ExecuteSQL(QStringLiteral("insert into many_rows with k(i) as (select 1 from dual union all select i + 1 from k where i < 3000)"
                                   " select i, 'Gr\u00FC\u00DFe ' || i, 'c' || mod(i, 10) from k"));
     auto dyn = db->CreateDynaset(QStringLiteral("select n, t, c, n * 0.5 from many_rows order by n"), OraDyn::ReadOnly | OraDyn::NoCache);
     const OraValue first = dyn->Fields()[1].Value();

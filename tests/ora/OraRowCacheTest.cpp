@@ -114,3 +114,19 @@ TEST(OraRowCache, CellsComeBackAsValuesThatOutliveTheCache)
     EXPECT_EQ(kept.ToInvariantString(), QStringLiteral("plain  "));
     EXPECT_EQ(cache.Value(19999, 0).ToInvariantString(), QStringLiteral("row 19999 of many"));
 }
+
+TEST(OraRowCache, ADateCellIsKeptAsItsTimeAndSkippedPast)
+{
+    OraRowCache cache;
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58));
+    std::vector<OraRowCache::Cell> cells(2);
+    cells[0].kind = OraRowCache::Cell::Date;
+    cells[0].integer = OraValue(when).WallClockMs();
+    cells[1].kind = OraRowCache::Cell::Utf8;
+    cells[1].text = "after";
+    cells[1].bytes = 5;
+    cache.AppendCells(cells);
+    EXPECT_EQ(cache.Value(0, 1).ToInvariantString(), QStringLiteral("after"));
+    EXPECT_EQ(cache.Value(0, 0).ToDateTime(), when);
+    EXPECT_TRUE(cache.Row(0)[0] == OraValue(when));
+}

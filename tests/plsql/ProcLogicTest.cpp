@@ -166,5 +166,6 @@ TEST(ProcCompile, HeaderCaptionOwnerAndTriggerOffset)
     const ProcCompile::Header t = ProcCompile::Parse(trigger);
     EXPECT_EQ(ProcCompile::LineOffset(t, trigger), 4);
     EXPECT_EQ(ProcCompile::EditorLine(2, 4), 5);
+    EXPECT_EQ(ProcCompile::EditorLine(0, 0), 0); // a unit-wide error leads to the first line
     EXPECT_EQ(ProcCompile::LineOffset(ProcCompile::Parse(cases[0].text), cases[0].text), 0);
 }

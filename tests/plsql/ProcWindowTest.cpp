@@ -231,7 +231,8 @@ TEST(ProcWindowLoad, StoredCodeBecomesOneCreateStatement)
         w->OpenObjectTab("DEMO", c.name, c.kind, false);
         const int n = w->SelectedIndex();
         EXPECT_EQ(w->TabStrip1->tabText(w->TabStrip1->currentIndex()), c.caption);
-        // The demo instance drops the trailing blank of the prefix column that the server keeps.
+        // Read with dynaset option 0, the prefix column loses its trailing blank (on a server too),
+        // so one blank follows REPLACE.
         EXPECT_EQ(w->Editor(n)->Text(), QString(c.text).replace("CREATE OR REPLACE  ", "CREATE OR REPLACE ")) << c.name.toStdString();
         EXPECT_FALSE(w->Editor(n)->isChange);
         EXPECT_EQ(w->TabIcon(w->TabStrip1->currentIndex() + 1), "NEW");
@@ -242,10 +243,12 @@ TEST(ProcWindowLoad, StoredCodeBecomesOneCreateStatement)
     w->OpenObjectTab("DEMO", "EMP_API", "PACKAGE BODY", true);
     const int body = w->SelectedIndex();
     const QString text = w->Editor(body)->Text();
+    QStringList stored = Rows(db, "SELECT TEXT FROM ALL_SOURCE WHERE OWNER = 'DEMO' AND NAME = 'EMP_API' "
+                                  "AND TYPE = 'PACKAGE BODY' ORDER BY LINE");
+    ASSERT_GT(stored.size(), 2);
+    stored[0] = "CREATE OR REPLACE PACKAGE BODY DEMO.EMP_API AS\n";
+    EXPECT_EQ(text, stored.join(QString()).replace("\n", "\r\n"));
     EXPECT_TRUE(text.startsWith("CREATE OR REPLACE PACKAGE BODY DEMO.EMP_API AS\r\n  PROCEDURE HIRE"));
-    EXPECT_TRUE(text.endsWith("END EMP_API;\r\n"));
-    EXPECT_EQ(text.count("\r\n"), Rows(db, "SELECT COUNT(*) FROM ALL_SOURCE WHERE NAME = 'EMP_API' AND TYPE = 'PACKAGE BODY'")
-                                      .value(0).toInt());
     EXPECT_EQ(w->TabIcon(5), "READ");
     EXPECT_FALSE(w->Button("Execute")->isEnabled());
     w->CompileCode(text);

@@ -264,6 +264,26 @@ TEST_F(PageWriter, ARefusedStatementWritesTheServersTextAndTheNextSectionGoesOn)
     EXPECT_EQ(body.last(), "<hr><b>Number of record(s) : 1 </b><hr><p>");
 }
 
+// Numbers and dates are written in the page's locale, not the program's, and right-aligned
+// by that locale's reading of them.
+TEST_F(PageWriter, ValuesInThePagesLocale)
+{
+    const QLocale program;
+    QLocale::setDefault(QLocale::c());
+    const QString sql = "select half, day, at from t";
+    driver->OnQuery(sql, {ScriptedDriver::Column("HALF", OraType::Number), ScriptedDriver::Column("DAY", OraType::Date),
+                          ScriptedDriver::Column("AT", OraType::Date)},
+                    {{1234.5, QDateTime(QDate(2026, 3, 4), QTime(0, 0)), QDateTime(QDate(2026, 3, 4), QTime(9, 5))}});
+    ReportPageWriter page = Writer(7, QLocale(QLocale::German, QLocale::Germany));
+    page.OpenFile();
+    page.WriteTable(sql, "");
+    page.CloseFile();
+    QLocale::setDefault(program);
+    const QString text = Read(page.PageFile());
+    for (const char* cell : {"<td  align=right >1234,5</td>\r\n", ">04.03.26</td>\r\n", "<td >04.03.26 09:05</td>\r\n"})
+        EXPECT_TRUE(text.contains(cell)) << cell << "\n" << text.toStdString();
+}
+
 TEST(PageWriterNumbers, NumericTextInTheUsersLocale)
 {
     struct Case { const char* text; QLocale::Language lang; bool numeric; };

@@ -76,6 +76,39 @@ struct DemoCase {
 
 const QString k942 = QStringLiteral("ORA-00942: table or view does not exist");
 
+// Its first 64-character text piece ends in a blank: the listing must keep it.
+const QString kSplitStatement = QStringLiteral("select count(*) from demo.employees where salary = 0 or dept_id is not null");
+
+// The detail rows of a master-detail page, each as its master's values and its own cells:
+// "DEMO ROLE: CONNECT|NO|||".
+QStringList DetailRows(const QString& page)
+{
+    static const QRegularExpression cell(QStringLiteral("^<td[^>]*>(.*)</td>$"));
+    static const QRegularExpression masterValue(QStringLiteral("^<td width=\\*>(.*)</td>$"));
+    QStringList out, master, cells;
+    bool detail = false, inRow = false;
+    for (const QString& line : page.split(QStringLiteral("\r\n"))) {
+        if (line.contains(QLatin1String("<b>DETAIL</b>"))) {
+            detail = true;
+        } else if (!detail) {
+            continue;
+        } else if (line.startsWith(QLatin1String("<a name="))) {
+            master.clear();
+        } else if (const auto m = masterValue.match(line); m.hasMatch()) {
+            master << m.captured(1);
+        } else if (line.startsWith(QLatin1String("<tr valign=\"TOP\" bgcolor="))) {
+            inRow = true;
+            cells.clear();
+        } else if (inRow && line == QLatin1String("</tr>")) {
+            inRow = false;
+            out << master.join(QLatin1Char(' ')) + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
+        } else if (const auto c = cell.match(line); inRow && c.hasMatch()) {
+            cells << c.captured(1);
+        }
+    }
+    return out;
+}
+
 // Reports whose statements need Oracle SQL the demo's dialect does not speak yet: the (+)
 // outer joins of TB_SPACE and ROLE_LIST, MAX(COUNT(*)) with GROUP BY, and the text bind
 // compared with a number (FREE_EXTENTS lists every segment instead of none).
@@ -111,7 +144,7 @@ const DemoCase kDemoCases[] = {
     {"ROLLBACK_CONT", 2, {}},
     {"TOP_SQL_BUFFER", 0, {"Number of master record(s) : 10 "}},
     {"TOP_SQL_DISK", 0, {"Number of master record(s) : 10 "}},
-    {"TOP_SQL_EXECUTION", 0, {"select count(*) from demo.employees", "Number of master record(s) : 10 "}},
+    {"TOP_SQL_EXECUTION", 0, {kSplitStatement, "Number of master record(s) : 10 "}},
     {"TOP_SQL_ROW", 0, {"Number of master record(s) : 10 "}},
     {"TOP_SQL_SORT", 0, {"Number of master record(s) : 10 "}},
     {"ALL_USER", 0, {"SCOTT", "SYSTEM", "DEMO"}},
@@ -131,9 +164,11 @@ void CheckDemoReports(bool gaps)
     EmbeddedInstance::Get().Reset();
     QTemporaryDir folder;
     const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "SYSTEM", "manager");
-    // The statement the Top SQL reports rank first by executions.
-    for (int i = 0; i < 20; ++i)
+    // The statements the Top SQL reports rank first by executions.
+    for (int i = 0; i < 20; ++i) {
         db->CreateDynaset("select count(*) from demo.employees", 0);
+        db->CreateDynaset(kSplitStatement, 0);
+    }
     int seen = 0;
     for (const DemoCase& c : kDemoCases) {
         if (kDialectGaps.contains(c.code) != gaps)
@@ -180,14 +215,79 @@ TEST(ReportRun, EveryCodeHasADemoCase)
     EXPECT_EQ(codes.size(), 42);
 }
 
+// The grant reports list the grants the demo keeps: DEMO's roles and system privilege, and
+// the seed's grants to SCOTT, each branch of the union with its own columns.
+TEST(ReportRun, GrantReportsListTheDemosGrants)
+{
+    EmbeddedInstance::Get().Reset();
+    QTemporaryDir folder;
+    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "SYSTEM", "manager");
+    struct Case {
+        const char* code;
+        QStringList rows;
+        bool exactly;
+    };
+    const Case cases[] = {
+        // :usr is the user, DEMO
+        {"PRIV_TO_USER", {"DEMO ROLE: CONNECT|NO|||", "DEMO ROLE: RESOURCE|NO|||",
+                          "DEMO SYSTEM PRIVILEGE: CREATE SESSION|NO|||"}, true},
+        // :usr is "%": every grantee
+        {"PRIV_TO_ROLE", {"DEMO ROLE: CONNECT|NO|||", "SCOTT PROGRAM: EXECUTE|NO|DEMO|RAISE_SALARY|",
+                          "SCOTT TABLE PRIVILEGE: SELECT|NO|DEMO|EMP_DETAILS|",
+                          "SYSTEM PROGRAM: EXECUTE|YES|DEMO|RAISE_SALARY|",
+                          "SYSTEM TABLE PRIVILEGE: DEBUG|YES|DEMO|RAISE_SALARY|"}, false},
+        {"GRANT_TO_TABLE", {"DEMO EMP_DETAILS: USER|SCOTT|SELECT", "DEMO EMP_SEQ: USER|SCOTT|SELECT",
+                            "DEMO RAISE_SALARY: USER|SCOTT|EXECUTE", "DEMO RAISE_SALARY: USER|SYSTEM|DEBUG",
+                            "DEMO RAISE_SALARY: USER|SYSTEM|EXECUTE"}, true},
+        {"ALL_GRANT", {"DEMO SCOTT: EMP_DETAILS|SELECT||", "DEMO SCOTT: EMP_SEQ|SELECT||",
+                       "DEMO SCOTT: RAISE_SALARY|EXECUTE||", "DEMO SYSTEM: RAISE_SALARY|EXECUTE||YES",
+                       "DEMO SYSTEM: RAISE_SALARY|DEBUG||YES"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QStringList rows = DetailRows(DemoPage(db, c.code, folder.path()));
+        if (c.exactly) {
+            EXPECT_EQ(rows, c.rows);
+        } else {
+            for (const QString& r : c.rows)
+                EXPECT_TRUE(rows.contains(r)) << r.toStdString() << "\n" << rows.join('\n').toStdString();
+        }
+    }
+}
+
+// As DEMO, every section that reads a DBA_ view is refused with ORA-00942 and nothing else,
+// in every report that reads one; the views only a real server has are refused as for SYSTEM.
 TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
 {
     EmbeddedInstance::Get().Reset();
     QTemporaryDir folder;
     const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "DEMO", "demo");
-    EXPECT_EQ(Errors(DemoPage(db, "ALL_USER", folder.path())), QStringList{k942});
-    EXPECT_EQ(Errors(DemoPage(db, "TABLE_SIZE", folder.path())), QStringList{k942});
-    EXPECT_EQ(Errors(DemoPage(db, "ALL_GRANT", folder.path())), QStringList{k942});
+    static const QRegularExpression dba(QStringLiteral("\\bdba_\\w+"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression missing(
+        QStringLiteral("\\bv_?\\$(controlfile|latch|rowcache|librarycache|rollstat|rollname)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QSet<QString> views;
+    for (const auto& r : ReportCatalogue::Reports()) {
+        QStringList expected;
+        bool readsDba = false;
+        for (const auto& section : ReportQueries::Sections(r.code, 19)) {
+            for (auto it = dba.globalMatch(section.sql); it.hasNext();)
+                views.insert(it.next().captured(0).toUpper());
+            const bool refused = dba.match(section.sql).hasMatch();
+            readsDba = readsDba || refused;
+            if (refused || missing.match(section.sql).hasMatch())
+                expected << k942;
+        }
+        // The (+) joins the dialect does not speak yet fail before the privilege is looked at.
+        if (!readsDba || r.code == "TB_SPACE" || r.code == "ROLE_LIST")
+            continue;
+        SCOPED_TRACE(r.code.toStdString());
+        EXPECT_EQ(Errors(DemoPage(db, r.code, folder.path())), expected);
+    }
+    // Every DBA_ view the reports read.
+    EXPECT_EQ(views, (QSet<QString>{"DBA_DATA_FILES", "DBA_EXTENTS", "DBA_FREE_SPACE", "DBA_SYNONYMS", "DBA_ROLLBACK_SEGS",
+                                    "DBA_USERS", "DBA_ROLES", "DBA_ROLE_PRIVS", "DBA_COL_PRIVS", "DBA_SYS_PRIVS",
+                                    "DBA_TAB_PRIVS", "DBA_SEGMENTS"}));
 }
 
 namespace {
@@ -238,9 +338,10 @@ TEST(ReportWindowRun, ShowsThePageClosesTheSessionAndRunsAgain)
     w.Frame1->Text1[1]->setText("EMP<%");
     w.cmdRunClick();
     const QString withParameters = Read(w.PageFile());
-    EXPECT_TRUE(withParameters.contains("<b><font size=-1>Parameters:<br><br>\r\n"
-                                        "Sequence Owner = DEMO<br>\r\n"
-                                        "Sequence Name = EMP&lt;%<br>\r\n<br>\r\n</font></b><br>\r\n"));
+    EXPECT_TRUE(withParameters.contains("<font size=\"+2\"><p><b>SEQUENCES</b></p></font>\r\n"
+                                        "<b><font size=-1>Parameters:<br>Sequence Owner = DEMO<br>\r\n"
+                                        "Sequence Name = EMP&lt;%<br>\r\n</font></b><br>\r\n"
+                                        "<font size=\"+1\"><p><b></b></p></font>\r\n"));
     EXPECT_TRUE(withParameters.contains("<hr><b>Number of record(s) : 0 </b>"));
     EXPECT_FALSE(w.oraDatabase);
 

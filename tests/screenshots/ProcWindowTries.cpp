@@ -9,8 +9,18 @@
 #include "platform/ProgramFolder.h"
 #include "plsql/ProcWindowKinds.h"
 #include "plsql/frmProcBuilder.h"
+#include "controls/dialogs/frmInsertControl.h"
+#include "plsql/frmTablePicker.h"
+#include "sql/engine/ucMyVariable.h"
+#include "sql/frmVariables.h"
+#include "controls/shared/ucEditGrid.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "Tries.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QToolBar>
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -42,22 +52,30 @@ bool Choose(ucObjFm& p, const QString& kind, const QString& name)
     }
     return false;
 }
+// A procedure window on DEMO, maximized in a frame of the pictures' size.
+frmProcBuilder* OpenMaximized(MDIForm1& frame)
+{
+    frame.resize(1300, 820);
+    frame.show();
+    frmProcBuilder* w = OpenOnDemo<frmProcBuilder>(frame, "mnuOProcWindow");
+    if (!w)
+        return nullptr;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    Pump(500);
+    return w;
+}
 } // namespace
 
 TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
 {
     if (Folder().isEmpty())
         GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RegisterProcWindowKinds();
+    RegisterProcWindowKinds(); // before the frame builds its menus
     RecordingDialogs dialogs;
     MDIForm1 frame;
-    frame.resize(1300, 820);
-    frame.show();
-    frmProcBuilder* w = OpenOnDemo<frmProcBuilder>(frame, "mnuOProcWindow");
+    frmProcBuilder* w = OpenMaximized(frame);
     ASSERT_NE(w, nullptr);
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
-        sub->showMaximized();
-    Pump(500);
     Shot(frame, "proc-01-opened.png");
 
     ucObjFm* panel = w->ObjectPanel();
@@ -111,4 +129,113 @@ TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
     Shot(frame, "proc-07-script-reopened.png");
     for (const auto& s : dialogs.shown)
         std::printf("dialog %s: %s\n", qPrintable(s.kind), qPrintable(s.text.left(120)));
+}
+
+// A block with a bind and server output, then with the profiler on; a WHILE loop at an
+// indented line and EMPLOYEES' columns from the picker.
+TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
+{
+    if (Folder().isEmpty())
+        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    RegisterProcWindowKinds(); // before the frame builds its menus
+    RecordingDialogs dialogs;
+    MDIForm1 frame;
+    frmProcBuilder* w = OpenMaximized(frame);
+    ASSERT_NE(w, nullptr);
+    const int n = w->SelectedIndex();
+    w->Button("dbmsoutput")->trigger();
+    w->SelectMessageTab("script");
+    w->ScriptPane(n)->SetText("BEGIN :n := 6 * 7; DBMS_OUTPUT.PUT_LINE('answer ' || :n); END;");
+    Pump(300);
+    Shot(frame, "proc-11-script.png");
+    {
+        ModalAnswer answer([&](QWidget* m) {
+            if (auto* v = qobject_cast<frmVariables*>(m)) {
+                Pump(200);
+                v->Grid()->SetTextMatrix(1, 5, "Integer");
+                v->grab().save(Folder() + "/proc-12-variables-dialog.png");
+                v->RunButton()->click();
+                return;
+            }
+            m->close();
+        });
+        w->ScriptToolbar()->findChild<QAction*>("run")->trigger();
+    }
+    Pump(300);
+    std::printf("RUN: %s\n", qPrintable(w->PanelText("RUN")));
+    w->SelectMessageTab("variables");
+    Pump(300);
+    Shot(frame, "proc-13-variables.png");
+    std::printf("variables: %s %s %s\n", qPrintable(w->VariablePane(n)->TextMatrix(1, 1)),
+                qPrintable(w->VariablePane(n)->TextMatrix(1, 2)), qPrintable(w->VariablePane(n)->TextMatrix(1, 3)));
+    w->SelectMessageTab("message");
+    Pump(300);
+    Shot(frame, "proc-14-output.png");
+
+    dialogs.Answer(Mb::Yes); // enable the profiler
+    w->Button("profiler")->trigger();
+    dialogs.shown.clear();
+    {
+        ModalAnswer answer([&](QWidget* m) {
+            if (auto* v = qobject_cast<frmVariables*>(m))
+                v->RunButton()->click();
+            else
+                m->close();
+        });
+        w->RunScript();
+    }
+    for (const auto& d : dialogs.shown)
+        std::printf("profiler run: %s\n", qPrintable(d.text));
+    w->SelectMessageTab("profiler");
+    Pump(300);
+    Shot(frame, "proc-15-profiler-refused.png");
+    w->Button("profiler")->trigger();
+
+    rtCM* e = w->Editor(n);
+    e->SetText("CREATE OR REPLACE PROCEDURE TRY_LOOP IS\r\n  i NUMBER := 0;\r\nBEGIN\r\n    \r\nEND;");
+    e->SetSelStart(int(e->Text().indexOf("BEGIN\r\n    ") + 11));
+    e->SetSelLength(0);
+    {
+        ModalAnswer answer([&](QWidget* m) {
+            if (auto* d = qobject_cast<frmInsertControl*>(m)) {
+                d->List1->setCurrentRow(int(frmInsertControl::Names().indexOf("While Loop")));
+                Pump(200);
+                d->grab().save(Folder() + "/proc-16-insert-control.png");
+                d->cmdSelect->click();
+                return;
+            }
+            m->close();
+        });
+        w->SelectControl();
+    }
+    e->SetSelStart(int(e->Text().indexOf("i NUMBER")));
+    e->SetSelLength(0);
+    {
+        ModalAnswer answer([&](QWidget* m) {
+            auto* p = qobject_cast<frmTablePicker*>(m);
+            if (!p) {
+                m->close();
+                return;
+            }
+            p->Combo1->setCurrentIndex(p->Combo1->findText("DEMO"));
+            emit p->Combo1->activated(p->Combo1->currentIndex());
+            const auto found = p->List1->findItems("EMPLOYEES", Qt::MatchExactly);
+            if (!found.isEmpty()) {
+                p->List1->setCurrentItem(found[0]);
+                emit p->List1->itemClicked(found[0]);
+            }
+            p->chkAll->click();
+            Pump(200);
+            p->grab().save(Folder() + "/proc-17-column-picker.png");
+            p->cmdSelect->click();
+            p->cmdCancel->click();
+        });
+        w->SelectColumns();
+    }
+    Pump(300);
+    w->SelectMessageTab("compile");
+    Shot(frame, "proc-18-inserted.png");
+    std::printf("editor:\n%s\n", qPrintable(e->Text()));
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog %s: %s\n", qPrintable(d.kind), qPrintable(d.text.left(160)));
 }

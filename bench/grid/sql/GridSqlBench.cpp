@@ -26,9 +26,9 @@ int main(int argc, char** argv)
     db->ExecuteSQL(QStringLiteral("create table gbench (id number, amount number(10,2), name varchar2(30),"
                                   " c4 varchar2(30), c5 number, c6 varchar2(30), c7 number, c8 varchar2(30),"
                                   " c9 number, c10 varchar2(30))"));
-    db->ExecuteSQL(QStringLiteral("insert into gbench with recursive n(i) as (select 1 union all select i + 1 from n"
-                                  " where i < %1) select i, (i * 7919 % 100000) / 100.0, 'Name ' || (i * 104729 % 9973),"
-                                  " 'text ' || (i % 97), i % 1000, 'row', i * 3, 'abcdefghij', -i, 'end' from n")
+    db->ExecuteSQL(QStringLiteral("insert into gbench with n(i) as (select 1 from dual union all select i + 1 from n"
+                                  " where i < %1) select i, mod(i * 7919, 100000) / 100.0, 'Name ' || mod(i * 104729, 9973),"
+                                  " 'text ' || mod(i, 97), mod(i, 1000), 'row', i * 3, 'abcdefghij', -i, 'end' from n")
                        .arg(rows));
 
     ucMyGrid grid;

@@ -53,10 +53,12 @@ frmInsertControl::frmInsertControl(QWidget* parent)
 QString frmInsertControl::Indented(const QString& snippet, const QString& text, int caret)
 {
     caret = qBound(0, caret, int(text.size()));
-    // p counts from 1: the last line feed at or before the caret, 0 for none.
+    // The caret line's own indent, so code before the caret on that line stays out of it.
     const int p = caret == 0 ? 0 : int(text.lastIndexOf(QLatin1Char('\n'), caret - 1)) + 1;
-    const int length = caret - p - 1;
-    const QString prefix = length >= 1 ? text.mid(p, length) : QString();
+    int end = p;
+    while (end < caret && (text.at(end) == QLatin1Char(' ') || text.at(end) == QLatin1Char('\t')))
+        ++end;
+    const QString prefix = text.mid(p, end - p);
     QString out = snippet;
     out.replace(QLatin1Char('\n'), QStringLiteral("\n") + prefix);
     return out;
@@ -65,8 +67,12 @@ QString frmInsertControl::Indented(const QString& snippet, const QString& text, 
 void frmInsertControl::Select()
 {
     // With no template chosen nothing goes in: an empty text would only remove a selection.
-    QListWidgetItem* item = List1->currentItem();
-    if (rText && item) {
+    // The list makes its first row current when it takes the focus; only a chosen row counts.
+    const QList<QListWidgetItem*> chosen = List1->selectedItems();
+    QListWidgetItem* item = chosen.isEmpty() ? nullptr : chosen.first();
+    if (!item)
+        return;
+    if (rText) {
         const QString snippet = GetCodeSnippet(item->text());
         rText->SetSelText(Indented(snippet, rText->Text(), rText->SelStart()));
     }

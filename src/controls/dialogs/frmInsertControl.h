@@ -22,7 +22,7 @@ public:
 
     static const QStringList& Names();
     // The template as it goes in at the caret: every line after the first starts with
-    // the text of the caret's line before the caret, less its last character.
+    // the blanks and tabs that begin the caret's line (up to the caret).
     static QString Indented(const QString& snippet, const QString& text, int caret);
     void Select();
 

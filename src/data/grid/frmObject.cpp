@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QTableView>
 
 #include <cmath>
@@ -110,9 +111,12 @@ void frmObject::SizeColumns()
 {
     const int w = ucEditGrid1->width(), w0 = ucEditGrid1->ColWidth(0);
     const int margin = Twips::ToPixelsX(400);
+    // Object elements keep the fitted widths, whatever their column count.
+    if (ObjectElements())
+        return;
     if (ucEditGrid1->cols() == 2) {
         ucEditGrid1->setColWidth(1, qMax(40, w - w0 - margin));
-    } else if (ucEditGrid1->cols() == 3 && ObjectGridLayout::Choose(gObjType, ElementType()) != ObjectGridLayout::ObjectElements) {
+    } else if (ucEditGrid1->cols() == 3) {
         const int c1 = int(std::lround((w - w0) / 3.0));
         ucEditGrid1->setColWidth(1, c1);
         ucEditGrid1->setColWidth(2, qMax(40, int(std::lround((w - w0 - c1) * 2.0 / 3.0)) - margin));
@@ -338,9 +342,10 @@ void frmObject::ToolbarClick(const QString& key)
             if (ucEditGrid1->rows() <= 1 || row < 1)
                 return;
             c->Delete(row);
-            WriteRowNow();
+            // The element is gone whether or not the row write goes through.
             ucEditGrid1->DeleteRow(row);
             isUpdate = true;
+            WriteRowNow();
         } else if (key == QLatin1String("trim")) {
             bool ok = false;
             const QString answer = Dialogs::Get().InputBox(QStringLiteral("Trim the collection size to:"), QStringLiteral("Trim"),
@@ -381,14 +386,22 @@ bool frmObject::WriteAttributeText(OraAttribute a, int row, int col, const QStri
     const QString beforeText = AttributeText(a);
     a.SetValue(OraValue(text));
     const QString stored = AttributeText(a);
-    if (a.Type() >= OraType::TimeStamp && a.Type() <= OraType::IntervalDS && gOO4OMajorVersion >= 10) {
-        // A date-time text the conversion took is kept, and the row written at once; a
-        // reading that differs from what was typed is only pointed out.
-        WriteRowNow();
+    if (a.Type() >= OraType::TimeStamp && a.Type() <= OraType::IntervalDS) {
+        // A date-time text the conversion took is kept; with a new enough client the row is
+        // written at once and a reading that differs from what was typed only pointed out.
+        // The value holds the text even when the row write fails.
         isUpdate = true;
+        ucEditGrid1->SetTextMatrix(row, col, stored);
+        if (gOO4OMajorVersion < 10)
+            return true;
+        try {
+            WriteRowNow();
+        } catch (const std::exception& e) {
+            Fail(e);
+            return true;
+        }
         if (stored != text)
             Dialogs::Get().MsgBox(QStringLiteral("Invalid value."), Mb::OKOnly, QString(), this);
-        ucEditGrid1->SetTextMatrix(row, col, stored);
         return true;
     }
     if (stored != text) {
@@ -399,6 +412,7 @@ bool frmObject::WriteAttributeText(OraAttribute a, int row, int col, const QStri
         return false;
     }
     isUpdate = true;
+    ucEditGrid1->SetTextMatrix(row, col, stored);
     return true;
 }
 
@@ -503,13 +517,18 @@ bool frmObject::OpenNested(const OraAttribute& a)
 
 bool frmObject::ViewCell(int row, int col, const QString& caption, QString& text)
 {
-    frmValue* viewer = frmValue::Get();
+    QPointer<frmValue> viewer = frmValue::Get();
     viewer->SetCaption(caption);
     viewer->Text1->SetText(ucEditGrid1->TextMatrix(row, col));
     ColorThemes::SetFormColor(viewer, ColorIndex, false);
     viewer->ShowButtons(Editable);
     viewer->isUpdate = false;
+    // Owned by this window while shown; the shared viewer must not go when a nested window does.
+    viewer->setParent(this, viewer->windowFlags());
     viewer->exec();
+    if (!viewer)
+        return false;
+    viewer->setParent(nullptr, viewer->windowFlags());
     const bool update = Editable && viewer->isUpdate;
     text = viewer->Text1->Text();
     viewer->ShowButtons(false);
@@ -663,10 +682,12 @@ void frmObject::ReplaceCellValue(int mode)
                 WriteRowNow();
                 isUpdate = true;
             } else if (mode == 2 && lob) {
-                if (auto l = a.Value().Lob()) {
+                // A Null LOB has no content to clear: the empty value gives it an empty one.
+                if (auto l = a.Value().Lob(); l && !l->IsNull())
                     l->SetContent(QByteArray());
-                    isUpdate = true;
-                }
+                else
+                    a.SetValue(OraValue(QString()));
+                isUpdate = true;
             }
             ucEditGrid1->SetTextMatrix(row, 2, AttributeText(a));
         } else if (mode == 1 && ObjectElements()) {

@@ -342,6 +342,24 @@ void QueryModel::NewQuery()
     selectedJoin = -1;
 }
 
+void QueryModel::AssignQuery(const QueryModel& other)
+{
+    m_boxes = other.m_boxes;
+    m_links = other.m_links;
+    selectedJoin = -1;
+    for (int g = 0; g < GridCount; ++g) {
+        const EditGridModel& from = *other.m_grids[g];
+        EditGridModel& to = *m_grids[g];
+        to.SetRows(from.Rows());
+        for (int r = 0; r < from.Rows(); ++r) {
+            to.SetRowData(r, from.RowData(r));
+            for (int c = 0; c < from.Cols() && c < to.Cols(); ++c)
+                to.SetTextMatrix(r, c, from.TextMatrix(r, c));
+            to.SetCellPicture(r, kCheckCol, from.CellPicture(r, kCheckCol));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- links
 
 bool QueryModel::Reaches(int from, int to) const
@@ -384,6 +402,12 @@ QueryModel::LinkResult QueryModel::AddLink(int index1, int item1, int index2, in
                 say(QStringLiteral("Cannot link child to its parent."));
                 return LinkResult::ChildToParent;
             }
+        const QueryBox* master = Box(index1);
+        const QString column = master ? master->Column(item1) : QString();
+        if (!IsPlainName(column)) {
+            say(column + QStringLiteral(" cannot name a bind variable: link another column."));
+            return LinkResult::NotPlain;
+        }
         // Each detail's statement filters on its master's row, so no master may follow
         // from its own detail: the global root test alone lets such loops through.
         if (Reaches(index2, index1)) {
@@ -414,18 +438,20 @@ void QueryModel::RemoveLink(int row)
 
 int QueryModel::FindRootLink(int& row) const
 {
-    row = -1;
-    for (int j = 0; j < m_links.size(); ++j) {
-        if (m_links[j].mark != 0)
+    row = RootLinkRow(m_links);
+    return row < 0 ? -1 : m_links[row].Index1;
+}
+
+int QueryModel::RootLinkRow(const QList<QueryLink>& links)
+{
+    for (int j = 0; j < links.size(); ++j) {
+        if (links[j].mark != 0)
             continue;
-        const int m = m_links[j].Index1;
         bool fed = false;
-        for (int i = 0; i < m_links.size() && !fed; ++i)
-            fed = i != j && m_links[i].mark == 0 && m_links[i].Index2 == m;
-        if (!fed) {
-            row = j;
-            return m;
-        }
+        for (int i = 0; i < links.size() && !fed; ++i)
+            fed = i != j && links[i].mark == 0 && links[i].Index2 == links[j].Index1;
+        if (!fed)
+            return j;
     }
     return -1;
 }

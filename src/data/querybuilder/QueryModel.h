@@ -24,6 +24,7 @@ public:
         HasMaster,     // master-detail: the detail has another master
         ChildToParent, // master-detail: the detail is the master's master
         Reachable,     // master-detail: the new master can be reached from its detail
+        NotPlain,      // master-detail: the master column cannot name a bind variable
         Cyclic,        // no root link would be left
     };
 
@@ -103,6 +104,9 @@ public:
     bool ToggleConnector(int grid, int mouseRow, int mouseCol);
     // Empty boxes, links and grids; the mode and the bind setting stay.
     void NewQuery();
+    // Takes the boxes, links and grid rows of other (a query read from a file); the mode
+    // and the bind setting stay.
+    void AssignQuery(const QueryModel& other);
 
     // --- links
     const QList<QueryLink>& Links() const { return m_links; }
@@ -112,6 +116,8 @@ public:
     void RemoveLink(int row);
     // The first box index of the first unvisited root link, row set to its position; -1.
     int FindRootLink(int& row) const;
+    // The same over any list of links, by their visited marks: the row of the link, or -1.
+    static int RootLinkRow(const QList<QueryLink>& links);
     bool HasCyclicLink();
     // The first link whose drawn segment has a point closer than 50 twips; -1 for none.
     int HitLink(int x, int y) const;

@@ -61,7 +61,16 @@ SchemaBrowser::SchemaBrowser(QWidget* parent)
         cmbOwnerN->setListBoxHeight(Twips::FromPixelsY(builder->height() - top) - 300);
         cmbOwnerN->raise();
     });
+    // While locked the tab stays, so that the list and the kind of its entries agree.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
+        if (m_locked && i != m_tab) {
+            const QSignalBlocker block(TabStrip1);
+            TabStrip1->setCurrentIndex(m_tab);
+        }
+    });
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
+        if (m_locked)
+            return;
         if (i >= 0 && i != TabStrip1->currentIndex()) {
             const QSignalBlocker block(TabStrip1);
             TabStrip1->setCurrentIndex(i);
@@ -195,6 +204,7 @@ void SchemaBrowser::TabClick()
     // The host's query runs on this session: it keeps the lock and no query is sent meanwhile.
     if (m_locked)
         return;
+    m_tab = TabStrip1->currentIndex();
     cmbOwnerN->setLocked(false);
     LoadObjectList();
 }

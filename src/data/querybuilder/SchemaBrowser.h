@@ -78,4 +78,5 @@ private:
     void Arrange();
     WorkerThread* m_worker;
     bool m_locked = false;
+    int m_tab = 0; // the tab the list was loaded for
 };

@@ -255,6 +255,7 @@ void Workspace::Wire(ucTable* t)
     connect(t, &ucTable::AddAll, this, [this](int i) {
         m_model.AddAllToDisplay(i);
         emit ModelChanged();
+        emit DisplayRowsAdded();
     });
     connect(t, &ucTable::DelAll, this, [this](int i) {
         m_model.RemoveTableRows(i, false);

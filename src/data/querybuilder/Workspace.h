@@ -91,6 +91,8 @@ public:
 signals:
     // A box was added, closed or changed, or links changed.
     void ModelChanged();
+    // A box's "Select All Columns" added display rows.
+    void DisplayRowsAdded();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -9,14 +9,23 @@
 #include "controls/shared/ucDropdown.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/querybuilder/BuilderDragList.h"
+#include "data/querybuilder/frmFunBrowse.h"
+#include "data/querybuilder/QueryFile.h"
+#include "data/querybuilder/QueryMaster.h"
 #include "data/querybuilder/QuerySql.h"
+#include "data/querybuilder/RecentQueries.h"
 #include "data/querybuilder/SchemaBrowser.h"
 #include "data/querybuilder/Workspace.h"
 #include "data/querybuilder/WorkspaceCanvas.h"
 #include "data/querybuilder/ucTable.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/TextCodec.h"
 #include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,14 +57,24 @@ ucSQL::ucSQL(QWidget* parent) : QueryBuilderPane(parent)
     ucDropdown1->setObjectName(QStringLiteral("ucDropdown1"));
     ucDropdown1->SetToolTipText(QStringLiteral("Recent Queries"));
     ucDropdown1->setBold(true);
-    // Recent queries come with the query files; until then the drop-down stays out of sight.
-    ucDropdown1->hide();
+    connect(ucDropdown1, &ucDropdown::BeforeShowList, this, &ucSQL::LoadRecentQueries);
+    connect(ucDropdown1, &ucDropdown::GetListHeight, this, [this] {
+        ucDropdown1->setListBoxHeight(Twips::FromPixelsY(height()) - Twips::FromPixelsY(ucDropdown1->y()) - 300);
+        ucDropdown1->raise();
+    });
+    connect(ucDropdown1, &ucDropdown::BeforeSelect, this, &ucSQL::RecentSelect, Qt::DirectConnection);
+    connect(ucDropdown1, &ucDropdown::Click, this, [this] {
+        const QString path = GetRecentQueryFile(ucDropdown1->ListIndex());
+        if (!path.isEmpty())
+            OpenQuery(path);
+    });
 
     browser = new SchemaBrowser(this);
     browser->setObjectName(QStringLiteral("SchemaBrowser"));
     browser->keepDynaset = &sqldynaset;
     workspace = new Workspace(m_model, browser, this);
     workspace->setObjectName(QStringLiteral("Workspace"));
+    connect(workspace, &Workspace::DisplayRowsAdded, this, [this] { SelectClauseTab(1); });
     workspace->setGridDropMode = [this](int mode) {
         for (ucEditGrid* g : ucEdit)
             if (g)
@@ -83,10 +102,10 @@ ucSQL::~ucSQL() = default;
 void ucSQL::Register()
 {
     Creator() = [](QWidget* parent, bool master) -> QueryBuilderPane* {
-        // Master-detail queries are not built yet; the host then says the builder is not available.
+        auto* b = new ucSQL(parent);
         if (master)
-            return nullptr;
-        return new ucSQL(parent);
+            b->InitMasterDetails();
+        return b;
     };
 }
 
@@ -108,9 +127,6 @@ void ucSQL::BuildToolbar()
     add("open", "Open", "OPEN", false, false);
     add("save", "Save", "SAVE", false, false);
     add("saveas", "Save As", "SAVEAS", false, false);
-    // Query files are not built yet.
-    for (const char* k : {"open", "save", "saveas"})
-        Toolbar1->SetButtonVisible(QLatin1String(k), false);
     Toolbar1->addSeparator();
     add("sqltext", "Show SQL", "showsql", true, false);
     add("sqltable", "Show Diagram", "sqltable", true, true);
@@ -153,6 +169,7 @@ void ucSQL::BuildClauseGrids()
         lbTitle[i]->setFont(f);
         row->addWidget(lbTitle[i], 1);
         lbTitle[i]->installEventFilter(this);
+        bar->installEventFilter(this);
         auto image = [&](const char* name, const char* key, const QString& tip) {
             auto* l = new QLabel(bar);
             l->setObjectName(QLatin1String(name) + n);
@@ -172,6 +189,8 @@ void ucSQL::BuildClauseGrids()
         g->setObjectName(QStringLiteral("ucEdit") + n);
         g->AddBuilderMenu();
         g->AllowRowMove = true;
+        g->UseOtherBrowser = true;
+        connect(g, &ucEditGrid::ClickMore, this, [this, i](int r, int c) { ClickMore(i, r, c); });
         m_model.AttachGrid(i, g->Model());
         if (i == QueryModel::Where || i == QueryModel::Having || i == QueryModel::Order) {
             g->ListCol0 = 3;
@@ -206,18 +225,23 @@ bool ucSQL::eventFilter(QObject* watched, QEvent* e)
         switch (e->type()) {
         case QEvent::MouseButtonPress:
             m_armed = bar;
+            Grab(static_cast<QWidget*>(watched), true);
             return true;
         case QEvent::MouseButtonRelease:
-            m_armed = 0;
+            if (m_armed == bar) {
+                m_armed = 0;
+                Grab(static_cast<QWidget*>(watched), false);
+                Arrange();
+            }
             return true;
         case QEvent::MouseMove:
             if (m_armed == bar) {
+                // Only the bar follows the pointer; the rest is arranged on release.
                 const int x = Twips::FromPixelsX(int(me->position().x()));
-                if (bar == 1)
-                    m_layout.picture1.r.moveLeft(BuilderLayout::DragRightSplitter(m_layout, m, x));
-                else
-                    m_layout.picture2.r.moveLeft(BuilderLayout::DragLeftSplitter(m_layout, m, x));
-                Arrange();
+                BuilderLayout::Place& p = bar == 1 ? m_layout.picture1 : m_layout.picture2;
+                p.r.moveLeft(bar == 1 ? BuilderLayout::DragRightSplitter(m_layout, m, x)
+                                      : BuilderLayout::DragLeftSplitter(m_layout, m, x));
+                static_cast<QWidget*>(watched)->move(Twips::ToPixelsX(p.r.left()), static_cast<QWidget*>(watched)->y());
             }
             return true;
         case QEvent::MouseButtonDblClick:
@@ -231,22 +255,28 @@ bool ucSQL::eventFilter(QObject* watched, QEvent* e)
             break;
         }
     }
-    // Stacked panels: a title bar follows the pointer while the button is held on its caption.
+    // Stacked panels: a title bar follows the pointer while the button is held on it or on its caption.
     for (int i = 1; i < QueryModel::GridCount && !showTab; ++i)
-        if (watched == lbTitle[i]) {
+        if (watched == lbTitle[i] || watched == picTitle[i]) {
             auto* me = static_cast<QMouseEvent*>(e);
             if (e->type() == QEvent::MouseButtonPress) {
                 m_titleArmed = i;
+                Grab(picTitle[i], true);
                 return true;
             }
             if (e->type() == QEvent::MouseButtonRelease) {
-                m_titleArmed = 0;
+                if (m_titleArmed == i) {
+                    m_titleArmed = 0;
+                    Grab(picTitle[i], false);
+                    Arrange();
+                }
                 return true;
             }
             if (e->type() == QEvent::MouseMove && m_titleArmed == i) {
-                const int y = Twips::FromPixelsY(int(lbTitle[i]->mapTo(picTitle[i], me->position().toPoint()).y()));
+                const QPoint inBar = static_cast<QWidget*>(watched)->mapTo(picTitle[i], me->position().toPoint());
+                const int y = Twips::FromPixelsY(inBar.y());
                 m_layout.picTitle[i].r.moveTop(BuilderLayout::DragTitle(m_layout, LayoutMetrics(), i, y));
-                Arrange();
+                picTitle[i]->move(picTitle[i]->x(), Twips::ToPixelsY(m_layout.picTitle[i].r.top()));
                 return true;
             }
         }
@@ -277,12 +307,61 @@ void ucSQL::ToolbarClick(const QString& key)
         ShowSQLText(true);
     } else if (key == QLatin1String("sqltable")) {
         ShowSQLText(false);
+    } else if (key == QLatin1String("open")) {
+        OpenQueryDialog();
+    } else if (key == QLatin1String("save")) {
+        if (gFileName.isEmpty())
+            SaveQueryDialog();
+        else
+            SaveQuery(gFileName);
+    } else if (key == QLatin1String("saveas")) {
+        SaveQueryDialog();
     } else if (key == QLatin1String("bind")) {
         SetUseBindVariables(Toolbar1->Button(key)->isChecked());
     } else if (key == QLatin1String("clearcond")) {
         ClearFilter();
     } else if (key == QLatin1String("run")) {
         emit ExecutSQL();
+    }
+}
+
+void ucSQL::ClickMore(int index, int row, int col)
+{
+    try {
+        frmFunBrowse& f = frmFunBrowse::Instance();
+        const bool plain = (index == QueryModel::Display && col == 3) ||
+                           ((index == QueryModel::Where || index == QueryModel::Having) && col == 4);
+        f.SetExpressionMode(!plain);
+        f.ClearTables();
+        for (int b = 1; b < m_model.BoxCount(); ++b)
+            if (const QueryBox* box = m_model.Box(b); box && box->Active())
+                f.AddTable(box->GetAlias(), box->columns);
+        const int edited = col >= 1 ? col : 2;
+        if (row < 1 || row >= m_model.Rows(index) || edited >= m_model.GridModel(index).Cols())
+            throw std::runtime_error("Subscript out of range");
+        f.rtb->SetText(m_model.Cell(index, row, edited));
+        f.isOK = false;
+        ColorThemes::SetFormColor(&f, ColorIndex, false);
+        f.exec();
+        if (f.isOK)
+            m_model.SetCell(index, row, edited, f.rtb->Text());
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(QString::fromUtf8(e.what()), Mb::OKOnly, QString(), this);
+    }
+}
+
+void ucSQL::Grab(QWidget* bar, bool held)
+{
+    // A held bar stands in front, black; on release it takes its own colour again.
+    if (held) {
+        m_grabbedPalette = bar->palette();
+        QPalette p = m_grabbedPalette;
+        p.setColor(QPalette::Window, Qt::black);
+        bar->setPalette(p);
+        bar->setAutoFillBackground(true);
+        bar->raise();
+    } else {
+        bar->setPalette(m_grabbedPalette);
     }
 }
 
@@ -297,8 +376,19 @@ void ucSQL::SetUseBindVariables(bool on)
 
 void ucSQL::InitMasterDetails()
 {
-    // Master-detail mode arrives with its generator; the factory declines it until then.
-    throw std::runtime_error("Master-detail queries are not available.");
+    m_model.masterDetails = true;
+    gRecentFile = QStringLiteral("lastmaster.idx ");
+    for (int i = TabStrip2->count() - 1; i >= 0; --i)
+        if (TabStrip2->tabText(i) == QueryModel::TabCaption(QueryModel::Having) ||
+            TabStrip2->tabText(i) == QueryModel::TabCaption(QueryModel::Group))
+            TabStrip2->removeTab(i);
+    if (m_sepMaster)
+        m_sepMaster->setVisible(false);
+    Toolbar1->SetButtonVisible(QStringLiteral("bind"), false);
+    // Binds stay off: the worksheet's runner binds only the master filters.
+    SetUseBindVariables(false);
+    if (QToolButton* b = Toolbar1->Button(QStringLiteral("sqltable")))
+        b->setIcon(IconRegistry::Instance().Icon(kImages, QStringLiteral("MASTER")));
 }
 
 void ucSQL::LoadSchema()
@@ -322,7 +412,140 @@ void ucSQL::NewQuery(bool force)
     ucDropdown1->SetToolTipText(QStringLiteral("Recent Queries"));
 }
 
-QString ucSQL::GetSQL(bool lineBreaks) { return GetSQLNormal(lineBreaks); }
+QString ucSQL::GetSQL(bool lineBreaks)
+{
+    return m_model.masterDetails ? QueryMaster::GetSQLMaster(m_model, lineBreaks) : GetSQLNormal(lineBreaks);
+}
+
+// ---------------------------------------------------------------- query files
+
+bool ucSQL::SaveQuery(const QString& pName)
+{
+    const bool master = Toolbar1->Button(QStringLiteral("master")) && Toolbar1->Button(QStringLiteral("master"))->isChecked();
+    const QString text = QueryFile::Write(m_model, m_model.useBindVariables, master);
+    QString error;
+    if (!TextCodec::WriteFileAtomic(pName, TextCodec::EncodeUtf8(text), &error)) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return false;
+    }
+    gFileName = pName;
+    AddRecentQuery(pName, 30);
+    return true;
+}
+
+void ucSQL::OpenQuery(const QString& pName)
+{
+    WaitCursor wait;
+    QFile f(pName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Dialogs::Get().MsgBox(pName + QStringLiteral(": ") + f.errorString(), Mb::OKOnly, QString(), this);
+        return;
+    }
+    QueryModel fresh;
+    const QueryFile::Result r = QueryFile::Read(TextCodec::Decode(f.readAll()), fresh);
+    if (!r.ok) {
+        Dialogs::Get().MsgBox(pName + QStringLiteral("\n") + r.error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    workspace->ClearBoxes();
+    m_model.NewQuery();
+    m_model.AssignQuery(fresh);
+    ShowModel();
+    if (QToolButton* b = Toolbar1->Button(QStringLiteral("master")))
+        b->setChecked(r.masterPressed);
+    // Also rewrites a shown SQL text.
+    SetUseBindVariables(r.bindPressed && !m_model.masterDetails);
+    gFileName = pName;
+    AddRecentQuery(pName, 30);
+}
+
+void ucSQL::ShowModel()
+{
+    for (int i = 1; i < m_model.BoxCount(); ++i)
+        if (const QueryBox* b = m_model.Box(i); b && b->Active())
+            workspace->ShowBox(i);
+    workspace->SetScrollRanges();
+    workspace->RedrawLinks();
+}
+
+void ucSQL::SaveQueryDialog()
+{
+    const bool master = m_model.masterDetails;
+    const QString path = Dialogs::Get().SaveFileName(
+        master ? QStringLiteral("Save Master Detail Query As") : QStringLiteral("Save Query As"), gFileName,
+        master ? QStringLiteral("Master Detail Query (*.mbr)|*.mbr") : QStringLiteral("Query (*.qbr)|*.qbr"), nullptr,
+        this);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo::exists(path) &&
+        Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + path + QStringLiteral(" ?"), Mb::YesNo, QString(), this) !=
+            Mb::Yes)
+        return;
+    SaveQuery(path);
+}
+
+void ucSQL::OpenQueryDialog()
+{
+    const bool master = m_model.masterDetails;
+    const QString path = Dialogs::Get().OpenFileName(
+        master ? QStringLiteral("Open Master Detail Query") : QStringLiteral("Open Query"), QString(),
+        master ? QStringLiteral("Master Detail Query (*.mbr)|*.mbr") : QStringLiteral("Query (*.qbr)|*.qbr"), nullptr,
+        this);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        Dialogs::Get().MsgBox(QStringLiteral("File ") + path + QStringLiteral(" not exists !"), Mb::OKOnly, QString(),
+                              this);
+        return;
+    }
+    OpenQuery(path);
+}
+
+// ---------------------------------------------------------------- recent queries
+
+void ucSQL::AddRecentQuery(const QString& path, int maxOld)
+{
+    QString error;
+    if (!RecentQueries(gRecentFile).AddRecentQuery(path, maxOld, &error)) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    LoadRecentQueries();
+    ucDropdown1->setText(RecentQueries::GetQueryDisplayName(path));
+    ucDropdown1->SetToolTipText(path);
+}
+
+void ucSQL::LoadRecentQueries()
+{
+    QString error;
+    const QStringList entries = RecentQueries(gRecentFile).Entries(&error);
+    if (!error.isEmpty()) {
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+        return;
+    }
+    const QString text = ucDropdown1->Text();
+    ucDropdown1->Clear();
+    for (const QString& e : entries)
+        ucDropdown1->AddItem(RecentQueries::GetQueryDisplayName(e));
+    if (!text.isEmpty())
+        ucDropdown1->setText(text);
+}
+
+QString ucSQL::GetRecentQueryFile(int index)
+{
+    QString error;
+    const QString path = RecentQueries(gRecentFile).GetRecentQueryFile(index, &error);
+    if (!error.isEmpty())
+        Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
+    return path;
+}
+
+void ucSQL::RecentSelect(bool& cancel, int index)
+{
+    if (Dialogs::Get().MsgBox(QStringLiteral("Open query ") + ucDropdown1->list(index) + QStringLiteral("?"), Mb::YesNo,
+                              QString(), this) != Mb::Yes)
+        cancel = true;
+}
 
 QString ucSQL::GetSQLNormal(bool lineBreaks) const { return QuerySql::GetSQLNormal(m_model, lineBreaks); }
 
@@ -396,32 +619,6 @@ void ucSQL::DropOnGrid(int grid, const QMimeData* data)
                 items.append(i);
     }
     DropOnGrid(grid, items);
-}
-
-void ucSQL::AddAllToDisplay(int box)
-{
-    m_model.AddAllToDisplay(box < 0 ? workspace->DragTableIndex() : box);
-    SelectClauseTab(1);
-}
-
-void ucSQL::RemoveDisplayRows(int box) { m_model.RemoveTableRows(box, false); }
-
-void ucSQL::AskCloseTable(int box)
-{
-    const QueryBox* b = m_model.Box(box);
-    if (!b)
-        return;
-    if (Dialogs::Get().MsgBox(QStringLiteral("Close  ") + b->alias + QStringLiteral(" ?"), Mb::YesNo, QString(), this) ==
-        Mb::Yes)
-        CloseTable(box);
-}
-
-void ucSQL::CloseTable(int box)
-{
-    m_model.CloseTable(box);
-    if (ucTable* t = workspace->Box(box))
-        t->hide();
-    workspace->RedrawLinks();
 }
 
 void ucSQL::SelectClauseTab(int tab)
@@ -567,8 +764,10 @@ void ucSQL::Arrange()
     BuilderLayout::Arrange(s, LayoutMetrics());
     apply(Picture1, s.picture1);
     apply(Picture2, s.picture2);
-    browser->setGeometry(px(QRect(0, 0, s.picture2.r.left(), s.H)));
+    browser->setGeometry(px(s.tabStrip1.r));
     apply(Toolbar1, s.toolbar1);
+    apply(ucDropdown1, s.ucDropdown1);
+    ucDropdown1->setVisible(s.ucDropdown1.visible);
     const QRect o = s.picOuter.r;
     workspace->setGeometry(px(QRect(o.left(), o.top(), o.width() + s.vScroll1.r.width(), o.height() + s.hScroll1.r.height())));
     if (rtbSQL)

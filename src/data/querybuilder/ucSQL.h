@@ -5,6 +5,8 @@
 #include "data/querybuilder/QueryBuilderPane.h"
 #include "data/querybuilder/QueryModel.h"
 
+#include <QPalette>
+
 #include <array>
 
 class KeyedToolbar;
@@ -27,7 +29,7 @@ public:
     explicit ucSQL(QWidget* parent = nullptr);
     ~ucSQL() override;
 
-    // Installs the hosts' factory: plain builders only, master-detail is declined.
+    // Installs the hosts' factory for plain and master-detail builders.
     static void Register();
 
     QueryModel& Model() { return m_model; }
@@ -35,6 +37,20 @@ public:
 
     QString gFileName;
     bool gLocked = false;
+    // The recent-queries list of this kind of builder.
+    QString gRecentFile = QStringLiteral("lastquery.idx ");
+
+    // Query files. SaveQuery writes atomically; a failure is reported and changes nothing.
+    bool SaveQuery(const QString& pName);
+    // Replaces the query only when the whole file was read; otherwise reports the line and
+    // the fault and keeps the query, its file name and the recent list.
+    void OpenQuery(const QString& pName);
+    void SaveQueryDialog();
+    void OpenQueryDialog();
+    // Recent queries.
+    void AddRecentQuery(const QString& path, int maxOld);
+    void LoadRecentQueries();
+    QString GetRecentQueryFile(int index);
 
     // QueryBuilderPane
     void InitMasterDetails() override;
@@ -63,18 +79,14 @@ public:
     void DropOnGrid(int grid, const QList<int>& items);
     // A drop on clause grid i: the dragged box's selected columns, when the drag is ours.
     void DropOnGrid(int grid, const QMimeData* data);
-    // The box's commands.
-    void AddAllToDisplay(int box);
-    void RemoveDisplayRows(int box);
-    // Asks "Close  alias ?" and closes the box on Yes.
-    void AskCloseTable(int box);
-    void CloseTable(int box);
     // The clause grid of tab n (from 1) in front.
     void SelectClauseTab(int tab);
     int SelectedClauseTab() const;
     // A press on a condition grid's header cell swaps its connector.
     void GridClick(int grid);
     void ClearGrid(int grid);
+    // "..." beside a cell or the row menu's "More" (col -1): the cell in the function browser.
+    void ClickMore(int index, int row, int col);
 
     // The controls, by their names.
     KeyedToolbar* Toolbar1 = nullptr;
@@ -100,6 +112,10 @@ protected:
 
 private:
     void BuildToolbar();
+    void RecentSelect(bool& cancel, int index);
+    void Grab(QWidget* bar, bool held);
+    // The workspace's boxes and links again from the model.
+    void ShowModel();
     void BuildClauseGrids();
     void ToolbarClick(const QString& key);
     BuilderLayout::Metrics LayoutMetrics() const;
@@ -113,4 +129,5 @@ private:
     BuilderLayout::State m_layout;
     int m_armed = 0;      // 1 or 2: that splitter bar follows the pointer
     int m_titleArmed = 0; // stacked panels: the title bar that follows the pointer
+    QPalette m_grabbedPalette;
 };

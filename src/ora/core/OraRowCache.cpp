@@ -5,7 +5,7 @@
 #include <cstring>
 
 namespace {
-enum Tag : quint8 { kNull, kInteger, kDouble, kLatin1, kUtf8, kAside };
+enum Tag : quint8 { kNull, kInteger, kDouble, kLatin1, kUtf8, kAside, kDate };
 
 quint64 ZigZag(qint64 v) { return (quint64(v) << 1) ^ quint64(v >> 63); }
 qint64 UnZigZag(quint64 v) { return qint64(v >> 1) ^ -qint64(v & 1); }
@@ -24,6 +24,7 @@ void Skip(const char*& p)
     switch (quint8(*p++)) {
     case kInteger:
     case kAside:
+    case kDate:
         Varint::Get(p);
         break;
     case kDouble:
@@ -66,6 +67,10 @@ void OraRowCache::Put(char* out, size_t& len, const OraValue& v)
     case OraValue::Kind::Integer:
         out[len++] = char(kInteger);
         len += Varint::Put(out + len, ZigZag(v.ToInt64()));
+        return;
+    case OraValue::Kind::Date:
+        out[len++] = char(kDate);
+        len += Varint::Put(out + len, ZigZag(v.WallClockMs()));
         return;
     case OraValue::Kind::Double: {
         out[len++] = char(kDouble);
@@ -144,6 +149,10 @@ void OraRowCache::AppendCells(const std::vector<Cell>& cells)
             out[len++] = char(kInteger);
             len += Varint::Put(out + len, ZigZag(c.integer));
             break;
+        case Cell::Date:
+            out[len++] = char(kDate);
+            len += Varint::Put(out + len, ZigZag(c.integer));
+            break;
         case Cell::Double:
             out[len++] = char(kDouble);
             std::memcpy(out + len, &c.real, sizeof c.real);
@@ -174,6 +183,8 @@ OraValue OraRowCache::Decode(const Ref& ref, const char*& p, bool stripBlanks) c
     switch (quint8(*p++)) {
     case kInteger:
         return OraValue(UnZigZag(Varint::Get(p)));
+    case kDate:
+        return OraValue::FromWallClockMs(UnZigZag(Varint::Get(p)));
     case kDouble: {
         double d;
         std::memcpy(&d, p, sizeof d);

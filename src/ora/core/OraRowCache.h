@@ -19,9 +19,9 @@ public:
     // One value of a row a driver appends as it reads it: NULL, a number, UTF-8 text that
     // is copied once, into the page, or any other value.
     struct Cell {
-        enum Kind : quint8 { Null, Integer, Double, Utf8, Value };
+        enum Kind : quint8 { Null, Integer, Double, Utf8, Date, Value };
         Kind kind = Null;
-        qint64 integer = 0;
+        qint64 integer = 0; // a Date's too, as OraValue::WallClockMs
         double real = 0;
         const char* text = nullptr;
         qsizetype bytes = 0;

@@ -121,6 +121,19 @@ OraValue::OraValue(const QDateTime& v)
     }
 }
 
+OraValue OraValue::FromWallClockMs(qint64 ms)
+{
+    OraValue v;
+    v.m_kind = Kind::Date;
+    v.m_num.i = ms;
+    return v;
+}
+
+qint64 OraValue::WallClockMs() const
+{
+    return m_kind == Kind::Date ? m_num.i : 0;
+}
+
 OraValue OraValue::FromDecimal(const QString& digits)
 {
     OraValue v;
@@ -245,18 +258,21 @@ OraValue OraValue::FromVariant(const QVariant& v)
 
 QString OraValue::ToString() const
 {
+    return ToString(QLocale());
+}
+
+QString OraValue::ToString(const QLocale& loc) const
+{
     switch (m_kind) {
     case Kind::Double:
-        return PlainNumber(m_num.d, QLocale().decimalPoint().at(0));
+        return PlainNumber(m_num.d, loc.decimalPoint().at(0));
     case Kind::Decimal: {
-        const QLocale loc;
         QString s = m_text;
         if (loc.decimalPoint() != QLatin1String("."))
             s.replace(QLatin1Char('.'), loc.decimalPoint());
         return s;
     }
     case Kind::Date: {
-        const QLocale loc;
         const QDateTime dt = FromWallMs(m_num.i);
         // A date without a time of day shows as a date only, as the variant conversion does.
         if (dt.time() == QTime(0, 0))
@@ -269,6 +285,16 @@ QString OraValue::ToString() const
 }
 
 void OraValue::AppendUtf8(QByteArray& out) const
+{
+    AppendUtf8In(out, nullptr);
+}
+
+void OraValue::AppendUtf8(QByteArray& out, const QLocale& locale) const
+{
+    AppendUtf8In(out, &locale);
+}
+
+void OraValue::AppendUtf8In(QByteArray& out, const QLocale* locale) const
 {
     if (m_kind == Kind::Text && m_object) {
         const char* p = static_cast<const char*>(m_object.get());
@@ -310,7 +336,7 @@ void OraValue::AppendUtf8(QByteArray& out) const
         out += m_text.toUtf8();
         return;
     default:
-        out += ToString().toUtf8();
+        out += (locale ? ToString(*locale) : ToString()).toUtf8();
     }
 }
 

@@ -13,6 +13,7 @@ class OraDynaset;
 class OraObject;
 class OraRef;
 class OraCollection;
+class QLocale;
 
 // One database value. NULL is its own state, distinct from the empty text: Oracle keeps
 // '' as NULL, but a value read through another driver may be an empty text and callers
@@ -32,6 +33,10 @@ public:
     static OraValue Null() { return OraValue(); }
     // An exact number kept as its text ("12345678901234567890.5").
     static OraValue FromDecimal(const QString& digits);
+    // A DATE given as milliseconds of its wall-clock time counted as if it were UTC: a
+    // driver that reads dates itself makes them without a QDateTime on the way.
+    static OraValue FromWallClockMs(qint64 ms);
+    qint64 WallClockMs() const; // of a DATE
     static OraValue FromRaw(const QByteArray& bytes);
     static OraValue FromLob(std::shared_ptr<OraLob> lob);
     static OraValue FromDateTime(std::shared_ptr<OraDateTimeValue> value);
@@ -58,12 +63,16 @@ public:
     // locale's decimal separator, dates in the short date and time format, texts
     // unchanged, NULL as the empty text, RAW as upper-case hexadecimal.
     QString ToString() const;
+    // The same in the given locale's decimal separator and date and time forms.
+    QString ToString(const QLocale& locale) const;
     // The same, with "." as the decimal separator and dates as "YYYY-MM-DD HH:MI:SS":
     // the form that goes back to a server or into a file.
     QString ToInvariantString() const;
     // Appends ToString()'s text as UTF-8. A fetched text's bytes and whole numbers go
     // straight into out, with no QString made on the way: writers of large outputs use it.
     void AppendUtf8(QByteArray& out) const;
+    // The same with ToString(locale)'s text.
+    void AppendUtf8(QByteArray& out, const QLocale& locale) const;
     qint64 ToInt64(bool* ok = nullptr) const;
     double ToDouble(bool* ok = nullptr) const;
     QDateTime ToDateTime() const;
@@ -86,6 +95,8 @@ public:
 
 private:
     QString Text() const; // of a Text or Decimal
+    // Null locale: the default one, made only when a value needs it.
+    void AppendUtf8In(QByteArray& out, const QLocale* locale) const;
     bool StructuredIsNull() const;
     // A value of kind that holds object; NULL when there is none.
     static OraValue Holding(Kind kind, std::shared_ptr<void> object);

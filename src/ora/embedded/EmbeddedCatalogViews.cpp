@@ -36,7 +36,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     QString objects = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
         " CASE type WHEN 'table' THEN 'TABLE' WHEN 'view' THEN 'VIEW' WHEN 'index' THEN 'INDEX' ELSE 'TRIGGER' END AS OBJECT_TYPE,"
-        " %1 AS CREATED, %1 AS LAST_DDL_TIME, 'VALID' AS STATUS, 'N' AS TEMPORARY, 'N' AS GENERATED"
+        " %1 AS CREATED, %1 AS LAST_DDL_TIME, CASE type WHEN 'view' THEN tvk_view_status('%D', name) ELSE 'VALID' END AS STATUS,"
+        " 'N' AS TEMPORARY, 'N' AS GENERATED"
         " FROM %D.sqlite_master WHERE name NOT LIKE 'sqlite_%' AND type <> 'trigger'").arg(created));
     objects += QStringLiteral(" UNION ALL SELECT owner, name, NULL, NULL, type, created, created, status, 'N', 'N' FROM tvkcat.objects");
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
@@ -67,14 +68,14 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         QStringLiteral("OWNER"));
 
     view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
+        "SELECT '%S' AS OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
         " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
         " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
         " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
-        "SELECT '%S' AS INDEX_OWNER, upper(il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
+        "SELECT '%S' AS INDEX_OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
         " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
         " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(m.name, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'"));
@@ -83,19 +84,26 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
 
     // Oracle's columns in its order; NOT NULL and CHECK constraints come from the table's own text,
-    // named as the server names unnamed ones (SYS_C and a number).
+    // named as the server names unnamed ones (SYS_C and a number), keys as their indexes are.
+    const QString primaryKey = QStringLiteral(
+        "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
+    const QString foreignKey = QStringLiteral("'SYS_C' || substr('0000000' || (m.rowid * 1000 + 800 + fk.id + 1), -7)");
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
+        "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
         " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", 'VALIDATED' AS VALIDATED,"
-        " 'USER NAME' AS \"GENERATED\", NULL AS BAD, NULL AS RELY, %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, upper(m.name) || '_PK' AS INDEX_NAME"
+        " CASE WHEN %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
+        " %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, %2 AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
-        " UNION ALL SELECT '%S', upper(il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE',"
-        " 'IMMEDIATE', 'VALIDATED', 'USER NAME', NULL, NULL, %1, '%S', upper(il.name)"
+        " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
+        " CASE WHEN tvk_key_name(m.sql, m.rowid, il.name) LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END,"
+        " NULL, NULL, %1, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT DISTINCT '%S', upper(m.name) || '_FK' || (fk.id + 1), 'R', upper(m.name), NULL, NULL, '%S',"
-        " upper(fk.\"table\") || '_PK', CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'USER NAME', NULL, NULL, %1, NULL, NULL"
+        " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
+        " (SELECT %4 FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
+        " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'GENERATED NAME', NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         " UNION ALL SELECT '%S', 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7), 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
@@ -105,16 +113,18 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
         " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN (WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n"
-        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL").arg(created)),
+        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
+        .arg(created, primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")))),
         QStringLiteral("OWNER"));
     view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) || '_PK' AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
+        "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.pk > 0"
-        " UNION ALL SELECT '%S', upper(il.name), upper(m.name), upper(ii.name), ii.seqno + 1"
+        " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), upper(m.name), upper(ii.name), ii.seqno + 1"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii"
         " WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT '%S', upper(m.name) || '_FK' || (fk.id + 1), upper(m.name), upper(fk.\"from\"), fk.seq + 1"
-        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+        " UNION ALL SELECT '%S', %2, upper(m.name), upper(fk.\"from\"), fk.seq + 1"
+        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")
+        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey)), QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
@@ -148,8 +158,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
         " text AS TEXT, 'ERROR' AS ATTRIBUTE FROM tvkcat.errors"), QStringLiteral("OWNER"));
     view(QStringLiteral("SEQUENCES"), QStringLiteral(
-        "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE, max_value AS MAX_VALUE,"
-        " increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, 'N' AS ORDER_FLAG, 20 AS CACHE_SIZE, last_number AS LAST_NUMBER"
+        "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE,"
+        " CASE WHEN max_value >= 1e28 THEN '9999999999999999999999999999' ELSE max_value END AS MAX_VALUE,"
+        " increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, 'N' AS ORDER_FLAG, 20 AS CACHE_SIZE,"
+        " last_number + increment_by AS LAST_NUMBER"
         " FROM tvkcat.sequences"), QStringLiteral("SEQUENCE_OWNER"));
     view(QStringLiteral("SYNONYMS"), QStringLiteral(
         "SELECT owner AS OWNER, synonym_name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME, NULL AS DB_LINK"
@@ -167,11 +179,15 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT NULL AS LOG_OWNER, NULL AS MASTER, NULL AS LOG_TABLE, NULL AS LOG_TRIGGER, NULL AS ROWIDS,"
         " NULL AS PRIMARY_KEY, NULL AS FILTER_COLUMNS, NULL AS CURRENT_SNAPSHOTS, NULL AS SNAPSHOT_ID WHERE 0"),
          QStringLiteral("LOG_OWNER"));
+    // A password is expired only by PASSWORD EXPIRE at creation (a new password opens the
+    // account again), so it expired when the user was made. Creation times are columns or
+    // scalar subqueries of one, so that they keep the catalog's DATE type.
     view(QStringLiteral("USERS"), QStringLiteral(
         "SELECT name AS USERNAME, user_id AS USER_ID, created AS CREATED,"
         " CASE expired WHEN 1 THEN 'EXPIRED' ELSE 'OPEN' END AS ACCOUNT_STATUS, 'USERS' AS DEFAULT_TABLESPACE,"
-        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE, NULL AS LOCK_DATE, NULL AS EXPIRY_DATE,"
-        " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users"), QStringLiteral("USERNAME"));
+        " 'TEMP' AS TEMPORARY_TABLESPACE, 'DEFAULT' AS PROFILE, NULL AS LOCK_DATE,"
+        " (SELECT e.created FROM tvkcat.users e WHERE e.name = u.name AND e.expired = 1) AS EXPIRY_DATE,"
+        " 'DEFAULT_CONSUMER_GROUP' AS INITIAL_RSRC_CONSUMER_GROUP, NULL AS EXTERNAL_NAME FROM tvkcat.users u"), QStringLiteral("USERNAME"));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_ROLE_PRIVS\" AS SELECT grantee AS USERNAME, granted_role AS GRANTED_ROLE,"
                           " 'NO' AS ADMIN_OPTION, 'YES' AS DEFAULT_ROLE FROM tvkcat.role_privs WHERE grantee = '%1'").arg(user);
     out << QStringLiteral("CREATE TEMP VIEW \"USER_SYS_PRIVS\" AS SELECT grantee AS USERNAME, privilege AS PRIVILEGE,"
@@ -190,10 +206,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " UNION ALL SELECT 'TNS for Linux: Version %2 - Production', NULL, 0"
                           " UNION ALL SELECT 'NLSRTL Version %2 - Production', NULL, 0").arg(esc, version);
     out << QStringLiteral("CREATE TEMP VIEW \"V$INSTANCE\" AS SELECT 1 AS INSTANCE_NUMBER, 'DEMO' AS INSTANCE_NAME,"
-                          " 'localhost' AS HOST_NAME, '%1' AS VERSION, (SELECT min(created) FROM tvkcat.users) AS STARTUP_TIME,"
+                          " 'localhost' AS HOST_NAME, '%1' AS VERSION, (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS STARTUP_TIME,"
                           " 'OPEN' AS STATUS, 'ACTIVE' AS DATABASE_STATUS, 'NORMAL' AS SHUTDOWN_PENDING").arg(version);
     out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
-                          " (SELECT min(created) FROM tvkcat.users) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
+                          " (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
                           " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
     out << QStringLiteral("CREATE TEMP VIEW \"V$PARAMETER\" AS SELECT NAME, VALUE, 2 AS TYPE, 'TRUE' AS ISDEFAULT, NAME AS DESCRIPTION FROM ("
                           " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"

@@ -188,13 +188,26 @@ private:
         else if (m_type != QLatin1String("TRIGGER") || m_compound)
             stack.push_back({Open::Unit, m_name});
         bool started = !stack.isEmpty();
+        int parens = 0;
         for (; i < n; ++i) {
             const Token& t = m_t[i];
             if (started && stack.isEmpty()) {
-                if (t.text == QLatin1String(";") || t.text == QLatin1String("/"))
+                if (t.text == QLatin1String(";"))
                     continue;
                 Fail(t, Encountered(t.text, QStringLiteral("end-of-file")));
                 return;
+            }
+            if (t.kind == Kind::Punct) {
+                if (t.text == QLatin1String("(")) {
+                    ++parens;
+                } else if (t.text == QLatin1String(")") && --parens < 0) {
+                    Fail(t, Encountered(t.text, QStringLiteral(";")));
+                    return;
+                } else if (t.text == QLatin1String(";") && parens > 0) {
+                    Fail(t, Encountered(t.text, QStringLiteral(") , * & - + / at mod remainder rem <an exponent (**)> "
+                                                               "and or || multiset")));
+                    return;
+                }
             }
             if (t.kind != Kind::Word)
                 continue;
@@ -238,6 +251,7 @@ private:
                 stack.push_back({Open::Declare, stack.isEmpty() ? m_name : QString()});
             } else if ((t.text == QLatin1String("PROCEDURE") || t.text == QLatin1String("FUNCTION")) && !afterEnd) {
                 // A subprogram with a body: not a forward declaration, nor one bound to LANGUAGE or EXTERNAL.
+                // The parameter list is left to the main scan when it does not close.
                 int depth = 0;
                 for (int k = i + 1; k < n; ++k) {
                     const QString& x = m_t[k].text;
@@ -245,6 +259,8 @@ private:
                         ++depth;
                     else if (x == QLatin1String(")"))
                         --depth;
+                    if (depth < 0 || (depth > 0 && x == QLatin1String(";")))
+                        break;
                     if (depth > 0)
                         continue;
                     if (x == QLatin1String(";"))

@@ -21,6 +21,7 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
@@ -564,8 +565,10 @@ void EmbeddedConnection::RefreshSessionTables()
     const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
     const int offset = sqlite3_error_offset(m_db);
     int pos = -1;
-    if (offset >= 0)
-        pos = EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
+    if (offset >= 0) {
+        const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
+        pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
+    }
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     if (rc == SQLITE_INTERRUPT)
@@ -575,6 +578,21 @@ void EmbeddedConnection::RefreshSessionTables()
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
+    const QString first = EmbeddedDialect::FirstWord(sql);
+    if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
+        && Re("^no such (table|view): ").match(msg).hasMatch()) {
+        // A view the statement names whose table is gone is the view's fault.
+        static const QRegularExpression word(QStringLiteral("[\\w$#]+"));
+        const QString schema = CurrentSchema();
+        for (auto it = word.globalMatch(sql); it.hasNext();) {
+            const QString w = it.next().captured(0).toUpper();
+            const QStringList v = FirstRow(QStringLiteral("SELECT tvk_view_status(%1, name) FROM %2.sqlite_master WHERE type = 'view'"
+                                                          " AND upper(name) = %3")
+                                               .arg(Quote(schema == m_user ? QStringLiteral("main") : schema), Database(schema), Quote(w)));
+            if (v.value(0) == QLatin1String("INVALID"))
+                throw OraError::Server(4063, QStringLiteral("view \"%1.%2\" has errors").arg(CurrentSchema(), w), pos);
+        }
+    }
     if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
     if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
@@ -587,13 +605,44 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
         throw OraError::Server(909, QStringLiteral("invalid number of arguments"), pos);
-    if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.").match(msg)).hasMatch())
-        throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2_PK) violated").arg(m_user, m.captured(1).toUpper()), pos);
+    if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.(.*)$").match(msg)).hasMatch()) {
+        // The key of those columns, as the dictionary names it; this schema's table first.
+        QStringList columns;
+        for (const QString& c : m.captured(2).split(QStringLiteral(", ")))
+            columns << c.section(QLatin1Char('.'), -1).toUpper();
+        const QStringList key = FirstRow(QStringLiteral(
+            "SELECT OWNER, CONSTRAINT_NAME FROM (SELECT OWNER, CONSTRAINT_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
+            " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 ORDER BY POSITION) GROUP BY OWNER, CONSTRAINT_NAME)"
+            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+        throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
+                                      .arg(key.value(0, m_user), key.value(1, m.captured(1).toUpper())), pos);
+    }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
                                          .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
-    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed")))
-        throw OraError::Server(2291, QStringLiteral("integrity constraint violated - parent key not found"), pos);
+    if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
+        // A DELETE can only fail on the rows that still refer to the ones it removes. SQLite
+        // does not say which key failed: the message names it when only one can have.
+        const bool parent = first == QLatin1String("DELETE");
+        const QString table = Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
+                                  .match(sql).captured(1).toUpper();
+        QVector<QStringList> keys;
+        sqlite3_stmt* st = nullptr;
+        const QString find = parent ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
+                                                     " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
+                                                     " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %1")
+                                    : QStringLiteral("SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\""
+                                                     " WHERE CONSTRAINT_TYPE = 'R' AND TABLE_NAME = %1");
+        if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))};
+        sqlite3_finalize(st);
+        const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
+        if (parent)
+            throw OraError::Server(2292, QStringLiteral("integrity constraint%1 violated - child record found").arg(name), pos);
+        throw OraError::Server(2291, QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name), pos);
+    }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
     if (Re("already exists$").match(msg).hasMatch())
@@ -607,11 +656,16 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
+                                                      bool oracleSql)
 {
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
-    EmbeddedDialect::Result r = EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+    if (!m_translator)
+        m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+    EmbeddedDialect::Result r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
+                                    ? m_translator->Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                                    : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
     QString text = r.sql.trimmed();
@@ -942,7 +996,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its specification.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
-        errors = {{1, 1, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
+        errors = {{0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
     // Names are resolved once the text parses, as the server does.
     if (errors.isEmpty())
         for (const auto& m : EmbeddedStoredObjects::MissingTables(m_db, owner, text))
@@ -1003,9 +1057,6 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
-    while (text.endsWith(QLatin1Char('/')))
-        text.chop(1);
-    text = text.trimmed();
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
     if (!header && errors.isEmpty())
@@ -1378,10 +1429,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const qint64 inc = num("INCREMENT\\s+BY\\s+(-?\\d+)", 1);
         const qint64 start = num("START\\s+WITH\\s+(-?\\d+)", 1);
         try {
-            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, %3, %4, %5, 'N', %6);"
+            // The server's default maximum has 28 nines.
+            const QString maxValue = QRegularExpression(QStringLiteral("\\bMAXVALUE\\s+(-?\\d+)")).match(opts).captured(1);
+            const bool cycle = QRegularExpression(QStringLiteral("(^|\\s)CYCLE\\b")).match(opts).hasMatch();
+            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, %3, %4, %5, '%7', %6);"
                                 " INSERT INTO tvkcat.objects VALUES (%1, %2, 'SEQUENCE', 'VALID', datetime('now','localtime'))")
                      .arg(Quote(m_user), Quote(m.captured(1).toUpper())).arg(num("MINVALUE\\s+(-?\\d+)", 1))
-                     .arg(num("MAXVALUE\\s+(-?\\d+)", 999999999999LL)).arg(inc).arg(start - inc));
+                     .arg(maxValue.isEmpty() ? QStringLiteral("9999999999999999999999999999") : maxValue).arg(inc).arg(start - inc)
+                     .arg(cycle ? QLatin1Char('Y') : QLatin1Char('N')));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
@@ -1422,10 +1477,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!m_schemas.contains(owner))
             throw OraError::Server(1435, QStringLiteral("user does not exist"));
         QString body = sql.trimmed();
+        // A SQL*Plus "/" sent along is part of the text, as a server takes it.
         body = body.mid(Re("\\b(PROCEDURE|FUNCTION|PACKAGE|TYPE)\\b").match(body).capturedStart());
-        while (body.endsWith(QLatin1Char('/')))
-            body.chop(1);
-        body = body.trimmed();
         StoreUnit(owner, name, type, body);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -1443,7 +1496,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         try {
             RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
             out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false);
-            RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+            try {
+                RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
+            } catch (const OraError& e) {
+                // The new text's table is missing, not the view broken.
+                if (e.ServerCode() == 4063)
+                    throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+                throw;
+            }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_view; RELEASE tvk_view", nullptr, nullptr, nullptr);
             throw;
@@ -1478,9 +1538,26 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (word == QLatin1String("MERGE")) {
+        // The matched rows' UPDATE and the others' INSERT, undone together when one fails.
+        const QStringList steps = EmbeddedSqlParser::MergeAsDml(sql);
+        Exec(QStringLiteral("SAVEPOINT tvk_merge"));
+        qint64 rows = 0;
+        try {
+            for (const QString& step : steps)
+                rows += RunSql(step, binds, false, true)->RowsAffected();
+        } catch (...) {
+            // Gone already when SQLite ended the transaction: the failure itself tells.
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_merge"));
+        out = std::make_unique<OraNoRowsCursor>(rows);
+        return true;
+    }
     if (word == QLatin1String("GRANT") || word == QLatin1String("REVOKE") || word == QLatin1String("AUDIT")
         || word == QLatin1String("ANALYZE") || word == QLatin1String("EXPLAIN") || word == QLatin1String("LOCK")
-        || word == QLatin1String("MERGE") || word == QLatin1String("CALL") || word == QLatin1String("SET")
+        || word == QLatin1String("CALL") || word == QLatin1String("SET")
         || (word == QLatin1String("ALTER") && !Re("^\\s*ALTER\\s+TABLE\\b").match(sql).hasMatch()))
         throw Unsupported(word + QLatin1Char(' ') + sql.simplified().section(QLatin1Char(' '), 1, 1).toUpper());
     return false;
@@ -1532,7 +1609,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             CheckNameFree(sql);
         if (!Special(sql, binds, out))
             out = RunSql(word == QLatin1String("CREATE") ? EmbeddedTypes::TableText(m_db, CurrentSchema(), sql) : sql, binds,
-                         forUpdate);
+                         forUpdate, true);
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)

@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/EmbeddedSqlTranslator.h"
 
 #include <QSet>
 #include <QStringList>
@@ -43,8 +44,9 @@ public:
     QStringList m_outputLines;
     QString m_outputPartial;
 
-    // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks.
-    std::unique_ptr<OraCursor> RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
+    // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks. A
+    // user's query or DML (oracleSql) goes through the Oracle SQL front end instead.
+    std::unique_ptr<OraCursor> RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql = false);
     // Maps the connection's last SQLite failure to the server's error.
     [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
 
@@ -138,5 +140,6 @@ private:
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
     std::optional<OraError> m_warning;
+    std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
 };

@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 
 #include <QDateTime>
@@ -28,9 +29,12 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
         const QString name = Heading(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), sql);
-        const bool clob = !decl && m_hasRow && sqlite3_value_subtype(sqlite3_column_value(m_stmt, i)) == kClobSubtype;
+        const unsigned subtype = !decl && m_hasRow ? sqlite3_value_subtype(sqlite3_column_value(m_stmt, i)) : 0;
         m_columns.push_back(Describe(name,
-                                     decl ? QString::fromUtf8(decl) : clob ? QStringLiteral("CLOB") : QString(),
+                                     decl                      ? QString::fromUtf8(decl)
+                                     : subtype == kClobSubtype ? QStringLiteral("CLOB")
+                                     : subtype == kDateSubtype ? QStringLiteral("DATE")
+                                                               : QString(),
                                      m_hasRow ? sqlite3_column_type(m_stmt, i) : SQLITE_TEXT));
     }
     if (m_rowIdColumn >= 0) {
@@ -191,15 +195,16 @@ OraValue EmbeddedCursor::Read(int col) const
             return OraValue(qint64(sqlite3_value_int64(value)));
         if (t == SQLITE_FLOAT)
             return OraValue(sqlite3_value_double(value));
+        // Past what a double holds the value is kept as its digits.
+        if (t == SQLITE_TEXT) {
+            if (const auto n = EmbeddedNumber::Parse(QString::fromUtf8(text(), bytes())))
+                return OraValue::FromDecimal(n->ToString());
+        }
         break;
     case OraType::Date: {
         const char* p = text();
-        const QString s = QString::fromUtf8(p, bytes());
-        QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
-        if (dt.isValid())
-            return OraValue(dt);
+        if (const auto ms = EmbeddedDateTime::ReadDateMs(p, bytes()))
+            return OraValue::FromWallClockMs(*ms);
         break;
     }
     case OraType::TimeStamp:
@@ -276,12 +281,19 @@ bool EmbeddedCursor::FetchInto(int max, OraRowCache& cache)
             const int code = m_columns[c].typeCode;
             // Numbers and texts as they are stored; the rest as Read makes them.
             const bool plain = (m_lobs.isEmpty() || !m_lobs[c]) && code != OraType::Date && code != OraType::Clob
-                               && code != OraType::Blob && !OraType::IsDateTime(code);
+                               && code != OraType::Blob && !OraType::IsDateTime(code)
+                               && !(code == OraType::Number && t == SQLITE_TEXT);
+            std::optional<qint64> date;
             if (!m_types.isEmpty() && m_types[c]) {
                 cell.kind = OraRowCache::Cell::Value;
                 cell.value = Read(c);
             } else if (t == SQLITE_NULL) {
                 cell.kind = OraRowCache::Cell::Null;
+            } else if (code == OraType::Date && t == SQLITE_TEXT
+                       && (date = EmbeddedDateTime::ReadDateMs(reinterpret_cast<const char*>(sqlite3_value_text(value)),
+                                                               sqlite3_value_bytes(value)))) {
+                cell.kind = OraRowCache::Cell::Date;
+                cell.integer = *date;
             } else if (plain && t == SQLITE_INTEGER) {
                 cell.kind = OraRowCache::Cell::Integer;
                 cell.integer = sqlite3_value_int64(value);

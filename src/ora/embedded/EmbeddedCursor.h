@@ -16,6 +16,8 @@ class EmbeddedCursor : public OraCursor {
 public:
     // The subtype a function gives its text result when the server's answer is a CLOB.
     static constexpr unsigned kClobSubtype = 'C';
+    // A function's result that is a DATE: the column fetches as one.
+    static constexpr unsigned kDateSubtype = 'D';
     // A column read on demand: the statement selects its size, the value is read from its row.
     struct Lob {
         int column = 0;

@@ -504,3 +504,136 @@ OraDateTimeValue EmbeddedDateTime::NumToInterval(double amount, const QString& u
         throw Err(1760, "illegal argument for function");
     return OraDateTimeValue::Interval(190, std::llround(amount * kSeconds[k] * 1e9));
 }
+
+std::optional<QDateTime> EmbeddedDateTime::ReadDate(const QString& stored)
+{
+    const QByteArray b = stored.toLatin1();
+    return ReadDate(b.constData(), int(b.size()));
+}
+
+std::optional<QDateTime> EmbeddedDateTime::ReadDate(const char* p, int n)
+{
+    const auto ms = ReadDateMs(p, n);
+    if (!ms)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*ms, Qt::UTC);
+}
+
+std::optional<qint64> EmbeddedDateTime::ReadDateMs(const char* p, int n)
+{
+    // "YYYY-MM-DD", then " HH:MI:SS" and a fraction: read by hand, as every fetched date is.
+    if (n != 10 && n < 19)
+        return std::nullopt;
+    const auto digits = [p](int at, int count, int& out) {
+        out = 0;
+        for (int i = at; i < at + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            out = out * 10 + (p[i] - '0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!digits(0, 4, y) || p[4] != '-' || !digits(5, 2, mo) || p[7] != '-' || !digits(8, 2, d))
+        return std::nullopt;
+    if (n > 10) {
+        if (p[10] != ' ' || !digits(11, 2, h) || p[13] != ':' || !digits(14, 2, mi) || p[16] != ':' || !digits(17, 2, sec))
+            return std::nullopt;
+        if (n > 19) {
+            int fraction;
+            if (p[19] != '.' || n > 29 || n == 20 || !digits(20, n - 20, fraction))
+                return std::nullopt;
+        }
+    }
+    const QDate date(y, mo, d);
+    if (!date.isValid() || h > 23 || mi > 59 || sec > 59)
+        return std::nullopt;
+    constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01
+    return (date.toJulianDay() - kEpochJulianDay) * 86400000 + (h * 3600 + mi * 60 + sec) * 1000LL;
+}
+
+QString EmbeddedDateTime::StoredDate(const QDateTime& value)
+{
+    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QDateTime EmbeddedDateTime::CutDate(const QDateTime& value, const QString& format, bool round)
+{
+    const QString f = format.trimmed().toUpper();
+    const QDate d = value.date();
+    const QTime t = value.time();
+    const auto at = [](const QDate& day, int hour = 0, int minute = 0) {
+        return QDateTime(day, QTime(hour, minute), Qt::UTC);
+    };
+    const auto in = [&](const char* const* names) {
+        for (; *names; ++names)
+            if (f == QLatin1String(*names))
+                return true;
+        return false;
+    };
+    // Start of the unit and the start of the next one; ROUND takes the nearer (the later one
+    // from the half on, as the server counts the half of each unit).
+    QDateTime start, next, half;
+    static const char* const year[] = {"SYYYY", "YYYY", "YEAR", "SYEAR", "YYY", "YY", "Y", nullptr};
+    static const char* const isoYear[] = {"IYYY", "IYY", "IY", "I", nullptr};
+    static const char* const month[] = {"MONTH", "MON", "MM", "RM", nullptr};
+    static const char* const day[] = {"DDD", "DD", "J", nullptr};
+    static const char* const week[] = {"DAY", "DY", "D", nullptr};
+    static const char* const hour[] = {"HH", "HH12", "HH24", nullptr};
+    if (f == QLatin1String("CC") || f == QLatin1String("SCC")) {
+        const int first = (d.year() - 1) / 100 * 100 + 1;
+        start = at(QDate(first, 1, 1));
+        next = at(QDate(first + 100, 1, 1));
+        half = at(QDate(first + 50, 1, 1));
+    } else if (in(year)) {
+        start = at(QDate(d.year(), 1, 1));
+        next = at(QDate(d.year() + 1, 1, 1));
+        half = at(QDate(d.year(), 7, 1));
+    } else if (in(isoYear)) {
+        // The Monday of ISO week 1.
+        const auto isoStart = [](int y) {
+            const QDate jan4(y, 1, 4);
+            return jan4.addDays(1 - jan4.dayOfWeek());
+        };
+        int y = d.year();
+        if (d < isoStart(y))
+            --y;
+        else if (d >= isoStart(y + 1))
+            ++y;
+        start = at(isoStart(y));
+        next = at(isoStart(y + 1));
+        half = at(QDate(y, 7, 1));
+    } else if (f == QLatin1String("Q")) {
+        const int first = (d.month() - 1) / 3 * 3 + 1;
+        start = at(QDate(d.year(), first, 1));
+        next = start.addMonths(3);
+        half = at(QDate(d.year(), first + 1, 16));
+    } else if (in(month)) {
+        start = at(QDate(d.year(), d.month(), 1));
+        next = start.addMonths(1);
+        half = at(QDate(d.year(), d.month(), 16));
+    } else if (f == QLatin1String("WW") || f == QLatin1String("W") || f == QLatin1String("IW") || in(week)) {
+        // WW: the weekday of 1 January; W: of the month's first; IW: Monday; DAY: Sunday.
+        const QDate anchor = f == QLatin1String("WW") ? QDate(d.year(), 1, 1) : f == QLatin1String("W") ? QDate(d.year(), d.month(), 1) : QDate();
+        const int firstDay = anchor.isValid() ? anchor.dayOfWeek() : f == QLatin1String("IW") ? 1 : 7;
+        const int back = (d.dayOfWeek() - firstDay + 7) % 7;
+        start = at(d.addDays(-back));
+        next = start.addDays(7);
+        half = start.addSecs(7 * 86400 / 2);
+    } else if (in(day)) {
+        start = at(d);
+        next = start.addDays(1);
+        half = at(d, 12);
+    } else if (in(hour)) {
+        start = at(d, t.hour());
+        next = start.addSecs(3600);
+        half = start.addSecs(1800);
+    } else if (f == QLatin1String("MI")) {
+        start = at(d, t.hour(), t.minute());
+        next = start.addSecs(60);
+        half = start.addSecs(30);
+    } else {
+        throw Err(1899, "bad precision specifier");
+    }
+    return round && value >= half ? next : start;
+}

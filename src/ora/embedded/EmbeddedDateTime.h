@@ -2,6 +2,7 @@
 
 #include "ora/core/OraDateTimeValue.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -36,6 +37,18 @@ public:
     static OraDateTimeValue Parse(int code, const QString& text, const QString& model);
     // INTERVAL 'text' unit [TO unit]; ORA-01867 when the text does not fit the fields.
     static OraDateTimeValue IntervalLiteral(const QString& text, const QString& from, const QString& to);
+    // The session's NLS_DATE_FORMAT.
+    static QString DateFormat() { return QStringLiteral("DD-MON-RR"); }
+    // A DATE is kept as "YYYY-MM-DD HH24:MI:SS" (a TIMESTAMP's text reads as one too, its
+    // fraction dropped); the date-times here are UTC, so day arithmetic never meets a DST gap.
+    static std::optional<QDateTime> ReadDate(const QString& stored);
+    static std::optional<QDateTime> ReadDate(const char* utf8, int size);
+    // The same as milliseconds of the wall-clock time counted as UTC, for the fetch.
+    static std::optional<qint64> ReadDateMs(const char* utf8, int size);
+    static QString StoredDate(const QDateTime& value);
+    // TRUNC (round false) and ROUND of a date to the unit of a format ("YYYY", "Q", "MM",
+    // "IW", "DAY", "HH" ...); ORA-01899 for a format that names none.
+    static QDateTime CutDate(const QDateTime& value, const QString& format, bool round);
     // NUMTODSINTERVAL and NUMTOYMINTERVAL.
     static OraDateTimeValue NumToInterval(double amount, const QString& unit, bool yearToMonth);
 };

@@ -1,8 +1,10 @@
 #include "ora/embedded/EmbeddedDialect.h"
 
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -156,7 +158,7 @@ QString DateTimeWords(const QVector<Lexeme>& t, int i, int& end)
     if (next < t.size() && t[next].kind == Tok::String) {
         if (first == QLatin1String("TIMESTAMP")) {
             end = next;
-            return QStringLiteral("tvk_timestamp(") + t[next].text + u')';
+            return QStringLiteral("ora_timestamp_literal(") + t[next].text + u')';
         }
         // INTERVAL 'text' unit [(n)] [TO unit [(n)]]
         const int unit = NextSolid(t, next);
@@ -356,6 +358,12 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             && ((w == QLatin1String("WITHOUT") && word(i + 1) == QLatin1String("ROWID"))
                 || (w == QLatin1String("STRICT") && text(i - 1) == QLatin1String(")"))))
             return refuse(922, "missing or invalid option", i);
+        // A column of a new table is never named by a reserved word (DATE, NUMBER ...).
+        if (first == QLatin1String("CREATE") && word(kind) == QLatin1String("TABLE") && depth == 1
+            && (text(i - 1) == QLatin1String("(") || text(i - 1) == QLatin1String(",")) && EmbeddedSqlParser::IsReserved(w)
+            && w != QLatin1String("CONSTRAINT") && w != QLatin1String("PRIMARY") && w != QLatin1String("UNIQUE")
+            && w != QLatin1String("CHECK") && w != QLatin1String("FOREIGN"))
+            return refuse(904, ": invalid identifier", i);
         if (dml && w == QLatin1String("RETURNING"))
             returning = true;
         if (returning && w == QLatin1String("INTO"))
@@ -459,6 +467,11 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
         }
     }
 
+    // SQLite makes an INTEGER PRIMARY KEY the rowid, which fills itself in; INT is the same
+    // number without that.
+    static const QRegularExpression tableDdlStart(QStringLiteral("^\\s*(?:CREATE|ALTER)\\s+TABLE\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const bool tableDdl = tableDdlStart.match(input).hasMatch();
     Result r;
     r.unsupportedRownum = aggregated;
     QString& out = r.sql;
@@ -534,6 +547,25 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 if (second < t.size())
                     r.qualified.insert(up + QLatin1Char('.') + Unquote(t[second]));
                 out += QLatin1Char('"') + up + QLatin1Char('"');
+                continue;
+            }
+        }
+        if (tableDdl && !qualified && up == QLatin1String("INTEGER")) {
+            out += QStringLiteral("INT");
+            continue;
+        }
+        if (!qualified && up == QLatin1String("DATE") && next < t.size() && t[next].kind == Tok::String) {
+            out += QStringLiteral("ora_date_literal(") + t[next].text + u')';
+            i = next;
+            continue;
+        }
+        if (!qualified && up == QLatin1String("EXTRACT") && next < t.size() && t[next].text == QLatin1String("(")) {
+            // EXTRACT(field FROM value) as a call with the field as its first argument.
+            const int field = NextSolid(t, next);
+            const int from = field < t.size() ? NextSolid(t, field) : t.size();
+            if (from < t.size() && t[field].kind == Tok::Word && Is(t[from], "FROM")) {
+                out += QStringLiteral("ora_extract('%1', ").arg(t[field].text.toUpper());
+                i = from;
                 continue;
             }
         }

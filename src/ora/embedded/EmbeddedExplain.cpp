@@ -137,7 +137,8 @@ private:
         const TableRef t = m_catalog.names.value(key, TableRef{QString(), key});
         const auto idx = Re("USING\\s+(COVERING\\s+)?INDEX\\s+(\\S+)(?:\\s*\\((.*)\\))?").match(rest);
         if (idx.hasMatch() && !Re("AUTOMATIC").match(rest).hasMatch()) {
-            const QString index = idx.captured(2).toUpper();
+            const QString written = idx.captured(2).toUpper();
+            const QString index = m_catalog.indexNames.value(t.owner + QLatin1Char('.') + written, written);
             const QString cond = idx.captured(3);
             QString scan = QStringLiteral("FULL SCAN");
             if (search) {
@@ -161,7 +162,8 @@ private:
             PNode ta = Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
                             QStringLiteral("TABLE"));
             ta.kids << Node(QStringLiteral("INDEX"), range ? QStringLiteral("RANGE SCAN") : QStringLiteral("UNIQUE SCAN"),
-                            t.owner, t.table + QStringLiteral("_PK"), QStringLiteral("INDEX (UNIQUE)"));
+                            t.owner, m_catalog.rowidKeys.value(t.owner + QLatin1Char('.') + t.table, t.table + QStringLiteral("_PK")),
+                            QStringLiteral("INDEX (UNIQUE)"));
             return ta;
         }
         // A plain scan, and the transient index SQLite builds from one.
@@ -384,6 +386,20 @@ void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
     catalog.names = Aliases(statement, tables, conn.UserName());
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
         catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + r[1].ToString());
+    // The plan names indexes as SQLite does; the dictionary's names of keys are Oracle's.
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        const QString db = it.key() == conn.UserName() ? QStringLiteral("main") : it.key();
+        const QString owner = it.key() + QLatin1Char('.');
+        for (const auto& r : All(conn, QStringLiteral("SELECT upper(m.name), upper(il.name), tvk_key_name(m.sql, m.rowid, il.name),"
+                                                      " tvk_key_name(m.sql, m.rowid, NULL) FROM \"%1\".sqlite_master m"
+                                                      " LEFT JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
+                                           .arg(db),
+                                 none)) {
+            if (!r[1].IsNull())
+                catalog.indexNames.insert(owner + r[1].ToString(), r[2].ToString());
+            catalog.rowidKeys.insert(owner + r[0].ToString(), r[3].ToString());
+        }
+    }
 
     TableRef target;
     const auto t = QRegularExpression(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)"),

@@ -35,6 +35,10 @@ public:
         QMap<QString, TableRef> names;
         // "OWNER.INDEX" of the unique indexes
         QSet<QString> uniqueIndexes;
+        // "OWNER.INDEX" as SQLite names a key's index (upper case) -> as the dictionary names it;
+        // "OWNER.TABLE" -> the name of a table's rowid key
+        QMap<QString, QString> indexNames;
+        QMap<QString, QString> rowidKeys;
     };
 
     // The session's own plan table, as Oracle's global temporary PLAN_TABLE.

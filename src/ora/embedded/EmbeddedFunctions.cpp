@@ -1,10 +1,14 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -79,21 +83,6 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_value(c, a[n - 1]);
     else
         sqlite3_result_null(c);
-}
-QString NumberText(double d)
-{
-    if (d == std::floor(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    QString s = QString::number(d, 'f', 10);
-    while (s.endsWith(QLatin1Char('0')))
-        s.chop(1);
-    if (s.endsWith(QLatin1Char('.')))
-        s.chop(1);
-    if (s.startsWith(QLatin1String("0.")))
-        s.remove(0, 1);
-    else if (s.startsWith(QLatin1String("-0.")))
-        s.remove(1, 1);
-    return s;
 }
 QString FormatNumber(double d, const QString& fmt)
 {
@@ -213,9 +202,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const int t = sqlite3_value_type(a[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
-        const double d = sqlite3_value_double(a[0]);
-        ResultText(c, n > 1 && !IsNull(a[1]) ? FormatNumber(d, Text(a[1]))
-                      : t == SQLITE_INTEGER ? QString::number(sqlite3_value_int64(a[0])) : NumberText(d));
+        ResultText(c, n > 1 && !IsNull(a[1]) ? FormatNumber(sqlite3_value_double(a[0]), Text(a[1])) : EmbeddedOracleOps::TextOf(a[0]));
         return;
     }
     const QString s = Text(a[0]);
@@ -231,10 +218,12 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
         }
         return;
     }
-    const QDateTime dt = ParseDate(s);
-    if (dt.isValid()) {
-        const QString fmt = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QStringLiteral("DD-MON-RR");
-        ResultText(c, QLocale(QLocale::English).toString(dt, EmbeddedFunctions::QtDateFormat(fmt)));
+    if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
+        try {
+            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedDateTime::DateFormat() : model));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
         return;
     }
     ResultOraText(c, s);
@@ -255,17 +244,144 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_null(c);
         return;
     }
-    const QString s = Text(a[0]).trimmed();
-    QDateTime dt;
-    if (n > 1 && !IsNull(a[1]))
-        dt = QLocale(QLocale::English).toDateTime(s, EmbeddedFunctions::QtDateFormat(Text(a[1])));
-    if (!dt.isValid())
-        dt = ParseDate(s);
-    if (!dt.isValid()) {
-        sqlite3_result_error(c, "ORA-01861: literal does not match format string", -1);
+    if (const auto date = EmbeddedOracleOps::DateOf(a[0]); date && n == 1) {
+        EmbeddedOracleOps::ResultDate(c, *date); // already a date
         return;
     }
-    ResultText(c, dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QString s = Text(a[0]).trimmed();
+    try {
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedDateTime::DateFormat();
+        if (TimestampModel(model))
+            throw OraError::Server(1821, QStringLiteral("date format not recognized"));
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s, model).DateTime());
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+// DATE 'YYYY-MM-DD': the ANSI form and nothing else.
+void DateLiteral(sqlite3_context* c, int, sqlite3_value** a)
+{
+    static const QRegularExpression ansi(QStringLiteral("^\\s*-?\\d{1,4}-\\d{1,2}-\\d{1,2}\\s*$"));
+    const QString s = Text(a[0]);
+    try {
+        if (!ansi.match(s).hasMatch())
+            throw OraError::Server(1861, QStringLiteral("literal does not match format string"));
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s.trimmed(), QStringLiteral("YYYY-MM-DD")).DateTime());
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+// The date argument of a date function: a DATE, or a text in the session's date format.
+QDateTime DateArgument(sqlite3_value* v)
+{
+    if (const auto d = EmbeddedOracleOps::DateOf(v))
+        return *d;
+    if (sqlite3_value_type(v) == SQLITE_TEXT)
+        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedDateTime::DateFormat()).DateTime();
+    throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
+}
+bool LastOfMonth(const QDate& d)
+{
+    return d.day() == d.daysInMonth();
+}
+// Runs a date function; NULL in any argument gives NULL.
+template <typename F> void DateFunction(sqlite3_context* c, int n, sqlite3_value** a, F f)
+{
+    for (int i = 0; i < n; ++i) {
+        if (IsNull(a[i])) {
+            sqlite3_result_null(c);
+            return;
+        }
+    }
+    try {
+        f(DateArgument(a[0]));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void AddMonths(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    DateFunction(c, n, a, [&](const QDateTime& d) {
+        const auto months = EmbeddedOracleOps::NumberOf(a[1])->Trunc(0).ToInt64();
+        if (!months || qAbs(*months) > 120000)
+            throw OraError::Server(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+        QDate r = d.date().addMonths(int(*months));
+        // The last day of a month goes to the last day of the other.
+        if (LastOfMonth(d.date()))
+            r = QDate(r.year(), r.month(), r.daysInMonth());
+        EmbeddedOracleOps::ResultDate(c, QDateTime(r, d.time(), Qt::UTC));
+    });
+}
+void MonthsBetween(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    DateFunction(c, n, a, [&](const QDateTime& d1) {
+        const QDateTime d2 = DateArgument(a[1]);
+        const QDate x = d1.date(), y = d2.date();
+        const qint64 whole = qint64(x.year() - y.year()) * 12 + (x.month() - y.month());
+        // The same day of the month, or two last days, is a whole number; else a month is 31 days.
+        if (x.day() == y.day() || (LastOfMonth(x) && LastOfMonth(y))) {
+            sqlite3_result_int64(c, whole);
+            return;
+        }
+        const qint64 seconds = qint64(x.day() - y.day()) * 86400 + (d1.time().msecsSinceStartOfDay() - d2.time().msecsSinceStartOfDay()) / 1000;
+        EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(whole) + EmbeddedNumber(seconds) / EmbeddedNumber(31 * 86400));
+    });
+}
+void LastDay(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    DateFunction(c, n, a, [&](const QDateTime& d) {
+        EmbeddedOracleOps::ResultDate(c, QDateTime(QDate(d.date().year(), d.date().month(), d.date().daysInMonth()), d.time(), Qt::UTC));
+    });
+}
+void NextDay(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    DateFunction(c, n, a, [&](const QDateTime& d) {
+        static const char* const days[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
+        const QString w = Text(a[1]).trimmed().toUpper();
+        int wanted = 0;
+        for (int k = 0; k < 7 && w.size() >= 3; ++k)
+            if (QLatin1String(days[k]).startsWith(w))
+                wanted = k + 1;
+        if (!wanted)
+            throw OraError::Server(1846, QStringLiteral("not a valid day of the week"));
+        const int ahead = (wanted - d.date().dayOfWeek() + 6) % 7 + 1;
+        EmbeddedOracleOps::ResultDate(c, d.addDays(ahead));
+    });
+}
+// EXTRACT(field FROM value) as ora_extract('field', value): a DATE has no time fields.
+void Extract(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString field = Text(a[0]).trimmed().toUpper();
+    const QString s = Text(a[1]).trimmed();
+    try {
+        const auto date = EmbeddedOracleOps::DateOf(a[1]);
+        const auto stamp = EmbeddedDateTime::Guess(s);
+        const bool time = field == QLatin1String("HOUR") || field == QLatin1String("MINUTE") || field == QLatin1String("SECOND");
+        if ((!date && !stamp) || (time && !stamp) || (stamp && (stamp->TypeCode() == 189 || stamp->TypeCode() == 190)))
+            throw OraError::Server(30076, QStringLiteral("invalid extract field for extract source"));
+        const QDateTime dt = stamp ? stamp->DateTime() : *date;
+        if (field == QLatin1String("YEAR"))
+            sqlite3_result_int(c, dt.date().year());
+        else if (field == QLatin1String("MONTH"))
+            sqlite3_result_int(c, dt.date().month());
+        else if (field == QLatin1String("DAY"))
+            sqlite3_result_int(c, dt.date().day());
+        else if (field == QLatin1String("HOUR"))
+            sqlite3_result_int(c, dt.time().hour());
+        else if (field == QLatin1String("MINUTE"))
+            sqlite3_result_int(c, dt.time().minute());
+        else if (field == QLatin1String("SECOND"))
+            EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(dt.time().second())
+                                                   + EmbeddedNumber(stamp->Nanoseconds()) / EmbeddedNumber(1000000000));
+        else
+            throw OraError::Server(30076, QStringLiteral("invalid extract field for extract source"));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
 }
 void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -292,34 +408,6 @@ void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     sqlite3_result_double(c, d);
-}
-void Trunc(sqlite3_context* c, int n, sqlite3_value** a)
-{
-    if (IsNull(a[0])) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const int t = sqlite3_value_type(a[0]);
-    if (t == SQLITE_TEXT) {
-        const QDateTime dt = ParseDate(Text(a[0]));
-        if (dt.isValid()) {
-            const QString unit = n > 1 ? Text(a[1]).toUpper() : QStringLiteral("DD");
-            QDate d = dt.date();
-            if (unit == QLatin1String("MM") || unit == QLatin1String("MON") || unit == QLatin1String("MONTH"))
-                d = QDate(d.year(), d.month(), 1);
-            else if (unit == QLatin1String("YYYY") || unit == QLatin1String("YEAR") || unit == QLatin1String("Y"))
-                d = QDate(d.year(), 1, 1);
-            ResultText(c, QDateTime(d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-            return;
-        }
-    }
-    const int places = n > 1 ? sqlite3_value_int(a[1]) : 0;
-    const double f = std::pow(10.0, places);
-    const double r = std::trunc(sqlite3_value_double(a[0]) * f) / f;
-    if (places <= 0)
-        sqlite3_result_int64(c, qint64(r));
-    else
-        sqlite3_result_double(c, r);
 }
 void Instr(sqlite3_context* c, int n, sqlite3_value** a)
 {
@@ -430,10 +518,6 @@ void Initcap(sqlite3_context* c, int, sqlite3_value** a)
     }
     ResultText(c, s);
 }
-void Concat(sqlite3_context* c, int, sqlite3_value** a)
-{
-    ResultOraText(c, Text(a[0]) + Text(a[1]));
-}
 void Mod(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0]) || IsNull(a[1])) {
@@ -469,7 +553,8 @@ void Greatest(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, t
 void Least(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, false); }
 void Sysdate(sqlite3_context* c, int, sqlite3_value**)
 {
-    ResultText(c, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    const QDateTime now = QDateTime::currentDateTime();
+    EmbeddedOracleOps::ResultDate(c, QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC));
 }
 void Systimestamp(sqlite3_context* c, int, sqlite3_value**)
 {
@@ -487,35 +572,94 @@ void DeleteString(void* p)
 {
     delete static_cast<QString*>(p);
 }
+// A session's sequences: values are taken on a connection of their own, so a ROLLBACK of the
+// session's work never gives one back; CURRVAL is the session's last value of each.
+struct Sequences {
+    sqlite3* own = nullptr;
+    QHash<QString, qint64> current;
+    ~Sequences() { sqlite3_close(own); }
+};
+void DeleteSequences(void* p)
+{
+    delete static_cast<Sequences*>(p);
+}
+OraError NoSequence()
+{
+    return OraError::Server(2289, QStringLiteral("sequence does not exist"));
+}
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const QByteArray& owner, const QByteArray& name)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
+    sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
+    return st;
+}
+qint64 TakeNext(sqlite3* catalog, const QByteArray& owner, const QByteArray& name)
+{
+    sqlite3_exec(catalog, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = Prepare(catalog, "SELECT last_number + increment_by, min_value, max_value, increment_by, cycle_flag"
+                                        " FROM sequences WHERE owner = ?1 AND name = ?2", owner, name);
+    if (!st || sqlite3_step(st) != SQLITE_ROW) {
+        sqlite3_finalize(st);
+        sqlite3_exec(catalog, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw NoSequence();
+    }
+    qint64 next = sqlite3_column_int64(st, 0);
+    const qint64 min = sqlite3_column_int64(st, 1);
+    const double max = sqlite3_column_double(st, 2); // the default maximum passes 64 bits
+    const bool up = sqlite3_column_int64(st, 3) > 0;
+    const bool cycle = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 4))) == "Y";
+    sqlite3_finalize(st);
+    if (up ? double(next) > max : next < min) {
+        if (!cycle) {
+            sqlite3_exec(catalog, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw OraError::Server(8004, QStringLiteral("sequence %1.NEXTVAL %2 %3 and cannot be instantiated")
+                                             .arg(QString::fromUtf8(name), up ? QStringLiteral("exceeds") : QStringLiteral("goes below"),
+                                                  up ? QStringLiteral("MAXVALUE") : QStringLiteral("MINVALUE")));
+        }
+        next = up ? min : qint64(max);
+    }
+    st = Prepare(catalog, "UPDATE sequences SET last_number = ?3 WHERE owner = ?1 AND name = ?2", owner, name);
+    sqlite3_bind_int64(st, 3, next);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    sqlite3_exec(catalog, rc == SQLITE_DONE ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_DONE)
+        throw OraError::Server(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
+    return next;
+}
 void SequenceStep(sqlite3_context* c, sqlite3_value** a, bool next)
 {
+    Sequences& seq = *static_cast<Sequences*>(sqlite3_user_data(c));
     sqlite3* db = sqlite3_context_db_handle(c);
     const QByteArray owner = Text(a[0]).toUpper().toUtf8();
     const QByteArray name = Text(a[1]).toUpper().toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (next) {
-        sqlite3_prepare_v2(db,
-                           "UPDATE tvkcat.sequences SET last_number = last_number + increment_by"
-                           " WHERE owner = ?1 AND name = ?2",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
-        sqlite3_step(st);
-        sqlite3_finalize(st);
-        if (sqlite3_changes(db) == 0) {
-            sqlite3_result_error(c, "ORA-02289: sequence does not exist", -1);
-            return;
+    const QString key = QString::fromUtf8(owner + '.' + name);
+    try {
+        if (next) {
+            if (!seq.own) {
+                const char* file = sqlite3_db_filename(db, "tvkcat");
+                if (sqlite3_open_v2(file, &seq.own, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+                    throw NoSequence();
+                sqlite3_busy_timeout(seq.own, 5000);
+            }
+            seq.current[key] = TakeNext(seq.own, owner, name);
+        } else {
+            // The sequence must exist even when the session has taken a value of it before.
+            sqlite3_stmt* st = Prepare(db, "SELECT 1 FROM tvkcat.sequences WHERE owner = ?1 AND name = ?2", owner, name);
+            const bool exists = st && sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+            if (!exists)
+                throw NoSequence();
+            if (!seq.current.contains(key))
+                throw OraError::Server(8002, QStringLiteral("sequence %1.CURRVAL is not yet defined in this session")
+                                                 .arg(QString::fromUtf8(name)));
         }
+        sqlite3_result_int64(c, seq.current.value(key));
+    } catch (const OraError& e) {
+        ResultError(c, e);
     }
-    st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT last_number FROM tvkcat.sequences WHERE owner = ?1 AND name = ?2", -1, &st, nullptr);
-    sqlite3_bind_text(st, 1, owner.constData(), owner.size(), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, name.constData(), name.size(), SQLITE_TRANSIENT);
-    if (st && sqlite3_step(st) == SQLITE_ROW)
-        sqlite3_result_int64(c, sqlite3_column_int64(st, 0));
-    else
-        sqlite3_result_error(c, "ORA-02289: sequence does not exist", -1);
-    sqlite3_finalize(st);
 }
 void Nextval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, true); }
 void Currval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, false); }
@@ -547,7 +691,7 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
         ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);
         return;
     case 1:
-        if (number)
+        if (number || name == QLatin1String("FLOAT"))
             sqlite3_result_int(c, 22);
         else if (name == QLatin1String("DATE"))
             sqlite3_result_int(c, 7);
@@ -563,10 +707,10 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     case 2:
         if (number && !args.isEmpty())
             sqlite3_result_int(c, args[0].trimmed().toInt());
-        else if (name == QLatin1String("INTEGER") || name == QLatin1String("INT"))
-            sqlite3_result_int(c, 38);
+        else if (name == QLatin1String("FLOAT")) // binary digits
+            sqlite3_result_int(c, args.isEmpty() ? 126 : args[0].trimmed().toInt());
         else
-            sqlite3_result_null(c);
+            sqlite3_result_null(c); // INTEGER too: NUMBER(*, 0) to the server
         return;
     default:
         if (number && args.size() > 1)
@@ -657,6 +801,17 @@ void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
     sqlite3_result_null(c);
 }
 
+// tvk_view_status(database, view): INVALID when the view no longer compiles (a table it reads
+// is gone or changed), as the server marks it.
+void ViewStatus(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM \"%1\".\"%2\"").arg(Text(a[0]), Text(a[1]).replace(u'"', QLatin1String("\"\"")));
+    sqlite3_stmt* st = nullptr;
+    const bool valid = sqlite3_prepare_v2(sqlite3_context_db_handle(c), sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    ResultText(c, valid ? QStringLiteral("VALID") : QStringLiteral("INVALID"));
+}
+
 // A CLOB's size as the layer counts it: UTF-16 characters of the stored UTF-8.
 void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -666,6 +821,68 @@ void Utf16Length(sqlite3_context* c, int, sqlite3_value** a)
     }
     const char* p = reinterpret_cast<const char*>(sqlite3_value_text(a[0]));
     sqlite3_result_int64(c, EmbeddedLobLocator::Utf16Length(p, sqlite3_value_bytes(a[0])));
+}
+
+// REPLACE: a NULL search text leaves the text as it is; a NULL replacement removes.
+void Replace(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString what = Text(a[1]);
+    if (what.isEmpty()) {
+        sqlite3_result_value(c, a[0]);
+        return;
+    }
+    ResultOraText(c, Text(a[0]).replace(what, n > 2 ? Text(a[2]) : QString()));
+}
+// TRANSLATE: each character of from becomes the one at its place in to, or goes.
+void Translate(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1]) || IsNull(a[2])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString from = Text(a[1]), to = Text(a[2]);
+    QString out;
+    for (const QChar ch : Text(a[0])) {
+        const int at = from.indexOf(ch);
+        if (at < 0)
+            out += ch;
+        else if (at < to.size())
+            out += to[at];
+    }
+    ResultOraText(c, out);
+}
+void Chr(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const qint64 code = sqlite3_value_int64(a[0]);
+    if (code < 0 || code > 0x10FFFF) {
+        sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+        return;
+    }
+    const char32_t u = char32_t(code);
+    ResultText(c, QString::fromUcs4(&u, 1));
+}
+void Ascii(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString t = Text(a[0]);
+    if (IsNull(a[0]) || t.isEmpty()) {
+        sqlite3_result_null(c);
+        return;
+    }
+    sqlite3_result_int64(c, t.toUcs4().value(0));
+}
+// Fails the statement with the server's error: tvk_raise(number, text).
+void RaiseError(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QByteArray m = QStringLiteral("ORA-%1: %2").arg(sqlite3_value_int(a[0]), 5, 10, QLatin1Char('0')).arg(Text(a[1])).toUtf8();
+    sqlite3_result_error(c, m.constData(), m.size());
 }
 
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
@@ -721,6 +938,8 @@ QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
 
 void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
+    EmbeddedOracleOps::Register(db);
+    EmbeddedColumnRules::Register(db);
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);
@@ -738,15 +957,19 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "to_yminterval", 1, ToYmInterval);
     Add(db, "numtodsinterval", 2, NumToDsInterval);
     Add(db, "numtoyminterval", 2, NumToYmInterval);
-    Add(db, "tvk_timestamp", 1, TimestampLiteral);
+    Add(db, "ora_timestamp_literal", 1, TimestampLiteral);
+    Add(db, "ora_date_literal", 1, DateLiteral);
+    Add(db, "ora_extract", 2, Extract);
+    Add(db, "add_months", 2, AddMonths);
+    Add(db, "months_between", 2, MonthsBetween);
+    Add(db, "last_day", 1, LastDay);
+    Add(db, "next_day", 2, NextDay);
     Add(db, "tvk_interval", 3, IntervalLiteral);
     Add(db, "to_date", 1, ToDate);
     Add(db, "to_date", 2, ToDate);
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);
     Add(db, "to_number", 2, ToNumber);
-    Add(db, "trunc", 1, Trunc);
-    Add(db, "trunc", 2, Trunc);
     Add(db, "instr", 2, Instr);
     Add(db, "instr", 3, Instr);
     Add(db, "instr", 4, Instr);
@@ -757,17 +980,24 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "rpad", 2, Rpad);
     Add(db, "rpad", 3, Rpad);
     Add(db, "initcap", 1, Initcap);
-    Add(db, "concat", 2, Concat);
     Add(db, "mod", 2, Mod);
     Add(db, "greatest", -1, Greatest);
+    Add(db, "tvk_replace", 2, Replace);
+    Add(db, "tvk_replace", 3, Replace);
+    Add(db, "translate", 3, Translate);
+    Add(db, "chr", 1, Chr);
+    Add(db, "ascii", 1, Ascii);
+    Add(db, "tvk_raise", 2, RaiseError, false);
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
+    Add(db, "tvk_view_status", 2, ViewStatus, false);
     Add(db, "tvk_sysdate", 0, Sysdate, false);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
-    Add(db, "tvk_nextval", 2, Nextval, false);
-    Add(db, "tvk_currval", 2, Currval, false);
+    auto* sequences = new Sequences;
+    sqlite3_create_function_v2(db, "tvk_nextval", 2, SQLITE_UTF8, sequences, Nextval, nullptr, nullptr, DeleteSequences);
+    sqlite3_create_function_v2(db, "tvk_currval", 2, SQLITE_UTF8, sequences, Currval, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_user", 0, SQLITE_UTF8, new QString(user.toUpper()), User, nullptr, nullptr,
                                DeleteString);
 }

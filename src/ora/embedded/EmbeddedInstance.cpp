@@ -18,6 +18,9 @@
 #include <sqlite3.h>
 
 namespace {
+// Changes with the catalog's tables, so that a folder an older program made is made again.
+const char* kCatalogLayout = "creation times typed DATE";
+
 OraError LogonDenied()
 {
     return OraError::Server(1017, QStringLiteral("invalid username/password; logon denied"));
@@ -90,7 +93,7 @@ void EmbeddedInstance::EnsureCreated()
     if (m_createdFor == folder && QFile::exists(CatalogFile()))
         return;
     if (QFile::exists(CatalogFile()) && StoredSeedMark() != SeedMark()) {
-        // Made from another seed: set aside (never deleted) and made again from this one.
+        // Made from another seed or catalog layout: set aside (never deleted) and made again from this one.
         const QString aside = folder + QStringLiteral(".old-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
         if (!QDir().rename(folder, aside))
             throw OraError::Server(1034, QStringLiteral("ORACLE not available (the demo folder %1 cannot be renewed)").arg(folder));
@@ -110,7 +113,8 @@ QString EmbeddedInstance::SeedMark()
     QFile f(SeedFile());
     if (!f.open(QIODevice::ReadOnly))
         return QString();
-    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(f.readAll() + kCatalogLayout, QCryptographicHash::Sha256).toHex());
 }
 
 QString EmbeddedInstance::SeedMarkFile() const
@@ -135,14 +139,14 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, "PRAGMA journal_mode = WAL");
         Exec(c.db,
              "CREATE TABLE IF NOT EXISTS users(name TEXT PRIMARY KEY, hash TEXT NOT NULL, expired INTEGER NOT NULL DEFAULT 0,"
-             " dba INTEGER NOT NULL DEFAULT 0, created TEXT NOT NULL, user_id INTEGER);"
+             " dba INTEGER NOT NULL DEFAULT 0, created DATE NOT NULL, user_id INTEGER);"
              "CREATE TABLE IF NOT EXISTS comments(owner TEXT, table_name TEXT, column_name TEXT, comments TEXT,"
              " PRIMARY KEY(owner, table_name, column_name));"
              "CREATE TABLE IF NOT EXISTS sequences(owner TEXT, name TEXT, min_value INTEGER, max_value INTEGER,"
              " increment_by INTEGER, cycle_flag TEXT, last_number INTEGER, PRIMARY KEY(owner, name));"
              "CREATE TABLE IF NOT EXISTS source(owner TEXT, name TEXT, type TEXT, line INTEGER, text TEXT,"
              " PRIMARY KEY(owner, name, type, line));"
-             "CREATE TABLE IF NOT EXISTS objects(owner TEXT, name TEXT, type TEXT, status TEXT, created TEXT,"
+             "CREATE TABLE IF NOT EXISTS objects(owner TEXT, name TEXT, type TEXT, status TEXT, created DATE,"
              " PRIMARY KEY(owner, name, type));"
              "CREATE TABLE IF NOT EXISTS errors(owner TEXT, name TEXT, type TEXT, sequence INTEGER, line INTEGER,"
              " position INTEGER, text TEXT);"

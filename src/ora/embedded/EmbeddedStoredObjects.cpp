@@ -2,6 +2,7 @@
 
 #include "ora/core/SqlQuote.h"
 
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursor.h"
 
 #include "ora/core/OraError.h"
@@ -173,7 +174,8 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     const QString term = m.Terminator() ? QStringLiteral(";") : QString();
     if (type == QLatin1String("SEQUENCE")) {
-        const auto r = Rows(m.db, "SELECT min_value, max_value, increment_by, cycle_flag, last_number FROM tvkcat.sequences"
+        const auto r = Rows(m.db, "SELECT min_value, CASE WHEN max_value >= 1e28 THEN '9999999999999999999999999999' ELSE max_value END,"
+                                  " increment_by, cycle_flag, last_number FROM tvkcat.sequences"
                                   " WHERE owner = ?1 AND name = ?2", {owner, name});
         if (!r.isEmpty()) {
             const QStringList& s = r[0];
@@ -504,8 +506,18 @@ void EmbeddedStoredObjects::AfterDdl(sqlite3* db, const QString& user, const QSt
         return;
     }
     m = drop.match(sql);
-    if (m.hasMatch())
+    if (m.hasMatch()) {
         Forget(db, m.captured(2).isEmpty() ? user : Name(m.captured(2)), Name(m.captured(3)), {m.captured(1).toUpper()});
+        return;
+    }
+    static const QRegularExpression table(QStringLiteral("^\\s*(?:CREATE|ALTER)\\s+TABLE\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
+                                                         "(\"[^\"]+\"|[\\w$#]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    m = table.match(sql);
+    if (m.hasMatch()) {
+        const QString owner = m.captured(1).isEmpty() ? user : Name(m.captured(1));
+        EmbeddedColumnRules::Install(db, owner == user ? QStringLiteral("main") : owner, owner, Name(m.captured(2)));
+    }
 }
 
 bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool dba, const QString& sql)

@@ -85,18 +85,24 @@ bool StatementVariables::AssignStatementVariables(QString& sql, bool isScript, b
     // Stored code holds :NEW, :OLD and local names, never binds of the run.
     if (!isScript && sql.contains(QLatin1Char(':')) && ScriptSplitter::IsCodeUnitStatement(sql))
         return true;
-    if (!m_list.AddVariables(sql, isScript))
+    return BindNamedVariables(m_list, sql, isScript, m_host.Database(), m_host.VariablePanel(),
+                              [this](VariableList& list) { return m_host.ShowVariablesDialog(list); }, hasVariables);
+}
+
+bool StatementVariables::BindNamedVariables(VariableList& list, QString& sql, bool isScript, const OraDatabasePtr& db,
+                                            ucMyVariable* panel, const std::function<bool(VariableList&)>& ask,
+                                            bool& hasVariables)
+{
+    if (!list.AddVariables(sql, isScript))
         return true;
     hasVariables = true;
-    bool run = m_list.isAllAssigned();
+    bool run = list.isAllAssigned();
     if (!run)
-        run = m_host.ShowVariablesDialog(m_list);
+        run = ask && ask(list);
     if (!run)
         return false;
 
-    const OraDatabasePtr db = m_host.Database();
-    ucMyVariable* panel = m_host.VariablePanel();
-    for (VariableList::Row& r : m_list.Rows()) {
+    for (VariableList::Row& r : list.Rows()) {
         if (!r.named || r.name.isEmpty() || r.name.startsWith(QLatin1Char('&')))
             continue;
         r.assigned = true;
@@ -112,7 +118,7 @@ bool StatementVariables::AssignStatementVariables(QString& sql, bool isScript, b
             panel->AddVariable(r.name, r.value, r.type);
     }
     QHash<QString, QString> values;
-    for (VariableList::Row& r : m_list.Rows()) {
+    for (VariableList::Row& r : list.Rows()) {
         if (!r.named || !r.name.startsWith(QLatin1Char('&')))
             continue;
         r.assigned = true;

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+
 class VariableList;
 class WorksheetHost;
 class ucMyVariable;
@@ -20,6 +22,13 @@ public:
     // False when the user cancelled the dialog. sql is changed in place. hasVariables is
     // set as soon as the statement names a variable.
     bool AssignStatementVariables(QString& sql, bool isScript, bool& hasVariables);
+
+    // Binds the rows of list that sql names (ask shows the dialog when a row is not yet
+    // assigned; false from it cancels): ":" rows as in/out parameters of db under their
+    // names, listed in panel; "&" rows replaced in sql. False when the user cancelled.
+    static bool BindNamedVariables(VariableList& list, QString& sql, bool isScript, const OraDatabasePtr& db,
+                                   ucMyVariable* panel, const std::function<bool(VariableList&)>& ask,
+                                   bool& hasVariables);
 
     // Type text -> server type code and the value bound with it.
     static int ServerType(const QString& typeText);

@@ -644,10 +644,15 @@ QString ucResults::GetAliasName(const QString& sql)
     t.replace(QLatin1Char('\t'), QLatin1Char(' '));
     t = t.toUpper();
     const int from = int(t.indexOf(QLatin1String(" FROM ")));
-    const int p = (from < 0 ? 0 : from + 1) + 6;
+    int p = (from < 0 ? 0 : from + 1) + 5;
+    // The table name is one word even when a quoted part holds blanks: "SALES"."ORDER ITEMS".
+    while (p < t.size() && IsBlankChar(t[p]))
+        ++p;
+    for (bool quoted = false; p < t.size() && (quoted || !IsBlankChar(t[p])); ++p)
+        if (t[p] == QLatin1Char('"'))
+            quoted = !quoted;
     int end = 0;
-    GetNextWord(t, p, end);
-    return TrimAll(GetNextWord(t, end, end));
+    return TrimAll(GetNextWord(t, p + 1, end));
 }
 
 namespace {

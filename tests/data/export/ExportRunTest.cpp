@@ -203,7 +203,7 @@ TEST_F(Export, InsertStatementsCarryEveryValueWhole)
     EXPECT_TRUE(text.startsWith(QStringLiteral("INSERT INTO TARGET ( ID, NAME, AMOUNT, R) VALUES "))) << text.toStdString();
 
     // The statements run back into a table of the same shape.
-    db->ExecuteSQL(QStringLiteral("create table target (id number(4), name varchar2(30), amount number(8,2), r varchar2(8))"));
+    db->ExecuteSQL(QStringLiteral("create table target (id number(4), name varchar2(30), amount number(8,2), r varchar2(60))"));
     for (QString stmt : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         stmt = stmt.trimmed();
         if (!stmt.isEmpty())

@@ -2,12 +2,15 @@
 // and their messages, the window's caption, a Null VARRAY that viewing leaves Null, and
 // changes made in the window written with the row and read back after commit.
 #include "DemoGridTest.h"
+#include "ObjectTypes.h"
 
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/grid/frmObject.h"
 #include "ora/core/OraCollection.h"
+#include "ora/core/OraCursor.h"
+#include "ora/core/OraMemoryObjects.h"
 #include "ora/core/OraTypes.h"
 
 #include <QApplication>
@@ -16,6 +19,32 @@
 #include <functional>
 
 namespace {
+
+// Rows of one REF column with their row ids, as a query of an object table gives them;
+// the demo has no object tables, so the REFs are kept in memory.
+class RefRows : public OraCursor {
+public:
+    explicit RefRows(const QVector<OraValue>& refs)
+    {
+        m_columns = {{QStringLiteral("MANAGER"), OraType::Ref}, {QStringLiteral("ROWID"), OraType::RowId}};
+        for (int i = 0; i < refs.size(); ++i)
+            m_rows.push_back({refs[i], OraValue(QStringLiteral("AAAR%1").arg(i + 1))});
+    }
+    const QVector<OraColumnInfo>& Columns() const override { return m_columns; }
+    bool Fetch(int, QVector<QVector<OraValue>>& rows) override
+    {
+        rows += m_rows;
+        m_rows.clear();
+        return false;
+    }
+    qint64 RowsAffected() const override { return 0; }
+    int RowIdColumn() const override { return 1; }
+    QString BaseTable() const override { return QStringLiteral("MANAGERS"); }
+
+private:
+    QVector<OraColumnInfo> m_columns;
+    QVector<QVector<OraValue>> m_rows;
+};
 
 class ObjectCell : public DemoGridTest {
 protected:
@@ -108,6 +137,49 @@ TEST_F(ObjectCell, NullValuesFollowTheirRulesAndOthersOpenWithTheirCaption)
     // nothing of that wrote a value
     EXPECT_EQ(Query(QStringLiteral("select count(*) from contacts where contact_id = 3 and address is null and phones is null and notes is null")),
               QStringLiteral("1"));
+}
+
+TEST_F(ObjectCell, ANullRefNeverOpensAWindowInEitherMode)
+{
+    auto store = std::make_shared<OraMemoryObjects>();
+    const QVector<OraValue> refs{OraMemoryObjects::NullRef(ObjectTypes::Address()),
+                                 store->Add(*ObjectTypes::NewAddress(QStringLiteral("Oslo")))};
+    const struct {
+        int row;
+        bool editing;
+        const char* message; // empty: none
+        const char* caption; // empty: no window
+    } cases[] = {
+        {1, false, "Cannot read Null REF.", ""},
+        {1, true, "Cannot edit Null REF.", ""},
+        {2, false, "", "REF - MANAGER"},
+    };
+    for (const auto& c : cases) {
+        auto rows = std::make_shared<OraDynaset>(db, QStringLiteral("select manager from managers"), 0, std::make_shared<RefRows>(refs));
+        grid.SetDynaset(rows, db, session);
+        grid.Refresh();
+        if (c.editing)
+            grid.SetEditable(true);
+        QApplication::processEvents();
+        ASSERT_EQ(grid.isEditing(), c.editing) << c.row;
+        g()->setRow(c.row);
+        g()->setCol(1);
+        dialogs.shown.clear();
+        caption.clear();
+        bool opened = false;
+        ModalAnswer answer([&](QWidget* w) {
+            if (auto* f = qobject_cast<frmObject*>(w)) {
+                opened = true;
+                caption = f->windowTitle();
+            }
+            w->close();
+        });
+        grid.Toolbar(QStringLiteral("tbmore"))->ChooseMenuItem(QStringLiteral("object"), QStringLiteral("edit"));
+        EXPECT_EQ(opened, *c.caption != 0) << c.row << c.editing;
+        EXPECT_EQ(caption, QLatin1String(c.caption)) << c.row << c.editing;
+        EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.row << c.editing;
+    }
+    EXPECT_TRUE(refs[0].Ref()->IsRefNull());
 }
 
 TEST_F(ObjectCell, ANullVarrayViewedInEditModeStaysNull)

@@ -17,8 +17,10 @@ inline OraTypeDesc::Attr Scalar(const char* name, int code, int length = 0)
     a.name = QLatin1String(name);
     a.typeCode = code;
     a.length = length;
-    a.typeName = code == OraType::Number ? QStringLiteral("NUMBER") : code == OraType::Clob ? QStringLiteral("CLOB")
-                                                                                          : QStringLiteral("VARCHAR2");
+    a.typeName = code == OraType::Number ? QStringLiteral("NUMBER")
+                 : code == OraType::Clob ? QStringLiteral("CLOB")
+                 : code == OraType::Blob ? QStringLiteral("BLOB")
+                                         : QStringLiteral("VARCHAR2");
     return a;
 }
 

@@ -3,6 +3,8 @@
 // Null collection that only looking leaves Null, and a change made two windows deep.
 #include "ObjectTypes.h"
 
+#include "controls/editor/frmValue.h"
+#include "controls/editor/rtCM.h"
 #include "controls/shared/CellToolbar.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -17,11 +19,13 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -463,6 +467,7 @@ TEST_F(ObjectWindow, LobAttributesUseTheGridsLobRoutines)
         {"update from a file", false, 3, "update", input, "from a file", true, ""},
         {"update of a Null LOB", true, 3, "update", input, "<null>", false, "Cannot update Null LOB !"},
         {"set empty", false, 3, "setEmpty", int(Mb::Yes), "", true, "Do you want to set the field to Empty?"},
+        {"set empty on a Null LOB", true, 3, "setEmpty", int(Mb::Yes), "", true, "Do you want to set the field to Empty?"},
         {"set empty on text", false, 1, "setEmpty", int(Mb::Yes), "kept", false, "Do you want to set the field to Empty?"},
         {"set Null", false, 3, "setNull", int(Mb::Yes), "<null>", true, "Do you want to set the field to Null?"},
         {"set Null answered No", false, 3, "setNull", int(Mb::No), "kept", false, "Do you want to set the field to Null?"},
@@ -479,11 +484,27 @@ TEST_F(ObjectWindow, LobAttributesUseTheGridsLobRoutines)
         dialogs.Answer(c.answer);
         win.MoreMenuClick(QLatin1String(c.key));
         const OraValue note = person->AttributeValue(3);
-        EXPECT_EQ(note.IsNull() ? QStringLiteral("<null>") : note.Lob()->ReadAllText(), QLatin1String(c.note)) << c.what;
+        EXPECT_EQ(note.IsNull() ? QStringLiteral("<null>") : note.Lob()->IsNull() ? QStringLiteral("<null lob>") : note.Lob()->ReadAllText(),
+                  QLatin1String(c.note)) << c.what;
         EXPECT_EQ(win.isUpdate, c.isUpdate) << c.what;
         EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.what;
         EXPECT_EQ(win.ucEditGrid1->TextMatrix(3, 2),
                   GetAttributeText(OraValueDisplay(note), OraType::Clob)) << c.what;
+    }
+
+    // a Null BLOB set to Empty holds an empty LOB, no longer Null
+    {
+        OraObjectPtr doc = OraObject::New(ObjectTypes::ObjectType("DOC_T", {Scalar("PIC", OraType::Blob)}));
+        frmObject win;
+        Open(win, OraValue::FromObject(doc), OraType::Object, true);
+        win.ucEditGrid1->Model()->SetCurrent(1, 2);
+        dialogs.Answer(int(Mb::Yes));
+        win.MoreMenuClick(QStringLiteral("setEmpty"));
+        const OraValue pic = doc->AttributeValue(1);
+        ASSERT_TRUE(pic.Lob());
+        EXPECT_FALSE(pic.Lob()->IsNull());
+        EXPECT_EQ(pic.Lob()->Size(), 0);
+        EXPECT_TRUE(win.isUpdate);
     }
 
     // opening: a name from the database never picks a program that runs the content
@@ -514,6 +535,21 @@ TEST_F(ObjectWindow, DateTimeAttributesAreTypedOnlyWithANewEnoughClient)
     gOO4OMajorVersion = 9;
     Current(2, 2);
     EXPECT_TRUE(w.IsLockedDateCell());
+    // the viewer still writes it, and any form the conversion takes is kept without a word
+    OnNextModal([](QWidget* m) {
+        if (auto* viewer = qobject_cast<frmValue*>(m)) {
+            viewer->Text1->SetText(QStringLiteral("2023-05-06 07:08:09.5"));
+            viewer->cmdChange->click();
+        } else {
+            m->close();
+        }
+    });
+    w.ClickMore();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Cell(2, 2), GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp));
+    EXPECT_TRUE(w.isUpdate);
+    EXPECT_TRUE(visit->AttributeValue(2).ToString().contains(QStringLiteral("2023"))) << visit->AttributeValue(2).ToString().toStdString();
+    w.isUpdate = false;
     Current(1, 2);
     EXPECT_FALSE(w.IsLockedDateCell());
 
@@ -534,4 +570,176 @@ TEST_F(ObjectWindow, DateTimeAttributesAreTypedOnlyWithANewEnoughClient)
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid value."));
     EXPECT_TRUE(GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp).contains(QStringLiteral("2026")));
     EXPECT_EQ(Cell(2, 2), GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp));
+}
+
+TEST_F(ObjectWindow, TheValueViewerWritesWhatItsUpdateButtonGivesBack)
+{
+    const struct {
+        const char* what;
+        bool elements; // a table of addresses, else one address
+        bool editable;
+        int row;
+        const char* button; // "update", "cancel" or "hide" (read-only: no buttons)
+        const char* text;
+        const char* caption;
+        const char* cell;    // afterwards, and the attribute's text
+        bool isUpdate;
+        const char* message; // empty: none
+    } cases[] = {
+        {"attribute updated", false, true, 2, "update", "Paris", "Value - CITY", "Paris", true, ""},
+        {"attribute refused", false, true, 3, "update", "007", "Value - ZIP", "75001", false, "Invalid value!"},
+        {"attribute cancelled", false, true, 2, "cancel", "Paris", "Value - CITY", "City1", false, ""},
+        {"read-only", false, false, 2, "hide", "Paris", "Value - CITY", "City1", false, ""},
+        {"element's attribute updated", true, true, 2, "update", "Rome", "Value - CITY", "Rome", true, ""},
+        {"element's attribute refused", true, true, 3, "update", "007", "Value - ZIP", "75001", false, "Invalid value !"},
+    };
+    for (const auto& c : cases) {
+        OraObjectPtr address = NewAddress(QStringLiteral("City1"));
+        OraCollectionPtr list = Addresses(OraType::Table, 1);
+        frmObject win;
+        if (c.elements) {
+            address = list->ElementValue(1).Object();
+            Open(win, OraValue::FromCollection(list), OraType::Table, c.editable);
+            win.ucEditGrid1->Model()->SetCurrent(1, c.row);
+        } else {
+            Open(win, OraValue::FromObject(address), OraType::Object, c.editable);
+            win.ucEditGrid1->Model()->SetCurrent(c.row, 2);
+        }
+        const int attribute = c.row;
+        const int cellRow = c.elements ? 1 : c.row, cellCol = c.elements ? c.row : 2;
+        dialogs.shown.clear();
+        QString caption, shownText;
+        QWidget* owner = nullptr;
+        OnNextModal([&](QWidget* m) {
+            auto* viewer = qobject_cast<frmValue*>(m);
+            if (!viewer) {
+                m->close();
+                return;
+            }
+            caption = viewer->windowTitle();
+            owner = viewer->parentWidget();
+            shownText = viewer->Text1->Text();
+            viewer->Text1->SetText(QLatin1String(c.text));
+            if (QLatin1String(c.button) == QLatin1String("update"))
+                viewer->cmdChange->click();
+            else if (QLatin1String(c.button) == QLatin1String("cancel"))
+                viewer->cmdClose->click();
+            else
+                viewer->hide();
+        });
+        win.ClickMore();
+        EXPECT_EQ(caption, QLatin1String(c.caption)) << c.what;
+        EXPECT_EQ(owner, &win) << c.what;
+        EXPECT_EQ(shownText, c.row == 2 ? QStringLiteral("City1") : QStringLiteral("75001")) << c.what;
+        EXPECT_EQ(address->AttributeValue(attribute).ToString(), QLatin1String(c.cell)) << c.what;
+        EXPECT_EQ(win.ucEditGrid1->TextMatrix(cellRow, cellCol), QLatin1String(c.cell)) << c.what;
+        EXPECT_EQ(win.isUpdate, c.isUpdate) << c.what;
+        EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.what;
+    }
+    // the shared viewer outlives the windows that owned it
+    EXPECT_EQ(frmValue::Get()->parentWidget(), nullptr);
+}
+
+TEST_F(ObjectWindow, AChangeMadeIsReportedEvenWhenTheRowWriteFails)
+{
+    struct Version {
+        int old = gOO4OMajorVersion;
+        ~Version() { gOO4OMajorVersion = old; }
+    } restore;
+    gOO4OMajorVersion = 10;
+    OraSessionPtr session = OraSession::Create();
+    OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE TVK_HELD (ID NUMBER)"));
+    // The opener's row in edit state with a change of its own, gone from the table
+    // meanwhile: writing it fails.
+    auto vanishedRow = [&] {
+        db->ExecuteSQL(QStringLiteral("INSERT INTO TVK_HELD VALUES (1)"));
+        OraDynasetPtr row = db->CreateDynaset(QStringLiteral("select id from tvk_held"), 0);
+        row->Edit();
+        row->Fields()[0].SetValue(OraValue(2));
+        db->ExecuteSQL(QStringLiteral("DELETE FROM TVK_HELD"));
+        return row;
+    };
+    const QString rowGone = QStringLiteral("the row was changed or deleted by another session");
+
+    // a date-time attribute typed: the value holds the text, so the cell does too
+    auto visitType = ObjectTypes::ObjectType("VISIT_T", {Scalar("PLACE", OraType::Varchar2, 20), Scalar("SEEN", OraType::TimeStamp)});
+    OraObjectPtr visit = OraObject::New(visitType);
+    visit->SetAttributeValue(2, OraValue(QStringLiteral("2024-01-02 03:04:05")));
+    w.sqldynaset = vanishedRow();
+    Open(OraValue::FromObject(visit), OraType::Object, true);
+    QString typed = GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp);
+    typed.replace(QStringLiteral("2024"), QStringLiteral("2025"));
+    Type(2, 2, typed);
+    EXPECT_EQ(GetAttributeText(OraValueDisplay(visit->AttributeValue(2)), OraType::TimeStamp), typed);
+    EXPECT_EQ(Cell(2, 2), typed);
+    EXPECT_TRUE(w.isUpdate);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, rowGone);
+
+    // an element deleted: gone from the value and from the grid
+    frmObject list;
+    OraCollectionPtr addresses = Addresses(OraType::Table, 3);
+    list.sqldynaset = vanishedRow();
+    Open(list, OraValue::FromCollection(addresses), OraType::Table, true);
+    list.ucEditGrid1->Model()->SetCurrent(2, 1);
+    dialogs.shown.clear();
+    list.ToolbarClick(QStringLiteral("delete"));
+    EXPECT_EQ(addresses->size(), 2);
+    EXPECT_EQ(list.ucEditGrid1->rows(), 3);
+    EXPECT_EQ(list.ucEditGrid1->TextMatrix(2, 2), QStringLiteral("City3"));
+    EXPECT_TRUE(list.isUpdate);
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().text, rowGone);
+
+    w.sqldynaset.reset();
+    list.sqldynaset.reset();
+    db->ExecuteSQL(QStringLiteral("DROP TABLE TVK_HELD"));
+}
+
+TEST_F(ObjectWindow, ElementsOfOneAttributeKeepTheirFittedWidthOnResize)
+{
+    auto oneName = ObjectTypes::ObjectType("TAG_T", {Scalar("NAME", OraType::Varchar2, 10)});
+    auto tags = OraCollection::New(CollectionType("TAGS_T", OraType::Table, Element(OraType::Object, oneName)));
+    OraObjectPtr tag = OraObject::New(oneName);
+    tag->SetAttributeValue(1, OraValue(QStringLiteral("red")));
+    tags->Append(OraValue::FromObject(tag));
+    w.resize(400, 300);
+    w.show();
+    Open(OraValue::FromCollection(tags), OraType::Table, false);
+    ASSERT_EQ(w.ucEditGrid1->cols(), 2);
+    const int fitted = w.ucEditGrid1->ColWidth(1);
+    w.resize(900, 400);
+    QApplication::processEvents();
+    ASSERT_GT(w.ucEditGrid1->width(), 600);
+    EXPECT_EQ(w.ucEditGrid1->ColWidth(1), fitted);
+    EXPECT_LT(fitted, w.ucEditGrid1->width() / 2);
+}
+
+TEST_F(ObjectWindow, ARefAttributeOpensWhereItPointsAndANullOneIsRefused)
+{
+    auto store = std::make_shared<OraMemoryObjects>();
+    auto staffType = ObjectTypes::ObjectType("STAFF_T", {Scalar("NAME", OraType::Varchar2, 20), Nested("BOSS", OraType::Ref, Address())});
+    const struct {
+        bool null;
+        const char* message; // empty: none
+        const char* caption; // of the nested window, empty: none
+    } cases[] = {{true, "Cannot edit NULL REF", ""}, {false, "", "Object - BOSS"}};
+    for (const auto& c : cases) {
+        OraObjectPtr staff = OraObject::New(staffType);
+        staff->SetAttributeValue(2, c.null ? OraMemoryObjects::NullRef(Address()) : store->Add(*NewAddress(QStringLiteral("Oslo"))));
+        frmObject win;
+        Open(win, OraValue::FromObject(staff), OraType::Object, true);
+        win.ucEditGrid1->Model()->SetCurrent(2, 2);
+        dialogs.shown.clear();
+        QString caption;
+        ModalAnswer answer([&](QWidget* m) {
+            caption = m->windowTitle();
+            m->close();
+        });
+        win.ClickMore();
+        EXPECT_EQ(caption, QLatin1String(c.caption)) << c.null;
+        EXPECT_EQ(dialogs.shown.isEmpty() ? QString() : dialogs.Last().text, QLatin1String(c.message)) << c.null;
+        EXPECT_FALSE(win.isUpdate) << c.null;
+    }
 }

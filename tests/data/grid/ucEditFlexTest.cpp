@@ -33,8 +33,8 @@ protected:
     {
         db->ExecuteSQL(QStringLiteral("create table t (N number, S varchar2(30), Z varchar2(10))"));
         if (n > 0)
-            db->ExecuteSQL(QStringLiteral("insert into t with recursive k(i) as (select 1 union all select i + 1 from k"
-                                          " where i < %1) select i, 'row ' || i, case when i % 3 = 0 then null"
+            db->ExecuteSQL(QStringLiteral("insert into t with k(i) as (select 1 from dual union all select i + 1 from k"
+                                          " where i < %1) select i, 'row ' || i, case when mod(i, 3) = 0 then null"
                                           " else 'z' || i end from k")
                                .arg(n));
     }
@@ -94,7 +94,7 @@ TEST_F(ResultGrid, FirstBlockOfAnySizedResult)
         }
         db->ExecuteSQL(QStringLiteral("create table t (N number, S varchar2(30), Z varchar2(10))"));
         if (c.rows)
-            db->ExecuteSQL(QStringLiteral("insert into t with recursive k(i) as (select 1 union all select i + 1 from k"
+            db->ExecuteSQL(QStringLiteral("insert into t with k(i) as (select 1 from dual union all select i + 1 from k"
                                           " where i < %1) select i, 'row ' || i, null from k").arg(c.rows));
         dyn = Open();
         grid.SetDynaset(dyn, db, session);

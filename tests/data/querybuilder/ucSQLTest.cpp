@@ -6,6 +6,7 @@
 #include "data/querybuilder/BuilderDragList.h"
 #include "data/querybuilder/SchemaBrowser.h"
 #include "data/querybuilder/Workspace.h"
+#include "data/querybuilder/ucTable.h"
 #include "data/querybuilder/ucSQL.h"
 #include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
@@ -88,8 +89,7 @@ TEST_F(Builder, TextViewAndBindButton)
     EXPECT_FALSE(b.rtbSQL->isVisible());
     EXPECT_FALSE(Pressed("sqltext"));
     EXPECT_TRUE(Pressed("sqltable"));
-    for (const char* hidden : {"open", "save", "saveas", "master"})
-        EXPECT_FALSE(b.Toolbar1->ButtonVisible(hidden)) << hidden;
+    EXPECT_FALSE(b.Toolbar1->ButtonVisible("master"));
     EXPECT_THROW(b.EnableExecute(), std::exception);
 }
 
@@ -148,8 +148,12 @@ TEST_F(Builder, SplittersFollowThePointerOnlyWhileHeld)
     Send(b.Picture1, QEvent::MouseButtonPress, {2, 10}, Qt::LeftButton);
     Send(b.Picture1, QEvent::MouseMove, {-100, 10}, Qt::LeftButton);
     EXPECT_LT(b.Picture1->x(), start - 90);
-    EXPECT_NEAR(b.ucEdit[0]->x(), b.Picture1->x() + b.Picture1->width(), 4); // the clause panels follow
+    EXPECT_EQ(b.Picture1->palette().color(QPalette::Window), QColor(Qt::black));
+    const int panelsBefore = b.ucEdit[0]->x();
+    EXPECT_NEAR(panelsBefore, start + b.Picture1->width(), 4); // the clause panels wait for the release
     Send(b.Picture1, QEvent::MouseButtonRelease, {-100, 10}, Qt::NoButton);
+    EXPECT_NEAR(b.ucEdit[0]->x(), b.Picture1->x() + b.Picture1->width(), 4);
+    EXPECT_NE(b.Picture1->palette().color(QPalette::Window), QColor(Qt::black));
     const int kept = b.Picture1->x();
     Send(b.Picture1, QEvent::MouseMove, {-100, 10}, Qt::NoButton);
     EXPECT_EQ(b.Picture1->x(), kept);
@@ -158,11 +162,26 @@ TEST_F(Builder, SplittersFollowThePointerOnlyWhileHeld)
     EXPECT_EQ(b.Picture2->x(), Twips::ToPixelsX(2500));
 }
 
+TEST_F(Builder, SelectAllColumnsOfABoxShowsTheDisplayTab)
+{
+    ucTable* t = b.workspace->ShowBox(box);
+    ASSERT_NE(t, nullptr);
+    b.SelectClauseTab(2);
+    const int rows = b.Model().Rows(QueryModel::Display);
+    emit t->AddAll(box);
+    EXPECT_EQ(b.SelectedClauseTab(), 1);
+    EXPECT_GT(b.Model().Rows(QueryModel::Display), rows);
+}
+
 TEST_F(Builder, LockFixesTheOwnerListAndTheCanvas)
 {
     b.LockObjects(true);
     EXPECT_TRUE(b.browser->IsLocked());
     EXPECT_TRUE(b.workspace->Locked());
+    // The tab stays with the list it loaded, so a later drop takes the right kind.
+    const int tab = b.browser->TabStrip1->currentIndex();
+    b.browser->TabStrip1->setCurrentIndex(tab + 1);
+    EXPECT_EQ(b.browser->TabStrip1->currentIndex(), tab);
     b.LockObjects(false);
     EXPECT_FALSE(b.browser->IsLocked());
     EXPECT_FALSE(b.workspace->Locked());
@@ -195,14 +214,33 @@ TEST(BuilderStacked, PanelsUnderMovableTitleBars)
     const int kept = b.picTitle[1]->y();
     Send(caption, QEvent::MouseMove, {5, -100}, Qt::NoButton);
     EXPECT_EQ(b.picTitle[1]->y(), kept);
+    // The bar itself, outside its caption, takes the drag too.
+    QWidget* bar = b.picTitle[1];
+    const int bar2 = bar->y();
+    Send(bar, QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton);
+    Send(bar, QEvent::MouseMove, {1, -20}, Qt::LeftButton);
+    Send(bar, QEvent::MouseButtonRelease, {1, -20}, Qt::NoButton);
+    EXPECT_LT(bar->y(), bar2);
 }
 
-TEST(BuilderFactory, PlainOnlyAndBindsReachAPanel)
+TEST(BuilderFactory, BothKindsAndBindsReachAPanel)
 {
     ucSQL::Register();
     std::unique_ptr<QueryBuilderPane> plain(QueryBuilderPane::Create(nullptr, false));
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(QueryBuilderPane::Create(nullptr, true), nullptr);
+    std::unique_ptr<QueryBuilderPane> masterPane(QueryBuilderPane::Create(nullptr, true));
+    auto* master = dynamic_cast<ucSQL*>(masterPane.get());
+    ASSERT_NE(master, nullptr);
+    EXPECT_TRUE(master->Model().masterDetails);
+    EXPECT_FALSE(master->UseBindVariables());
+    EXPECT_FALSE(master->Toolbar1->ButtonVisible("bind"));
+    EXPECT_EQ(master->gRecentFile, "lastmaster.idx ");
+    QStringList tabs;
+    for (int i = 0; i < master->TabStrip2->count(); ++i)
+        tabs << master->TabStrip2->tabText(i);
+    EXPECT_EQ(tabs, QStringList({"SELECT", "WHERE", "ORDER"}));
+    master->Model().AddBox("SCOTT", "EMP", 1, {"ENAME"});
+    EXPECT_EQ(master->GetSQL(false), "SELECT  *  FROM SCOTT.EMP EMP  ");
     auto* b = static_cast<ucSQL*>(plain.get());
     b->Model().AddBox("SCOTT", "EMP", 1, {"ENAME"});
     b->AddCondition("EMP.ENAME", " = ", "O'Brien");

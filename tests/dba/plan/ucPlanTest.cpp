@@ -316,10 +316,15 @@ TEST(PlanOnDemo, ExplainPlanTextsOfTheInstance)
          "UPDATE STATEMENT||;UPDATE||EMPLOYEES;INDEX|RANGE SCAN|EMP_DEPT_IX"},
         {"select d.name, e.last_name from departments d, employees e where e.dept_id = d.dept_id",
          "SELECT STATEMENT||;NESTED LOOPS||;TABLE ACCESS|FULL|EMPLOYEES;"
-         "TABLE ACCESS|BY INDEX ROWID|DEPARTMENTS;INDEX|UNIQUE SCAN|SQLITE_AUTOINDEX_DEPARTMENTS_1"},
+         "TABLE ACCESS|BY INDEX ROWID|DEPARTMENTS;INDEX|UNIQUE SCAN|<DEPARTMENTS KEY>"},
         {"select location from departments union all select last_name from employees",
          "SELECT STATEMENT||;UNION-ALL||;TABLE ACCESS|FULL|DEPARTMENTS;INDEX|FULL SCAN|EMP_NAME_IX"},
     };
+    // A key's index has the key's name, as the dictionary gives it.
+    auto key = db->CreateDynaset(QStringLiteral("select index_name from user_constraints where table_name = 'DEPARTMENTS'"
+                                                " and constraint_type = 'P'"));
+    const QString departmentsKey = key->Fields()[0].Value().ToString();
+    ASSERT_TRUE(departmentsKey.startsWith(QStringLiteral("SYS_C")));
     int n = 0;
     for (const Case& c : cases) {
         const QString id = QStringLiteral("T%1").arg(++n);
@@ -330,7 +335,8 @@ TEST(PlanOnDemo, ExplainPlanTextsOfTheInstance)
         for (; !d->IsEOF(); d->MoveNext())
             got << d->Fields()[0].Value().ToString() + QLatin1Char('|') + d->Fields()[1].Value().ToString()
                        + QLatin1Char('|') + d->Fields()[2].Value().ToString();
-        EXPECT_EQ(got.join(QLatin1Char(';')), QString::fromLatin1(c.lines)) << c.sql;
+        EXPECT_EQ(got.join(QLatin1Char(';')), QString::fromLatin1(c.lines).replace(QStringLiteral("<DEPARTMENTS KEY>"), departmentsKey))
+            << c.sql;
     }
     // What it cannot plan it refuses with the server's error, writing nothing.
     try {

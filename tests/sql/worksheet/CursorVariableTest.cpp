@@ -92,8 +92,13 @@ TEST_F(CursorVariable, TheBlocksCursorOpensFromTheBindPanelAndExportsItsColumns)
 
 TEST_F(CursorVariable, ACursorTheBlockNeverOpenedIsReportedAndShowsNoWindow)
 {
-    ws().RunSQL(QStringLiteral("BEGIN IF 1 = 0 THEN OPEN :c FOR SELECT * FROM DEPARTMENTS; END IF; END;"));
-    ASSERT_EQ(ws().ucVariable1()->rows(), QStringLiteral("1"));
+    // c takes d, which nothing opened: a block that runs and leaves c closed
+    dialogs.shown.clear();
+    ws().RunSQL(QStringLiteral("BEGIN :c := :d; END;"));
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(win.panels[QStringLiteral("RUN")].startsWith(QStringLiteral("Command Success"))) << win.panels[QStringLiteral("RUN")].toStdString();
+    ASSERT_EQ(ws().ucVariable1()->rows(), QStringLiteral("2"));
+    ASSERT_EQ(ws().ucVariable1()->TextMatrix(1, 1), QStringLiteral("C"));
     bool shown = false;
     ModalAnswer answer([&](QWidget* modal) {
         shown = qobject_cast<frmCursor*>(modal) != nullptr;

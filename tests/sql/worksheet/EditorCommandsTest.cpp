@@ -102,9 +102,13 @@ TEST(InsertControl, LaterLinesTakeTheCaretLinesIndent)
         int caret;
         const char* expected;
     } cases[] = {
-        {"begin\r\n    x", 12, "A\r\n    B"},  // prefix: the caret line before the caret less one
-        {"    ", 4, "A\r\n   B"},              // first line: p is 0
+        {"begin\r\n    ", 11, "A\r\n    B"},          // an indented line
+        {"begin\r\n    x := 1; ", 19, "A\r\n    B"},  // code before the caret stays out
+        {"begin\r\n\t  x", 11, "A\r\n\t  B"},         // tabs and blanks both count
+        {"    ", 4, "A\r\n    B"},                      // the first line of the text
+        {"    x", 2, "A\r\n  B"},                       // the caret inside the indent
         {"", 0, "A\r\nB"},
+        {"begin\r\nx", 8, "A\r\nB"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frmInsertControl::Indented("A\r\nB", c.text, c.caret), c.expected) << c.text;

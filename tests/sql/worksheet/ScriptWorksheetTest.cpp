@@ -283,6 +283,8 @@ TEST(MasterDetailAlias, SecondWordAfterTheFirstFrom)
         {"SELECT * FROM DEPARTMENTS", ""},
         {"SELECT * FROM EMPLOYEES E, DEPARTMENTS D", "E,"},
         {"SELECT 1 FROM\tDUAL X", "X"},
+        {"SELECT  * \r\nFROM \"Sales\".\"Order Items\" O\r\nWHERE :D__ID = ID", "O"},
+        {"SELECT 1 FROM \"A B\" Q", "Q"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ucResults::GetAliasName(QString::fromLatin1(c.sql)), QString::fromLatin1(c.alias)) << c.sql;

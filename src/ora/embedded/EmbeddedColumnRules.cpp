@@ -1,0 +1,249 @@
+#include "ora/embedded/EmbeddedColumnRules.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QVector>
+
+#include <sqlite3.h>
+
+namespace {
+struct Type {
+    enum Kind { Other, Number, Text, Char } kind = Other;
+    int length = 0;     // of a text, in bytes unless inChars
+    bool inChars = false;
+    int precision = 0;  // 0: none given
+    int scale = 0;
+    bool scaleGiven = false;
+};
+Type Read(const QString& declared)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*([A-Z0-9_ ]+?)\\s*(?:\\(\\s*(\\*|\\d+)\\s*(?:(BYTE|CHAR)\\s*)?(?:,\\s*(-?\\d+)\\s*)?\\))?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    Type t;
+    const auto m = re.match(declared);
+    if (!m.hasMatch())
+        return t;
+    const QString base = m.captured(1).toUpper().simplified();
+    if (base == QLatin1String("NUMBER") || base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC")) {
+        t.kind = Type::Number;
+        t.precision = m.captured(2) == QLatin1String("*") ? 38 : m.captured(2).toInt();
+        t.scaleGiven = !m.captured(4).isEmpty() || t.precision > 0;
+        t.scale = m.captured(4).toInt();
+    } else if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("SMALLINT")) {
+        t.kind = Type::Number;
+        t.precision = 38;
+        t.scaleGiven = true;
+    } else if (base == QLatin1String("FLOAT") || base == QLatin1String("REAL") || base == QLatin1String("DOUBLE PRECISION")) {
+        t.kind = Type::Number;
+    } else if (base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR") || base == QLatin1String("NVARCHAR2")) {
+        t.kind = Type::Text;
+        t.length = m.captured(2).toInt();
+        t.inChars = base.startsWith(u'N') || m.captured(3).toUpper() == QLatin1String("CHAR");
+    } else if (base == QLatin1String("CHAR") || base == QLatin1String("NCHAR") || base == QLatin1String("CHARACTER")) {
+        t.kind = Type::Char;
+        t.length = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+        t.inChars = base.startsWith(u'N') || m.captured(3).toUpper() == QLatin1String("CHAR");
+    }
+    return t;
+}
+QString Text(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+}
+void ResultError(sqlite3_context* c, const OraError& e)
+{
+    const QByteArray b = e.Description().toUtf8();
+    sqlite3_result_error(c, b.constData(), b.size());
+}
+int Size(const QString& s, const Type& t)
+{
+    return t.inChars ? int(s.size()) : int(s.toUtf8().size());
+}
+
+// The value as the column keeps it; raises the column's error. where names the column for
+// ORA-12899 ("DEMO"."T"."C"); empty where no column is known.
+void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& where, bool check)
+{
+    if (sqlite3_value_type(v) == SQLITE_NULL || t.kind == Type::Other) {
+        if (!check)
+            sqlite3_result_value(c, v);
+        return;
+    }
+    if (t.kind == Type::Number) {
+        // A DATE is no number either.
+        if (sqlite3_value_type(v) == SQLITE_TEXT && EmbeddedOracleOps::DateOf(v))
+            throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
+        EmbeddedNumber n = *EmbeddedOracleOps::NumberOf(v);
+        if (t.scaleGiven)
+            n = n.ToColumn(t.precision > 0 ? t.precision : 38, t.scale);
+        if (!check)
+            EmbeddedOracleOps::ResultNumber(c, n);
+        return;
+    }
+    QString s = EmbeddedOracleOps::TextOf(v);
+    const int size = Size(s, t);
+    if (size > t.length) {
+        throw OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
+                                          .arg(where.isEmpty() ? QStringLiteral("\"?\"") : where).arg(size).arg(t.length));
+    }
+    if (check)
+        return;
+    if (t.kind == Type::Char)
+        s += QString(t.length - size, u' ');
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+QString Where(sqlite3_value** a)
+{
+    return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(Text(a[0]), Text(a[1]), Text(a[2]));
+}
+void ColumnCheck(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        Fit(c, a[0], Read(Text(a[1])), Where(a + 2), true);
+        sqlite3_result_null(c);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void OraFit(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        Fit(c, a[0], Read(Text(a[1])), QString(), false);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+
+QString Ident(const QString& name)
+{
+    return u'"' + QString(name).replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+QString Literal(const QString& s)
+{
+    return u'\'' + QString(s).replace(u'\'', QLatin1String("''")) + u'\'';
+}
+QVector<QStringList> Rows(sqlite3* db, const QString& sql)
+{
+    QVector<QStringList> out;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            out << row;
+        }
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+} // namespace
+
+namespace {
+void KeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QByteArray b = EmbeddedColumnRules::KeyName(Text(a[0]), sqlite3_value_int64(a[1]), Text(a[2])).toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+} // namespace
+
+void EmbeddedColumnRules::Register(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "tvk_key_name", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeyNameFunction, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_column_check", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ColumnCheck, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "ora_fit", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, OraFit, nullptr, nullptr, nullptr);
+}
+
+QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)
+{
+    static const QRegularExpression automatic(QStringLiteral("^sqlite_autoindex_.*_(\\d+)$"));
+    const auto a = automatic.match(index);
+    if (!index.isEmpty() && !a.hasMatch())
+        return index.toUpper();
+    const int n = index.isEmpty() ? 1 : a.captured(1).toInt();
+    // The keys in the order the text declares them, which is the order SQLite numbers their indexes.
+    static const QRegularExpression key(QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?\\b(PRIMARY\\s+KEY|UNIQUE)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    int k = 0;
+    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
+        const auto m = it.next();
+        if (++k != n)
+            continue;
+        const QString name = m.captured(1);
+        if (name.startsWith(u'"'))
+            return name.mid(1, name.size() - 2);
+        if (!name.isEmpty())
+            return name.toUpper();
+        break;
+    }
+    return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 900 + n, 7, 10, QLatin1Char('0'));
+}
+
+void EmbeddedColumnRules::Install(sqlite3* db, const QString& database, const QString& owner, const QString& table)
+{
+    const QString schema = Ident(database);
+    const QStringList master = Rows(db, QStringLiteral("SELECT name, sql, rowid FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
+                                            .arg(schema, Literal(table.toUpper()))).value(0);
+    const QString tableName = master.value(0);
+    if (tableName.isEmpty())
+        return;
+    const QString upperTable = tableName.toUpper();
+    QStringList checks;     // the column rules, one call each
+    QStringList conditions; // RAISE statements
+    QStringList columns;    // every column, for UPDATE OF
+    for (const QStringList& col : Rows(db, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(%1, %2)")
+                                               .arg(Literal(tableName), Literal(database)))) {
+        const QString name = col[0];
+        columns << Ident(name);
+        if (Read(col[1]).kind != Type::Other)
+            checks << QStringLiteral("tvk_column_check(NEW.%1, %2, %3, %4, %5)")
+                          .arg(Ident(name), Literal(col[1]), Literal(owner), Literal(upperTable), Literal(name.toUpper()));
+        if (col[2].toInt() > 0)
+            conditions << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE NEW.%2 IS NULL;")
+                              .arg(Literal(QStringLiteral("ORA-01400: cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
+                                               .arg(owner, upperTable, name.toUpper())),
+                                   Ident(name));
+    }
+    // Unique keys of more than one column: a row with some NULLs is a duplicate of one with
+    // the same values in the other columns and NULLs in the same places.
+    for (const QStringList& index : Rows(db, QStringLiteral("SELECT name FROM pragma_index_list(%1, %2) WHERE \"unique\" = 1"
+                                                            " AND origin IN ('u', 'pk')").arg(Literal(tableName), Literal(database)))) {
+        const auto keyColumns = Rows(db, QStringLiteral("SELECT name FROM pragma_index_info(%1, %2) ORDER BY seqno")
+                                             .arg(Literal(index[0]), Literal(database)));
+        if (keyColumns.size() < 2)
+            continue;
+        QStringList same, someNull, someValue;
+        for (const QStringList& k : keyColumns) {
+            same << QStringLiteral("%1 IS NEW.%1").arg(Ident(k[0]));
+            someNull << QStringLiteral("NEW.%1 IS NULL").arg(Ident(k[0]));
+            someValue << QStringLiteral("NEW.%1 IS NOT NULL").arg(Ident(k[0]));
+        }
+        const QString name = KeyName(master.value(1), master.value(2).toLongLong(), index[0]);
+        conditions << QStringLiteral("SELECT RAISE(ABORT, %1) WHERE (%2) AND (%3) AND EXISTS (SELECT 1 FROM %4 WHERE %5 AND rowid IS NOT NEW.rowid);")
+                          .arg(Literal(QStringLiteral("ORA-00001: unique constraint (%1.%2) violated")
+                                           .arg(owner, name)),
+                               someNull.join(QStringLiteral(" OR ")), someValue.join(QStringLiteral(" OR ")), Ident(tableName),
+                               same.join(QStringLiteral(" AND ")));
+    }
+    QString body;
+    if (!checks.isEmpty())
+        body += QStringLiteral("SELECT ") + checks.join(QStringLiteral(", ")) + u';';
+    body += conditions.join(u' ');
+    for (const char* event : {"INSERT", "UPDATE"}) {
+        const QString trigger = QStringLiteral("%1.%2").arg(schema, Ident(QStringLiteral("tvk$rules$%1$%2").arg(tableName, QLatin1String(event))));
+        sqlite3_exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger).toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (body.isEmpty())
+            continue;
+        const QString sql = QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 BEGIN %4 END")
+                                .arg(trigger, QLatin1String(event), Ident(tableName), body);
+        sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    }
+}

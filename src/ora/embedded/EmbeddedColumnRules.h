@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// Oracle's column rules on a table of the demo instance, as triggers SQLite runs before each
+// row is written: a text into a NUMBER (ORA-01722), a number past NUMBER(p, s) (ORA-01438), a
+// text past VARCHAR2(n) or CHAR(n) (ORA-12899), NULL in a primary key (ORA-01400), and a
+// composite unique key with some NULLs, which the server compares on its other columns (ORA-00001).
+class EmbeddedColumnRules {
+public:
+    // tvk_column_check(value, type, owner, table, column), which the triggers call, and
+    // ora_fit(value, type): the value as a column of the type keeps it (NUMBER(p, s) rounded
+    // to its scale, CHAR(n) padded, a text in a NUMBER made a number), for the statements that write.
+    static void Register(sqlite3* db);
+    // (Re)makes the triggers of a table after its CREATE or ALTER; database is where it is kept.
+    static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
+    // The name of the key (primary or unique) an index of a table stands for, as the server
+    // names it: the CONSTRAINT name the table's text gives, else SYS_C and a number of the
+    // table's; an index made by CREATE INDEX keeps its own. An empty index is a rowid key.
+    // Registered as tvk_key_name(sql, rowid, index) for the dictionary.
+    static QString KeyName(const QString& tableSql, qint64 tableRowId, const QString& index);
+};

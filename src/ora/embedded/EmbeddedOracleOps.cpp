@@ -1,0 +1,349 @@
+#include "ora/embedded/EmbeddedOracleOps.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedDateTime.h"
+
+#include <sqlite3.h>
+
+namespace {
+bool IsNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
+QString RawText(sqlite3_value* v)
+{
+    const unsigned char* t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
+}
+void ResultText(sqlite3_context* c, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+void ResultError(sqlite3_context* c, const OraError& e)
+{
+    const QByteArray b = e.Description().toUtf8();
+    sqlite3_result_error(c, b.constData(), b.size());
+}
+OraError InvalidNumber()
+{
+    return OraError::Server(1722, QStringLiteral("invalid number"));
+}
+std::optional<QDateTime> DateOf(sqlite3_value* v)
+{
+    return EmbeddedOracleOps::DateOf(v);
+}
+// Two integers whose result stays in 64 bits need no decimal; overflows tells when it does not.
+template <typename F> bool WholeResult(sqlite3_context* c, sqlite3_value** a, F overflows)
+{
+    sqlite3_int64 r;
+    if (sqlite3_value_type(a[0]) != SQLITE_INTEGER || sqlite3_value_type(a[1]) != SQLITE_INTEGER
+        || overflows(sqlite3_value_int64(a[0]), sqlite3_value_int64(a[1]), &r))
+        return false;
+    sqlite3_result_int64(c, r);
+    return true;
+}
+// Days as seconds, to the second a DATE keeps.
+qint64 Seconds(const EmbeddedNumber& days)
+{
+    const auto s = (days * EmbeddedNumber(86400)).Round(0).ToInt64();
+    if (!s)
+        throw OraError::Server(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    return *s;
+}
+void ResultDate(sqlite3_context* c, const QDateTime& d)
+{
+    EmbeddedOracleOps::ResultDate(c, d);
+}
+} // namespace
+
+std::optional<QDateTime> EmbeddedOracleOps::DateOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) < 10)
+        return std::nullopt;
+    return EmbeddedDateTime::ReadDate(RawText(v));
+}
+
+void EmbeddedOracleOps::ResultDate(sqlite3_context* c, const QDateTime& d)
+{
+    if (!d.isValid() || d.date().year() < -4712 || d.date().year() > 9999)
+        throw OraError::Server(1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0"));
+    ResultText(c, EmbeddedDateTime::StoredDate(d));
+    sqlite3_result_subtype(c, EmbeddedCursor::kDateSubtype);
+}
+
+namespace {
+OraError InconsistentTypes(const char* expected, const char* got)
+{
+    return OraError::Server(932, QStringLiteral("inconsistent datatypes: expected %1 got %2")
+                                     .arg(QLatin1String(expected), QLatin1String(got)));
+}
+
+// Runs an operation on two numbers; NULL in, NULL out.
+template <typename F> void Binary(sqlite3_context* c, sqlite3_value** a, F f)
+{
+    try {
+        const auto x = EmbeddedOracleOps::NumberOf(a[0]);
+        const auto y = EmbeddedOracleOps::NumberOf(a[1]);
+        if (!x || !y)
+            sqlite3_result_null(c);
+        else
+            EmbeddedOracleOps::ResultNumber(c, f(*x, *y));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+
+void Add(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_add_overflow(x, y, r); }))
+        return;
+    try {
+        const auto d0 = DateOf(a[0]);
+        const auto d1 = DateOf(a[1]);
+        if (d0 && d1)
+            throw OraError::Server(975, QStringLiteral("date + date not allowed"));
+        if (d0 || d1) {
+            const auto days = EmbeddedOracleOps::NumberOf(a[d0 ? 1 : 0]);
+            if (!days)
+                sqlite3_result_null(c);
+            else
+                ResultDate(c, (d0 ? *d0 : *d1).addSecs(Seconds(*days)));
+            return;
+        }
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
+    Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x + y; });
+}
+void Sub(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
+        return;
+    try {
+        const auto d0 = DateOf(a[0]);
+        const auto d1 = DateOf(a[1]);
+        if (d0 && d1) {
+            // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
+            const auto t0 = EmbeddedDateTime::Guess(RawText(a[0]));
+            const auto t1 = EmbeddedDateTime::Guess(RawText(a[1]));
+            if (t0 || t1) {
+                const auto instant = [](const std::optional<OraDateTimeValue>& t, const QDateTime& d) {
+                    if (!t)
+                        return std::make_pair(d.toSecsSinceEpoch(), qint64(0));
+                    const qint64 wall = QDateTime(t->DateTime().date(), t->DateTime().time(), Qt::UTC).toSecsSinceEpoch();
+                    return std::make_pair(wall - (t->TypeCode() == 188 ? t->ZoneOffsetSeconds() : 0), t->Nanoseconds());
+                };
+                const auto [s0, n0] = instant(t0, *d0);
+                const auto [s1, n1] = instant(t1, *d1);
+                ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(190, (s0 - s1) * 1000000000 + (n0 - n1))));
+                return;
+            }
+            EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(d1->secsTo(*d0)) / EmbeddedNumber(86400));
+            return;
+        }
+        if (d1)
+            throw InconsistentTypes("NUMBER", "DATE");
+        if (d0) {
+            const auto days = EmbeddedOracleOps::NumberOf(a[1]);
+            if (!days)
+                sqlite3_result_null(c);
+            else
+                ResultDate(c, d0->addSecs(-Seconds(*days)));
+            return;
+        }
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
+    Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x - y; });
+}
+void Mul(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_mul_overflow(x, y, r); }))
+        return;
+    Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x * y; });
+}
+void Div(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x / y; });
+}
+void Neg(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_int64(a[0]) != INT64_MIN) {
+        sqlite3_result_int64(c, -sqlite3_value_int64(a[0]));
+        return;
+    }
+    try {
+        if (const auto x = EmbeddedOracleOps::NumberOf(a[0]))
+            EmbeddedOracleOps::ResultNumber(c, -*x);
+        else
+            sqlite3_result_null(c);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void Num(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const int t = sqlite3_value_type(a[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_NULL) {
+        sqlite3_result_value(c, a[0]);
+        return;
+    }
+    try {
+        EmbeddedOracleOps::ResultNumber(c, *EmbeddedOracleOps::NumberOf(a[0]));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void Concat(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString s = EmbeddedOracleOps::TextOf(a[0]) + EmbeddedOracleOps::TextOf(a[1]);
+    if (s.isEmpty())
+        sqlite3_result_null(c); // Oracle keeps the empty text as NULL
+    else
+        ResultText(c, s);
+}
+int Order(int c)
+{
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+void Cmp(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const int t0 = sqlite3_value_type(a[0]);
+    const int t1 = sqlite3_value_type(a[1]);
+    if (t0 == SQLITE_INTEGER && t1 == SQLITE_INTEGER) {
+        const sqlite3_int64 x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
+        sqlite3_result_int(c, x < y ? -1 : x > y ? 1 : 0);
+        return;
+    }
+    const bool text0 = t0 == SQLITE_TEXT || t0 == SQLITE_BLOB;
+    const bool text1 = t1 == SQLITE_TEXT || t1 == SQLITE_BLOB;
+    if (text0 && text1) {
+        // Texts (and the kept form of dates) compare by their bytes, as the server's binary sort.
+        const int n0 = sqlite3_value_bytes(a[0]), n1 = sqlite3_value_bytes(a[1]);
+        const void* p0 = t0 == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a[0])) : sqlite3_value_blob(a[0]);
+        const void* p1 = t1 == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a[1])) : sqlite3_value_blob(a[1]);
+        const int r = memcmp(p0, p1, size_t(std::min(n0, n1)));
+        sqlite3_result_int(c, r != 0 ? Order(r) : Order(n0 - n1));
+        return;
+    }
+    try {
+        sqlite3_result_int(c, EmbeddedOracleOps::NumberOf(a[0])->Compare(*EmbeddedOracleOps::NumberOf(a[1])));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+// ROUND and TRUNC: of a number to places, of a date to a format's unit.
+void Cut(sqlite3_context* c, int n, sqlite3_value** a, bool round)
+{
+    if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        if (const auto d = DateOf(a[0])) {
+            const QString format = n > 1 ? RawText(a[1]) : QStringLiteral("DD");
+            ResultDate(c, EmbeddedDateTime::CutDate(*d, format, round));
+            return;
+        }
+        int places = 0;
+        if (n > 1) {
+            const auto p = EmbeddedOracleOps::NumberOf(a[1]);
+            const auto whole = p->Trunc(0).ToInt64();
+            places = int(qBound<qint64>(qint64(-200), whole.value_or(p->Sign() < 0 ? -200 : 200), qint64(200)));
+        }
+        if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && places >= 0) {
+            sqlite3_result_value(c, a[0]);
+            return;
+        }
+        const EmbeddedNumber x = *EmbeddedOracleOps::NumberOf(a[0]);
+        EmbeddedOracleOps::ResultNumber(c, round ? x.Round(places) : x.Trunc(places));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void Round(sqlite3_context* c, int n, sqlite3_value** a) { Cut(c, n, a, true); }
+void Trunc(sqlite3_context* c, int n, sqlite3_value** a) { Cut(c, n, a, false); }
+
+void Define(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**))
+{
+    sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr, nullptr);
+}
+} // namespace
+
+std::optional<EmbeddedNumber> EmbeddedOracleOps::NumberOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return EmbeddedNumber(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return EmbeddedNumber::FromDouble(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        if (auto n = EmbeddedNumber::Parse(RawText(v)))
+            return n;
+        throw InvalidNumber();
+    default:
+        throw InvalidNumber();
+    }
+}
+
+void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n)
+{
+    if (const auto i = n.ToInt64())
+        sqlite3_result_int64(c, *i);
+    else if (n.SignificantDigits() <= 15)
+        sqlite3_result_double(c, n.ToDouble());
+    else
+        ResultText(c, n.ToString());
+}
+
+QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return EmbeddedNumber::FromDouble(sqlite3_value_double(v)).ToString();
+    case SQLITE_BLOB:
+        return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
+    default:
+        // A DATE a function gave converts in the session's date format.
+        if (sqlite3_value_subtype(v) == EmbeddedCursor::kDateSubtype) {
+            if (const auto d = DateOf(v))
+                return EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*d, 0), EmbeddedDateTime::DateFormat());
+        }
+        return RawText(v);
+    }
+}
+
+void EmbeddedOracleOps::Register(sqlite3* db)
+{
+    Define(db, "ora_add", 2, Add);
+    Define(db, "ora_sub", 2, Sub);
+    Define(db, "ora_mul", 2, Mul);
+    Define(db, "ora_div", 2, Div);
+    Define(db, "ora_neg", 1, Neg);
+    Define(db, "ora_num", 1, Num);
+    Define(db, "ora_concat", 2, Concat);
+    Define(db, "concat", 2, Concat);
+    Define(db, "ora_cmp", 2, Cmp);
+    for (const char* name : {"ora_round", "round"}) {
+        Define(db, name, 1, Round);
+        Define(db, name, 2, Round);
+    }
+    for (const char* name : {"ora_trunc", "trunc"}) {
+        Define(db, name, 1, Trunc);
+        Define(db, name, 2, Trunc);
+    }
+}

@@ -1,0 +1,635 @@
+#include "ora/embedded/EmbeddedSqlBinder.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedWordSet.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+using Tree = EmbeddedSqlTree;
+using Expr = Tree::Expr;
+using Type = Tree::Type;
+
+[[noreturn]] void Fail(int code, const QString& message, int pos)
+{
+    throw OraError::Server(code, message, pos);
+}
+
+QString Invalid(const Expr& e)
+{
+    QStringList parts;
+    for (const QString& p : e.parts)
+        parts << QLatin1Char('"') + p + QLatin1Char('"');
+    return parts.join(QLatin1Char('.')) + QStringLiteral(": invalid identifier");
+}
+
+[[noreturn]] void Inconsistent(Type expected, Type got, int pos)
+{
+    Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
+}
+
+bool IsLob(Type t)
+{
+    return t == Type::Clob || t == Type::Blob;
+}
+
+// The pseudo-columns and functions that take no parentheses.
+std::optional<Type> Pseudo(const QString& name)
+{
+    static const std::pair<const char*, Type> names[] = {
+        {"ROWNUM", Type::Number},          {"LEVEL", Type::Number},          {"ROWID", Type::RowId},
+        {"SYSDATE", Type::Date},           {"SYSTIMESTAMP", Type::Timestamp}, {"CURRENT_DATE", Type::Date},
+        {"CURRENT_TIMESTAMP", Type::Timestamp}, {"LOCALTIMESTAMP", Type::Timestamp}, {"USER", Type::Text},
+        {"UID", Type::Number},
+    };
+    for (const auto& n : names)
+        if (name.front() == QLatin1Char(n.first[0]) && name == QLatin1String(n.first))
+            return n.second;
+    return std::nullopt;
+}
+} // namespace
+
+EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog)
+    : m_catalog(catalog)
+{
+}
+
+EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declared)
+{
+    const QString d = declared.trimmed().toUpper();
+    if (d.isEmpty())
+        return Type::Unknown;
+    if (d.startsWith(QLatin1String("NUMBER")) || d.startsWith(QLatin1String("INT")) || d.startsWith(QLatin1String("FLOAT"))
+        || d.startsWith(QLatin1String("DEC")) || d.startsWith(QLatin1String("NUMERIC")) || d.startsWith(QLatin1String("BINARY_"))
+        || d.startsWith(QLatin1String("REAL")) || d.startsWith(QLatin1String("DOUBLE")) || d.startsWith(QLatin1String("SMALLINT")))
+        return Type::Number;
+    if (d.startsWith(QLatin1String("CLOB")) || d.startsWith(QLatin1String("NCLOB")))
+        return Type::Clob;
+    if (d.startsWith(QLatin1String("BLOB")))
+        return Type::Blob;
+    if (d.startsWith(QLatin1String("RAW")) || d.startsWith(QLatin1String("LONG RAW")))
+        return Type::Raw;
+    if (d.startsWith(QLatin1String("DATE")))
+        return Type::Date;
+    if (d.startsWith(QLatin1String("TIMESTAMP")))
+        return Type::Timestamp;
+    if (d.startsWith(QLatin1String("INTERVAL")))
+        return Type::Interval;
+    if (d.contains(QLatin1String("CHAR")) || d.startsWith(QLatin1String("LONG")) || d.startsWith(QLatin1String("TEXT")))
+        return Type::Text;
+    return Type::Unknown;
+}
+
+bool EmbeddedSqlBinder::IsAggregate(const QString& f)
+{
+    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG"};
+    return names.contains(f);
+}
+
+void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog)
+{
+    EmbeddedSqlBinder b(catalog);
+    using K = EmbeddedSqlTree::Statement::Kind;
+    if (s.kind == K::Query) {
+        b.BindQuery(*s.query, nullptr);
+        return;
+    }
+    Scope scope;
+    Source target = b.TableSource(*s.table);
+    scope.sources.push_back(target);
+    if (s.kind == K::Insert) {
+        // The values fill the named columns, or every column of the table.
+        const int want = !s.columns.isEmpty() ? int(s.columns.size()) : target.known ? int(target.columns.size()) : -1;
+        if (target.known) {
+            for (int i = 0; i < s.columns.size(); ++i) {
+                bool found = false;
+                for (const Column& c : target.columns)
+                    found = found || c.name.compare(s.columns[i], Qt::CaseInsensitive) == 0;
+                if (!found)
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(s.columns[i]), s.columnPos.value(i));
+            }
+        }
+        int have = -1;
+        int at = 0;
+        if (s.query) {
+            have = b.BindQuery(*s.query, nullptr).size();
+            at = s.query->pos;
+        } else {
+            Scope none;
+            for (auto& v : s.values)
+                b.BindExpr(*v, none);
+            have = s.values.size();
+            at = s.values.isEmpty() ? 0 : s.values.back()->pos;
+        }
+        if (want >= 0 && have >= 0 && have < want)
+            Fail(947, QStringLiteral("not enough values"), at);
+        if (want >= 0 && have > want)
+            Fail(913, QStringLiteral("too many values"), at);
+    } else if (s.kind == K::Update) {
+        for (auto& set : s.sets) {
+            if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
+                set.second->rowValue = true;
+            b.BindExpr(*set.second, scope);
+            if (set.second->rowValue) {
+                const int n = set.second->query->columnTypes.size();
+                if (n < set.first.size())
+                    Fail(947, QStringLiteral("not enough values"), set.second->pos);
+                if (n > set.first.size())
+                    Fail(913, QStringLiteral("too many values"), set.second->pos);
+            }
+        }
+    }
+    if (s.where) {
+        scope.clause = Scope::Clause::Where;
+        b.BindExpr(*s.where, scope);
+        scope.clause = Scope::Clause::Other;
+    }
+    for (auto& r : s.returning)
+        b.BindExpr(*r, scope);
+}
+
+EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
+{
+    Source s;
+    s.table = f.name.back();
+    s.owner = f.name.size() > 1 ? f.name.front() : QString();
+    s.alias = f.alias.isEmpty() ? s.table : f.alias;
+    if (s.owner.isEmpty()) {
+        for (int i = m_ctes.size() - 1; i >= 0; --i) {
+            if (m_ctes[i].name.compare(s.table, Qt::CaseInsensitive) == 0) {
+                s.known = true;
+                s.columns = m_ctes[i].columns;
+                return s;
+            }
+        }
+    }
+    if (const auto cols = m_catalog(s.owner, s.table)) {
+        s.known = true;
+        s.columns = *cols;
+    }
+    return s;
+}
+
+void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
+{
+    using FK = EmbeddedSqlTree::From::Kind;
+    if (f.kind == FK::Table) {
+        scope.sources.push_back(TableSource(f));
+        return;
+    }
+    if (f.kind == FK::Derived) {
+        Source s;
+        s.alias = f.alias;
+        s.known = true;
+        // Oracle's sub-queries in FROM see no columns of the query around them.
+        s.columns = BindQuery(*f.query, outer);
+        scope.sources.push_back(s);
+        return;
+    }
+    const int first = scope.sources.size();
+    AddSources(*f.left, scope, outer);
+    AddSources(*f.right, scope, outer);
+    if (f.natural) {
+        const Source& right = scope.sources.back();
+        for (int i = first; i + 1 < scope.sources.size(); ++i)
+            for (const Column& l : scope.sources[i].columns)
+                for (const Column& r : right.columns)
+                    if (l.name.compare(r.name, Qt::CaseInsensitive) == 0 && !f.usingCols.contains(l.name.toUpper()))
+                        f.usingCols << l.name.toUpper();
+        for (int i = first; i < scope.sources.size(); ++i)
+            scope.sources[i].usingCols += f.usingCols;
+        return;
+    }
+    if (!f.usingCols.isEmpty()) {
+        scope.sources[scope.sources.size() - 1].usingCols += f.usingCols;
+        scope.sources[scope.sources.size() - 2].usingCols += f.usingCols;
+    }
+    if (f.on) {
+        scope.clause = Scope::Clause::On;
+        BindExpr(*f.on, scope);
+        scope.clause = Scope::Clause::Other;
+    }
+}
+
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer)
+{
+    const int ctesBefore = m_ctes.size();
+    for (auto& c : q.with) {
+        QVector<Column> cols;
+        // A recursive one reads itself: its first branch gives the columns.
+        if (c.query->kind == EmbeddedSqlTree::Query::Kind::SetOp) {
+            QVector<Column> anchor = BindQuery(*c.query->left, outer);
+            for (int i = 0; i < c.columns.size() && i < anchor.size(); ++i)
+                anchor[i].name = c.columns[i];
+            m_ctes.push_back({c.name, anchor});
+            cols = BindQuery(*c.query, outer);
+            m_ctes.pop_back();
+        } else {
+            cols = BindQuery(*c.query, outer);
+        }
+        if (!c.columns.isEmpty() && c.columns.size() != cols.size())
+            Fail(32038, QStringLiteral("number of WITH clause column names does not match number of elements in select list"), c.query->pos);
+        for (int i = 0; i < c.columns.size(); ++i)
+            cols[i].name = c.columns[i];
+        m_ctes.push_back({c.name, cols});
+    }
+    QVector<Column> out;
+    if (q.kind == EmbeddedSqlTree::Query::Kind::Select) {
+        out = BindBlock(q, outer);
+    } else {
+        const QVector<Column> l = BindQuery(*q.left, outer);
+        const QVector<Column> r = BindQuery(*q.right, outer);
+        if (l.size() != r.size())
+            Fail(1789, QStringLiteral("query block has incorrect number of result columns"), q.right->pos);
+        for (int i = 0; i < l.size(); ++i)
+            if (!Tree::SameFamily(l[i].type, r[i].type))
+                Fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"), q.right->pos);
+        out = l;
+        for (int i = 0; i < out.size(); ++i)
+            if (out[i].type == Type::Null || out[i].type == Type::Unknown)
+                out[i].type = r[i].type;
+        // ORDER BY of a compound query names its columns or positions.
+        Scope scope;
+        Source s;
+        s.known = true;
+        s.columns = out;
+        scope.sources.push_back(s);
+        scope.outer = outer;
+        scope.clause = Scope::Clause::OrderBy;
+        for (auto& o : q.orderBy) {
+            if (o.expr->kind == Expr::Kind::Number)
+                continue;
+            BindExpr(*o.expr, scope);
+        }
+        q.columnTypes.clear();
+        for (const Column& c : out)
+            q.columnTypes.push_back(c.type);
+    }
+    m_ctes.resize(ctesBefore);
+    return out;
+}
+
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer)
+{
+    Scope scope;
+    scope.outer = outer;
+    for (auto& f : q.from)
+        AddSources(*f, scope, outer);
+    for (const auto& it : q.items)
+        if (!it.alias.isEmpty())
+            scope.aliases << it.alias;
+    if (q.where) {
+        scope.clause = Scope::Clause::Where;
+        BindExpr(*q.where, scope);
+    }
+    scope.clause = Scope::Clause::GroupBy;
+    for (auto& g : q.groupBy)
+        BindExpr(*g, scope);
+    scope.clause = Scope::Clause::Other;
+    if (q.having)
+        BindExpr(*q.having, scope);
+    QVector<Column> out;
+    bool complete = true;
+    for (auto& it : q.items) {
+        if (it.star) {
+            bool matched = false;
+            for (const Source& s : scope.sources) {
+                if (!it.starOf.isEmpty() && it.starOf.back().compare(s.alias, Qt::CaseInsensitive) != 0)
+                    continue;
+                matched = true;
+                complete = complete && s.known;
+                out += s.columns;
+            }
+            if (!matched)
+                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(it.starOf.join(QStringLiteral("\".\""))), it.pos);
+            continue;
+        }
+        BindExpr(*it.expr, scope);
+        Column c;
+        c.type = it.expr->type;
+        c.name = !it.alias.isEmpty() ? it.alias
+                 : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
+                                                     : QString();
+        out.push_back(c);
+    }
+    scope.clause = Scope::Clause::OrderBy;
+    for (auto& o : q.orderBy)
+        if (o.expr->kind != Expr::Kind::Number)
+            BindExpr(*o.expr, scope);
+    CheckGrouping(q, scope);
+    q.columnTypes.clear();
+    for (const Column& c : out)
+        q.columnTypes.push_back(c.type);
+    if (!complete)
+        out.clear(); // a star over a table the catalogue does not know: widths unknown
+    return out;
+}
+
+void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
+{
+    const QString column = e.parts.back();
+    const int n = e.parts.size();
+    if (n == 1 && !e.quoted.back()) {
+        if (const auto p = Pseudo(column)) {
+            e.type = *p;
+            e.text = QStringLiteral("pseudo:") + column;
+            return;
+        }
+    }
+    // ORDER BY names the select list's aliases first.
+    if (n == 1 && scope.clause == Scope::Clause::OrderBy && scope.aliases.contains(column)) {
+        e.aliasRef = true;
+        return;
+    }
+    bool lenient = false;
+    for (const Scope* s = &scope; s; s = s->outer) {
+        int found = 0;
+        bool qualifierMatched = false;
+        Type type = Type::Unknown;
+        const Source* at = nullptr;
+        for (const Source& src : s->sources) {
+            if (n >= 2) {
+                if (src.alias.compare(e.parts[n - 2], Qt::CaseInsensitive) != 0)
+                    continue;
+                if (n == 3 && !src.owner.isEmpty() && src.owner.compare(e.parts[0], Qt::CaseInsensitive) != 0)
+                    continue;
+                qualifierMatched = true;
+            }
+            if (!src.known) {
+                lenient = true;
+                continue;
+            }
+            if (n >= 2 && column == QLatin1String("ROWID") && !e.quoted.back()) {
+                e.type = Type::RowId;
+                return;
+            }
+            for (const Column& c : src.columns) {
+                if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+                    continue;
+                // A column joined with USING is one column of the join.
+                if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
+                    continue;
+                ++found;
+                type = c.type;
+                at = &src;
+            }
+        }
+        if (found > 1)
+            Fail(918, QStringLiteral("column ambiguously defined"), e.pos);
+        if (found == 1) {
+            e.type = type;
+            e.scope = s;
+            e.source = int(at - s->sources.constData());
+            return;
+        }
+        if (qualifierMatched && !lenient)
+            Fail(904, Invalid(e), e.pos);
+        if (lenient)
+            return; // the engine finds out, with the catalogue's own word
+    }
+    if (n == 1 && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy)
+        && scope.aliases.contains(column))
+        Fail(904, Invalid(e), e.pos);
+    Fail(904, Invalid(e), e.pos);
+}
+
+void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::Number:
+        e.type = Type::Number;
+        return;
+    case K::String:
+        e.type = e.text == QLatin1String("''") ? Type::Null : Type::Text;
+        return;
+    case K::Null:
+        e.type = Type::Null;
+        return;
+    case K::Bind:
+    case K::Star:
+        return;
+    case K::Literal:
+        return;
+    case K::Sequence:
+        e.type = Type::Number;
+        return;
+    case K::Name:
+        BindName(e, scope);
+        return;
+    case K::Subquery:
+    case K::Exists: {
+        const QVector<Column> cols = BindQuery(*e.query, &scope);
+        Q_UNUSED(cols);
+        if (e.kind == K::Exists) {
+            e.type = Type::Boolean;
+            return;
+        }
+        if (!e.rowValue && e.query->columnTypes.size() > 1)
+            Fail(913, QStringLiteral("too many values"), e.pos);
+        e.type = e.query->columnTypes.value(0, Type::Unknown);
+        return;
+    }
+    default:
+        break;
+    }
+    for (auto& a : e.args)
+        BindExpr(*a, scope);
+    if (e.query)
+        BindQuery(*e.query, &scope);
+    for (auto& a : e.partition)
+        BindExpr(*a, scope);
+    for (auto& o : e.overOrder)
+        BindExpr(*o.expr, scope);
+    switch (e.kind) {
+    case K::Unary:
+        e.type = Type::Number;
+        break;
+    case K::Binary: {
+        const Type l = e.args[0]->type, r = e.args[1]->type;
+        if (IsLob(l) || IsLob(r))
+            Inconsistent(Type::Number, IsLob(l) ? l : r, e.pos);
+        const bool ld = l == Type::Date || l == Type::Timestamp;
+        const bool rd = r == Type::Date || r == Type::Timestamp;
+        if (e.text == QLatin1String("-") && ld && rd)
+            e.type = Type::Number;
+        else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
+            e.type = Type::Date;
+        else if (e.text == QLatin1String("+") && rd)
+            e.type = Type::Date;
+        else
+            e.type = Type::Number;
+        if ((e.text == QLatin1String("*") || e.text == QLatin1String("/")) && (ld || rd))
+            Inconsistent(Type::Number, ld ? l : r, e.pos);
+        break;
+    }
+    case K::Concat:
+        e.type = e.args[0]->type == Type::Clob || e.args[1]->type == Type::Clob ? Type::Clob : Type::Text;
+        break;
+    case K::Compare:
+    case K::Between:
+    case K::In:
+        for (const auto& a : e.args)
+            if (IsLob(a->type))
+                Inconsistent(Type::Unknown, a->type, a->pos);
+        e.type = Type::Boolean;
+        break;
+    case K::Like:
+        if (e.args[0]->type == Type::Blob)
+            Inconsistent(Type::Unknown, Type::Blob, e.args[0]->pos);
+        e.type = Type::Boolean;
+        break;
+    case K::And:
+    case K::Or:
+    case K::Not:
+    case K::IsNull:
+        e.type = Type::Boolean;
+        break;
+    case K::Case: {
+        // Every branch's result is of one type family.
+        Type result = Type::Null;
+        int first = -1;
+        const int start = e.caseOperand ? 1 : 0;
+        QVector<int> results;
+        for (int i = start + 1; i < e.args.size(); i += 2)
+            results << i;
+        if (e.hasElse)
+            results << e.args.size() - 1;
+        for (int i : results) {
+            const Type t = e.args[i]->type;
+            if (t == Type::Null || t == Type::Unknown)
+                continue;
+            if (first < 0) {
+                first = i;
+                result = t;
+            } else if (!Tree::SameFamily(result, t)) {
+                Inconsistent(result, t, e.args[i]->pos);
+            }
+        }
+        e.type = result;
+        break;
+    }
+    case K::List:
+        e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
+        break;
+    case K::Function:
+        if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
+                                               || scope.clause == Scope::Clause::On))
+            Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
+        e.type = FunctionType(e);
+        break;
+    default:
+        break;
+    }
+}
+
+EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
+{
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "SIN", "COS", "TAN"};
+    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE"};
+    static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
+    static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
+    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
+        const Type a = e.args[0]->type;
+        return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
+    }
+    if (number.contains(f))
+        return Type::Number;
+    if (text.contains(f))
+        return Type::Text;
+    if (date.contains(f))
+        return Type::Date;
+    if (f == QLatin1String("TO_TIMESTAMP") || f == QLatin1String("TO_TIMESTAMP_TZ"))
+        return Type::Timestamp;
+    if (f == QLatin1String("CAST") && e.args.size() == 2)
+        return TypeOfDeclared(e.args[1]->text);
+    if (firstArg.contains(f)) {
+        for (const auto& a : e.args)
+            if (a->type != Type::Null && a->type != Type::Unknown)
+                return a->type;
+        return Type::Unknown;
+    }
+    if (f == QLatin1String("NVL2") && e.args.size() == 3)
+        return e.args[1]->type != Type::Null ? e.args[1]->type : e.args[2]->type;
+    if (f == QLatin1String("DECODE") && e.args.size() >= 3)
+        return e.args[2]->type;
+    return Type::Unknown;
+}
+
+void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope)
+{
+    std::function<bool(const Expr&)> hasAggregate = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+            return false;
+        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
+            return true;
+        for (const auto& a : e.args)
+            if (hasAggregate(*a))
+                return true;
+        return false;
+    };
+    bool aggregated = !q.groupBy.isEmpty();
+    for (const auto& it : q.items)
+        aggregated = aggregated || (it.expr && hasAggregate(*it.expr));
+    if (q.having)
+        aggregated = aggregated || hasAggregate(*q.having);
+    if (!aggregated)
+        return;
+    // A structural key: a column by what it resolved to, the rest by kind, text and parts.
+    std::function<QString(const Expr&)> key = [&](const Expr& e) {
+        QString k = QString::number(int(e.kind)) + u'('
+                    + (e.kind == Expr::Kind::Name && e.scope
+                           ? QString::number(quintptr(e.scope)) + u'/' + QString::number(e.source) + u'.' + e.parts.back().toUpper()
+                           : e.text + e.parts.join(u'.'));
+        for (const auto& a : e.args)
+            k += u',' + key(*a);
+        return k + u')';
+    };
+    QSet<QString> grouped;
+    for (const auto& g : q.groupBy)
+        grouped.insert(key(*g));
+    const bool byGroups = !q.groupBy.isEmpty();
+    std::function<void(const Expr&)> check = [&](const Expr& e) {
+        if (grouped.contains(key(e)))
+            return;
+        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
+            return;
+        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+            return;
+        if (e.kind == Expr::Kind::Name) {
+            // A column of this query block; outer ones are constants here, and names left
+            // unresolved are the engine's to judge.
+            if (e.scope == &scope) {
+                Fail(byGroups ? 979 : 937,
+                     byGroups ? QStringLiteral("not a GROUP BY expression") : QStringLiteral("not a single-group group function"),
+                     e.pos);
+            }
+            return;
+        }
+        if (e.kind == Expr::Kind::Function && e.over) {
+            for (const auto& a : e.args)
+                check(*a);
+            for (const auto& a : e.partition)
+                check(*a);
+            for (const auto& o : e.overOrder)
+                check(*o.expr);
+            return;
+        }
+        for (const auto& a : e.args)
+            check(*a);
+    };
+    for (const auto& it : q.items) {
+        if (it.star)
+            Fail(byGroups ? 979 : 937,
+                 byGroups ? QStringLiteral("not a GROUP BY expression") : QStringLiteral("not a single-group group function"),
+                 it.pos);
+        check(*it.expr);
+    }
+    if (q.having)
+        check(*q.having);
+    for (const auto& o : q.orderBy)
+        if (o.expr->kind != Expr::Kind::Number && !o.expr->aliasRef)
+            check(*o.expr);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedSqlTree.h"
+
+#include <functional>
+#include <optional>
+
+// Resolves the names of a parsed statement against the catalogue (tables, views, synonyms,
+// common table expressions, sub-queries and their aliases), gives every expression its
+// Oracle type and enforces Oracle's rules: grouping, ambiguous and unknown names, value
+// counts, set operator widths and types, comparisons of LOBs, CASE branch types.
+// Raises OraError with Oracle's error.
+class EmbeddedSqlBinder {
+public:
+    using Type = EmbeddedSqlTree::Type;
+    struct Column {
+        QString name;
+        Type type = Type::Unknown;
+    };
+    // The columns of [owner.]table; nullopt when the catalogue has no such table or view
+    // (the statement then fails as the instance's engine finds it).
+    using Catalog = std::function<std::optional<QVector<Column>>(const QString& owner, const QString& table)>;
+
+    static void Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog);
+    // The Oracle type a column declared so in the catalogue holds.
+    static Type TypeOfDeclared(const QString& declared);
+    // Whether the name calls an aggregate (unless it carries OVER).
+    static bool IsAggregate(const QString& function);
+
+private:
+    struct Source {
+        QString alias; // what qualifies its columns
+        QString owner, table;
+        bool known = false;
+        QVector<Column> columns;
+        QStringList usingCols;
+    };
+    struct Scope {
+        QVector<Source> sources;
+        const Scope* outer = nullptr;
+        QStringList aliases; // the select list's
+        enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
+        const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
+    };
+    struct CteColumns {
+        QString name;
+        QVector<Column> columns;
+    };
+
+    explicit EmbeddedSqlBinder(const Catalog& catalog);
+    QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer);
+    QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer);
+    void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
+    Source TableSource(const EmbeddedSqlTree::From& f);
+    void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
+    void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
+    Type FunctionType(EmbeddedSqlTree::Expr& e);
+    void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
+
+    const Catalog& m_catalog;
+    QVector<CteColumns> m_ctes;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedSqlTree.h"
+
+// Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
+// comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
+// functions; ORDER BY gets Oracle's NULLS defaults; a scalar sub-query of many rows fails
+// with ORA-01427; schema names become the attached databases, sequences their functions.
+// Offsets of the result map back to the statement as written.
+class EmbeddedSqlEmitter {
+public:
+    static EmbeddedDialect::Result Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownSchema,
+                                        const QStringList& schemas);
+    // A column heading as Oracle makes it from an expression: capitals, no white space
+    // outside quotes.
+    static QString Heading(const QString& expressionText);
+
+private:
+    using Expr = EmbeddedSqlTree::Expr;
+    using Query = EmbeddedSqlTree::Query;
+    using From = EmbeddedSqlTree::From;
+    using Type = EmbeddedSqlTree::Type;
+
+    EmbeddedSqlEmitter(const QString& input, const QString& ownSchema, const QStringList& schemas);
+    void Mark(int inputPos);
+    void Put(const QString& text) { m_r.sql += text; }
+    void Statement(const EmbeddedSqlTree::Statement& s);
+    void QueryText(const Query& q, bool scalar = false);
+    void Member(const Query& q);
+    void Block(const Query& q, bool scalar);
+    void OrderBy(const QVector<EmbeddedSqlTree::Order>& order);
+    void FromItem(const From& f);
+    void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
+    void Expression(const Expr& e);
+    void Operand(const Expr& e, Type other);
+    void Function(const Expr& e);
+    void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
+    QString Part(const QString& name, bool quoted) const;
+    QString Bind(const QString& name) const;
+
+    const QString& m_input;
+    QString m_own;
+    const QStringList& m_schemas;
+    EmbeddedDialect::Result m_r;
+};

@@ -1,0 +1,1100 @@
+#include "ora/embedded/EmbeddedSqlParser.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedWordSet.h"
+
+
+namespace {
+using Kind = EmbeddedLexer::Kind;
+
+// Oracle's reserved words: never a name or an alias without quotes.
+const EmbeddedWordSet& Reserved()
+{
+    static const EmbeddedWordSet words{
+        "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK", "CLUSTER",
+        "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE", "DECIMAL", "DEFAULT", "DELETE", "DESC",
+        "DISTINCT", "DROP", "ELSE", "EXCLUSIVE", "EXISTS", "FILE", "FLOAT", "FOR", "FROM", "GRANT", "GROUP", "HAVING",
+        "IDENTIFIED", "IMMEDIATE", "IN", "INCREMENT", "INDEX", "INITIAL", "INSERT", "INTEGER", "INTERSECT", "INTO", "IS",
+        "LEVEL", "LIKE", "LOCK", "LONG", "MAXEXTENTS", "MINUS", "MLSLABEL", "MODE", "MODIFY", "NOAUDIT", "NOCOMPRESS", "NOT",
+        "NOWAIT", "NULL", "NUMBER", "OF", "OFFLINE", "ON", "ONLINE", "OPTION", "OR", "ORDER", "PCTFREE", "PRIOR", "PUBLIC",
+        "RAW", "RENAME", "RESOURCE", "REVOKE", "ROW", "ROWID", "ROWNUM", "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE",
+        "SMALLINT", "START", "SUCCESSFUL", "SYNONYM", "SYSDATE", "TABLE", "THEN", "TO", "TRIGGER", "UID", "UNION", "UNIQUE",
+        "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR", "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH"};
+    return words;
+}
+
+// Words that end a table reference or a select item instead of naming its alias.
+const EmbeddedWordSet& ClauseWords()
+{
+    static const EmbeddedWordSet words = [] {
+        // Pseudo-columns and functions without parentheses are read as expressions.
+        const EmbeddedWordSet expressions{"ROWNUM", "ROWID", "SYSDATE", "USER", "UID", "LEVEL"};
+        std::vector<QString> w;
+        for (const QString& r : Reserved().Words())
+            if (!expressions.contains(r))
+                w.push_back(r);
+        for (const char* c : {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING", "FETCH", "OFFSET",
+                              "RETURNING", "RETURN", "EXCEPT", "WINDOW", "PIVOT", "UNPIVOT", "MODEL", "PARTITION", "SAMPLE",
+                              "OUTER", "LOG", "CASE", "WHEN", "END"})
+            w.push_back(QString::fromLatin1(c));
+        return EmbeddedWordSet(std::move(w));
+    }();
+    return words;
+}
+
+bool Adjacent(const EmbeddedLexer::Token& a, const EmbeddedLexer::Token& b)
+{
+    return a.pos + a.text.size() == b.pos;
+}
+} // namespace
+
+bool EmbeddedSqlParser::IsReserved(const QString& w)
+{
+    return Reserved().contains(w);
+}
+
+bool EmbeddedSqlParser::Handles(const QString& w)
+{
+    return w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("INSERT")
+           || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("(");
+}
+
+EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
+    : m_sql(sql)
+{
+    EmbeddedLexer::Open open;
+    const QVector<EmbeddedLexer::Token> raw = EmbeddedLexer::Tokens(sql, &open);
+    if (!open.expecting.isEmpty()) {
+        if (open.expecting.startsWith(u'\''))
+            throw OraError::Server(1756, QStringLiteral("quoted string not properly terminated"));
+        if (open.expecting.startsWith(u'"'))
+            throw OraError::Server(1740, QStringLiteral("missing double quote in identifier"));
+    }
+    m_tokens.reserve(raw.size());
+    // The lexer's signs are single characters: the two-character operators and the binds
+    // are put together here.
+    for (int i = 0; i < raw.size(); ++i) {
+        EmbeddedLexer::Token t = raw[i];
+        if (t.kind == Kind::Punct && i + 1 < raw.size() && Adjacent(t, raw[i + 1])) {
+            const EmbeddedLexer::Token& n = raw[i + 1];
+            const QString pair = t.text + n.text;
+            static const EmbeddedWordSet pairs{"||", "<=", ">=", "<>", "!=", "^=", "=>"};
+            if (n.kind == Kind::Punct && pairs.contains(pair)) {
+                t.text = pair;
+                ++i;
+            } else if (t.text == QLatin1String(":") && (n.kind == Kind::Word || n.kind == Kind::Number)) {
+                t.text = QLatin1Char(':') + n.text;
+                ++i;
+            } else if (t.text == QLatin1String(":") && n.kind == Kind::Quoted) {
+                t.text = QStringLiteral(":\"") + n.text;
+                ++i;
+            } else if (t.text == QLatin1String(".") && n.kind == Kind::Number
+                       && !(!m_tokens.isEmpty() && (EmbeddedLexer::IsName(m_tokens.back()) || m_tokens.back().text == QLatin1String(")")))) {
+                t.kind = Kind::Number;
+                t.text = QLatin1Char('.') + n.text;
+                ++i;
+            }
+        }
+        m_tokens.push_back(t);
+        // One look-up per word: whether it is reserved, whether it ends an alias.
+        m_flags.push_back(t.kind != Kind::Word ? 0
+                          : uchar((Reserved().contains(t.text) ? kReserved : 0) | (ClauseWords().contains(t.text) ? kClause : 0)));
+    }
+    while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";")) {
+        m_tokens.pop_back();
+        m_flags.pop_back();
+    }
+}
+
+EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
+{
+    EmbeddedSqlParser p(sql);
+    EmbeddedSqlTree::Statement s = p.Statement();
+    if (!p.AtEnd())
+        p.Fail(933, "SQL command not properly ended");
+    return s;
+}
+
+uchar EmbeddedSqlParser::Flags(int ahead) const
+{
+    const int i = m_at + ahead;
+    return i < m_flags.size() ? m_flags[i] : 0;
+}
+
+QStringList EmbeddedSqlParser::MergeAsDml(const QString& sql)
+{
+    EmbeddedSqlParser p(sql);
+    const QStringList steps = p.Merge();
+    if (!p.AtEnd())
+        p.Fail(933, "SQL command not properly ended");
+    return steps;
+}
+
+QStringList EmbeddedSqlParser::Merge()
+{
+    TakeWord("MERGE");
+    if (!TakeWord("INTO"))
+        Fail(925, "missing INTO keyword");
+    int at = Pos();
+    const FromPtr target = TableRef(true);
+    QStringList nameParts;
+    for (int i = 0; i < target->name.size(); ++i)
+        nameParts << (target->quoted.value(i) ? QLatin1Char('"') + target->name[i] + QLatin1Char('"') : target->name[i]);
+    const QString targetName = nameParts.join(u'.');
+    const QString targetAlias = target->alias.isEmpty() ? target->name.back() : target->alias;
+    const QString targetText = m_sql.mid(at, target->end - at);
+    if (!TakeWord("USING"))
+        Fail(969, "missing ON keyword");
+    at = Pos();
+    TableRef(false);
+    const QString source = Span(at);
+    if (!TakeWord("ON"))
+        Fail(969, "missing ON keyword");
+    ExpectPunct("(", 906, "missing left parenthesis");
+    at = Pos();
+    Expression();
+    const QString on = Span(at);
+    ExpectPunct(")", 907, "missing right parenthesis");
+    QString update, insert;
+    while (TakeWord("WHEN")) {
+        const bool matched = !TakeWord("NOT");
+        if (!TakeWord("MATCHED"))
+            Fail(905, "missing keyword");
+        if (!TakeWord("THEN"))
+            Fail(905, "missing keyword");
+        if (matched) {
+            if (!TakeWord("UPDATE") || !TakeWord("SET"))
+                Fail(905, "missing keyword");
+            QStringList sets;
+            do {
+                at = Pos();
+                QVector<bool> q;
+                DottedName(&q, 3);
+                const QString column = Span(at);
+                ExpectPunct("=", 927, "missing equal sign");
+                at = Pos();
+                Expression();
+                sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(column, Span(at), source, on);
+            } while (TakePunct(","));
+            QString where = on;
+            if (TakeWord("WHERE")) {
+                at = Pos();
+                Expression();
+                where = QStringLiteral("(%1) AND (%2)").arg(on, Span(at));
+            }
+            if (IsWord("DELETE"))
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (MERGE with DELETE WHERE in the demo instance)"), Pos());
+            update = QStringLiteral("UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 FROM %3 WHERE %4)")
+                         .arg(targetText, sets.join(QStringLiteral(", ")), source, where);
+        } else {
+            if (!TakeWord("INSERT"))
+                Fail(905, "missing keyword");
+            QString columns;
+            if (IsPunct("(")) {
+                at = Pos();
+                ++m_at;
+                QVector<bool> q;
+                do
+                    DottedName(&q, 3);
+                while (TakePunct(","));
+                ExpectPunct(")", 907, "missing right parenthesis");
+                columns = Span(at) + QLatin1Char(' ');
+            }
+            if (!TakeWord("VALUES"))
+                Fail(926, "missing VALUES keyword");
+            ExpectPunct("(", 906, "missing left parenthesis");
+            at = Pos();
+            ExprList();
+            const QString values = Span(at);
+            ExpectPunct(")", 907, "missing right parenthesis");
+            QString where;
+            if (TakeWord("WHERE")) {
+                at = Pos();
+                Expression();
+                where = QStringLiteral(" AND (%1)").arg(Span(at));
+            }
+            insert = QStringLiteral("INSERT INTO %1 %2SELECT %3 FROM %4 WHERE NOT EXISTS (SELECT 1 FROM %1 %5 WHERE %6)%7")
+                         .arg(targetName, columns, values, source, targetAlias, on, where);
+        }
+    }
+    if (update.isEmpty() && insert.isEmpty())
+        Fail(905, "missing keyword");
+    QStringList steps;
+    if (!update.isEmpty())
+        steps << update;
+    if (!insert.isEmpty())
+        steps << insert;
+    return steps;
+}
+
+const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
+{
+    static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};
+    const int i = m_at + ahead;
+    return i < m_tokens.size() ? m_tokens[i] : none;
+}
+
+// The first character decides most tests at once; the whole text is compared only then.
+bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
+{
+    const int i = m_at + ahead;
+    if (i >= m_tokens.size())
+        return false;
+    const auto& t = m_tokens[i];
+    return t.kind == Kind::Word && !t.text.isEmpty() && t.text.front() == QLatin1Char(w[0]) && t.text == QLatin1String(w);
+}
+
+bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
+{
+    const int i = m_at + ahead;
+    if (i >= m_tokens.size())
+        return false;
+    const auto& t = m_tokens[i];
+    return t.kind == Kind::Punct && !t.text.isEmpty() && t.text.front() == QLatin1Char(p[0]) && t.text == QLatin1String(p);
+}
+
+bool EmbeddedSqlParser::TakeWord(const char* w)
+{
+    if (!IsWord(w))
+        return false;
+    ++m_at;
+    return true;
+}
+
+bool EmbeddedSqlParser::TakePunct(const char* p)
+{
+    if (!IsPunct(p))
+        return false;
+    ++m_at;
+    return true;
+}
+
+void EmbeddedSqlParser::ExpectPunct(const char* p, int code, const char* message)
+{
+    if (!TakePunct(p))
+        Fail(code, message);
+}
+
+int EmbeddedSqlParser::Pos() const
+{
+    return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
+}
+
+int EmbeddedSqlParser::EndPos() const
+{
+    if (m_at == 0)
+        return 0;
+    const auto& t = m_tokens[m_at - 1];
+    // A quoted name's text lost its quotes.
+    return t.kind == Kind::Quoted ? t.pos + int(t.text.size()) + 2 : t.pos + int(t.text.size());
+}
+
+void EmbeddedSqlParser::Fail(int code, const char* message) const
+{
+    Fail(code, QString::fromLatin1(message));
+}
+
+void EmbeddedSqlParser::Fail(int code, const QString& message) const
+{
+    throw OraError::Server(code, message, Pos());
+}
+
+EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
+{
+    EmbeddedSqlTree::Statement s;
+    const auto returning = [&] {
+        if (!TakeWord("RETURNING") && !TakeWord("RETURN"))
+            return;
+        s.returning = ExprList();
+        if (!TakeWord("INTO"))
+            Fail(925, "missing INTO keyword");
+        do {
+            const QString b = Peek().text;
+            if (!b.startsWith(u':') || b.size() < 2)
+                Fail(1745, "invalid host/bind variable name");
+            s.into << b;
+            ++m_at;
+        } while (TakePunct(","));
+    };
+    if (TakeWord("INSERT")) {
+        s.kind = EmbeddedSqlTree::Statement::Kind::Insert;
+        if (!TakeWord("INTO"))
+            Fail(925, "missing INTO keyword");
+        s.table = TableRef(true);
+        if (IsPunct("(") && !IsWord("SELECT", 1) && !IsWord("WITH", 1)) {
+            ++m_at;
+            do {
+                if (!EmbeddedLexer::IsName(Peek()))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(Peek().text));
+                QVector<bool> q;
+                const int at = Pos();
+                s.columns << DottedName(&q, 3).back();
+                s.columnPos << at;
+            } while (TakePunct(","));
+            ExpectPunct(")", 907, "missing right parenthesis");
+        }
+        if (TakeWord("VALUES")) {
+            ExpectPunct("(", 928, "missing SELECT keyword");
+            s.values = ExprList();
+            ExpectPunct(")", 907, "missing right parenthesis");
+            if (IsPunct(","))
+                Fail(933, "SQL command not properly ended"); // one row per VALUES
+        } else if (IsWord("SELECT") || IsWord("WITH") || IsPunct("(")) {
+            s.query = QueryExpr();
+        } else {
+            Fail(926, "missing VALUES keyword");
+        }
+        returning();
+        return s;
+    }
+    if (TakeWord("UPDATE")) {
+        s.kind = EmbeddedSqlTree::Statement::Kind::Update;
+        s.table = TableRef(true);
+        if (!TakeWord("SET"))
+            Fail(971, "missing SET keyword");
+        do {
+            QStringList cols;
+            QVector<bool> q;
+            if (TakePunct("(")) {
+                do
+                    cols << DottedName(&q, 3).back();
+                while (TakePunct(","));
+                ExpectPunct(")", 907, "missing right parenthesis");
+            } else {
+                if (!EmbeddedLexer::IsName(Peek()))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(Peek().text));
+                cols << DottedName(&q, 3).join(QLatin1Char('.'));
+            }
+            ExpectPunct("=", 927, "missing equal sign");
+            s.sets.push_back({cols, Expression()});
+        } while (TakePunct(","));
+        if (TakeWord("WHERE"))
+            s.where = Expression();
+        returning();
+        return s;
+    }
+    if (TakeWord("DELETE")) {
+        s.kind = EmbeddedSqlTree::Statement::Kind::Delete;
+        TakeWord("FROM");
+        s.table = TableRef(true);
+        if (TakeWord("WHERE"))
+            s.where = Expression();
+        returning();
+        return s;
+    }
+    s.query = QueryExpr();
+    if (TakeWord("FOR")) {
+        if (!TakeWord("UPDATE"))
+            Fail(933, "SQL command not properly ended");
+        s.forUpdate = true;
+        if (TakeWord("OF")) {
+            QVector<bool> q;
+            do
+                DottedName(&q, 3);
+            while (TakePunct(","));
+        }
+        if (!TakeWord("NOWAIT") && TakeWord("WAIT"))
+            ++m_at;
+        else if (IsWord("SKIP") && IsWord("LOCKED", 1))
+            m_at += 2;
+    }
+    return s;
+}
+
+EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
+{
+    const int start = Pos();
+    QVector<EmbeddedSqlTree::Cte> with;
+    if (TakeWord("WITH")) {
+        do {
+            EmbeddedSqlTree::Cte c;
+            bool q = false;
+            c.name = Alias(&q);
+            if (c.name.isEmpty())
+                Fail(904, "invalid identifier");
+            if (TakePunct("(")) {
+                do {
+                    bool cq = false;
+                    c.columns << Alias(&cq);
+                } while (TakePunct(","));
+                ExpectPunct(")", 907, "missing right parenthesis");
+            }
+            if (!TakeWord("AS"))
+                Fail(905, "missing keyword");
+            ExpectPunct("(", 906, "missing left parenthesis");
+            c.query = QueryExpr();
+            ExpectPunct(")", 907, "missing right parenthesis");
+            with.push_back(c);
+        } while (TakePunct(","));
+        if (!IsWord("SELECT") && !IsPunct("("))
+            Fail(928, "missing SELECT keyword");
+    }
+    QueryPtr q = QueryTerm();
+    while (IsWord("UNION") || IsWord("INTERSECT") || IsWord("MINUS") || IsWord("EXCEPT")) {
+        if (IsWord("EXCEPT"))
+            Fail(933, "SQL command not properly ended");
+        auto s = std::make_shared<Query>();
+        s->kind = Query::Kind::SetOp;
+        s->setOp = Peek().text;
+        ++m_at;
+        if (s->setOp == QLatin1String("UNION") && TakeWord("ALL"))
+            s->setOp = QStringLiteral("UNION ALL");
+        s->left = q;
+        s->right = QueryTerm();
+        s->pos = start;
+        s->end = EndPos();
+        q = s;
+    }
+    if (IsWord("ORDER")) {
+        // ORDER BY belongs to the whole compound query.
+        if (!q->orderBy.isEmpty() && q->kind == Query::Kind::Select)
+            Fail(933, "SQL command not properly ended");
+        OrderBy(q->orderBy);
+    }
+    if (IsWord("FETCH") || IsWord("OFFSET"))
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (row limiting clause in the demo instance)"), Pos());
+    q->with = with;
+    q->pos = start;
+    q->end = EndPos();
+    return q;
+}
+
+EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryTerm()
+{
+    if (TakePunct("(")) {
+        QueryPtr q = QueryExpr();
+        ExpectPunct(")", 907, "missing right parenthesis");
+        return q;
+    }
+    if (!IsWord("SELECT"))
+        Fail(928, "missing SELECT keyword");
+    return QueryBlock();
+}
+
+void EmbeddedSqlParser::OrderBy(QVector<EmbeddedSqlTree::Order>& out)
+{
+    TakeWord("ORDER");
+    TakeWord("SIBLINGS");
+    if (!TakeWord("BY"))
+        Fail(924, "missing BY keyword");
+    do {
+        EmbeddedSqlTree::Order o;
+        o.expr = Expression();
+        if (TakeWord("DESC"))
+            o.desc = true;
+        else
+            TakeWord("ASC");
+        if (TakeWord("NULLS")) {
+            if (TakeWord("FIRST"))
+                o.nulls = 1;
+            else if (TakeWord("LAST"))
+                o.nulls = 2;
+            else
+                Fail(933, "SQL command not properly ended");
+        }
+        out.push_back(o);
+    } while (TakePunct(","));
+}
+
+EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
+{
+    auto q = std::make_shared<Query>();
+    q->pos = Pos();
+    TakeWord("SELECT");
+    if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
+        q->distinct = true;
+    else
+        TakeWord("ALL");
+    if (IsWord("FROM"))
+        Fail(936, "missing expression");
+    do {
+        EmbeddedSqlTree::Item it;
+        it.pos = Pos();
+        if (TakePunct("*")) {
+            it.star = true;
+        } else if (EmbeddedLexer::IsName(Peek()) && IsPunct(".", 1) && IsPunct("*", 2)) {
+            it.star = true;
+            it.starOf << Peek().text;
+            m_at += 3;
+        } else if (EmbeddedLexer::IsName(Peek()) && IsPunct(".", 1) && EmbeddedLexer::IsName(Peek(2)) && IsPunct(".", 3)
+                   && IsPunct("*", 4)) {
+            it.star = true;
+            it.starOf << Peek().text << Peek(2).text;
+            m_at += 5;
+        } else {
+            it.expr = Expression();
+            if (TakeWord("AS")) {
+                it.alias = Alias(&it.aliasQuoted);
+                if (it.alias.isEmpty())
+                    Fail(923, "FROM keyword not found where expected");
+            } else if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
+                it.alias = Alias(&it.aliasQuoted);
+            }
+        }
+        it.end = EndPos();
+        q->items.push_back(it);
+    } while (TakePunct(","));
+    if (IsWord("INTO"))
+        Fail(905, "missing keyword");
+    if (!IsWord("FROM"))
+        Fail(923, "FROM keyword not found where expected");
+    q->fromPos = Pos();
+    ++m_at;
+    do
+        q->from.push_back(FromItem());
+    while (TakePunct(","));
+    if (TakeWord("WHERE"))
+        q->where = Expression();
+    if (IsWord("CONNECT") || IsWord("START"))
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (hierarchical queries in the demo instance)"), Pos());
+    if (IsWord("GROUP")) {
+        ++m_at;
+        if (!TakeWord("BY"))
+            Fail(924, "missing BY keyword");
+        if (IsWord("ROLLUP") || IsWord("CUBE") || IsWord("GROUPING"))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (ROLLUP, CUBE and GROUPING SETS in the demo instance)"), Pos());
+        q->groupBy = ExprList();
+    }
+    if (TakeWord("HAVING"))
+        q->having = Expression();
+    if (IsWord("GROUP") && !q->having)
+        Fail(933, "SQL command not properly ended");
+    q->end = EndPos();
+    return q;
+}
+
+QString EmbeddedSqlParser::Alias(bool* quoted)
+{
+    const auto& t = Peek();
+    if (AtEnd())
+        return QString();
+    if (t.kind == Kind::Quoted) {
+        *quoted = true;
+        ++m_at;
+        if (t.text.isEmpty())
+            Fail(1741, "illegal zero-length identifier");
+        return t.text;
+    }
+    if (t.kind != Kind::Word || (Flags() & kReserved))
+        return QString();
+    *quoted = false;
+    ++m_at;
+    return t.text;
+}
+
+QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
+{
+    QStringList parts;
+    for (;;) {
+        const auto& t = Peek();
+        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && parts.isEmpty()))
+            Fail(903, "invalid table name");
+        parts << t.text;
+        quoted->push_back(t.kind == Kind::Quoted);
+        ++m_at;
+        if (parts.size() >= max || !IsPunct("."))
+            break;
+        ++m_at;
+    }
+    return parts;
+}
+
+EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
+{
+    auto f = std::make_shared<From>();
+    f->pos = Pos();
+    if (IsPunct("(")) {
+        ++m_at;
+        f->kind = From::Kind::Derived;
+        f->query = QueryExpr();
+        ExpectPunct(")", 907, "missing right parenthesis");
+    } else {
+        if (Peek().kind == Kind::Word && (Flags() & kReserved))
+            Fail(903, "invalid table name");
+        f->name = DottedName(&f->quoted, 2);
+        if (TakePunct("@"))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (database links in the demo instance)"), Pos());
+    }
+    // Oracle takes no AS before a table's alias; a DML target's alias comes as written here.
+    if (dmlTarget)
+        TakeWord("AS");
+    else if (IsWord("AS"))
+        Fail(933, "SQL command not properly ended");
+    if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause)
+                                        && !(dmlTarget && IsWord("SET")))) {
+        bool q = false;
+        f->alias = Alias(&q);
+    }
+    f->end = EndPos();
+    return f;
+}
+
+EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
+{
+    FromPtr left = TableRef(false);
+    for (;;) {
+        QString join;
+        const bool natural = TakeWord("NATURAL");
+        const int at = m_at;
+        if (TakeWord("JOIN") || (TakeWord("INNER") && TakeWord("JOIN"))) {
+            join = QStringLiteral("INNER");
+        } else if (m_at = at, IsWord("LEFT") || IsWord("RIGHT") || IsWord("FULL")) {
+            join = Peek().text;
+            ++m_at;
+            TakeWord("OUTER");
+            if (!TakeWord("JOIN"))
+                Fail(905, "missing keyword");
+        } else if (!natural && TakeWord("CROSS")) {
+            if (!TakeWord("JOIN"))
+                Fail(905, "missing keyword");
+            join = QStringLiteral("CROSS");
+        } else {
+            m_at = at;
+            if (natural)
+                Fail(905, "missing keyword");
+            return left;
+        }
+        auto j = std::make_shared<From>();
+        j->kind = From::Kind::Join;
+        j->join = join;
+        j->left = left;
+        j->right = TableRef(false);
+        j->pos = left->pos;
+        j->natural = natural;
+        if (join != QLatin1String("CROSS") && !natural) {
+            if (TakeWord("ON")) {
+                j->on = Expression();
+            } else if (TakeWord("USING")) {
+                ExpectPunct("(", 906, "missing left parenthesis");
+                do {
+                    bool q = false;
+                    const QString c = Alias(&q);
+                    if (c.isEmpty())
+                        Fail(904, "invalid identifier");
+                    j->usingCols << c;
+                } while (TakePunct(","));
+                ExpectPunct(")", 907, "missing right parenthesis");
+            } else {
+                Fail(905, "missing keyword");
+            }
+        }
+        j->end = EndPos();
+        left = j;
+    }
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
+{
+    auto e = std::make_shared<Expr>();
+    e->kind = kind;
+    e->pos = pos;
+    return e;
+}
+
+QVector<EmbeddedSqlParser::ExprPtr> EmbeddedSqlParser::ExprList()
+{
+    QVector<ExprPtr> out;
+    do
+        out.push_back(Expression());
+    while (TakePunct(","));
+    return out;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
+{
+    return OrExpr();
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::OrExpr()
+{
+    ExprPtr left = AndExpr();
+    while (IsWord("OR")) {
+        ExprPtr e = Make(Expr::Kind::Or, left->pos);
+        ++m_at;
+        e->args = {left, AndExpr()};
+        e->end = EndPos();
+        left = e;
+    }
+    return left;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
+{
+    ExprPtr left = NotExpr();
+    while (IsWord("AND")) {
+        ExprPtr e = Make(Expr::Kind::And, left->pos);
+        ++m_at;
+        e->args = {left, NotExpr()};
+        e->end = EndPos();
+        left = e;
+    }
+    return left;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::NotExpr()
+{
+    if (IsWord("NOT")) {
+        ExprPtr e = Make(Expr::Kind::Not, Pos());
+        ++m_at;
+        e->args = {NotExpr()};
+        e->end = EndPos();
+        return e;
+    }
+    return Predicate();
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
+{
+    if (IsWord("EXISTS")) {
+        ExprPtr e = Make(Expr::Kind::Exists, Pos());
+        ++m_at;
+        ExpectPunct("(", 906, "missing left parenthesis");
+        e->query = QueryExpr();
+        ExpectPunct(")", 907, "missing right parenthesis");
+        e->end = EndPos();
+        return e;
+    }
+    ExprPtr left = Additive();
+    static const EmbeddedWordSet compare{"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
+    if (Peek().kind == Kind::Punct && compare.contains(Peek().text) && !AtEnd()) {
+        ExprPtr e = Make(Expr::Kind::Compare, left->pos);
+        e->text = Peek().text == QLatin1String("!=") || Peek().text == QLatin1String("^=") ? QStringLiteral("<>") : Peek().text;
+        ++m_at;
+        if (IsWord("ANY") || IsWord("SOME") || IsWord("ALL"))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (ANY and ALL comparisons in the demo instance)"), Pos());
+        if (IsPunct("=") || IsPunct(">"))
+            Fail(936, "missing expression");
+        e->args = {left, Additive()};
+        e->end = EndPos();
+        return e;
+    }
+    const int at = m_at;
+    const bool negated = TakeWord("NOT");
+    if (IsWord("LIKE") || IsWord("IN") || IsWord("BETWEEN")) {
+        const QString w = Peek().text;
+        ++m_at;
+        ExprPtr e;
+        if (w == QLatin1String("LIKE")) {
+            e = Make(Expr::Kind::Like, left->pos);
+            e->args = {left, Additive()};
+            if (TakeWord("ESCAPE"))
+                e->args.push_back(Additive());
+        } else if (w == QLatin1String("BETWEEN")) {
+            e = Make(Expr::Kind::Between, left->pos);
+            ExprPtr low = Additive();
+            if (!TakeWord("AND"))
+                Fail(905, "missing keyword");
+            e->args = {left, low, Additive()};
+        } else {
+            e = Make(Expr::Kind::In, left->pos);
+            ExpectPunct("(", 906, "missing left parenthesis");
+            e->args = {left};
+            if (IsWord("SELECT") || IsWord("WITH"))
+                e->query = QueryExpr();
+            else
+                e->args += ExprList();
+            ExpectPunct(")", 907, "missing right parenthesis");
+        }
+        e->negated = negated;
+        e->end = EndPos();
+        return e;
+    }
+    m_at = at;
+    if (IsWord("IS")) {
+        ExprPtr e = Make(Expr::Kind::IsNull, left->pos);
+        ++m_at;
+        e->negated = TakeWord("NOT");
+        if (!TakeWord("NULL"))
+            Fail(908, "missing NULL keyword");
+        e->args = {left};
+        e->end = EndPos();
+        return e;
+    }
+    return left;
+}
+
+// + - and || share one precedence in Oracle, taken from the left.
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
+{
+    ExprPtr left = Multiplicative();
+    while (IsPunct("+") || IsPunct("-") || IsPunct("||")) {
+        const QString op = Peek().text;
+        ExprPtr e = Make(op == QLatin1String("||") ? Expr::Kind::Concat : Expr::Kind::Binary, left->pos);
+        e->text = op;
+        ++m_at;
+        e->args = {left, Multiplicative()};
+        e->end = EndPos();
+        left = e;
+    }
+    return left;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
+{
+    ExprPtr left = Unary();
+    while (IsPunct("*") || IsPunct("/")) {
+        ExprPtr e = Make(Expr::Kind::Binary, left->pos);
+        e->text = Peek().text;
+        ++m_at;
+        e->args = {left, Unary()};
+        e->end = EndPos();
+        left = e;
+    }
+    if (IsPunct("%"))
+        Fail(911, "invalid character");
+    return left;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Unary()
+{
+    if (IsPunct("-") || IsPunct("+")) {
+        ExprPtr e = Make(Expr::Kind::Unary, Pos());
+        e->text = Peek().text;
+        ++m_at;
+        e->args = {Unary()};
+        e->end = EndPos();
+        return e;
+    }
+    if (IsWord("PRIOR"))
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (hierarchical queries in the demo instance)"), Pos());
+    return Primary();
+}
+
+QString EmbeddedSqlParser::TypeName()
+{
+    const int start = Pos();
+    if (Peek().kind != Kind::Word)
+        Fail(902, "invalid datatype");
+    ++m_at;
+    while (Peek().kind == Kind::Word && !IsWord("AS") && (IsWord("PRECISION") || IsWord("VARYING") || IsWord("WITH")
+                                                        || IsWord("LOCAL") || IsWord("TIME") || IsWord("ZONE")
+                                                        || IsWord("TO") || IsWord("SECOND") || IsWord("MONTH")))
+        ++m_at;
+    if (TakePunct("(")) {
+        while (!AtEnd() && !IsPunct(")"))
+            ++m_at;
+        ExpectPunct(")", 907, "missing right parenthesis");
+    }
+    return m_sql.mid(start, EndPos() - start).toUpper();
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
+{
+    const EmbeddedLexer::Token t = Peek();
+    const int pos = Pos();
+    if (AtEnd())
+        Fail(936, "missing expression");
+    ExprPtr e;
+    if (t.kind == Kind::Number) {
+        e = Make(Expr::Kind::Number, pos);
+        e->text = t.text;
+        ++m_at;
+        bool ok = false;
+        t.text.toDouble(&ok);
+        if (!ok)
+            Fail(933, "SQL command not properly ended");
+    } else if (t.kind == Kind::String) {
+        e = Make(Expr::Kind::String, pos);
+        e->text = t.text;
+        ++m_at;
+    } else if (t.kind == Kind::Punct && t.text.startsWith(u':') && t.text.size() > 1) {
+        e = Make(Expr::Kind::Bind, pos);
+        e->text = t.text.mid(1);
+        ++m_at;
+    } else if (t.kind == Kind::Punct && t.text == QLatin1String("(")) {
+        ++m_at;
+        if (IsWord("SELECT") || IsWord("WITH")) {
+            e = Make(Expr::Kind::Subquery, pos);
+            e->query = QueryExpr();
+        } else {
+            QVector<ExprPtr> list = ExprList();
+            if (list.size() == 1) {
+                e = Make(Expr::Kind::List, pos);
+                e->args = list;
+            } else {
+                e = Make(Expr::Kind::List, pos);
+                e->args = list;
+            }
+        }
+        ExpectPunct(")", 907, "missing right parenthesis");
+    } else if (t.kind == Kind::Word && t.text == QLatin1String("NULL")) {
+        e = Make(Expr::Kind::Null, pos);
+        ++m_at;
+    } else if (t.kind == Kind::Word && t.text == QLatin1String("CASE")) {
+        e = CaseExpr();
+    } else if (t.kind == Kind::Word && (t.text == QLatin1String("TIMESTAMP") || t.text == QLatin1String("INTERVAL"))
+               && Peek(1).kind == Kind::String) {
+        m_at += 2;
+        e = Make(Expr::Kind::Literal, pos);
+        if (t.text == QLatin1String("TIMESTAMP")) {
+            e->text = QStringLiteral("ora_timestamp_literal(%1)").arg(Peek(-1).text);
+            e->type = EmbeddedSqlTree::Type::Timestamp;
+        } else {
+            const QString value = Peek(-1).text;
+            if (Peek().kind != Kind::Word)
+                Fail(30089, "missing or invalid <datetime field>");
+            const QString unit = Peek().text;
+            ++m_at;
+            if (TakePunct("(")) {
+                while (!AtEnd() && !IsPunct(")"))
+                    ++m_at;
+                ExpectPunct(")", 907, "missing right parenthesis");
+            }
+            QString to;
+            if (TakeWord("TO")) {
+                to = Peek().text;
+                ++m_at;
+                if (TakePunct("(")) {
+                    while (!AtEnd() && !IsPunct(")"))
+                        ++m_at;
+                    ExpectPunct(")", 907, "missing right parenthesis");
+                }
+            }
+            e->text = QStringLiteral("tvk_interval(%1, '%2', '%3')").arg(value, unit, to);
+            e->type = EmbeddedSqlTree::Type::Interval;
+        }
+    } else if (t.kind == Kind::Word && t.text == QLatin1String("DATE") && Peek(1).kind == Kind::String) {
+        m_at += 2;
+        e = Make(Expr::Kind::Literal, pos);
+        e->text = QStringLiteral("ora_date_literal(%1)").arg(Peek(-1).text);
+        e->type = EmbeddedSqlTree::Type::Date;
+    } else if (EmbeddedLexer::IsName(t)) {
+        static const EmbeddedWordSet pseudo{"ROWNUM", "ROWID", "SYSDATE", "USER", "UID", "LEVEL"};
+        if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))
+            Fail(936, "missing expression");
+        e = Make(Expr::Kind::Name, pos);
+        for (;;) {
+            const auto& n = Peek();
+            if (!EmbeddedLexer::IsName(n))
+                Fail(936, "missing expression");
+            e->parts << n.text;
+            e->quoted << (n.kind == Kind::Quoted);
+            ++m_at;
+            if (!IsPunct(".") || !EmbeddedLexer::IsName(Peek(1)))
+                break;
+            ++m_at;
+        }
+        const QString last = e->parts.back();
+        if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+            e->kind = Expr::Kind::Sequence;
+        } else if (IsPunct("(")) {
+            e = Function(e);
+        }
+    } else {
+        Fail(936, "missing expression");
+    }
+    e->end = EndPos();
+    return e;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
+{
+    ExprPtr f = name;
+    f->kind = Expr::Kind::Function;
+    f->text = name->parts.join(QLatin1Char('.'));
+    ++m_at; // (
+    const QString fn = f->text;
+    if (fn == QLatin1String("CAST")) {
+        f->args = {Expression()};
+        if (!TakeWord("AS"))
+            Fail(905, "missing keyword");
+        auto type = Make(Expr::Kind::Literal, Pos());
+        type->text = TypeName();
+        f->args.push_back(type);
+    } else if (fn == QLatin1String("TRIM")) {
+        // TRIM([LEADING|TRAILING|BOTH] [set] FROM x) or TRIM(x)
+        QString side = QStringLiteral("BOTH");
+        if (IsWord("LEADING") || IsWord("TRAILING") || IsWord("BOTH")) {
+            side = Peek().text;
+            ++m_at;
+        }
+        ExprPtr set;
+        ExprPtr value;
+        if (TakeWord("FROM")) {
+            value = Expression();
+        } else {
+            ExprPtr first = Expression();
+            if (TakeWord("FROM")) {
+                set = first;
+                value = Expression();
+            } else {
+                value = first;
+            }
+        }
+        f->text = side == QLatin1String("LEADING") ? QStringLiteral("LTRIM") : side == QLatin1String("TRAILING") ? QStringLiteral("RTRIM") : QStringLiteral("TRIM");
+        f->args = {value};
+        if (set) {
+            f->args.push_back(set);
+            f->caseOperand = true; // the set must be one character
+        }
+    } else if (fn == QLatin1String("EXTRACT") && Peek().kind == Kind::Word && IsWord("FROM", 1)) {
+        // EXTRACT(field FROM value): the field travels as the first argument.
+        auto field = Make(Expr::Kind::String, Pos());
+        field->text = QLatin1Char('\'') + Peek().text + QLatin1Char('\'');
+        m_at += 2;
+        f->args = {field, Expression()};
+        f->text = QStringLiteral("ORA_EXTRACT");
+    } else if (IsPunct("*") && fn == QLatin1String("COUNT")) {
+        ++m_at;
+        auto star = Make(Expr::Kind::Star, Pos());
+        f->args = {star};
+    } else if (!IsPunct(")")) {
+        if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
+            f->distinct = true;
+        else
+            TakeWord("ALL");
+        f->args = ExprList();
+    }
+    ExpectPunct(")", 907, "missing right parenthesis");
+    f->argc = f->args.size();
+    if (IsWord("WITHIN"))
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), Pos());
+    if (TakeWord("OVER")) {
+        f->over = true;
+        ExpectPunct("(", 906, "missing left parenthesis");
+        if (TakeWord("PARTITION")) {
+            if (!TakeWord("BY"))
+                Fail(924, "missing BY keyword");
+            f->partition = ExprList();
+        }
+        if (IsWord("ORDER"))
+            OrderBy(f->overOrder);
+        if (IsWord("ROWS") || IsWord("RANGE")) {
+            // The window's frame reads the same in SQLite.
+            const int start = Pos();
+            int depth = 0;
+            while (!AtEnd() && !(depth == 0 && IsPunct(")"))) {
+                depth += EmbeddedLexer::Nesting(Peek().text);
+                ++m_at;
+            }
+            f->text += QLatin1Char('\x1f') + m_sql.mid(start, Pos() - start).trimmed();
+        }
+        ExpectPunct(")", 907, "missing right parenthesis");
+    }
+    return f;
+}
+
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::CaseExpr()
+{
+    ExprPtr e = Make(Expr::Kind::Case, Pos());
+    ++m_at;
+    if (!IsWord("WHEN")) {
+        e->caseOperand = true;
+        e->args.push_back(Expression());
+    }
+    if (!IsWord("WHEN"))
+        Fail(905, "missing keyword");
+    while (TakeWord("WHEN")) {
+        e->args.push_back(Expression());
+        if (!TakeWord("THEN"))
+            Fail(905, "missing keyword");
+        e->args.push_back(Expression());
+    }
+    if (TakeWord("ELSE")) {
+        e->hasElse = true;
+        e->args.push_back(Expression());
+    }
+    if (!TakeWord("END"))
+        Fail(905, "missing keyword");
+    return e;
+}

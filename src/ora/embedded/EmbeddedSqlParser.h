@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedSqlTree.h"
+
+// Reads one Oracle query or DML statement into its tree. What Oracle's grammar does not
+// allow fails with Oracle's error for it (ORA-00936, ORA-00923, ORA-00933, ...), placed
+// at the token where Oracle would place it. Raises OraError.
+class EmbeddedSqlParser {
+public:
+    static EmbeddedSqlTree::Statement Parse(const QString& sql);
+    // Whether the statement is one this parser reads (queries and DML).
+    static bool Handles(const QString& firstWord);
+    // MERGE as the UPDATE of the matched rows and the INSERT of the others, in that order,
+    // both Oracle SQL over the same binds. Raises OraError.
+    static QStringList MergeAsDml(const QString& sql);
+    // One of Oracle's reserved words, which name nothing unless quoted.
+    static bool IsReserved(const QString& upperWord);
+
+private:
+    using Expr = EmbeddedSqlTree::Expr;
+    using ExprPtr = EmbeddedSqlTree::ExprPtr;
+    using Query = EmbeddedSqlTree::Query;
+    using QueryPtr = EmbeddedSqlTree::QueryPtr;
+    using From = EmbeddedSqlTree::From;
+    using FromPtr = EmbeddedSqlTree::FromPtr;
+
+    explicit EmbeddedSqlParser(const QString& sql);
+    const EmbeddedLexer::Token& Peek(int ahead = 0) const;
+    static constexpr uchar kReserved = 1, kClause = 2;
+    uchar Flags(int ahead = 0) const;
+    bool AtEnd() const { return m_at >= m_tokens.size(); }
+    bool IsWord(const char* w, int ahead = 0) const;
+    bool IsPunct(const char* p, int ahead = 0) const;
+    bool TakeWord(const char* w);
+    bool TakePunct(const char* p);
+    void ExpectPunct(const char* p, int code, const char* message);
+    int Pos() const;
+    int EndPos() const; // just after the last token taken
+    [[noreturn]] void Fail(int code, const char* message) const;
+    [[noreturn]] void Fail(int code, const QString& message) const;
+
+    EmbeddedSqlTree::Statement Statement();
+    QStringList Merge();
+    QString Span(int from) const { return m_sql.mid(from, EndPos() - from); }
+    QueryPtr QueryExpr();
+    QueryPtr QueryTerm();
+    QueryPtr QueryBlock();
+    void OrderBy(QVector<EmbeddedSqlTree::Order>& out);
+    FromPtr FromItem();
+    FromPtr TableRef(bool dmlTarget);
+    QStringList DottedName(QVector<bool>* quoted, int max);
+    QString Alias(bool* quoted);
+
+    ExprPtr Expression();
+    ExprPtr OrExpr();
+    ExprPtr AndExpr();
+    ExprPtr NotExpr();
+    ExprPtr Predicate();
+    ExprPtr Additive();
+    ExprPtr Multiplicative();
+    ExprPtr Unary();
+    ExprPtr Primary();
+    ExprPtr Function(ExprPtr name);
+    ExprPtr CaseExpr();
+    ExprPtr Make(Expr::Kind kind, int pos);
+    QVector<ExprPtr> ExprList();
+    QString TypeName();
+
+    QString m_sql;
+    QVector<EmbeddedLexer::Token> m_tokens;
+    QVector<uchar> m_flags; // of each token: kReserved, kClause
+    int m_at = 0;
+};

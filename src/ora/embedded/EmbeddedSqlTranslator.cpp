@@ -1,0 +1,81 @@
+#include "ora/embedded/EmbeddedSqlTranslator.h"
+
+#include "ora/embedded/EmbeddedSqlEmitter.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
+
+#include <sqlite3.h>
+
+namespace {
+// Enough for the statements a session repeats; the cache starts over past it.
+constexpr int kCacheSize = 4096;
+} // namespace
+
+EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db)
+    : m_db(db)
+{
+}
+
+bool EmbeddedSqlTranslator::Handles(const QString& sql)
+{
+    return EmbeddedSqlParser::Handles(EmbeddedDialect::FirstWord(sql));
+}
+
+const EmbeddedDialect::Result* EmbeddedSqlTranslator::Find(const QString& sql) const
+{
+    const auto it = m_cache.constFind(sql);
+    return it == m_cache.constEnd() ? nullptr : &*it;
+}
+
+const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& sql, const QString& ownSchema,
+                                                                const QStringList& schemas, const QString& stamp)
+{
+    if (stamp != m_stamp || ownSchema != m_own || schemas != m_schemas || m_cache.size() >= kCacheSize) {
+        m_cache.clear();
+        m_columns.clear();
+        m_stamp = stamp;
+        m_own = ownSchema;
+        m_schemas = schemas;
+    }
+    const auto it = m_cache.constFind(sql);
+    if (it != m_cache.constEnd())
+        return *it;
+    EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
+    EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
+    return *m_cache.emplace(sql, EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas));
+}
+
+std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
+{
+    const QString key = owner + u'.' + table;
+    const auto cached = m_columns.constFind(key);
+    if (cached != m_columns.constEnd())
+        return *cached;
+    const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
+    QStringList tries;
+    if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
+        tries << QStringLiteral("temp.") + quoted << QStringLiteral("main.") + quoted;
+    else if (owner == m_own.toUpper())
+        tries << QStringLiteral("main.") + quoted;
+    else if (m_schemas.contains(owner))
+        tries << QLatin1Char('"') + owner + QStringLiteral("\".") + quoted;
+    std::optional<QVector<EmbeddedSqlBinder::Column>> out;
+    for (const QString& from : tries) {
+        const QByteArray q = (QStringLiteral("SELECT * FROM ") + from).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(m_db, q.constData(), q.size(), &st, nullptr) == SQLITE_OK && st) {
+            QVector<EmbeddedSqlBinder::Column> cols;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const char* decl = sqlite3_column_decltype(st, i);
+                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)),
+                                EmbeddedSqlBinder::TypeOfDeclared(decl ? QString::fromUtf8(decl) : QString())});
+            }
+            out = cols;
+        }
+        sqlite3_finalize(st);
+        if (out)
+            break;
+    }
+    m_columns.insert(key, out);
+    return out;
+}

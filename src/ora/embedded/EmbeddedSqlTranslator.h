@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedSqlBinder.h"
+
+#include <QHash>
+
+struct sqlite3;
+
+// A session's Oracle queries and DML as SQLite runs them: parsed, bound against the
+// catalogue the session sees and emitted, each translation kept by its statement text
+// until the catalogue changes.
+class EmbeddedSqlTranslator {
+public:
+    explicit EmbeddedSqlTranslator(sqlite3* db);
+    // stamp: changes whenever the catalogue may have (a name, a column, a synonym).
+    // Raises OraError with Oracle's error for what the statement does wrong.
+    const EmbeddedDialect::Result& Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
+                                             const QString& stamp);
+    // Whether the statement is a query or DML, which the front end takes.
+    static bool Handles(const QString& sql);
+    // The translation of a statement translated before; null when there is none.
+    const EmbeddedDialect::Result* Find(const QString& sql) const;
+
+private:
+    std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(const QString& owner, const QString& table);
+
+    sqlite3* m_db;
+    QString m_stamp;
+    QString m_own;
+    QStringList m_schemas;
+    QHash<QString, EmbeddedDialect::Result> m_cache;
+    QHash<QString, std::optional<QVector<EmbeddedSqlBinder::Column>>> m_columns;
+};

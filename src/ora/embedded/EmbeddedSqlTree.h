@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+// The parsed form of one Oracle query or DML statement. Every node keeps where it stands in
+// the statement's text, so errors point into what the user wrote.
+class EmbeddedSqlTree {
+public:
+    // An expression's Oracle type as the binder works it out.
+    enum class Type { Unknown, Null, Number, Text, Date, Timestamp, Interval, Clob, Blob, Raw, RowId, Boolean };
+
+    struct Query;
+    struct Expr;
+    using ExprPtr = std::shared_ptr<Expr>;
+    using QueryPtr = std::shared_ptr<Query>;
+
+    struct Order {
+        ExprPtr expr;
+        bool desc = false;
+        int nulls = 0; // 0 default, 1 first, 2 last
+    };
+
+    struct Expr {
+        enum class Kind {
+            Number, String, Null, Bind, Name, Star, Unary, Binary, Concat, Compare, And, Or, Not,
+            Like, In, Between, IsNull, Exists, Case, Function, Subquery, List, Sequence, Literal
+        };
+        Kind kind = Kind::Null;
+        QString text;       // literal, operator, function name, bind name
+        QStringList parts;  // a name's parts, as the dictionary holds them
+        QVector<bool> quoted;
+        int pos = 0, end = 0;
+        QVector<ExprPtr> args;
+        QueryPtr query;     // Subquery, Exists, In with a subquery
+        bool negated = false;
+        bool distinct = false;
+        bool caseOperand = false; // CASE x WHEN ...: args[0] is x
+        bool hasElse = false;
+        bool over = false;  // analytic: args after `argc` are PARTITION BY
+        int argc = 0;
+        QVector<ExprPtr> partition;
+        QVector<Order> overOrder;
+        Type type = Type::Unknown;
+        // A Name bound to a column: the binder's scope and the source there that holds it.
+        const void* scope = nullptr;
+        int source = -1;
+        // A Name bound to a select-list alias of its own query (ORDER BY).
+        bool aliasRef = false;
+        // A sub-query that gives a row of values (UPDATE ... SET (a, b) = (SELECT ...)).
+        bool rowValue = false;
+    };
+
+    struct Item {
+        ExprPtr expr;
+        QString alias;
+        bool aliasQuoted = false;
+        bool star = false;
+        QStringList starOf; // t.* : the qualifier's parts
+        int pos = 0, end = 0;
+    };
+
+    struct From {
+        enum class Kind { Table, Derived, Join };
+        Kind kind = Kind::Table;
+        QStringList name;      // [owner,] table
+        QVector<bool> quoted;
+        QString alias;
+        QueryPtr query;
+        QString join;          // INNER, LEFT, RIGHT, FULL, CROSS
+        std::shared_ptr<From> left, right;
+        ExprPtr on;
+        QStringList usingCols;
+        bool natural = false; // joined on every column name the two sides share
+        int pos = 0, end = 0;
+    };
+    using FromPtr = std::shared_ptr<From>;
+
+    struct Cte {
+        QString name;
+        QStringList columns;
+        QueryPtr query;
+    };
+
+    struct Query {
+        enum class Kind { Select, SetOp };
+        Kind kind = Kind::Select;
+        bool distinct = false;
+        QVector<Item> items;
+        QVector<FromPtr> from;
+        ExprPtr where;
+        QVector<ExprPtr> groupBy;
+        ExprPtr having;
+        QString setOp; // UNION, UNION ALL, INTERSECT, MINUS
+        QueryPtr left, right;
+        QVector<Order> orderBy;
+        QVector<Cte> with;
+        int pos = 0, end = 0;
+        int fromPos = -1;
+        // Filled by the binder: the type of each column of the result.
+        QVector<Type> columnTypes;
+        // A "ROWNUM <= n" limit the binder took out of WHERE.
+        qint64 rownumLimit = -1;
+    };
+
+    struct Statement {
+        enum class Kind { Query, Insert, Update, Delete };
+        Kind kind = Kind::Query;
+        QueryPtr query;            // the query, or INSERT ... SELECT
+        FromPtr table;             // DML's target
+        QStringList columns;       // INSERT's column list
+        QVector<int> columnPos;
+        QVector<ExprPtr> values;   // INSERT ... VALUES
+        QVector<QPair<QStringList, ExprPtr>> sets; // UPDATE's SET: column(s), value
+        ExprPtr where;
+        QVector<ExprPtr> returning;
+        QStringList into;          // RETURNING ... INTO the binds
+        bool forUpdate = false;
+    };
+
+    static QString TypeName(Type t);
+    // Whether values of the two types meet without ORA-00932 in a set operator or CASE.
+    static bool SameFamily(Type a, Type b);
+};

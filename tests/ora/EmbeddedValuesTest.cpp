@@ -1,0 +1,267 @@
+// Oracle's values on the demo instance, through the database layer: each line a statement
+// and the result or error number the server's documentation gives for it.
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace {
+OraDatabasePtr Logon(OraSessionPtr s = nullptr)
+{
+    if (!s)
+        s = OraSession::Create();
+    return s->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+}
+
+// The first value as text (blanks kept), or "ORA-NNNNN" when the statement fails.
+QString Answer(const OraDatabasePtr& db, const QString& sql)
+{
+    try {
+        auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly | OraDyn::NoBlankStrip);
+        return dyn->IsEOF() ? QStringLiteral("<none>") : dyn->Fields()[0].Value().ToInvariantString();
+    } catch (const OraError& e) {
+        return QStringLiteral("ORA-%1").arg(e.ServerCode(), 5, 10, QLatin1Char('0'));
+    }
+}
+QString Execute(const OraDatabasePtr& db, const QString& sql)
+{
+    try {
+        db->ExecuteSQL(sql);
+        return QString();
+    } catch (const OraError& e) {
+        return QStringLiteral("ORA-%1").arg(e.ServerCode(), 5, 10, QLatin1Char('0'));
+    }
+}
+
+struct Line {
+    const char* sql;
+    const char* answer;
+};
+void Check(const OraDatabasePtr& db, std::initializer_list<Line> lines)
+{
+    for (const Line& l : lines)
+        EXPECT_EQ(Answer(db, QString::fromUtf8(l.sql)), QString::fromUtf8(l.answer)) << l.sql;
+}
+} // namespace
+
+TEST(EmbeddedValues, NumbersRoundAndPrintAsOracles)
+{
+    Check(Logon(), {
+        {"select round(1234.5678, -2) from dual", "1200"},
+        {"select round(1234.5678, 2) from dual", "1234.57"},
+        {"select trunc(1234.5678, -2) from dual", "1200"},
+        {"select round(-2.5) from dual", "-3"},
+        {"select round(15.193, -1) from dual", "20"},
+        {"select to_char(0.5) from dual", ".5"},
+        {"select to_char(-0.5) from dual", "-.5"},
+        {"select to_char(3.0) from dual", "3"},
+        {"select 3.0 from dual", "3"},
+        {"select round(2.25, 1) from dual", "2.3"},
+    });
+}
+
+TEST(EmbeddedValues, DatesAreDatesEndToEnd)
+{
+    auto db = Logon();
+    Check(db, {
+        {"select to_char(date '2024-05-17', 'YYYY-MM-DD HH24:MI:SS') from dual", "2024-05-17 00:00:00"},
+        {"select date '2024-02-30' from dual", "ORA-01839"},
+        {"select date '17-05-2024' from dual", "ORA-01861"},
+        {"select to_char(timestamp '2024-05-17 10:11:12.5', 'HH24:MI:SS.FF3') from dual", "10:11:12.500"},
+        {"select to_char(date '2024-12-03', 'MON') from dual", "DEC"},
+        {"select to_char(date '2024-12-03', 'Mon') from dual", "Dec"},
+        {"select to_char(date '2024-12-03', 'mon') from dual", "dec"},
+        {"select to_char(date '2024-12-03', 'Month DD') from dual", "December  03"},
+        {"select to_char(date '2024-12-03', 'FMMonth DD') from dual", "December 3"},
+        {"select to_char(date '2024-12-03', 'Day') from dual", "Tuesday  "},
+        {"select to_char(date '2024-12-03') from dual", "03-DEC-24"},
+        {"select to_char(to_date('17-MAY-49', 'DD-MON-RR'), 'YYYY') from dual", "2049"},
+        {"select to_char(to_date('17-MAY-50', 'DD-MON-RR'), 'YYYY') from dual", "1950"},
+        {"select to_char(to_date('03.12.2024 14:05', 'DD.MM.YYYY HH24:MI'), 'YYYY-MM-DD HH24:MI:SS') from dual", "2024-12-03 14:05:00"},
+        {"select to_date('2024-05-17 10', 'YYYY-MM-DD') from dual", "ORA-01830"},
+        {"select to_date('2024-13-01', 'YYYY-MM-DD') from dual", "ORA-01843"},
+        {"select to_date('2023-02-29', 'YYYY-MM-DD') from dual", "ORA-01839"},
+        {"select to_date('2024/05/17x', 'YYYY/MM/DD\"y\"') from dual", "ORA-01861"},
+        {"select to_char(add_months(date '2024-01-31', 1), 'YYYY-MM-DD') from dual", "2024-02-29"},
+        {"select to_char(add_months(date '2024-02-29', 12), 'YYYY-MM-DD') from dual", "2025-02-28"},
+        {"select to_char(add_months(date '2024-04-30', 1), 'YYYY-MM-DD') from dual", "2024-05-31"},
+        {"select to_char(add_months(date '2024-03-15', -3), 'YYYY-MM-DD') from dual", "2023-12-15"},
+        {"select months_between(date '2024-03-31', date '2024-02-29') from dual", "1"},
+        {"select months_between(date '2024-03-15', date '2024-01-15') from dual", "2"},
+        {"select round(months_between(date '1995-02-02', date '1995-01-01'), 8) from dual", "1.03225806"},
+        {"select to_char(last_day(date '2024-02-10'), 'YYYY-MM-DD') from dual", "2024-02-29"},
+        {"select to_char(next_day(date '2024-05-17', 'MONDAY'), 'YYYY-MM-DD') from dual", "2024-05-20"},
+        {"select to_char(next_day(date '2024-05-20', 'mon'), 'YYYY-MM-DD') from dual", "2024-05-27"},
+        {"select next_day(date '2024-05-20', 'XYZ') from dual", "ORA-01846"},
+        {"select to_char(trunc(date '2024-05-17', 'MM'), 'YYYY-MM-DD') from dual", "2024-05-01"},
+        {"select to_char(round(date '2024-07-01', 'YYYY'), 'YYYY-MM-DD') from dual", "2025-01-01"},
+        {"select extract(year from date '2024-05-17') from dual", "2024"},
+        {"select extract(month from date '2024-05-17') from dual", "5"},
+        {"select extract(second from timestamp '2024-05-17 10:11:12.25') from dual", "12.25"},
+        {"select extract(hour from date '2024-05-17') from dual", "ORA-30076"},
+        {"select to_char(sysdate, 'YYYY') from dual", QString::number(QDate::currentDate().year()).toUtf8().constData()},
+        {"select concat('on ', last_day(date '2024-02-10')) from dual", "on 29-FEB-24"},
+    });
+    // A DATE expression fetches as a DATE.
+    auto dyn = db->CreateDynaset(QStringLiteral("select add_months(date '2024-01-31', 1), sysdate from dual"), OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToDateTime(), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+    EXPECT_EQ(dyn->Fields()[1].OraIDataType(), OraType::Date);
+    EXPECT_LT(qAbs(dyn->Fields()[1].Value().ToDateTime().secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
+{
+    auto session = OraSession::Create();
+    auto db = Logon(session);
+    Execute(db, QStringLiteral("drop sequence vt_seq"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_seq start with 5")), QString());
+    Check(db, {
+        {"select vt_seq.currval from dual", "ORA-08002"},
+        {"select sequence_name || ' ' || min_value || ' ' || max_value || ' ' || last_number from user_sequences"
+         " where sequence_name = 'VT_SEQ'", "VT_SEQ 1 9999999999999999999999999999 5"},
+    });
+    session->BeginTrans();
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_seq.nextval from dual")), QStringLiteral("5"));
+    session->ResetTrans();
+    // The value taken stays taken.
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_seq.nextval from dual")), QStringLiteral("6"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_seq.currval from dual")), QStringLiteral("6"));
+    // CURRVAL is this session's: another session has none yet.
+    auto other = Logon();
+    EXPECT_EQ(Answer(other, QStringLiteral("select vt_seq.currval from dual")), QStringLiteral("ORA-08002"));
+    EXPECT_EQ(Answer(other, QStringLiteral("select vt_seq.nextval from dual")), QStringLiteral("7"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_seq.currval from dual")), QStringLiteral("6"));
+
+    Execute(db, QStringLiteral("drop sequence vt_two"));
+    Execute(db, QStringLiteral("drop sequence vt_ring"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_two maxvalue 2")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_ring minvalue 1 maxvalue 2 cycle nocache")), QString());
+    Check(db, {
+        {"select vt_two.nextval from dual", "1"},
+        {"select vt_two.nextval from dual", "2"},
+        {"select vt_two.nextval from dual", "ORA-08004"},
+        {"select vt_two.currval from dual", "2"},
+        {"select vt_ring.nextval from dual", "1"},
+        {"select vt_ring.nextval from dual", "2"},
+        {"select vt_ring.nextval from dual", "1"},
+        {"select nosuch_seq.nextval from dual", "ORA-02289"},
+    });
+}
+
+TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_child", "vt_parent", "vt_pair", "vt_rules", "vt_float"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_float (f float)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rules (id integer primary key, n number(4), p number(5,2),"
+                                         " v varchar2(5), c char(3))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_pair (a number, b number, constraint vt_pair_uk unique (a, b))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_parent (id number primary key)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_child (id number primary key, parent_id number references vt_parent (id))")),
+              QString());
+    struct Case {
+        const char* sql;
+        const char* error; // "" when it runs
+    } cases[] = {
+        {"insert into vt_rules (n) values (1)", "ORA-01400"},
+        {"insert into vt_rules (id, n) values (null, 1)", "ORA-01400"},
+        {"insert into vt_rules (id, n) values (1, 'abc')", "ORA-01722"},
+        {"insert into vt_rules (id, n) values (2, 12345)", "ORA-01438"},
+        {"insert into vt_rules (id, n) values (2, -9999.4)", ""},
+        {"insert into vt_rules (id, p) values (3, 999.995)", "ORA-01438"},
+        {"insert into vt_rules (id, p) values (3, 999.994)", ""},
+        {"insert into vt_rules (id, v) values (4, 'abcdef')", "ORA-12899"},
+        {"insert into vt_rules (id, v) values (4, 'abcde')", ""},
+        {"insert into vt_rules (id, c) values (5, 'abcd')", "ORA-12899"},
+        {"insert into vt_rules (id, c) values (5, 'abc')", ""},
+        {"insert into vt_rules (id, v) values (6, 'äöü')", "ORA-12899"}, // six bytes
+        {"insert into vt_rules (id, n) values (7, '12')", ""},
+        {"update vt_rules set n = 'x' where id = 7", "ORA-01722"},
+        {"update vt_rules set n = 10000 where id = 7", "ORA-01438"},
+        {"insert into vt_pair values (1, null)", ""},
+        {"insert into vt_pair values (1, null)", "ORA-00001"},
+        {"insert into vt_pair values (null, 1)", ""},
+        {"insert into vt_pair values (null, null)", ""},
+        {"insert into vt_pair values (null, null)", ""},
+        {"insert into vt_pair values (1, 2)", ""},
+        {"insert into vt_pair values (1, 2)", "ORA-00001"},
+        {"update vt_pair set b = null where b = 2", "ORA-00001"},
+        {"insert into vt_parent values (1)", ""},
+        {"insert into vt_child values (1, 1)", ""},
+        {"insert into vt_child values (2, 9)", "ORA-02291"},
+        {"delete from vt_parent where id = 1", "ORA-02292"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    // The message names the child's key.
+    const QString childKey = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_CHILD'"
+                                                       " and constraint_type = 'R'"));
+    EXPECT_TRUE(childKey.startsWith(QStringLiteral("SYS_C"))) << childKey.toStdString();
+    Execute(db, QStringLiteral("delete from vt_parent"));
+    EXPECT_EQ(db->LastServerErrText(),
+              QStringLiteral("ORA-02292: integrity constraint (DEMO.%1) violated - child record found").arg(childKey));
+    Check(db, {
+        {"select n from vt_rules where id = 7", "12"},
+        {"select count(*) from vt_rules", "5"},
+        {"select nvl(data_precision, -1) || '/' || data_scale from user_tab_columns where table_name = 'VT_RULES'"
+         " and column_name = 'ID'", "-1/0"},
+        {"select data_precision || '/' || data_scale from user_tab_columns where table_name = 'VT_RULES' and column_name = 'P'", "5/2"},
+        {"select nvl(data_precision, -1) || '/' || nvl(data_scale, -1) from user_tab_columns where table_name = 'VT_PAIR'"
+         " and column_name = 'A'", "-1/-1"},
+        {"select data_type || ' ' || data_precision || ' ' || nvl(data_scale, -1) from user_tab_columns"
+         " where table_name = 'VT_FLOAT' and column_name = 'F'", "FLOAT 126 -1"},
+    });
+}
+
+TEST(EmbeddedValues, TheDictionaryNamesKeysAsTheServerDoes)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_view", "vt_gone", "vt_names", "vt_named"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    Execute(db, QStringLiteral("drop view vt_view"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_names (id number primary key, code varchar2(5) unique,"
+                                         " qty number not null check (qty > 0))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_named (id number, constraint vt_named_pk primary key (id))")), QString());
+    Check(db, {
+        // Unnamed keys are SYS_C and seven digits, and their indexes carry the same names.
+        {"select count(*) from user_constraints where table_name = 'VT_NAMES' and constraint_name like 'SYS\\_C_______' escape '\\'", "4"},
+        {"select count(*) from user_constraints c join user_indexes i on i.index_name = c.index_name"
+         " where c.table_name = 'VT_NAMES' and c.constraint_type in ('P', 'U')", "2"},
+        {"select count(*) from user_indexes where table_name = 'VT_NAMES' and index_name like 'SQLITE%'", "0"},
+        {"select count(*) from user_constraints where table_name = 'VT_NAMES' and constraint_type = 'C'", "2"},
+        {"select generated from user_constraints where table_name = 'VT_NAMES' and constraint_type = 'P'", "GENERATED NAME"},
+        {"select constraint_name || ' ' || generated || ' ' || index_name from user_constraints where table_name = 'VT_NAMED'",
+         "VT_NAMED_PK USER NAME VT_NAMED_PK"},
+        {"select column_name from user_cons_columns where constraint_name = 'VT_NAMED_PK'", "ID"},
+    });
+    // The message names the key that was violated.
+    const QString unique = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_NAMES'"
+                                                     " and constraint_type = 'U'"));
+    Execute(db, QStringLiteral("insert into vt_names values (1, 'a', 1)"));
+    try {
+        db->ExecuteSQL(QStringLiteral("insert into vt_names values (2, 'a', 1)"));
+        ADD_FAILURE() << "a duplicate was taken";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("ORA-00001: unique constraint (DEMO.%1) violated").arg(unique));
+    }
+    Execute(db, QStringLiteral("insert into vt_named values (1)"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_named values (1)")), QStringLiteral("ORA-00001"));
+    EXPECT_TRUE(db->LastServerErrText().contains(QStringLiteral("(DEMO.VT_NAMED_PK)"))) << db->LastServerErrText().toStdString();
+
+    // A view whose table is gone fails with ORA-04063 and is INVALID.
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_gone (x number)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create view vt_view as select x from vt_gone")), QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select status from user_objects where object_name = 'VT_VIEW'")), QStringLiteral("VALID"));
+    ASSERT_EQ(Execute(db, QStringLiteral("drop table vt_gone")), QString());
+    Check(db, {
+        {"select * from vt_view", "ORA-04063"},
+        {"select status from user_objects where object_name = 'VT_VIEW'", "INVALID"},
+        {"select * from vt_gone", "ORA-00942"},
+    });
+}
