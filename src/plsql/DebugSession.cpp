@@ -9,6 +9,8 @@
 #include "ora/core/OraError.h"
 #include "plsql/DebugBlocks.h"
 
+#include <exception>
+
 namespace {
 constexpr int kExecuting = -3123;
 
@@ -144,10 +146,18 @@ DebugSession::Stop DebugSession::Continue(int breakFlags)
     return s;
 }
 
-void DebugSession::End()
+void DebugSession::End(QString* failure)
 {
-    if (IsTargetRunning())
-        Continue(DebugBlocks::AbortExecution);
+    // A failed abort must not skip the cancel below: the script would run on with the
+    // window idle. Its error is raised once the statement is ended.
+    std::exception_ptr abortFailure;
+    if (IsTargetRunning(failure)) {
+        try {
+            Continue(DebugBlocks::AbortExecution);
+        } catch (const std::exception&) {
+            abortFailure = std::current_exception();
+        }
+    }
     // The abort may not have ended the statement: ask it, not the flag.
     try {
         if (StatementExecuting())
@@ -157,6 +167,8 @@ void DebugSession::End()
     }
     m_started = false;
     m_stmt.reset();
+    if (abortFailure)
+        std::rethrow_exception(abortFailure);
 }
 
 void DebugSession::ReadOutputs(QVector<Param>& params) const

@@ -54,8 +54,9 @@ public:
 
     void Attach();
     Stop Continue(int breakFlags);
-    // Aborts the target; when the abort did not end the statement it is cancelled.
-    void End();
+    // Aborts the target; when the abort did not end (or failed) the statement is cancelled,
+    // then the abort's failure is raised. A script that failed before is reported through failure.
+    void End(QString* failure = nullptr);
     // The returned values of the ticked scalar rows; reference rows keep their cells.
     void ReadOutputs(QVector<Param>& params) const;
 

@@ -648,11 +648,14 @@ void frmDebug::ContinueTarget(int flags)
 
 void frmDebug::EndDebugging()
 {
+    QString failure;
     try {
-        OnWorker([&] { m_run.End(); });
+        OnWorker([&] { m_run.End(&failure); });
     } catch (const std::exception& e) {
         Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
     }
+    if (!failure.isEmpty())
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
     LeaveDebugMode();
 }
 

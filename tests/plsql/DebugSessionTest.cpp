@@ -38,12 +38,14 @@ protected:
         auto& target = driver->OnExecute(kSent);
         target.outputs = {{"P_OUT", OraValue("4200")}, {"P_ID", OraValue::Null()}};
         auto release = m_release;
-        auto drv = driver;
-        target.action = [release, drv](QVector<OraBind>&) {
+        // The driver holds this answer: a strong pointer back to it would keep both alive.
+        std::weak_ptr<ScriptedDriver> weak = driver;
+        target.action = [release, weak](QVector<OraBind>&) {
             QElapsedTimer t;
             t.start();
             while (!*release && t.elapsed() < 10000) {
-                if (drv->CallKinds().contains("cancel"))
+                const auto drv = weak.lock();
+                if (drv && drv->CallKinds().contains("cancel"))
                     throw OraError::Server(1013, "user requested cancel of current operation");
                 QThread::msleep(5);
             }
@@ -223,6 +225,44 @@ TEST_F(DebugSessionTest, AbortThatDoesNotEndTheScriptCancelsIt)
     EXPECT_EQ(calls[0].Bound("BREAK_FLAGS").ToString(), "8192");
     EXPECT_TRUE(driver->CallKinds().contains("cancel"));
     EXPECT_FALSE(s.IsTargetRunning());
+    EXPECT_FALSE(s.TargetStarted());
+}
+
+// The abort call itself fails: the statement is still cancelled, then the failure is raised.
+TEST_F(DebugSessionTest, FailedAbortStillCancelsTheScript)
+{
+    DebugSession s(db);
+    s.StartTarget("SCRIPT", "SCOTT", "tiger", kScript, m_params);
+    WaitForScript();
+    s.Attach();
+    AnswerContinue(true, "", "", "4");
+    driver->Then(DebugBlocks::Continue()).error = OraError::Server(3113, "end-of-file on communication channel");
+    s.Continue(DebugBlocks::BreakAnyCall);
+    ASSERT_TRUE(s.IsTargetRunning());
+
+    driver->ClearCalls();
+    try {
+        s.End();
+        ADD_FAILURE() << "the abort's failure was swallowed";
+    } catch (const OraError& e) {
+        EXPECT_TRUE(OraError::TextOf(e).contains("ORA-03113")) << OraError::TextOf(e).toStdString();
+    }
+    EXPECT_TRUE(driver->CallKinds().contains("cancel"));
+    EXPECT_FALSE(s.IsTargetRunning());
+    EXPECT_FALSE(s.TargetStarted());
+}
+
+// Stop as the first poll after the script failed: the failure is not swallowed.
+TEST_F(DebugSessionTest, EndReportsAScriptThatFailed)
+{
+    driver->OnError(kSent, 6550, "line 4, column 3:\nPLS-00201: identifier 'EMP_API.RAISE' must be declared");
+    DebugSession s(db);
+    s.StartTarget("SCRIPT", "SCOTT", "tiger", kScript, {});
+    WaitForScript();
+    QThread::msleep(200); // the failed call is recorded just before it raises
+    QString failure;
+    s.End(&failure);
+    EXPECT_TRUE(failure.startsWith("ORA-06550")) << failure.toStdString();
     EXPECT_FALSE(s.TargetStarted());
 }
 
