@@ -4,6 +4,7 @@
 #include "common/LobValues.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/CodeMax.h"
+#include "controls/editor/EditorCommands.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/ucEditGrid.h"
@@ -377,11 +378,6 @@ bool frmDebug::Invoke(const QString& name, const QVariantList& args)
         return OpenFileFrom(args.value(0).toString()), true;
     if (name == QLatin1String("AskForSave"))
         return AskForSave(), true;
-    if (name == QLatin1String("Undo") || name == QLatin1String("Redo")) {
-        if (Tabstrip1->currentIndex() == 0)
-            name == QLatin1String("Undo") ? Script()->Undo() : Script()->Redo();
-        return true;
-    }
     if (name == QLatin1String("ToggleBookmark")) {
         if (Tabstrip1->currentIndex() != 0)
             return true;
@@ -395,23 +391,23 @@ bool frmDebug::Invoke(const QString& name, const QVariantList& args)
         }
         return true;
     }
-    rtCM* sel = SelectedEditor();
-    if (!sel)
-        return false;
-    if (name == QLatin1String("Copy"))
-        return sel->Copy(), true;
-    if (name == QLatin1String("SelectAll"))
-        return sel->SelectAll(), true;
-    if (name == QLatin1String("Find"))
-        return sel->Find(), true;
-    if (name == QLatin1String("GotoLine"))
-        return sel->GotoLine(), true;
-    if (name == QLatin1String("Paste") || name == QLatin1String("Cut")) {
-        if (Tabstrip1->currentIndex() == 0)
-            name == QLatin1String("Paste") ? Script()->Paste() : Script()->Cut();
-        return true;
+    if (name == QLatin1String("FindNext") || name == QLatin1String("FindPrev")) {
+        if (Tabstrip1->currentIndex() != 0)
+            return false;
+        return name == QLatin1String("FindNext") ? Script()->FindNext() : Script()->FindPrev();
     }
-    return false;
+    const auto command = EditorCommands::Table().constFind(name);
+    if (command == EditorCommands::Table().constEnd())
+        return false;
+    // Reading commands work on any tab; the rest change or move in the test script only.
+    static const QStringList anyEditor{"Copy", "PrintContent", "SelectAll", "Find", "GotoLine"};
+    if (anyEditor.contains(name)) {
+        if (rtCM* sel = SelectedEditor())
+            (sel->*command.value())();
+    } else if (Tabstrip1->currentIndex() == 0) {
+        (Script()->*command.value())();
+    }
+    return true;
 }
 
 void frmDebug::ButtonClick(const QString& key)
@@ -1203,18 +1199,23 @@ void frmDebug::OpenFile()
         Dialogs::Get().MsgBox(QStringLiteral("File ") + file + QStringLiteral(" not exists !"), Mb::OKOnly, windowTitle(), this);
         return;
     }
-    OpenFileFrom(file);
+    LoadFile(file);
     if (MainWindowHost* host = MainWindowHost::Get())
         host->AddFileMenu(file);
 }
 
 void frmDebug::OpenFileFrom(const QString& file)
 {
+    AskForSave();
     if (!QFile::exists(file)) {
-        AskForSave();
         Dialogs::Get().MsgBox(QStringLiteral("File ") + file + QStringLiteral(" not exist !"), Mb::OKOnly, windowTitle(), this);
         return;
     }
+    LoadFile(file);
+}
+
+void frmDebug::LoadFile(const QString& file)
+{
     ClearTestScript();
     WaitCursor wait;
     Script()->OpenFile(file);

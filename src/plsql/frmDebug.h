@@ -114,6 +114,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens an existing file once any unsaved edits were dealt with.
+    void LoadFile(const QString& file);
     void BuildControls();
     void FitGridColumns();
     void DoCreateSession();

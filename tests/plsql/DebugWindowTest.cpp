@@ -113,6 +113,32 @@ TEST(DebugWindow, SourceTabsOfStoredUnits)
     EXPECT_NE(w->Editor(1), nullptr);
 }
 
+// The main window's edit commands: reading ones work on the selected tab, the rest on the
+// test script only, and not at all while a source tab is selected.
+TEST(DebugWindow, EditCommandsFromTheMainWindow)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->Script()->SetText("begin null; end;");
+    w->ShowProgramUnit("DEMO", "RAISE_SALARY", 1);
+    const QString source = w->Editor(1)->Text();
+
+    w->Tabstrip1->setCurrentIndex(0);
+    EXPECT_TRUE(w->Invoke("SelectAll"));
+    EXPECT_TRUE(w->Invoke("ToUppercaseSel"));
+    EXPECT_EQ(w->Script()->Text(), "BEGIN NULL; END;");
+
+    w->Tabstrip1->setCurrentIndex(1);
+    EXPECT_TRUE(w->Invoke("SelectAll"));
+    EXPECT_EQ(w->Editor(1)->SelText(), source); // the source tab's editor
+    w->Script()->SelectAll();
+    EXPECT_TRUE(w->Invoke("ToLowercaseSel"));
+    EXPECT_EQ(w->Script()->Text(), "BEGIN NULL; END;");
+    EXPECT_EQ(w->Editor(1)->Text(), source);
+    EXPECT_FALSE(w->Invoke("FindNext")); // False off the script tab
+    EXPECT_FALSE(w->Invoke("NoSuchCommand"));
+}
+
 TEST(DebugWindow, MarksOutsideARunMakeNoRows)
 {
     RecordingDialogs dialogs;
@@ -198,11 +224,22 @@ TEST(DebugWindow, ScriptFilesAndTheCloseQuestion)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("begin null; end;"));
+    // From the main window's recent files: unsaved edits are asked about, once.
     w->Script()->SetText("changed");
+    dialogs.shown.clear();
     dialogs.Answer(int(Mb::No));
-    w->OpenFileFrom(path);
+    EXPECT_TRUE(w->Invoke("OpenFileFrom", {path}));
+    EXPECT_EQ(Texts(dialogs), QStringList{"Do you want to save the current test script ?"});
     EXPECT_EQ(w->Script()->Text(), "begin null; end;");
     EXPECT_FALSE(w->Script()->isChange);
+    // The Open dialog's way asks once too.
+    w->Script()->SetText("changed again");
+    dialogs.shown.clear();
+    dialogs.Answer(int(Mb::No));
+    dialogs.Answer(path);
+    w->OpenFile();
+    EXPECT_EQ(Texts(dialogs).count("Do you want to save the current test script ?"), 1);
+    EXPECT_EQ(w->Script()->Text(), "begin null; end;");
     dialogs.shown.clear();
     EXPECT_TRUE(w->close()); // nothing unsaved: no question
     EXPECT_TRUE(dialogs.shown.isEmpty());
