@@ -14,6 +14,7 @@
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
 #include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
 #include "platform/PopupMenu.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
@@ -26,11 +27,13 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -167,6 +170,16 @@ void frmDebug::BuildControls()
         if (!line.isEmpty())
             ShowProgramUnit(msflexBP->TextMatrix(r, 1), msflexBP->TextMatrix(r, 2), line.toInt());
     });
+    tbDelete = new QToolButton(msflexBP->viewport());
+    tbDelete->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilSQlToolbar"), QStringLiteral("BPDELETE")));
+    tbDelete->setAutoRaise(true);
+    tbDelete->setFocusPolicy(Qt::NoFocus); // a click must not take the focus from the grid
+    tbDelete->hide();
+    connect(tbDelete, &QToolButton::clicked, this, &frmDebug::DeleteCurrentBreakpoint);
+    connect(msflexBP, &FlexGrid::EnterCell, this, &frmDebug::PlaceDeleteButton);
+    connect(msflexBP->verticalScrollBar(), &QScrollBar::valueChanged, tbDelete, &QWidget::hide);
+    connect(msflexBP->horizontalScrollBar(), &QScrollBar::valueChanged, tbDelete, &QWidget::hide);
+    msflexBP->installEventFilter(this);
     TabStrip2->addTab(msflexBP, QStringLiteral("Breakpoints"));
 
     auto* vars = new QSplitter(Qt::Horizontal, TabStrip2);
@@ -238,6 +251,8 @@ rtCM* frmDebug::NewEditor(int index, bool locked)
 
 bool frmDebug::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == msflexBP && event->type() == QEvent::FocusOut)
+        tbDelete->hide();
     // Ctrl+F2 belongs to the editor here, not to the main window's shortcut: handled once.
     if (event->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(event);
@@ -860,28 +875,62 @@ void frmDebug::LoadBreakpointsFromMarks()
     ShowMessages(messages);
 }
 
+void frmDebug::ToggleBreakpointRow(const QString& name, const QString& owner, const QString& line,
+                                   const QString& type, int editorIndex)
+{
+    QStringList messages;
+    try {
+        DebugBreakpoints::Toggled t = DebugBreakpoints::Toggled::Nothing;
+        const bool running = IsTargetRunning();
+        OnWorker([&] { t = m_bps.Toggle(name, owner, line, type, editorIndex, running, &messages); });
+        if (t == DebugBreakpoints::Toggled::Removed) {
+            if (rtCM* e = Editor(editorIndex)) {
+                e->EnableBookmarkAt(line.toInt(), false);
+                e->GotoTextLine(line.toInt() - 1);
+            }
+        }
+    } catch (const std::exception& ex) {
+        messages << OraError::TextOf(ex);
+    }
+    RefreshBreakpointGrid();
+    tbDelete->hide();
+    ShowMessages(messages);
+}
+
 void frmDebug::ToggleCaretBreakpoint()
 {
     const int k = SelectedTag();
     rtCM* e = Editor(k);
     if (!e)
         return;
-    const QString line = QString::number(e->CurrentLine() + 1);
     QString owner, name, type;
     UnitOf(k, &owner, &name, &type);
-    QStringList messages;
-    try {
-        DebugBreakpoints::Toggled t = DebugBreakpoints::Toggled::Nothing;
-        const bool running = IsTargetRunning();
-        OnWorker([&] { t = m_bps.Toggle(name, owner, line, type, k, running, &messages); });
-        if (t == DebugBreakpoints::Toggled::Removed)
-            e->EnableBookmarkAt(line.toInt(), false);
-    } catch (const std::exception& ex) {
-        messages << OraError::TextOf(ex);
-    }
-    RefreshBreakpointGrid();
-    ShowMessages(messages);
+    ToggleBreakpointRow(name, owner, QString::number(e->CurrentLine() + 1), type, k);
     TabStrip2->setCurrentIndex(1);
+    msflexBP->setFocus();
+}
+
+void frmDebug::DeleteCurrentBreakpoint()
+{
+    const int r = msflexBP->Row();
+    if (r < 1 || r >= msflexBP->Rows() - 1)
+        return;
+    ToggleBreakpointRow(msflexBP->TextMatrix(r, 2), msflexBP->TextMatrix(r, 1), msflexBP->TextMatrix(r, 4),
+                        msflexBP->TextMatrix(r, 3), int(msflexBP->RowData(r)));
+    if (rtCM* e = SelectedEditor())
+        e->setFocus();
+}
+
+void frmDebug::PlaceDeleteButton()
+{
+    const int r = msflexBP->Row();
+    if (r < 1 || r >= msflexBP->Rows() - 1) {
+        tbDelete->hide();
+        return;
+    }
+    tbDelete->setGeometry(msflexBP->visualRect(msflexBP->model()->index(r, 0)));
+    tbDelete->show();
+    tbDelete->raise();
 }
 
 void frmDebug::OnMarginClick(int editorIndex, int line)

@@ -18,6 +18,7 @@ class QAction;
 class QSplitter;
 class QStackedWidget;
 class QTabBar;
+class QToolButton;
 class QTabWidget;
 class QToolBar;
 class WorkerThread;
@@ -62,6 +63,8 @@ public:
 
     // --- breakpoints, watches, parameters ------------------------------------------------------
     void ToggleCaretBreakpoint();
+    // Removes the grid's current breakpoint row, as its delete button does.
+    void DeleteCurrentBreakpoint();
     void EnableAllBreakpoints(bool enable);
     void ClearAllBreakpoints();
     void RefreshWatches();
@@ -93,6 +96,7 @@ public:
     QTabBar* Tabstrip1 = nullptr;
     QTabWidget* TabStrip2 = nullptr;
     FlexGrid* msflexBP = nullptr;
+    QToolButton* tbDelete = nullptr; // floats over the current breakpoint row
     FlexGrid* msflexTrace = nullptr;
     ucEditGrid* ucEGParameter = nullptr;
     ucEditGrid* ucEGVariables = nullptr;
@@ -116,6 +120,10 @@ protected:
 private:
     // Opens an existing file once any unsaved edits were dealt with.
     void LoadFile(const QString& file);
+    // Adds the row or removes it and clears its editor's mark; messages are shown.
+    void ToggleBreakpointRow(const QString& name, const QString& owner, const QString& line, const QString& type,
+                             int editorIndex);
+    void PlaceDeleteButton();
     void BuildControls();
     void FitGridColumns();
     void DoCreateSession();

@@ -86,6 +86,50 @@ protected:
             QThread::msleep(5);
         return !s.TargetStarted();
     }
+    // A window on this session whose run stops at line 2 of a package body, with a
+    // breakpoint from the script's mark at line 4; the next continue ends the script.
+    void StopInPackageBody(frmDebug& w, RecordingDialogs& dialogs)
+    {
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.oraSession = session;
+        w.oraDatabase = db;
+        w.username = "SCOTT";
+        w.password = "tiger";
+        w.servername = "SCRIPT";
+        w.ResetSQLConnection();
+        w.Script()->SetText(kScript);
+        w.Script()->SetBookmarkAt(4);
+        w.AddParameterRow("P_OUT", "String");
+        w.AddWatch("v");
+
+        w.CreateDebugSession();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        EXPECT_TRUE(w.Button("start")->isEnabled());
+        EXPECT_TRUE(w.Script()->Locked());
+        WaitForScript();
+
+        driver->OnExecute(DebugBlocks::SetBreakpoint()).outputs = {{"BP", OraValue("1")}, {"MSG", OraValue("success 1")}};
+        driver->OnQuery(DebugBlocks::SourceQuery(), {"LINE", "P", "TEXT", "TYPE"},
+                        {{OraValue(1), OraValue("CREATE OR REPLACE "), OraValue("PACKAGE BODY EMP_API AS\n"),
+                          OraValue("PACKAGE BODY")},
+                         {OraValue(2), OraValue::Null(), OraValue("  PROCEDURE RAISE IS BEGIN NULL; END;\n"),
+                          OraValue("PACKAGE BODY")}});
+        driver->OnExecute(DebugBlocks::WatchValue()).outputs = {{"MSG", OraValue("success")}, {"VAL", OraValue("7")}};
+        auto& stack = driver->OnExecute(DebugBlocks::CallStack());
+        stack.outputs = {{"ASIZE", OraValue("2")}};
+        stack.outputArrays = {{"PNAMES", {OraValue("EMP_API"), OraValue::Null()}},
+                              {"POWNERS", {OraValue("SCOTT"), OraValue::Null()}},
+                              {"PLINES", {OraValue(2), OraValue(4)}},
+                              {"PSTATUS", {OraValue("  PROCEDURE RAISE IS BEGIN NULL; END;"), OraValue::Null()}}};
+        AnswerContinue(true, "SCOTT", "EMP_API", "2");
+        auto& last = AnswerContinue(false, "", "", "0");
+        auto release = m_release;
+        last.action = [release](QVector<OraBind>&) {
+            *release = true;
+            QThread::msleep(100);
+        };
+        w.StartDebuger();
+    }
     std::shared_ptr<std::atomic<bool>> m_release = std::make_shared<std::atomic<bool>>(false);
     QVector<DebugSession::Param> m_params{
         {true, "P_ID", "7", "Integer"}, {true, "P_OUT", "old", "String"}, {true, "C1", "<Cursor>", "Cursor"},
@@ -304,46 +348,7 @@ TEST_F(DebugSessionTest, WindowRunsToTheEnd)
 {
     RecordingDialogs dialogs;
     frmDebug w;
-    w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.oraSession = session;
-    w.oraDatabase = db;
-    w.username = "SCOTT";
-    w.password = "tiger";
-    w.servername = "SCRIPT";
-    w.ResetSQLConnection();
-    w.Script()->SetText(kScript);
-    w.Script()->SetBookmarkAt(4);
-    w.AddParameterRow("P_OUT", "String");
-    w.AddWatch("v");
-
-    w.CreateDebugSession();
-    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
-    EXPECT_TRUE(w.Button("start")->isEnabled());
-    EXPECT_TRUE(w.Script()->Locked());
-    WaitForScript();
-
-    driver->OnExecute(DebugBlocks::SetBreakpoint()).outputs = {{"BP", OraValue("1")}, {"MSG", OraValue("success 1")}};
-    driver->OnQuery(DebugBlocks::SourceQuery(), {"LINE", "P", "TEXT", "TYPE"},
-                    {{OraValue(1), OraValue("CREATE OR REPLACE "), OraValue("PACKAGE BODY EMP_API AS\n"),
-                      OraValue("PACKAGE BODY")},
-                     {OraValue(2), OraValue::Null(), OraValue("  PROCEDURE RAISE IS BEGIN NULL; END;\n"),
-                      OraValue("PACKAGE BODY")}});
-    driver->OnExecute(DebugBlocks::WatchValue()).outputs = {{"MSG", OraValue("success")}, {"VAL", OraValue("7")}};
-    auto& stack = driver->OnExecute(DebugBlocks::CallStack());
-    stack.outputs = {{"ASIZE", OraValue("2")}};
-    stack.outputArrays = {{"PNAMES", {OraValue("EMP_API"), OraValue::Null()}},
-                          {"POWNERS", {OraValue("SCOTT"), OraValue::Null()}},
-                          {"PLINES", {OraValue(2), OraValue(4)}},
-                          {"PSTATUS", {OraValue("  PROCEDURE RAISE IS BEGIN NULL; END;"), OraValue::Null()}}};
-    AnswerContinue(true, "SCOTT", "EMP_API", "2");
-    auto& last = AnswerContinue(false, "", "", "0");
-    auto release = m_release;
-    last.action = [release](QVector<OraBind>&) {
-        *release = true;
-        QThread::msleep(100);
-    };
-
-    w.StartDebuger();
+    StopInPackageBody(w, dialogs);
     ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     EXPECT_EQ(w.Breakpoints().Rows().size(), 1);
     EXPECT_EQ(w.Breakpoints().Rows()[0].type, "<ANONYMOUS>");
@@ -372,4 +377,32 @@ TEST_F(DebugSessionTest, WindowRunsToTheEnd)
     QVariant marks;
     w.Script()->GetAllBookmarks(marks);
     EXPECT_EQ(marks.toList(), QVariantList{4}); // the marks stay for the next run
+}
+
+// The delete button over the current breakpoint row removes it from the server and clears
+// the script's mark.
+TEST_F(DebugSessionTest, GridDeleteButtonRemovesTheBreakpoint)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    StopInPackageBody(w, dialogs);
+    ASSERT_EQ(w.Breakpoints().Rows().size(), 1);
+    driver->OnExecute(DebugBlocks::DeleteBreakpoint());
+
+    w.msflexBP->setRow(2); // the empty row has no button
+    EXPECT_TRUE(w.tbDelete->isHidden());
+    w.msflexBP->setRow(1);
+    EXPECT_FALSE(w.tbDelete->isHidden());
+    driver->ClearCalls();
+    w.tbDelete->click();
+    EXPECT_EQ(driver->Statements(), QStringList{DebugBlocks::DeleteBreakpoint()});
+    EXPECT_EQ(driver->LastStatement().Bound("BP").ToString(), "1");
+    EXPECT_TRUE(w.Breakpoints().Rows().isEmpty());
+    EXPECT_EQ(w.msflexBP->TextMatrix(1, 4), "");
+    QVariant marks;
+    w.Script()->GetAllBookmarks(marks);
+    EXPECT_TRUE(marks.toList().isEmpty());
+    EXPECT_TRUE(w.tbDelete->isHidden());
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    w.ContinueDebug();
 }
