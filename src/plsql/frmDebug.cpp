@@ -3,10 +3,13 @@
 #include "common/ColorThemes.h"
 #include "common/LobValues.h"
 #include "common/MainWindowHost.h"
+#include "common/ValueTypes.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/EditorCommands.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "controls/grid/ValueViewer.h"
+#include "controls/shared/CellToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/grid/frmCursor.h"
 #include "objects/ucObjFm.h"
@@ -146,6 +149,13 @@ void frmDebug::BuildControls()
         const QString type = ucEGParameter->TextMatrix(row, 4);
         if (col == 4 && DebugSession::IsReferenceType(type))
             ucEGParameter->SetTextMatrix(row, 3, QLatin1Char('<') + type + QLatin1Char('>'));
+    });
+    // The Value cell's button follows the row's type: a LOB row gets the LOB button and menu.
+    connect(ucEGParameter, &ucEditGrid::EnterCell, this, [this] {
+        if (ucEGParameter->col() != 3)
+            return;
+        const int type = ValueTypes::GetOraTypeFromName(ucEGParameter->TextMatrix(ucEGParameter->Row(), 4));
+        CellToolbar::SetCellToolbar(ucEGParameter->MoreButton(), type, false, false);
     });
     connect(ucEGParameter, &ucEditGrid::ClickMore, this, [this](int r, int c) { OpenParameterValue(r, c); });
     connect(ucEGParameter, &ucEditGrid::tbMoreButtonMenuClick, this, [this](int r, int c, QAction* item) {
@@ -1061,10 +1071,19 @@ void frmDebug::LoadScriptParameters(const QString& script)
 
 void frmDebug::OpenParameterValue(int row, int col, bool saveLob)
 {
-    if (col != 3)
-        return;
     const QString type = ucEGParameter->TextMatrix(row, 4);
     const QString name = ucEGParameter->TextMatrix(row, 2);
+    const bool lob = type == QLatin1String("CLOB") || type == QLatin1String("BLOB");
+    // The Variable cell opens editable, though nothing is read back; a scalar value read-only.
+    if (col != 3 || (!lob && type != QLatin1String("Cursor"))) {
+        ValueViewer::Request r;
+        r.text = ucEGParameter->TextMatrix(row, col);
+        r.showButtons = col != 3;
+        r.colorIndex = ColorIndex;
+        r.parent = this;
+        ValueViewer::Show(r);
+        return;
+    }
     try {
         // Returned cursors and LOBs live in the target session's binds until the next run.
         const OraDatabasePtr& target = m_run.TargetDatabase();
@@ -1075,9 +1094,9 @@ void frmDebug::OpenParameterValue(int row, int col, bool saveLob)
             if (!value.Dynaset())
                 throw OraError::Server(1001, QStringLiteral("invalid cursor"));
             frmCursor::ShowCursor(value.Dynaset(), target, m_run.TargetSession(), ColorIndex, this);
-        } else if ((type == QLatin1String("CLOB") || type == QLatin1String("BLOB")) && saveLob) {
+        } else if (saveLob) {
             LobValues::SaveLobToFile(value.Lob().get());
-        } else if (type == QLatin1String("CLOB") || type == QLatin1String("BLOB")) {
+        } else {
             LobValues::OpenLobValue(value.Lob().get(), name, 1);
         }
     } catch (const std::exception& e) {

@@ -3,6 +3,8 @@
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "controls/grid/ValueViewer.h"
+#include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
@@ -263,6 +265,50 @@ TEST(DebugWindow, GeneratedScriptParameters)
     w->OpenParameterValue(2, 3);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, "No run has bound C1 yet.");
+}
+
+// The "..." button of the parameter grid: a LOB row's Value gets the LOB menu, a scalar
+// Value opens read-only in the value viewer, the Variable cell editable with nothing taken back.
+TEST(DebugWindow, ParameterValueButton)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->show();
+    w->TabStrip2->setCurrentIndex(0);
+    w->AddParameterRow("P_TEXT", "String");
+    w->ucEGParameter->SetTextMatrix(1, 3, "abc");
+    w->AddParameterRow("P_DOC", "CLOB");
+    QList<ValueViewer::Request> shown;
+    ValueViewer::SetViewer([&](ValueViewer::Request& r) {
+        shown << r;
+        r.text = "edited";
+        return true;
+    });
+    KeyedToolbar* more = w->ucEGParameter->MoreButton();
+
+    w->ucEGParameter->setRow(2);
+    w->ucEGParameter->setCol(3);
+    EXPECT_TRUE(more->ButtonVisible("lob"));
+    ASSERT_NE(more->MenuItem("lob", "saveAs"), nullptr);
+    EXPECT_TRUE(more->MenuItem("lob", "saveAs")->isVisible());
+    EXPECT_TRUE(more->MenuItem("lob", "openwith")->isVisible());
+
+    w->ucEGParameter->setRow(1);
+    w->ucEGParameter->setCol(3);
+    EXPECT_FALSE(more->ButtonVisible("lob"));
+    more->Button("object")->click();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, "abc");
+    EXPECT_FALSE(shown[0].showButtons);
+
+    w->ucEGParameter->setCol(2);
+    more->Button(more->ButtonVisible("lob") ? "lob" : "object")->click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[1].text, "P_TEXT");
+    EXPECT_TRUE(shown[1].showButtons);
+    EXPECT_EQ(w->ucEGParameter->TextMatrix(1, 2), "P_TEXT");
+    ValueViewer::SetViewer(nullptr);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 TEST(DebugWindow, EditorMenuAddsParametersFromTheScriptOnly)
