@@ -695,6 +695,7 @@ void frmDebug::LeaveDebugMode()
     TabStrip2->setCurrentIndex(0);
     m_bps.Clear();
     RefreshBreakpointGrid();
+    msflexBP->setStyleSheet(QString()); // the next run starts with the theme's colours, not Disable all's grey
 }
 
 void frmDebug::SetDropTargets(bool scriptOnly)
@@ -1207,7 +1208,7 @@ bool frmDebug::SaveFileAs()
     const QString file = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), Script()->SaveFilename, kFilter, nullptr, this);
     if (file.isEmpty())
         return false;
-    if (QFile::exists(file) && file != Script()->SaveFilename
+    if (QFile::exists(file)
         && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + file + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
             != Mb::Yes)
         return false;

@@ -406,3 +406,24 @@ TEST_F(DebugSessionTest, GridDeleteButtonRemovesTheBreakpoint)
     EXPECT_TRUE(dialogs.shown.isEmpty());
     w.ContinueDebug();
 }
+
+// Disable all greys the grid for the rest of this run only.
+TEST_F(DebugSessionTest, DisableAllGreysTheGridForThisRunOnly)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    StopInPackageBody(w, dialogs);
+    driver->OnExecute(DebugBlocks::DeleteBreakpoint()); // switched off by deleting it on the server
+    const QString themed = w.msflexBP->styleSheet();
+    w.EnableAllBreakpoints(false);
+    EXPECT_EQ(driver->LastStatement().sql, DebugBlocks::DeleteBreakpoint());
+    EXPECT_NE(w.msflexBP->styleSheet(), themed);
+    w.ContinueDebug();
+    QElapsedTimer t;
+    t.start();
+    while (w.Run().TargetStarted() && t.elapsed() < 5000)
+        QThread::msleep(5);
+    EXPECT_FALSE(w.Run().TargetStarted());
+    EXPECT_EQ(w.msflexBP->styleSheet(), themed);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+}

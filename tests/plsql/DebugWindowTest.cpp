@@ -226,6 +226,13 @@ TEST(DebugWindow, ScriptFilesAndTheCloseQuestion)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("begin null; end;"));
+    f.close();
+    // Save As onto the script's own file still asks before overwriting it.
+    dialogs.shown.clear();
+    dialogs.Answer(path);
+    dialogs.Answer(int(Mb::No));
+    EXPECT_FALSE(w->SaveFileAs());
+    EXPECT_TRUE(Texts(dialogs).contains("Overwrite " + path + " ?")) << Texts(dialogs).join('|').toStdString();
     // From the main window's recent files: unsaved edits are asked about, once.
     w->Script()->SetText("changed");
     dialogs.shown.clear();
