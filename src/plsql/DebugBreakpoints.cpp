@@ -75,15 +75,17 @@ DebugBreakpoints::Toggled DebugBreakpoints::Toggle(const QString& name, const QS
     return Toggled::Added;
 }
 
-void DebugBreakpoints::EnableAll(bool enable)
+void DebugBreakpoints::EnableAll(bool enable, QStringList* messages)
 {
+    // Server errors are passed over row by row; a row that cannot be set again still says so.
     QStringList ignored;
     for (int i = 0; i < m_rows.size(); ++i) {
         Row& r = m_rows[i];
         try {
             if (enable && r.off) {
                 r.off = false;
-                SetRow(i, &ignored);
+                if (!SetRow(i, &ignored))
+                    messages->append(FailText(r));
             } else if (!enable && !r.off && r.bp != QLatin1String("0")) {
                 m_server.DeleteBreakpoint(r.bp);
                 r.off = true;

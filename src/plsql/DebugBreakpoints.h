@@ -35,8 +35,9 @@ public:
                    int editor, bool running, QStringList* messages);
     // Sets row i on the server; false when it got no number.
     bool SetRow(int i, QStringList* messages);
-    // Enable sets again only the rows Disable removed; Disable removes the rows set.
-    void EnableAll(bool enable);
+    // Enable sets again only the rows Disable removed (a row left unset adds its failure to
+    // messages); Disable removes the rows set.
+    void EnableAll(bool enable, QStringList* messages);
     // The server breakpoints of a run, then every row.
     void DeleteAll(bool running);
     // Runs to the line with every other breakpoint disabled; they are enabled again on

@@ -620,6 +620,7 @@ void frmDebug::DoAttach()
         OnWorker([&] { m_run.Attach(); });
         SelectTab(1);
         Script()->SetLocked(true);
+        Script()->setFocus();
         SetState(DebugRunState::Debugging);
         RefreshFileButtons();
         LoadBreakpointsFromMarks();
@@ -957,13 +958,15 @@ void frmDebug::EnableAllBreakpoints(bool enable)
 {
     if (!IsTargetRunning())
         return;
+    QStringList messages;
     try {
-        OnWorker([&] { m_bps.EnableAll(enable); });
+        OnWorker([&] { m_bps.EnableAll(enable, &messages); });
     } catch (const std::exception&) {
     }
     msflexBP->setStyleSheet(enable ? QString() : QStringLiteral("QTableView { background: palette(button); }"));
     RefreshBreakpointGrid();
     TabStrip2->setCurrentIndex(1);
+    ShowMessages(messages);
 }
 
 void frmDebug::ClearAllBreakpoints()

@@ -233,16 +233,16 @@ TEST(DebugBreakpoints, EnableAndDisableAllTwice)
     bps.Toggle("PK", "APP", "9", "PACKAGE BODY", 1, true, &msgs);
     server.calls.clear();
 
-    bps.EnableAll(true); // all on already: nothing is set a second time
+    bps.EnableAll(true, &msgs); // all on already: nothing is set a second time
     EXPECT_TRUE(server.calls.isEmpty());
 
-    bps.EnableAll(false);
-    bps.EnableAll(false); // already off: nothing deleted twice
+    bps.EnableAll(false, &msgs);
+    bps.EnableAll(false, &msgs); // already off: nothing deleted twice
     EXPECT_EQ(server.calls, (QStringList{"delete 1", "delete 2"}));
     EXPECT_EQ(bps.Rows()[0].bp, "0");
 
-    bps.EnableAll(true);
-    bps.EnableAll(true);
+    bps.EnableAll(true, &msgs);
+    bps.EnableAll(true, &msgs);
     EXPECT_EQ(server.calls.mid(2), (QStringList{"set APP.PK 2 5", "set APP.PK 2 9"}));
     EXPECT_EQ(bps.Rows()[0].bp, "3");
     EXPECT_EQ(bps.Rows()[1].bp, "4");
@@ -250,6 +250,13 @@ TEST(DebugBreakpoints, EnableAndDisableAllTwice)
     // Removing a row after that deletes the number it now has.
     bps.Toggle("PK", "APP", "9", "PACKAGE BODY", 1, true, &msgs);
     EXPECT_EQ(server.calls.last(), "delete 4");
+    EXPECT_TRUE(msgs.isEmpty());
+
+    // A row the server refuses to set again says so.
+    bps.EnableAll(false, &msgs);
+    server.refuseLine = "5";
+    bps.EnableAll(true, &msgs);
+    EXPECT_EQ(msgs, QStringList{"Fail to set breakpoint at:APP.PK Line: 5"});
 }
 
 TEST(DebugBreakpoints, GotoCursorEnablesTheOthersOnEveryWayOut)
