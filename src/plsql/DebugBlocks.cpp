@@ -90,8 +90,11 @@ QString DebugBlocks::CallStack()
 {
     // The walk stops after the frames the bind arrays hold, so a deep recursion still
     // shows its innermost frames.
-    return QStringLiteral("    declare ") + QStringLiteral("     pkgs dbms_debug.backtrace_table; ")
-        + QStringLiteral("     i    number;      cnt number; ") + QStringLiteral("     begin ")
+    return QStringLiteral("    declare ") + QStringLiteral("     type VCHAR2ARRAY  IS VARRAY(101) OF VARCHAR2(100); ")
+        + QStringLiteral("     type NUMARRAY  IS VARRAY(101) OF NUMBER  ; ") + QStringLiteral("     pnames VCHAR2ARRAY ;   ")
+        + QStringLiteral("     powners VCHAR2ARRAY ;  ") + QStringLiteral("     plines NUMARRAY;     ")
+        + QStringLiteral("     pstatus VCHAR2ARRAY; ") + QStringLiteral("     pkgs dbms_debug.backtrace_table; ")
+        + QStringLiteral("     aSize number; i    number;      cnt number; ") + QStringLiteral("     begin ")
         + QStringLiteral("        dbms_debug.print_backtrace(pkgs); ") + QStringLiteral("        cnt := 0; ")
         + QStringLiteral("        i := pkgs.first(); ")
         + QStringLiteral("        while i is not null and cnt < %1 loop ").arg(StackFrames)

@@ -427,3 +427,32 @@ TEST_F(DebugSessionTest, DisableAllGreysTheGridForThisRunOnly)
     EXPECT_EQ(w.msflexBP->styleSheet(), themed);
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
 }
+
+// The main window's Toggle Bookmark in a run: the mark, the row and the server change together.
+TEST_F(DebugSessionTest, ToggleBookmarkInARunSetsAndRemovesTheBreakpoint)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    StopInPackageBody(w, dialogs);
+    driver->OnExecute(DebugBlocks::DeleteBreakpoint());
+    w.Tabstrip1->setCurrentIndex(0);
+    w.Script()->GotoTextLine(1);
+
+    driver->ClearCalls();
+    EXPECT_TRUE(w.Invoke("ToggleBookmark"));
+    EXPECT_EQ(driver->Statements(), QStringList{DebugBlocks::SetBreakpoint()});
+    ASSERT_EQ(w.Breakpoints().Rows().size(), 2);
+    EXPECT_EQ(w.Breakpoints().Rows()[1].line, "2");
+    QVariant marks;
+    w.Script()->GetAllBookmarks(marks);
+    EXPECT_TRUE(marks.toList().contains(2));
+
+    driver->ClearCalls();
+    EXPECT_TRUE(w.Invoke("ToggleBookmark"));
+    EXPECT_EQ(driver->Statements(), QStringList{DebugBlocks::DeleteBreakpoint()});
+    EXPECT_EQ(w.Breakpoints().Rows().size(), 1);
+    w.Script()->GetAllBookmarks(marks);
+    EXPECT_EQ(marks.toList(), QVariantList{4});
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    w.ContinueDebug();
+}
