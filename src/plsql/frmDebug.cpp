@@ -773,7 +773,7 @@ QString frmDebug::ShowProgramUnit(const QString& owner, const QString& name, int
     SetTabImage(tab + 1, QStringLiteral("READ"));
     SelectTab(tab + 1);
     ColorThemes::SetFormColor(this, ColorIndex, false);
-    ReloadSourceTab();
+    LoadSource(index);
     ShowExecutionLine(index, line);
     return owner + QLatin1Char('.') + name;
 }
@@ -785,13 +785,22 @@ void frmDebug::ReloadSourceTab()
     if (tag == 0 || !e)
         return;
     const int caret = e->CurrentLine() + 1;
+    LoadSource(tag);
+    ShowExecutionLine(tag, caret);
+}
+
+void frmDebug::LoadSource(int tag)
+{
+    rtCM* e = Editor(tag);
     WaitCursor wait;
     e->SetText(QString());
     try {
         QVector<DebugSource::Row> rows;
         OnWorker([&] { rows = m_run.SourceRows(e->pString01, e->pString02); });
         const DebugSource::Result r = DebugSource::Assemble(rows);
-        m_unitTypes[tag] = r.unitType;
+        // The type comes from the first load; a reload keeps it.
+        if (!m_unitTypes.contains(tag))
+            m_unitTypes[tag] = r.unitType;
         e->SetText(r.text);
         if (r.unitType.isEmpty())
             Dialogs::Get().MsgBox(DebugSource::NoSourceText(e->pString01, e->pString02), Mb::OKOnly, QString(), this);
@@ -800,8 +809,6 @@ void frmDebug::ReloadSourceTab()
         Dialogs::Get().MsgBox(server.isEmpty() ? OraError::TextOf(ex) : server, Mb::OKOnly, QString(), this);
     }
     e->isChange = false;
-    if (caret > 1)
-        ShowExecutionLine(tag, caret);
 }
 
 void frmDebug::ShowExecutionLine(int editorIndex, int line)

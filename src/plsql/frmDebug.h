@@ -124,6 +124,8 @@ private:
     void ToggleBreakpointRow(const QString& name, const QString& owner, const QString& line, const QString& type,
                              int editorIndex);
     void PlaceDeleteButton();
+    // Fills a source tab's editor from the server.
+    void LoadSource(int tag);
     void BuildControls();
     void FitGridColumns();
     void DoCreateSession();

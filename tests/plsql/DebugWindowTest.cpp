@@ -97,6 +97,12 @@ TEST(DebugWindow, SourceTabsOfStoredUnits)
     // A package shows its body only.
     w->ShowProgramUnit("DEMO", "EMP_API", 1);
     EXPECT_TRUE(w->Editor(2)->Text().contains("PACKAGE BODY")) << w->Editor(2)->Text().toStdString();
+    // Refresh marks the caret's line again, line 1 included.
+    w->Tabstrip1->setCurrentIndex(1);
+    w->Editor(1)->GotoTextLine(0);
+    w->ReloadSourceTab();
+    EXPECT_EQ(w->HighlightIndex, 1);
+    EXPECT_TRUE(w->Editor(1)->Text().startsWith("CREATE OR REPLACE")) << w->Editor(1)->Text().toStdString();
 
     // No source: an empty tab and a notice.
     dialogs.shown.clear();
