@@ -739,12 +739,11 @@ void frmDebug::SelectTab(int tabIndex)
 
 void frmDebug::SetTabImage(int tabIndex, const QString& key)
 {
-    Tabstrip1->setTabToolTip(tabIndex - 1, key);
-    Tabstrip1->setTabText(tabIndex - 1, (key == QLatin1String("EDIT") ? QStringLiteral("* ") : QString())
-                                          + Tabstrip1->tabText(tabIndex - 1).remove(QRegularExpression("^\\* ")));
+    m_tabImages[Tabstrip1->tabData(tabIndex - 1).toInt()] = key;
+    Tabstrip1->setTabIcon(tabIndex - 1, IconRegistry::Instance().Icon(QStringLiteral("ilfrmSQLTab"), key));
 }
 
-QString frmDebug::TabImage(int tabIndex) const { return Tabstrip1->tabToolTip(tabIndex - 1); }
+QString frmDebug::TabImage(int tabIndex) const { return m_tabImages.value(Tabstrip1->tabData(tabIndex - 1).toInt()); }
 
 QString frmDebug::ShowProgramUnit(const QString& owner, const QString& name, int line)
 {
@@ -834,6 +833,7 @@ void frmDebug::CloseSourceTab(int tabIndex)
         HighlightIndex = -1;
     rtCM* e = m_editors.take(tag);
     m_unitTypes.remove(tag);
+    m_tabImages.remove(tag);
     Tabstrip1->removeTab(tabIndex - 1);
     delete e;
     SelectTab(Tabstrip1->currentIndex() + 1);
@@ -1075,6 +1075,8 @@ void frmDebug::LoadScriptParameters(const QString& script)
     Script()->SetText(script);
     ucEGParameter->ClearAll();
     ucEGVariables->ClearAll();
+    for (int c = 1; c < msflexBP->Cols(); ++c)
+        msflexBP->setTextMatrix(1, c, QString());
     FitGridColumns();
     for (const QString& name : DebugScriptParams::Parse(Script()->Text()))
         AddParameterRow(name, QStringLiteral("String"));

@@ -165,6 +165,7 @@ private:
     QMap<QString, QAction*> m_buttons;
     QMap<int, rtCM*> m_editors;
     QMap<int, QString> m_unitTypes;
+    QMap<int, QString> m_tabImages; // by editor number: "NEW", "EDIT" or "READ"
     QStackedWidget* m_stack = nullptr;
     QSplitter* m_splitV = nullptr;
     QSplitter* m_splitH = nullptr;

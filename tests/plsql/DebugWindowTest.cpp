@@ -200,6 +200,10 @@ TEST(DebugWindow, ScriptFilesAndTheCloseQuestion)
     w->Script()->SetText("begin null; end;");
     ASSERT_TRUE(w->Script()->isChange);
     EXPECT_EQ(w->TabImage(1), "EDIT");
+    // The state is the tab's image; caption and tip stay plain.
+    EXPECT_FALSE(w->Tabstrip1->tabIcon(0).isNull());
+    EXPECT_EQ(w->Tabstrip1->tabText(0), "Test Script");
+    EXPECT_TRUE(w->Tabstrip1->tabToolTip(0).isEmpty());
 
     // A save that cannot write is shown; the script stays changed.
     const QString blocked = QDir(ProgramFolder::Path()).filePath("blocked.spt");
