@@ -45,30 +45,33 @@ const QString kFilter = QStringLiteral("Script (*.spt) |*.spt|All Files (*.*)|*.
 
 struct ButtonDef {
     const char* key;
+    const char* image; // in ilSQlToolbar
     const char* tip;
+    bool groupEnd; // a separator follows
 };
 const ButtonDef kButtons[] = {
-    {"new", "Create New Test Script"}, {"open", "Open Test Script"}, {"save", "Save Curent Test Script"},
-    {"saveas", "Save Script As ..."},  {"run", "Create Debugger Session"}, {"start", "Start Debug"},
-    {"stop", "Stop Debug"},            {"step", "Step Over"},        {"continue", "Continue"},
-    {"step_into", "Step into"},        {"step_out", "Step out"},     {"go_cursor", "Goto to cursor"},
-    {"bpadd", "Add breakpoint"},       {"bpdisable", "Disable all breakpoints"},
-    {"bpenable", "Enable all breakpoints"}, {"bpdelete", "Delete all breakpoints"}, {"addwatch", "Add watch"},
-    {"refresh", "Reload the current program"}, {"close", "Close current file"},
-    {"close_all", "Close all files except the test script"}, {"open_tree", "Open PL/SQL tree"},
+    {"new", "NEW", "Create New Test Script", false},
+    {"open", "OPEN", "Open Test Script", false},
+    {"save", "SAVE", "Save Curent Test Script", false},
+    {"saveas", "SAVEAS", "Save Script As ...", true},
+    {"run", "STARTDEBUG", "Create Debugger Session", true},
+    {"start", "RUN", "Start Debug", false},
+    {"stop", "STOP", "Stop Debug", true},
+    {"step", "STEP", "Step Over", false},
+    {"continue", "CONTINUE", "Continue", false},
+    {"step_into", "STEPINTO", "Step into", false},
+    {"step_out", "STEPOUT", "Step out", false},
+    {"go_cursor", "GOCURSOR", "Goto to cursor", true},
+    {"bpadd", "BPADD", "Add breakpoint", false},
+    {"bpdisable", "BPDISABLE", "Disable all breakpoints", false},
+    {"bpenable", "BPENABLE", "Enable all breakpoints", false},
+    {"bpdelete", "BPDELETE", "Delete all breakpoints", true},
+    {"addwatch", "ADDWATCH", "Add watch", true},
+    {"refresh", "REFRESH", "Reload the current program", false},
+    {"close", "CLOSE", "Close current file", false},
+    {"close_all", "CLOSEALL", "Close all files except the test script", false},
+    {"open_tree", "OBJWIN", "Open PL/SQL tree", false},
 };
-
-QString Captions(const char* key)
-{
-    static const QMap<QString, QString> text{{"new", "New"},         {"open", "Open"},        {"save", "Save"},
-                                             {"saveas", "As"},  {"run", "Session"},      {"start", "Start"},
-                                             {"stop", "Stop"},       {"step", "Over"},        {"continue", "Continue"},
-                                             {"step_into", "Into"},  {"step_out", "Out"},     {"go_cursor", "Cursor"},
-                                             {"bpadd", "BP"},        {"bpdisable", "Off"}, {"bpenable", "On"},
-                                             {"bpdelete", "Clear"}, {"addwatch", "Watch"},   {"refresh", "Reload"},
-                                             {"close", "Close"},     {"close_all", "All"}, {"open_tree", "Tree"}};
-    return text.value(QLatin1String(key));
-}
 } // namespace
 
 frmDebug::frmDebug(QWidget* parent) : QWidget(parent), m_run(nullptr), m_bps(m_run), m_worker(new WorkerThread)
@@ -92,10 +95,13 @@ void frmDebug::BuildControls()
     auto* rl = new QVBoxLayout(right);
     rl->setContentsMargins(0, 0, 0, 0);
     Toolbar1 = new QToolBar(right);
-    Toolbar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const ButtonDef& b : kButtons) {
-        QAction* a = Toolbar1->addAction(Captions(b.key));
+        QAction* a = Toolbar1->addAction(
+            IconRegistry::Instance().Icon(QStringLiteral("ilSQlToolbar"), QLatin1String(b.image)), QString());
         a->setToolTip(QLatin1String(b.tip));
+        if (b.groupEnd)
+            Toolbar1->addSeparator();
         a->setData(QLatin1String(b.key));
         m_buttons.insert(QLatin1String(b.key), a);
         const QString key = QLatin1String(b.key);
