@@ -1127,7 +1127,8 @@ void frmDebug::ShowEditorMenu(int editorIndex, const QPoint& at)
 {
     if (!m_popup) {
         m_popup = std::make_unique<PopupMenu>(this);
-        m_popup->AddItem(QStringLiteral("Add Watch"), QString(), 0, 0, QIcon(), false, true, QStringLiteral("AddWatch"));
+        const QIcon watch = IconRegistry::Instance().Icon(QStringLiteral("ImagePopUp"), QStringLiteral("WATCH"));
+        m_popup->AddItem(QStringLiteral("Add Watch"), QString(), 0, 0, watch, false, true, QStringLiteral("AddWatch"));
         m_popup->AddItem(QStringLiteral("Add Parameter"), QString(), 0, 0, QIcon(), false, true,
                          QStringLiteral("AddParameter"));
         m_popup->Store(QStringLiteral("EDITOR"));

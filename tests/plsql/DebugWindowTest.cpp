@@ -1,5 +1,6 @@
 // The debugger window on the demo instance: a run that the instance cannot debug, the
 // source tabs, margin marks, debug compiles, test script files and the close questions.
+#include "common/ImageLists.h"
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
@@ -196,6 +197,7 @@ TEST(DebugWindow, DebugCompileOnTheDemoInstance)
 TEST(DebugWindow, ScriptFilesAndTheCloseQuestion)
 {
     RecordingDialogs dialogs;
+    ImageLists::Register(); // the program's pictures, as at start-up
     auto w = Window(Logon());
     w->Script()->SetText("begin null; end;");
     ASSERT_TRUE(w->Script()->isChange);
