@@ -8,6 +8,7 @@
 #include "controls/editor/EditorCommands.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
 #include "controls/grid/ValueViewer.h"
 #include "controls/shared/CellToolbar.h"
 #include "controls/shared/ucEditGrid.h"
@@ -865,6 +866,10 @@ void frmDebug::RefreshBreakpointGrid()
         for (int c = 1; c < 7; ++c)
             msflexBP->setTextMatrix(i + 1, c, cells[c - 1]);
         msflexBP->setRowData(i + 1, r.editor);
+    }
+    if (!rows.isEmpty()) {
+        QFont measure = msflexBP->font();
+        FlexGridRoutines::AutoSizeGridColumns(msflexBP, measure, 1, msflexBP->Cols() - 1, true);
     }
 }
 
