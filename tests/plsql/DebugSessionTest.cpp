@@ -19,6 +19,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <optional>
 
 namespace {
 const QString kScript = "declare\r\n  v number;\r\nbegin\r\n  EMP_API.RAISE(:P_ID, :P_OUT);\r\nend;";
@@ -85,6 +86,18 @@ protected:
         while (s.IsTargetRunning() && t.elapsed() < 5000)
             QThread::msleep(5);
         return !s.TargetStarted();
+    }
+    // A run stopped at line 4 of the script; the abort that follows answers abortError if given.
+    void StopInScript(DebugSession& s, std::optional<OraError> abortError = {})
+    {
+        s.StartTarget("SCRIPT", "SCOTT", "tiger", kScript, m_params);
+        WaitForScript();
+        s.Attach();
+        AnswerContinue(true, "", "", "4");
+        if (abortError)
+            driver->Then(DebugBlocks::Continue()).error = *abortError;
+        s.Continue(DebugBlocks::BreakAnyCall);
+        ASSERT_TRUE(s.IsTargetRunning());
     }
     // A window on this session whose run stops at line 2 of a package body, with a
     // breakpoint from the script's mark at line 4; the next continue ends the script.
@@ -253,12 +266,7 @@ TEST_F(DebugSessionTest, RunThroughAPackageBodyToTheEnd)
 TEST_F(DebugSessionTest, AbortThatDoesNotEndTheScriptCancelsIt)
 {
     DebugSession s(db);
-    s.StartTarget("SCRIPT", "SCOTT", "tiger", kScript, m_params);
-    WaitForScript();
-    s.Attach();
-    AnswerContinue(true, "", "", "4");
-    s.Continue(DebugBlocks::BreakAnyCall);
-    ASSERT_TRUE(s.IsTargetRunning());
+    StopInScript(s);
 
     // The abort answers but the statement keeps executing: it must be cancelled.
     driver->ClearCalls();
@@ -276,13 +284,7 @@ TEST_F(DebugSessionTest, AbortThatDoesNotEndTheScriptCancelsIt)
 TEST_F(DebugSessionTest, FailedAbortStillCancelsTheScript)
 {
     DebugSession s(db);
-    s.StartTarget("SCRIPT", "SCOTT", "tiger", kScript, m_params);
-    WaitForScript();
-    s.Attach();
-    AnswerContinue(true, "", "", "4");
-    driver->Then(DebugBlocks::Continue()).error = OraError::Server(3113, "end-of-file on communication channel");
-    s.Continue(DebugBlocks::BreakAnyCall);
-    ASSERT_TRUE(s.IsTargetRunning());
+    StopInScript(s, OraError::Server(3113, "end-of-file on communication channel"));
 
     driver->ClearCalls();
     try {
