@@ -6,6 +6,7 @@
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
+#include "plsql/DebugWindowKinds.h"
 #include "plsql/ProcWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
@@ -16,6 +17,7 @@ void RegisterWindowKinds()
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
     RegisterProcWindowKinds();
+    RegisterDebugWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

@@ -14,6 +14,7 @@
 #include "common/TextTrim.h"
 #include "common/modProperties.h"
 #include "controls/editor/CodeMax.h"
+#include "controls/editor/EditorCommands.h"
 #include "controls/editor/frmValue.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
@@ -161,42 +162,6 @@ const MessageTab kMessageTabs[] = {
     {"message", "DBMS Output", "DBMS_DISABLE", "Show the dbms_output messges"},
     {"profiler", "PL/SQL Profiler", "PROFILER_DISABLE", ""},
 };
-
-// The editor commands the main window forwards by name to the selected code editor.
-const QHash<QString, void (rtCM::*)()>& EditCommands()
-{
-    static const QHash<QString, void (rtCM::*)()> commands = {
-        {QStringLiteral("Undo"), &rtCM::Undo},
-        {QStringLiteral("Redo"), &rtCM::Redo},
-        {QStringLiteral("Copy"), &rtCM::Copy},
-        {QStringLiteral("Paste"), &rtCM::Paste},
-        {QStringLiteral("Cut"), &rtCM::Cut},
-        {QStringLiteral("Indent"), &rtCM::Indent},
-        {QStringLiteral("Unindent"), &rtCM::Unindent},
-        {QStringLiteral("PrintContent"), &rtCM::PrintContent},
-        {QStringLiteral("SelectAll"), &rtCM::SelectAll},
-        {QStringLiteral("Find"), &rtCM::Find},
-        {QStringLiteral("GotoLine"), &rtCM::GotoLine},
-        {QStringLiteral("ReplaceText"), &rtCM::ReplaceText},
-        {QStringLiteral("IncrementalSearch"), &rtCM::IncrementalSearch},
-        {QStringLiteral("ReverseIncrementalSearch"), &rtCM::ReverseIncrementalSearch},
-        {QStringLiteral("SelNormalizeCase"), &rtCM::SelNormalizeCase},
-        {QStringLiteral("ToUppercaseSel"), &rtCM::ToUppercaseSel},
-        {QStringLiteral("ToLowercaseSel"), &rtCM::ToLowercaseSel},
-        {QStringLiteral("SpacesToTabs"), &rtCM::SpacesToTabs},
-        {QStringLiteral("TabsToSpaces"), &rtCM::TabsToSpaces},
-        {QStringLiteral("SetRepeatCount"), &rtCM::SetRepeatCount},
-        {QStringLiteral("TrimTailed"), &rtCM::TrimTailed},
-        {QStringLiteral("BookmarkFirst"), &rtCM::BookmarkFirst},
-        {QStringLiteral("ToggleBookmark"), &rtCM::ToggleBookmark},
-        {QStringLiteral("NextBookmark"), &rtCM::NextBookmark},
-        {QStringLiteral("PrevBookmark"), &rtCM::PrevBookmark},
-        {QStringLiteral("ClearAllBookmark"), &rtCM::ClearAllBookmark},
-        {QStringLiteral("BookmarkLast"), &rtCM::BookmarkLast},
-        {QStringLiteral("CountAll"), &rtCM::CountAll},
-    };
-    return commands;
-}
 
 QString ErrorText(const OraDatabasePtr& db, const QString& fallback)
 {
@@ -2416,9 +2381,9 @@ bool frmProcBuilder::Invoke(const QString& name, const QVariantList& args)
         SelectColumns();
     } else if (name == QLatin1String("SelectTables")) {
         SelectTables();
-    } else if (EditCommands().contains(name)) {
+    } else if (EditorCommands::Table().contains(name)) {
         if (e)
-            (e->*EditCommands().value(name))();
+            (e->*EditorCommands::Table().value(name))();
     } else {
         return false;
     }

@@ -1259,6 +1259,44 @@ std::optional<OraError> EmbeddedConnection::TakeWarning()
     return w;
 }
 
+bool EmbeddedConnection::CompileStored(const QString& sql)
+{
+    // ALTER PROCEDURE|FUNCTION|PACKAGE [owner.]name COMPILE [DEBUG] [PACKAGE|SPECIFICATION|BODY]:
+    // the stored source is checked again, as a CREATE would check it.
+    const QRegularExpressionMatch m =
+        Re("^\\s*ALTER\\s+(PROCEDURE|FUNCTION|PACKAGE)\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)(?:\\s*\\.\\s*(\"[^\"]+\"|[A-Za-z][\\w$#]*))?"
+           "\\s+COMPILE(?:\\s+DEBUG)?(?:\\s+(PACKAGE|SPECIFICATION|BODY))?(?:\\s+REUSE\\s+SETTINGS)?\\s*;?\\s*$")
+            .match(sql);
+    if (!m.hasMatch())
+        return false;
+    const auto unquote = [](const QString& n) { return n.startsWith(QLatin1Char('"')) ? n.mid(1, n.size() - 2) : n.toUpper(); };
+    const QString kind = m.captured(1).toUpper();
+    const QString owner = m.captured(3).isEmpty() ? CurrentSchema() : unquote(m.captured(2));
+    const QString unit = unquote(m.captured(3).isEmpty() ? m.captured(2) : m.captured(3));
+    if (ObjectHoldingName(owner, unit) != kind)
+        throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(unit));
+    if (owner != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    const QString part = m.captured(4).toUpper();
+    QStringList types;
+    if (kind != QLatin1String("PACKAGE") || part != QLatin1String("BODY"))
+        types << kind;
+    if (kind == QLatin1String("PACKAGE") && part != QLatin1String("SPECIFICATION")
+        && !StoredText(owner, unit, QStringLiteral("PACKAGE BODY")).isEmpty())
+        types << QStringLiteral("PACKAGE BODY");
+    std::optional<OraError> warning;
+    for (const QString& type : types) {
+        QString text = StoredText(owner, unit, type);
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        StoreUnit(owner, unit, type, text);
+        if (m_warning)
+            warning = m_warning;
+    }
+    m_warning = warning;
+    return true;
+}
+
 QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QString& name)
 {
     sqlite3_stmt* st = nullptr;
@@ -1505,6 +1543,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("ALTER") && CompileStored(sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

@@ -80,6 +80,7 @@ private:
     // The type of the object that already holds the name in the schema's one namespace of
     // tables, views, sequences, synonyms and stored code; empty when the name is free.
     QString ObjectHoldingName(const QString& owner, const QString& name);
+    bool CompileStored(const QString& sql);
     void CheckNameFree(const QString& sql);
     // Keeps a stored unit's source, checks it and records its errors and status.
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);

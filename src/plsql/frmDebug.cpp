@@ -1,0 +1,1352 @@
+#include "plsql/frmDebug.h"
+
+#include "common/ColorThemes.h"
+#include "common/LobValues.h"
+#include "common/MainWindowHost.h"
+#include "common/ValueTypes.h"
+#include "controls/editor/CodeMax.h"
+#include "controls/editor/EditorCommands.h"
+#include "controls/editor/rtCM.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/flexgrid/FlexGridRoutines.h"
+#include "controls/grid/ValueViewer.h"
+#include "controls/shared/CellToolbar.h"
+#include "controls/shared/ucEditGrid.h"
+#include "data/grid/frmCursor.h"
+#include "objects/ucObjFm.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/IconRegistry.h"
+#include "platform/PopupMenu.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+#include "plsql/DebugBlocks.h"
+#include "plsql/DebugScriptParams.h"
+#include "plsql/DebugSource.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kAnonymous = QStringLiteral("<ANONYMOUS>");
+const QString kFilter = QStringLiteral("Script (*.spt) |*.spt|All Files (*.*)|*.*|");
+
+struct ButtonDef {
+    const char* key;
+    const char* image; // in ilSQlToolbar
+    const char* tip;
+    bool groupEnd; // a separator follows
+};
+const ButtonDef kButtons[] = {
+    {"new", "NEW", "Create New Test Script", false},
+    {"open", "OPEN", "Open Test Script", false},
+    {"save", "SAVE", "Save Curent Test Script", false},
+    {"saveas", "SAVEAS", "Save Script As ...", true},
+    {"run", "STARTDEBUG", "Create Debugger Session", true},
+    {"start", "RUN", "Start Debug", false},
+    {"stop", "STOP", "Stop Debug", true},
+    {"step", "STEP", "Step Over", false},
+    {"continue", "CONTINUE", "Continue", false},
+    {"step_into", "STEPINTO", "Step into", false},
+    {"step_out", "STEPOUT", "Step out", false},
+    {"go_cursor", "GOCURSOR", "Goto to cursor", true},
+    {"bpadd", "BPADD", "Add breakpoint", false},
+    {"bpdisable", "BPDISABLE", "Disable all breakpoints", false},
+    {"bpenable", "BPENABLE", "Enable all breakpoints", false},
+    {"bpdelete", "BPDELETE", "Delete all breakpoints", true},
+    {"addwatch", "ADDWATCH", "Add watch", true},
+    {"refresh", "REFRESH", "Reload the current program", false},
+    {"close", "CLOSE", "Close current file", false},
+    {"close_all", "CLOSEALL", "Close all files except the test script", false},
+    {"open_tree", "OBJWIN", "Open PL/SQL tree", false},
+};
+} // namespace
+
+frmDebug::frmDebug(QWidget* parent) : QWidget(parent), m_run(nullptr), m_bps(m_run), m_worker(new WorkerThread)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Debugger"));
+    gType = QStringLiteral("DebWin");
+    BuildControls();
+    LeaveDebugMode();
+}
+
+frmDebug::~frmDebug() = default;
+
+void frmDebug::BuildControls()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 2, 2, 2);
+    m_splitV = new QSplitter(Qt::Horizontal, this);
+    outer->addWidget(m_splitV);
+    auto* right = new QWidget(m_splitV);
+    auto* rl = new QVBoxLayout(right);
+    rl->setContentsMargins(0, 0, 0, 0);
+    Toolbar1 = new QToolBar(right);
+    Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (const ButtonDef& b : kButtons) {
+        QAction* a = Toolbar1->addAction(
+            IconRegistry::Instance().Icon(QStringLiteral("ilSQlToolbar"), QLatin1String(b.image)), QString());
+        a->setToolTip(QLatin1String(b.tip));
+        if (b.groupEnd)
+            Toolbar1->addSeparator();
+        a->setData(QLatin1String(b.key));
+        m_buttons.insert(QLatin1String(b.key), a);
+        const QString key = QLatin1String(b.key);
+        connect(a, &QAction::triggered, this, [this, key] { ButtonClick(key); });
+    }
+    m_buttons["open_tree"]->setCheckable(true);
+    m_buttons["open_tree"]->setChecked(true);
+    rl->addWidget(Toolbar1);
+
+    m_splitH = new QSplitter(Qt::Vertical, right);
+    rl->addWidget(m_splitH, 1);
+    auto* top = new QWidget(m_splitH);
+    auto* tl = new QVBoxLayout(top);
+    tl->setContentsMargins(0, 0, 0, 0);
+    tl->setSpacing(0);
+    Tabstrip1 = new QTabBar(top);
+    Tabstrip1->setExpanding(false);
+    m_stack = new QStackedWidget(top);
+    tl->addWidget(Tabstrip1);
+    tl->addWidget(m_stack, 1);
+    NewEditor(0, false);
+    Tabstrip1->addTab(QStringLiteral("Test Script"));
+    Tabstrip1->setTabData(0, 0);
+    SetTabImage(1, QStringLiteral("NEW"));
+    connect(Tabstrip1, &QTabBar::currentChanged, this, [this](int) {
+        if (rtCM* e = SelectedEditor())
+            m_stack->setCurrentWidget(e);
+        RefreshFileButtons();
+    });
+
+    TabStrip2 = new QTabWidget(m_splitH);
+    connect(TabStrip2, &QTabWidget::currentChanged, this, [this](int) { FitGridColumns(); });
+    ucEGParameter = new ucEditGrid(TabStrip2);
+    ucEGParameter->UseOtherBrowser = true;
+    ucEGParameter->setCols(5);
+    ucEGParameter->SetTextMatrix(0, 2, QStringLiteral("Variable"));
+    ucEGParameter->SetTextMatrix(0, 3, QStringLiteral("Value"));
+    ucEGParameter->SetTextMatrix(0, 4, QStringLiteral("Type"));
+    ucEGParameter->ListCol0 = 4;
+    for (const char* t : {"String", "Float", "Integer", "Date", "Long", "Long Raw", "Cursor", "CLOB", "BLOB"})
+        ucEGParameter->AddList(0, QLatin1String(t));
+    // A reference row's value lives in the last run's binds: no cell of it is typed into.
+    connect(ucEGParameter, &ucEditGrid::StartEdit, this, [this](bool& allow) {
+        allow = !DebugSession::IsReferenceType(ucEGParameter->TextMatrix(ucEGParameter->Row(), 4));
+    });
+    connect(ucEGParameter, &ucEditGrid::EnterCellWithCancel, this, [this](bool& cancel) {
+        cancel = ucEGParameter->col() == 3
+            && DebugSession::IsReferenceType(ucEGParameter->TextMatrix(ucEGParameter->Row(), 4));
+    });
+    connect(ucEGParameter, &ucEditGrid::Change, this, [this](int row, int col, const QString&, const QString&) {
+        const QString type = ucEGParameter->TextMatrix(row, 4);
+        if (col == 4 && DebugSession::IsReferenceType(type))
+            ucEGParameter->SetTextMatrix(row, 3, QLatin1Char('<') + type + QLatin1Char('>'));
+    });
+    // The Value cell's button follows the row's type: a LOB row gets the LOB button and menu.
+    connect(ucEGParameter, &ucEditGrid::EnterCell, this, [this] {
+        if (ucEGParameter->col() != 3)
+            return;
+        const int type = ValueTypes::GetOraTypeFromName(ucEGParameter->TextMatrix(ucEGParameter->Row(), 4));
+        CellToolbar::SetCellToolbar(ucEGParameter->MoreButton(), type, false, false);
+    });
+    connect(ucEGParameter, &ucEditGrid::ClickMore, this, [this](int r, int c) { OpenParameterValue(r, c); });
+    connect(ucEGParameter, &ucEditGrid::tbMoreButtonMenuClick, this, [this](int r, int c, QAction* item) {
+        const QString key = item ? item->data().toString() : QString();
+        if (key == QLatin1String("openwith"))
+            OpenParameterValue(r, c);
+        else if (key == QLatin1String("saveAs"))
+            OpenParameterValue(r, c, true);
+    });
+    TabStrip2->addTab(ucEGParameter, QStringLiteral("Parameters"));
+
+    msflexBP = new FlexGrid(TabStrip2);
+    msflexBP->setCols(7);
+    msflexBP->setRows(2);
+    msflexBP->setFixedCols(1);
+    const char* bpHeads[] = {"Owner", "Name", "Type", "Line#", "Status", "BP#"};
+    for (int c = 1; c <= 6; ++c)
+        msflexBP->setTextMatrix(0, c, QLatin1String(bpHeads[c - 1]));
+    connect(msflexBP, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        const int r = i.row();
+        const QString line = msflexBP->TextMatrix(r, 4);
+        if (!line.isEmpty())
+            ShowProgramUnit(msflexBP->TextMatrix(r, 1), msflexBP->TextMatrix(r, 2), line.toInt());
+    });
+    tbDelete = new QToolButton(msflexBP->viewport());
+    tbDelete->setIcon(IconRegistry::Instance().Icon(QStringLiteral("ilSQlToolbar"), QStringLiteral("BPDELETE")));
+    tbDelete->setAutoRaise(true);
+    tbDelete->setFocusPolicy(Qt::NoFocus); // a click must not take the focus from the grid
+    tbDelete->hide();
+    connect(tbDelete, &QToolButton::clicked, this, &frmDebug::DeleteCurrentBreakpoint);
+    connect(msflexBP, &FlexGrid::EnterCell, this, &frmDebug::PlaceDeleteButton);
+    connect(msflexBP->verticalScrollBar(), &QScrollBar::valueChanged, tbDelete, &QWidget::hide);
+    connect(msflexBP->horizontalScrollBar(), &QScrollBar::valueChanged, tbDelete, &QWidget::hide);
+    msflexBP->installEventFilter(this);
+    TabStrip2->addTab(msflexBP, QStringLiteral("Breakpoints"));
+
+    auto* vars = new QSplitter(Qt::Horizontal, TabStrip2);
+    ucEGVariables = new ucEditGrid(vars);
+    ucEGVariables->setCols(4);
+    ucEGVariables->SetTextMatrix(0, 2, QStringLiteral("Variable"));
+    ucEGVariables->SetTextMatrix(0, 3, QStringLiteral("Value"));
+    // The values are the server's: read, never typed.
+    connect(ucEGVariables, &ucEditGrid::StartEdit, this, [this](bool& allow) { allow = ucEGVariables->col() != 3; });
+    msflexTrace = new FlexGrid(vars);
+    msflexTrace->setCols(4);
+    msflexTrace->setRows(1);
+    const char* trHeads[] = {"Owner", "Name", "Line#", "TEXT"};
+    for (int c = 0; c < 4; ++c)
+        msflexTrace->setTextMatrix(0, c, QLatin1String(trHeads[c]));
+    TabStrip2->addTab(vars, QStringLiteral("Variables/Trace"));
+    m_splitH->setStretchFactor(0, 3);
+    m_splitH->setStretchFactor(1, 1);
+    m_splitH->setSizes({520, 220});
+}
+
+rtCM* frmDebug::NewEditor(int index, bool locked)
+{
+    auto* e = new rtCM(m_stack);
+    e->DisableDefaultMenu = true;
+    e->DisableCtrlF2();
+    e->SetLocked(locked);
+    e->gDisableRowHighlight = true;
+    e->SetLineNumbering(true);
+    e->SetDisplayLeftMargin(true);
+    m_stack->addWidget(e);
+    m_editors.insert(index, e);
+    connect(e, &rtCM::ClickLeftMargin, this, [this, index](int line, bool) { OnMarginClick(index, line); });
+    e->CodeMax1->installEventFilter(this);
+    connect(e, &rtCM::KeyDown, this, [this, index](int key, int mods) { OnEditorKey(index, key, mods); });
+    connect(e, &rtCM::MouseUp, this, [this, e, index](int button, int x, int y) {
+        if (button == 2)
+            ShowEditorMenu(index, e->mapTo(this, QPoint(x, y)));
+    });
+    connect(e, &rtCM::OLEDragDrop, this, [this](const QMimeData*, long&, int&, int&, float&, float&) {
+        if (m_objPanel && !IsTargetRunning()) {
+            LoadScriptParameters(m_objPanel->GetSQL());
+            SelectTab(1);
+        }
+        SetDropTargets(true);
+    });
+    if (index == 0)
+        connect(e, &rtCM::Change, this, [this] {
+            SetTabImage(1, QStringLiteral("EDIT"));
+            RefreshFileButtons();
+        });
+    connect(e, &rtCM::QuickInfo, this, [this, e](int line, int column, QString& tip) {
+        if (m_busy || !IsTargetRunning())
+            return;
+        const QString word = e->GetWord(line, column);
+        if (word.isEmpty() || e->isReservedWord(word))
+            return;
+        bool error = true;
+        QString value;
+        try {
+            OnWorker([&] { value = m_run.WatchValue(word, &error); });
+        } catch (const std::exception&) {
+            return;
+        }
+        tip = error ? QString() : value;
+    });
+    return e;
+}
+
+bool frmDebug::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == msflexBP && event->type() == QEvent::FocusOut)
+        tbDelete->hide();
+    // Ctrl+F2 belongs to the editor here, not to the main window's shortcut: handled once.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::ControlModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmDebug::OnEditorKey(int editorIndex, int keyCode, int modifiers)
+{
+    if (keyCode != 113 || modifiers != 2)
+        return;
+    rtCM* e = Editor(editorIndex);
+    if (!e)
+        return;
+    const int c = e->CurrentLine();
+    e->SetBookmarkAt(c + 1);
+    ToggleCaretBreakpoint();
+    e->GotoTextLine(c);
+    e->setFocus();
+}
+
+void frmDebug::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    FitGridColumns();
+}
+
+void frmDebug::FitGridColumns()
+{
+    // The data columns share the grid's width, the last one less the scroll bar.
+    if (!ucEGParameter || !ucEGVariables)
+        return;
+    const auto fit = [](ucEditGrid* g, int n) {
+        const int r = g->width() - g->ColWidth(0) - g->ColWidth(1) - 4;
+        if (r <= 25 * n)
+            return;
+        for (int c = 2; c < 2 + n; ++c)
+            g->setColWidth(c, c == 1 + n ? r / n - 25 : r / n);
+    };
+    fit(ucEGParameter, 3);
+    fit(ucEGVariables, 2);
+}
+
+void frmDebug::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_buttons["open_tree"]->isChecked())
+        CreateObjectPanel();
+    FitGridColumns();
+}
+
+// --- connection ---------------------------------------------------------------------------
+
+QString frmDebug::Loaddb(const QString& server, const QString& user, const QString& pass)
+{
+    const QString r = ChildWindow::Loaddb(server, user, pass);
+    if (!r.isEmpty())
+        hide();
+    else
+        ResetSQLConnection();
+    return r;
+}
+
+QString frmDebug::reConnect()
+{
+    const QString r = PromptReconnect();
+    if (!r.isEmpty())
+        return r;
+    ResetSQLConnection();
+    setWindowTitle(QStringLiteral("Debugger:") + username + QLatin1Char('@') + servername);
+    return {};
+}
+
+void frmDebug::ResetSQLConnection()
+{
+    m_run.SetDatabase(oraDatabase);
+    if (oraSession) {
+        try {
+            oraSession->CommitTrans();
+        } catch (const std::exception&) {
+        }
+    }
+    if (!m_objPanel || m_panelDatabase == oraDatabase)
+        return;
+    m_panelDatabase = oraDatabase;
+    m_objPanel->oraSession = oraSession;
+    m_objPanel->oraDatabase = oraDatabase;
+    m_objPanel->gParentType = QStringLiteral("DEBWIN");
+    m_objPanel->isSelectAnyTable = false;
+    m_objPanel->username = username;
+    m_objPanel->servername = servername;
+    m_objPanel->password = password;
+    m_objPanel->gShowSelectorOnly = true;
+    m_objPanel->gShowDetail = false;
+    m_objPanel->ColorIndex = ColorIndex;
+    m_objPanel->isInitObjects = false;
+    m_objPanel->InitObjects(4);
+}
+
+void frmDebug::CreateObjectPanel()
+{
+    if (m_objPanel) {
+        m_objPanel->setVisible(m_buttons["open_tree"]->isChecked());
+        return;
+    }
+    m_objPanel = new ucObjFm(m_splitV);
+    m_objPanel->setObjectName(QStringLiteral("ucObjFm1"));
+    m_splitV->insertWidget(0, m_objPanel);
+    m_splitV->setStretchFactor(0, 1);
+    m_splitV->setStretchFactor(1, 3);
+    m_splitV->setSizes({260, 900});
+    connect(m_objPanel, &ucObjFm::ButtonAction, this, [this](const QString& key, bool*) { RunMenuCommand(key); });
+    // A drag from the panel can land on the test script only, and only while it lasts.
+    connect(m_objPanel, &ucObjFm::OLEStartDrag, this, [this](int) { SetDropTargets(true); });
+    connect(m_objPanel, &ucObjFm::OLECompleteDrag, this, [this](int*) { SetDropTargets(false); });
+    ResetSQLConnection();
+}
+
+// --- commands -----------------------------------------------------------------------------
+
+bool frmDebug::Invoke(const QString& name, const QVariantList& args)
+{
+    static const QStringList runCommands{"CreateDebugSession", "StartDebuger", "StopDebugger", "StepOver",
+                                         "StepInto", "StepOut", "ContinueDebug", "GotoCursor"};
+    if (runCommands.contains(name)) {
+        ButtonClick(DebugRunState::ButtonOf(name));
+        return true;
+    }
+    if (name == QLatin1String("SaveFile"))
+        return SaveFile(), true;
+    if (name == QLatin1String("OpenFile"))
+        return OpenFile(), true;
+    if (name == QLatin1String("OpenFileFrom"))
+        return OpenFileFrom(args.value(0).toString()), true;
+    if (name == QLatin1String("AskForSave"))
+        return AskForSave(), true;
+    if (name == QLatin1String("ToggleBookmark")) {
+        if (Tabstrip1->currentIndex() != 0)
+            return true;
+        // In a run the mark, the row and the server change together.
+        if (IsTargetRunning()) {
+            const int c = Script()->CurrentLine();
+            Script()->SetBookmarkAt(c + 1);
+            ToggleCaretBreakpoint();
+        } else {
+            Script()->ToggleBookmark();
+        }
+        return true;
+    }
+    if (name == QLatin1String("FindNext") || name == QLatin1String("FindPrev")) {
+        if (Tabstrip1->currentIndex() != 0)
+            return false;
+        return name == QLatin1String("FindNext") ? Script()->FindNext() : Script()->FindPrev();
+    }
+    const auto command = EditorCommands::Table().constFind(name);
+    if (command == EditorCommands::Table().constEnd())
+        return false;
+    // Reading commands work on any tab; the rest change or move in the test script only.
+    static const QStringList anyEditor{"Copy", "PrintContent", "SelectAll", "Find", "GotoLine"};
+    if (anyEditor.contains(name)) {
+        if (rtCM* sel = SelectedEditor())
+            (sel->*command.value())();
+    } else if (Tabstrip1->currentIndex() == 0) {
+        (Script()->*command.value())();
+    }
+    return true;
+}
+
+void frmDebug::ButtonClick(const QString& key)
+{
+    QAction* a = Button(key);
+    if (!a || !a->isEnabled() || m_busy)
+        return;
+    if (key == QLatin1String("open_tree")) {
+        CreateObjectPanel();
+        return;
+    }
+    WaitCursor wait;
+    Toolbar1->setEnabled(false);
+    QPointer<frmDebug> self(this);
+    try {
+        if (key == QLatin1String("run"))
+            DoCreateSession();
+        else if (key == QLatin1String("start"))
+            DoAttach();
+        else if (key == QLatin1String("stop")) {
+            EndDebugging();
+            RefreshFileButtons();
+        }
+        else if (key == QLatin1String("step"))
+            ContinueTarget(DebugBlocks::BreakNextLine);
+        else if (key == QLatin1String("step_into"))
+            ContinueTarget(DebugBlocks::BreakAnyCall);
+        else if (key == QLatin1String("step_out"))
+            ContinueTarget(DebugBlocks::BreakAnyReturn);
+        else if (key == QLatin1String("continue"))
+            ContinueTarget(DebugBlocks::BreakToBreakpoint);
+        else if (key == QLatin1String("go_cursor"))
+            DoGotoCursor();
+        else if (key == QLatin1String("bpadd"))
+            ToggleCaretBreakpoint();
+        else if (key == QLatin1String("bpenable"))
+            EnableAllBreakpoints(true);
+        else if (key == QLatin1String("bpdisable"))
+            EnableAllBreakpoints(false);
+        else if (key == QLatin1String("bpdelete"))
+            ClearAllBreakpoints();
+        else if (key == QLatin1String("addwatch")) {
+            QString sel = SelectedEditor() ? SelectedEditor()->SelText() : QString();
+            sel.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t'));
+            bool ok = false;
+            const QString name =
+                Dialogs::Get().InputBox(QStringLiteral("Variable:"), QStringLiteral("Add New Watch"), sel.trimmed(), &ok, this);
+            if (ok && !name.trimmed().isEmpty())
+                AddWatch(name.trimmed());
+        } else if (key == QLatin1String("refresh"))
+            ReloadSourceTab();
+        else if (key == QLatin1String("close"))
+            CloseSourceTab(Tabstrip1->currentIndex() + 1);
+        else if (key == QLatin1String("close_all"))
+            CloseAllTabs();
+        else if (key == QLatin1String("new")) {
+            ClearAllBreakpoints();
+            NewTestScript();
+        } else if (key == QLatin1String("open"))
+            OpenFile();
+        else if (key == QLatin1String("save"))
+            SaveFile();
+        else if (key == QLatin1String("saveas"))
+            SaveFileAs();
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        return;
+    Toolbar1->setEnabled(true);
+    RefreshFileButtons();
+}
+
+void frmDebug::CreateDebugSession() { ButtonClick(QStringLiteral("run")); }
+void frmDebug::StartDebuger() { ButtonClick(QStringLiteral("start")); }
+void frmDebug::StopDebugger() { ButtonClick(QStringLiteral("stop")); }
+void frmDebug::StepOver() { ButtonClick(QStringLiteral("step")); }
+void frmDebug::StepInto() { ButtonClick(QStringLiteral("step_into")); }
+void frmDebug::StepOut() { ButtonClick(QStringLiteral("step_out")); }
+void frmDebug::ContinueDebug() { ButtonClick(QStringLiteral("continue")); }
+void frmDebug::GotoCursor() { ButtonClick(QStringLiteral("go_cursor")); }
+
+void frmDebug::OnWorker(const std::function<void()>& work)
+{
+    // The logon hands the session over after the window was made.
+    if (m_run.Database() != oraDatabase)
+        m_run.SetDatabase(oraDatabase);
+    std::exception_ptr failure;
+    m_busy = true;
+    QPointer<frmDebug> self(this);
+    const bool ran = m_worker->Run([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    if (self)
+        m_busy = false;
+    if (!ran)
+        throw OraError::Program(QStringLiteral("The worker thread could not be started."));
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void frmDebug::ShowMessages(const QStringList& messages)
+{
+    for (const QString& m : messages)
+        Dialogs::Get().MsgBox(m, Mb::OKOnly, QString(), this);
+}
+
+bool frmDebug::IsTargetRunning()
+{
+    QString failure;
+    const bool running = m_run.IsTargetRunning(&failure);
+    if (!failure.isEmpty())
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+    return running;
+}
+
+// --- run control --------------------------------------------------------------------------
+
+void frmDebug::SetButtons(const DebugRunState::Buttons& b)
+{
+    for (const QString& k : b.enabled)
+        if (QAction* a = Button(k))
+            a->setEnabled(true);
+    for (const QString& k : b.disabled)
+        if (QAction* a = Button(k))
+            a->setEnabled(false);
+}
+
+void frmDebug::SetState(DebugRunState::State s) { SetButtons(DebugRunState::Entered(s)); }
+
+void frmDebug::RefreshFileButtons()
+{
+    SetButtons(DebugRunState::FileButtons(m_run.TargetStarted() && IsTargetRunning(), Tabstrip1->currentIndex() == 0,
+                                          Script()->isChange));
+}
+
+QVector<DebugSession::Param> frmDebug::ParameterRows() const
+{
+    QVector<DebugSession::Param> params;
+    for (int r = 1; r < ucEGParameter->rows(); ++r)
+        params.append({ucEGParameter->GetRowData(r) == 1, ucEGParameter->TextMatrix(r, 2),
+                       ucEGParameter->TextMatrix(r, 3), ucEGParameter->TextMatrix(r, 4)});
+    return params;
+}
+
+void frmDebug::WriteParameterValues(const QVector<DebugSession::Param>& params)
+{
+    for (int i = 0; i < params.size(); ++i)
+        if (ucEGParameter->TextMatrix(i + 1, 3) != params[i].value)
+            ucEGParameter->SetTextMatrix(i + 1, 3, params[i].value);
+}
+
+void frmDebug::DoCreateSession()
+{
+    if (Script()->Text().trimmed().isEmpty()) {
+        Dialogs::Get().MsgBox(QStringLiteral("No program in script window !"), Mb::OKOnly, QString(), this);
+        return;
+    }
+    const QString script = Script()->Text();
+    const QVector<DebugSession::Param> params = ParameterRows();
+    try {
+        OnWorker([&] { m_run.StartTarget(servername, username, password, script, params); });
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+        // The target that could not start goes now: the window stays idle.
+        m_run.ReleaseTarget();
+        return;
+    }
+    SetState(DebugRunState::TargetWaiting);
+    Script()->SetLocked(true);
+    SelectTab(1);
+    RefreshFileButtons();
+}
+
+void frmDebug::DoAttach()
+{
+    if (!IsTargetRunning()) {
+        LeaveDebugMode();
+        return;
+    }
+    try {
+        OnWorker([&] { m_run.Attach(); });
+        SelectTab(1);
+        Script()->SetLocked(true);
+        Script()->setFocus();
+        SetState(DebugRunState::Debugging);
+        RefreshFileButtons();
+        LoadBreakpointsFromMarks();
+        ContinueTarget(DebugBlocks::BreakAnyCall);
+        TabStrip2->setCurrentIndex(2);
+    } catch (const std::exception& e) {
+        LeaveDebugMode();
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void frmDebug::ContinueTarget(int flags)
+{
+    // A continue on a target that has ended would wait for it forever.
+    if (!IsTargetRunning()) {
+        QVector<DebugSession::Param> params = ParameterRows();
+        m_run.ReadOutputs(params);
+        WriteParameterValues(params);
+        EndDebugging();
+        return;
+    }
+    try {
+        DebugSession::Stop stop;
+        OnWorker([&] { stop = m_run.Continue(flags); });
+        if (flags == DebugBlocks::AbortExecution)
+            return;
+        if (stop.msg != QLatin1String("success"))
+            Dialogs::Get().MsgBox(stop.msg, Mb::OKOnly, QString(), this);
+        if (IsTargetRunning()) {
+            if (stop.owner.isEmpty() && stop.name.isEmpty() && stop.line == 0)
+                EndDebugging();
+            else
+                ShowProgramUnit(stop.owner, stop.name, stop.line);
+            RefreshWatches();
+            RefreshCallStack();
+        } else {
+            QVector<DebugSession::Param> params = ParameterRows();
+            m_run.ReadOutputs(params);
+            WriteParameterValues(params);
+            EndDebugging();
+        }
+    } catch (const std::exception& e) {
+        const QString server = oraDatabase ? oraDatabase->LastServerErrText() : QString();
+        Dialogs::Get().MsgBox(server.isEmpty() ? OraError::TextOf(e) : server, Mb::OKOnly, QString(), this);
+    }
+}
+
+void frmDebug::EndDebugging()
+{
+    QString failure;
+    try {
+        OnWorker([&] { m_run.End(&failure); });
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+    }
+    if (!failure.isEmpty())
+        Dialogs::Get().MsgBox(failure, Mb::OKOnly, QString(), this);
+    LeaveDebugMode();
+}
+
+void frmDebug::LeaveDebugMode()
+{
+    Script()->SetLocked(false);
+    msflexTrace->setRows(1);
+    if (HighlightIndex >= 0) {
+        if (rtCM* e = Editor(HighlightIndex))
+            e->UnlightLine();
+        HighlightIndex = -1;
+    }
+    SetState(DebugRunState::Idle);
+    RefreshFileButtons();
+    SelectTab(1);
+    TabStrip2->setCurrentIndex(0);
+    m_bps.Clear();
+    RefreshBreakpointGrid();
+    msflexBP->setStyleSheet(QString()); // the next run starts with the theme's colours, not Disable all's grey
+}
+
+void frmDebug::SetDropTargets(bool scriptOnly)
+{
+    if (scriptOnly) {
+        Script()->DropEnable(true);
+        return;
+    }
+    for (rtCM* e : m_editors)
+        e->DropEnable(false);
+    if (m_objPanel)
+        m_objPanel->SetOLEDropMode(1);
+}
+
+// --- source tabs --------------------------------------------------------------------------
+
+rtCM* frmDebug::SelectedEditor() const { return Editor(SelectedTag()); }
+
+int frmDebug::SelectedTag() const
+{
+    const int i = Tabstrip1->currentIndex();
+    return i < 0 ? 0 : Tabstrip1->tabData(i).toInt();
+}
+
+int frmDebug::TabOfEditor(int editorIndex) const
+{
+    for (int i = 0; i < Tabstrip1->count(); ++i)
+        if (Tabstrip1->tabData(i).toInt() == editorIndex)
+            return i + 1;
+    return 0;
+}
+
+void frmDebug::SelectTab(int tabIndex)
+{
+    if (tabIndex >= 1 && tabIndex <= Tabstrip1->count())
+        Tabstrip1->setCurrentIndex(tabIndex - 1);
+    if (rtCM* e = SelectedEditor())
+        m_stack->setCurrentWidget(e);
+}
+
+void frmDebug::SetTabImage(int tabIndex, const QString& key)
+{
+    m_tabImages[Tabstrip1->tabData(tabIndex - 1).toInt()] = key;
+    Tabstrip1->setTabIcon(tabIndex - 1, IconRegistry::Instance().Icon(QStringLiteral("ilfrmSQLTab"), key));
+}
+
+QString frmDebug::TabImage(int tabIndex) const { return m_tabImages.value(Tabstrip1->tabData(tabIndex - 1).toInt()); }
+
+QString frmDebug::ShowProgramUnit(const QString& owner, const QString& name, int line)
+{
+    if (owner.isEmpty() || name.isEmpty()) {
+        SelectTab(1);
+        ShowExecutionLine(0, line);
+        return QString();
+    }
+    for (int i = 1; i < Tabstrip1->count(); ++i) {
+        const int tag = Tabstrip1->tabData(i).toInt();
+        rtCM* e = Editor(tag);
+        if (e && e->pString01.toUpper() == owner.toUpper() && e->pString02.toUpper() == name.toUpper()) {
+            SelectTab(i + 1);
+            ShowExecutionLine(tag, line);
+            return QString();
+        }
+    }
+    int index = 1;
+    while (m_editors.contains(index))
+        ++index;
+    rtCM* e = NewEditor(index, true);
+    e->pString01 = owner;
+    e->pString02 = name;
+    const int tab = Tabstrip1->addTab(owner + QLatin1Char('.') + name);
+    Tabstrip1->setTabData(tab, index);
+    SetTabImage(tab + 1, QStringLiteral("READ"));
+    SelectTab(tab + 1);
+    ColorThemes::SetFormColor(this, ColorIndex, false);
+    LoadSource(index);
+    ShowExecutionLine(index, line);
+    return owner + QLatin1Char('.') + name;
+}
+
+void frmDebug::ReloadSourceTab()
+{
+    const int tag = SelectedTag();
+    rtCM* e = Editor(tag);
+    if (tag == 0 || !e)
+        return;
+    const int caret = e->CurrentLine() + 1;
+    LoadSource(tag);
+    ShowExecutionLine(tag, caret);
+}
+
+void frmDebug::LoadSource(int tag)
+{
+    rtCM* e = Editor(tag);
+    WaitCursor wait;
+    e->SetText(QString());
+    try {
+        QVector<DebugSource::Row> rows;
+        OnWorker([&] { rows = m_run.SourceRows(e->pString01, e->pString02); });
+        const DebugSource::Result r = DebugSource::Assemble(rows);
+        // The type comes from the first load; a reload keeps it.
+        if (!m_unitTypes.contains(tag))
+            m_unitTypes[tag] = r.unitType;
+        e->SetText(r.text);
+        if (r.unitType.isEmpty())
+            Dialogs::Get().MsgBox(DebugSource::NoSourceText(e->pString01, e->pString02), Mb::OKOnly, QString(), this);
+    } catch (const std::exception& ex) {
+        const QString server = oraDatabase ? oraDatabase->LastServerErrText() : QString();
+        Dialogs::Get().MsgBox(server.isEmpty() ? OraError::TextOf(ex) : server, Mb::OKOnly, QString(), this);
+    }
+    e->isChange = false;
+}
+
+void frmDebug::ShowExecutionLine(int editorIndex, int line)
+{
+    if (line < 0)
+        return;
+    if (HighlightIndex >= 0)
+        if (rtCM* old = Editor(HighlightIndex))
+            old->UnlightLine();
+    if (rtCM* e = Editor(editorIndex)) {
+        e->HighLightLine(line - 1);
+        HighlightIndex = editorIndex;
+        e->setFocus();
+    }
+}
+
+void frmDebug::CloseSourceTab(int tabIndex)
+{
+    if (tabIndex <= 1 || tabIndex > Tabstrip1->count())
+        return;
+    const int tag = Tabstrip1->tabData(tabIndex - 1).toInt();
+    if (HighlightIndex == tag)
+        HighlightIndex = -1;
+    rtCM* e = m_editors.take(tag);
+    m_unitTypes.remove(tag);
+    m_tabImages.remove(tag);
+    Tabstrip1->removeTab(tabIndex - 1);
+    delete e;
+    SelectTab(Tabstrip1->currentIndex() + 1);
+}
+
+void frmDebug::CloseAllTabs()
+{
+    for (int n = Tabstrip1->count() - 1; n > 0; --n)
+        CloseSourceTab(2);
+}
+
+// --- breakpoints --------------------------------------------------------------------------
+
+void frmDebug::RefreshBreakpointGrid()
+{
+    const auto& rows = m_bps.Rows();
+    msflexBP->setRows(rows.size() + 2);
+    for (int c = 1; c < 7; ++c)
+        msflexBP->setTextMatrix(rows.size() + 1, c, QString());
+    for (int i = 0; i < rows.size(); ++i) {
+        const auto& r = rows[i];
+        const QString cells[] = {r.owner, r.name, r.type, r.line, r.status, r.bp};
+        for (int c = 1; c < 7; ++c)
+            msflexBP->setTextMatrix(i + 1, c, cells[c - 1]);
+        msflexBP->setRowData(i + 1, r.editor);
+    }
+    if (!rows.isEmpty()) {
+        QFont measure = msflexBP->font();
+        FlexGridRoutines::AutoSizeGridColumns(msflexBP, measure, 1, msflexBP->Cols() - 1, true);
+    }
+}
+
+void frmDebug::UnitOf(int editorIndex, QString* owner, QString* name, QString* type) const
+{
+    // The test script is anonymous whatever its editor holds.
+    const rtCM* e = Editor(editorIndex);
+    const bool script = editorIndex == 0 || !e;
+    *owner = script ? QString() : e->pString01;
+    *name = script ? QString() : e->pString02;
+    *type = script ? kAnonymous : m_unitTypes.value(editorIndex);
+}
+
+void frmDebug::LoadBreakpointsFromMarks()
+{
+    m_bps.Clear();
+    QStringList messages;
+    const bool running = IsTargetRunning();
+    for (int t = 0; t < Tabstrip1->count(); ++t) {
+        const int k = Tabstrip1->tabData(t).toInt();
+        rtCM* e = Editor(k);
+        if (!e)
+            continue;
+        QVariant lines;
+        e->GetAllBookmarks(lines);
+        QString owner, name, type;
+        UnitOf(k, &owner, &name, &type);
+        for (const QVariant& l : lines.toList()) {
+            OnWorker([&] { m_bps.Toggle(name, owner, l.toString(), type, k, running, &messages); });
+        }
+    }
+    RefreshBreakpointGrid();
+    ShowMessages(messages);
+}
+
+void frmDebug::ToggleBreakpointRow(const QString& name, const QString& owner, const QString& line,
+                                   const QString& type, int editorIndex)
+{
+    QStringList messages;
+    try {
+        DebugBreakpoints::Toggled t = DebugBreakpoints::Toggled::Nothing;
+        const bool running = IsTargetRunning();
+        OnWorker([&] { t = m_bps.Toggle(name, owner, line, type, editorIndex, running, &messages); });
+        if (t == DebugBreakpoints::Toggled::Removed) {
+            if (rtCM* e = Editor(editorIndex)) {
+                e->EnableBookmarkAt(line.toInt(), false);
+                e->GotoTextLine(line.toInt() - 1);
+            }
+        }
+    } catch (const std::exception& ex) {
+        messages << OraError::TextOf(ex);
+    }
+    RefreshBreakpointGrid();
+    tbDelete->hide();
+    ShowMessages(messages);
+}
+
+void frmDebug::ToggleCaretBreakpoint()
+{
+    const int k = SelectedTag();
+    rtCM* e = Editor(k);
+    if (!e)
+        return;
+    QString owner, name, type;
+    UnitOf(k, &owner, &name, &type);
+    ToggleBreakpointRow(name, owner, QString::number(e->CurrentLine() + 1), type, k);
+    TabStrip2->setCurrentIndex(1);
+    msflexBP->setFocus();
+}
+
+void frmDebug::DeleteCurrentBreakpoint()
+{
+    const int r = msflexBP->Row();
+    if (r < 1 || r >= msflexBP->Rows() - 1)
+        return;
+    ToggleBreakpointRow(msflexBP->TextMatrix(r, 2), msflexBP->TextMatrix(r, 1), msflexBP->TextMatrix(r, 4),
+                        msflexBP->TextMatrix(r, 3), int(msflexBP->RowData(r)));
+    if (rtCM* e = SelectedEditor())
+        e->setFocus();
+}
+
+void frmDebug::PlaceDeleteButton()
+{
+    const int r = msflexBP->Row();
+    if (r < 1 || r >= msflexBP->Rows() - 1) {
+        tbDelete->hide();
+        return;
+    }
+    tbDelete->setGeometry(msflexBP->visualRect(msflexBP->model()->index(r, 0)));
+    tbDelete->show();
+    tbDelete->raise();
+}
+
+void frmDebug::OnMarginClick(int editorIndex, int line)
+{
+    if (rtCM* e = Editor(editorIndex)) {
+        e->GotoTextLine(line);
+        ToggleCaretBreakpoint();
+        e->setFocus();
+    }
+}
+
+void frmDebug::EnableAllBreakpoints(bool enable)
+{
+    if (!IsTargetRunning())
+        return;
+    QStringList messages;
+    try {
+        OnWorker([&] { m_bps.EnableAll(enable, &messages); });
+    } catch (const std::exception&) {
+    }
+    msflexBP->setStyleSheet(enable ? QString() : QStringLiteral("QTableView { background: palette(button); }"));
+    RefreshBreakpointGrid();
+    TabStrip2->setCurrentIndex(1);
+    ShowMessages(messages);
+}
+
+void frmDebug::ClearAllBreakpoints()
+{
+    const bool running = IsTargetRunning();
+    try {
+        OnWorker([&] { m_bps.DeleteAll(running); });
+    } catch (const std::exception&) {
+    }
+    for (rtCM* e : m_editors)
+        e->ClearAllBookmark();
+    RefreshBreakpointGrid();
+    TabStrip2->setCurrentIndex(1);
+}
+
+void frmDebug::DoGotoCursor()
+{
+    if (!IsTargetRunning())
+        return;
+    const int k = SelectedTag();
+    rtCM* e = Editor(k);
+    if (!e)
+        return;
+    const QString line = QString::number(e->CurrentLine() + 1);
+    QString owner, name, type;
+    UnitOf(k, &owner, &name, &type);
+    QStringList messages;
+    // The continue shows its stop on this thread; the breakpoint calls around it run on
+    // the worker one by one.
+    m_bps.GotoCursor(owner, name, type, line, k, [&] { ContinueTarget(DebugBlocks::BreakToBreakpoint); }, &messages);
+    RefreshBreakpointGrid();
+    ShowMessages(messages);
+}
+
+// --- watches and call stack -------------------------------------------------------------
+
+void frmDebug::RefreshWatches()
+{
+    if (!IsTargetRunning())
+        return;
+    for (int r = 1; r < ucEGVariables->rows(); ++r) {
+        const QString name = ucEGVariables->TextMatrix(r, 2);
+        QString value;
+        if (!name.isEmpty() && ucEGVariables->GetRowData(r) == 1) {
+            bool error = false;
+            try {
+                OnWorker([&] { value = m_run.WatchValue(name, &error); });
+            } catch (const std::exception& e) {
+                value = QLatin1Char('[') + OraError::TextOf(e) + QLatin1Char(']');
+            }
+        }
+        ucEGVariables->SetTextMatrix(r, 3, value);
+    }
+}
+
+void frmDebug::RefreshCallStack()
+{
+    try {
+        QVector<DebugSession::Frame> frames;
+        OnWorker([&] { frames = m_run.CallStack(); });
+        msflexTrace->setRows(frames.size() + 1);
+        for (int i = 0; i < frames.size(); ++i) {
+            DebugSession::Frame f = frames[i];
+            // The test block's text comes from the script itself.
+            if (f.owner.isEmpty())
+                f.text = Script()->GetLineText(f.line.toInt() - 1);
+            const QString cells[] = {f.owner, f.name, f.line, f.text.trimmed()};
+            for (int c = 0; c < 4; ++c)
+                msflexTrace->setTextMatrix(i + 1, c, cells[c]);
+        }
+        msflexTrace->resizeColumnsToContents();
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void frmDebug::AddWatch(const QString& name)
+{
+    ucEGVariables->AddEmptyRow();
+    ucEGVariables->SetTextMatrix(ucEGVariables->rows() - 1, 2, name);
+    TabStrip2->setCurrentIndex(2);
+    RefreshWatches();
+}
+
+// --- parameters ---------------------------------------------------------------------------
+
+void frmDebug::AddParameterRow(const QString& name, const QString& typeName)
+{
+    ucEGParameter->AddEmptyRow();
+    const int r = ucEGParameter->rows() - 1;
+    ucEGParameter->SetCheckBox(r, 1);
+    ucEGParameter->SetTextMatrix(r, 2, name);
+    ucEGParameter->SetTextMatrix(r, 3, QString());
+    ucEGParameter->SetTextMatrix(r, 4, typeName);
+}
+
+void frmDebug::LoadScriptParameters(const QString& script)
+{
+    Script()->SetText(script);
+    ucEGParameter->ClearAll();
+    ucEGVariables->ClearAll();
+    for (int c = 1; c < msflexBP->Cols(); ++c)
+        msflexBP->setTextMatrix(1, c, QString());
+    FitGridColumns();
+    for (const QString& name : DebugScriptParams::Parse(Script()->Text()))
+        AddParameterRow(name, QStringLiteral("String"));
+}
+
+void frmDebug::OpenParameterValue(int row, int col, bool saveLob)
+{
+    const QString type = ucEGParameter->TextMatrix(row, 4);
+    const QString name = ucEGParameter->TextMatrix(row, 2);
+    const bool lob = type == QLatin1String("CLOB") || type == QLatin1String("BLOB");
+    // The Variable cell opens editable, though nothing is read back; a scalar value read-only.
+    if (col != 3 || (!lob && type != QLatin1String("Cursor"))) {
+        ValueViewer::Request r;
+        r.text = ucEGParameter->TextMatrix(row, col);
+        r.showButtons = col != 3;
+        r.colorIndex = ColorIndex;
+        r.parent = this;
+        ValueViewer::Show(r);
+        return;
+    }
+    try {
+        // Returned cursors and LOBs live in the target session's binds until the next run.
+        const OraDatabasePtr& target = m_run.TargetDatabase();
+        if (!target)
+            throw OraError::Program(QStringLiteral("No run has bound ") + name + QStringLiteral(" yet."));
+        const OraValue value = target->Parameters()[name].Value();
+        if (type == QLatin1String("Cursor")) {
+            if (!value.Dynaset())
+                throw OraError::Server(1001, QStringLiteral("invalid cursor"));
+            frmCursor::ShowCursor(value.Dynaset(), target, m_run.TargetSession(), ColorIndex, this);
+        } else if (saveLob) {
+            LobValues::SaveLobToFile(value.Lob().get());
+        } else {
+            LobValues::OpenLobValue(value.Lob().get(), name, 1);
+        }
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+    }
+}
+
+void frmDebug::ShowEditorMenu(int editorIndex, const QPoint& at)
+{
+    if (!m_popup) {
+        m_popup = std::make_unique<PopupMenu>(this);
+        const QIcon watch = IconRegistry::Instance().Icon(QStringLiteral("ImagePopUp"), QStringLiteral("WATCH"));
+        m_popup->AddItem(QStringLiteral("Add Watch"), QString(), 0, 0, watch, false, true, QStringLiteral("AddWatch"));
+        m_popup->AddItem(QStringLiteral("Add Parameter"), QString(), 0, 0, QIcon(), false, true,
+                         QStringLiteral("AddParameter"));
+        m_popup->Store(QStringLiteral("EDITOR"));
+    }
+    if (m_popup->StoredName() != QLatin1String("EDITOR"))
+        m_popup->Restore(QStringLiteral("EDITOR"));
+    // Parameters come from the test script, and not while it executes.
+    m_popup->SetEnabled(m_popup->IndexForKey(QStringLiteral("AddParameter")), editorIndex == 0 && !IsTargetRunning());
+    const int chosen = m_popup->ShowAt(at);
+    if (chosen > 0)
+        RunMenuCommand(m_popup->ItemKey(chosen));
+}
+
+// --- object panel, menu and compile -------------------------------------------------------
+
+void frmDebug::RunMenuCommand(const QString& key)
+{
+    WaitCursor wait;
+    if (key == QLatin1String("AddParameter")) {
+        QString sel = SelectedEditor() ? SelectedEditor()->SelText() : QString();
+        sel.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t'));
+        if (!sel.trimmed().isEmpty())
+            AddParameterRow(sel.trimmed(), QStringLiteral("String"));
+    } else if (key == QLatin1String("AddWatch")) {
+        ButtonClick(QStringLiteral("addwatch"));
+    } else if (!m_objPanel) {
+        return;
+    } else if (key == QLatin1String("lvCompile") || key == QLatin1String("lvCompileDebug")) {
+        CompileObjects(m_objPanel->ObjectOwner(), m_objPanel->ObjectType(),
+                       m_objPanel->SelectedObjects().split(QLatin1Char('\t')), key == QLatin1String("lvCompileDebug"));
+    } else if (key == QLatin1String("lvView")) {
+        ViewObjects(m_objPanel->ObjectOwner(), m_objPanel->SelectedObjects().split(QLatin1Char('\t')));
+    } else if (key == QLatin1String("lvTest")) {
+        if (IsTargetRunning())
+            return;
+        LoadScriptParameters(m_objPanel->GetSQL());
+        SelectTab(1);
+    }
+}
+
+void frmDebug::CompileObjects(const QString& owner, const QString& type, const QStringList& names, bool withDebug)
+{
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            continue;
+        QString message;
+        const QString sql = DebugBlocks::CompileStatement(type, owner, name, withDebug, &message);
+        if (sql.isEmpty())
+            continue;
+        try {
+            QString warning;
+            OnWorker([&] { warning = m_run.Execute(sql); });
+            // A unit that compiled with errors is not a success.
+            Dialogs::Get().MsgBox(warning.isEmpty() ? message : warning, Mb::OKOnly, QString(), this);
+        } catch (const std::exception& e) {
+            Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+        }
+    }
+}
+
+void frmDebug::ViewObjects(const QString& owner, const QStringList& names)
+{
+    for (const QString& name : names)
+        if (!name.isEmpty())
+            ShowProgramUnit(owner, name, 1);
+}
+
+// --- files --------------------------------------------------------------------------------
+
+void frmDebug::WriteScript(const QString& path)
+{
+    QString error;
+    if (!Script()->SaveFile(path, &error))
+        throw OraError::Program(error);
+    Script()->isChange = false;
+    SetTabImage(1, QStringLiteral("NEW"));
+}
+
+bool frmDebug::SaveFile()
+{
+    if (Script()->SaveFilename.isEmpty())
+        return SaveFileAs();
+    try {
+        WriteScript(Script()->SaveFilename);
+    } catch (const std::exception& e) {
+        // The script stays marked changed: nothing was saved.
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+        return false;
+    }
+    RefreshFileButtons();
+    return true;
+}
+
+bool frmDebug::SaveFileAs()
+{
+    const QString file = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), Script()->SaveFilename, kFilter, nullptr, this);
+    if (file.isEmpty())
+        return false;
+    if (QFile::exists(file)
+        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + file + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
+            != Mb::Yes)
+        return false;
+    try {
+        WriteScript(file);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
+        return false;
+    }
+    Script()->SaveFilename = file;
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->AddFileMenu(file);
+    RefreshFileButtons();
+    return true;
+}
+
+bool frmDebug::AskForSave(bool withCancel)
+{
+    if (!Script()->isChange)
+        return true;
+    const int a = Dialogs::Get().MsgBox(QStringLiteral("Do you want to save the current test script ?"),
+                                        withCancel ? Mb::YesNoCancel : Mb::YesNo, QString(), this);
+    if (a == Mb::Cancel)
+        return false;
+    if (a == Mb::Yes)
+        return SaveFile();
+    return true;
+}
+
+void frmDebug::ClearTestScript()
+{
+    CloseAllTabs();
+    ClearAllBreakpoints();
+    Script()->SetText(QString());
+    Script()->isChange = false;
+    Script()->SaveFilename.clear();
+    SetTabImage(1, QStringLiteral("NEW"));
+    ucEGParameter->ClearAll();
+    ucEGVariables->ClearAll();
+    FitGridColumns();
+    TabStrip2->setCurrentIndex(0);
+}
+
+void frmDebug::NewTestScript()
+{
+    AskForSave();
+    ClearTestScript();
+}
+
+void frmDebug::OpenFile()
+{
+    AskForSave();
+    const QString file = Dialogs::Get().OpenFileName(QStringLiteral("Open"), QString(), kFilter, nullptr, this);
+    if (file.isEmpty())
+        return;
+    if (!QFile::exists(file)) {
+        Dialogs::Get().MsgBox(QStringLiteral("File ") + file + QStringLiteral(" not exists !"), Mb::OKOnly, windowTitle(), this);
+        return;
+    }
+    LoadFile(file);
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->AddFileMenu(file);
+}
+
+void frmDebug::OpenFileFrom(const QString& file)
+{
+    AskForSave();
+    if (!QFile::exists(file)) {
+        Dialogs::Get().MsgBox(QStringLiteral("File ") + file + QStringLiteral(" not exist !"), Mb::OKOnly, windowTitle(), this);
+        return;
+    }
+    LoadFile(file);
+}
+
+void frmDebug::LoadFile(const QString& file)
+{
+    ClearTestScript();
+    WaitCursor wait;
+    Script()->OpenFile(file);
+    Script()->SaveFilename = file;
+    Script()->isChange = false;
+    SetTabImage(1, QStringLiteral("NEW"));
+    RefreshFileButtons();
+}
+
+// --- closing ------------------------------------------------------------------------------
+
+void frmDebug::closeEvent(QCloseEvent* e)
+{
+    if (m_busy || m_worker->IsRunning()) {
+        Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is running and cannot be closed."), Mb::OKOnly, QString(), this);
+        e->ignore();
+        return;
+    }
+    if (IsTargetRunning()) {
+        Dialogs::Get().MsgBox(windowTitle() + QStringLiteral(" is in debugging mode and cannot be closed."), Mb::OKOnly,
+                              QString(), this);
+        e->ignore();
+        return;
+    }
+    if (!AskForSave(true)) {
+        e->ignore();
+        return;
+    }
+    if (MainWindowHost* host = MainWindowHost::Get()) {
+        if (fidx > 0)
+            host->DelTab(QString::number(fidx));
+        host->ResetButtons();
+    }
+    m_run.End();
+    m_run.ReleaseTarget();
+    if (oraDatabase)
+        oraDatabase->Parameters().Clear();
+    e->accept();
+}
+
+QString frmDebug::Caption() const { return windowTitle(); }
