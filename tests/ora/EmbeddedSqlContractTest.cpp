@@ -61,6 +61,21 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select round(2.5), round(-2.5), trunc(-7.9) from dual", "3|-3|-7"},
         {"select mod(11, 4), mod(-11, 4), mod(5, 0) from dual", "3|-3|5"},
         {"select sign(-3), power(2, 10) from dual", "-1|1024"},
+        // numeric functions convert a text argument, and refuse what is out of their domain
+        {"select abs(-2.5), abs('-3'), sign('-4'), ceil(-2.5), floor(-2.5), ceil('2.1') from dual", "2.5|3|-1|-2|-3|3"},
+        {"select sqrt(16), sqrt('2.25'), exp(0), ln(1), log(10, 100), log(2, 8) from dual", "4|1.5|1|0|2|3"},
+        {"select power(2, -1), power(-2, 3), power(4, 0.5) from dual", "0.5|-8|2"},
+        {"select abs('x') from dual", nullptr, 1722},
+        {"select sign('abc') from dual", nullptr, 1722},
+        {"select sqrt(-1) from dual", nullptr, 1428},
+        {"select ln(0) from dual", nullptr, 1428},
+        {"select log(1, 8) from dual", nullptr, 1428},
+        {"select log(2, -8) from dual", nullptr, 1428},
+        {"select power(-8, 1/3) from dual", nullptr, 1428},
+        {"select abs(sign(null)), sqrt(null) from dual", "~|~"},
+        // UPPER, LOWER, LENGTH: every letter, numbers as Oracle prints them, '' is NULL
+        {"select upper('été'), lower('ÀB'), upper(0.5), length('añ' || 'b'), length(0.5), length('') from dual",
+         "ÉTÉ|àb|.5|3|2|~"},
         {"select to_char(0.5), to_char(3.0), to_char(1/4), 3.0 from dual", ".5|3|.25|3"},
         {"select date '2024-03-01' - date '2024-02-01', to_char(date '2024-01-31' + 1, 'YYYY-MM-DD') from dual", "29|2024-02-01"},
         // || treats NULL as empty text and binds as loosely as + and -
