@@ -153,6 +153,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select 1 from dual union select 'a' from dual", nullptr, 1790},
         {"select 1, 2 from dual union select 1 from dual", nullptr, 1789},
         {"select (select id, name from ct where id = 1) from dual", nullptr, 913},
+        {"select id from ct where id in (select id, name from ct)", nullptr, 913},
+        {"select id from ct where (id, name) in (select id from ct)", nullptr, 947},
+        {"select id from ct where (id, name) in (select id, name from ct where id > 2)", "3"},
+        {"select id, name from ct order by 2, 1", "3|a;1|b;2|~"},
+        {"select 1 from dual order by 2", nullptr, 1785},
+        {"select id from ct order by 0", nullptr, 1785},
+        {"select id from ct union select 1 from dual order by 2", nullptr, 1785},
         {"insert into ct (id, name) values (1)", nullptr, 947},
         {"insert into ct (id) values (1, 2)", nullptr, 913},
         {"insert into ct values (5, 'e')", nullptr, 947},
@@ -253,3 +260,4 @@ TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
     EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id = 1")), QStringLiteral("b"));
     EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }
+

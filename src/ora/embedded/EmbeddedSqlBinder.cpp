@@ -29,6 +29,19 @@ QString Invalid(const Expr& e)
     Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
 }
 
+// ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
+void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
+{
+    for (const auto& o : orderBy) {
+        if (o.expr->kind != Expr::Kind::Number || width == 0)
+            continue;
+        bool whole = false;
+        const int n = o.expr->text.toInt(&whole);
+        if (!whole || n < 1 || n > width)
+            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
+    }
+}
+
 bool IsLob(Type t)
 {
     return t == Type::Clob || t == Type::Blob;
@@ -262,6 +275,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
                 continue;
             BindExpr(*o.expr, scope);
         }
+        CheckPositions(q.orderBy, out.size());
         q.columnTypes.clear();
         for (const Column& c : out)
             q.columnTypes.push_back(c.type);
@@ -318,6 +332,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         if (o.expr->kind != Expr::Kind::Number)
             BindExpr(*o.expr, scope);
     CheckGrouping(q, scope);
+    if (complete)
+        CheckPositions(q.orderBy, out.size());
     q.columnTypes.clear();
     for (const Column& c : out)
         q.columnTypes.push_back(c.type);
@@ -436,8 +452,9 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
     }
     for (auto& a : e.args)
         BindExpr(*a, scope);
+    QVector<Column> queryColumns;
     if (e.query)
-        BindQuery(*e.query, &scope);
+        queryColumns = BindQuery(*e.query, &scope);
     for (auto& a : e.partition)
         BindExpr(*a, scope);
     for (auto& o : e.overOrder)
@@ -473,6 +490,13 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         for (const auto& a : e.args)
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
+        if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
+            const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
+            if (queryColumns.size() > width)
+                Fail(913, QStringLiteral("too many values"), e.query->pos);
+            if (queryColumns.size() < width)
+                Fail(947, QStringLiteral("not enough values"), e.query->pos);
+        }
         e.type = Type::Boolean;
         break;
     case K::Like:
