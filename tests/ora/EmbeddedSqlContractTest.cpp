@@ -138,6 +138,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " select count(*) from ct", "4"},
         {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when not matched then insert (id) values (s.id, 2)",
          nullptr, 913},
+        // a view's query and CREATE TABLE ... AS keep Oracle's meaning
+        {"create view cv1 as select 7/2 x, 'a' || null || 'b' y, id from ct;; select x, y from cv1 where id = 1", "3.5|ab"},
+        {"create or replace view cv2 (a, b) as select id / 4, name from ct;; select a, a * 4 from cv2 where b = 'b'", "0.25|1"},
+        {"create table cta as select 7/2 x, 1/3 y from dual;; select x, round(y, 5) from cta", "3.5|0.33333"},
+        {"create table ctb (a, b) as select id / 2, length('') from ct;; select a from ctb where b is null order by a", "0.5;1;1.5"},
+        {"create view cv3 as select 1 from dual limit 1", nullptr, 933},
+        {"create table ctc as select nosuch from ct", nullptr, 904},
         // Oracle's rules and their errors
         {"select id, count(*) from ct group by name", nullptr, 979},
         {"select id, count(*) from ct", nullptr, 937},

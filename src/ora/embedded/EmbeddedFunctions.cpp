@@ -1102,9 +1102,11 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "exp", 1, Exp);
     Add(db, "log", 2, Log);
     Add(db, "power", 2, Power);
-    Add(db, "upper", 1, Upper);
-    Add(db, "lower", 1, Lower);
-    Add(db, "length", 1, Length);
+    // Under names of their own: the instance's own SQL keeps SQLite's length(), which
+    // measures a BLOB without reading it.
+    Add(db, "ora_upper", 1, Upper);
+    Add(db, "ora_lower", 1, Lower);
+    Add(db, "ora_length", 1, Length);
     Add(db, "greatest", -1, Greatest);
     Add(db, "tvk_replace", 2, Replace);
     Add(db, "tvk_replace", 3, Replace);

@@ -626,6 +626,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         }
     } else if (name == QLatin1String("COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
         Put(QStringLiteral("count(*)"));
+    } else if (name == QLatin1String("LENGTH") || name == QLatin1String("UPPER") || name == QLatin1String("LOWER")) {
+        call(QStringLiteral("ora_") + name.toLower());
     } else {
         QString fn = name;
         if (name.contains(u'.')) {
