@@ -17,8 +17,12 @@
 #include <cmath>
 
 namespace {
+// A number reads as the server prints it (".5"), as every text function sees it.
 QString Text(sqlite3_value* v)
 {
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return EmbeddedOracleOps::TextOf(v);
     const unsigned char* t = sqlite3_value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
 }

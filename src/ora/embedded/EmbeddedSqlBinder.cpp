@@ -42,6 +42,22 @@ void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
     }
 }
 
+// Values that must be of one type family: ORA-00932 at the first that is not. NULL and
+// the unknown fit any.
+void OneFamily(const QVector<Tree::ExprPtr>& args, int from, int step, int end)
+{
+    Type first = Type::Null;
+    for (int i = from; i < end; i += step) {
+        const Type t = args[i]->type;
+        if (t == Type::Null || t == Type::Unknown)
+            continue;
+        if (first == Type::Null)
+            first = t;
+        else if (!Tree::SameFamily(first, t))
+            Inconsistent(first, t, args[i]->pos);
+    }
+}
+
 bool IsLob(Type t)
 {
     return t == Type::Clob || t == Type::Blob;
@@ -210,8 +226,10 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
                 for (const Column& r : right.columns)
                     if (l.name.compare(r.name, Qt::CaseInsensitive) == 0 && !f.usingCols.contains(l.name.toUpper()))
                         f.usingCols << l.name.toUpper();
-        for (int i = first; i < scope.sources.size(); ++i)
+        for (int i = first; i < scope.sources.size(); ++i) {
             scope.sources[i].usingCols += f.usingCols;
+            scope.sources[i].natural = true;
+        }
         return;
     }
     if (!f.usingCols.isEmpty()) {
@@ -386,6 +404,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
                     continue;
+                if (n >= 2 && src.usingCols.contains(column.toUpper())) {
+                    if (src.natural)
+                        Fail(25155, QStringLiteral("column used in NATURAL join cannot have qualifier"), e.pos);
+                    Fail(25154, QStringLiteral("column part of USING clause cannot have qualifier"), e.pos);
+                }
                 ++found;
                 type = c.type;
                 at = &src;
@@ -531,6 +554,13 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
                 Inconsistent(result, t, e.args[i]->pos);
             }
         }
+        // CASE x WHEN v: x and every v compare, so they share a family too.
+        if (e.caseOperand) {
+            QVector<Tree::ExprPtr> compared{e.args[0]};
+            for (int i = 1; i < e.args.size() - (e.hasElse ? 1 : 0); i += 2)
+                compared << e.args[i];
+            OneFamily(compared, 0, 1, compared.size());
+        }
         e.type = result;
         break;
     }
@@ -541,6 +571,8 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
+        if (e.text == QLatin1String("COALESCE"))
+            OneFamily(e.args, 0, 1, e.args.size());
         e.type = FunctionType(e);
         break;
     default:
