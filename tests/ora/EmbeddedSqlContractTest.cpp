@@ -125,6 +125,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select id from ct minus select id from ct where id = 2 order by 1", "1;3"},
         {"with w (x) as (select 1 from dual union all select x + 1 from w where x < 3) select sum(x) from w", "6"},
         {"select (select name from ct where id = 3) from dual", "a"},
+        {"select 1 log, 2 partition, 3 sample from dual", "1|2|3"},
+        {"select log from (select 1 log from dual) where log = 1", "1"},
         {"select id from ct where rownum <= 2 order by id", "1;2"},
         {"select dept_id, count(*) from employees group by dept_id having count(*) > 100", ""},
         // DML
@@ -163,6 +165,9 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select ct.nosuch from ct", nullptr, 904},
         {"select id x from ct where x = 1", nullptr, 904},
         {"select (select id from ct) from dual", nullptr, 1427},
+        {"select id from ct where id in (select id from ct order by id)", nullptr, 907},
+        {"select (select max(id) from ct order by 1) from dual", nullptr, 907},
+        {"select id from (select id from ct order by id desc) where rownum = 1", "3"},
         {"select id from ct where note = 'one'", nullptr, 932},
         {"select case when 1 = 1 then 1 else 'a' end from dual", nullptr, 932},
         {"select 1 from dual union select 'a' from dual", nullptr, 1790},

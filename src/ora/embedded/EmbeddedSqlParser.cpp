@@ -401,6 +401,14 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
     return s;
 }
 
+// A sub-query that gives a value or an IN list has no order: the server stops at ORDER BY
+// as where its closing parenthesis belongs.
+void EmbeddedSqlParser::NoOrderBy(const Query& q) const
+{
+    if (!q.orderBy.isEmpty())
+        throw OraError::Server(907, QStringLiteral("missing right parenthesis"), q.orderBy[0].expr->pos);
+}
+
 EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
 {
     const int start = Pos();
@@ -529,6 +537,11 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
                     Fail(923, "FROM keyword not found where expected");
             } else if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
                 it.alias = Alias(&it.aliasQuoted);
+            } else if (Peek().kind == Kind::Word && !(Flags() & kReserved)) {
+                // Words that start a clause only after FROM name a select item as any other.
+                static const EmbeddedWordSet free{"LOG", "WINDOW", "MODEL", "PARTITION", "SAMPLE", "RETURN", "OFFSET", "FETCH", "OUTER"};
+                if (free.contains(Peek().text))
+                    it.alias = Alias(&it.aliasQuoted);
             }
         }
         it.end = EndPos();
@@ -790,9 +803,12 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
             ExpectPunct("(", 906, "missing left parenthesis");
             e->args = {left};
             if (IsWord("SELECT") || IsWord("WITH"))
+            {
                 e->query = QueryExpr();
-            else
+                NoOrderBy(*e->query);
+            } else {
                 e->args += ExprList();
+            }
             ExpectPunct(")", 907, "missing right parenthesis");
         }
         e->negated = negated;
@@ -906,6 +922,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         if (IsWord("SELECT") || IsWord("WITH")) {
             e = Make(Expr::Kind::Subquery, pos);
             e->query = QueryExpr();
+            NoOrderBy(*e->query);
         } else {
             QVector<ExprPtr> list = ExprList();
             if (list.size() == 1) {
