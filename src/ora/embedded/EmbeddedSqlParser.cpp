@@ -531,6 +531,16 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
             m_at += 5;
         } else {
             it.expr = Expression();
+            // A condition is no value: the server expects FROM where its operator stands.
+            using K = Expr::Kind;
+            switch (it.expr->kind) {
+            case K::Compare: case K::And: case K::Or: case K::Not: case K::Like: case K::In:
+            case K::Between: case K::IsNull: case K::Exists:
+                throw OraError::Server(923, QStringLiteral("FROM keyword not found where expected"),
+                                       it.expr->args.size() > 1 ? it.expr->args[0]->end : it.expr->pos);
+            default:
+                break;
+            }
             if (TakeWord("AS")) {
                 it.alias = Alias(&it.aliasQuoted);
                 if (it.alias.isEmpty())
