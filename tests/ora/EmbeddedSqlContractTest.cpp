@@ -142,6 +142,10 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " select count(*) from ct", "4"},
         {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when not matched then insert (id) values (s.id, 2)",
          nullptr, 913},
+        {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when matched then update set d.id = 5",
+         nullptr, 38104},
+        {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when matched then update set name = 'q', id = 5",
+         nullptr, 38104},
         // a view's query and CREATE TABLE ... AS keep Oracle's meaning
         {"create view cv1 as select 7/2 x, 'a' || null || 'b' y, id from ct;; select x, y from cv1 where id = 1", "3.5|ab"},
         {"create or replace view cv2 (a, b) as select id / 4, name from ct;; select a, a * 4 from cv2 where b = 'b'", "0.25|1"},

@@ -3,6 +3,8 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
+#include <functional>
+
 
 namespace {
 using Kind = EmbeddedLexer::Kind;
@@ -152,9 +154,19 @@ QStringList EmbeddedSqlParser::Merge()
         Fail(969, "missing ON keyword");
     ExpectPunct("(", 906, "missing left parenthesis");
     at = Pos();
-    Expression();
+    const ExprPtr onExpr = Expression();
     const QString on = Span(at);
     ExpectPunct(")", 907, "missing right parenthesis");
+    // The target's columns the ON condition reads, which no update may change.
+    QStringList onColumns;
+    const std::function<void(const Expr&)> collect = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Name && e.parts.size() >= 2
+            && e.parts[e.parts.size() - 2].compare(targetAlias, Qt::CaseInsensitive) == 0)
+            onColumns << e.parts.back().toUpper();
+        for (const auto& a : e.args)
+            collect(*a);
+    };
+    collect(*onExpr);
     QString update, insert;
     while (TakeWord("WHEN")) {
         const bool matched = !TakeWord("NOT");
@@ -169,8 +181,11 @@ QStringList EmbeddedSqlParser::Merge()
             do {
                 at = Pos();
                 QVector<bool> q;
-                DottedName(&q, 3);
+                const QStringList target = DottedName(&q, 3);
                 const QString column = Span(at);
+                if (onColumns.contains(target.back().toUpper()))
+                    throw OraError::Server(38104, QStringLiteral("Columns referenced in the ON Clause cannot be updated: \"%1\".\"%2\"")
+                                                      .arg(targetAlias.toUpper(), target.back().toUpper()), at);
                 ExpectPunct("=", 927, "missing equal sign");
                 at = Pos();
                 Expression();
