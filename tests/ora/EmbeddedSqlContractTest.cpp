@@ -132,6 +132,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         // DML
         {"insert into ct (id, name) values (4, 'd');; select count(*) from ct", "4"},
         {"update ct set name = name || '!' where id = 1;; select name from ct where id = 1", "b!"},
+        {"create table ctd (a number, b number default 7);; insert into ctd values (1, default);;"
+         " insert into ctd (b, a) values (default, 2);; insert into ctd (b) values (default);; select a, b from ctd order by a", "1|7;2|7;~|7"},
         {"delete from ct where name is null;; select count(*) from ct", "2"},
         {"merge into ct d using (select 1 id, 'x' nm from dual union all select 7, 'y' from dual) s on (d.id = s.id)"
          " when matched then update set d.name = s.nm when not matched then insert (id, name) values (s.id, s.nm);;"

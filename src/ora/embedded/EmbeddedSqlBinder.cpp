@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
@@ -139,6 +141,13 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                     Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(s.columns[i]), s.columnPos.value(i));
             }
         }
+        // A DEFAULT among the values needs the columns named, to leave its own out.
+        if (s.columns.isEmpty() && target.known
+            && std::any_of(s.values.begin(), s.values.end(), [](const Tree::ExprPtr& v) {
+                   return v->kind == Expr::Kind::Literal && v->text == QLatin1String("DEFAULT");
+               }))
+            for (const Column& c : target.columns)
+                s.columns << c.name;
         int have = -1;
         int at = 0;
         if (s.query) {

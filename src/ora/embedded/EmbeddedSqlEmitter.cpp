@@ -101,19 +101,32 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
         Mark(0);
         Put(QStringLiteral("INSERT INTO "));
         target();
-        if (!s.columns.isEmpty()) {
+        {
+            // A column given DEFAULT is left out, so SQLite fills in its default.
+            const auto isDefault = [&](int i) {
+                return !s.query && i < s.values.size() && s.values[i]->kind == Expr::Kind::Literal
+                       && s.values[i]->text == QLatin1String("DEFAULT");
+            };
             QStringList cols;
-            for (const QString& c : s.columns)
-                cols << Part(c, c != c.toUpper() || c.contains(u'$'));
-            Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        }
-        if (s.query) {
-            Put(QStringLiteral(" "));
-            QueryText(*s.query);
-        } else {
-            Put(QStringLiteral(" VALUES ("));
-            List(s.values);
-            Put(QStringLiteral(")"));
+            QVector<EmbeddedSqlTree::ExprPtr> values;
+            for (int i = 0; i < s.columns.size(); ++i)
+                if (!isDefault(i))
+                    cols << Part(s.columns[i], s.columns[i] != s.columns[i].toUpper() || s.columns[i].contains(u'$'));
+            for (int i = 0; i < s.values.size(); ++i)
+                if (!isDefault(i))
+                    values << s.values[i];
+            if (!cols.isEmpty())
+                Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            if (s.query) {
+                Put(QStringLiteral(" "));
+                QueryText(*s.query);
+            } else if (values.isEmpty()) {
+                Put(QStringLiteral(" DEFAULT VALUES"));
+            } else {
+                Put(QStringLiteral(" VALUES ("));
+                List(values);
+                Put(QStringLiteral(")"));
+            }
         }
         returning();
         return;

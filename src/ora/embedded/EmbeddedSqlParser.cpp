@@ -350,7 +350,17 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
         }
         if (TakeWord("VALUES")) {
             ExpectPunct("(", 928, "missing SELECT keyword");
-            s.values = ExprList();
+            // DEFAULT stands for the column's default: the emitter leaves such a column out.
+            do {
+                if (IsWord("DEFAULT") && (IsPunct(",", 1) || IsPunct(")", 1))) {
+                    auto d = Make(Expr::Kind::Literal, Pos());
+                    d->text = QStringLiteral("DEFAULT");
+                    ++m_at;
+                    s.values << d;
+                } else {
+                    s.values << Expression();
+                }
+            } while (TakePunct(","));
             ExpectPunct(")", 907, "missing right parenthesis");
             if (IsPunct(","))
                 Fail(933, "SQL command not properly ended"); // one row per VALUES
