@@ -674,9 +674,43 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QString sql = DmlThroughSynonym(written);
     if (!m_translator)
         m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
-    EmbeddedDialect::Result r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
-                                    ? m_translator->Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
-                                    : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+    // The query of a view or of CREATE TABLE ... AS means what it means on its own; the
+    // statement's head keeps the DDL's path.
+    static const QRegularExpression asQuery(
+        QStringLiteral("^\\s*CREATE\\s+(?:FORCE\\s+)?(?:VIEW|TABLE)\\s+[\\w$#.\"]+\\s*(?:\\([^()]*\\)\\s*)?AS\\s+(?=(?:SELECT|WITH)\\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch ddlQuery = oracleSql ? asQuery.match(sql) : QRegularExpressionMatch();
+    EmbeddedDialect::Result r;
+    if (ddlQuery.hasMatch()) {
+        const int at = ddlQuery.capturedEnd();
+        r = EmbeddedDialect::Rewrite(sql.left(at), m_user, m_schemas);
+        EmbeddedDialect::Result query;
+        try {
+            query = m_translator->Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema());
+        } catch (const OraError& e) {
+            if (e.Position() < 0)
+                throw;
+            throw OraError(e.Number(), e.Description(), e.Source(), e.Position() + at);
+        }
+        // SQLite names a new table's columns only through the query: a WITH gives them.
+        static const QRegularExpression columns(QStringLiteral("^(\\s*CREATE\\s+TABLE\\b.*?)\\s*(\\([^()]*\\))\\s*AS\\s+$"),
+                                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch named = columns.match(r.sql);
+        if (named.hasMatch())
+            r.sql = named.captured(1) + QStringLiteral(" AS WITH tvk_columns") + named.captured(2) + QStringLiteral(" AS (");
+        const int headSize = r.sql.size();
+        r.sql += query.sql;
+        if (named.hasMatch())
+            r.sql += QStringLiteral(") SELECT * FROM tvk_columns");
+        for (const auto& o : query.offsets)
+            r.offsets.push_back({o.first + headSize, o.second + at});
+        r.unsupportedRownum = query.unsupportedRownum;
+        r.qualified += query.qualified;
+    } else {
+        r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
+                ? m_translator->Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
+    }
     if (r.unsupportedRownum)
         throw Unsupported(QStringLiteral("ROWNUM with GROUP BY, DISTINCT or an aggregate"));
     QString text = r.sql.trimmed();
@@ -1507,7 +1541,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_view"));
         try {
             RunSql(QStringLiteral("DROP VIEW IF EXISTS ") + m.captured(1), none, false);
-            out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false);
+            out = RunSql(QStringLiteral("CREATE VIEW ") + m.captured(1) + m.captured(2), none, false, true);
             try {
                 RunSql(QStringLiteral("SELECT * FROM ") + m.captured(1) + QStringLiteral(" WHERE 1 = 0"), none, false);
             } catch (const OraError& e) {

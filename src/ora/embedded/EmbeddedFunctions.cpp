@@ -18,8 +18,12 @@
 #include <cmath>
 
 namespace {
+// A number reads as the server prints it (".5"), as every text function sees it.
 QString Text(sqlite3_value* v)
 {
+    const int type = sqlite3_value_type(v);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return EmbeddedOracleOps::TextOf(v);
     const unsigned char* t = sqlite3_value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
 }
@@ -893,6 +897,118 @@ void Ascii(sqlite3_context* c, int, sqlite3_value** a)
     }
     sqlite3_result_int64(c, t.toUcs4().value(0));
 }
+// The numeric functions take any argument the server converts to a NUMBER (ORA-01722 else).
+template <typename F> void OnNumbers(sqlite3_context* c, int n, sqlite3_value** a, F f)
+{
+    try {
+        std::optional<EmbeddedNumber> x[2];
+        for (int i = 0; i < n; ++i) {
+            x[i] = EmbeddedOracleOps::NumberOf(a[i]);
+            if (!x[i]) {
+                sqlite3_result_null(c);
+                return;
+            }
+        }
+        EmbeddedOracleOps::ResultNumber(c, f(*x[0], n > 1 ? *x[1] : EmbeddedNumber()));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+OraError OutOfRange(const EmbeddedNumber& x)
+{
+    return OraError::Server(1428, QStringLiteral("argument '%1' is out of range").arg(x.ToString()));
+}
+// The transcendental functions are worked in doubles: 15 digits, where the server keeps 38.
+EmbeddedNumber FromReal(double d)
+{
+    if (!std::isfinite(d))
+        throw OraError::Server(1426, QStringLiteral("numeric overflow"));
+    return EmbeddedNumber::FromDouble(d);
+}
+void Sign(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) { return EmbeddedNumber(x.Sign()); });
+}
+void Abs(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) { return x.Sign() < 0 ? -x : x; });
+}
+void Ceil(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) { return -(-x).Floor(); });
+}
+void Floor(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) { return x.Floor(); });
+}
+void Sqrt(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) {
+        if (x.Sign() < 0)
+            throw OutOfRange(x);
+        return FromReal(std::sqrt(x.ToDouble()));
+    });
+}
+void Ln(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) {
+        if (x.Sign() <= 0)
+            throw OutOfRange(x);
+        return FromReal(std::log(x.ToDouble()));
+    });
+}
+void Exp(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber&) { return FromReal(std::exp(x.ToDouble())); });
+}
+// LOG(base, x): a positive base other than 1, a positive x.
+void Log(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& base, const EmbeddedNumber& x) {
+        if (base.Sign() <= 0 || base == EmbeddedNumber(1))
+            throw OutOfRange(base);
+        if (x.Sign() <= 0)
+            throw OutOfRange(x);
+        return FromReal(std::log(x.ToDouble()) / std::log(base.ToDouble()));
+    });
+}
+// A whole exponent multiplies exactly; a fractional one needs a base of at least zero.
+void Power(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) {
+        const auto whole = y.IsIntegral() ? y.ToInt64() : std::nullopt;
+        if (whole && *whole >= -1000 && *whole <= 1000) {
+            EmbeddedNumber r(1), b = x;
+            for (qint64 e = *whole < 0 ? -*whole : *whole; e > 0; e >>= 1) {
+                if (e & 1)
+                    r = r * b;
+                if (e > 1)
+                    b = b * b;
+            }
+            return *whole < 0 ? EmbeddedNumber(1) / r : r;
+        }
+        if (x.Sign() < 0)
+            throw OutOfRange(x);
+        return FromReal(std::pow(x.ToDouble(), y.ToDouble()));
+    });
+}
+// UPPER, LOWER and LENGTH see a number in the server's print form; the empty text is NULL.
+void Upper(sqlite3_context* c, int, sqlite3_value** a)
+{
+    ResultOraText(c, EmbeddedOracleOps::TextOf(a[0]).toUpper());
+}
+void Lower(sqlite3_context* c, int, sqlite3_value** a)
+{
+    ResultOraText(c, EmbeddedOracleOps::TextOf(a[0]).toLower());
+}
+void Length(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString s = EmbeddedOracleOps::TextOf(a[0]);
+    if (s.isEmpty())
+        sqlite3_result_null(c);
+    else
+        sqlite3_result_int64(c, s.toUcs4().size());
+}
 // Fails the statement with the server's error: tvk_raise(number, text).
 void RaiseError(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -1092,6 +1208,20 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "rpad", 3, Rpad);
     Add(db, "initcap", 1, Initcap);
     Add(db, "mod", 2, Mod);
+    Add(db, "sign", 1, Sign);
+    Add(db, "abs", 1, Abs);
+    Add(db, "ceil", 1, Ceil);
+    Add(db, "floor", 1, Floor);
+    Add(db, "sqrt", 1, Sqrt);
+    Add(db, "ln", 1, Ln);
+    Add(db, "exp", 1, Exp);
+    Add(db, "log", 2, Log);
+    Add(db, "power", 2, Power);
+    // Under names of their own: the instance's own SQL keeps SQLite's length(), which
+    // measures a BLOB without reading it.
+    Add(db, "ora_upper", 1, Upper);
+    Add(db, "ora_lower", 1, Lower);
+    Add(db, "ora_length", 1, Length);
     Add(db, "greatest", -1, Greatest);
     Add(db, "tvk_replace", 2, Replace);
     Add(db, "tvk_replace", 3, Replace);

@@ -9,6 +9,8 @@
 #include <optional>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
@@ -80,6 +82,35 @@ QString Invalid(const Expr& e)
 [[noreturn]] void Inconsistent(Type expected, Type got, int pos)
 {
     Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
+}
+
+// ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
+void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
+{
+    for (const auto& o : orderBy) {
+        if (o.expr->kind != Expr::Kind::Number || width == 0)
+            continue;
+        bool whole = false;
+        const int n = o.expr->text.toInt(&whole);
+        if (!whole || n < 1 || n > width)
+            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
+    }
+}
+
+// Values that must be of one type family: ORA-00932 at the first that is not. NULL and
+// the unknown fit any.
+void OneFamily(const QVector<Tree::ExprPtr>& args, int from, int step, int end)
+{
+    Type first = Type::Null;
+    for (int i = from; i < end; i += step) {
+        const Type t = args[i]->type;
+        if (t == Type::Null || t == Type::Unknown)
+            continue;
+        if (first == Type::Null)
+            first = t;
+        else if (!Tree::SameFamily(first, t))
+            Inconsistent(first, t, args[i]->pos);
+    }
 }
 
 bool IsLob(Type t)
@@ -169,6 +200,13 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                     Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(s.columns[i]), s.columnPos.value(i));
             }
         }
+        // A DEFAULT among the values needs the columns named, to leave its own out.
+        if (s.columns.isEmpty() && target.known
+            && std::any_of(s.values.begin(), s.values.end(), [](const Tree::ExprPtr& v) {
+                   return v->kind == Expr::Kind::Literal && v->text == QLatin1String("DEFAULT");
+               }))
+            for (const Column& c : target.columns)
+                s.columns << c.name;
         int have = -1;
         int at = 0;
         if (s.query) {
@@ -259,8 +297,10 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
                 for (const Column& r : right.columns)
                     if (SameName(l.name, r.name) && !f.usingCols.contains(l.name.toUpper()))
                         f.usingCols << l.name.toUpper();
-        for (int i = first; i < scope.sources.size(); ++i)
+        for (int i = first; i < scope.sources.size(); ++i) {
             scope.sources[i].usingCols += f.usingCols;
+            scope.sources[i].natural = true;
+        }
         return;
     }
     if (!f.usingCols.isEmpty()) {
@@ -329,6 +369,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
                 continue;
             BindExpr(*o.expr, scope);
         }
+        CheckPositions(q.orderBy, out.size());
         KeepColumns(q, out);
     }
     m_ctes.resize(ctesBefore);
@@ -401,6 +442,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         if (o.expr->kind != Expr::Kind::Number)
             BindExpr(*o.expr, scope);
     CheckGrouping(q, scope);
+    if (complete)
+        CheckPositions(q.orderBy, out.size());
     KeepColumns(q, out);
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
@@ -456,6 +499,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
                     continue;
+                if (n >= 2 && src.usingCols.contains(column.toUpper())) {
+                    if (src.natural)
+                        Fail(25155, QStringLiteral("column used in NATURAL join cannot have qualifier"), e.pos);
+                    Fail(25154, QStringLiteral("column part of USING clause cannot have qualifier"), e.pos);
+                }
                 ++found;
                 type = c.type;
                 declared = &c.declared;
@@ -596,8 +644,9 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     }
     for (auto& a : e.args)
         BindExpr(*a, scope);
+    QVector<Column> queryColumns;
     if (e.query)
-        BindQuery(*e.query, &scope);
+        queryColumns = BindQuery(*e.query, &scope);
     for (auto& a : e.partition)
         BindExpr(*a, scope);
     for (auto& o : e.overOrder)
@@ -644,6 +693,13 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         for (const auto& a : e.args)
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
+        if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
+            const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
+            if (queryColumns.size() > width)
+                Fail(913, QStringLiteral("too many values"), e.query->pos);
+            if (queryColumns.size() < width)
+                Fail(947, QStringLiteral("not enough values"), e.query->pos);
+        }
         e.type = Type::Boolean;
         break;
     case K::Like:
@@ -678,6 +734,13 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
                 Inconsistent(result, t, e.args[i]->pos);
             }
         }
+        // CASE x WHEN v: x and every v compare, so they share a family too.
+        if (e.caseOperand) {
+            QVector<Tree::ExprPtr> compared{e.args[0]};
+            for (int i = 1; i < e.args.size() - (e.hasElse ? 1 : 0); i += 2)
+                compared << e.args[i];
+            OneFamily(compared, 0, 1, compared.size());
+        }
         e.type = result;
         break;
     }
@@ -688,6 +751,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
+        if (e.text == QLatin1String("COALESCE"))
+            OneFamily(e.args, 0, 1, e.args.size());
         e.type = FunctionType(e);
         break;
     default:

@@ -35,6 +35,7 @@ private:
         bool known = false;
         QVector<Column> columns;
         QStringList usingCols;
+        bool natural = false; // usingCols came from a NATURAL join
     };
     struct Scope {
         QVector<Source> sources;

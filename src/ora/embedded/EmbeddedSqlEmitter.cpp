@@ -123,40 +123,54 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
         Mark(0);
         Put(QStringLiteral("INSERT INTO "));
         target();
-        if (!s.columns.isEmpty()) {
+        {
+            // A column given DEFAULT is left out, so SQLite fills in its default.
+            const auto isDefault = [&](int i) {
+                return !s.query && i < s.values.size() && s.values[i]->kind == Expr::Kind::Literal
+                       && s.values[i]->text == QLatin1String("DEFAULT");
+            };
             QStringList cols;
-            for (const QString& c : s.columns)
-                cols << Part(c, c != c.toUpper() || c.contains(u'$'));
-            Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
-        }
-        if (s.query) {
-            bool fits = false;
-            for (int i = 0; i < s.writtenTypes.size(); ++i)
-                fits = fits || !fitType(i).isEmpty();
-            if (!fits) {
-                Put(QStringLiteral(" "));
-                QueryText(*s.query);
-            } else {
-                // The query's rows through a named table whose columns the fit can name.
-                QStringList names, values;
-                for (int i = 0; i < s.writtenTypes.size(); ++i) {
-                    names << QStringLiteral("c%1").arg(i + 1);
-                    const QString t = fitType(i);
-                    values << (t.isEmpty() ? names.back()
-                                           : QStringLiteral("ora_fit(%1, %2)").arg(names.back(), t));
+            for (int i = 0; i < s.columns.size(); ++i)
+                if (!isDefault(i))
+                    cols << Part(s.columns[i], s.columns[i] != s.columns[i].toUpper() || s.columns[i].contains(u'$'));
+            if (!cols.isEmpty())
+                Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            if (s.query) {
+                bool fits = false;
+                for (int i = 0; i < s.writtenTypes.size(); ++i)
+                    fits = fits || !fitType(i).isEmpty();
+                if (!fits) {
+                    Put(QStringLiteral(" "));
+                    QueryText(*s.query);
+                } else {
+                    // The query's rows through a named table whose columns the fit can name.
+                    QStringList names, values;
+                    for (int i = 0; i < s.writtenTypes.size(); ++i) {
+                        names << QStringLiteral("c%1").arg(i + 1);
+                        const QString t = fitType(i);
+                        values << (t.isEmpty() ? names.back() : QStringLiteral("ora_fit(%1, %2)").arg(names.back(), t));
+                    }
+                    Put(QStringLiteral(" WITH \"tvk$rows\"(") + names.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
+                    QueryText(*s.query);
+                    Put(QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"tvk$rows\""));
                 }
-                Put(QStringLiteral(" WITH \"tvk$rows\"(") + names.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
-                QueryText(*s.query);
-                Put(QStringLiteral(") SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM \"tvk$rows\""));
+            } else {
+                QVector<int> given;
+                for (int i = 0; i < s.values.size(); ++i)
+                    if (!isDefault(i))
+                        given << i;
+                if (given.isEmpty()) {
+                    Put(QStringLiteral(" DEFAULT VALUES"));
+                } else {
+                    Put(QStringLiteral(" VALUES ("));
+                    for (int k = 0; k < given.size(); ++k) {
+                        if (k)
+                            Put(QStringLiteral(", "));
+                        written(*s.values[given[k]], given[k]);
+                    }
+                    Put(QStringLiteral(")"));
+                }
             }
-        } else {
-            Put(QStringLiteral(" VALUES ("));
-            for (int i = 0; i < s.values.size(); ++i) {
-                if (i)
-                    Put(QStringLiteral(", "));
-                written(*s.values[i], i);
-            }
-            Put(QStringLiteral(")"));
         }
         returning();
         return;
@@ -1251,6 +1265,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         }
     } else if (name == QLatin1String("COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
         Put(QStringLiteral("count(*)"));
+    } else if (name == QLatin1String("LENGTH") || name == QLatin1String("UPPER") || name == QLatin1String("LOWER")) {
+        call(QStringLiteral("ora_") + name.toLower());
     } else {
         QString fn = name;
         if (name.contains(u'.')) {

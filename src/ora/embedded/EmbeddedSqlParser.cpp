@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <algorithm>
+#include <functional>
 
 
 namespace {
@@ -186,9 +187,19 @@ QStringList EmbeddedSqlParser::Merge()
         Fail(969, "missing ON keyword");
     ExpectPunct("(", 906, "missing left parenthesis");
     at = Pos();
-    Expression();
+    const ExprPtr onExpr = Expression();
     const QString on = Span(at);
     ExpectPunct(")", 907, "missing right parenthesis");
+    // The target's columns the ON condition reads, which no update may change.
+    QStringList onColumns;
+    const std::function<void(const Expr&)> collect = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Name && e.parts.size() >= 2
+            && e.parts[e.parts.size() - 2].compare(targetAlias, Qt::CaseInsensitive) == 0)
+            onColumns << e.parts.back().toUpper();
+        for (const auto& a : e.args)
+            collect(*a);
+    };
+    collect(*onExpr);
     QString update, insert;
     while (TakeWord("WHEN")) {
         const bool matched = !TakeWord("NOT");
@@ -203,8 +214,11 @@ QStringList EmbeddedSqlParser::Merge()
             do {
                 at = Pos();
                 QVector<bool> q;
-                DottedName(&q, 3);
+                const QStringList target = DottedName(&q, 3);
                 const QString column = Span(at);
+                if (onColumns.contains(target.back().toUpper()))
+                    throw OraError::Server(38104, QStringLiteral("Columns referenced in the ON Clause cannot be updated: \"%1\".\"%2\"")
+                                                      .arg(targetAlias.toUpper(), target.back().toUpper()), at);
                 ExpectPunct("=", 927, "missing equal sign");
                 at = Pos();
                 Expression();
@@ -369,7 +383,17 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
         }
         if (TakeWord("VALUES")) {
             ExpectPunct("(", 928, "missing SELECT keyword");
-            s.values = ExprList();
+            // DEFAULT stands for the column's default: the emitter leaves such a column out.
+            do {
+                if (IsWord("DEFAULT") && (IsPunct(",", 1) || IsPunct(")", 1))) {
+                    auto d = Make(Expr::Kind::Literal, Pos());
+                    d->text = QStringLiteral("DEFAULT");
+                    ++m_at;
+                    s.values << d;
+                } else {
+                    s.values << Expression();
+                }
+            } while (TakePunct(","));
             ExpectPunct(")", 907, "missing right parenthesis");
             if (IsPunct(","))
                 Fail(933, "SQL command not properly ended"); // one row per VALUES
@@ -433,6 +457,14 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
             m_at += 2;
     }
     return s;
+}
+
+// A sub-query that gives a value or an IN list has no order: the server stops at ORDER BY
+// as where its closing parenthesis belongs.
+void EmbeddedSqlParser::NoOrderBy(const Query& q) const
+{
+    if (!q.orderBy.isEmpty())
+        throw OraError::Server(907, QStringLiteral("missing right parenthesis"), q.orderBy[0].expr->pos);
 }
 
 EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
@@ -579,12 +611,27 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
             m_at += 5;
         } else {
             it.expr = Expression();
+            // A condition is no value: the server expects FROM where its operator stands.
+            using K = Expr::Kind;
+            switch (it.expr->kind) {
+            case K::Compare: case K::And: case K::Or: case K::Not: case K::Like: case K::In:
+            case K::Between: case K::IsNull: case K::Exists:
+                throw OraError::Server(923, QStringLiteral("FROM keyword not found where expected"),
+                                       it.expr->args.size() > 1 ? it.expr->args[0]->end : it.expr->pos);
+            default:
+                break;
+            }
             if (TakeWord("AS")) {
                 it.alias = Alias(&it.aliasQuoted);
                 if (it.alias.isEmpty())
                     Fail(923, "FROM keyword not found where expected");
             } else if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
                 it.alias = Alias(&it.aliasQuoted);
+            } else if (Peek().kind == Kind::Word && !(Flags() & kReserved)) {
+                // Words that start a clause only after FROM name a select item as any other.
+                static const EmbeddedWordSet free{"LOG", "WINDOW", "MODEL", "PARTITION", "SAMPLE", "RETURN", "OFFSET", "FETCH", "OUTER"};
+                if (free.contains(Peek().text))
+                    it.alias = Alias(&it.aliasQuoted);
             }
         }
         it.end = EndPos();
@@ -783,10 +830,12 @@ QVector<EmbeddedSqlParser::ExprPtr> EmbeddedSqlParser::ExprList()
 void EmbeddedSqlParser::ValuesOrQuery(Expr& e)
 {
     ExpectPunct("(", 906, "missing left parenthesis");
-    if (IsWord("SELECT") || IsWord("WITH"))
+    if (IsWord("SELECT") || IsWord("WITH")) {
         e.query = QueryExpr();
-    else
+        NoOrderBy(*e.query);
+    } else {
         e.args += ExprList();
+    }
     ExpectPunct(")", 907, "missing right parenthesis");
 }
 
@@ -1063,6 +1112,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         if (IsWord("SELECT") || IsWord("WITH")) {
             e = Make(Expr::Kind::Subquery, pos);
             e->query = QueryExpr();
+            NoOrderBy(*e->query);
         } else {
             QVector<ExprPtr> list = ExprList();
             if (list.size() == 1) {

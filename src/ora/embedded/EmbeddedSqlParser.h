@@ -37,6 +37,7 @@ private:
     void ExpectPunct(const char* p, int code, const char* message);
     int Pos() const;
     int EndPos() const; // just after the last token taken
+    void NoOrderBy(const EmbeddedSqlTree::Query& q) const;
     [[noreturn]] void Fail(int code, const char* message) const;
     [[noreturn]] void Fail(int code, const QString& message) const;
 
