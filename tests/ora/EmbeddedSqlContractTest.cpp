@@ -64,7 +64,7 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         // numeric functions convert a text argument, and refuse what is out of their domain
         {"select abs(-2.5), abs('-3'), sign('-4'), ceil(-2.5), floor(-2.5), ceil('2.1') from dual", "2.5|3|-1|-2|-3|3"},
         {"select sqrt(16), sqrt('2.25'), exp(0), ln(1), log(10, 100), log(2, 8) from dual", "4|1.5|1|0|2|3"},
-        {"select power(2, -1), power(-2, 3), power(4, 0.5) from dual", "0.5|-8|2"},
+        {"select power(2, -1), power(-2, 3), power(4, 0.5) from dual", ".5|-8|2"},
         {"select abs('x') from dual", nullptr, 1722},
         {"select sign('abc') from dual", nullptr, 1722},
         {"select sqrt(-1) from dual", nullptr, 1428},
@@ -233,9 +233,9 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          nullptr, 38104},
         // a view's query and CREATE TABLE ... AS keep Oracle's meaning
         {"create view cv1 as select 7/2 x, 'a' || null || 'b' y, id from ct;; select x, y from cv1 where id = 1", "3.5|ab"},
-        {"create or replace view cv2 (a, b) as select id / 4, name from ct;; select a, a * 4 from cv2 where b = 'b'", "0.25|1"},
-        {"create table cta as select 7/2 x, 1/3 y from dual;; select x, round(y, 5) from cta", "3.5|0.33333"},
-        {"create table ctb (a, b) as select id / 2, length('') from ct;; select a from ctb where b is null order by a", "0.5;1;1.5"},
+        {"create or replace view cv2 (a, b) as select id / 4, name from ct;; select a, a * 4 from cv2 where b = 'b'", ".25|1"},
+        {"create table cta as select 7/2 x, 1/3 y from dual;; select x, round(y, 5) from cta", "3.5|.33333"},
+        {"create table ctb (a, b) as select id / 2, length('') from ct;; select a from ctb where b is null order by a", ".5;1;1.5"},
         {"create view cv3 as select 1 from dual limit 1", nullptr, 933},
         {"create table ctc as select nosuch from ct", nullptr, 904},
         // Oracle's rules and their errors
