@@ -153,6 +153,64 @@ TEST(EmbeddedValues, SequencesStandOutsideTheTransaction)
     });
 }
 
+TEST(EmbeddedValues, TheSequenceDictionaryShowsTheCachedBlock)
+{
+    auto db = Logon();
+    for (const char* s : {"vt_block", "vt_plain", "vt_down", "vt_from7", "vt_bad"})
+        Execute(db, QStringLiteral("drop sequence %1").arg(QLatin1String(s)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_block start with 10 increment by 5")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_plain nocache order cycle maxvalue 100")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_down increment by -1")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_from7 minvalue 7 cache 5")), QString());
+    const char* figures = "select min_value || ' ' || max_value || ' ' || increment_by || ' ' || cycle_flag || order_flag"
+                          " || ' ' || cache_size || ' ' || last_number from user_sequences where sequence_name = ";
+    const auto of = [&](const char* name) { return QString::fromUtf8(figures) + QLatin1Char('\'') + QLatin1String(name) + QLatin1Char('\''); };
+    // A fresh sequence shows its start; the first NEXTVAL writes the end of a block of CACHE values.
+    EXPECT_EQ(Answer(db, of("VT_BLOCK")), QStringLiteral("1 9999999999999999999999999999 5 NN 20 10"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_block.nextval from dual")), QStringLiteral("10"));
+    EXPECT_EQ(Answer(db, of("VT_BLOCK")), QStringLiteral("1 9999999999999999999999999999 5 NN 20 110"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_block.nextval from dual")), QStringLiteral("15"));
+    EXPECT_EQ(Answer(db, of("VT_BLOCK")), QStringLiteral("1 9999999999999999999999999999 5 NN 20 110"));
+    // Without a cache the disk holds the next value.
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_plain.nextval from dual")), QStringLiteral("1"));
+    EXPECT_EQ(Answer(db, of("VT_PLAIN")), QStringLiteral("1 100 1 YY 0 2"));
+    // A descending sequence starts at its maximum, -1.
+    EXPECT_EQ(Answer(db, of("VT_DOWN")), QStringLiteral("-999999999999999999999999999 -1 -1 NN 20 -1"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_down.nextval from dual")), QStringLiteral("-1"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select last_number from user_sequences where sequence_name = 'VT_DOWN'")),
+              QStringLiteral("-21"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select vt_from7.nextval from dual")), QStringLiteral("7"));
+    EXPECT_EQ(Answer(db, of("VT_FROM7")), QStringLiteral("7 9999999999999999999999999999 1 NN 5 12"));
+
+    // MAX_VALUE counts as a number with its 28 digits kept; a maximum that fits fetches as a NUMBER.
+    EXPECT_EQ(Answer(db, QStringLiteral("select max_value - 1 from all_sequences where sequence_name = 'VT_BLOCK'")),
+              QStringLiteral("9999999999999999999999999998"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select max_value from all_sequences where sequence_name = 'VT_PLAIN'"),
+                                 OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Number);
+
+    // DBMS_METADATA writes the value on disk as the start, and the cache as created.
+    EXPECT_EQ(Answer(db, QStringLiteral("select dbms_metadata.get_ddl('SEQUENCE', 'VT_PLAIN') from dual")).trimmed(),
+              QStringLiteral("CREATE SEQUENCE  \"DEMO\".\"VT_PLAIN\"  MINVALUE 1 MAXVALUE 100 INCREMENT BY 1 START WITH 2"
+                             " NOCACHE  ORDER  CYCLE  NOKEEP  NOSCALE  GLOBAL"));
+
+    struct Case {
+        const char* options;
+        const char* error;
+    } cases[] = {
+        {"increment by 0", "ORA-04002"},
+        {"minvalue 5 maxvalue 5", "ORA-04004"},
+        {"minvalue 5 start with 4", "ORA-04006"},
+        {"maxvalue 5 start with 6", "ORA-04008"},
+        {"cache 1", "ORA-04010"},
+        {"maxvalue 10 cycle", "ORA-04013"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QStringLiteral("create sequence vt_bad %1").arg(QLatin1String(c.options))), QLatin1String(c.error))
+            << c.options;
+    EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from user_objects where object_name = 'VT_BAD'")), QStringLiteral("0"));
+}
+
 TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
 {
     auto db = Logon();

@@ -158,10 +158,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
         " text AS TEXT, 'ERROR' AS ATTRIBUTE FROM tvkcat.errors"), QStringLiteral("OWNER"));
     view(QStringLiteral("SEQUENCES"), QStringLiteral(
-        "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, min_value AS MIN_VALUE,"
-        " CASE WHEN max_value >= 1e28 THEN '9999999999999999999999999999' ELSE max_value END AS MAX_VALUE,"
-        " increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, 'N' AS ORDER_FLAG, 20 AS CACHE_SIZE,"
-        " last_number + increment_by AS LAST_NUMBER"
+        "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, ora_num(min_value) AS MIN_VALUE,"
+        " ora_num(max_value) AS MAX_VALUE, increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, order_flag AS ORDER_FLAG,"
+        " cache_size AS CACHE_SIZE, last_number AS LAST_NUMBER"
         " FROM tvkcat.sequences"), QStringLiteral("SEQUENCE_OWNER"));
     view(QStringLiteral("SYNONYMS"), QStringLiteral(
         "SELECT owner AS OWNER, synonym_name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME, NULL AS DB_LINK"

@@ -19,6 +19,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedPlsql.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
@@ -1468,21 +1469,49 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+([\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
         const QString opts = m.captured(2).toUpper();
-        const auto num = [&](const char* re, qint64 def) {
-            const auto x = QRegularExpression(QString::fromLatin1(re)).match(opts);
-            return x.hasMatch() ? x.captured(1).toLongLong() : def;
+        const auto option = [&](const char* re) { return QRegularExpression(QString::fromLatin1(re)).match(opts).captured(1); };
+        const auto flag = [&](const char* word) {
+            return QRegularExpression(QStringLiteral("(^|\\s)%1\\b").arg(QLatin1String(word))).match(opts).hasMatch();
         };
-        const qint64 inc = num("INCREMENT\\s+BY\\s+(-?\\d+)", 1);
-        const qint64 start = num("START\\s+WITH\\s+(-?\\d+)", 1);
+        const QString incText = option("INCREMENT\\s+BY\\s+(-?\\d+)");
+        const qint64 inc = incText.isEmpty() ? 1 : incText.toLongLong();
+        if (inc == 0)
+            throw OraError::Server(4002, QStringLiteral("INCREMENT must be a non-zero integer"));
+        // The server's defaults: ascending 1 to 28 nines, descending 27 nines below zero to -1.
+        const QString minText = option("\\bMINVALUE\\s+(-?\\d+)");
+        const QString maxText = option("\\bMAXVALUE\\s+(-?\\d+)");
+        const EmbeddedNumber min = *EmbeddedNumber::Parse(
+            !minText.isEmpty() ? minText : inc > 0 ? QStringLiteral("1") : QStringLiteral("-999999999999999999999999999"));
+        const EmbeddedNumber max = *EmbeddedNumber::Parse(
+            !maxText.isEmpty() ? maxText : inc > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"));
+        if (!(min < max))
+            throw OraError::Server(4004, QStringLiteral("MINVALUE must be less than MAXVALUE"));
+        const QString startText = option("START\\s+WITH\\s+(-?\\d+)");
+        const EmbeddedNumber start = !startText.isEmpty() ? *EmbeddedNumber::Parse(startText) : inc > 0 ? min : max;
+        if (start < min)
+            throw OraError::Server(4006, QStringLiteral("START WITH cannot be less than MINVALUE"));
+        if (max < start)
+            throw OraError::Server(4008, QStringLiteral("START WITH cannot be more than MAXVALUE"));
+        const bool cycle = flag("CYCLE");
+        const QString cacheText = option("(?:^|\\s)CACHE\\s+(\\d+)");
+        const qint64 cache = flag("NOCACHE") ? 0 : cacheText.isEmpty() ? 20 : cacheText.toLongLong();
+        if (cache == 1)
+            throw OraError::Server(4010, QStringLiteral("the number of values to CACHE must be greater than 1"));
+        if (cycle && cache > 0 && !(EmbeddedNumber(cache) * EmbeddedNumber(qAbs(inc)) < max - min))
+            throw OraError::Server(4013, QStringLiteral("number to CACHE must be less than one cycle"));
+        const std::optional<qint64> first = start.ToInt64();
+        if (!first)
+            throw OraError::Server(1426, QStringLiteral("numeric overflow"));
         try {
-            // The server's default maximum has 28 nines.
-            const QString maxValue = QRegularExpression(QStringLiteral("\\bMAXVALUE\\s+(-?\\d+)")).match(opts).captured(1);
-            const bool cycle = QRegularExpression(QStringLiteral("(^|\\s)CYCLE\\b")).match(opts).hasMatch();
-            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, %3, %4, %5, '%7', %6);"
+            // LAST_NUMBER is the end of the block of values cached: the start until one is taken.
+            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, '%3', '%4', %5, '%6', '%7', %8, %9, %9, %9);"
                                 " INSERT INTO tvkcat.objects VALUES (%1, %2, 'SEQUENCE', 'VALID', datetime('now','localtime'))")
-                     .arg(Quote(m_user), Quote(m.captured(1).toUpper())).arg(num("MINVALUE\\s+(-?\\d+)", 1))
-                     .arg(maxValue.isEmpty() ? QStringLiteral("9999999999999999999999999999") : maxValue).arg(inc).arg(start - inc)
-                     .arg(cycle ? QLatin1Char('Y') : QLatin1Char('N')));
+                     .arg(Quote(m_user), Quote(m.captured(1).toUpper()), min.ToString(), max.ToString())
+                     .arg(inc)
+                     .arg(cycle ? QLatin1Char('Y') : QLatin1Char('N'))
+                     .arg(flag("ORDER") ? QLatin1Char('Y') : QLatin1Char('N'))
+                     .arg(cache)
+                     .arg(*first));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }

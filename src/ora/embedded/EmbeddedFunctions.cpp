@@ -617,30 +617,43 @@ sqlite3_stmt* Prepare(sqlite3* db, const char* sql, const QByteArray& owner, con
 qint64 TakeNext(sqlite3* catalog, const QByteArray& owner, const QByteArray& name)
 {
     sqlite3_exec(catalog, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-    sqlite3_stmt* st = Prepare(catalog, "SELECT last_number + increment_by, min_value, max_value, increment_by, cycle_flag"
+    sqlite3_stmt* st = Prepare(catalog, "SELECT next_value, min_value, max_value, increment_by, cycle_flag, cache_size, last_number"
                                         " FROM sequences WHERE owner = ?1 AND name = ?2", owner, name);
     if (!st || sqlite3_step(st) != SQLITE_ROW) {
         sqlite3_finalize(st);
         sqlite3_exec(catalog, "ROLLBACK", nullptr, nullptr, nullptr);
         throw NoSequence();
     }
+    const auto number = [&](int i) { return EmbeddedNumber::Parse(Text(sqlite3_column_value(st, i))).value_or(EmbeddedNumber()); };
     qint64 next = sqlite3_column_int64(st, 0);
-    const qint64 min = sqlite3_column_int64(st, 1);
-    const double max = sqlite3_column_double(st, 2); // the default maximum passes 64 bits
-    const bool up = sqlite3_column_int64(st, 3) > 0;
+    const EmbeddedNumber min = number(1);
+    const EmbeddedNumber max = number(2);
+    const qint64 inc = sqlite3_column_int64(st, 3);
+    const bool up = inc > 0;
     const bool cycle = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 4))) == "Y";
+    const qint64 cache = qMax<qint64>(1, sqlite3_column_int64(st, 5));
+    qint64 disk = sqlite3_column_int64(st, 6);
     sqlite3_finalize(st);
-    if (up ? double(next) > max : next < min) {
+    bool fresh = up ? next >= disk : next <= disk;
+    if (up ? max < EmbeddedNumber(next) : EmbeddedNumber(next) < min) {
         if (!cycle) {
             sqlite3_exec(catalog, "ROLLBACK", nullptr, nullptr, nullptr);
             throw OraError::Server(8004, QStringLiteral("sequence %1.NEXTVAL %2 %3 and cannot be instantiated")
                                              .arg(QString::fromUtf8(name), up ? QStringLiteral("exceeds") : QStringLiteral("goes below"),
                                                   up ? QStringLiteral("MAXVALUE") : QStringLiteral("MINVALUE")));
         }
-        next = up ? min : qint64(max);
+        next = (up ? min : max).ToInt64().value_or(0);
+        fresh = true;
     }
-    st = Prepare(catalog, "UPDATE sequences SET last_number = ?3 WHERE owner = ?1 AND name = ?2", owner, name);
-    sqlite3_bind_int64(st, 3, next);
+    if (fresh) {
+        // A new block of values: the disk keeps its end, never past the limit.
+        const EmbeddedNumber end = EmbeddedNumber(next) + EmbeddedNumber(cache) * EmbeddedNumber(inc);
+        const EmbeddedNumber limit = (up ? max : min) + EmbeddedNumber(inc);
+        disk = ((up ? limit < end : end < limit) ? limit : end).ToInt64().value_or(next + inc);
+    }
+    st = Prepare(catalog, "UPDATE sequences SET next_value = ?3, last_number = ?4 WHERE owner = ?1 AND name = ?2", owner, name);
+    sqlite3_bind_int64(st, 3, next + inc);
+    sqlite3_bind_int64(st, 4, disk);
     const int rc = sqlite3_step(st);
     sqlite3_finalize(st);
     sqlite3_exec(catalog, rc == SQLITE_DONE ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);

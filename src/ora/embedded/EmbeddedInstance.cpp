@@ -19,7 +19,7 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block";
 
 OraError LogonDenied()
 {
@@ -142,8 +142,11 @@ void EmbeddedInstance::Create(const QString& folder)
              " dba INTEGER NOT NULL DEFAULT 0, created DATE NOT NULL, user_id INTEGER);"
              "CREATE TABLE IF NOT EXISTS comments(owner TEXT, table_name TEXT, column_name TEXT, comments TEXT,"
              " PRIMARY KEY(owner, table_name, column_name));"
-             "CREATE TABLE IF NOT EXISTS sequences(owner TEXT, name TEXT, min_value INTEGER, max_value INTEGER,"
-             " increment_by INTEGER, cycle_flag TEXT, last_number INTEGER, PRIMARY KEY(owner, name));"
+             // min_value and max_value hold digits: the default maximum passes 64 bits. last_number is the
+             // end of the block cached (as the server keeps on disk), next_value the value taken next.
+             "CREATE TABLE IF NOT EXISTS sequences(owner TEXT, name TEXT, min_value TEXT, max_value TEXT,"
+             " increment_by INTEGER, cycle_flag TEXT, order_flag TEXT, cache_size INTEGER, start_with INTEGER,"
+             " last_number INTEGER, next_value INTEGER, PRIMARY KEY(owner, name));"
              "CREATE TABLE IF NOT EXISTS source(owner TEXT, name TEXT, type TEXT, line INTEGER, text TEXT,"
              " PRIMARY KEY(owner, name, type, line));"
              "CREATE TABLE IF NOT EXISTS objects(owner TEXT, name TEXT, type TEXT, status TEXT, created DATE,"

@@ -174,15 +174,18 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     const QString term = m.Terminator() ? QStringLiteral(";") : QString();
     if (type == QLatin1String("SEQUENCE")) {
-        const auto r = Rows(m.db, "SELECT min_value, CASE WHEN max_value >= 1e28 THEN '9999999999999999999999999999' ELSE max_value END,"
-                                  " increment_by, cycle_flag, last_number FROM tvkcat.sequences"
+        const auto r = Rows(m.db, "SELECT min_value, max_value, increment_by, cycle_flag, last_number, cache_size, order_flag"
+                                  " FROM tvkcat.sequences"
                                   " WHERE owner = ?1 AND name = ?2", {owner, name});
         if (!r.isEmpty()) {
             const QStringList& s = r[0];
+            // The server writes the value on disk as the start.
+            const QString cache = s[5] == QLatin1String("0") ? QStringLiteral("NOCACHE ") : QStringLiteral("CACHE %1").arg(s[5]);
             Result(c, QStringLiteral("\n   CREATE SEQUENCE  \"%1\".\"%2\"  MINVALUE %3 MAXVALUE %4 INCREMENT BY %5 START WITH %6"
-                                     " CACHE 20 NOORDER  %7  NOKEEP  NOSCALE  GLOBAL")
-                             .arg(owner, name, s[0], s[1], s[2]).arg(s[4].toLongLong() + s[2].toLongLong())
-                             .arg(s[3] == QLatin1String("Y") ? QStringLiteral("CYCLE") : QStringLiteral("NOCYCLE"))
+                                     " %8 %9  %7  NOKEEP  NOSCALE  GLOBAL")
+                             .arg(owner, name, s[0], s[1], s[2], s[4])
+                             .arg(s[3] == QLatin1String("Y") ? QStringLiteral("CYCLE") : QStringLiteral("NOCYCLE"), cache,
+                                  s[6] == QLatin1String("Y") ? QStringLiteral("ORDER") : QStringLiteral("NOORDER"))
                          + term);
             return;
         }
