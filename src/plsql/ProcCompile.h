@@ -22,7 +22,7 @@ public:
     static int LineOffset(const Header& h, const QString& text);
     static QString ErrorQuery();
     // The 0-based editor line of an error on line errorLine.
-    // A unit-wide error (line 0, such as a body without its specification) leads to the first line.
+    // A unit-wide error (line 0, such as a body whose package or type is missing) leads to the first line.
     static int EditorLine(int errorLine, int offset) { return qMax(errorLine + offset - 1, 0); }
     static QString SuccessText() { return QStringLiteral("Execute successfully"); }
 };

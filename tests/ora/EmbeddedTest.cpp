@@ -752,8 +752,8 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
         {"P_EMPTY", "PROCEDURE", "create procedure p_empty is\nbegin\nend;", 3, 1, "PLS-00103: Encountered the symbol \"END\""},
         {"F_CASE", "FUNCTION", "create function f_case return number is\nbegin\n  return case when 1 = 1 then 1 else 2 end;\nend;",
          0, 0, ""},
-        {"PKG_NOSPEC", "PACKAGE BODY", "create package body pkg_nospec as\n  procedure a is begin null; end;\nend pkg_nospec;", 0, 0,
-         "PLS-00304: cannot compile body of 'PKG_NOSPEC' without its specification"},
+        {"PKG_ALONE", "PACKAGE BODY", "create package body pkg_alone as\n  procedure a is begin null; end;\nend pkg_alone;", 0, 0,
+         "PLS-00304: cannot compile body of 'PKG_ALONE' without its specification"},
         {"P_PAREN", "PROCEDURE", "create procedure p_paren is\n  x number;\nbegin\n  x := abs(1;\nend;", 4, 13,
          "PLS-00103: Encountered the symbol \";\" when expecting one of the following:\n\n   ) ,"},
         {"P_CLOSE", "PROCEDURE", "create procedure p_close is\n  x number;\nbegin\n  x := abs(1));\nend;", 4, 14,
@@ -767,8 +767,8 @@ TEST(Embedded, StoredCodeIsCheckedBeforeItIsCalledValid)
         {"T_M", "TYPE", "create type t_m as object (a number, member function f return number);", 0, 0, ""},
         {"T_M", "TYPE BODY", "create type body t_m as\n  member function f return number is\n  begin\n    return a;\n  end;\nend;",
          0, 0, ""},
-        {"T_NOSPEC", "TYPE BODY", "create type body t_nospec as\n  member function f return number is begin return 1; end;\nend;", 0,
-         0, "PLS-00304: cannot compile body of 'T_NOSPEC' without its specification"},
+        {"T_ALONE", "TYPE BODY", "create type body t_alone as\n  member function f return number is begin return 1; end;\nend;", 0,
+         0, "PLS-00304: cannot compile body of 'T_ALONE' without its specification"},
     };
     for (const Case& c : cases) {
         db->LastServerErrReset();

@@ -1041,7 +1041,7 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text)
 {
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
-    // A body that parses needs its specification.
+    // A body that parses needs its package or type.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
         errors = {{0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name)}};
     // Names are resolved once the text parses, as the server does.
