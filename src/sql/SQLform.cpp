@@ -16,6 +16,7 @@
 #include "common/SessionRoutines.h"
 #include "common/TextUtil.h"
 #include "common/modProperties.h"
+#include "controls/editor/EditorCommands.h"
 #include "controls/editor/dropdown/ucMDropdown.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/cNoStatusBar.h"
@@ -1549,37 +1550,6 @@ void SQLform::UpdateButtons()
 
 bool SQLform::Invoke(const QString& name, const QVariantList& args)
 {
-    using Fn = void (rtCM::*)();
-    static const QHash<QString, Fn> editor = {
-        {QStringLiteral("PrintContent"), &rtCM::PrintContent},
-        {QStringLiteral("PrintSetup"), &rtCM::PrintSetup},
-        {QStringLiteral("Undo"), &rtCM::Undo},
-        {QStringLiteral("Redo"), &rtCM::Redo},
-        {QStringLiteral("Paste"), &rtCM::Paste},
-        {QStringLiteral("Cut"), &rtCM::Cut},
-        {QStringLiteral("SelectAll"), &rtCM::SelectAll},
-        {QStringLiteral("ToLowercaseSel"), &rtCM::ToLowercaseSel},
-        {QStringLiteral("ToUppercaseSel"), &rtCM::ToUppercaseSel},
-        {QStringLiteral("SelNormalizeCase"), &rtCM::SelNormalizeCase},
-        {QStringLiteral("Indent"), &rtCM::Indent},
-        {QStringLiteral("Unindent"), &rtCM::Unindent},
-        {QStringLiteral("TrimTailed"), &rtCM::TrimTailed},
-        {QStringLiteral("TabsToSpaces"), &rtCM::TabsToSpaces},
-        {QStringLiteral("SpacesToTabs"), &rtCM::SpacesToTabs},
-        {QStringLiteral("SetRepeatCount"), &rtCM::SetRepeatCount},
-        {QStringLiteral("Find"), &rtCM::Find},
-        {QStringLiteral("ReplaceText"), &rtCM::ReplaceText},
-        {QStringLiteral("IncrementalSearch"), &rtCM::IncrementalSearch},
-        {QStringLiteral("ReverseIncrementalSearch"), &rtCM::ReverseIncrementalSearch},
-        {QStringLiteral("GotoLine"), &rtCM::GotoLine},
-        {QStringLiteral("ToggleBookmark"), &rtCM::ToggleBookmark},
-        {QStringLiteral("PrevBookmark"), &rtCM::PrevBookmark},
-        {QStringLiteral("NextBookmark"), &rtCM::NextBookmark},
-        {QStringLiteral("BookmarkFirst"), &rtCM::BookmarkFirst},
-        {QStringLiteral("BookmarkLast"), &rtCM::BookmarkLast},
-        {QStringLiteral("ClearAllBookmark"), &rtCM::ClearAllBookmark},
-        {QStringLiteral("CountAll"), &rtCM::CountAll},
-    };
     try {
         if (name == QLatin1String("Copy")) {
             // From the pane that has the focus: the grid, the messages or the editor.
@@ -1587,14 +1557,12 @@ bool SQLform::Invoke(const QString& name, const QVariantList& args)
                 ws->Copy();
             return true;
         }
-        if (editor.contains(name)) {
+        const bool printSetup = name == QLatin1String("PrintSetup");
+        if (printSetup || EditorCommands::Table().contains(name)) {
             ucWS* ws = ActiveWorksheet();
             if (!ws || !ws->rtCM1())
                 return true;
-            if (Fn f = editor.value(name))
-                (ws->rtCM1()->*f)();
-            else
-                QMetaObject::invokeMethod(ws->rtCM1(), name.toLatin1().constData());
+            (ws->rtCM1()->*(printSetup ? &rtCM::PrintSetup : EditorCommands::Table().value(name)))();
             return true;
         }
         if (name == QLatin1String("FindNext") || name == QLatin1String("FindPrev")) {
