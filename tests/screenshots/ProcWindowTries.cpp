@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 // Chooses the kind in the panel's selector and the named object in its list.
 bool Choose(ucObjFm& p, const QString& kind, const QString& name)
@@ -67,16 +69,27 @@ frmProcBuilder* OpenMaximized(MDIForm1& frame)
 }
 } // namespace
 
-TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
-{
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RegisterProcWindowKinds(); // before the frame builds its menus
+// A procedure window on DEMO, maximized in its frame, with the dialogs it shows recorded.
+class ProcWindowTries : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (Folder().isEmpty())
+            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+        RegisterProcWindowKinds(); // before the frame builds its menus
+        frame = std::make_unique<MDIForm1>();
+        w = OpenMaximized(*frame);
+        ASSERT_NE(w, nullptr);
+    }
+
     RecordingDialogs dialogs;
-    MDIForm1 frame;
-    frmProcBuilder* w = OpenMaximized(frame);
-    ASSERT_NE(w, nullptr);
-    Shot(frame, "proc-01-opened.png");
+    std::unique_ptr<MDIForm1> frame;
+    frmProcBuilder* w = nullptr;
+};
+
+TEST_F(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
+{
+    Shot(*frame, "proc-01-opened.png");
 
     ucObjFm* panel = w->ObjectPanel();
     ASSERT_NE(panel, nullptr);
@@ -86,26 +99,26 @@ TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
     const int n = w->SelectedIndex();
     rtCM* e = w->Editor(n);
     ASSERT_TRUE(e->Text().contains("RAISE_SALARY"));
-    Shot(frame, "proc-02-raise-salary.png");
+    Shot(*frame, "proc-02-raise-salary.png");
 
     e->SetText(QString(e->Text()).replace("p_emp_id;\r\n", "p_emp_id\r\n"));
     e->setFocus();
     QTest::keyClick(e->CodeMax1, Qt::Key_Return, Qt::ControlModifier);
     Pump(500);
-    Shot(frame, "proc-03-compile-error.png");
+    Shot(*frame, "proc-03-compile-error.png");
     FlexGrid* grid = w->ErrorGrid(n);
     ASSERT_GE(grid->Rows(), 2);
     grid->setRow(1);
     emit grid->Click();
     Pump(300);
     EXPECT_EQ(e->CurrentLine(), 3);
-    Shot(frame, "proc-04-error-row-clicked.png");
+    Shot(*frame, "proc-04-error-row-clicked.png");
 
     e->SetText(QString(e->Text()).replace("p_emp_id\r\nEND", "p_emp_id;\r\nEND"));
     QTest::keyClick(e->CodeMax1, Qt::Key_Return, Qt::ControlModifier);
     Pump(500);
     EXPECT_EQ(w->PanelText("RUN"), "Execute successfully");
-    Shot(frame, "proc-05-compiled.png");
+    Shot(*frame, "proc-05-compiled.png");
 
     ASSERT_TRUE(Choose(*panel, "PACKAGE", "EMP_API"));
     panel->DoObjectCommand("OpenBody");
@@ -115,7 +128,7 @@ TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
     QTest::keyClick(body->CodeMax1, Qt::Key_Return, Qt::ControlModifier);
     Pump(500);
     EXPECT_TRUE(w->PanelText("RUN").startsWith("ORA-24344"));
-    Shot(frame, "proc-06-emp-api-invalid.png");
+    Shot(*frame, "proc-06-emp-api-invalid.png");
 
     const QString script = QDir(ProgramFolder::Path()).filePath("try.sql");
     w->TabStrip2->setCurrentIndex(1);
@@ -126,28 +139,21 @@ TEST(ProcWindowTries, BreakCompileFollowTheErrorAndMend)
     w->OpenScriptFrom(script);
     Pump(300);
     EXPECT_TRUE(w->ScriptPane(w->SelectedIndex())->Text().contains("raise_salary"));
-    Shot(frame, "proc-07-script-reopened.png");
+    Shot(*frame, "proc-07-script-reopened.png");
     for (const auto& s : dialogs.shown)
         std::printf("dialog %s: %s\n", qPrintable(s.kind), qPrintable(s.text.left(120)));
 }
 
 // A block with a bind and server output, then with the profiler on; a WHILE loop at an
 // indented line and EMPLOYEES' columns from the picker.
-TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
+TEST_F(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
-    RegisterProcWindowKinds(); // before the frame builds its menus
-    RecordingDialogs dialogs;
-    MDIForm1 frame;
-    frmProcBuilder* w = OpenMaximized(frame);
-    ASSERT_NE(w, nullptr);
     const int n = w->SelectedIndex();
     w->Button("dbmsoutput")->trigger();
     w->SelectMessageTab("script");
     w->ScriptPane(n)->SetText("BEGIN :n := 6 * 7; DBMS_OUTPUT.PUT_LINE('answer ' || :n); END;");
     Pump(300);
-    Shot(frame, "proc-11-script.png");
+    Shot(*frame, "proc-11-script.png");
     {
         ModalAnswer answer([&](QWidget* m) {
             if (auto* v = qobject_cast<frmVariables*>(m)) {
@@ -165,12 +171,12 @@ TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
     std::printf("RUN: %s\n", qPrintable(w->PanelText("RUN")));
     w->SelectMessageTab("variables");
     Pump(300);
-    Shot(frame, "proc-13-variables.png");
+    Shot(*frame, "proc-13-variables.png");
     std::printf("variables: %s %s %s\n", qPrintable(w->VariablePane(n)->TextMatrix(1, 1)),
                 qPrintable(w->VariablePane(n)->TextMatrix(1, 2)), qPrintable(w->VariablePane(n)->TextMatrix(1, 3)));
     w->SelectMessageTab("message");
     Pump(300);
-    Shot(frame, "proc-14-output.png");
+    Shot(*frame, "proc-14-output.png");
 
     dialogs.Answer(Mb::Yes); // enable the profiler
     w->Button("profiler")->trigger();
@@ -188,7 +194,7 @@ TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
         std::printf("profiler run: %s\n", qPrintable(d.text));
     w->SelectMessageTab("profiler");
     Pump(300);
-    Shot(frame, "proc-15-profiler-refused.png");
+    Shot(*frame, "proc-15-profiler-refused.png");
     w->Button("profiler")->trigger();
 
     rtCM* e = w->Editor(n);
@@ -234,7 +240,7 @@ TEST(ProcWindowTries, RunABlockWithABindThenProfileItThenInsertCode)
     }
     Pump(300);
     w->SelectMessageTab("compile");
-    Shot(frame, "proc-18-inserted.png");
+    Shot(*frame, "proc-18-inserted.png");
     std::printf("editor:\n%s\n", qPrintable(e->Text()));
     for (const auto& d : dialogs.shown)
         std::printf("dialog %s: %s\n", qPrintable(d.kind), qPrintable(d.text.left(160)));
