@@ -181,6 +181,14 @@ private:
             throw OraError::Server(6550, "line 1, column 7: PLS-00201");
     }
 };
+
+// Rows at lines 5 and 9 of APP.PK's body, set as breakpoints 1 and 2; the server's record starts after them.
+void MarkLinesFiveAndNine(DebugBreakpoints& bps, FakeServer& server, QStringList& msgs)
+{
+    bps.Toggle("PK", "APP", "5", "PACKAGE BODY", 1, true, &msgs);
+    bps.Toggle("PK", "APP", "9", "PACKAGE BODY", 1, true, &msgs);
+    server.calls.clear();
+}
 } // namespace
 
 TEST(DebugBreakpoints, ToggleOnlyInARunAndRowsKnownByOwnerNameLine)
@@ -229,9 +237,7 @@ TEST(DebugBreakpoints, EnableAndDisableAllTwice)
     FakeServer server;
     DebugBreakpoints bps(server);
     QStringList msgs;
-    bps.Toggle("PK", "APP", "5", "PACKAGE BODY", 1, true, &msgs);
-    bps.Toggle("PK", "APP", "9", "PACKAGE BODY", 1, true, &msgs);
-    server.calls.clear();
+    MarkLinesFiveAndNine(bps, server, msgs);
 
     bps.EnableAll(true, &msgs); // all on already: nothing is set a second time
     EXPECT_TRUE(server.calls.isEmpty());
@@ -281,9 +287,7 @@ TEST(DebugBreakpoints, GotoCursorEnablesTheOthersOnEveryWayOut)
         FakeServer server;
         DebugBreakpoints bps(server);
         QStringList msgs;
-        bps.Toggle("PK", "APP", "5", "PACKAGE BODY", 1, true, &msgs);
-        bps.Toggle("PK", "APP", "9", "PACKAGE BODY", 1, true, &msgs);
-        server.calls.clear();
+        MarkLinesFiveAndNine(bps, server, msgs);
         server.next = 2;
         server.failAt = c.failAt;
         if (c.refuse)
