@@ -139,6 +139,18 @@ protected:
         OraDynasetPtr d = db->CreateDynaset("select count(*) from employees where dept_id = " + dept);
         return d->Fields()[0].Value().ToString().toInt();
     }
+    // Runs the statements as the Run button does; their results, or none when they did not
+    // give a master and a detail pane.
+    ucResults* RunMasterAndDetail()
+    {
+        dialogs.shown.clear();
+        ws().TBClick("run2");
+        QApplication::processEvents();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.Last().text);
+        ucResults* r = ws().ucEditFlex1();
+        EXPECT_EQ(r->PaneCount(), 2);
+        return r->PaneCount() == 2 ? r : nullptr;
+    }
     ucSQL* builder = nullptr;
 };
 
@@ -162,12 +174,8 @@ TEST_F(MasterSheet, TheDetailFollowsTheMastersRow)
               "SELECT EMP_ID , LAST_NAME \r\nFROM DEMO.EMPLOYEES EMPLOYEES\r\n"
               "WHERE :DEPARTMENTS__DEPT_ID = DEPT_ID\r\n\r\n");
 
-    dialogs.shown.clear();
-    ws().TBClick("run2");
-    QApplication::processEvents();
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.Last().text);
-    ucResults* r = ws().ucEditFlex1();
-    ASSERT_EQ(r->PaneCount(), 2);
+    ucResults* r = RunMasterAndDetail();
+    ASSERT_NE(r, nullptr);
     ucEditFlex* master = r->Grid(0);
     ucEditFlex* detail = r->Grid(1);
     ASSERT_GE(master->rows(), 3);
@@ -242,12 +250,8 @@ TEST_F(MasterSheet, TriedAsANewUser)
     }
     EXPECT_EQ(builder->Model().Cell(QueryModel::Display, row, 2), " UPPER ( EMPLOYEES.LAST_NAME ) ");
 
-    dialogs.shown.clear();
-    ws().TBClick("run2");
-    QApplication::processEvents();
-    EXPECT_TRUE(dialogs.shown.isEmpty()) << qPrintable(dialogs.Last().text);
-    ucResults* r = ws().ucEditFlex1();
-    ASSERT_EQ(r->PaneCount(), 2);
+    ucResults* r = RunMasterAndDetail();
+    ASSERT_NE(r, nullptr);
     const QString firstEmployee = r->Grid(1)->TextMatrix(1, 1);
     r->Grid(0)->setRow(2);
     QCoreApplication::processEvents();
