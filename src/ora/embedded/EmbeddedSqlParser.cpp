@@ -901,6 +901,17 @@ QVector<QVector<int>> EmbeddedSqlParser::GroupingElement(QVector<ExprPtr>& exprs
     return sets;
 }
 
+// The operator at the cursor joining left to the operand after it, read by that operand's rule.
+EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Joined(Expr::Kind kind, const ExprPtr& left,
+                                                     ExprPtr (EmbeddedSqlParser::*operand)())
+{
+    ExprPtr e = Make(kind, left->pos);
+    ++m_at;
+    e->args = {left, (this->*operand)()};
+    e->end = EndPos();
+    return e;
+}
+
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
 {
     return OrExpr();
@@ -909,26 +920,16 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::OrExpr()
 {
     ExprPtr left = AndExpr();
-    while (IsWord("OR")) {
-        ExprPtr e = Make(Expr::Kind::Or, left->pos);
-        ++m_at;
-        e->args = {left, AndExpr()};
-        e->end = EndPos();
-        left = e;
-    }
+    while (IsWord("OR"))
+        left = Joined(Expr::Kind::Or, left, &EmbeddedSqlParser::AndExpr);
     return left;
 }
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
 {
     ExprPtr left = NotExpr();
-    while (IsWord("AND")) {
-        ExprPtr e = Make(Expr::Kind::And, left->pos);
-        ++m_at;
-        e->args = {left, NotExpr()};
-        e->end = EndPos();
-        left = e;
-    }
+    while (IsWord("AND"))
+        left = Joined(Expr::Kind::And, left, &EmbeddedSqlParser::NotExpr);
     return left;
 }
 
@@ -1021,12 +1022,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
     ExprPtr left = Multiplicative();
     while (IsPunct("+") || IsPunct("-") || IsPunct("||")) {
         const QString op = Peek().text;
-        ExprPtr e = Make(op == QLatin1String("||") ? Expr::Kind::Concat : Expr::Kind::Binary, left->pos);
-        e->text = op;
-        ++m_at;
-        e->args = {left, Multiplicative()};
-        e->end = EndPos();
-        left = e;
+        left = Joined(op == QLatin1String("||") ? Expr::Kind::Concat : Expr::Kind::Binary, left,
+                      &EmbeddedSqlParser::Multiplicative);
+        left->text = op;
     }
     return left;
 }
@@ -1035,12 +1033,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
 {
     ExprPtr left = Unary();
     while (IsPunct("*") || IsPunct("/")) {
-        ExprPtr e = Make(Expr::Kind::Binary, left->pos);
-        e->text = Peek().text;
-        ++m_at;
-        e->args = {left, Unary()};
-        e->end = EndPos();
-        left = e;
+        const QString op = Peek().text;
+        left = Joined(Expr::Kind::Binary, left, &EmbeddedSqlParser::Unary);
+        left->text = op;
     }
     if (IsPunct("%"))
         Fail(911, "invalid character");

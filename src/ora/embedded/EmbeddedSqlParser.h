@@ -65,6 +65,7 @@ private:
     ExprPtr Function(ExprPtr name);
     ExprPtr CaseExpr();
     ExprPtr Make(Expr::Kind kind, int pos);
+    ExprPtr Joined(Expr::Kind kind, const ExprPtr& left, ExprPtr (EmbeddedSqlParser::*operand)());
     QVector<ExprPtr> ExprList();
     QVector<QVector<int>> GroupingElement(QVector<ExprPtr>& exprs);
     void ValuesOrQuery(Expr& e);
