@@ -56,14 +56,9 @@ int main(int argc, char** argv)
     const auto fetch = [&] { rows = BenchTiming::ReadAll(db, q.sql, 4); };
     fetch(); // both measurements start from warm files
 
-    // Five rounds, each timing the layer alone and then a new panel's first listing of the
-    // kind; the medians count.
-    constexpr int kRounds = 5;
-    std::vector<qint64> layer, shownMs, stalls;
+    // Each round times the layer alone and then a new panel's first listing of the kind.
     int shown = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        layer.push_back(BenchTiming::OnWorker(fetch));
-
+    const BenchTiming::Medians m = BenchTiming::Rounds("panel", fetch, [&](qint64& stall) {
         // The panel, with a timer measuring how long the event loop goes without running.
         ucObjFm panel;
         panel.resize(320, 700);
@@ -72,20 +67,16 @@ int main(int argc, char** argv)
         panel.oraSession = db->Session();
         panel.username = "DEMO";
         QApplication::processEvents();
-        qint64 stall = 0;
-        shownMs.push_back(BenchTiming::WithStall(
+        const qint64 ms = BenchTiming::WithStall(
             [&] {
                 panel.InitObjects(8);
                 QApplication::processEvents(); // the view takes the rows and paints
             },
-            stall));
-        stalls.push_back(stall);
+            stall);
         shown = panel.Model()->rowCount();
-        std::printf("round %d: layer %lld ms, panel %lld ms, stall %lld ms\n", round + 1, layer.back(), shownMs.back(),
-                    stalls.back());
-    }
-    const qint64 layerMs = BenchTiming::Median(layer), panelMs = BenchTiming::Median(shownMs),
-                 stallMs = BenchTiming::Median(stalls);
+        return ms;
+    });
+    const qint64 layerMs = m.layer, panelMs = m.shown, stallMs = m.stall;
     std::printf("rows fetched %lld, rows shown %d\n", rows, shown);
     std::printf("database layer alone: %lld ms (median)\n", layerMs);
     std::printf("list shown by the panel: %lld ms (median, %.2f times)\n", panelMs,

@@ -63,11 +63,8 @@ int main(int argc, char** argv)
     };
     fetch(); // both measurements start from warm files
 
-    constexpr int kRounds = 5;
-    std::vector<qint64> layer, shownMs, stalls;
     int shown = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        layer.push_back(BenchTiming::OnWorker(fetch));
+    const BenchTiming::Medians m = BenchTiming::Rounds("browser", fetch, [&](qint64& stall) {
         for (const auto& b : binds)
             db->Parameters().Remove(b.first);
 
@@ -78,20 +75,16 @@ int main(int argc, char** argv)
         browser.username = QStringLiteral("DEMO");
         browser.LoadOwnerList();
         QApplication::processEvents();
-        qint64 stall = 0;
-        shownMs.push_back(BenchTiming::WithStall(
+        const qint64 ms = BenchTiming::WithStall(
             [&] {
                 browser.LoadObjectList();
                 QApplication::processEvents(); // the list paints
             },
-            stall));
-        stalls.push_back(stall);
+            stall);
         shown = browser.ListView1->topLevelItemCount();
-        std::printf("round %d: layer %lld ms, browser %lld ms, stall %lld ms\n", round + 1, layer.back(),
-                    shownMs.back(), stalls.back());
-    }
-    const qint64 layerMs = BenchTiming::Median(layer), browserMs = BenchTiming::Median(shownMs),
-                 stallMs = BenchTiming::Median(stalls);
+        return ms;
+    });
+    const qint64 layerMs = m.layer, browserMs = m.shown, stallMs = m.stall;
     std::printf("rows fetched %lld, rows listed %d\n", rows, shown);
     std::printf("database layer alone: %lld ms (median)\n", layerMs);
     std::printf("list filled by the schema browser: %lld ms (median, %.2f times)\n", browserMs,

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 
 void BenchTiming::Bind(const OraDatabasePtr& db, const QVector<QPair<QString, QString>>& binds)
 {
@@ -61,4 +62,20 @@ qint64 BenchTiming::WithStall(const std::function<void()>& fn, qint64& stall)
     const qint64 ms = t.elapsed();
     stall = std::max(maxGap, gap.elapsed());
     return ms;
+}
+
+BenchTiming::Medians BenchTiming::Rounds(const char* panel, const std::function<void()>& layer,
+                                         const std::function<qint64(qint64& stall)>& shown)
+{
+    constexpr int kRounds = 5;
+    std::vector<qint64> layerMs, shownMs, stalls;
+    for (int round = 0; round < kRounds; ++round) {
+        layerMs.push_back(OnWorker(layer));
+        qint64 stall = 0;
+        shownMs.push_back(shown(stall));
+        stalls.push_back(stall);
+        std::printf("round %d: layer %lld ms, %s %lld ms, stall %lld ms\n", round + 1, layerMs.back(), panel,
+                    shownMs.back(), stalls.back());
+    }
+    return {Median(layerMs), Median(shownMs), Median(stalls)};
 }

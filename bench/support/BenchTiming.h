@@ -26,4 +26,13 @@ public:
     // Milliseconds fn takes on this thread, and in stall the longest the event loop went
     // without running meanwhile (a 5 ms timer's gaps).
     static qint64 WithStall(const std::function<void()>& fn, qint64& stall);
+
+    struct Medians {
+        qint64 layer = 0, shown = 0, stall = 0;
+    };
+    // Five rounds, each timing layer on a worker and then shown, which sets up a fresh panel
+    // and returns what WithStall measured of its listing; each round printed under the
+    // panel's name.
+    static Medians Rounds(const char* panel, const std::function<void()>& layer,
+                          const std::function<qint64(qint64& stall)>& shown);
 };
