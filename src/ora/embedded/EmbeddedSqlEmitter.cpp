@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <functional>
+
 namespace {
 // Opens the CASE that stops a scalar sub-query at its second row.
 constexpr const char* kSecondRow =
@@ -24,6 +26,17 @@ QString PlainLiteral(const QString& t)
     QString body = t.mid(3, t.size() - 5);
     body.replace(QLatin1String("'"), QLatin1String("''"));
     return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
+// Calls visit on e and, while visit returns true, on its operands; a sub-query is a block of
+// its own and is not entered.
+void WalkBlock(const EmbeddedSqlTree::Expr& e, const std::function<bool(const EmbeddedSqlTree::Expr&)>& visit)
+{
+    using Kind = EmbeddedSqlTree::Expr::Kind;
+    if (e.kind == Kind::Subquery || e.kind == Kind::Exists || !visit(e))
+        return;
+    for (const auto& a : e.args)
+        WalkBlock(*a, visit);
 }
 } // namespace
 
@@ -374,26 +387,23 @@ void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
         for (int i : q.groupingSets[s])
             in << Key(*q.groupBy[i]);
         m_inner.clear();
-        std::function<void(const Expr&)> walk = [&](const Expr& e) {
-            if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-                return;
+        const auto mark = [&](const Expr& e) {
             if (e.kind == Expr::Kind::Function && e.text == QLatin1String("GROUPING") && e.args.size() == 1) {
                 m_inner.insert(&e, in.contains(Key(*e.args[0])) ? QStringLiteral("0") : QStringLiteral("1"));
-                return;
+                return false;
             }
             const QString k = Key(e);
             if (all.contains(k) && !in.contains(k)) {
                 m_inner.insert(&e, QStringLiteral("NULL"));
-                return;
+                return false;
             }
-            for (const auto& a : e.args)
-                walk(*a);
+            return true;
         };
         for (const auto& it : q.items)
             if (it.expr)
-                walk(*it.expr);
+                WalkBlock(*it.expr, mark);
         if (q.having)
-            walk(*q.having);
+            WalkBlock(*q.having, mark);
         m_groupSet = &q.groupingSets[s];
         Block(q, scalar && q.groupingSets.size() == 1);
         m_groupSet = nullptr;
@@ -442,27 +452,24 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     // CONNECT_BY_ROOT and SYS_CONNECT_BY_PATH travel down the tree as columns.
     QVector<const Expr*> carried;
     QVector<const Expr*> priors;
-    std::function<void(const Expr&)> collect = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-            return;
+    const auto collect = [&](const Expr& e) {
         if ((e.kind == Expr::Kind::Unary && e.text == QLatin1String("CONNECT_BY_ROOT"))
             || (e.kind == Expr::Kind::Function && e.text == QLatin1String("SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
             carried << &e;
-            return;
+            return false;
         }
         if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR"))
             throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
-        for (const auto& x : e.args)
-            collect(*x);
+        return true;
     };
     for (const auto& it : q.items)
         if (it.expr)
-            collect(*it.expr);
+            WalkBlock(*it.expr, collect);
     if (q.where)
-        collect(*q.where);
+        WalkBlock(*q.where, collect);
     for (const auto& o : q.orderBy)
         if (!o.expr->aliasRef)
-            collect(*o.expr);
+            WalkBlock(*o.expr, collect);
     std::function<void(const Expr&)> findPriors = [&](const Expr& e) {
         if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR")) {
             priors << e.args[0].get();
