@@ -112,8 +112,14 @@ void DebugBreakpoints::DeleteAll(bool running)
 
 bool DebugBreakpoints::GotoCursor(const QString& owner, const QString& name, const QString& unitType,
                                   const QString& line, int editor, const std::function<void()>& continueTarget,
-                                  QStringList* messages)
+                                  QStringList* messages, const Caller& call)
 {
+    const auto server = [&call](const std::function<void()>& f) {
+        if (call)
+            call(f);
+        else
+            f();
+    };
     bool atCursor = false;
     bool ok = true;
     int temporary = 0;
@@ -122,13 +128,15 @@ bool DebugBreakpoints::GotoCursor(const QString& owner, const QString& name, con
             if (r.line.toInt() == line.toInt() && r.editor == editor)
                 atCursor = true;
             else if (!r.off)
-                m_server.DisableBreakpoint(r.bp);
+                server([&] { m_server.DisableBreakpoint(r.bp); });
         }
         if (!atCursor) {
             QString message;
             try {
-                temporary = editor == 0 ? m_server.SetBreakpoint(QString(), QString(), QString(), line, &message)
-                                        : m_server.SetBreakpoint(owner, name, unitType, line, &message);
+                server([&] {
+                    temporary = editor == 0 ? m_server.SetBreakpoint(QString(), QString(), QString(), line, &message)
+                                            : m_server.SetBreakpoint(owner, name, unitType, line, &message);
+                });
             } catch (const std::exception& e) {
                 messages->append(OraError::TextOf(e));
                 temporary = 0;
@@ -141,7 +149,7 @@ bool DebugBreakpoints::GotoCursor(const QString& owner, const QString& name, con
         if (ok) {
             continueTarget();
             if (temporary != 0)
-                m_server.DeleteBreakpoint(QString::number(temporary));
+                server([&] { m_server.DeleteBreakpoint(QString::number(temporary)); });
         }
     } catch (const std::exception& e) {
         messages->append(OraError::TextOf(e));
@@ -152,7 +160,7 @@ bool DebugBreakpoints::GotoCursor(const QString& owner, const QString& name, con
         if (r.off)
             continue;
         try {
-            m_server.EnableBreakpoint(r.bp);
+            server([&] { m_server.EnableBreakpoint(r.bp); });
         } catch (const std::exception& e) {
             messages->append(OraError::TextOf(e));
             ok = false;

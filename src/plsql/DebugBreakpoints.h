@@ -40,10 +40,14 @@ public:
     void EnableAll(bool enable, QStringList* messages);
     // The server breakpoints of a run, then every row.
     void DeleteAll(bool running);
+    // Runs a server call somewhere else (the session's worker) and passes its exception on.
+    using Caller = std::function<void(const std::function<void()>&)>;
     // Runs to the line with every other breakpoint disabled; they are enabled again on
-    // every way out. A failure is reported in messages and gives false.
+    // every way out. A failure is reported in messages and gives false. Each server call
+    // goes through call when given; continueTarget runs between them, never inside one.
     bool GotoCursor(const QString& owner, const QString& name, const QString& unitType, const QString& line,
-                    int editor, const std::function<void()>& continueTarget, QStringList* messages);
+                    int editor, const std::function<void()>& continueTarget, QStringList* messages,
+                    const Caller& call = {});
 
     static QString FailText(const Row& r);
 

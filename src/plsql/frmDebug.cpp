@@ -1012,9 +1012,10 @@ void frmDebug::DoGotoCursor()
     QString owner, name, type;
     UnitOf(k, &owner, &name, &type);
     QStringList messages;
-    // The continue shows its stop on this thread; the breakpoint calls around it run on
-    // the worker one by one.
-    m_bps.GotoCursor(owner, name, type, line, k, [&] { ContinueTarget(DebugBlocks::BreakToBreakpoint); }, &messages);
+    // Each breakpoint call runs on the worker by itself; the continue between them makes its
+    // own worker call and shows the stop here.
+    m_bps.GotoCursor(owner, name, type, line, k, [&] { ContinueTarget(DebugBlocks::BreakToBreakpoint); }, &messages,
+                     [this](const std::function<void()>& call) { OnWorker(call); });
     RefreshBreakpointGrid();
     ShowMessages(messages);
 }

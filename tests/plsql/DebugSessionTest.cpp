@@ -19,7 +19,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 namespace {
 const QString kScript = "declare\r\n  v number;\r\nbegin\r\n  EMP_API.RAISE(:P_ID, :P_OUT);\r\nend;";
@@ -455,6 +457,55 @@ TEST_F(DebugSessionTest, ToggleBookmarkInARunSetsAndRemovesTheBreakpoint)
     EXPECT_EQ(w.Breakpoints().Rows().size(), 1);
     w.Script()->GetAllBookmarks(marks);
     EXPECT_EQ(marks.toList(), QVariantList{4});
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    w.ContinueDebug();
+}
+
+// Goto Cursor: every breakpoint call runs on the worker, the continue comes between them,
+// and the window shows the stop once the calls are back.
+TEST_F(DebugSessionTest, GotoCursorRunsItsCallsOffTheWindowThread)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    StopInPackageBody(w, dialogs);
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+
+    auto threads = std::make_shared<std::vector<QThread*>>();
+    auto mutex = std::make_shared<std::mutex>();
+    const auto record = [threads, mutex](QVector<OraBind>&) {
+        std::lock_guard<std::mutex> lock(*mutex);
+        threads->push_back(QThread::currentThread());
+    };
+    auto& set = driver->OnExecute(DebugBlocks::SetBreakpoint());
+    set.outputs = {{"BP", OraValue("2")}, {"MSG", OraValue("success")}};
+    set.action = record;
+    for (const QString& sql : {DebugBlocks::DisableBreakpoint(), DebugBlocks::DeleteBreakpoint(),
+                               DebugBlocks::EnableBreakpoint()})
+        driver->OnExecute(sql).action = record;
+    AnswerContinue(true, "SCOTT", "EMP_API", "1");
+    auto& last = AnswerContinue(false, "", "", "0");
+    auto release = m_release;
+    last.action = [release](QVector<OraBind>&) {
+        *release = true;
+        QThread::msleep(100);
+    };
+
+    w.Tabstrip1->setCurrentIndex(1);
+    w.SelectedEditor()->GotoTextLine(0);
+    driver->ClearCalls();
+    w.GotoCursor();
+
+    EXPECT_EQ(driver->Statements(),
+              (QStringList{DebugBlocks::DisableBreakpoint(), DebugBlocks::SetBreakpoint(), DebugBlocks::Continue(),
+                           DebugBlocks::WatchValue(), DebugBlocks::CallStack(), DebugBlocks::DeleteBreakpoint(),
+                           DebugBlocks::EnableBreakpoint()}));
+    ASSERT_EQ(threads->size(), 4u);
+    for (QThread* t : *threads)
+        EXPECT_NE(t, w.thread());
+    EXPECT_EQ(driver->Calls()[0].Bound("BP").ToString(), "1"); // the script's mark
+    EXPECT_EQ(driver->Calls()[5].Bound("BP").ToString(), "2"); // the temporary one
+    EXPECT_EQ(w.HighlightIndex, 1);
+    EXPECT_TRUE(w.Button("go_cursor")->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     w.ContinueDebug();
 }

@@ -1,6 +1,7 @@
 // The debugger as a new user meets it on DEMO: open RAISE_SALARY from the object panel, set
 // two margin breakpoints, compile it with debug information, make a test script, Start it,
-// save it as a file, start a new one, and open the file again from the recent files. Kept as pictures; runs only with
+// save it as a file, start a new one, close the window, open a second debugger through the
+// logon and the file again from the recent files. Kept as pictures; runs only with
 // TVK_SCREENSHOTS set to a folder.
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucEditGrid.h"
@@ -89,8 +90,18 @@ TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
     Pump(300);
     EXPECT_TRUE(w->Script()->Text().isEmpty());
     EXPECT_EQ(w->ucEGParameter->TextMatrix(1, 2), "");
-
-    // The main window's recent-file list holds the saved script and opens it again.
+    frame.CloseActiveWindow();
+    Pump(300);
+    EXPECT_TRUE(frame.findChildren<frmDebug*>().isEmpty());
+    // With no window open the Tools items are off: the second debugger comes from the File
+    // menu's logon, and the main window's recent-file list opens the script in it.
+    EXPECT_FALSE(frame.Item("mnuODebugger")->isEnabled());
+    w = OpenOnDemo<frmDebug>(frame, "mnuDebugWindow");
+    ASSERT_NE(w, nullptr);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->showMaximized();
+    Pump(300);
+    EXPECT_TRUE(w->Script()->Text().isEmpty());
     const int entry = frame.Recent().Files().indexOf(path);
     ASSERT_GE(entry, 0);
     frame.RecentFileClick(entry + 1);

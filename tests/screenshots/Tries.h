@@ -29,7 +29,10 @@ inline void Shot(QWidget& w, const QString& name)
 template <class Window>
 Window* OpenOnDemo(MDIForm1& frame, const char* item)
 {
-    auto* logon = new LoginForm(&frame);
+    // One logon for the frame, as the program has: a second would take the requests over.
+    auto* logon = frame.findChild<LoginForm*>();
+    if (!logon)
+        logon = new LoginForm(&frame);
     Pump(300);
     QAction* action = frame.Item(item);
     if (!action)
