@@ -230,6 +230,22 @@ ucObjFm::~ucObjFm() = default;
 
 // --- set-up -----------------------------------------------------------------------------------------
 
+void ucObjFm::AttachToHost(const OraSessionPtr& session, const OraDatabasePtr& db, const QString& parentType,
+                           bool selectAnyTable, const QString& user, const QString& server, const QString& pass,
+                           bool showDetail, int colorIndex)
+{
+    oraSession = session;
+    oraDatabase = db;
+    gParentType = parentType;
+    isSelectAnyTable = selectAnyTable;
+    username = user;
+    servername = server;
+    password = pass;
+    gShowSelectorOnly = true;
+    gShowDetail = showDetail;
+    ColorIndex = colorIndex;
+}
+
 void ucObjFm::InitObjects(int kindIndex)
 {
     isInitObjects = true;

@@ -66,6 +66,10 @@ public:
     void SetOLEDropMode(int mode);
 
     // --- set-up and connection ----------------------------------------------------------------
+    // The host window's connection, and the panel shown as that window's object selector.
+    void AttachToHost(const OraSessionPtr& session, const OraDatabasePtr& db, const QString& parentType,
+                      bool selectAnyTable, const QString& user, const QString& server, const QString& pass,
+                      bool showDetail, int colorIndex);
     void InitObjects(int kindIndex);
     void SetDynaset(const OraDatabasePtr& db, const OraSessionPtr& session, const QString& user, const QString& pass);
     void Reset();

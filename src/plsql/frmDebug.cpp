@@ -359,16 +359,8 @@ void frmDebug::ResetSQLConnection()
     if (!m_objPanel || m_panelDatabase == oraDatabase)
         return;
     m_panelDatabase = oraDatabase;
-    m_objPanel->oraSession = oraSession;
-    m_objPanel->oraDatabase = oraDatabase;
-    m_objPanel->gParentType = QStringLiteral("DEBWIN");
-    m_objPanel->isSelectAnyTable = false;
-    m_objPanel->username = username;
-    m_objPanel->servername = servername;
-    m_objPanel->password = password;
-    m_objPanel->gShowSelectorOnly = true;
-    m_objPanel->gShowDetail = false;
-    m_objPanel->ColorIndex = ColorIndex;
+    m_objPanel->AttachToHost(oraSession, oraDatabase, QStringLiteral("DEBWIN"), false, username, servername, password,
+                             false, ColorIndex);
     m_objPanel->isInitObjects = false;
     m_objPanel->InitObjects(4);
 }

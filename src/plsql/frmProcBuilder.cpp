@@ -504,15 +504,8 @@ void frmProcBuilder::ResetSQLConnection()
     if (!m_objPanel || m_panelDatabase == oraDatabase)
         return;
     m_panelDatabase = oraDatabase;
-    m_objPanel->oraSession = oraSession;
-    m_objPanel->oraDatabase = oraDatabase;
-    m_objPanel->gParentType = QStringLiteral("PROWIN");
-    m_objPanel->isSelectAnyTable = isSelectAnyTable;
-    m_objPanel->username = username;
-    m_objPanel->servername = servername;
-    m_objPanel->password = password;
-    m_objPanel->gShowSelectorOnly = true;
-    m_objPanel->gShowDetail = false;
+    m_objPanel->AttachToHost(oraSession, oraDatabase, QStringLiteral("PROWIN"), isSelectAnyTable, username, servername,
+                             password, false, ColorIndex);
     m_objPanel->isInitObjects = false;
     m_objPanel->InitObjects(4);
     if (ColorIndex >= 0)
@@ -556,17 +549,9 @@ void frmProcBuilder::CreateObjectPanel()
             [this](const QString& key, bool*) { ObjectPanelEvent(QStringLiteral("ButtonAction"), key); });
     connect(p, &ucObjFm::OLEStartDrag, this, [this](int) { ObjectPanelEvent(QStringLiteral("OLEStartDrag")); });
     connect(p, &ucObjFm::OLECompleteDrag, this, [this](int*) { ObjectPanelEvent(QStringLiteral("OLECompleteDrag")); });
-    p->oraSession = oraSession;
-    p->oraDatabase = oraDatabase;
     m_panelDatabase = oraDatabase;
-    p->gParentType = QStringLiteral("PROWIN");
-    p->isSelectAnyTable = isSelectAnyTable;
-    p->username = username;
-    p->servername = servername;
-    p->password = password;
-    p->gShowSelectorOnly = true;
-    p->gShowDetail = false;
-    p->ColorIndex = ColorIndex;
+    p->AttachToHost(oraSession, oraDatabase, QStringLiteral("PROWIN"), isSelectAnyTable, username, servername, password,
+                    false, ColorIndex);
     if (oraDatabase)
         p->InitObjects(4);
     if (ColorIndex >= 0)

@@ -1970,16 +1970,8 @@ void SQLform::CreateObjectSelector()
         p->setObjectName(QStringLiteral("ucObjFm1"));
         m_objSelector = p;
         if (p->property("Tag").toString() != QLatin1String("LOAD")) {
-            p->oraSession = oraSession;
-            p->oraDatabase = oraDatabase;
-            p->gParentType = QStringLiteral("SQLWIN");
-            p->isSelectAnyTable = isSelectAnyTable;
-            p->username = username;
-            p->servername = servername;
-            p->password = password;
-            p->gShowDetail = true;
-            p->gShowSelectorOnly = true;
-            p->ColorIndex = ColorIndex;
+            p->AttachToHost(oraSession, oraDatabase, QStringLiteral("SQLWIN"), isSelectAnyTable, username, servername,
+                            password, true, ColorIndex);
             p->InitObjects(0);
             p->raise();
             Pump();

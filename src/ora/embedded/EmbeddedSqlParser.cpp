@@ -283,22 +283,23 @@ const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 }
 
 // The first character decides most tests at once; the whole text is compared only then.
-bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
+bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
 {
     const int i = m_at + ahead;
     if (i >= m_tokens.size())
         return false;
     const auto& t = m_tokens[i];
-    return t.kind == Kind::Word && !t.text.isEmpty() && t.text.front() == QLatin1Char(w[0]) && t.text == QLatin1String(w);
+    return t.kind == kind && !t.text.isEmpty() && t.text.front() == QLatin1Char(text[0]) && t.text == QLatin1String(text);
+}
+
+bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
+{
+    return IsToken(Kind::Word, w, ahead);
 }
 
 bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
 {
-    const int i = m_at + ahead;
-    if (i >= m_tokens.size())
-        return false;
-    const auto& t = m_tokens[i];
-    return t.kind == Kind::Punct && !t.text.isEmpty() && t.text.front() == QLatin1Char(p[0]) && t.text == QLatin1String(p);
+    return IsToken(Kind::Punct, p, ahead);
 }
 
 bool EmbeddedSqlParser::TakeWord(const char* w)

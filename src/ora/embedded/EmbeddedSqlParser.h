@@ -32,6 +32,7 @@ private:
     bool AtEnd() const { return m_at >= m_tokens.size(); }
     bool IsWord(const char* w, int ahead = 0) const;
     bool IsPunct(const char* p, int ahead = 0) const;
+    bool IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const;
     bool TakeWord(const char* w);
     bool TakePunct(const char* p);
     void ExpectPunct(const char* p, int code, const char* message);
