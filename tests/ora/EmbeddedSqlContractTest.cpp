@@ -299,6 +299,49 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select * from ct except select * from ct", nullptr, 933},
         {"create table dt (id number, date date)", nullptr, 904},
         {"frobnicate ct", nullptr, 900},
+        // regular expressions: start, occurrence, match parameter, subexpression
+        {"select regexp_substr('abc123def456', '[0-9]+', 1, 2), regexp_substr('ABC', 'b', 1, 1, 'i'),"
+         " regexp_substr('2024-03-01', '(\\d+)-(\\d+)', 1, 1, null, 2), regexp_substr('abc', 'x') from dual", "456|B|03|~"},
+        {"select regexp_instr('abc123def', '[0-9]+'), regexp_instr('abc123def', '[0-9]+', 1, 1, 1), regexp_instr('abc', 'z'),"
+         " regexp_instr('a1b2', '[a-z]([0-9])', 1, 2, 0, null, 1) from dual", "4|7|0|4"},
+        {"select regexp_replace('a1b22c', '[0-9]+', '#'), regexp_replace('a1b22c', '[0-9]+', '#', 1, 2),"
+         " regexp_replace('John Smith', '(\\w+) (\\w+)', '\\2, \\1'), regexp_replace('123', '[0-9]') from dual", "a#b#c|a1b#c|Smith, John|~"},
+        {"select regexp_count('abcabcab', 'ab'), regexp_count('abcabcab', 'ab', 3), regexp_count('AbAB', 'ab', 1, 'i') from dual", "3|2|2"},
+        {"select id from ct where regexp_like(name, '^[A-Z]$', 'i') order by id", "1;3"},
+        {"select case when regexp_like('x' || chr(10) || 'y', 'x.y') then 1 else 0 end, case when regexp_like('x' || chr(10) || 'y', 'x.y', 'n')"
+         " then 1 else 0 end, case when regexp_like('a' || chr(10) || 'b', '^b$', 'm') then 1 else 0 end from dual", "0|1|1"},
+        {"select regexp_substr('abc', 'b', 0) from dual", nullptr, 1428},
+        {"select regexp_count('abc', 'b', 1, 'q') from dual", nullptr, 1760},
+        {"select regexp_instr('abc', '(b') from dual", nullptr, 12725},
+        // REMAINDER rounds where MOD truncates; the stored bytes of numbers and texts
+        {"select remainder(11, 4), remainder(-11, 4), remainder(10, 4), mod(10, 4), remainder(7.5, 2) from dual", "-1|1|2|2|-.5"},
+        {"select remainder(5, 0) from dual", nullptr, 1476},
+        {"select bitand(6, 3), bitand(12, 10), bitand(null, 1) from dual", "2|8|~"},
+        {"select dump(1), dump(-1), dump(0.5), dump(-123.45), dump(0) from dual",
+         "Typ=2 Len=2: 193,2|Typ=2 Len=3: 62,100,102|Typ=2 Len=2: 192,51|Typ=2 Len=5: 61,100,78,56,102|Typ=2 Len=1: 128"},
+        {"select dump('abc'), dump('abc', 16), dump(name), dump(id) from ct where id = 1",
+         "Typ=96 Len=3: 97,98,99|Typ=96 Len=3: 61,62,63|Typ=1 Len=1: 98|Typ=2 Len=2: 193,2"},
+        {"select vsize('abc'), vsize(123), vsize(-1), vsize('é'), vsize(null), rawtohex('ab'), rawtohex('é') from dual", "3|3|3|2|~|6162|C3A9"},
+        // STDDEV and VARIANCE are the sample forms (0 for one row), MEDIAN the middle value
+        {"select stddev(x), variance(x), median(x) from (select 1 x from dual union all select 3 from dual union all select 5 from dual"
+         " union all select null from dual)", "2|4|3"},
+        {"select stddev(id), variance(id), median(id) from ct where id = 1", "0|0|1"},
+        {"select stddev(id), median(id), count(*) from ct where id > 5", "~|~|0"},
+        {"select nvl(name, '-'), median(id) from ct group by name order by 1", "-|2;a|3;b|1"},
+        {"select median(id) from ct where id < 3", "1.5"},
+        {"select variance(name) from ct", nullptr, 1722},
+        // GROUP BY (): one group of every row
+        {"select count(*) from ct group by ()", "3"},
+        {"select count(*) from ct where 1 = 0 group by ()", "0"},
+        // KEEP (DENSE_RANK FIRST|LAST ORDER BY ...): the aggregate over the rows that rank first or last
+        {"select max(name) keep (dense_rank first order by id), max(name) keep (dense_rank last order by id),"
+         " min(id) keep (dense_rank first order by name nulls first), count(*) keep (dense_rank first order by name),"
+         " sum(id) keep (dense_rank last order by name desc) from ct", "b|a|2|1|3"},
+        {"select sum(v) keep (dense_rank first order by g), avg(v) keep (dense_rank last order by g), count(v) keep (dense_rank first order by g)"
+         " from (select 1 g, 10 v from dual union all select 1, 20 from dual union all select 2, 5 from dual union all select 1, null from dual)",
+         "30|5|2"},
+        {"select nvl(name, '-'), max(id) keep (dense_rank first order by id desc) from ct group by name order by 1", "-|2;a|3;b|1"},
+        {"select max(id) keep (first order by id) from ct", nullptr, 2000},
     };
     auto db = Logon();
     for (const Line& line : lines) {

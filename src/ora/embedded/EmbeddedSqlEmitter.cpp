@@ -1202,6 +1202,17 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     }
 }
 
+namespace {
+// How each key of an aggregate's own ORDER BY sorts: a|d, then f|l for where its NULLs go.
+QString SortHow(const QVector<EmbeddedSqlTree::Order>& order)
+{
+    QString how;
+    for (const auto& o : order)
+        how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
+    return how;
+}
+} // namespace
+
 void EmbeddedSqlEmitter::Function(const Expr& e)
 {
     const QString name = e.text.section(QLatin1Char('\x1f'), 0, 0);
@@ -1227,9 +1238,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
         // tvk_listagg(value, delimiter, how each key sorts, keys...)
-        QString how;
-        for (const auto& o : e.withinOrder)
-            how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
+        const QString how = SortHow(e.withinOrder);
         Put(QStringLiteral("tvk_listagg("));
         Expression(*e.args[0]);
         Put(QStringLiteral(", "));
@@ -1242,6 +1251,38 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QStringLiteral(", "));
             Expression(*o.expr);
         }
+        Put(QStringLiteral(")"));
+        return;
+    }
+    if (e.keep) {
+        // tvk_keep(function, first or last, how each key sorts, value, keys...)
+        const QString how = SortHow(e.withinOrder);
+        Put(QStringLiteral("tvk_keep('%1', '%2', '%3', ").arg(name, QLatin1String(e.keep == 1 ? "f" : "l"), how));
+        if (e.args.isEmpty() || e.args[0]->kind == Expr::Kind::Star)
+            Put(QStringLiteral("1"));
+        else
+            Expression(*e.args[0]);
+        for (const auto& o : e.withinOrder) {
+            Put(QStringLiteral(", "));
+            Expression(*o.expr);
+        }
+        Put(QStringLiteral(")"));
+        return;
+    }
+    if ((name == QLatin1String("DUMP") || name == QLatin1String("VSIZE")) && !e.args.isEmpty()) {
+        // The server's type code of the argument: what its stored bytes look like.
+        const Expr& x = *e.args[0];
+        int code = 1;
+        switch (x.type) {
+        case Type::Number: code = 2; break;
+        case Type::Date: code = x.declared.isEmpty() ? 13 : 12; break;
+        case Type::Raw:
+        case Type::Blob: code = 23; break;
+        case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
+        default: break;
+        }
+        Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));
+        List(e.args);
         Put(QStringLiteral(")"));
         return;
     }

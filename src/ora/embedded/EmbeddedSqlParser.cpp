@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <algorithm>
@@ -1253,6 +1254,26 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
     }
     ExpectPunct(")", 907, "missing right parenthesis");
     f->argc = f->args.size();
+    if (IsWord("KEEP") && IsPunct("(", 1) && EmbeddedSqlBinder::IsAggregate(fn)) {
+        static const EmbeddedWordSet keepable{"MIN", "MAX", "SUM", "COUNT", "AVG"};
+        if (!keepable.contains(fn))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with %1 in the demo instance)").arg(fn), Pos());
+        m_at += 2;
+        if (!TakeWord("DENSE_RANK"))
+            Fail(2000, "missing DENSE_RANK keyword");
+        if (TakeWord("FIRST"))
+            f->keep = 1;
+        else if (TakeWord("LAST"))
+            f->keep = 2;
+        else
+            Fail(2000, "missing FIRST keyword");
+        if (!IsWord("ORDER"))
+            Fail(2000, "missing ORDER keyword");
+        OrderBy(f->withinOrder);
+        ExpectPunct(")", 907, "missing right parenthesis");
+        if (IsWord("OVER"))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with OVER in the demo instance)"), Pos());
+    }
     if (IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), Pos());
     if (fn == QLatin1String("LISTAGG")) {

@@ -44,7 +44,8 @@ public:
         int argc = 0;
         QVector<ExprPtr> partition;
         QVector<Order> overOrder;
-        QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...)
+        QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...), KEEP's ORDER BY
+        int keep = 0; // KEEP (DENSE_RANK FIRST|LAST ...): 1 first, 2 last
         Type type = Type::Unknown;
         // The Oracle type with its precision, scale or length ("NUMBER(8,2)", "CHAR(3)"),
         // where the binder knows them; empty where it knows only the family.
