@@ -342,6 +342,16 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          "30|5|2"},
         {"select nvl(name, '-'), max(id) keep (dense_rank first order by id desc) from ct group by name order by 1", "-|2;a|3;b|1"},
         {"select max(id) keep (first order by id) from ct", nullptr, 2000},
+        // DISTINCT sorts by what it selects; ORDER BY a name two select items share
+        {"select distinct name from ct order by id", nullptr, 1791},
+        {"select distinct id from ct order by id + 1", nullptr, 1791},
+        {"select distinct name from ct order by upper(name)", nullptr, 1791},
+        {"select distinct id x, upper(name) from ct order by x desc, upper(name)", "3|A;2|~;1|B"},
+        {"select distinct * from (select id, name from ct) where id < 3 order by id desc", "2|~;1|b"},
+        {"select id x, name x from ct order by x", nullptr, 960},
+        {"select id, name id from ct order by id", nullptr, 960},
+        {"select a.id, b.id from ct a join ct b on a.id = b.id order by id", nullptr, 960},
+        {"select id, id from ct order by id desc", "3|3;2|2;1|1"},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -23,6 +23,21 @@ bool SameName(const QString& a, const QString& b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
+bool Alike(const Expr& a, const Expr& b)
+{
+    if (a.kind != b.kind || a.args.size() != b.args.size())
+        return false;
+    if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
+        return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
+    if (a.text != b.text || a.parts != b.parts)
+        return false;
+    for (int i = 0; i < a.args.size(); ++i)
+        if (!Alike(*a.args[i], *b.args[i]))
+            return false;
+    return true;
+}
+
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
 int LiteralLength(const QString& t)
 {
@@ -438,9 +453,35 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         out.push_back(c);
     }
     scope.clause = Scope::Clause::OrderBy;
-    for (auto& o : q.orderBy)
-        if (o.expr->kind != Expr::Kind::Number)
-            BindExpr(*o.expr, scope);
+    for (auto& o : q.orderBy) {
+        if (o.expr->kind == Expr::Kind::Number)
+            continue;
+        // A name two select items go by, unless both are the same column.
+        if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
+            const QString& name = o.expr->parts[0];
+            const Expr* first = nullptr;
+            for (const auto& it : q.items) {
+                if (it.star || !SameName(it.alias.isEmpty() && it.expr->kind == Expr::Kind::Name ? it.expr->parts.back() : it.alias, name))
+                    continue;
+                if (first && !(first->kind == Expr::Kind::Name && it.alias.isEmpty() && Alike(*first, *it.expr)))
+                    Fail(960, QStringLiteral("ambiguous column naming in select list"), o.expr->pos);
+                first = it.expr.get();
+            }
+        }
+        BindExpr(*o.expr, scope);
+        // DISTINCT rows sort only by what they show.
+        if (q.distinct && !o.expr->aliasRef) {
+            const bool shown = std::any_of(q.items.begin(), q.items.end(), [&](const EmbeddedSqlTree::Item& it) {
+                if (it.star)
+                    return o.expr->kind == Expr::Kind::Name && o.expr->scope == &scope
+                           && std::any_of(it.starNames.begin(), it.starNames.end(),
+                                          [&](const QString& c) { return SameName(c, o.expr->parts.back()); });
+                return Alike(*it.expr, *o.expr);
+            });
+            if (!shown)
+                Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
+        }
+    }
     CheckGrouping(q, scope);
     if (complete)
         CheckPositions(q.orderBy, out.size());
@@ -837,19 +878,7 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
     if (deepest == 2 && q.groupBy.isEmpty())
         Fail(978, QStringLiteral("nested group function without GROUP BY"), q.pos);
     q.nestedAggregates = deepest == 2;
-    // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
-    std::function<bool(const Expr&, const Expr&)> same = [&](const Expr& a, const Expr& b) {
-        if (a.kind != b.kind || a.args.size() != b.args.size())
-            return false;
-        if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
-            return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
-        if (a.text != b.text || a.parts != b.parts)
-            return false;
-        for (int i = 0; i < a.args.size(); ++i)
-            if (!same(*a.args[i], *b.args[i]))
-                return false;
-        return true;
-    };
+    const auto same = Alike;
     auto grouped = [&](const Expr& e) {
         return std::any_of(q.groupBy.begin(), q.groupBy.end(), [&](const auto& g) { return same(*g, e); });
     };
