@@ -352,6 +352,14 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select id, name id from ct order by id", nullptr, 960},
         {"select a.id, b.id from ct a join ct b on a.id = b.id order by id", nullptr, 960},
         {"select id, id from ct order by id desc", "3|3;2|2;1|1"},
+        // MERGE: a target row two source rows would update; the update's WHERE picks the source row
+        {"merge into ct d using (select 1 id, 'x' nm from dual union all select 1, 'y' from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = s.nm", nullptr, 30926},
+        {"merge into ct d using (select 1 id, 'x' nm from dual union all select 1, 'y' from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = s.nm where s.nm = 'y';; select name from ct where id = 1", "y"},
+        // a view over DUAL
+        {"create view cv4 as select 1 x, sysdate d from dual;; select x, case when d is not null then 'd' end, dummy from cv4, dual", "1|d|X"},
+        {"select dual.dummy, d.dummy from dual, sys.dual d", "X|X"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
@@ -467,17 +475,28 @@ TEST(EmbeddedSqlContract, ATranslationIsKeptUntilTheTableChanges)
 
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
 {
-    auto db = Fixture();
-    try {
+    const struct {
+        const char* sql;
+        int error;
+    } cases[] = {
         // The update of id 1 runs before the insert fails.
-        db->ExecuteSQL(QStringLiteral("merge into ct d using (select 1 id from dual union all select 5 from dual) s on (d.id = s.id)"
-                                      " when matched then update set d.name = 'z'"
-                                      " when not matched then insert (id, name) values (s.id / 0, 'q')"));
-        ADD_FAILURE() << "the insert divides by zero";
-    } catch (const OraError& e) {
-        EXPECT_EQ(e.ServerCode(), 1476);
+        {"merge into ct d using (select 1 id from dual union all select 5 from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = 'z' when not matched then insert (id, name) values (s.id / 0, 'q')", 1476},
+        // Id 1 is matched twice; id 5 would be inserted.
+        {"merge into ct d using (select 1 id from dual union all select 1 from dual union all select 5 from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = 'z' when not matched then insert (id, name) values (s.id, 'q')", 30926},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto db = Fixture();
+        try {
+            db->ExecuteSQL(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << "the merge must fail";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.ServerCode(), c.error);
+        }
+        EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id = 1")), QStringLiteral("b"));
+        EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
     }
-    EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id = 1")), QStringLiteral("b"));
-    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }
 

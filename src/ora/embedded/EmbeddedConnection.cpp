@@ -1619,8 +1619,17 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_merge"));
         qint64 rows = 0;
         try {
-            for (const QString& step : steps)
-                rows += RunSql(step, binds, false, true)->RowsAffected();
+            for (const QString& step : steps) {
+                std::unique_ptr<OraCursor> done = RunSql(step, binds, false, true);
+                if (!step.startsWith(QLatin1String("SELECT"))) {
+                    rows += done->RowsAffected();
+                    continue;
+                }
+                QVector<QVector<OraValue>> count;
+                done->Fetch(1, count);
+                if (!count.isEmpty() && !count[0].isEmpty() && count[0][0].ToInvariantString() != QLatin1String("0"))
+                    throw OraError::Server(30926, QStringLiteral("unable to get a stable set of rows in the source tables"));
+            }
         } catch (...) {
             // Gone already when SQLite ended the transaction: the failure itself tells.
             sqlite3_exec(m_db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge", nullptr, nullptr, nullptr);

@@ -868,6 +868,12 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
 {
     switch (f.kind) {
     case From::Kind::Table:
+        if (f.name.back() == QLatin1String("DUAL") && (f.name.size() == 1 || f.name[0] == QLatin1String("SYS") || f.name[0] == QLatin1String("PUBLIC"))) {
+            // DUAL as a row of its own: a view in a schema reads no table of the session's.
+            Mark(f.pos);
+            Put(QStringLiteral("(SELECT 'X' AS DUMMY) ") + (f.alias.isEmpty() ? QStringLiteral("DUAL") : QString()));
+            break;
+        }
         TableName(f.name, f.quoted, f.pos);
         break;
     case From::Kind::Derived:

@@ -201,7 +201,7 @@ QStringList EmbeddedSqlParser::Merge()
             collect(*a);
     };
     collect(*onExpr);
-    QString update, insert;
+    QString update, insert, stable;
     while (TakeWord("WHEN")) {
         const bool matched = !TakeWord("NOT");
         if (!TakeWord("MATCHED"))
@@ -223,7 +223,7 @@ QStringList EmbeddedSqlParser::Merge()
                 ExpectPunct("=", 927, "missing equal sign");
                 at = Pos();
                 Expression();
-                sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(column, Span(at), source, on);
+                sets << column << Span(at);
             } while (TakePunct(","));
             QString where = on;
             if (TakeWord("WHERE")) {
@@ -231,10 +231,15 @@ QStringList EmbeddedSqlParser::Merge()
                 Expression();
                 where = QStringLiteral("(%1) AND (%2)").arg(on, Span(at));
             }
+            // Each value from the one source row that matches and passes the WHERE.
+            for (int i = 0; i < sets.size(); i += 2)
+                sets[i / 2] = QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(sets[i], sets[i + 1], source, where);
+            sets.resize(sets.size() / 2);
             if (IsWord("DELETE"))
                 throw OraError::Server(3001, QStringLiteral("unimplemented feature (MERGE with DELETE WHERE in the demo instance)"), Pos());
             update = QStringLiteral("UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 FROM %3 WHERE %4)")
                          .arg(targetText, sets.join(QStringLiteral(", ")), source, where);
+            stable = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (SELECT COUNT(*) FROM %2 WHERE %3) > 1").arg(targetText, source, where);
         } else {
             if (!TakeWord("INSERT"))
                 Fail(905, "missing keyword");
@@ -270,7 +275,7 @@ QStringList EmbeddedSqlParser::Merge()
         Fail(905, "missing keyword");
     QStringList steps;
     if (!update.isEmpty())
-        steps << update;
+        steps << stable << update;
     if (!insert.isEmpty())
         steps << insert;
     return steps;
