@@ -360,6 +360,11 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         // a view over DUAL
         {"create view cv4 as select 1 x, sysdate d from dual;; select x, case when d is not null then 'd' end, dummy from cv4, dual", "1|d|X"},
         {"select dual.dummy, d.dummy from dual, sys.dual d", "X|X"},
+        // a TIMESTAMP minus a TIMESTAMP or a DATE is an INTERVAL DAY(9) TO SECOND; SYSTIMESTAMP holds through the statement
+        {"select systimestamp - systimestamp, localtimestamp - systimestamp from dual", "+000000000 00:00:00.000000|+000000000 00:00:00.000000"},
+        {"select timestamp '2024-01-02 10:00:00' - timestamp '2024-01-01 09:30:00.5' from dual", "+000000001 00:29:59.500000000"},
+        {"select date '2024-01-02' - timestamp '2024-01-01 09:30:00', timestamp '2024-01-01 00:00:00' - date '2024-01-02' from dual",
+         "+000000000 14:30:00.000000000|-000000001 00:00:00.000000000"},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -1652,6 +1652,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     ResumeTransaction();
+    EmbeddedFunctions::StartStatement(m_db);
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;

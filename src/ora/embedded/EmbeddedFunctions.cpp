@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -572,14 +573,38 @@ void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 }
 void Greatest(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, true); }
 void Least(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, false); }
+// SYSDATE and SYSTIMESTAMP hold one value through a statement, as on the server: the time
+// each connection's statement started.
+struct StatementClocks {
+    QMutex lock;
+    QHash<const void*, QDateTime> started;
+};
+StatementClocks& Clocks()
+{
+    static StatementClocks clocks;
+    return clocks;
+}
+QDateTime StatementTime(sqlite3_context* c)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    const auto at = clocks.started.constFind(sqlite3_context_db_handle(c));
+    return at != clocks.started.constEnd() ? *at : QDateTime::currentDateTime();
+}
+void ForgetClock(void* db)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    clocks.started.remove(db);
+}
 void Sysdate(sqlite3_context* c, int, sqlite3_value**)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = StatementTime(c);
     EmbeddedOracleOps::ResultDate(c, QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC));
 }
 void Systimestamp(sqlite3_context* c, int, sqlite3_value**)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = StatementTime(c);
     const int off = now.offsetFromUtc();
     ResultText(c, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000000"))
                       + QStringLiteral(" %1%2:%3").arg(off < 0 ? QStringLiteral("-") : QStringLiteral("+"))
@@ -1301,6 +1326,13 @@ QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
     return out;
 }
 
+void EmbeddedFunctions::StartStatement(sqlite3* db)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    clocks.started.insert(db, QDateTime::currentDateTime());
+}
+
 void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);
@@ -1382,7 +1414,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);
     sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);
-    Add(db, "tvk_sysdate", 0, Sysdate, false);
+    sqlite3_create_function_v2(db, "tvk_sysdate", 0, SQLITE_UTF8, db, Sysdate, nullptr, nullptr, ForgetClock);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     auto* sequences = new Sequences;
     sqlite3_create_function_v2(db, "tvk_nextval", 2, SQLITE_UTF8, sequences, Nextval, nullptr, nullptr, DeleteSequences);

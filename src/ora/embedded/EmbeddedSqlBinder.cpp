@@ -633,6 +633,26 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[0]->declared;
         break;
     }
+    case K::Binary:
+        if (e.type == Type::Interval) {
+            // A TIMESTAMP minus a TIMESTAMP or DATE: days of up to 9 digits, seconds with the
+            // fraction of the finer side (SYSTIMESTAMP's 6, a literal's 9, a DATE's none).
+            int fraction = 0;
+            for (const auto& a : e.args) {
+                const QString& d = a->declared;
+                const int open = int(d.indexOf(u'('));
+                if (a->type != Type::Timestamp)
+                    continue;
+                if (d.startsWith(QLatin1String("TIMESTAMP")) && open > 0)
+                    fraction = qMax(fraction, QStringView(d).mid(open + 1, d.indexOf(u')') - open - 1).toInt());
+                else if (d.startsWith(QLatin1String("TIMESTAMP")))
+                    fraction = qMax(fraction, 6);
+                else
+                    fraction = qMax(fraction, a->text.startsWith(QLatin1String("pseudo:")) ? 6 : 9);
+            }
+            return QStringLiteral("INTERVAL DAY(9) TO SECOND(%1)").arg(fraction);
+        }
+        break;
     default:
         break;
     }
@@ -711,7 +731,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         const bool ld = l == Type::Date || l == Type::Timestamp;
         const bool rd = r == Type::Date || r == Type::Timestamp;
         if (e.text == QLatin1String("-") && ld && rd)
-            e.type = Type::Number;
+            e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
         else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)

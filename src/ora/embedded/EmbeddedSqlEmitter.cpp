@@ -1281,7 +1281,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         int code = 1;
         switch (x.type) {
         case Type::Number: code = 2; break;
-        case Type::Date: code = x.declared.isEmpty() ? 13 : 12; break;
+        case Type::Date: code = x.kind == Expr::Kind::Name && x.scope ? 12 : 13; break;
         case Type::Raw:
         case Type::Blob: code = 23; break;
         case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
