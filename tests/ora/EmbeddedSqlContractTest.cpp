@@ -365,6 +365,19 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select timestamp '2024-01-02 10:00:00' - timestamp '2024-01-01 09:30:00.5' from dual", "+000000001 00:29:59.500000000"},
         {"select date '2024-01-02' - timestamp '2024-01-01 09:30:00', timestamp '2024-01-01 00:00:00' - date '2024-01-02' from dual",
          "+000000000 14:30:00.000000000|-000000001 00:00:00.000000000"},
+        // a column's DEFAULT is evaluated as Oracle evaluates it, for each row written
+        {"create table ctd2 (a number, d date default sysdate, u varchar2(30) default user, h number default 1/4, c varchar2(5) default 'x');;"
+         " insert into ctd2 (a) values (1);; insert into ctd2 values (2, default, default, default, default);;"
+         " select a, case when sysdate - d < 1 then 'now' end, u, h, c from ctd2 order by a", "1|now|DEMO|.25|x;2|now|DEMO|.25|x"},
+        {"create table ctd3 (a number, n number default 0, c char(3) default 'x', d date default sysdate);; insert into ctd3 values (1, 5, 'y', null);;"
+         " update ctd3 set n = default, c = default, d = default;; select n, c || '|', case when d is not null then 'd' end from ctd3", "0|x  ||d"},
+        {"update ct set name = default where id = 1;; select count(*) from ct where name is null", "2"},
+        {"alter table ct add (made date default sysdate, k number default 7, v varchar2(3));; insert into ct (id) values (4);;"
+         " select id, k, case when made is not null then 'm' end, v from ct order by id", "1|7|m|~;2|7|m|~;3|7|m|~;4|7|m|~"},
+        {"alter table ct add k varchar2(30) default user not null;; select distinct k from ct", "DEMO"},
+        {"alter table ct modify (name default 'dflt');; insert into ct (id) values (9);; select name from ct where id = 9", "dflt"},
+        {"alter table ct modify name default lower(user);; insert into ct (id) values (9);; select name from ct where id = 9", "demo"},
+        {"create table ctd4 (a number, b number default a + 1)", nullptr, 984},
     };
     auto db = Logon();
     for (const Line& line : lines) {

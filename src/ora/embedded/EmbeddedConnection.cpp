@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
+#include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
@@ -1692,9 +1693,37 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
-        if (!Special(sql, binds, out))
-            out = RunSql(word == QLatin1String("CREATE") ? EmbeddedTypes::TableText(m_db, CurrentSchema(), sql) : sql, binds,
-                         forUpdate, true);
+        // A column's DEFAULT as the engine's SQL of its Oracle expression.
+        const auto engineExpression = [this](const QString& expression) {
+            if (!m_translator)
+                m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+            static const QString item = QStringLiteral(" AS \"TVK_DEFAULT\" FROM ");
+            try {
+                const QString sql = m_translator->Translate(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression), m_user, m_schemas,
+                                                            m_synonymStamp + u'/' + CurrentSchema()).sql;
+                const int end = int(sql.lastIndexOf(item));
+                if (!sql.startsWith(QLatin1String("SELECT ")) || end < 0)
+                    throw Unsupported(QStringLiteral("this DEFAULT"));
+                return sql.mid(7, end - 7);
+            } catch (const OraError& e) {
+                if (e.ServerCode() == 904) // a name, and DUAL has none: a column of the table
+                    throw OraError::Server(984, QStringLiteral("column not allowed here"));
+                throw;
+            }
+        };
+        const auto run = [this](const QString& step) {
+            QVector<OraBind> none;
+            RunSql(step, none, false, true);
+        };
+        if (Special(sql, binds, out)) {
+        } else if (word == QLatin1String("ALTER") && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, run)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else {
+            out = RunSql(word == QLatin1String("CREATE")
+                             ? EmbeddedColumnDefaults::CreateTable(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql), engineExpression)
+                             : sql,
+                         binds, forUpdate, true);
+        }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)

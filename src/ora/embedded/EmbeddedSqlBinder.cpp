@@ -253,6 +253,14 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
             s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
+            QString byDefault;
+            if (set.second->kind == Expr::Kind::Literal && set.second->text == QLatin1String("DEFAULT")) {
+                byDefault = QStringLiteral("NULL");
+                for (const Column& c : target.columns)
+                    if (SameName(c.name, set.first.value(0).section(u'.', -1)) && !c.defaultValue.isEmpty())
+                        byDefault = c.defaultValue;
+            }
+            s.writtenDefaults << byDefault;
         }
     }
     if (s.where) {

@@ -200,7 +200,13 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                 cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
-            written(*s.sets[i].second, i);
+            const QString byDefault = s.writtenDefaults.value(i);
+            if (byDefault.isEmpty())
+                written(*s.sets[i].second, i);
+            else if (fitType(i).isEmpty())
+                Put(QLatin1Char('(') + byDefault + QLatin1Char(')'));
+            else
+                Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
         }
         if (s.where) {
             Put(QStringLiteral(" WHERE "));

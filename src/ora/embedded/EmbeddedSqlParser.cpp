@@ -431,6 +431,14 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
                 cols << DottedName(&q, 3).join(QLatin1Char('.'));
             }
             ExpectPunct("=", 927, "missing equal sign");
+            // DEFAULT: the column's default, NULL without one.
+            if (cols.size() == 1 && IsWord("DEFAULT") && (m_at + 1 >= m_tokens.size() || IsPunct(",", 1) || IsWord("WHERE", 1) || IsWord("RETURNING", 1) || IsPunct(";", 1))) {
+                auto d = Make(Expr::Kind::Literal, Pos());
+                d->text = QStringLiteral("DEFAULT");
+                ++m_at;
+                s.sets.push_back({cols, d});
+                continue;
+            }
             s.sets.push_back({cols, Expression()});
         } while (TakePunct(","));
         if (TakeWord("WHERE"))

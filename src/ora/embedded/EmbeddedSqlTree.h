@@ -148,6 +148,9 @@ public:
         // Filled by the binder: the declared type of the column each value is written to
         // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
         QStringList writtenTypes;
+        // UPDATE's "SET c = DEFAULT": the engine's expression for each such column's default
+        // ("NULL" without one), by the place of the set; empty for the other sets.
+        QStringList writtenDefaults;
     };
 
     static QString TypeName(Type t);
