@@ -85,7 +85,7 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& whe
             EmbeddedOracleOps::ResultNumber(c, n);
         return;
     }
-    QString s = EmbeddedOracleOps::TextOf(v);
+    QString s = EmbeddedOracleOps::TextOf(v, c);
     const int size = Size(s, t);
     if (size > t.length) {
         throw OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")

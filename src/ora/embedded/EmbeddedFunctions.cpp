@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedSessionState.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -225,7 +226,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
-            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedDateTime::DateFormat() : model));
+            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedSessionState::DateFormat(c) : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -255,7 +256,7 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const QString s = Text(a[0]).trimmed();
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedDateTime::DateFormat();
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
         EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s, model).DateTime());
@@ -272,7 +273,7 @@ void TextAsDate(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, Text(a[0]).trimmed(), EmbeddedDateTime::DateFormat()).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime());
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -291,12 +292,12 @@ void DateLiteral(sqlite3_context* c, int, sqlite3_value** a)
     }
 }
 // The date argument of a date function: a DATE, or a text in the session's date format.
-QDateTime DateArgument(sqlite3_value* v)
+QDateTime DateArgument(sqlite3_context* c, sqlite3_value* v)
 {
     if (const auto d = EmbeddedOracleOps::DateOf(v))
         return *d;
     if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedDateTime::DateFormat()).DateTime();
+        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime();
     throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
 }
 bool LastOfMonth(const QDate& d)
@@ -313,7 +314,7 @@ template <typename F> void DateFunction(sqlite3_context* c, int n, sqlite3_value
         }
     }
     try {
-        f(DateArgument(a[0]));
+        f(DateArgument(c, a[0]));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -334,7 +335,7 @@ void AddMonths(sqlite3_context* c, int n, sqlite3_value** a)
 void MonthsBetween(sqlite3_context* c, int n, sqlite3_value** a)
 {
     DateFunction(c, n, a, [&](const QDateTime& d1) {
-        const QDateTime d2 = DateArgument(a[1]);
+        const QDateTime d2 = DateArgument(c, a[1]);
         const QDate x = d1.date(), y = d2.date();
         const qint64 whole = qint64(x.year() - y.year()) * 12 + (x.month() - y.month());
         // The same day of the month, or two last days, is a whole number; else a month is 31 days.

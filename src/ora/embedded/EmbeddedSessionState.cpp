@@ -1,13 +1,21 @@
 #include "ora/embedded/EmbeddedSessionState.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace {
+// Only the sessions that altered their format have an entry.
+std::mutex g_formatsMutex;
+QHash<sqlite3*, QString> g_dateFormats;
+
 // Runs one statement with an optional text bound to ?1; the first column of its rows.
 QStringList Run1(sqlite3* db, const char* sql, const QString& arg = QString())
 {
@@ -35,6 +43,60 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
     Run1(db, "CREATE TEMP TABLE tvk_session_roles (role TEXT)");
     Run1(db, "INSERT INTO temp.tvk_session_roles SELECT granted_role FROM tvkcat.role_privs WHERE grantee = ?1", user);
     Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT role AS ROLE FROM temp.tvk_session_roles");
+    sqlite3_create_function_v2(db, "tvk_nls_date_format", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {
+        const QByteArray f = DateFormat(c).toUtf8();
+        sqlite3_result_text(c, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+    }, nullptr, nullptr, nullptr);
+    // The parameters the instance follows; the timestamp formats are its own.
+    static const char* parameters =
+        "SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA'"
+        " UNION ALL SELECT 'NLS_DATE_FORMAT', tvk_nls_date_format() UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN'"
+        " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN'"
+        " UNION ALL SELECT 'NLS_TIMESTAMP_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF'"
+        " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'"
+        " UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'";
+    Run1(db, QByteArray("CREATE TEMP VIEW \"NLS_SESSION_PARAMETERS\" AS ").append(parameters).constData());
+    Run1(db, QByteArray("CREATE TEMP VIEW \"V$NLS_PARAMETERS\" AS SELECT PARAMETER, VALUE, 0 AS CON_ID FROM (")
+                 .append(parameters).append(")").constData());
+}
+
+void EmbeddedSessionState::Forget(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_formatsMutex);
+    g_dateFormats.remove(db);
+}
+
+QString EmbeddedSessionState::DateFormat(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_formatsMutex);
+    const auto it = g_dateFormats.constFind(db);
+    return it == g_dateFormats.constEnd() ? EmbeddedDateTime::DateFormat() : *it;
+}
+
+QString EmbeddedSessionState::DateFormat(sqlite3_context* c)
+{
+    return DateFormat(sqlite3_context_db_handle(c));
+}
+
+bool EmbeddedSessionState::AlterSession(sqlite3* db, const QString& sql)
+{
+    static const QRegularExpression alter(QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+NLS_DATE_FORMAT\\s*=\\s*'((?:[^']|'')*)'\\s*;?\\s*$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = alter.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString format = m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+    // A date has no fraction of a second and no zone; any element TO_CHAR does not know
+    // fails the same way.
+    static const QRegularExpression timestampOnly(QStringLiteral("FF|TZ[HMRD]"), QRegularExpression::CaseInsensitiveOption);
+    QString unquoted = format;
+    unquoted.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+    if (format.trimmed().isEmpty() || timestampOnly.match(unquoted).hasMatch())
+        throw OraError::Server(1821, QStringLiteral("date format not recognized"));
+    EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), 0), format);
+    std::lock_guard<std::mutex> lock(g_formatsMutex);
+    g_dateFormats.insert(db, format);
+    return true;
 }
 
 bool EmbeddedSessionState::IsDataChange(const QString& word)
