@@ -505,3 +505,49 @@ TEST(EmbeddedValues, ATableOnBothSidesOfAForeignKeyFailsOnTheSideItChanges)
     }
     EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from vt_mid where id = 10 and root_id = 1")), QStringLiteral("1"));
 }
+
+TEST(EmbeddedValues, CharacterLengthsCountCharactersAndTheDictionaryBytes)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_chars"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_chars (a varchar2(10 char), b varchar2(10 byte), c varchar2(10),"
+                                         " d char(3 char), e char(2), f nvarchar2(5), g number, h date)")), QString());
+    // An AL32UTF8 database: 4 bytes a character, 2 in the national set.
+    struct Column {
+        const char* name;
+        const char* figures; // DATA_TYPE DATA_LENGTH CHAR_LENGTH CHAR_USED
+    } columns[] = {
+        {"A", "VARCHAR2 40 10 C"}, {"B", "VARCHAR2 10 10 B"}, {"C", "VARCHAR2 10 10 B"}, {"D", "CHAR 12 3 C"},
+        {"E", "CHAR 2 2 B"},       {"F", "NVARCHAR2 10 5 C"}, {"G", "NUMBER 22 0 -"},    {"H", "DATE 7 0 -"},
+    };
+    for (const Column& c : columns)
+        EXPECT_EQ(Answer(db, QStringLiteral("select data_type || ' ' || data_length || ' ' || char_length || ' ' || nvl(char_used, '-')"
+                                            " from user_tab_columns where table_name = 'VT_CHARS' and column_name = '%1'")
+                                 .arg(QLatin1String(c.name))),
+                  QLatin1String(c.figures))
+            << c.name;
+
+    struct Write {
+        const char* sql;
+        const char* error; // the server's whole message; "" when it runs
+    } writes[] = {
+        {"insert into vt_chars (a, d) values ('😀😀😀😀😀😀😀😀😀😀', 'äöü')", ""},
+        {"insert into vt_chars (a) values ('😀😀😀😀😀😀😀😀😀😀😀')",
+         "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"A\" (actual: 11, maximum: 10)"},
+        {"insert into vt_chars (d) values ('äöüx')",
+         "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"D\" (actual: 4, maximum: 3)"},
+        {"update vt_chars set d = 'abcd'", "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"D\" (actual: 4, maximum: 3)"},
+        {"insert into vt_chars (b) values ('äöüäö')", ""},
+        {"insert into vt_chars (b) values ('äöüäöx')",
+         "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"B\" (actual: 11, maximum: 10)"},
+        {"insert into vt_chars (d) values ('é')", ""},
+    };
+    for (const Write& w : writes) {
+        Execute(db, QString::fromUtf8(w.sql));
+        EXPECT_EQ(db->LastServerErrText(), QString::fromUtf8(w.error)) << w.sql;
+    }
+    Check(db, {
+        {"select length(a) || ' ' || length(d) from vt_chars where b is null and d = 'äöü'", "10 3"},
+        {"select '[' || d || ']' from vt_chars where d like 'é%'", "[é  ]"},
+    });
+}

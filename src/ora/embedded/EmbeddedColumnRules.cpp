@@ -62,7 +62,7 @@ void ResultError(sqlite3_context* c, const OraError& e)
 }
 int Size(const QString& s, const Type& t)
 {
-    return t.inChars ? int(s.size()) : int(s.toUtf8().size());
+    return t.inChars ? int(s.toUcs4().size()) : int(s.toUtf8().size());
 }
 
 // The value as the column keeps it; raises the column's error. where names the column for
@@ -88,6 +88,11 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& whe
     QString s = EmbeddedOracleOps::TextOf(v, c);
     const int size = Size(s, t);
     if (size > t.length) {
+        // The row's trigger refuses it, naming the column.
+        if (!check && where.isEmpty()) {
+            sqlite3_result_value(c, v);
+            return;
+        }
         throw OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
                                           .arg(where.isEmpty() ? QStringLiteral("\"?\"") : where).arg(size).arg(t.length));
     }

@@ -698,7 +698,8 @@ void Nextval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, tr
 void Currval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, false); }
 void TypePart(sqlite3_context* c, int, sqlite3_value** a)
 {
-    // tvk_type(decl, part): 0 name, 1 length, 2 precision, 3 scale, as the dictionary says.
+    // tvk_type(decl, part): 0 name, 1 length in bytes, 2 precision, 3 scale, 4 length in
+    // characters, 5 the length's unit (C or B), as the dictionary says.
     const QString decl = Text(a[0]).trimmed().toUpper();
     const int part = sqlite3_value_int(a[1]);
     if (const auto dt = EmbeddedDateTime::TypeOf(decl)) {
@@ -719,6 +720,31 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     const QStringList args = open < 0 ? QStringList()
                                       : decl.mid(open + 1, decl.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(','));
     const bool number = name == QLatin1String("NUMBER") || name == QLatin1String("INTEGER") || name == QLatin1String("INT");
+    static const QRegularExpression character(QStringLiteral("^N?(?:VAR)?CHAR(?:2|ACTER)?$"));
+    if (character.match(name).hasMatch() && part != 2 && part != 3) {
+        // An AL32UTF8 database keeps a character in up to 4 bytes, its national set in 2.
+        const bool national = name.startsWith(u'N');
+        const bool fixed = !name.contains(QLatin1String("VAR"));
+        const QString given = args.value(0).trimmed();
+        const int n = given.isEmpty() ? (fixed ? 1 : 4000) : given.section(QLatin1Char(' '), 0, 0).toInt();
+        const bool inChars = national || given.endsWith(QLatin1String("CHAR"));
+        if (part == 0)
+            ResultText(c, name == QLatin1String("VARCHAR") ? QStringLiteral("VARCHAR2") : name == QLatin1String("CHARACTER") ? QStringLiteral("CHAR") : name);
+        else if (part == 1)
+            sqlite3_result_int(c, inChars ? qMin(n * (national ? 2 : 4), fixed ? 2000 : 4000) : n);
+        else if (part == 4)
+            sqlite3_result_int(c, n);
+        else
+            ResultText(c, inChars ? QStringLiteral("C") : QStringLiteral("B"));
+        return;
+    }
+    if (part == 4 || part == 5) {
+        if (part == 4)
+            sqlite3_result_int(c, 0);
+        else
+            sqlite3_result_null(c);
+        return;
+    }
     switch (part) {
     case 0:
         ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);
