@@ -551,3 +551,24 @@ TEST(EmbeddedValues, CharacterLengthsCountCharactersAndTheDictionaryBytes)
         {"select '[' || d || ']' from vt_chars where d like 'é%'", "[é  ]"},
     });
 }
+
+TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_fk", "vt_fk_parent"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk_parent (id number primary key)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk (a number constraint vt_fk_a references vt_fk_parent (id),"
+                                         " b number references vt_fk_parent (id), c number,"
+                                         " constraint vt_fk_c foreign key (c) references vt_fk_parent (id))")), QString());
+    Check(db, {
+        {"select listagg(c.constraint_name || ' ' || c.generated || ' ' || k.column_name, ', ')"
+         " within group (order by k.column_name) from user_constraints c join user_cons_columns k"
+         " on k.constraint_name = c.constraint_name where c.table_name = 'VT_FK' and c.constraint_type = 'R'"
+         " and c.constraint_name not like 'SYS%'", "VT_FK_A USER NAME A, VT_FK_C USER NAME C"},
+        {"select count(*) from user_constraints where table_name = 'VT_FK' and constraint_type = 'R'"
+         " and constraint_name like 'SYS\\_C_______' escape '\\' and generated = 'GENERATED NAME'", "1"},
+    });
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (1)")), QStringLiteral("ORA-02291"));
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02291: integrity constraint (DEMO.VT_FK_C) violated - parent key not found"));
+}

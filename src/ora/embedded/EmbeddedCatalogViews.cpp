@@ -87,7 +87,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // named as the server names unnamed ones (SYS_C and a number), keys as their indexes are.
     const QString primaryKey = QStringLiteral(
         "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
-    const QString foreignKey = QStringLiteral("'SYS_C' || substr('0000000' || (m.rowid * 1000 + 800 + fk.id + 1), -7)");
+    const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id,"
+                                              " (SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f))");
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
@@ -103,7 +104,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
         " (SELECT %4 FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'GENERATED NAME', NULL, NULL, %1, NULL, NULL"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
+        " CASE WHEN %3 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         " UNION ALL SELECT '%S', 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7), 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"

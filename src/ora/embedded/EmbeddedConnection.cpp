@@ -648,29 +648,35 @@ void EmbeddedConnection::RefreshSessionTables()
             sqlite3_finalize(st);
             return keys;
         };
+        // The columns the statement writes, as the table names them.
+        QSet<QString> set;
+        try {
+            const EmbeddedSqlTree::Statement parsed = EmbeddedSqlParser::Parse(sql);
+            QStringList names = parsed.columns;
+            for (const auto& s : parsed.sets)
+                names += s.first;
+            for (const QString& c : names) {
+                const QString name = c.section(QLatin1Char('.'), -1);
+                set.insert(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper());
+            }
+        } catch (const OraError&) {
+        }
+        const auto touched = [&](const QVector<QStringList>& all) {
+            QVector<QStringList> out;
+            for (const QStringList& k : all)
+                for (const QString& c : k.value(2).split(QLatin1Char(',')))
+                    if (set.contains(c)) {
+                        out << k;
+                        break;
+                    }
+            return out;
+        };
         QVector<QStringList> keys = first == QLatin1String("INSERT") ? keysOf(false) : keysOf(true);
         bool parent = first == QLatin1String("DELETE");
+        if (first == QLatin1String("INSERT") && !touched(keys).isEmpty())
+            keys = touched(keys);
         if (first == QLatin1String("UPDATE")) {
             // A table on both sides fails on the side whose columns the statement sets.
-            QSet<QString> set;
-            try {
-                for (const auto& s : EmbeddedSqlParser::Parse(sql).sets)
-                    for (const QString& c : s.first) {
-                        const QString name = c.section(QLatin1Char('.'), -1);
-                        set.insert(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper());
-                    }
-            } catch (const OraError&) {
-            }
-            const auto touched = [&](const QVector<QStringList>& all) {
-                QVector<QStringList> out;
-                for (const QStringList& k : all)
-                    for (const QString& c : k.value(2).split(QLatin1Char(',')))
-                        if (set.contains(c)) {
-                            out << k;
-                            break;
-                        }
-                return out;
-            };
             const QVector<QStringList> allOwn = keysOf(false);
             QVector<QStringList> own = touched(allOwn);
             QVector<QStringList> children = touched(keys);
