@@ -461,6 +461,22 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
         {"select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'", "DD-MON-RR"},
     });
     EXPECT_EQ(Answer(db, QStringLiteral("select to_char(date '2024-05-17') from dual")), QStringLiteral("2024-05-17 00:00"));
+
+    // A text bound for a DATE converts by it too.
+    db->Parameters().Add(QStringLiteral("d"), OraValue(QStringLiteral("2024-09-30 18:45")), OraParamDir::Input, OraType::Date);
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_nls (id, d) values (7, :d)")), QString());
+    db->Parameters().Remove(QStringLiteral("d"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select to_char(d, 'DD.MM.YYYY HH24:MI') from vt_nls where id = 7")),
+              QStringLiteral("30.09.2024 18:45"));
+
+    // The timestamp format is the session's own as well.
+    EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3'")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_timestamp_format = 'HH24:MI TZH'")), QStringLiteral("ORA-01821"));
+    Check(db, {
+        {"select to_char(timestamp '2024-05-17 10:11:12.5') from dual", "17.05.2024 10:11:12.500"},
+        {"select to_char(to_timestamp('01.02.2024 03:04:05.6'), 'YYYY-MM-DD HH24:MI:SS.FF2') from dual", "2024-02-01 03:04:05.60"},
+        {"select value from nls_session_parameters where parameter = 'NLS_TIMESTAMP_FORMAT'", "DD.MM.YYYY HH24:MI:SS.FF3"},
+    });
 }
 
 TEST(EmbeddedValues, ATableOnBothSidesOfAForeignKeyFailsOnTheSideItChanges)

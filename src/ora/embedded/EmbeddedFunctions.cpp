@@ -132,9 +132,9 @@ std::optional<OraDateTimeValue> DateTimeArgument(const QString& s, const QString
     }
     return std::nullopt;
 }
-QString SessionFormat(const OraDateTimeValue& v)
+QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
-    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : EmbeddedSessionState::TimestampFormat(c);
 }
 void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
 {
@@ -143,7 +143,7 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
         return;
     }
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
         ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, Text(a[0]).trimmed(), model)));
     } catch (const OraError& e) {
         ResultError(c, e);
@@ -218,7 +218,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
             if (v->TypeCode() == 189 || v->TypeCode() == 190)
                 ResultText(c, v->WithPrecision(2, 6).Value());
             else
-                ResultText(c, EmbeddedDateTime::Format(v->WithPrecision(2, 6), model.isEmpty() ? SessionFormat(*v) : model));
+                ResultText(c, EmbeddedDateTime::Format(v->WithPrecision(2, 6), model.isEmpty() ? SessionFormat(c, *v) : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }

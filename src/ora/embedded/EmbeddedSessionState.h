@@ -16,13 +16,15 @@ public:
     // The session on that connection ended.
     static void Forget(sqlite3* db);
 
-    // ALTER SESSION SET NLS_DATE_FORMAT = '...'; false for any other statement. ORA-01821 for
-    // a format that is no date format.
+    // ALTER SESSION SET NLS_DATE_FORMAT or NLS_TIMESTAMP_FORMAT = '...'; false for any other
+    // statement. ORA-01821 for a format that is no date (or timestamp) format.
     static bool AlterSession(sqlite3* db, const QString& sql);
-    // The session's NLS_DATE_FORMAT, DD-MON-RR until it is altered. Kept by connection: the
-    // SQL functions see nothing else of the session.
+    // The session's NLS_DATE_FORMAT, DD-MON-RR until it is altered, and NLS_TIMESTAMP_FORMAT,
+    // the instance's YYYY-MM-DD HH24:MI:SS.FF. Kept by connection: the SQL functions see
+    // nothing else of the session.
     static QString DateFormat(sqlite3* db);
     static QString DateFormat(sqlite3_context* c);
+    static QString TimestampFormat(sqlite3_context* c);
 
     // Runs SET TRANSACTION, SET ROLE and SET CONSTRAINT[S] ALL; false for any other
     // statement. Throws the server's error for one it refuses.
