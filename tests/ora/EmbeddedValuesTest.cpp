@@ -477,6 +477,13 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
         {"select to_char(to_timestamp('01.02.2024 03:04:05.6'), 'YYYY-MM-DD HH24:MI:SS.FF2') from dual", "2024-02-01 03:04:05.60"},
         {"select value from nls_session_parameters where parameter = 'NLS_TIMESTAMP_FORMAT'", "DD.MM.YYYY HH24:MI:SS.FF3"},
     });
+
+    // Quoted text in the format must be met.
+    ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'DD.MM.YYYY \"at\" HH24:MI'")), QString());
+    Check(db, {
+        {"select to_char(last_day('03.02.2024 at 10:00')) from dual", "29.02.2024 at 10:00"},
+        {"select last_day('03.02.2024 on 10:00') from dual", "ORA-01861"},
+    });
 }
 
 TEST(EmbeddedValues, ATableOnBothSidesOfAForeignKeyFailsOnTheSideItChanges)
