@@ -580,10 +580,11 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
     auto db = Logon();
     for (const char* t : {"vt_fk", "vt_fk_parent"})
         Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
-    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk_parent (id number primary key)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk_parent (id number primary key, code number constraint vt_fk_code unique)")),
+              QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk (a number constraint vt_fk_a references vt_fk_parent (id),"
                                          " b number references vt_fk_parent (id), c number,"
-                                         " constraint vt_fk_c foreign key (c) references vt_fk_parent (id))")), QString());
+                                         " constraint vt_fk_c foreign key (c) references vt_fk_parent (code))")), QString());
     Check(db, {
         {"select listagg(c.constraint_name || ' ' || c.generated || ' ' || k.column_name, ', ')"
          " within group (order by k.column_name) from user_constraints c join user_cons_columns k"
@@ -592,6 +593,13 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
         {"select count(*) from user_constraints where table_name = 'VT_FK' and constraint_type = 'R'"
          " and constraint_name like 'SYS\\_C_______' escape '\\' and generated = 'GENERATED NAME'", "1"},
     });
+    // A key on a unique key's columns refers to that key.
+    EXPECT_EQ(Answer(db, QStringLiteral("select r_constraint_name from user_constraints where constraint_name = 'VT_FK_C'")),
+              QStringLiteral("VT_FK_CODE"));
     EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (1)")), QStringLiteral("ORA-02291"));
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02291: integrity constraint (DEMO.VT_FK_C) violated - parent key not found"));
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_fk_parent values (1, 5)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (5)")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("update vt_fk_parent set code = 6")), QStringLiteral("ORA-02292"));
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
 }
