@@ -431,6 +431,10 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
         {"select last_day(t) from vt_nls where id = 2", "ORA-01843"},
         {"select to_date(t) from vt_nls where id = 2", "ORA-01843"},
         {"select last_day('17-MAY-24 10:00') from dual", "ORA-01830"},
+        // NVL's and GREATEST's other values take the first one's type.
+        {"select to_char(nvl(d, '01-JAN-24'), 'YYYY-MM-DD') from vt_nls where id = 2", "2024-01-01"},
+        {"select to_char(greatest(date '2024-01-01', '05-JAN-24'), 'YYYY-MM-DD') from dual", "2024-01-05"},
+        {"select nvl(d, 'bad') from vt_nls where id = 2", "ORA-01858"},
     });
 
     ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'")), QString());

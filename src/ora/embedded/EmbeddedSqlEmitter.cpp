@@ -994,6 +994,20 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
     static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD",
                                                "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
     const Type t = call.args[i]->type;
+    // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
+    // value they stand beside.
+    const int beside = fn == QLatin1String("NVL") && i == 1                                                  ? 0
+                       : fn == QLatin1String("NVL2") && i == 2                                               ? 1
+                       : (fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0 ? 0
+                                                                                                            : -1;
+    if (beside >= 0) {
+        const Type other = call.args[beside]->type;
+        if (other == Type::Date && t == Type::Text)
+            return QStringLiteral("ora_text_date");
+        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp))
+            return QStringLiteral("to_char");
+        return QString();
+    }
     if (t == Type::Date || t == Type::Timestamp) {
         const bool parsed = fn == QLatin1String("TO_DATE") && i == 0 && call.args.size() > 1;
         return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
