@@ -472,6 +472,10 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
     db->Parameters().Remove(QStringLiteral("d"));
     EXPECT_EQ(Answer(db, QStringLiteral("select to_char(d, 'DD.MM.YYYY HH24:MI') from vt_nls where id = 7")),
               QStringLiteral("30.09.2024 18:45"));
+    // A DATE bound is that date, whatever the format.
+    db->Parameters().Add(QStringLiteral("w"), OraValue(QDateTime(QDate(2024, 9, 30), QTime(18, 45))), OraParamDir::Input);
+    EXPECT_EQ(Answer(db, QStringLiteral("select id from vt_nls where d = :w")), QStringLiteral("7"));
+    db->Parameters().Remove(QStringLiteral("w"));
 
     // The timestamp format is the session's own as well.
     EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3'")), QString());

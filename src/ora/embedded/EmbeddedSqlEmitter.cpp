@@ -949,10 +949,12 @@ bool EmbeddedSqlEmitter::Computed(const Expr& e)
 // by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
-    // A bind's value has no type of its own until it meets one: text then converts too.
-    const bool text = e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown);
+    // A bind's value has no type of its own until it meets one: text then converts too, though
+    // a DATE bound stays that date.
+    const bool bind = e.kind == Expr::Kind::Bind && e.type == Type::Unknown;
+    const bool text = e.type == Type::Text || bind;
     if (text && (other == Type::Number || other == Type::Date)) {
-        Put(other == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("ora_text_date("));
+        Put(other == Type::Number ? QStringLiteral("ora_num(") : bind ? QStringLiteral("to_date(") : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
