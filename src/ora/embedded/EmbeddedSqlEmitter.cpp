@@ -5,7 +5,6 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -967,12 +966,11 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 // is its text in that format; empty where the value goes in as it is.
 QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
 {
-    const QString column = declared.trimmed().toUpper();
-    if (column == QLatin1String("DATE"))
+    const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
+    if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")
                : bind && value == Type::Unknown ? QStringLiteral("to_date") : QString();
-    static const QRegularExpression text(QStringLiteral("^N?(?:VAR)?CHAR(?:2|ACTER)?\\b"));
-    if ((value == Type::Date || value == Type::Timestamp) && text.match(column).hasMatch())
+    if (column == Type::Text && (value == Type::Date || value == Type::Timestamp))
         return QStringLiteral("to_char");
     return QString();
 }
