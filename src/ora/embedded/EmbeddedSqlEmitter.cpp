@@ -996,10 +996,13 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
     const Type t = call.args[i]->type;
     // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
     // value they stand beside.
-    const int beside = fn == QLatin1String("NVL") && i == 1                                                  ? 0
-                       : fn == QLatin1String("NVL2") && i == 2                                               ? 1
-                       : (fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0 ? 0
-                                                                                                            : -1;
+    int beside = -1;
+    if (fn == QLatin1String("NVL") && i == 1)
+        beside = 0;
+    else if (fn == QLatin1String("NVL2") && i == 2)
+        beside = 1;
+    else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
+        beside = 0;
     if (beside >= 0) {
         const Type other = call.args[beside]->type;
         if (other == Type::Date && t == Type::Text)
