@@ -431,6 +431,10 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
         {"select last_day(t) from vt_nls where id = 2", "ORA-01843"},
         {"select to_date(t) from vt_nls where id = 2", "ORA-01843"},
         {"select last_day('17-MAY-24 10:00') from dual", "ORA-01830"},
+        // NVL's and GREATEST's other values take the first one's type.
+        {"select to_char(nvl(d, '01-JAN-24'), 'YYYY-MM-DD') from vt_nls where id = 2", "2024-01-01"},
+        {"select to_char(greatest(date '2024-01-01', '05-JAN-24'), 'YYYY-MM-DD') from dual", "2024-01-05"},
+        {"select nvl(d, 'bad') from vt_nls where id = 2", "ORA-01858"},
     });
 
     ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'")), QString());
@@ -468,6 +472,10 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
     db->Parameters().Remove(QStringLiteral("d"));
     EXPECT_EQ(Answer(db, QStringLiteral("select to_char(d, 'DD.MM.YYYY HH24:MI') from vt_nls where id = 7")),
               QStringLiteral("30.09.2024 18:45"));
+    // A DATE bound is that date, whatever the format.
+    db->Parameters().Add(QStringLiteral("w"), OraValue(QDateTime(QDate(2024, 9, 30), QTime(18, 45))), OraParamDir::Input);
+    EXPECT_EQ(Answer(db, QStringLiteral("select id from vt_nls where d = :w")), QStringLiteral("7"));
+    db->Parameters().Remove(QStringLiteral("w"));
 
     // The timestamp format is the session's own as well.
     EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3'")), QString());
@@ -476,6 +484,13 @@ TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
         {"select to_char(timestamp '2024-05-17 10:11:12.5') from dual", "17.05.2024 10:11:12.500"},
         {"select to_char(to_timestamp('01.02.2024 03:04:05.6'), 'YYYY-MM-DD HH24:MI:SS.FF2') from dual", "2024-02-01 03:04:05.60"},
         {"select value from nls_session_parameters where parameter = 'NLS_TIMESTAMP_FORMAT'", "DD.MM.YYYY HH24:MI:SS.FF3"},
+    });
+
+    // Quoted text in the format must be met.
+    ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'DD.MM.YYYY \"at\" HH24:MI'")), QString());
+    Check(db, {
+        {"select to_char(last_day('03.02.2024 at 10:00')) from dual", "29.02.2024 at 10:00"},
+        {"select last_day('03.02.2024 on 10:00') from dual", "ORA-01861"},
     });
 }
 
@@ -573,10 +588,11 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
     auto db = Logon();
     for (const char* t : {"vt_fk", "vt_fk_parent"})
         Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
-    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk_parent (id number primary key)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk_parent (id number primary key, code number constraint vt_fk_code unique)")),
+              QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk (a number constraint vt_fk_a references vt_fk_parent (id),"
                                          " b number references vt_fk_parent (id), c number,"
-                                         " constraint vt_fk_c foreign key (c) references vt_fk_parent (id))")), QString());
+                                         " constraint vt_fk_c foreign key (c) references vt_fk_parent (code))")), QString());
     Check(db, {
         {"select listagg(c.constraint_name || ' ' || c.generated || ' ' || k.column_name, ', ')"
          " within group (order by k.column_name) from user_constraints c join user_cons_columns k"
@@ -585,6 +601,13 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
         {"select count(*) from user_constraints where table_name = 'VT_FK' and constraint_type = 'R'"
          " and constraint_name like 'SYS\\_C_______' escape '\\' and generated = 'GENERATED NAME'", "1"},
     });
+    // A key on a unique key's columns refers to that key.
+    EXPECT_EQ(Answer(db, QStringLiteral("select r_constraint_name from user_constraints where constraint_name = 'VT_FK_C'")),
+              QStringLiteral("VT_FK_CODE"));
     EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (1)")), QStringLiteral("ORA-02291"));
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02291: integrity constraint (DEMO.VT_FK_C) violated - parent key not found"));
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_fk_parent values (1, 5)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (5)")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("update vt_fk_parent set code = 6")), QStringLiteral("ORA-02292"));
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
 }

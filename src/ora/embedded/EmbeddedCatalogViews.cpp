@@ -102,7 +102,12 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " NULL, NULL, %1, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
         " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
-        " (SELECT %4 FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
+        // A key that refers to a unique key's columns refers to that key, else to the primary key.
+        " (SELECT coalesce((SELECT tvk_key_name(r.sql, r.rowid, il.name) FROM pragma_index_list(r.name, '%D') il"
+        " WHERE il.origin = 'u' AND (SELECT group_concat(upper(ii.name)) FROM (SELECT name FROM pragma_index_info(il.name, '%D')"
+        " ORDER BY seqno) ii) = (SELECT group_concat(upper(f.\"to\")) FROM (SELECT \"to\" FROM pragma_foreign_key_list(m.name, '%D')"
+        " WHERE id = fk.id ORDER BY seq) f)), %4)"
+        " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
         " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
         " CASE WHEN %3 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"

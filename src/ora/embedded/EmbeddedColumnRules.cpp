@@ -156,6 +156,20 @@ void KeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
     const QByteArray b = EmbeddedColumnRules::KeyName(Text(a[0]), sqlite3_value_int64(a[1]), Text(a[2])).toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
+// The CONSTRAINT name (captured first) of the n-th key the pattern finds in a table's text,
+// from 1; empty for a key without one.
+QString NthConstraintName(const QRegularExpression& key, const QString& tableSql, int n)
+{
+    int k = 0;
+    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
+        const auto m = it.next();
+        if (++k != n)
+            continue;
+        const QString name = m.captured(1);
+        return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
+    }
+    return QString();
+}
 void ForeignKeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
 {
     const QByteArray b = EmbeddedColumnRules::ForeignKeyName(Text(a[0]), sqlite3_value_int64(a[1]), sqlite3_value_int(a[2]),
@@ -191,18 +205,8 @@ QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId,
     // The keys in the order the text declares them, which is the order SQLite numbers their indexes.
     static const QRegularExpression key(QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?\\b(PRIMARY\\s+KEY|UNIQUE)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    int k = 0;
-    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
-        const auto m = it.next();
-        if (++k != n)
-            continue;
-        const QString name = m.captured(1);
-        if (name.startsWith(u'"'))
-            return name.mid(1, name.size() - 2);
-        if (!name.isEmpty())
-            return name.toUpper();
-        break;
-    }
+    if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
+        return name;
     return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 900 + n, 7, 10, QLatin1Char('0'));
 }
 
@@ -213,18 +217,8 @@ QString EmbeddedColumnRules::ForeignKeyName(const QString& tableSql, qint64 tabl
         QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?(?:\\bFOREIGN\\s+KEY\\s*\\([^)]*\\)\\s*)?\\bREFERENCES\\b"),
         QRegularExpression::CaseInsensitiveOption);
     const int n = count - id; // from 1, in the order declared
-    int k = 0;
-    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
-        const auto m = it.next();
-        if (++k != n)
-            continue;
-        const QString name = m.captured(1);
-        if (name.startsWith(u'"'))
-            return name.mid(1, name.size() - 2);
-        if (!name.isEmpty())
-            return name.toUpper();
-        break;
-    }
+    if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
+        return name;
     return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 800 + id + 1, 7, 10, QLatin1Char('0'));
 }
 

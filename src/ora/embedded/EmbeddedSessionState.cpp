@@ -60,11 +60,11 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
     // The parameters the instance follows; the timestamp formats start as its own.
     static const char* parameters =
         "SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA'"
-        " UNION ALL SELECT 'NLS_DATE_FORMAT', tvk_nls_format(0) UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN'"
-        " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN'"
+        " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' UNION ALL SELECT 'NLS_DATE_FORMAT', tvk_nls_format(0)"
+        " UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN' UNION ALL SELECT 'NLS_SORT', 'BINARY'"
         " UNION ALL SELECT 'NLS_TIMESTAMP_FORMAT', tvk_nls_format(1)"
         " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'"
-        " UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'";
+        " UNION ALL SELECT 'NLS_COMP', 'BINARY' UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'";
     Run1(db, QByteArray("CREATE TEMP VIEW \"NLS_SESSION_PARAMETERS\" AS ").append(parameters).constData());
     Run1(db, QByteArray("CREATE TEMP VIEW \"V$NLS_PARAMETERS\" AS SELECT PARAMETER, VALUE, 0 AS CON_ID FROM (")
                  .append(parameters).append(")").constData());

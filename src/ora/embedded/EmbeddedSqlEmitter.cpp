@@ -5,7 +5,6 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <functional>
@@ -961,10 +960,12 @@ bool EmbeddedSqlEmitter::Computed(const Expr& e)
 // by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
-    // A bind's value has no type of its own until it meets one: text then converts too.
-    const bool text = e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown);
+    // A bind's value has no type of its own until it meets one: text then converts too, though
+    // a DATE bound stays that date.
+    const bool bind = e.kind == Expr::Kind::Bind && e.type == Type::Unknown;
+    const bool text = e.type == Type::Text || bind;
     if (text && (other == Type::Number || other == Type::Date)) {
-        Put(other == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("ora_text_date("));
+        Put(other == Type::Number ? QStringLiteral("ora_num(") : bind ? QStringLiteral("to_date(") : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
@@ -977,12 +978,11 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 // is its text in that format; empty where the value goes in as it is.
 QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
 {
-    const QString column = declared.trimmed().toUpper();
-    if (column == QLatin1String("DATE"))
+    const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
+    if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")
                : bind && value == Type::Unknown ? QStringLiteral("to_date") : QString();
-    static const QRegularExpression text(QStringLiteral("^N?(?:VAR)?CHAR(?:2|ACTER)?\\b"));
-    if ((value == Type::Date || value == Type::Timestamp) && text.match(column).hasMatch())
+    if (column == Type::Text && (value == Type::Date || value == Type::Timestamp))
         return QStringLiteral("to_char");
     return QString();
 }
@@ -1006,6 +1006,23 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
     static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD",
                                                "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
     const Type t = call.args[i]->type;
+    // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
+    // value they stand beside.
+    int beside = -1;
+    if (fn == QLatin1String("NVL") && i == 1)
+        beside = 0;
+    else if (fn == QLatin1String("NVL2") && i == 2)
+        beside = 1;
+    else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
+        beside = 0;
+    if (beside >= 0) {
+        const Type other = call.args[beside]->type;
+        if (other == Type::Date && t == Type::Text)
+            return QStringLiteral("ora_text_date");
+        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp))
+            return QStringLiteral("to_char");
+        return QString();
+    }
     if (t == Type::Date || t == Type::Timestamp) {
         const bool parsed = fn == QLatin1String("TO_DATE") && i == 0 && call.args.size() > 1;
         return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
