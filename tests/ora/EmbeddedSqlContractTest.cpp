@@ -378,6 +378,9 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"alter table ct modify (name default 'dflt');; insert into ct (id) values (9);; select name from ct where id = 9", "dflt"},
         {"alter table ct modify name default lower(user);; insert into ct (id) values (9);; select name from ct where id = 9", "demo"},
         {"create table ctd4 (a number, b number default a + 1)", nullptr, 984},
+        {"select regexp_count('a b ab', 'a b', 1, 'x'), regexp_substr('abc', 'B', 1, 1, 'ic'), regexp_substr('abc', 'B', 1, 1, 'ci') from dual",
+         "1|~|b"},
+        {"create view cv5 as select 1 x, sysdate d from dual;; select count(*), max(x) from (select * from cv5)", "1|1"},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -1291,6 +1291,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         case Type::Raw:
         case Type::Blob: code = 23; break;
         case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
+        case Type::Timestamp:
+        case Type::Interval: throw Unsupported(QStringLiteral("%1 of a TIMESTAMP or INTERVAL").arg(name), e.pos);
         default: break;
         }
         Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));
