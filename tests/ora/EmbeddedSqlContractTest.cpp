@@ -381,6 +381,11 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select regexp_count('a b ab', 'a b', 1, 'x'), regexp_substr('abc', 'B', 1, 1, 'ic'), regexp_substr('abc', 'B', 1, 1, 'ci') from dual",
          "1|~|b"},
         {"create view cv5 as select 1 x, sysdate d from dual;; select count(*), max(x) from (select * from cv5)", "1|1"},
+        // STDDEV, VARIANCE and MEDIAN as analytic functions; MEDIAN takes no ORDER BY
+        {"select x, stddev(x) over (), variance(x) over (order by x), median(x) over (),"
+         " variance(x) over (order by x rows between 1 preceding and current row)"
+         " from (select 1 x from dual union all select 3 from dual union all select 5 from dual) order by x", "1|2|0|3|0;3|2|2|3|2;5|2|4|3|2"},
+        {"select median(id) over (order by id) from ct", nullptr, 30487},
     };
     auto db = Logon();
     for (const Line& line : lines) {
