@@ -386,6 +386,11 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " variance(x) over (order by x rows between 1 preceding and current row)"
          " from (select 1 x from dual union all select 3 from dual union all select 5 from dual) order by x", "1|2|0|3|0;3|2|2|3|2;5|2|4|3|2"},
         {"select median(id) over (order by id) from ct", nullptr, 30487},
+        // intervals compare by their length, also across signs
+        {"select case when sysdate - systimestamp < interval '1' second then 1 else 0 end,"
+         " case when interval '-1' day < interval '2' hour then 1 else 0 end,"
+         " case when systimestamp - timestamp '2024-01-01 00:00:00' > interval '1' day then 1 else 0 end from dual", "1|1|1"},
+        {"select 1 from dual where interval '1' day > interval '1' month", nullptr, 932},
     };
     auto db = Logon();
     for (const Line& line : lines) {

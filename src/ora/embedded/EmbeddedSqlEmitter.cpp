@@ -1094,9 +1094,11 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Quantified(e);
             return;
         }
-        if (e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1]))) {
-            // A computed number may be past 15 digits, which SQLite keeps as a text.
-            Put(QStringLiteral("(ora_numcmp("));
+        if ((e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1])))
+            || (e.args[0]->type == Type::Interval && e.args[1]->type == Type::Interval)) {
+            // A computed number may be past 15 digits, which SQLite keeps as a text; an
+            // interval's text does not sort across signs.
+            Put(e.args[0]->type == Type::Interval ? QStringLiteral("(ora_intervalcmp(") : QStringLiteral("(ora_numcmp("));
             Expression(*e.args[0]);
             Put(QStringLiteral(", "));
             Expression(*e.args[1]);
