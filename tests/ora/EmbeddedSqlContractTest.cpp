@@ -391,6 +391,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " case when interval '-1' day < interval '2' hour then 1 else 0 end,"
          " case when systimestamp - timestamp '2024-01-01 00:00:00' > interval '1' day then 1 else 0 end from dual", "1|1|1"},
         {"select 1 from dual where interval '1' day > interval '1' month", nullptr, 932},
+        // LOBs neither sort nor compare
+        {"select distinct note from ct", nullptr, 932},
+        {"select id, note from ct order by 2", nullptr, 932},
+        {"select id from ct order by note", nullptr, 932},
+        {"select note, count(*) from ct group by note", nullptr, 932},
+        {"select note from ct union select note from ct", nullptr, 932},
+        {"select count(*), count(note) from (select note from ct union all select note from ct)", "6|4"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
