@@ -378,6 +378,26 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"alter table ct modify (name default 'dflt');; insert into ct (id) values (9);; select name from ct where id = 9", "dflt"},
         {"alter table ct modify name default lower(user);; insert into ct (id) values (9);; select name from ct where id = 9", "demo"},
         {"create table ctd4 (a number, b number default a + 1)", nullptr, 984},
+        {"select regexp_count('a b ab', 'a b', 1, 'x'), regexp_substr('abc', 'B', 1, 1, 'ic'), regexp_substr('abc', 'B', 1, 1, 'ci') from dual",
+         "1|~|b"},
+        {"create view cv5 as select 1 x, sysdate d from dual;; select count(*), max(x) from (select * from cv5)", "1|1"},
+        // STDDEV, VARIANCE and MEDIAN as analytic functions; MEDIAN takes no ORDER BY
+        {"select x, stddev(x) over (), variance(x) over (order by x), median(x) over (),"
+         " variance(x) over (order by x rows between 1 preceding and current row)"
+         " from (select 1 x from dual union all select 3 from dual union all select 5 from dual) order by x", "1|2|0|3|0;3|2|2|3|2;5|2|4|3|2"},
+        {"select median(id) over (order by id) from ct", nullptr, 30487},
+        // intervals compare by their length, also across signs
+        {"select case when sysdate - systimestamp < interval '1' second then 1 else 0 end,"
+         " case when interval '-1' day < interval '2' hour then 1 else 0 end,"
+         " case when systimestamp - timestamp '2024-01-01 00:00:00' > interval '1' day then 1 else 0 end from dual", "1|1|1"},
+        {"select 1 from dual where interval '1' day > interval '1' month", nullptr, 932},
+        // LOBs neither sort nor compare
+        {"select distinct note from ct", nullptr, 932},
+        {"select id, note from ct order by 2", nullptr, 932},
+        {"select id from ct order by note", nullptr, 932},
+        {"select note, count(*) from ct group by note", nullptr, 932},
+        {"select note from ct union select note from ct", nullptr, 932},
+        {"select count(*), count(note) from (select note from ct union all select note from ct)", "6|4"},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -54,6 +54,14 @@ void NumbersStep(sqlite3_context* c, int, sqlite3_value** a)
     }
 }
 
+// A row leaving an analytic window: the first value taken, since rows leave as they came.
+void NumbersInverse(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Numbers* s = State<Numbers>(c, false);
+    if (s && !s->failed && sqlite3_value_type(a[0]) != SQLITE_NULL && !s->values.isEmpty())
+        s->values.removeFirst();
+}
+
 // A square root to the 38 digits of NUMBER: Newton's steps from the double's 15.
 EmbeddedNumber SquareRoot(const EmbeddedNumber& v)
 {
@@ -82,47 +90,45 @@ std::optional<EmbeddedNumber> Variance(const QVector<EmbeddedNumber>& values)
     return (n * squares - sum * sum) / (n * (n - EmbeddedNumber(1)));
 }
 
-template <typename F> void NumbersFinal(sqlite3_context* c, F f)
+// The result over the values so far; `last` ends the aggregate (an analytic window asks on).
+template <typename F> void NumbersResult(sqlite3_context* c, F f, bool last)
 {
-    Numbers* s = Take<Numbers>(c);
+    Numbers* s = last ? Take<Numbers>(c) : State<Numbers>(c, false);
     try {
-        if (s && s->failed) {
-            delete s;
-            return;
+        if (!s || !s->failed) {
+            const std::optional<EmbeddedNumber> r = f(s ? s->values : QVector<EmbeddedNumber>());
+            if (r)
+                EmbeddedOracleOps::ResultNumber(c, *r);
+            else
+                sqlite3_result_null(c);
         }
-        const std::optional<EmbeddedNumber> r = f(s ? s->values : QVector<EmbeddedNumber>());
-        if (r)
-            EmbeddedOracleOps::ResultNumber(c, *r);
-        else
-            sqlite3_result_null(c);
     } catch (const OraError& e) {
         ResultError(c, e);
     }
-    delete s;
+    if (last)
+        delete s;
 }
-void VarianceFinal(sqlite3_context* c)
+std::optional<EmbeddedNumber> Deviation(const QVector<EmbeddedNumber>& v)
 {
-    NumbersFinal(c, Variance);
+    const auto var = Variance(v);
+    return var ? std::optional<EmbeddedNumber>(SquareRoot(*var)) : std::nullopt;
 }
-void StddevFinal(sqlite3_context* c)
+std::optional<EmbeddedNumber> Middle(QVector<EmbeddedNumber> v)
 {
-    NumbersFinal(c, [](const QVector<EmbeddedNumber>& v) -> std::optional<EmbeddedNumber> {
-        const auto var = Variance(v);
-        return var ? std::optional<EmbeddedNumber>(SquareRoot(*var)) : std::nullopt;
-    });
+    if (v.isEmpty())
+        return std::nullopt;
+    std::sort(v.begin(), v.end());
+    const int mid = int(v.size()) / 2;
+    if (v.size() % 2)
+        return v[mid];
+    return (v[mid - 1] + v[mid]) / EmbeddedNumber(2);
 }
-void MedianFinal(sqlite3_context* c)
-{
-    NumbersFinal(c, [](QVector<EmbeddedNumber> v) -> std::optional<EmbeddedNumber> {
-        if (v.isEmpty())
-            return std::nullopt;
-        std::sort(v.begin(), v.end());
-        const int mid = int(v.size()) / 2;
-        if (v.size() % 2)
-            return v[mid];
-        return (v[mid - 1] + v[mid]) / EmbeddedNumber(2);
-    });
-}
+void VarianceFinal(sqlite3_context* c) { NumbersResult(c, Variance, true); }
+void VarianceValue(sqlite3_context* c) { NumbersResult(c, Variance, false); }
+void StddevFinal(sqlite3_context* c) { NumbersResult(c, Deviation, true); }
+void StddevValue(sqlite3_context* c) { NumbersResult(c, Deviation, false); }
+void MedianFinal(sqlite3_context* c) { NumbersResult(c, Middle, true); }
+void MedianValue(sqlite3_context* c) { NumbersResult(c, Middle, false); }
 
 // Values compare as the server compares them: numbers as numbers, texts by their bytes.
 int Compare(sqlite3_value* x, sqlite3_value* y)
@@ -240,8 +246,13 @@ void Aggregate(sqlite3* db, const char* name, int n, void (*step)(sqlite3_contex
 
 void EmbeddedAggregates::Register(sqlite3* db)
 {
-    Aggregate(db, "stddev", 1, NumbersStep, StddevFinal);
-    Aggregate(db, "variance", 1, NumbersStep, VarianceFinal);
-    Aggregate(db, "median", 1, NumbersStep, MedianFinal);
+    // Also analytic: OVER (...) takes rows in and out of the window.
+    const struct {
+        const char* name;
+        void (*final)(sqlite3_context*);
+        void (*value)(sqlite3_context*);
+    } numbers[] = {{"stddev", StddevFinal, StddevValue}, {"variance", VarianceFinal, VarianceValue}, {"median", MedianFinal, MedianValue}};
+    for (const auto& f : numbers)
+        sqlite3_create_window_function(db, f.name, 1, SQLITE_UTF8, nullptr, NumbersStep, f.final, f.value, NumbersInverse, nullptr);
     Aggregate(db, "tvk_keep", -1, KeepStep, KeepFinal);
 }

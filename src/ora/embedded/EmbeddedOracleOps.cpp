@@ -250,6 +250,29 @@ void Cmp(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
+// Two INTERVALs of one kind, by their amounts: the kept texts do not sort across signs.
+void IntervalCmp(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const auto x = EmbeddedDateTime::Guess(RawText(a[0]));
+    const auto y = EmbeddedDateTime::Guess(RawText(a[1]));
+    const auto interval = [](const std::optional<OraDateTimeValue>& v) { return v && (v->TypeCode() == 189 || v->TypeCode() == 190); };
+    if (!interval(x) || !interval(y)) {
+        Cmp(c, n, a);
+        return;
+    }
+    if (x->TypeCode() != y->TypeCode()) {
+        const char* ym = "INTERVAL YEAR TO MONTH";
+        const char* ds = "INTERVAL DAY TO SECOND";
+        ResultError(c, InconsistentTypes(x->TypeCode() == 189 ? ym : ds, y->TypeCode() == 189 ? ym : ds));
+        return;
+    }
+    const qint64 p = x->IntervalAmount(), q = y->IntervalAmount();
+    sqlite3_result_int(c, p < q ? -1 : p > q ? 1 : 0);
+}
 // Two NUMBERs, whichever form each is kept in (a number past 15 digits is a text).
 void NumCmp(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -365,6 +388,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);
     Define(db, "ora_numcmp", 2, NumCmp);
+    Define(db, "ora_intervalcmp", 2, IntervalCmp);
     for (const char* name : {"ora_round", "round"}) {
         Define(db, name, 1, Round);
         Define(db, name, 2, Round);

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace {
@@ -131,24 +133,30 @@ void Like(sqlite3_context* c, int n, sqlite3_value** v)
     });
 }
 
+// The match REGEXP_SUBSTR and REGEXP_INSTR read, with the subexpression they take of it: an
+// invalid match where none fits; nothing where the source or pattern is NULL.
+std::optional<std::pair<QRegularExpressionMatch, int>> Located(const Call& a)
+{
+    const qint64 position = Whole(a.position, 1, 1), occurrence = Whole(a.occurrence, 1, 1);
+    const int sub = Subexpression(a);
+    if (IsNull(a.source) || IsNull(a.pattern))
+        return std::nullopt;
+    const QRegularExpression re = Pattern(a);
+    QRegularExpressionMatch m = Find(re, EmbeddedOracleOps::TextOf(a.source), position, occurrence);
+    if (sub > re.captureCount() || (m.hasMatch() && m.capturedStart(sub) < 0))
+        m = QRegularExpressionMatch();
+    return std::make_pair(m, sub);
+}
+
 void Substr(sqlite3_context* c, int n, sqlite3_value** v)
 {
     Run(c, [&] {
-        const Call a{v[0], v[1], nullptr, n > 2 ? v[2] : nullptr, n > 3 ? v[3] : nullptr, nullptr, n > 4 ? v[4] : nullptr,
-                     n > 5 ? v[5] : nullptr};
-        const qint64 position = Whole(a.position, 1, 1), occurrence = Whole(a.occurrence, 1, 1);
-        const int sub = Subexpression(a);
-        if (IsNull(a.source) || IsNull(a.pattern)) {
+        const auto found = Located({v[0], v[1], nullptr, n > 2 ? v[2] : nullptr, n > 3 ? v[3] : nullptr, nullptr,
+                                    n > 4 ? v[4] : nullptr, n > 5 ? v[5] : nullptr});
+        if (!found || !found->first.hasMatch())
             sqlite3_result_null(c);
-            return;
-        }
-        const QRegularExpression re = Pattern(a);
-        const QRegularExpressionMatch m = Find(re, EmbeddedOracleOps::TextOf(a.source), position, occurrence);
-        if (!m.hasMatch() || sub > re.captureCount()) {
-            sqlite3_result_null(c);
-            return;
-        }
-        ResultText(c, m.captured(sub));
+        else
+            ResultText(c, found->first.captured(found->second));
     });
 }
 
@@ -157,20 +165,14 @@ void Instr(sqlite3_context* c, int n, sqlite3_value** v)
     Run(c, [&] {
         const Call a{v[0], v[1], nullptr, n > 2 ? v[2] : nullptr, n > 3 ? v[3] : nullptr, n > 4 ? v[4] : nullptr,
                      n > 5 ? v[5] : nullptr, n > 6 ? v[6] : nullptr};
-        const qint64 position = Whole(a.position, 1, 1), occurrence = Whole(a.occurrence, 1, 1);
         const qint64 after = Whole(a.returnOption, 0, 0);
-        const int sub = Subexpression(a);
-        if (IsNull(a.source) || IsNull(a.pattern)) {
+        const auto found = Located(a);
+        if (!found)
             sqlite3_result_null(c);
-            return;
-        }
-        const QRegularExpression re = Pattern(a);
-        const QRegularExpressionMatch m = Find(re, EmbeddedOracleOps::TextOf(a.source), position, occurrence);
-        if (!m.hasMatch() || sub > re.captureCount() || m.capturedStart(sub) < 0) {
+        else if (!found->first.hasMatch())
             sqlite3_result_int(c, 0);
-            return;
-        }
-        sqlite3_result_int64(c, (after ? m.capturedEnd(sub) : m.capturedStart(sub)) + 1);
+        else
+            sqlite3_result_int64(c, (after ? found->first.capturedEnd(found->second) : found->first.capturedStart(found->second)) + 1);
     });
 }
 

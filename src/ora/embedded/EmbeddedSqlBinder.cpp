@@ -367,9 +367,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
         const QVector<Column> r = BindQuery(*q.right, outer);
         if (l.size() != r.size())
             Fail(1789, QStringLiteral("query block has incorrect number of result columns"), q.right->pos);
-        for (int i = 0; i < l.size(); ++i)
+        for (int i = 0; i < l.size(); ++i) {
             if (!Tree::SameFamily(l[i].type, r[i].type))
                 Fail(1790, QStringLiteral("expression must have same datatype as corresponding expression"), q.right->pos);
+            // Every set operator but UNION ALL compares rows, and LOBs do not compare.
+            if (q.setOp != QLatin1String("UNION ALL") && (IsLob(l[i].type) || IsLob(r[i].type)))
+                Inconsistent(Type::Unknown, IsLob(l[i].type) ? l[i].type : r[i].type, q.right->pos);
+        }
         out = l;
         for (int i = 0; i < out.size(); ++i) {
             if (out[i].type == Type::Null || out[i].type == Type::Unknown) {
@@ -489,6 +493,20 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             if (!shown)
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
+    }
+    // LOBs neither sort nor compare: DISTINCT, GROUP BY and ORDER BY of one fail.
+    if (q.distinct)
+        for (int i = 0; i < out.size(); ++i)
+            if (IsLob(out[i].type))
+                Inconsistent(Type::Unknown, out[i].type, q.items.size() == out.size() ? q.items[i].pos : q.pos);
+    for (const auto& g : q.groupBy)
+        if (IsLob(g->type))
+            Inconsistent(Type::Unknown, g->type, g->pos);
+    for (const auto& o : q.orderBy) {
+        const int n = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() : 0;
+        const Type t = n > 0 && n <= out.size() ? out[n - 1].type : o.expr->type;
+        if (IsLob(t))
+            Inconsistent(Type::Unknown, t, o.expr->pos);
     }
     CheckGrouping(q, scope);
     if (complete)

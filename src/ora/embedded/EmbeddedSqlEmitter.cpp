@@ -1174,9 +1174,11 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Quantified(e);
             return;
         }
-        if (e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1]))) {
-            // A computed number may be past 15 digits, which SQLite keeps as a text.
-            Put(QStringLiteral("(ora_numcmp("));
+        if ((e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1])))
+            || (e.args[0]->type == Type::Interval && e.args[1]->type == Type::Interval)) {
+            // A computed number may be past 15 digits, which SQLite keeps as a text; an
+            // interval's text does not sort across signs.
+            Put(e.args[0]->type == Type::Interval ? QStringLiteral("(ora_intervalcmp(") : QStringLiteral("(ora_numcmp("));
             Expression(*e.args[0]);
             Put(QStringLiteral(", "));
             Expression(*e.args[1]);
@@ -1383,6 +1385,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         case Type::Raw:
         case Type::Blob: code = 23; break;
         case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
+        case Type::Timestamp:
+        case Type::Interval: throw Unsupported(QStringLiteral("%1 of a TIMESTAMP or INTERVAL").arg(name), e.pos);
         default: break;
         }
         Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));

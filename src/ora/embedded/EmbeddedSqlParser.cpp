@@ -1308,8 +1308,11 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
                 Fail(924, "missing BY keyword");
             f->partition = ExprList();
         }
-        if (IsWord("ORDER"))
+        if (IsWord("ORDER")) {
+            if (fn == QLatin1String("MEDIAN"))
+                Fail(30487, "ORDER BY not allowed here");
             OrderBy(f->overOrder);
+        }
         if (IsWord("ROWS") || IsWord("RANGE")) {
             // The window's frame reads the same in SQLite.
             const int start = Pos();
