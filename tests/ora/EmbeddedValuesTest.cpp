@@ -707,6 +707,7 @@ TEST(EmbeddedValues, ATableMadeFromAQueryTakesTheTypesOfItsColumns)
         {"create table vt_ctas_bad (a) as select emp_id, hire_date from employees", "ORA-01730"},
         {"create table vt_ctas_bad (a number) as select emp_id from employees", "ORA-01773"},
         {"create table vt_ctas_bad as select emp_id from vt_no_such_table", "ORA-00942"},
+        {"create table vt_ctas_bad as select :x a from dual", "ORA-01027"},
         // Department 40 has no employees: its row breaks the NOT NULL LAST_NAME brings along.
         {"create table vt_ctas_bad as select d.dept_id, e.last_name from departments d left join employees e"
          " on e.dept_id = d.dept_id", "ORA-01400"},

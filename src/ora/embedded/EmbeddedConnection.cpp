@@ -723,9 +723,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
     QString text;
     QVector<EmbeddedSqlTranslator::QueryColumn> items;
     try {
-        text = EmbeddedSqlTranslator::Handles(query)
-                   ? m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql
-                   : EmbeddedDialect::Rewrite(query, m_user, m_schemas).sql;
+        text = m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
         items = m_translator->QueryColumns(query);
     } catch (const OraError& e) {
         throw Shifted(e, a.queryAt);
@@ -742,6 +740,10 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
         } catch (const OraError& e) {
             throw Shifted(e, a.queryAt);
         }
+    }
+    if (sqlite3_bind_parameter_count(st) > 0) {
+        sqlite3_finalize(st);
+        throw OraError::Server(1027, QStringLiteral("bind variables not allowed for data definition operations"));
     }
     // A column selected as it stands keeps the NOT NULL written for it, not one that its
     // primary key implies.
