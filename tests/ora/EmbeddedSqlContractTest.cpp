@@ -481,6 +481,7 @@ TEST(EmbeddedSqlContract, AnErrorPointsIntoTheStatementAsWritten)
         {"select id from ct where id = 1 limit 2", "limit"},
         {"select id from ct\nwhere note = 'one'", "note"},
         {"select id from ct c join ct d on c.id = d.id where id > 1", "id > 1"},
+        {"create table ctd as select id,\n  nosuch from ct", "nosuch"},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);

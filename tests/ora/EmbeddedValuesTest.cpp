@@ -611,3 +611,129 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
     EXPECT_EQ(Execute(db, QStringLiteral("update vt_fk_parent set code = 6")), QStringLiteral("ORA-02292"));
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
 }
+
+TEST(EmbeddedValues, ATableMadeFromAQueryTakesTheTypesOfItsColumns)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_ctas_emp", "vt_ctas_expr", "vt_ctas_empty", "vt_ctas_named", "vt_ctas_with", "vt_ctas_bad"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    for (const char* sql : {
+             "create table vt_ctas_emp as select * from employees",
+             "create table vt_ctas_expr as select emp_id, 'abc' lit, salary * 2 dbl, hire_date + 1 next_day,"
+             " trunc(hire_date, 'MM') month_start, cast(salary / 3 as number(10, 1)) c, first_name || ' ' || last_name full_name"
+             " from employees",
+             "create table vt_ctas_empty as (select emp_id, hire_date from employees where 1 = 0)",
+             "create table vt_ctas_named (id constraint vt_ctas_named_pk primary key, hired) as select emp_id, hire_date from employees",
+             "create table vt_ctas_with as with x as (select emp_id, hire_date - 1 d from employees) select * from x",
+         })
+        ASSERT_EQ(Execute(db, QLatin1String(sql)), QString()) << sql << ' ' << db->LastServerErrText().toStdString();
+
+    // A column selected as it stands keeps its type and the NOT NULL written for it (not the
+    // one its primary key implies); an expression's column takes the expression's type.
+    struct Column {
+        const char* table;
+        const char* column;
+        const char* figures; // DATA_TYPE DATA_LENGTH DATA_PRECISION DATA_SCALE NULLABLE
+    } columns[] = {
+        {"VT_CTAS_EMP", "EMP_ID", "NUMBER 22 6 0 Y"},        {"VT_CTAS_EMP", "LAST_NAME", "VARCHAR2 25 - - N"},
+        {"VT_CTAS_EMP", "HIRE_DATE", "DATE 7 - - N"},        {"VT_CTAS_EMP", "JOB", "CHAR 10 - - Y"},
+        {"VT_CTAS_EMP", "SALARY", "NUMBER 22 8 2 Y"},        {"VT_CTAS_EMP", "NOTES", "CLOB 4000 - - Y"},
+        {"VT_CTAS_EXPR", "LIT", "CHAR 3 - - Y"},             {"VT_CTAS_EXPR", "DBL", "NUMBER 22 - - Y"},
+        {"VT_CTAS_EXPR", "NEXT_DAY", "DATE 7 - - Y"},        {"VT_CTAS_EXPR", "MONTH_START", "DATE 7 - - Y"},
+        {"VT_CTAS_EXPR", "C", "NUMBER 22 10 1 Y"},           {"VT_CTAS_EXPR", "FULL_NAME", "VARCHAR2 46 - - Y"},
+        {"VT_CTAS_EMPTY", "EMP_ID", "NUMBER 22 6 0 Y"},      {"VT_CTAS_EMPTY", "HIRE_DATE", "DATE 7 - - N"},
+        {"VT_CTAS_NAMED", "ID", "NUMBER 22 6 0 N"},          {"VT_CTAS_NAMED", "HIRED", "DATE 7 - - N"},
+        {"VT_CTAS_WITH", "D", "DATE 7 - - Y"},
+    };
+    for (const Column& c : columns)
+        EXPECT_EQ(Answer(db, QStringLiteral("select data_type || ' ' || data_length || ' ' || nvl(to_char(data_precision), '-') || ' '"
+                                            " || nvl(to_char(data_scale), '-') || ' ' || nullable from user_tab_columns"
+                                            " where table_name = '%1' and column_name = '%2'")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.column))),
+                  QLatin1String(c.figures))
+            << c.table << '.' << c.column;
+
+    Check(db, {
+        {"select count(*) from vt_ctas_emp", "12"},
+        {"select count(*) from (select emp_id, last_name, hire_date, job, salary from employees"
+         " minus select emp_id, last_name, hire_date, job, salary from vt_ctas_emp)", "0"},
+        {"select to_char(notes) from vt_ctas_emp where emp_id = 100", "Founder"},
+        {"select count(*) from vt_ctas_empty", "0"},
+        {"select to_char(next_day, 'YYYY-MM-DD') from vt_ctas_expr where emp_id = 100", "2015-11-18"},
+        {"select 'e=' || next_day from vt_ctas_expr where emp_id = 100", "e=18-NOV-15"},
+        {"select emp_id from vt_ctas_expr where next_day = date '2015-11-18'", "100"},
+        {"select c.next_day - e.hire_date from vt_ctas_expr c join employees e on e.emp_id = c.emp_id where c.emp_id = 100", "1"},
+        {"select to_char(month_start, 'YYYY-MM-DD') from vt_ctas_expr where emp_id = 100", "2015-11-01"},
+        {"select '[' || lit || '] ' || dbl || ' ' || c || ' ' || full_name from vt_ctas_expr where emp_id = 100",
+         "[abc] 10000 1666.7 Ada KING"},
+        {"select constraint_type from user_constraints where constraint_name = 'VT_CTAS_NAMED_PK'", "P"},
+        {"select to_char(d, 'YYYY-MM-DD') from vt_ctas_with where emp_id = 100", "2015-11-16"},
+    });
+    auto dyn = db->CreateDynaset(QStringLiteral("select next_day, hire_date from vt_ctas_expr c join vt_ctas_emp e using (emp_id)"
+                                                " where emp_id = 100"), OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToDateTime(), QDateTime(QDate(2015, 11, 18), QTime(0, 0)));
+    EXPECT_EQ(dyn->Fields()[1].OraIDataType(), OraType::Date);
+
+    // The query's rows are read once: a sequence in it moves by one a row.
+    Execute(db, QStringLiteral("drop table vt_ctas_seq"));
+    const qint64 before = Answer(db, QStringLiteral("select emp_seq.nextval from dual")).toLongLong();
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_ctas_seq as select emp_seq.nextval id from employees where emp_id = 100")),
+              QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select id from vt_ctas_seq")), QString::number(before + 1));
+
+    // Rows written later meet the columns' rules.
+    struct Write {
+        const char* sql;
+        const char* error; // "" when it runs
+    } writes[] = {
+        {"insert into vt_ctas_expr (emp_id, lit, c) values (1, 'x', 1.25)", ""},
+        {"insert into vt_ctas_expr (emp_id, lit) values (2, 'abcd')", "ORA-12899"},
+        {"insert into vt_ctas_emp (emp_id, last_name, hire_date) values (1, null, sysdate)", "ORA-01400"},
+        {"insert into vt_ctas_empty (emp_id) values (1234567)", "ORA-01438"},
+    };
+    for (const Write& w : writes)
+        EXPECT_EQ(Execute(db, QLatin1String(w.sql)), QLatin1String(w.error)) << w.sql;
+    EXPECT_EQ(Answer(db, QStringLiteral("select '[' || lit || '] ' || c from vt_ctas_expr where emp_id = 1")), QStringLiteral("[x  ] 1.3"));
+
+    // A table the statement cannot make as asked is not made at all.
+    struct Refused {
+        const char* sql;
+        const char* error;
+    } refused[] = {
+        {"create table vt_ctas_bad as select hire_date + 1 from employees", "ORA-00998"},
+        {"create table vt_ctas_bad as select sysdate from dual", "ORA-00998"},
+        {"create table vt_ctas_bad as select null x from dual", "ORA-01723"},
+        {"create table vt_ctas_bad (a) as select emp_id, hire_date from employees", "ORA-01730"},
+        {"create table vt_ctas_bad (a number) as select emp_id from employees", "ORA-01773"},
+        {"create table vt_ctas_bad as select emp_id from vt_no_such_table", "ORA-00942"},
+        {"create table vt_ctas_bad as select :x a from dual", "ORA-01027"},
+        // Department 40 has no employees: its row breaks the NOT NULL LAST_NAME brings along.
+        {"create table vt_ctas_bad as select d.dept_id, e.last_name from departments d left join employees e"
+         " on e.dept_id = d.dept_id", "ORA-01400"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Execute(db, QLatin1String(r.sql)), QLatin1String(r.error)) << r.sql;
+        EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from user_tables where table_name = 'VT_CTAS_BAD'")), QStringLiteral("0"))
+            << r.sql;
+    }
+}
+
+TEST(EmbeddedValues, AColumnMayFollowATableConstraint)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_mixed"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_mixed (a number, constraint vt_mixed_pk primary key (a), b varchar2(5),"
+                                         " constraint vt_mixed_b check (b <> 'x'))")),
+              QString());
+    Check(db, {
+        {"select listagg(column_name || ' ' || data_type || ' ' || data_length, ', ') within group (order by column_id)"
+         " from user_tab_columns where table_name = 'VT_MIXED'", "A NUMBER 22, B VARCHAR2 5"},
+        {"select listagg(constraint_name || ' ' || constraint_type, ', ') within group (order by constraint_name)"
+         " from user_constraints where table_name = 'VT_MIXED'", "VT_MIXED_B C, VT_MIXED_PK P"},
+    });
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (1, 'a')")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (1, 'b')")), QStringLiteral("ORA-00001"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (2, 'x')")), QStringLiteral("ORA-02290"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (3, 'abcdef')")), QStringLiteral("ORA-12899"));
+}

@@ -186,14 +186,12 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
     return names.contains(f);
 }
 
-void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog)
 {
     EmbeddedSqlBinder b(catalog);
     using K = EmbeddedSqlTree::Statement::Kind;
-    if (s.kind == K::Query) {
-        b.BindQuery(*s.query, nullptr);
-        return;
-    }
+    if (s.kind == K::Query)
+        return b.BindQuery(*s.query, nullptr);
     Scope scope;
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
@@ -270,6 +268,7 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
     }
     for (auto& r : s.returning)
         b.BindExpr(*r, scope);
+    return {};
 }
 
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
