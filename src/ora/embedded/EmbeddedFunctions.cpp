@@ -548,8 +548,14 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
         sqlite3_result_int64(c, d == 0 ? sqlite3_value_int64(a[0]) : sqlite3_value_int64(a[0]) % d);
         return;
     }
-    const double d = sqlite3_value_double(a[1]);
-    sqlite3_result_double(c, d == 0 ? sqlite3_value_double(a[0]) : std::fmod(sqlite3_value_double(a[0]), d));
+    try {
+        // m - n * TRUNC(m / n), in decimal: the sign of m, as the server gives it.
+        const EmbeddedNumber m = *EmbeddedOracleOps::NumberOf(a[0]);
+        const EmbeddedNumber d = *EmbeddedOracleOps::NumberOf(a[1]);
+        EmbeddedOracleOps::ResultNumber(c, d.IsZero() ? m : m - d * (m / d).Trunc(0));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
 }
 void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 {
@@ -560,8 +566,14 @@ void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
             return;
         }
         bool numeric = sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
-        const bool better = numeric ? (greatest ? sqlite3_value_double(a[i]) > sqlite3_value_double(a[best])
-                                                : sqlite3_value_double(a[i]) < sqlite3_value_double(a[best]))
+        int order = 0;
+        try {
+            order = numeric ? EmbeddedOracleOps::CompareNumbers(a[i], a[best]) : 0;
+        } catch (const OraError& e) {
+            ResultError(c, e);
+            return;
+        }
+        const bool better = numeric ? order * (greatest ? 1 : -1) > 0
                                     : (greatest ? Text(a[i]) > Text(a[best]) : Text(a[i]) < Text(a[best]));
         if (better)
             best = i;
@@ -1073,12 +1085,11 @@ int CompareKeys(sqlite3_value* x, sqlite3_value* y)
 {
     const auto numeric = [](sqlite3_value* v) {
         const int t = sqlite3_value_type(v);
-        return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+        return t == SQLITE_INTEGER || t == SQLITE_FLOAT
+               || (t == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
     };
-    if (numeric(x) && numeric(y)) {
-        const double p = sqlite3_value_double(x), q = sqlite3_value_double(y);
-        return p < q ? -1 : p > q ? 1 : 0;
-    }
+    if (numeric(x) && numeric(y))
+        return EmbeddedOracleOps::CompareNumbers(x, y);
     if (numeric(x) != numeric(y))
         return numeric(x) ? -1 : 1;
     const QByteArray p(reinterpret_cast<const char*>(sqlite3_value_text(x)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <gmpxx.h>
@@ -47,6 +48,15 @@ public:
     // A column of NUMBER(precision, scale): rounded to the scale; ORA-01438 when more digits
     // stand left of the point than precision - scale allows.
     EmbeddedNumber ToColumn(int precision, int scale) const;
+
+    // A running total: adds without rounding, so that taking a value out again is exact;
+    // Rounded() is the NUMBER the total makes.
+    EmbeddedNumber ExactSum(const EmbeddedNumber& o) const;
+    EmbeddedNumber Rounded() const { return Make(m_coef, m_exp); }
+
+    // Bytes that sort as the numbers do, for ORDER BY on values of any length.
+    QByteArray SortKey() const;
+    static QByteArray SortKey(qint64 v);
 
 private:
     EmbeddedNumber(mpz_class coef, long exp);
