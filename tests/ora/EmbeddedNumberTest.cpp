@@ -236,3 +236,23 @@ TEST_F(Ops, DateArithmetic)
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.expr), c.result) << c.expr;
 }
+
+TEST(EmbeddedNumber, SortKeysOrderAsTheNumbers)
+{
+    // Ascending; each key must sort below the next, whichever form the value came in.
+    const char* ascending[] = {"-1E+100", "-12345678901234567890.5", "-9223372036854775808", "-123", "-12.3", "-12",
+                               "-1.23", "-0.001", "0", "1E-130", "0.001", "0.1", "0.12345678901234567891", "0.2", "1",
+                               "1.5", "10", "12", "12.3", "123", "9223372036854775807", "9223372036854775808", "1E+100"};
+    QByteArray previous;
+    for (const char* text : ascending) {
+        const EmbeddedNumber n = N(text);
+        const QByteArray key = n.SortKey();
+        if (!previous.isNull())
+            EXPECT_LT(previous, key) << text;
+        previous = key;
+        if (const auto i = n.ToInt64())
+            EXPECT_EQ(EmbeddedNumber::SortKey(*i), key) << text;
+        if (n.SignificantDigits() <= 15)
+            EXPECT_EQ(EmbeddedNumber::SortKey(n.ToDouble()), key) << text;
+    }
+}

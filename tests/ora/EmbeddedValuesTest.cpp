@@ -478,6 +478,18 @@ TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
          ".1"},
         {"select s from (select id, sum(n) over (order by id rows between 1 preceding and current row) s from vt_wide) where id = 5",
          ".3"},
+        // Functions read a long value as the number it is, text functions as the server prints it.
+        {"select substr(n, 1, 5) || '/' || length(n) || '/' || trim(n) from vt_wide where id = 2", "-1234/23/-12345678901234567890.5"},
+        {"select abs(n) || '/' || sign(n) || '/' || ceil(n) || '/' || floor(n) from vt_wide where id = 2",
+         "12345678901234567890.5/-1/-12345678901234567890/-12345678901234567891"},
+        {"select round(n, -30) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
+        {"select count(*) from vt_wide where n like '1234567890123456789%'", "2"},
+        {"select decode(n, 12345678901234567890123456789012345678, 'y', 'n') from vt_wide where id = 1", "y"},
+        {"select to_number(to_char(n)) - n from vt_wide where id = 1", "0"},
+        {"select cast(n as number(38, -30)) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
+        {"select cast(n as varchar2(40)) from vt_wide where id = 2", "-12345678901234567890.5"},
+        {"select cast('abc' as number) from dual", "ORA-01722"},
+        {"select cast(n as number(5)) from vt_wide where id = 1", "ORA-01438"},
     });
     // A long value and a default sequence's MAX_VALUE fetch as NUMBERs with their digits.
     ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_wide_seq")), QString());

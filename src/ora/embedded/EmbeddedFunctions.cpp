@@ -22,7 +22,8 @@ namespace {
 QString Text(sqlite3_value* v)
 {
     const int type = sqlite3_value_type(v);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT
+        || (type == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v))))
         return EmbeddedOracleOps::TextOf(v);
     const unsigned char* t = sqlite3_value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
@@ -415,18 +416,17 @@ void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
     }
     QString s = Text(a[0]).trimmed();
     s.remove(QLatin1Char(','));
-    bool ok = false;
-    const qint64 i = s.toLongLong(&ok);
-    if (ok) {
-        sqlite3_result_int64(c, i);
-        return;
+    // All 38 digits, not a double's 15.
+    try {
+        const auto n = EmbeddedNumber::Parse(s);
+        if (!n) {
+            sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+            return;
+        }
+        EmbeddedOracleOps::ResultNumber(c, *n);
+    } catch (const OraError& e) {
+        ResultError(c, e);
     }
-    const double d = s.toDouble(&ok);
-    if (!ok) {
-        sqlite3_result_error(c, "ORA-01722: invalid number", -1);
-        return;
-    }
-    sqlite3_result_double(c, d);
 }
 void Instr(sqlite3_context* c, int n, sqlite3_value** a)
 {

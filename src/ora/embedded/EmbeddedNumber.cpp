@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -301,4 +303,22 @@ QByteArray EmbeddedNumber::SortKey(qint64 v)
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     return Key(v < 0 ? -1 : 1, magnitude, digits);
+}
+
+QByteArray EmbeddedNumber::SortKey(double d)
+{
+    if (d != d || d - d != 0)
+        return FromDouble(d).SortKey(); // raises the overflow
+    if (d == 0)
+        return Key(0, 0, std::string());
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(d)); // d.dddddddddddddde+XX
+    std::string digits;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    return Key(d < 0 ? -1 : 1, std::strtol(p + 1, nullptr, 10), digits);
 }

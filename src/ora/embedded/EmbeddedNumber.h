@@ -57,6 +57,8 @@ public:
     // Bytes that sort as the numbers do, for ORDER BY on values of any length.
     QByteArray SortKey() const;
     static QByteArray SortKey(qint64 v);
+    // Of a double as its 15 significant digits, as FromDouble reads it.
+    static QByteArray SortKey(double d);
 
 private:
     EmbeddedNumber(mpz_class coef, long exp);

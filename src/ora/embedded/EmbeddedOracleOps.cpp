@@ -312,6 +312,9 @@ void NumKey(sqlite3_context* c, int, sqlite3_value** a)
         case SQLITE_INTEGER:
             k = EmbeddedNumber::SortKey(qint64(sqlite3_value_int64(a[0])));
             break;
+        case SQLITE_FLOAT:
+            k = EmbeddedNumber::SortKey(sqlite3_value_double(a[0]));
+            break;
         default:
             k = EmbeddedOracleOps::NumberOf(a[0])->SortKey();
         }

@@ -953,6 +953,17 @@ bool EmbeddedSqlEmitter::Computed(const Expr& e)
     return e.kind == K::Binary || e.kind == K::Function || e.kind == K::Case || LongNumber(e);
 }
 
+void EmbeddedSqlEmitter::NumberAsText(const Expr& e)
+{
+    if (e.type != Type::Number) {
+        Expression(e);
+        return;
+    }
+    Put(QStringLiteral("to_char("));
+    Expression(e);
+    Put(QStringLiteral(")"));
+}
+
 bool EmbeddedSqlEmitter::NumberCompare(const Expr& a, const Expr& b, bool ordering)
 {
     const auto numeric = [](const Expr& x) {
@@ -1164,7 +1175,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     case K::Like:
         Put(QStringLiteral("("));
-        Expression(*e.args[0]);
+        NumberAsText(*e.args[0]);
         Put(e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "));
         Expression(*e.args[1]);
         if (e.args.size() > 2) {
@@ -1317,7 +1328,14 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         if (name == QLatin1String("TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
             && PlainLiteral(e.args[1]->text).size() != 3)
             throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
-        nullIfEmpty(name.toLower());
+        // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
+        Put(QStringLiteral("nullif(") + name.toLower() + QLatin1Char('('));
+        for (int i = 0; i < e.args.size(); ++i) {
+            if (i)
+                Put(QStringLiteral(", "));
+            NumberAsText(*e.args[i]);
+        }
+        Put(QStringLiteral("), '')"));
     } else if (name == QLatin1String("REPLACE") || name == QLatin1String("SUBSTR") || name == QLatin1String("TRANSLATE")
                || name == QLatin1String("LPAD") || name == QLatin1String("RPAD")) {
         nullIfEmpty(name == QLatin1String("REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
@@ -1325,9 +1343,15 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         const QString type = e.args[1]->text;
         if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
             Expression(*e.args[0]);
+        } else if (EmbeddedColumnRules::Fits(type) && !type.startsWith(QLatin1String("CHAR"))
+                   && !type.startsWith(QLatin1String("NCHAR"))) {
+            // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.
+            Put(QStringLiteral("ora_fit("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(", '") + QString(type).replace(u'\'', QLatin1String("''")) + QStringLiteral("')"));
         } else {
             Put(QStringLiteral("CAST("));
-            Expression(*e.args[0]);
+            NumberAsText(*e.args[0]);
             Put(QStringLiteral(" AS ") + type + QLatin1Char(')'));
         }
     } else if (name == QLatin1String("COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {

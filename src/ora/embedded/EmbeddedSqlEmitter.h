@@ -54,6 +54,8 @@ private:
     static bool MayBeLong(const Expr& e);
     // Whether comparing the two takes ora_numcmp; ordering: <, >, <=, >= or BETWEEN.
     static bool NumberCompare(const Expr& a, const Expr& b, bool ordering);
+    // A NUMBER where SQLite's own text functions take it: as the server prints it.
+    void NumberAsText(const Expr& e);
     // "(ora_numcmp(a, b)", a text side made a number.
     void NumCmp(const Expr& a, const Expr& b);
     void Function(const Expr& e);
