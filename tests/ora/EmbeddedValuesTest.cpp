@@ -490,6 +490,9 @@ TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
         {"select cast(n as varchar2(40)) from vt_wide where id = 2", "-12345678901234567890.5"},
         {"select cast('abc' as number) from dual", "ORA-01722"},
         {"select cast(n as number(5)) from vt_wide where id = 1", "ORA-01438"},
+        {"select count(*) from vt_wide where n > all (5, 0.2)", "3"},
+        {"select count(*) from vt_wide where n < any (select n from vt_wide where id in (2, 7))", "1"},
+        {"select count(*) from vt_wide where n >= all (select n from vt_wide where n is not null)", "1"},
     });
     // A long value and a default sequence's MAX_VALUE fetch as NUMBERs with their digits.
     ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_wide_seq")), QString());

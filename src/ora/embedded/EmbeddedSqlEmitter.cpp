@@ -1390,12 +1390,18 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
 void EmbeddedSqlEmitter::Quantified(const Expr& e)
 {
     const bool all = e.quantifier == QLatin1String("ALL");
+    const bool ordering = e.text != QLatin1String("=") && e.text != QLatin1String("<>");
     const Expr& x = *e.args[0];
     if (!e.query) {
         Put(QStringLiteral("("));
         for (int i = 1; i < e.args.size(); ++i) {
             if (i > 1)
                 Put(all ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+            if (NumberCompare(x, *e.args[i], ordering)) {
+                NumCmp(x, *e.args[i]);
+                Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
+                continue;
+            }
             Put(QStringLiteral("("));
             Operand(x, e.args[i]->type);
             Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
@@ -1411,11 +1417,18 @@ void EmbeddedSqlEmitter::Quantified(const Expr& e)
         QueryText(*e.query);
         Put(QStringLiteral(") SELECT 1 FROM tvk_q WHERE "));
         Put(test.left(test.indexOf(u'@')));
-        Put(QStringLiteral("("));
-        Operand(x, column);
-        Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
-        Put(x.type == Type::Number && column == Type::Text ? QStringLiteral("ora_num(tvk_v)") : QStringLiteral("tvk_v"));
-        Put(QStringLiteral(")"));
+        if (ordering && x.type == Type::Number && column == Type::Number) {
+            // The sub-query's numbers may be past 15 digits.
+            Put(QStringLiteral("(ora_numcmp("));
+            Expression(x);
+            Put(QStringLiteral(", tvk_v) ") + e.text + QStringLiteral(" 0)"));
+        } else {
+            Put(QStringLiteral("("));
+            Operand(x, column);
+            Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+            Put(x.type == Type::Number && column == Type::Text ? QStringLiteral("ora_num(tvk_v)") : QStringLiteral("tvk_v"));
+            Put(QStringLiteral(")"));
+        }
         Put(test.mid(test.indexOf(u'@') + 1));
         Put(QStringLiteral(")"));
     };
