@@ -1358,10 +1358,11 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral("count(*)"));
     } else if (name == QLatin1String("LENGTH") || name == QLatin1String("UPPER") || name == QLatin1String("LOWER")) {
         call(QStringLiteral("ora_") + name.toLower());
-    } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")
-               || ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number)) {
-        // Added in decimal as NUMBER adds; the least and greatest compared as numbers of any length.
-        call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over && name.startsWith(u'M') ? "_over" : ""));
+    } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+        call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
+    } else if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number) {
+        // Compared as numbers of any length; over a window, by the frame's own kind.
+        call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
     } else {
         QString fn = name;
         if (name.contains(u'.')) {
