@@ -333,14 +333,19 @@ struct Sum {
     qint64 count = 0;
     EmbeddedNumber Total() const { return rest.ExactSum(EmbeddedNumber(whole)).Rounded(); }
 };
-Sum* SumOf(sqlite3_context* c, bool make)
+// An aggregate's state, made on its first row; nothing before that unless make.
+template <typename T> T* StateOf(sqlite3_context* c, bool make)
 {
-    auto** slot = static_cast<Sum**>(sqlite3_aggregate_context(c, make ? int(sizeof(Sum*)) : 0));
+    auto** slot = static_cast<T**>(sqlite3_aggregate_context(c, make ? int(sizeof(T*)) : 0));
     if (!slot)
         return nullptr;
     if (!*slot && make)
-        *slot = new Sum;
+        *slot = new T;
     return *slot;
+}
+Sum* SumOf(sqlite3_context* c, bool make)
+{
+    return StateOf<Sum>(c, make);
 }
 void SumAdd(sqlite3_context* c, sqlite3_value* v, int sign)
 {
@@ -468,12 +473,7 @@ struct Frame {
 };
 Frame* FrameOf(sqlite3_context* c, bool make)
 {
-    auto** slot = static_cast<Frame**>(sqlite3_aggregate_context(c, make ? int(sizeof(Frame*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && make)
-        *slot = new Frame;
-    return *slot;
+    return StateOf<Frame>(c, make);
 }
 template <int Want> void FrameStep(sqlite3_context* c, int, sqlite3_value** a)
 {
