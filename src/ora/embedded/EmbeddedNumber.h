@@ -48,6 +48,8 @@ public:
     // A column of NUMBER(precision, scale): rounded to the scale; ORA-01438 when more digits
     // stand left of the point than precision - scale allows.
     EmbeddedNumber ToColumn(int precision, int scale) const;
+    // The server's stored form: an exponent byte, then base-100 digits (DUMP, VSIZE).
+    QByteArray StoredBytes() const;
 
     // A running total: adds without rounding, so that taking a value out again is exact;
     // Rounded() is the NUMBER the total makes.
