@@ -715,3 +715,46 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
     EXPECT_EQ(Execute(db, QStringLiteral("update vt_fk_parent set code = 6")), QStringLiteral("ORA-02292"));
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
 }
+
+TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_long"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_long (id number, c number check (c < 100000000000000000000),"
+                                         " d number default 123456789012345678901234567890,"
+                                         " q number(5) constraint vt_long_q check (q between -5 and 5),"
+                                         " s varchar2(3) check (s in ('a', 'b')))")),
+              QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"insert into vt_long (id, c) values (1, -100000000000000000001)", ""},
+        {"insert into vt_long (id, c) values (2, 100000000000000000000)", "ORA-02290"},
+        {"insert into vt_long (id, c) values (3, 99999999999999999999.5)", ""},
+        {"insert into vt_long (id, c) values (4, 5)", ""},
+        {"update vt_long set c = c + 1 where id = 3", "ORA-02290"},
+        // Checks of short values and of text are the engine's own, as before.
+        {"insert into vt_long (id, q) values (5, 6)", "ORA-02290"},
+        {"insert into vt_long (id, q) values (6, -5)", ""},
+        {"insert into vt_long (id, s) values (7, 'c')", "ORA-02290"},
+        {"insert into vt_long (id, s) values (8, 'a')", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
+         " where table_name = 'VT_LONG' and constraint_type = 'C'",
+         "c < 100000000000000000000; q between -5 and 5; s in ('a', 'b')"},
+        {"select d from vt_long where id = 1", "123456789012345678901234567890"},
+        {"select data_default from user_tab_columns where table_name = 'VT_LONG' and column_name = 'D'",
+         "123456789012345678901234567890"},
+        // A compound query, ROLLUP and CUBE sort long values among the short ones.
+        {"select c from vt_long where c is not null union all select 7 from dual order by 1", "-100000000000000000001"},
+        {"select c from vt_long where c is not null union select 7 from dual order by 1 offset 1 rows fetch next 1 rows only", "5"},
+        {"select c x from vt_long where c is not null minus select 7 from dual order by x desc", "99999999999999999999.5"},
+        {"select c from vt_long intersect select c from vt_long where id > 1 order by 1", "5"},
+        {"select sum(c) from vt_long where c is not null group by rollup (id) order by 1", "-100000000000000000001"},
+        {"select sum(c) from vt_long where c is not null group by cube (id) order by 1 offset 1 rows fetch next 1 rows only", "3.5"},
+    });
+}
