@@ -739,13 +739,17 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
         {"insert into vt_long (id, q) values (6, -5)", ""},
         {"insert into vt_long (id, s) values (7, 'c')", "ORA-02290"},
         {"insert into vt_long (id, s) values (8, 'a')", ""},
+        // A column added with its CHECK.
+        {"alter table vt_long add (k number check (k > -100000000000000000000))", ""},
+        {"insert into vt_long (id, k) values (9, 100000000000000000001)", ""},
+        {"insert into vt_long (id, k) values (10, -100000000000000000001)", "ORA-02290"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
     Check(db, {
         {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
          " where table_name = 'VT_LONG' and constraint_type = 'C'",
-         "c < 100000000000000000000; q between -5 and 5; s in ('a', 'b')"},
+         "c < 100000000000000000000; k > -100000000000000000000; q between -5 and 5; s in ('a', 'b')"},
         {"select d from vt_long where id = 1", "123456789012345678901234567890"},
         {"select data_default from user_tab_columns where table_name = 'VT_LONG' and column_name = 'D'",
          "123456789012345678901234567890"},
@@ -756,5 +760,17 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
         {"select c from vt_long intersect select c from vt_long where id > 1 order by 1", "5"},
         {"select sum(c) from vt_long where c is not null group by rollup (id) order by 1", "-100000000000000000001"},
         {"select sum(c) from vt_long where c is not null group by cube (id) order by 1 offset 1 rows fetch next 1 rows only", "3.5"},
+        {"select * from vt_long where id = 4 union all select * from vt_long where id = 1 order by c", "1"},
+        {"select x from (select c x from vt_long where c is not null union select 7 from dual order by 1 fetch first 2 rows only)"
+         " order by x desc",
+         "5"},
     });
+    // The sorted compound shows the columns and headings of its first query.
+    auto dyn = db->CreateDynaset(QStringLiteral("select c, id \"x\", c + 1 from vt_long union select 7, 9, 1 from dual order by c"),
+                                 OraDyn::ReadOnly);
+    ASSERT_EQ(dyn->Fields().Count(), 3);
+    EXPECT_EQ(dyn->Fields()[0].Name(), QStringLiteral("C"));
+    EXPECT_EQ(dyn->Fields()[1].Name(), QStringLiteral("x"));
+    EXPECT_EQ(dyn->Fields()[2].Name(), QStringLiteral("C+1"));
+    EXPECT_EQ(dyn->Fields()[0].Value().ToInvariantString(), QStringLiteral("-100000000000000000001"));
 }

@@ -14,7 +14,7 @@ const QString kWritten = QStringLiteral("tvk_written('");
 
 bool EmbeddedCheckConditions::Holds(const QString& ddl)
 {
-    static const QRegularExpression table(QStringLiteral("^\\s*CREATE\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?TABLE\\b"),
+    static const QRegularExpression table(QStringLiteral("^\\s*(?:CREATE\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?|ALTER\\s+)TABLE\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
     return table.match(ddl).hasMatch() && !Find(ddl).isEmpty();
 }
@@ -82,7 +82,7 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
     int at = 1;
     while (at < t.size() && !EmbeddedLexer::Is(t[at], "TABLE"))
         ++at;
-    if (at + 1 >= t.size() || !EmbeddedLexer::Is(t[0], "CREATE"))
+    if (at + 1 >= t.size() || !(EmbeddedLexer::Is(t[0], "CREATE") || EmbeddedLexer::Is(t[0], "ALTER")))
         return ddl;
     // The table's name as written, with its owner.
     int last = at + 1;

@@ -17,12 +17,12 @@ public:
     // "SELECT 1 FROM table WHERE (condition)" as the engine's SQL; empty when it cannot be had.
     using Translate = std::function<QString(const QString& oracleQuery)>;
 
-    // Whether the statement is a CREATE TABLE with CHECK constraints.
+    // Whether the statement is a CREATE TABLE, or an ALTER TABLE adding columns, with CHECK constraints.
     static bool Holds(const QString& ddl);
-    // The CHECK constraints of a CREATE TABLE text, in order.
+    // The CHECK constraints of a table's text, in order.
     static QVector<Check> Find(const QString& tableText);
     // A stored condition as it was written.
     static QString AsWritten(const QString& stored);
-    // CREATE TABLE with each condition that compares numbers held as its translation.
+    // The statement with each condition that compares numbers held as its translation.
     static QString CreateTable(const QString& ddl, const Translate& translate);
 };

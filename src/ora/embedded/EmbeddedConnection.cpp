@@ -1792,7 +1792,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             return out;
         };
         if (Special(sql, binds, out)) {
-        } else if (word == QLatin1String("ALTER") && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, run)) {
+        } else if (word == QLatin1String("ALTER")
+                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) { run(checks(step)); })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             out = RunSql(word == QLatin1String("CREATE")
