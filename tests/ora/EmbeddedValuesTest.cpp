@@ -760,6 +760,7 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
         {"select c from vt_long intersect select c from vt_long where id > 1 order by 1", "5"},
         {"select sum(c) from vt_long where c is not null group by rollup (id) order by 1", "-100000000000000000001"},
         {"select sum(c) from vt_long where c is not null group by cube (id) order by 1 offset 1 rows fetch next 1 rows only", "3.5"},
+        {"select id, sum(c) from vt_long where c is not null group by grouping sets ((id), ()) order by sum(c)", "1"},
         {"select * from vt_long where id = 4 union all select * from vt_long where id = 1 order by c", "1"},
         {"select x from (select c x from vt_long where c is not null union select 7 from dual order by 1 fetch first 2 rows only)"
          " order by x desc",

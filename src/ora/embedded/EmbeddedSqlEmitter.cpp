@@ -348,6 +348,10 @@ bool EmbeddedSqlEmitter::SortedOutside(const Query& q, bool scalar)
             for (int i = 0; i < headings.size() && k < 0; ++i)
                 if (headings[i].compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
                     k = i;
+        } else {
+            for (int i = 0; i < items.size() && k < 0; ++i)
+                if (items[i] && Key(*items[i]) == Key(*o.expr))
+                    k = i;
         }
         if (k < 0 || k >= headings.size())
             return false;
