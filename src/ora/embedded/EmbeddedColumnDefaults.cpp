@@ -107,10 +107,10 @@ bool Kept(const QString& expression)
 // The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses.
 QString EngineDefault(const QString& expression, const EmbeddedColumnDefaults::Translate& translate)
 {
-    if (Kept(expression))
-        return expression;
-    const QString number = IsLiteral(expression) ? LongNumber(expression) : QString();
-    return !number.isEmpty() ? number : QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+    if (!IsLiteral(expression))
+        return QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+    const QString number = LongNumber(expression);
+    return number.isEmpty() ? expression : number;
 }
 
 // The token after the parenthesis that closes the one at `open`.
