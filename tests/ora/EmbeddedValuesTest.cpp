@@ -765,6 +765,11 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
         {"select x from (select c x from vt_long where c is not null union select 7 from dual order by 1 fetch first 2 rows only)"
          " order by x desc",
          "5"},
+        {"with x as (select c from vt_long where c is not null union select 7 from dual order by 1 fetch first 1 rows only)"
+         " select * from x",
+         "-100000000000000000001"},
+        {"with y as (select 1 a from dual) select c from vt_long where c is not null union select a from y order by 1",
+         "-100000000000000000001"},
     });
     // The sorted compound shows the columns and headings of its first query.
     auto dyn = db->CreateDynaset(QStringLiteral("select c, id \"x\", c + 1 from vt_long union select 7, 9, 1 from dual order by c"),
