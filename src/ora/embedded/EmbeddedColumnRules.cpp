@@ -192,7 +192,8 @@ void EmbeddedColumnRules::Register(sqlite3* db)
 bool EmbeddedColumnRules::Fits(const QString& declared)
 {
     const Type t = Read(declared);
-    return (t.kind == Type::Number && t.scaleGiven) || t.kind == Type::Char;
+    // Any NUMBER: its affinity would make a long number's text a double.
+    return t.kind == Type::Number || t.kind == Type::Char;
 }
 
 QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)

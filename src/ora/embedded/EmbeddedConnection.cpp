@@ -11,6 +11,7 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -22,6 +23,7 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsql.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -993,6 +995,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                 case SQLITE_FLOAT:
                     values << OraValue(sqlite3_column_double(st, c));
                     break;
+                case SQLITE_BLOB:
+                    if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(st, c), sqlite3_column_bytes(st, c))) {
+                        values << OraValue::FromDecimal(n->ToString());
+                        break;
+                    }
+                    [[fallthrough]];
                 default:
                     values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
                 }
@@ -1831,13 +1839,43 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             QVector<OraBind> none;
             RunSql(step, none, false, true);
         };
+        // A CHECK's conditions through the front end, bound to the table made for a moment.
+        const auto checks = [this, &run](const QString& ddl) {
+            if (!EmbeddedCheckConditions::Holds(ddl))
+                return ddl;
+            QString out = ddl;
+            Exec(QStringLiteral("SAVEPOINT tvk_check"));
+            const auto undo = [this] {
+                Exec(QStringLiteral("ROLLBACK TO tvk_check"));
+                Exec(QStringLiteral("RELEASE tvk_check"));
+            };
+            try {
+                run(ddl);
+                EmbeddedSqlTranslator scope(m_db);
+                out = EmbeddedCheckConditions::CreateTable(ddl, [&](const QString& query) {
+                    try {
+                        return scope.Translate(query, m_user, m_schemas, QString()).sql;
+                    } catch (const OraError&) {
+                        return QString();
+                    }
+                });
+            } catch (const OraError&) {
+                // The statement fails as written too, with its own error.
+            } catch (...) {
+                undo();
+                throw;
+            }
+            undo();
+            return out;
+        };
         if (Special(sql, binds, out)) {
-        } else if (word == QLatin1String("ALTER") && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, run)) {
+        } else if (word == QLatin1String("ALTER")
+                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) { run(checks(step)); })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             out = RunSql(word == QLatin1String("CREATE")
-                             ? EmbeddedColumnDefaults::CreateTable(
-                                   EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression)
+                             ? checks(EmbeddedColumnDefaults::CreateTable(
+                                   EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression))
                              : sql,
                          binds, forUpdate, true);
         }
