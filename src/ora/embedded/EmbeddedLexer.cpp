@@ -1,12 +1,72 @@
 #include "ora/embedded/EmbeddedLexer.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+// The words a thread has read before, upper-cased: statements repeat the same keywords and
+// names, so a word is mostly a shared copy instead of a new string. Bounded; past the bound
+// new words are simply made anew.
+class WordCache {
+public:
+    static constexpr int kLongest = 40;
+
+    const QString* Find(const char16_t* upper, int length, size_t hash) const
+    {
+        for (size_t at = hash & kMask;; at = (at + 1) & kMask) {
+            const Slot& slot = m_slots[at];
+            if (slot.word.isNull())
+                return nullptr;
+            if (slot.hash == hash && slot.word.size() == length
+                && std::equal(upper, upper + length, reinterpret_cast<const char16_t*>(slot.word.constData())))
+                return &slot.word;
+        }
+    }
+    void Add(const QString& word, size_t hash)
+    {
+        if (m_used >= kSize / 2)
+            return;
+        size_t at = hash & kMask;
+        while (!m_slots[at].word.isNull())
+            at = (at + 1) & kMask;
+        m_slots[at] = {word, hash};
+        ++m_used;
+    }
+
+private:
+    static constexpr size_t kSize = 8192, kMask = kSize - 1;
+    struct Slot {
+        QString word;
+        size_t hash = 0;
+    };
+    std::vector<Slot> m_slots = std::vector<Slot>(kSize);
+    size_t m_used = 0;
+};
+
 // A word upper-cased in one pass; only text beyond ASCII takes Qt's full case mapping.
 QString Upper(const QString& s, int from, int length)
 {
+    const QChar* p = s.constData() + from;
+    if (length <= WordCache::kLongest) {
+        char16_t up[WordCache::kLongest];
+        size_t h = size_t(length);
+        for (int k = 0; k < length; ++k) {
+            const char16_t u = p[k].unicode();
+            if (u >= 0x80)
+                return s.mid(from, length).toUpper();
+            up[k] = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+            h = h * 31 + up[k];
+        }
+        h ^= h >> 7;
+        thread_local WordCache cache;
+        if (const QString* known = cache.Find(up, length, h))
+            return *known;
+        QString out(reinterpret_cast<const QChar*>(up), length);
+        cache.Add(out, h);
+        return out;
+    }
     QString out(length, Qt::Uninitialized);
     QChar* d = out.data();
-    const QChar* p = s.constData() + from;
     for (int k = 0; k < length; ++k) {
         const char16_t u = p[k].unicode();
         if (u >= 0x80)

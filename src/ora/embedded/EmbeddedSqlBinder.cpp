@@ -20,7 +20,21 @@ using Type = Tree::Type;
 // most names differ without comparing a character.
 bool SameName(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    // ASCII folds here, character by character, so most names differ at their first letters.
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const char16_t x = p[k].unicode(), y = q[k].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
+            return false;
+    }
+    return true;
 }
 
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
@@ -541,6 +555,8 @@ void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Col
 {
     q.columnTypes.clear();
     q.columnDeclared.clear();
+    q.columnTypes.reserve(columns.size());
+    q.columnDeclared.reserve(columns.size());
     for (const Column& c : columns) {
         q.columnTypes.push_back(c.type);
         q.columnDeclared.push_back(c.declared);

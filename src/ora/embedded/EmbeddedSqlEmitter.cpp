@@ -57,19 +57,24 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
     return e.m_r;
 }
 
-QString EmbeddedSqlEmitter::Heading(const QString& text)
+QString EmbeddedSqlEmitter::Heading(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    bool quoted = false;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    int n = 0;
+    bool quoted = false, ascii = true;
     for (const QChar c : text) {
-        if (c == u'\'')
+        const char16_t u = c.unicode();
+        if (u == u'\'')
             quoted = !quoted;
         if (!quoted && c.isSpace())
             continue;
-        out += c;
+        ascii = ascii && u < 0x80;
+        d[n++] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
     }
-    return out.toUpper();
+    out.truncate(n);
+    // Beyond ASCII the case mapping is Qt's.
+    return ascii ? out : out.toUpper();
 }
 
 void EmbeddedSqlEmitter::Mark(int inputPos)
@@ -368,7 +373,7 @@ bool EmbeddedSqlEmitter::Aggregated(const Query& q)
 
 QString EmbeddedSqlEmitter::Key(const Expr& e) const
 {
-    return Heading(m_input.mid(e.pos, e.end - e.pos));
+    return Heading(QStringView(m_input).mid(e.pos, e.end - e.pos));
 }
 
 // One block per grouping set, UNION ALL: the expressions a set leaves out are NULL there and
@@ -539,7 +544,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         const QString heading = !it.alias.isEmpty() ? it.alias
                                 : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
                                     ? it.expr->parts.back()
-                                    : Heading(m_input.mid(it.pos, it.end - it.pos));
+                                    : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
         Put(QStringLiteral(" AS \"") + QString(heading).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"');
     }
     m_level.clear();
@@ -688,7 +693,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         else if (!it.alias.isEmpty())
             Put(QStringLiteral(" AS \"") + QString(it.alias).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
         else if (!plainColumn || wrap)
-            Put(QStringLiteral(" AS \"") + Heading(m_input.mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
+            Put(QStringLiteral(" AS \"") + Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
                 + QLatin1Char('"'));
     }
     if (q.nestedAggregates) {

@@ -16,7 +16,7 @@ public:
                                         const QStringList& schemas);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
-    static QString Heading(const QString& expressionText);
+    static QString Heading(QStringView expressionText);
 
 private:
     using Expr = EmbeddedSqlTree::Expr;

@@ -4,7 +4,10 @@
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 
 namespace {
@@ -44,6 +47,73 @@ const EmbeddedWordSet& ClauseWords()
     }();
     return words;
 }
+
+// Each reserved or clause word with its parser flags, found with one look-up.
+struct WordFlags {
+    EmbeddedWordSet words;
+    std::vector<uchar> flags; // by the word's place in words
+};
+
+const WordFlags& KnownWords(uchar reserved, uchar clause)
+{
+    static const WordFlags known = [&] {
+        std::vector<QString> all = Reserved().Words();
+        all.insert(all.end(), ClauseWords().Words().begin(), ClauseWords().Words().end());
+        WordFlags k{EmbeddedWordSet(std::move(all)), {}};
+        for (const QString& w : k.words.Words())
+            k.flags.push_back(uchar((Reserved().contains(w) ? reserved : 0) | (ClauseWords().contains(w) ? clause : 0)));
+        return k;
+    }();
+    return known;
+}
+
+// The nodes of one statement's tree, made one after the other in large blocks and given back
+// all at once with the tree: a statement makes dozens of them and frees them together.
+class NodeArena {
+public:
+    NodeArena() {} // leaves the block as it is, unfilled
+    void* Allocate(size_t size, size_t align)
+    {
+        size_t at = (m_used + align - 1) & ~(align - 1);
+        if (at + size > m_size) {
+            m_size = std::max(size, kBlock);
+            m_more.emplace_back(new char[m_size]);
+            m_block = m_more.back().get();
+            at = 0;
+        }
+        m_used = at + size;
+        return m_block + at;
+    }
+
+private:
+    static constexpr size_t kBlock = 16384;
+    alignas(std::max_align_t) char m_first[kBlock];
+    char* m_block = m_first;
+    size_t m_size = kBlock, m_used = 0;
+    std::vector<std::unique_ptr<char[]>> m_more;
+};
+
+// Gives nodes their room in the arena; the arena, not the node, returns it.
+template <class T>
+struct NodeAllocator {
+    using value_type = T;
+    explicit NodeAllocator(NodeArena* a)
+        : arena(a)
+    {
+    }
+    template <class U>
+    NodeAllocator(const NodeAllocator<U>& other)
+        : arena(other.arena)
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) {}
+    template <class U>
+    bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
+    template <class U>
+    bool operator!=(const NodeAllocator<U>& other) const { return arena != other.arena; }
+    NodeArena* arena;
+};
 
 // Digits with at most one point and an exponent: the plain ones are decided without
 // converting them.
@@ -92,8 +162,15 @@ bool EmbeddedSqlParser::Handles(const QString& w)
            || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("(");
 }
 
+template <class T>
+std::shared_ptr<T> EmbeddedSqlParser::New()
+{
+    return std::allocate_shared<T>(NodeAllocator<T>(static_cast<NodeArena*>(m_nodes.get())));
+}
+
 EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
-    : m_sql(sql)
+    : m_nodes(std::make_shared<NodeArena>())
+    , m_sql(sql)
 {
     EmbeddedLexer::Open open;
     QVector<EmbeddedLexer::Token> raw = EmbeddedLexer::Tokens(sql, &open);
@@ -129,8 +206,13 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
             }
         }
         // One look-up per word: whether it is reserved, whether it ends an alias.
-        m_flags.push_back(t.kind != Kind::Word ? 0
-                          : uchar((Reserved().contains(t.text) ? kReserved : 0) | (ClauseWords().contains(t.text) ? kClause : 0)));
+        uchar flags = 0;
+        if (t.kind == Kind::Word) {
+            const WordFlags& known = KnownWords(kReserved, kClause);
+            const int at = known.words.Find(t.text);
+            flags = at < 0 ? 0 : known.flags[size_t(at)];
+        }
+        m_flags.push_back(flags);
         raw[kept++] = std::move(t);
     }
     raw.resize(kept);
@@ -145,12 +227,13 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
 {
     EmbeddedSqlParser p(sql);
     EmbeddedSqlTree::Statement s = p.Statement();
+    s.nodes = p.m_nodes;
     if (!p.AtEnd())
         p.Fail(933, "SQL command not properly ended");
     return s;
 }
 
-uchar EmbeddedSqlParser::Flags(int ahead) const
+inline uchar EmbeddedSqlParser::Flags(int ahead) const
 {
     const int i = m_at + ahead;
     return i < m_flags.size() ? m_flags[i] : 0;
@@ -275,7 +358,7 @@ QStringList EmbeddedSqlParser::Merge()
     return steps;
 }
 
-const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
+inline const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
     static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};
     const int i = m_at + ahead;
@@ -283,26 +366,34 @@ const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 }
 
 // The first character decides most tests at once; the whole text is compared only then.
-bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
+inline bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
 {
     const int i = m_at + ahead;
     if (i >= m_tokens.size())
         return false;
     const auto& t = m_tokens[i];
-    return t.kind == kind && !t.text.isEmpty() && t.text.front() == QLatin1Char(text[0]) && t.text == QLatin1String(text);
+    if (t.kind != kind)
+        return false;
+    const QChar* c = t.text.constData();
+    const qsizetype n = t.text.size();
+    qsizetype k = 0;
+    for (; text[k]; ++k)
+        if (k >= n || c[k].unicode() != uchar(text[k]))
+            return false;
+    return k == n;
 }
 
-bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
+inline bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
 {
     return IsToken(Kind::Word, w, ahead);
 }
 
-bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
+inline bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
 {
     return IsToken(Kind::Punct, p, ahead);
 }
 
-bool EmbeddedSqlParser::TakeWord(const char* w)
+inline bool EmbeddedSqlParser::TakeWord(const char* w)
 {
     if (!IsWord(w))
         return false;
@@ -310,7 +401,7 @@ bool EmbeddedSqlParser::TakeWord(const char* w)
     return true;
 }
 
-bool EmbeddedSqlParser::TakePunct(const char* p)
+inline bool EmbeddedSqlParser::TakePunct(const char* p)
 {
     if (!IsPunct(p))
         return false;
@@ -324,12 +415,12 @@ void EmbeddedSqlParser::ExpectPunct(const char* p, int code, const char* message
         Fail(code, message);
 }
 
-int EmbeddedSqlParser::Pos() const
+inline int EmbeddedSqlParser::Pos() const
 {
     return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
 }
 
-int EmbeddedSqlParser::EndPos() const
+inline int EmbeddedSqlParser::EndPos() const
 {
     if (m_at == 0)
         return 0;
@@ -500,7 +591,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
     while (IsWord("UNION") || IsWord("INTERSECT") || IsWord("MINUS") || IsWord("EXCEPT")) {
         if (IsWord("EXCEPT"))
             Fail(933, "SQL command not properly ended");
-        auto s = std::make_shared<Query>();
+        auto s = New<Query>();
         s->kind = Query::Kind::SetOp;
         s->setOp = Peek().text;
         ++m_at;
@@ -587,7 +678,7 @@ void EmbeddedSqlParser::OrderBy(QVector<EmbeddedSqlTree::Order>& out)
 
 EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
 {
-    auto q = std::make_shared<Query>();
+    auto q = New<Query>();
     q->pos = Pos();
     TakeWord("SELECT");
     if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
@@ -728,7 +819,7 @@ QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
 
 EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
 {
-    auto f = std::make_shared<From>();
+    auto f = New<From>();
     f->pos = Pos();
     if (IsPunct("(")) {
         ++m_at;
@@ -781,7 +872,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
                 Fail(905, "missing keyword");
             return left;
         }
-        auto j = std::make_shared<From>();
+        auto j = New<From>();
         j->kind = From::Kind::Join;
         j->join = join;
         j->left = left;
@@ -812,7 +903,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
 {
-    auto e = std::make_shared<Expr>();
+    auto e = New<Expr>();
     e->kind = kind;
     e->pos = pos;
     return e;

@@ -72,6 +72,11 @@ private:
     void ValuesOrQuery(Expr& e);
     QString TypeName();
 
+    // A node of the tree, made in the statement's own block.
+    template <class T>
+    std::shared_ptr<T> New();
+
+    std::shared_ptr<void> m_nodes;
     QString m_sql;
     QVector<EmbeddedLexer::Token> m_tokens;
     QVector<uchar> m_flags; // of each token: kReserved, kClause
