@@ -89,9 +89,16 @@ QString Sign(QChar c)
 }
 } // namespace
 
-QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open)
+QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& text, Open* open)
 {
     QVector<Token> out;
+    Tokens(text, out, open);
+    return out;
+}
+
+void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
+{
+    out.clear();
     out.reserve(s.size() / 4 + 8);
     int line = 1, lineStart = 0;
     const int n = int(s.size());
@@ -105,7 +112,6 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open
     auto unclosed = [&](int atLine, int atCol, const QString& what) {
         if (open)
             *open = {atLine, atCol, what};
-        return out;
     };
     int i = 0;
     while (i < n) {
@@ -197,7 +203,6 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open
         out.push_back({Kind::Punct, Sign(c), i, line, col});
         ++i;
     }
-    return out;
 }
 
 bool EmbeddedLexer::Is(const Token& t, const char* word)

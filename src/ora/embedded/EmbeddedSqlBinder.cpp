@@ -251,7 +251,7 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                 if (n > set.first.size())
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
-            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
+            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).mid(set.first.value(0).lastIndexOf(u'.') + 1)));
         }
     }
     if (s.where) {
@@ -424,6 +424,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.having)
         BindExpr(*q.having, scope);
     QVector<Column> out;
+    out.reserve(q.items.size());
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
@@ -449,7 +450,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         c.name = !it.alias.isEmpty() ? it.alias
                  : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
                                                      : QString();
-        out.push_back(c);
+        out.push_back(std::move(c));
     }
     scope.clause = Scope::Clause::OrderBy;
     for (auto& o : q.orderBy)
@@ -570,7 +571,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
     case K::Name:
         return e.declared;
     case K::String:
-        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(%1)").arg(qMax(1, LiteralLength(e.text)));
+        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(") + QString::number(qMax(1, LiteralLength(e.text))) + u')';
     case K::Subquery:
         return e.query->columnDeclared.value(0);
     case K::Concat: {
@@ -583,7 +584,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             length += f->second;
             fixed = fixed && f->first;
         }
-        return QStringLiteral("%1(%2)").arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2")).arg(qMin(length, 4000));
+        return (fixed ? QStringLiteral("CHAR(") : QStringLiteral("VARCHAR2(")) + QString::number(qMin(length, 4000)) + u')';
     }
     case K::Case: {
         // Every branch alike, or none known.
@@ -782,7 +783,7 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
-    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    const QString f = e.text.left(e.text.indexOf(QLatin1Char('\x1f')));
     if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;

@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 #include <functional>
 
 namespace {
@@ -201,8 +203,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             if (i)
                 Put(QStringLiteral(", "));
             QStringList cols;
-            for (const QString& c : s.sets[i].first)
-                cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
+            for (const QString& c : s.sets[i].first) {
+                const QString column = c.mid(c.lastIndexOf(u'.') + 1);
+                cols << Part(column, column != column.toUpper());
+            }
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
             written(*s.sets[i].second, i);
@@ -912,6 +916,9 @@ bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
     if (e.kind != Expr::Kind::Number)
         return false;
     const QString& t = e.text;
+    // Up to 18 digits always fit in 64 bits.
+    if (!t.isEmpty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
     bool whole = true;
     int digits = 0;
     for (const QChar c : t) {
@@ -1209,8 +1216,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
 
 void EmbeddedSqlEmitter::Function(const Expr& e)
 {
-    const QString name = e.text.section(QLatin1Char('\x1f'), 0, 0);
-    const QString frame = e.text.section(QLatin1Char('\x1f'), 1);
+    // The name, and after \x1f the analytic window's frame.
+    const qsizetype cut = e.text.indexOf(QLatin1Char('\x1f'));
+    const QString name = e.text.left(cut);
+    const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
     const auto call = [&](const QString& fn, int from = 0) {
         Put(fn + QLatin1Char('('));
         if (e.distinct)

@@ -173,14 +173,16 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
     , m_sql(sql)
 {
     EmbeddedLexer::Open open;
-    QVector<EmbeddedLexer::Token> raw = EmbeddedLexer::Tokens(sql, &open);
+    m_tokens.swap(SpareTokens());
+    QVector<EmbeddedLexer::Token>& raw = m_tokens;
+    EmbeddedLexer::Tokens(sql, raw, &open);
     if (!open.expecting.isEmpty()) {
         if (open.expecting.startsWith(u'\''))
             throw OraError::Server(1756, QStringLiteral("quoted string not properly terminated"));
         if (open.expecting.startsWith(u'"'))
             throw OraError::Server(1740, QStringLiteral("missing double quote in identifier"));
     }
-    m_flags.reserve(raw.size());
+    m_flags.resize(raw.size());
     // The lexer's signs are single characters: the two-character operators and the binds
     // are put together here, in place.
     int kept = 0;
@@ -212,15 +214,29 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
             const int at = known.words.Find(t.text);
             flags = at < 0 ? 0 : known.flags[size_t(at)];
         }
-        m_flags.push_back(flags);
+        m_flags[kept] = flags;
         raw[kept++] = std::move(t);
     }
     raw.resize(kept);
-    m_tokens = std::move(raw);
+    m_flags.resize(kept);
     while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";")) {
         m_tokens.pop_back();
         m_flags.pop_back();
     }
+}
+
+EmbeddedSqlParser::~EmbeddedSqlParser()
+{
+    m_tokens.clear();
+    if (SpareTokens().capacity() < m_tokens.capacity())
+        SpareTokens().swap(m_tokens);
+}
+
+// The room of the last statement's tokens, which the next one on this thread takes.
+QVector<EmbeddedLexer::Token>& EmbeddedSqlParser::SpareTokens()
+{
+    thread_local QVector<EmbeddedLexer::Token> spare;
+    return spare;
 }
 
 EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
@@ -233,7 +249,7 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
     return s;
 }
 
-inline uchar EmbeddedSqlParser::Flags(int ahead) const
+Q_ALWAYS_INLINE uchar EmbeddedSqlParser::Flags(int ahead) const
 {
     const int i = m_at + ahead;
     return i < m_flags.size() ? m_flags[i] : 0;
@@ -358,7 +374,7 @@ QStringList EmbeddedSqlParser::Merge()
     return steps;
 }
 
-inline const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
+Q_ALWAYS_INLINE const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
     static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};
     const int i = m_at + ahead;
@@ -366,7 +382,7 @@ inline const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 }
 
 // The first character decides most tests at once; the whole text is compared only then.
-inline bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
 {
     const int i = m_at + ahead;
     if (i >= m_tokens.size())
@@ -383,17 +399,17 @@ inline bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* tex
     return k == n;
 }
 
-inline bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
 {
     return IsToken(Kind::Word, w, ahead);
 }
 
-inline bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
 {
     return IsToken(Kind::Punct, p, ahead);
 }
 
-inline bool EmbeddedSqlParser::TakeWord(const char* w)
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::TakeWord(const char* w)
 {
     if (!IsWord(w))
         return false;
@@ -401,7 +417,7 @@ inline bool EmbeddedSqlParser::TakeWord(const char* w)
     return true;
 }
 
-inline bool EmbeddedSqlParser::TakePunct(const char* p)
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::TakePunct(const char* p)
 {
     if (!IsPunct(p))
         return false;
@@ -415,7 +431,7 @@ void EmbeddedSqlParser::ExpectPunct(const char* p, int code, const char* message
         Fail(code, message);
 }
 
-inline int EmbeddedSqlParser::Pos() const
+Q_ALWAYS_INLINE int EmbeddedSqlParser::Pos() const
 {
     return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
 }
@@ -727,7 +743,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
             }
         }
         it.end = EndPos();
-        q->items.push_back(it);
+        q->items.push_back(std::move(it));
     } while (TakePunct(","));
     if (IsWord("INTO"))
         Fail(905, "missing keyword");

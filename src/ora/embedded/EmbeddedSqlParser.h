@@ -26,6 +26,8 @@ private:
     using FromPtr = EmbeddedSqlTree::FromPtr;
 
     explicit EmbeddedSqlParser(const QString& sql);
+    ~EmbeddedSqlParser();
+    static QVector<EmbeddedLexer::Token>& SpareTokens();
     const EmbeddedLexer::Token& Peek(int ahead = 0) const;
     static constexpr uchar kReserved = 1, kClause = 2;
     uchar Flags(int ahead = 0) const;

@@ -49,9 +49,9 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
-    const QString key = owner + u'.' + table;
-    const auto cached = m_columns.constFind(key);
-    if (cached != m_columns.constEnd())
+    auto& ofOwner = m_columns[owner];
+    const auto cached = ofOwner.constFind(table);
+    if (cached != ofOwner.constEnd())
         return *cached;
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
@@ -78,6 +78,6 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (out)
             break;
     }
-    m_columns.insert(key, out);
+    ofOwner.insert(table, out);
     return out;
 }
