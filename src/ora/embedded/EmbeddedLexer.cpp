@@ -76,16 +76,18 @@ QString Upper(const QString& s, int from, int length)
     return out;
 }
 
-// A sign as text, shared for the ASCII ones instead of made anew for every token.
+// A sign as text: the ASCII ones stand in static text, which copies without counting.
 QString Sign(QChar c)
 {
-    static const QVector<QString> ascii = [] {
-        QVector<QString> v(128);
-        for (int k = 0; k < 128; ++k)
-            v[k] = QString(QChar(k));
-        return v;
-    }();
-    return c.unicode() < 128 ? ascii[c.unicode()] : QString(c);
+    static const char16_t chars[128] = {
+        0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
+        22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,
+        44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,
+        66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,
+        88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
+        110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127};
+    const char16_t u = c.unicode();
+    return u < 128 ? QString::fromRawData(reinterpret_cast<const QChar*>(chars + u), 1) : QString(c);
 }
 } // namespace
 

@@ -467,7 +467,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
-    const QString column = e.parts.back();
+    const QString& column = e.parts.back();
     const int n = e.parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);

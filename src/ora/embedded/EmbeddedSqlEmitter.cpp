@@ -56,7 +56,7 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
     e.m_r.sql.reserve(input.size() * 2 + 64);
     e.m_r.offsets.reserve(64);
     e.Statement(s);
-    return e.m_r;
+    return std::move(e.m_r);
 }
 
 QString EmbeddedSqlEmitter::Heading(QStringView text)
@@ -1074,7 +1074,8 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                            : e.text == QLatin1String("-") ? QStringLiteral("ora_sub")
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
-        Put(fn + QLatin1Char('('));
+        Put(fn);
+        m_r.sql += u'(';
         // A text in arithmetic is a number, whatever it holds (a date's text too).
         Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
@@ -1221,7 +1222,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     const QString name = e.text.left(cut);
     const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
     const auto call = [&](const QString& fn, int from = 0) {
-        Put(fn + QLatin1Char('('));
+        Put(fn);
+        m_r.sql += u'(';
         if (e.distinct)
             Put(QStringLiteral("DISTINCT "));
         List(e.args, from);

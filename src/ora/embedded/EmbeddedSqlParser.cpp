@@ -1087,7 +1087,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
     const int at = m_at;
     const bool negated = TakeWord("NOT");
     if (IsWord("LIKE") || IsWord("IN") || IsWord("BETWEEN")) {
-        const QString w = Peek().text;
+        const QString& w = Peek().text;
         ++m_at;
         ExprPtr e;
         if (w == QLatin1String("LIKE")) {
@@ -1129,7 +1129,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
 {
     ExprPtr left = Multiplicative();
     while (IsPunct("+") || IsPunct("-") || IsPunct("||")) {
-        const QString op = Peek().text;
+        const QString& op = Peek().text;
         left = Joined(op == QLatin1String("||") ? Expr::Kind::Concat : Expr::Kind::Binary, left,
                       &EmbeddedSqlParser::Multiplicative);
         left->text = op;
@@ -1141,7 +1141,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
 {
     ExprPtr left = Unary();
     while (IsPunct("*") || IsPunct("/")) {
-        const QString op = Peek().text;
+        const QString& op = Peek().text;
         left = Joined(Expr::Kind::Binary, left, &EmbeddedSqlParser::Unary);
         left->text = op;
     }
@@ -1284,7 +1284,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
                 break;
             ++m_at;
         }
-        const QString last = e->parts.back();
+        const QString& last = e->parts.back();
         if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             e->kind = Expr::Kind::Sequence;
         } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
