@@ -299,6 +299,12 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select * from ct except select * from ct", nullptr, 933},
         {"create table dt (id number, date date)", nullptr, 904},
         {"frobnicate ct", nullptr, 900},
+        // names match in any case, past forty letters and beyond ASCII; long literals keep their digits
+        {"select ID, Name from ct where nAmE = 'b' and CT.id = 1", "1|b"},
+        {"select x.a234567890b234567890c234567890d234567890e from"
+         " (select id a234567890B234567890c234567890d234567890E from ct where id = 3) x", "3"},
+        {"select x.année, x.ANNÉE from (select 5 Année from dual) x", "5|5"},
+        {"select 123456789012345678 + 1, 1234567890123456789 + 1 from dual", "123456789012345679|1234567890123456790"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
