@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    static constexpr size_t kSize = 8192, kMask = kSize - 1;
+    static constexpr size_t kSize = 4096, kMask = kSize - 1;
     struct Slot {
         QString word;
         size_t hash = 0;

@@ -227,8 +227,10 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
 
 EmbeddedSqlParser::~EmbeddedSqlParser()
 {
+    // The room of a long script's statement is not kept.
+    constexpr qsizetype kKept = 4096;
     m_tokens.clear();
-    if (SpareTokens().capacity() < m_tokens.capacity())
+    if (SpareTokens().capacity() < m_tokens.capacity() && m_tokens.capacity() <= kKept)
         SpareTokens().swap(m_tokens);
 }
 
