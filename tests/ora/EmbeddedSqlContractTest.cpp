@@ -299,6 +299,93 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select * from ct except select * from ct", nullptr, 933},
         {"create table dt (id number, date date)", nullptr, 904},
         {"frobnicate ct", nullptr, 900},
+        // regular expressions: start, occurrence, match parameter, subexpression
+        {"select regexp_substr('abc123def456', '[0-9]+', 1, 2), regexp_substr('ABC', 'b', 1, 1, 'i'),"
+         " regexp_substr('2024-03-01', '(\\d+)-(\\d+)', 1, 1, null, 2), regexp_substr('abc', 'x') from dual", "456|B|03|~"},
+        {"select regexp_instr('abc123def', '[0-9]+'), regexp_instr('abc123def', '[0-9]+', 1, 1, 1), regexp_instr('abc', 'z'),"
+         " regexp_instr('a1b2', '[a-z]([0-9])', 1, 2, 0, null, 1) from dual", "4|7|0|4"},
+        {"select regexp_replace('a1b22c', '[0-9]+', '#'), regexp_replace('a1b22c', '[0-9]+', '#', 1, 2),"
+         " regexp_replace('John Smith', '(\\w+) (\\w+)', '\\2, \\1'), regexp_replace('123', '[0-9]') from dual", "a#b#c|a1b#c|Smith, John|~"},
+        {"select regexp_count('abcabcab', 'ab'), regexp_count('abcabcab', 'ab', 3), regexp_count('AbAB', 'ab', 1, 'i') from dual", "3|2|2"},
+        {"select id from ct where regexp_like(name, '^[A-Z]$', 'i') order by id", "1;3"},
+        {"select case when regexp_like('x' || chr(10) || 'y', 'x.y') then 1 else 0 end, case when regexp_like('x' || chr(10) || 'y', 'x.y', 'n')"
+         " then 1 else 0 end, case when regexp_like('a' || chr(10) || 'b', '^b$', 'm') then 1 else 0 end from dual", "0|1|1"},
+        {"select regexp_substr('abc', 'b', 0) from dual", nullptr, 1428},
+        {"select regexp_count('abc', 'b', 1, 'q') from dual", nullptr, 1760},
+        {"select regexp_instr('abc', '(b') from dual", nullptr, 12725},
+        // REMAINDER rounds where MOD truncates; the stored bytes of numbers and texts
+        {"select remainder(11, 4), remainder(-11, 4), remainder(10, 4), mod(10, 4), remainder(7.5, 2) from dual", "-1|1|2|2|-.5"},
+        {"select remainder(5, 0) from dual", nullptr, 1476},
+        {"select bitand(6, 3), bitand(12, 10), bitand(null, 1) from dual", "2|8|~"},
+        {"select dump(1), dump(-1), dump(0.5), dump(-123.45), dump(0) from dual",
+         "Typ=2 Len=2: 193,2|Typ=2 Len=3: 62,100,102|Typ=2 Len=2: 192,51|Typ=2 Len=5: 61,100,78,56,102|Typ=2 Len=1: 128"},
+        {"select dump('abc'), dump('abc', 16), dump(name), dump(id) from ct where id = 1",
+         "Typ=96 Len=3: 97,98,99|Typ=96 Len=3: 61,62,63|Typ=1 Len=1: 98|Typ=2 Len=2: 193,2"},
+        {"select vsize('abc'), vsize(123), vsize(-1), vsize('é'), vsize(null), rawtohex('ab'), rawtohex('é') from dual", "3|3|3|2|~|6162|C3A9"},
+        // STDDEV and VARIANCE are the sample forms (0 for one row), MEDIAN the middle value
+        {"select stddev(x), variance(x), median(x) from (select 1 x from dual union all select 3 from dual union all select 5 from dual"
+         " union all select null from dual)", "2|4|3"},
+        {"select stddev(id), variance(id), median(id) from ct where id = 1", "0|0|1"},
+        {"select stddev(id), median(id), count(*) from ct where id > 5", "~|~|0"},
+        {"select nvl(name, '-'), median(id) from ct group by name order by 1", "-|2;a|3;b|1"},
+        {"select median(id) from ct where id < 3", "1.5"},
+        {"select variance(name) from ct", nullptr, 1722},
+        // GROUP BY (): one group of every row
+        {"select count(*) from ct group by ()", "3"},
+        {"select count(*) from ct where 1 = 0 group by ()", "0"},
+        // KEEP (DENSE_RANK FIRST|LAST ORDER BY ...): the aggregate over the rows that rank first or last
+        {"select max(name) keep (dense_rank first order by id), max(name) keep (dense_rank last order by id),"
+         " min(id) keep (dense_rank first order by name nulls first), count(*) keep (dense_rank first order by name),"
+         " sum(id) keep (dense_rank last order by name desc) from ct", "b|a|2|1|3"},
+        {"select sum(v) keep (dense_rank first order by g), avg(v) keep (dense_rank last order by g), count(v) keep (dense_rank first order by g)"
+         " from (select 1 g, 10 v from dual union all select 1, 20 from dual union all select 2, 5 from dual union all select 1, null from dual)",
+         "30|5|2"},
+        {"select nvl(name, '-'), max(id) keep (dense_rank first order by id desc) from ct group by name order by 1", "-|2;a|3;b|1"},
+        {"select max(id) keep (first order by id) from ct", nullptr, 2000},
+        // DISTINCT sorts by what it selects; ORDER BY a name two select items share
+        {"select distinct name from ct order by id", nullptr, 1791},
+        {"select distinct id from ct order by id + 1", nullptr, 1791},
+        {"select distinct name from ct order by upper(name)", nullptr, 1791},
+        {"select distinct id x, upper(name) from ct order by x desc, upper(name)", "3|A;2|~;1|B"},
+        {"select distinct * from (select id, name from ct) where id < 3 order by id desc", "2|~;1|b"},
+        {"select id x, name x from ct order by x", nullptr, 960},
+        {"select id, name id from ct order by id", nullptr, 960},
+        {"select a.id, b.id from ct a join ct b on a.id = b.id order by id", nullptr, 960},
+        {"select id, id from ct order by id desc", "3|3;2|2;1|1"},
+        // MERGE: a target row two source rows would update; the update's WHERE picks the source row
+        {"merge into ct d using (select 1 id, 'x' nm from dual union all select 1, 'y' from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = s.nm", nullptr, 30926},
+        {"merge into ct d using (select 1 id, 'x' nm from dual union all select 1, 'y' from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = s.nm where s.nm = 'y';; select name from ct where id = 1", "y"},
+        // a view over DUAL
+        {"create view cv4 as select 1 x, sysdate d from dual;; select x, case when d is not null then 'd' end, dummy from cv4, dual", "1|d|X"},
+        {"select dual.dummy, d.dummy from dual, sys.dual d", "X|X"},
+        // a TIMESTAMP minus a TIMESTAMP or a DATE is an INTERVAL DAY(9) TO SECOND; SYSTIMESTAMP holds through the statement
+        {"select systimestamp - systimestamp, localtimestamp - systimestamp from dual", "+000000000 00:00:00.000000|+000000000 00:00:00.000000"},
+        {"select timestamp '2024-01-02 10:00:00' - timestamp '2024-01-01 09:30:00.5' from dual", "+000000001 00:29:59.500000000"},
+        {"select date '2024-01-02' - timestamp '2024-01-01 09:30:00', timestamp '2024-01-01 00:00:00' - date '2024-01-02' from dual",
+         "+000000000 14:30:00.000000000|-000000001 00:00:00.000000000"},
+        // a column's DEFAULT is evaluated as Oracle evaluates it, for each row written
+        {"create table ctd2 (a number, d date default sysdate, u varchar2(30) default user, h number default 1/4, c varchar2(5) default 'x');;"
+         " insert into ctd2 (a) values (1);; insert into ctd2 values (2, default, default, default, default);;"
+         " select a, case when sysdate - d < 1 then 'now' end, u, h, c from ctd2 order by a", "1|now|DEMO|.25|x;2|now|DEMO|.25|x"},
+        {"create table ctd3 (a number, n number default 0, c char(3) default 'x', d date default sysdate);; insert into ctd3 values (1, 5, 'y', null);;"
+         " update ctd3 set n = default, c = default, d = default;; select n, c || '|', case when d is not null then 'd' end from ctd3", "0|x  ||d"},
+        {"update ct set name = default where id = 1;; select count(*) from ct where name is null", "2"},
+        {"alter table ct add (made date default sysdate, k number default 7, v varchar2(3));; insert into ct (id) values (4);;"
+         " select id, k, case when made is not null then 'm' end, v from ct order by id", "1|7|m|~;2|7|m|~;3|7|m|~;4|7|m|~"},
+        {"alter table ct add k varchar2(30) default user not null;; select distinct k from ct", "DEMO"},
+        {"alter table ct modify (name default 'dflt');; insert into ct (id) values (9);; select name from ct where id = 9", "dflt"},
+        {"alter table ct modify name default lower(user);; insert into ct (id) values (9);; select name from ct where id = 9", "demo"},
+        {"create table ctd4 (a number, b number default a + 1)", nullptr, 984},
+        {"select regexp_count('a b ab', 'a b', 1, 'x'), regexp_substr('abc', 'B', 1, 1, 'ic'), regexp_substr('abc', 'B', 1, 1, 'ci') from dual",
+         "1|~|b"},
+        {"create view cv5 as select 1 x, sysdate d from dual;; select count(*), max(x) from (select * from cv5)", "1|1"},
+        // STDDEV, VARIANCE and MEDIAN as analytic functions; MEDIAN takes no ORDER BY
+        {"select x, stddev(x) over (), variance(x) over (order by x), median(x) over (),"
+         " variance(x) over (order by x rows between 1 preceding and current row)"
+         " from (select 1 x from dual union all select 3 from dual union all select 5 from dual) order by x", "1|2|0|3|0;3|2|2|3|2;5|2|4|3|2"},
+        {"select median(id) over (order by id) from ct", nullptr, 30487},
         // names match in any case, past forty letters and beyond ASCII; long literals keep their digits
         {"select ID, Name from ct where nAmE = 'b' and CT.id = 1", "1|b"},
         {"select x.a234567890b234567890c234567890d234567890e from"
@@ -420,17 +507,28 @@ TEST(EmbeddedSqlContract, ATranslationIsKeptUntilTheTableChanges)
 
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
 {
-    auto db = Fixture();
-    try {
+    const struct {
+        const char* sql;
+        int error;
+    } cases[] = {
         // The update of id 1 runs before the insert fails.
-        db->ExecuteSQL(QStringLiteral("merge into ct d using (select 1 id from dual union all select 5 from dual) s on (d.id = s.id)"
-                                      " when matched then update set d.name = 'z'"
-                                      " when not matched then insert (id, name) values (s.id / 0, 'q')"));
-        ADD_FAILURE() << "the insert divides by zero";
-    } catch (const OraError& e) {
-        EXPECT_EQ(e.ServerCode(), 1476);
+        {"merge into ct d using (select 1 id from dual union all select 5 from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = 'z' when not matched then insert (id, name) values (s.id / 0, 'q')", 1476},
+        // Id 1 is matched twice; id 5 would be inserted.
+        {"merge into ct d using (select 1 id from dual union all select 1 from dual union all select 5 from dual) s on (d.id = s.id)"
+         " when matched then update set d.name = 'z' when not matched then insert (id, name) values (s.id, 'q')", 30926},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto db = Fixture();
+        try {
+            db->ExecuteSQL(QString::fromLatin1(c.sql));
+            ADD_FAILURE() << "the merge must fail";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.ServerCode(), c.error);
+        }
+        EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id = 1")), QStringLiteral("b"));
+        EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
     }
-    EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id = 1")), QStringLiteral("b"));
-    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }
 

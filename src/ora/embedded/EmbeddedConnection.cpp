@@ -16,6 +16,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
+#include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
@@ -1619,8 +1620,17 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_merge"));
         qint64 rows = 0;
         try {
-            for (const QString& step : steps)
-                rows += RunSql(step, binds, false, true)->RowsAffected();
+            for (const QString& step : steps) {
+                std::unique_ptr<OraCursor> done = RunSql(step, binds, false, true);
+                if (!step.startsWith(QLatin1String("SELECT"))) {
+                    rows += done->RowsAffected();
+                    continue;
+                }
+                QVector<QVector<OraValue>> count;
+                done->Fetch(1, count);
+                if (!count.isEmpty() && !count[0].isEmpty() && count[0][0].ToInvariantString() != QLatin1String("0"))
+                    throw OraError::Server(30926, QStringLiteral("unable to get a stable set of rows in the source tables"));
+            }
         } catch (...) {
             // Gone already when SQLite ended the transaction: the failure itself tells.
             sqlite3_exec(m_db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge", nullptr, nullptr, nullptr);
@@ -1643,6 +1653,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     ResumeTransaction();
+    EmbeddedFunctions::StartStatement(m_db);
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
@@ -1682,9 +1693,37 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
-        if (!Special(sql, binds, out))
-            out = RunSql(word == QLatin1String("CREATE") ? EmbeddedTypes::TableText(m_db, CurrentSchema(), sql) : sql, binds,
-                         forUpdate, true);
+        // A column's DEFAULT as the engine's SQL of its Oracle expression.
+        const auto engineExpression = [this](const QString& expression) {
+            if (!m_translator)
+                m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+            static const QString item = QStringLiteral(" AS \"TVK_DEFAULT\" FROM ");
+            try {
+                const QString sql = m_translator->Translate(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression), m_user, m_schemas,
+                                                            m_synonymStamp + u'/' + CurrentSchema()).sql;
+                const int end = int(sql.lastIndexOf(item));
+                if (!sql.startsWith(QLatin1String("SELECT ")) || end < 0)
+                    throw Unsupported(QStringLiteral("this DEFAULT"));
+                return sql.mid(7, end - 7);
+            } catch (const OraError& e) {
+                if (e.ServerCode() == 904) // a name, and DUAL has none: a column of the table
+                    throw OraError::Server(984, QStringLiteral("column not allowed here"));
+                throw;
+            }
+        };
+        const auto run = [this](const QString& step) {
+            QVector<OraBind> none;
+            RunSql(step, none, false, true);
+        };
+        if (Special(sql, binds, out)) {
+        } else if (word == QLatin1String("ALTER") && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, run)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else {
+            out = RunSql(word == QLatin1String("CREATE")
+                             ? EmbeddedColumnDefaults::CreateTable(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql), engineExpression)
+                             : sql,
+                         binds, forUpdate, true);
+        }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)

@@ -1,15 +1,18 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedRegexp.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QLocale>
+#include <QMutex>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
@@ -570,14 +573,38 @@ void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 }
 void Greatest(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, true); }
 void Least(sqlite3_context* c, int n, sqlite3_value** a) { Extreme(c, n, a, false); }
+// SYSDATE and SYSTIMESTAMP hold one value through a statement, as on the server: the time
+// each connection's statement started.
+struct StatementClocks {
+    QMutex lock;
+    QHash<const void*, QDateTime> started;
+};
+StatementClocks& Clocks()
+{
+    static StatementClocks clocks;
+    return clocks;
+}
+QDateTime StatementTime(sqlite3_context* c)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    const auto at = clocks.started.constFind(sqlite3_context_db_handle(c));
+    return at != clocks.started.constEnd() ? *at : QDateTime::currentDateTime();
+}
+void ForgetClock(void* db)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    clocks.started.remove(db);
+}
 void Sysdate(sqlite3_context* c, int, sqlite3_value**)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = StatementTime(c);
     EmbeddedOracleOps::ResultDate(c, QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC));
 }
 void Systimestamp(sqlite3_context* c, int, sqlite3_value**)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = StatementTime(c);
     const int off = now.offsetFromUtc();
     ResultText(c, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000000"))
                       + QStringLiteral(" %1%2:%3").arg(off < 0 ? QStringLiteral("-") : QStringLiteral("+"))
@@ -1124,6 +1151,130 @@ void ListAggFinal(sqlite3_context* c)
     sqlite3_result_text(c, out.constData(), out.size(), SQLITE_TRANSIENT);
 }
 
+// REMAINDER(n2, n1): n2 - n1 * N, N the whole number nearest n2 / n1 (the even one at .5).
+void Remainder(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& n2, const EmbeddedNumber& n1) {
+        const EmbeddedNumber q = n2 / n1; // ORA-01476 for a zero n1
+        const EmbeddedNumber whole = q.Trunc(0);
+        const EmbeddedNumber half = EmbeddedNumber(1) / EmbeddedNumber(2);
+        EmbeddedNumber nearest = q.Round(0);
+        if ((q - whole).Compare(half) == 0 || (whole - q).Compare(half) == 0)
+            nearest = (whole / EmbeddedNumber(2)).IsIntegral() ? whole : whole + EmbeddedNumber(q.Sign());
+        return n2 - n1 * nearest;
+    });
+}
+void BitAnd(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    OnNumbers(c, n, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) {
+        const auto p = x.Trunc(0).ToInt64(), q = y.Trunc(0).ToInt64();
+        if (!p || !q)
+            throw OraError::Server(1426, QStringLiteral("numeric overflow"));
+        return EmbeddedNumber(*p & *q);
+    });
+}
+
+// The bytes the server keeps for a value of the given type code (DUMP's Typ): a NUMBER in
+// its base-100 form, a DATE column in 7 bytes, a computed DATE (Typ=13) in 8, text in UTF-8.
+QByteArray StoredBytes(int type, sqlite3_value* v)
+{
+    if (type == 2)
+        return EmbeddedOracleOps::NumberOf(v)->StoredBytes();
+    if (type == 12 || type == 13) {
+        if (const auto d = EmbeddedOracleOps::DateOf(v)) {
+            const QDate day = d->date();
+            const QTime time = d->time();
+            QByteArray out;
+            if (type == 12) {
+                out += char(day.year() / 100 + 100);
+                out += char(day.year() % 100 + 100);
+                out += char(day.month());
+                out += char(day.day());
+                out += char(time.hour() + 1);
+                out += char(time.minute() + 1);
+                out += char(time.second() + 1);
+            } else {
+                out += char(day.year() & 0xff);
+                out += char(day.year() >> 8);
+                out += char(day.month());
+                out += char(day.day());
+                out += char(time.hour());
+                out += char(time.minute());
+                out += char(time.second());
+                out += char(0);
+            }
+            return out;
+        }
+    }
+    if (sqlite3_value_type(v) == SQLITE_BLOB)
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    return EmbeddedOracleOps::TextOf(v).toUtf8();
+}
+// tvk_dump(type code, expr [, format [, start [, length]]]): DUMP as the server prints it.
+void Dump(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        const int type = sqlite3_value_int(a[0]);
+        const QByteArray bytes = StoredBytes(type, a[1]);
+        const auto whole = [&](int i, qint64 fallback) {
+            const auto x = i < n ? EmbeddedOracleOps::NumberOf(a[i]) : std::nullopt;
+            return x ? x->Trunc(0).ToInt64().value_or(fallback) : fallback;
+        };
+        const qint64 format = whole(2, 10);
+        qint64 start = whole(3, 1);
+        if (start < 0)
+            start = qMax<qint64>(1, bytes.size() + start + 1);
+        start = qMax<qint64>(1, start);
+        const qint64 length = whole(4, bytes.size());
+        const int base = int(format % 1000);
+        if (base != 8 && base != 10 && base != 16 && base != 17)
+            throw OraError::Server(1428, QStringLiteral("argument '%1' is out of range").arg(format));
+        QStringList shown;
+        for (qint64 i = start - 1; i < bytes.size() && i < start - 1 + length; ++i) {
+            const uchar b = uchar(bytes[int(i)]);
+            if (base == 17 && b >= 0x20 && b < 0x7f)
+                shown << QString(QLatin1Char(char(b)));
+            else
+                shown << QString::number(b, base == 17 ? 16 : base);
+        }
+        QString out = QStringLiteral("Typ=%1 Len=%2").arg(type).arg(bytes.size());
+        if (format >= 1000 && (type == 1 || type == 96))
+            out += QStringLiteral(" CharacterSet=AL32UTF8");
+        ResultText(c, out + QStringLiteral(": ") + shown.join(u','));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+// tvk_vsize(type code, expr): the bytes the server keeps for the value.
+void Vsize(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        sqlite3_result_int64(c, StoredBytes(sqlite3_value_int(a[0]), a[1]).size());
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+// RAWTOHEX: a RAW's bytes, or a text's in the database character set.
+void RawToHex(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QByteArray bytes = sqlite3_value_type(a[0]) == SQLITE_BLOB
+                                 ? QByteArray(static_cast<const char*>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0]))
+                                 : EmbeddedOracleOps::TextOf(a[0]).toUtf8();
+    ResultOraText(c, QString::fromLatin1(bytes.toHex().toUpper()));
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -1173,6 +1324,13 @@ QString EmbeddedFunctions::QtDateFormat(const QString& oracleFormat)
         ++i;
     }
     return out;
+}
+
+void EmbeddedFunctions::StartStatement(sqlite3* db)
+{
+    StatementClocks& clocks = Clocks();
+    QMutexLocker hold(&clocks.lock);
+    clocks.started.insert(db, QDateTime::currentDateTime());
 }
 
 void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
@@ -1230,6 +1388,14 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "exp", 1, Exp);
     Add(db, "log", 2, Log);
     Add(db, "power", 2, Power);
+    Add(db, "remainder", 2, Remainder);
+    Add(db, "bitand", 2, BitAnd);
+    for (int n = 2; n <= 5; ++n)
+        Add(db, "tvk_dump", n, Dump);
+    Add(db, "tvk_vsize", 2, Vsize);
+    Add(db, "rawtohex", 1, RawToHex);
+    EmbeddedRegexp::Register(db);
+    EmbeddedAggregates::Register(db);
     // Under names of their own: the instance's own SQL keeps SQLite's length(), which
     // measures a BLOB without reading it.
     Add(db, "ora_upper", 1, Upper);
@@ -1248,7 +1414,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);
     sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);
-    Add(db, "tvk_sysdate", 0, Sysdate, false);
+    sqlite3_create_function_v2(db, "tvk_sysdate", 0, SQLITE_UTF8, db, Sysdate, nullptr, nullptr, ForgetClock);
     Add(db, "tvk_systimestamp", 0, Systimestamp, false);
     auto* sequences = new Sequences;
     sqlite3_create_function_v2(db, "tvk_nextval", 2, SQLITE_UTF8, sequences, Nextval, nullptr, nullptr, DeleteSequences);

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 
 #include <QRegularExpression>
+#include <QVector>
 
 #include <cstdlib>
 #include <string>
@@ -254,4 +255,33 @@ EmbeddedNumber EmbeddedNumber::ToColumn(int precision, int scale) const
     if (r.m_coef != 0 && r.m_exp + Digits(r.m_coef) > precision - scale)
         throw OraError::Server(1438, QStringLiteral("value larger than specified precision allowed for this column"));
     return r;
+}
+
+QByteArray EmbeddedNumber::StoredBytes() const
+{
+    if (m_coef == 0)
+        return QByteArray(1, char(128));
+    // Whole base-100 digits: the power of ten made even.
+    std::string digits = mpz_class(abs(m_coef)).get_str();
+    long exp = m_exp;
+    if (exp % 2 != 0) {
+        digits += '0';
+        --exp;
+    }
+    if (digits.size() % 2 != 0)
+        digits.insert(digits.begin(), '0');
+    QVector<int> pairs;
+    for (size_t i = 0; i < digits.size(); i += 2)
+        pairs << (digits[i] - '0') * 10 + (digits[i + 1] - '0');
+    while (!pairs.isEmpty() && pairs.back() == 0)
+        pairs.removeLast();
+    const long top = long(digits.size() / 2) - 1 + exp / 2; // the first digit's power of 100
+    QByteArray out;
+    const bool negative = m_coef < 0;
+    out += char(negative ? 62 - top : 193 + top);
+    for (const int d : pairs)
+        out += char(negative ? 101 - d : d + 1);
+    if (negative && pairs.size() < 20)
+        out += char(102);
+    return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <gmpxx.h>
@@ -47,6 +48,8 @@ public:
     // A column of NUMBER(precision, scale): rounded to the scale; ORA-01438 when more digits
     // stand left of the point than precision - scale allows.
     EmbeddedNumber ToColumn(int precision, int scale) const;
+    // The server's stored form: an exponent byte, then base-100 digits (DUMP, VSIZE).
+    QByteArray StoredBytes() const;
 
 private:
     EmbeddedNumber(mpz_class coef, long exp);

@@ -123,12 +123,21 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
         return;
     try {
-        const auto d0 = DateOf(a[0]);
-        const auto d1 = DateOf(a[1]);
+        // A TIMESTAMP with a zone reads as no DATE: its text tells.
+        const auto stamp = [](sqlite3_value* v) -> std::optional<OraDateTimeValue> {
+            if (sqlite3_value_type(v) != SQLITE_TEXT)
+                return std::nullopt;
+            auto t = EmbeddedDateTime::Guess(RawText(v));
+            if (t && (t->TypeCode() == 189 || t->TypeCode() == 190))
+                return std::nullopt;
+            return t;
+        };
+        const auto t0 = stamp(a[0]);
+        const auto t1 = stamp(a[1]);
+        const auto d0 = t0 ? std::optional<QDateTime>(t0->DateTime()) : DateOf(a[0]);
+        const auto d1 = t1 ? std::optional<QDateTime>(t1->DateTime()) : DateOf(a[1]);
         if (d0 && d1) {
             // With a TIMESTAMP on either side the difference is an INTERVAL DAY TO SECOND.
-            const auto t0 = EmbeddedDateTime::Guess(RawText(a[0]));
-            const auto t1 = EmbeddedDateTime::Guess(RawText(a[1]));
             if (t0 || t1) {
                 const auto instant = [](const std::optional<OraDateTimeValue>& t, const QDateTime& d) {
                     if (!t)

@@ -37,6 +37,21 @@ bool SameName(const QString& a, const QString& b)
     return true;
 }
 
+// Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
+bool Alike(const Expr& a, const Expr& b)
+{
+    if (a.kind != b.kind || a.args.size() != b.args.size())
+        return false;
+    if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
+        return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
+    if (a.text != b.text || a.parts != b.parts)
+        return false;
+    for (int i = 0; i < a.args.size(); ++i)
+        if (!Alike(*a.args[i], *b.args[i]))
+            return false;
+    return true;
+}
+
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
 int LiteralLength(const QString& t)
 {
@@ -251,7 +266,16 @@ void EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catal
                 if (n > set.first.size())
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
-            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).mid(set.first.value(0).lastIndexOf(u'.') + 1)));
+            const QString column = set.first.value(0).mid(set.first.value(0).lastIndexOf(u'.') + 1);
+            s.writtenTypes << (set.second->rowValue ? QString() : declared(column));
+            QString byDefault;
+            if (set.second->kind == Expr::Kind::Literal && set.second->text == QLatin1String("DEFAULT")) {
+                byDefault = QStringLiteral("NULL");
+                for (const Column& c : target.columns)
+                    if (SameName(c.name, column) && !c.defaultValue.isEmpty())
+                        byDefault = c.defaultValue;
+            }
+            s.writtenDefaults << byDefault;
         }
     }
     if (s.where) {
@@ -453,9 +477,35 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         out.push_back(std::move(c));
     }
     scope.clause = Scope::Clause::OrderBy;
-    for (auto& o : q.orderBy)
-        if (o.expr->kind != Expr::Kind::Number)
-            BindExpr(*o.expr, scope);
+    for (auto& o : q.orderBy) {
+        if (o.expr->kind == Expr::Kind::Number)
+            continue;
+        // A name two select items go by, unless both are the same column.
+        if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
+            const QString& name = o.expr->parts[0];
+            const Expr* first = nullptr;
+            for (const auto& it : q.items) {
+                if (it.star || !SameName(it.alias.isEmpty() && it.expr->kind == Expr::Kind::Name ? it.expr->parts.back() : it.alias, name))
+                    continue;
+                if (first && !(first->kind == Expr::Kind::Name && it.alias.isEmpty() && Alike(*first, *it.expr)))
+                    Fail(960, QStringLiteral("ambiguous column naming in select list"), o.expr->pos);
+                first = it.expr.get();
+            }
+        }
+        BindExpr(*o.expr, scope);
+        // DISTINCT rows sort only by what they show.
+        if (q.distinct && !o.expr->aliasRef) {
+            const bool shown = std::any_of(q.items.begin(), q.items.end(), [&](const EmbeddedSqlTree::Item& it) {
+                if (it.star)
+                    return o.expr->kind == Expr::Kind::Name && o.expr->scope == &scope
+                           && std::any_of(it.starNames.begin(), it.starNames.end(),
+                                          [&](const QString& c) { return SameName(c, o.expr->parts.back()); });
+                return Alike(*it.expr, *o.expr);
+            });
+            if (!shown)
+                Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
+        }
+    }
     CheckGrouping(q, scope);
     if (complete)
         CheckPositions(q.orderBy, out.size());
@@ -609,6 +659,26 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[0]->declared;
         break;
     }
+    case K::Binary:
+        if (e.type == Type::Interval) {
+            // A TIMESTAMP minus a TIMESTAMP or DATE: days of up to 9 digits, seconds with the
+            // fraction of the finer side (SYSTIMESTAMP's 6, a literal's 9, a DATE's none).
+            int fraction = 0;
+            for (const auto& a : e.args) {
+                const QString& d = a->declared;
+                const int open = int(d.indexOf(u'('));
+                if (a->type != Type::Timestamp)
+                    continue;
+                if (d.startsWith(QLatin1String("TIMESTAMP")) && open > 0)
+                    fraction = qMax(fraction, QStringView(d).mid(open + 1, d.indexOf(u')') - open - 1).toInt());
+                else if (d.startsWith(QLatin1String("TIMESTAMP")))
+                    fraction = qMax(fraction, 6);
+                else
+                    fraction = qMax(fraction, a->text.startsWith(QLatin1String("pseudo:")) ? 6 : 9);
+            }
+            return QStringLiteral("INTERVAL DAY(9) TO SECOND(%1)").arg(fraction);
+        }
+        break;
     default:
         break;
     }
@@ -687,7 +757,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         const bool ld = l == Type::Date || l == Type::Timestamp;
         const bool rd = r == Type::Date || r == Type::Timestamp;
         if (e.text == QLatin1String("-") && ld && rd)
-            e.type = Type::Number;
+            e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
         else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)
@@ -779,7 +849,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
 
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT"};
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
@@ -854,19 +924,7 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
     if (deepest == 2 && q.groupBy.isEmpty())
         Fail(978, QStringLiteral("nested group function without GROUP BY"), q.pos);
     q.nestedAggregates = deepest == 2;
-    // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
-    std::function<bool(const Expr&, const Expr&)> same = [&](const Expr& a, const Expr& b) {
-        if (a.kind != b.kind || a.args.size() != b.args.size())
-            return false;
-        if (a.kind == Expr::Kind::Name && (a.scope || b.scope))
-            return a.scope == b.scope && a.source == b.source && SameName(a.parts.back(), b.parts.back());
-        if (a.text != b.text || a.parts != b.parts)
-            return false;
-        for (int i = 0; i < a.args.size(); ++i)
-            if (!same(*a.args[i], *b.args[i]))
-                return false;
-        return true;
-    };
+    const auto same = Alike;
     auto grouped = [&](const Expr& e) {
         return std::any_of(q.groupBy.begin(), q.groupBy.end(), [&](const auto& g) { return same(*g, e); });
     };

@@ -17,6 +17,7 @@ public:
         QString name;
         Type type = Type::Unknown;
         QString declared; // as the catalogue declares it: "NUMBER(5, 2)"; empty where unknown
+        QString defaultValue; // the engine's expression for its DEFAULT; empty without one
     };
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).

@@ -209,7 +209,13 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             }
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
-            written(*s.sets[i].second, i);
+            const QString byDefault = s.writtenDefaults.value(i);
+            if (byDefault.isEmpty())
+                written(*s.sets[i].second, i);
+            else if (fitType(i).isEmpty())
+                Put(QLatin1Char('(') + byDefault + QLatin1Char(')'));
+            else
+                Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
         }
         if (s.where) {
             Put(QStringLiteral(" WHERE "));
@@ -877,6 +883,12 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
 {
     switch (f.kind) {
     case From::Kind::Table:
+        if (f.name.back() == QLatin1String("DUAL") && (f.name.size() == 1 || f.name[0] == QLatin1String("SYS") || f.name[0] == QLatin1String("PUBLIC"))) {
+            // DUAL as a row of its own: a view in a schema reads no table of the session's.
+            Mark(f.pos);
+            Put(QStringLiteral("(SELECT 'X' AS DUMMY) ") + (f.alias.isEmpty() ? QStringLiteral("DUAL") : QString()));
+            break;
+        }
         TableName(f.name, f.quoted, f.pos);
         break;
     case From::Kind::Derived:
@@ -1215,6 +1227,17 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     }
 }
 
+namespace {
+// How each key of an aggregate's own ORDER BY sorts: a|d, then f|l for where its NULLs go.
+QString SortHow(const QVector<EmbeddedSqlTree::Order>& order)
+{
+    QString how;
+    for (const auto& o : order)
+        how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
+    return how;
+}
+} // namespace
+
 void EmbeddedSqlEmitter::Function(const Expr& e)
 {
     // The name, and after \x1f the analytic window's frame.
@@ -1243,9 +1266,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
         // tvk_listagg(value, delimiter, how each key sorts, keys...)
-        QString how;
-        for (const auto& o : e.withinOrder)
-            how += QLatin1String(o.desc ? "d" : "a") + QLatin1String((o.nulls == 0 ? o.desc : o.nulls == 1) ? "f" : "l");
+        const QString how = SortHow(e.withinOrder);
         Put(QStringLiteral("tvk_listagg("));
         Expression(*e.args[0]);
         Put(QStringLiteral(", "));
@@ -1258,6 +1279,40 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QStringLiteral(", "));
             Expression(*o.expr);
         }
+        Put(QStringLiteral(")"));
+        return;
+    }
+    if (e.keep) {
+        // tvk_keep(function, first or last, how each key sorts, value, keys...)
+        const QString how = SortHow(e.withinOrder);
+        Put(QStringLiteral("tvk_keep('%1', '%2', '%3', ").arg(name, QLatin1String(e.keep == 1 ? "f" : "l"), how));
+        if (e.args.isEmpty() || e.args[0]->kind == Expr::Kind::Star)
+            Put(QStringLiteral("1"));
+        else
+            Expression(*e.args[0]);
+        for (const auto& o : e.withinOrder) {
+            Put(QStringLiteral(", "));
+            Expression(*o.expr);
+        }
+        Put(QStringLiteral(")"));
+        return;
+    }
+    if ((name == QLatin1String("DUMP") || name == QLatin1String("VSIZE")) && !e.args.isEmpty()) {
+        // The server's type code of the argument: what its stored bytes look like.
+        const Expr& x = *e.args[0];
+        int code = 1;
+        switch (x.type) {
+        case Type::Number: code = 2; break;
+        case Type::Date: code = x.kind == Expr::Kind::Name && x.scope ? 12 : 13; break;
+        case Type::Raw:
+        case Type::Blob: code = 23; break;
+        case Type::Text: code = x.declared.startsWith(QLatin1String("CHAR")) ? 96 : 1; break;
+        case Type::Timestamp:
+        case Type::Interval: throw Unsupported(QStringLiteral("%1 of a TIMESTAMP or INTERVAL").arg(name), e.pos);
+        default: break;
+        }
+        Put(QStringLiteral("tvk_%1(%2, ").arg(name.toLower()).arg(code));
+        List(e.args);
         Put(QStringLiteral(")"));
         return;
     }

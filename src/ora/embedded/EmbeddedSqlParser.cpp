@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <algorithm>
@@ -301,7 +302,7 @@ QStringList EmbeddedSqlParser::Merge()
             collect(*a);
     };
     collect(*onExpr);
-    QString update, insert;
+    QString update, insert, stable;
     while (TakeWord("WHEN")) {
         const bool matched = !TakeWord("NOT");
         if (!TakeWord("MATCHED"))
@@ -323,7 +324,7 @@ QStringList EmbeddedSqlParser::Merge()
                 ExpectPunct("=", 927, "missing equal sign");
                 at = Pos();
                 Expression();
-                sets << QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(column, Span(at), source, on);
+                sets << column << Span(at);
             } while (TakePunct(","));
             QString where = on;
             if (TakeWord("WHERE")) {
@@ -331,10 +332,15 @@ QStringList EmbeddedSqlParser::Merge()
                 Expression();
                 where = QStringLiteral("(%1) AND (%2)").arg(on, Span(at));
             }
+            // Each value from the one source row that matches and passes the WHERE.
+            for (int i = 0; i < sets.size(); i += 2)
+                sets[i / 2] = QStringLiteral("%1 = (SELECT %2 FROM %3 WHERE %4)").arg(sets[i], sets[i + 1], source, where);
+            sets.resize(sets.size() / 2);
             if (IsWord("DELETE"))
                 throw OraError::Server(3001, QStringLiteral("unimplemented feature (MERGE with DELETE WHERE in the demo instance)"), Pos());
             update = QStringLiteral("UPDATE %1 SET %2 WHERE EXISTS (SELECT 1 FROM %3 WHERE %4)")
                          .arg(targetText, sets.join(QStringLiteral(", ")), source, where);
+            stable = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE (SELECT COUNT(*) FROM %2 WHERE %3) > 1").arg(targetText, source, where);
         } else {
             if (!TakeWord("INSERT"))
                 Fail(905, "missing keyword");
@@ -370,7 +376,7 @@ QStringList EmbeddedSqlParser::Merge()
         Fail(905, "missing keyword");
     QStringList steps;
     if (!update.isEmpty())
-        steps << update;
+        steps << stable << update;
     if (!insert.isEmpty())
         steps << insert;
     return steps;
@@ -534,6 +540,14 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
                 cols << DottedName(&q, 3).join(QLatin1Char('.'));
             }
             ExpectPunct("=", 927, "missing equal sign");
+            // DEFAULT: the column's default, NULL without one.
+            if (cols.size() == 1 && IsWord("DEFAULT") && (m_at + 1 >= m_tokens.size() || IsPunct(",", 1) || IsWord("WHERE", 1) || IsWord("RETURNING", 1) || IsPunct(";", 1))) {
+                auto d = Make(Expr::Kind::Literal, Pos());
+                d->text = QStringLiteral("DEFAULT");
+                ++m_at;
+                s.sets.push_back({cols, d});
+                continue;
+            }
             s.sets.push_back({cols, Expression()});
         } while (TakePunct(","));
         if (TakeWord("WHERE"))
@@ -1362,6 +1376,26 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
     }
     ExpectPunct(")", 907, "missing right parenthesis");
     f->argc = f->args.size();
+    if (IsWord("KEEP") && IsPunct("(", 1) && EmbeddedSqlBinder::IsAggregate(fn)) {
+        static const EmbeddedWordSet keepable{"MIN", "MAX", "SUM", "COUNT", "AVG"};
+        if (!keepable.contains(fn))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with %1 in the demo instance)").arg(fn), Pos());
+        m_at += 2;
+        if (!TakeWord("DENSE_RANK"))
+            Fail(2000, "missing DENSE_RANK keyword");
+        if (TakeWord("FIRST"))
+            f->keep = 1;
+        else if (TakeWord("LAST"))
+            f->keep = 2;
+        else
+            Fail(2000, "missing FIRST keyword");
+        if (!IsWord("ORDER"))
+            Fail(2000, "missing ORDER keyword");
+        OrderBy(f->withinOrder);
+        ExpectPunct(")", 907, "missing right parenthesis");
+        if (IsWord("OVER"))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (KEEP with OVER in the demo instance)"), Pos());
+    }
     if (IsWord("WITHIN") && fn != QLatin1String("LISTAGG"))
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITHIN GROUP in the demo instance)"), Pos());
     if (fn == QLatin1String("LISTAGG")) {
@@ -1383,8 +1417,11 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
                 Fail(924, "missing BY keyword");
             f->partition = ExprList();
         }
-        if (IsWord("ORDER"))
+        if (IsWord("ORDER")) {
+            if (fn == QLatin1String("MEDIAN"))
+                Fail(30487, "ORDER BY not allowed here");
             OrderBy(f->overOrder);
+        }
         if (IsWord("ROWS") || IsWord("RANGE")) {
             // The window's frame reads the same in SQLite.
             const int start = Pos();

@@ -12,7 +12,8 @@ public:
     // Whether the statement is one this parser reads (queries and DML).
     static bool Handles(const QString& firstWord);
     // MERGE as the UPDATE of the matched rows and the INSERT of the others, in that order,
-    // both Oracle SQL over the same binds. Raises OraError.
+    // both Oracle SQL over the same binds. The UPDATE comes after a query that counts the
+    // target rows more than one source row would update (ORA-30926 unless 0). Raises OraError.
     static QStringList MergeAsDml(const QString& sql);
     // One of Oracle's reserved words, which name nothing unless quoted.
     static bool IsReserved(const QString& upperWord);

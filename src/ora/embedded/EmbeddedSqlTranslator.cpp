@@ -72,6 +72,18 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
                 const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).trimmed().toUpper();
                 cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(decl), decl});
             }
+            // The columns' defaults, for UPDATE ... SET c = DEFAULT.
+            const int dot = int(from.indexOf(QLatin1Char('.'), from.startsWith(u'"') ? from.indexOf(u'"', 1) : 0));
+            const QByteArray info = QStringLiteral("PRAGMA %1.table_info(%2)").arg(from.left(dot), quoted).toUtf8();
+            sqlite3_stmt* pragma = nullptr;
+            if (sqlite3_prepare_v2(m_db, info.constData(), info.size(), &pragma, nullptr) == SQLITE_OK && pragma) {
+                while (sqlite3_step(pragma) == SQLITE_ROW) {
+                    const int column = sqlite3_column_int(pragma, 0);
+                    if (column < cols.size() && sqlite3_column_type(pragma, 4) != SQLITE_NULL)
+                        cols[column].defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 4)));
+                }
+            }
+            sqlite3_finalize(pragma);
             out = cols;
         }
         sqlite3_finalize(st);

@@ -44,7 +44,8 @@ public:
         int argc = 0;
         QVector<ExprPtr> partition;
         QVector<Order> overOrder;
-        QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...)
+        QVector<Order> withinOrder; // LISTAGG ... WITHIN GROUP (ORDER BY ...), KEEP's ORDER BY
+        int keep = 0; // KEEP (DENSE_RANK FIRST|LAST ...): 1 first, 2 last
         Type type = Type::Unknown;
         // The Oracle type with its precision, scale or length ("NUMBER(8,2)", "CHAR(3)"),
         // where the binder knows them; empty where it knows only the family.
@@ -149,6 +150,9 @@ public:
         // Filled by the binder: the declared type of the column each value is written to
         // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
         QStringList writtenTypes;
+        // UPDATE's "SET c = DEFAULT": the engine's expression for each such column's default
+        // ("NULL" without one), by the place of the set; empty for the other sets.
+        QStringList writtenDefaults;
     };
 
     static QString TypeName(Type t);

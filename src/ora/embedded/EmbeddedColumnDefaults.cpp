@@ -1,0 +1,264 @@
+#include "ora/embedded/EmbeddedColumnDefaults.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedWordSet.h"
+
+#include <QRegularExpression>
+#include <QVector>
+
+#include <sqlite3.h>
+
+namespace {
+using Token = EmbeddedLexer::Token;
+using Kind = EmbeddedLexer::Kind;
+
+struct Span {
+    int from = -1, to = -1; // of the text, to exclusive
+    bool IsEmpty() const { return from < 0; }
+};
+
+// A column definition's parts: its name, the DEFAULT clause and its expression, NOT NULL.
+struct Definition {
+    Span whole, name, clause, expression;
+    QString column; // as the dictionary holds it
+    bool notNull = false;
+};
+
+// The words that end a DEFAULT's expression in a column definition.
+const EmbeddedWordSet& Ends()
+{
+    static const EmbeddedWordSet words{"NOT", "CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "REFERENCES", "ENABLE", "DISABLE", "COLLATE"};
+    return words;
+}
+
+// The definitions between tokens [first, last) at the depth they start at, split at commas.
+QVector<Definition> Definitions(const QString& text, const QVector<Token>& t, int first, int last)
+{
+    QVector<Definition> out;
+    int depth = 0;
+    int start = first;
+    const auto close = [&](int end) {
+        if (start >= end)
+            return;
+        Definition d;
+        d.whole = {t[start].pos, end < t.size() ? t[end].pos : int(text.size())};
+        d.name = {t[start].pos, start + 1 < end ? t[start + 1].pos : d.whole.to};
+        d.column = t[start].text;
+        for (int i = start + 1; i < end; ++i) {
+            if (t[i].kind == Kind::Word && t[i].text == QLatin1String("NOT") && i + 1 < end && EmbeddedLexer::Is(t[i + 1], "NULL"))
+                d.notNull = true;
+            if (!d.clause.IsEmpty() || t[i].kind != Kind::Word || t[i].text != QLatin1String("DEFAULT") || i + 1 >= end)
+                continue;
+            // The expression: its first token, then up to the next word that starts a constraint.
+            int k = i + 2, inner = EmbeddedLexer::Nesting(t[i + 1].text);
+            while (k < end && !(inner == 0 && t[k].kind == Kind::Word && Ends().contains(t[k].text))) {
+                inner += EmbeddedLexer::Nesting(t[k].text);
+                ++k;
+            }
+            const int to = k < end ? t[k].pos : d.whole.to;
+            d.clause = {t[i].pos, to};
+            d.expression = {t[i + 1].pos, to};
+        }
+        out << d;
+    };
+    for (int i = first; i < last; ++i) {
+        if (depth == 0 && t[i].text == QLatin1String(",")) {
+            close(i);
+            start = i + 1;
+            continue;
+        }
+        depth += EmbeddedLexer::Nesting(t[i].text);
+    }
+    close(last);
+    return out;
+}
+
+QString Text(const QString& s, const Span& span)
+{
+    return s.mid(span.from, span.to - span.from).trimmed();
+}
+
+bool IsLiteral(const QString& expression)
+{
+    static const QRegularExpression literal(QStringLiteral("^(?:[-+]?\\s*(?:\\d+(?:\\.\\d*)?|\\.\\d+)(?:[eE][-+]?\\d+)?|'(?:[^']|'')*'|NULL)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return literal.match(expression).hasMatch();
+}
+
+// The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses.
+QString EngineDefault(const QString& expression, const EmbeddedColumnDefaults::Translate& translate)
+{
+    return IsLiteral(expression) ? expression : QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+}
+
+// The token after the parenthesis that closes the one at `open`.
+int AfterClose(const QVector<Token>& t, int open)
+{
+    int depth = 0;
+    for (int i = open; i < t.size(); ++i) {
+        depth += EmbeddedLexer::Nesting(t[i].text);
+        if (depth == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString Quote(const QString& s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+void Exec(sqlite3* db, const QString& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(error ? error : "");
+        sqlite3_free(error);
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(why));
+    }
+}
+
+// Sets the column's default in the table's stored definition: the one change to a table the
+// engine lets a schema edit make (the rows stay as they are).
+void StoreDefault(sqlite3* db, const QString& database, const QString& table, bool quotedTable, const QString& column,
+                  const QString& value, bool notNull)
+{
+    sqlite3_stmt* st = nullptr;
+    const QString find = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND %2")
+                             .arg(database, quotedTable ? QStringLiteral("name = %1").arg(Quote(table))
+                                                        : QStringLiteral("upper(name) = %1").arg(Quote(table.toUpper())));
+    QString name, sql;
+    if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+        name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sql = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+    }
+    sqlite3_finalize(st);
+    if (sql.isEmpty())
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    int open = 0;
+    while (open < t.size() && t[open].text != QLatin1String("("))
+        ++open;
+    const int close = open < t.size() ? AfterClose(t, open) : -1;
+    if (close < 0)
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
+    for (const Definition& d : Definitions(sql, t, open + 1, close)) {
+        const bool quoted = sql.at(d.name.from) == QLatin1Char('"');
+        if (quoted ? d.column != column : d.column.compare(column, Qt::CaseInsensitive) != 0)
+            continue;
+        QString def = sql.mid(d.whole.from, d.whole.to - d.whole.from);
+        if (!d.clause.IsEmpty())
+            def.remove(d.clause.from - d.whole.from, d.clause.to - d.clause.from);
+        def = def.trimmed() + QStringLiteral(" DEFAULT ") + value + QLatin1String(notNull && !d.notNull ? " NOT NULL" : "");
+        const QString changed = sql.left(d.whole.from) + def + sql.mid(d.whole.to);
+        sqlite3_stmt* version = nullptr;
+        int current = 0;
+        if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA %1.schema_version").arg(database).toUtf8().constData(), -1, &version, nullptr) == SQLITE_OK
+            && sqlite3_step(version) == SQLITE_ROW)
+            current = sqlite3_column_int(version, 0);
+        sqlite3_finalize(version);
+        Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
+        try {
+            Exec(db, QStringLiteral("UPDATE %1.sqlite_master SET sql = %2 WHERE type = 'table' AND name = %3")
+                         .arg(database, Quote(changed), Quote(name)));
+            Exec(db, QStringLiteral("PRAGMA %1.schema_version = %2").arg(database).arg(current + 1));
+        } catch (...) {
+            sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+        return;
+    }
+    throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
+}
+} // namespace
+
+QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate& translate)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(ddl);
+    if (t.size() < 4 || !EmbeddedLexer::Is(t[0], "CREATE") || !EmbeddedLexer::Is(t[1], "TABLE"))
+        return ddl;
+    int open = 2;
+    while (open < t.size() && t[open].text != QLatin1String("(") && !EmbeddedLexer::Is(t[open], "AS"))
+        ++open;
+    if (open >= t.size() || t[open].text != QLatin1String("("))
+        return ddl;
+    const int close = AfterClose(t, open);
+    if (close < 0)
+        return ddl;
+    QString out = ddl;
+    const QVector<Definition> defs = Definitions(ddl, t, open + 1, close);
+    for (int i = defs.size() - 1; i >= 0; --i) {
+        const Definition& d = defs[i];
+        if (d.expression.IsEmpty())
+            continue;
+        const QString expression = Text(ddl, d.expression);
+        if (!IsLiteral(expression))
+            out.replace(d.expression.from, d.expression.to - d.expression.from, EngineDefault(expression, translate) + QLatin1Char(' '));
+    }
+    return out;
+}
+
+bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QString& ownSchema, const Translate& translate, const Run& run)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(ddl);
+    if (t.size() < 5 || !EmbeddedLexer::Is(t[0], "ALTER") || !EmbeddedLexer::Is(t[1], "TABLE") || !EmbeddedLexer::IsName(t[2]))
+        return false;
+    int at = 3;
+    QString owner, table = t[2].text;
+    bool quotedTable = t[2].kind == Kind::Quoted;
+    if (t[at].text == QLatin1String(".") && at + 1 < t.size() && EmbeddedLexer::IsName(t[at + 1])) {
+        owner = table;
+        table = t[at + 1].text;
+        quotedTable = t[at + 1].kind == Kind::Quoted;
+        at += 2;
+    }
+    const bool add = EmbeddedLexer::Is(t.value(at), "ADD"), modify = EmbeddedLexer::Is(t.value(at), "MODIFY");
+    if ((!add && !modify) || at + 1 >= t.size())
+        return false;
+    const QString tableText = ddl.mid(t[2].pos, t[at].pos - t[2].pos).trimmed();
+    const QString database = owner.isEmpty() || owner == ownSchema.toUpper() ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
+    int first = at + 1, last = t.size();
+    if (t[first].text == QLatin1String("(")) {
+        last = AfterClose(t, first);
+        if (last < 0 || last + 1 < t.size())
+            return false;
+        ++first;
+    }
+    static const EmbeddedWordSet constraint{"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
+    const QVector<Definition> defs = Definitions(ddl, t, first, last);
+    for (const Definition& d : defs) {
+        if (ddl.at(d.name.from) != QLatin1Char('"') && constraint.contains(d.column))
+            return false;
+        if (modify && d.expression.IsEmpty())
+            return false;
+    }
+    if (defs.isEmpty())
+        return false;
+    for (const Definition& d : defs) {
+        const QString column = d.column;
+        const QString def = Text(ddl, d.whole);
+        if (modify) {
+            // Only the default changes here; a new type or constraint is another matter.
+            if (Text(ddl, {d.name.to, d.clause.from}).size() || Text(ddl, {d.clause.to, d.whole.to}).size())
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (MODIFY of more than a DEFAULT in the demo instance)"));
+            StoreDefault(db, database, table, quotedTable, column, EngineDefault(Text(ddl, d.expression), translate), false);
+            continue;
+        }
+        const QString expression = d.expression.IsEmpty() ? QString() : Text(ddl, d.expression);
+        if (expression.isEmpty() || IsLiteral(expression)) {
+            run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, def));
+            continue;
+        }
+        // The engine adds a column with a constant default only: the rows there take the
+        // value once, the definition the expression after.
+        const QString value = EngineDefault(expression, translate);
+        QString bare = ddl.mid(d.whole.from, d.clause.from - d.whole.from) + ddl.mid(d.clause.to, d.whole.to - d.clause.to);
+        bare.replace(QRegularExpression(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption), QString());
+        run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, bare.trimmed()));
+        run(QStringLiteral("UPDATE %1 SET %2 = %3").arg(tableText, Text(ddl, d.name), expression));
+        StoreDefault(db, database, table, quotedTable, column, value, d.notNull);
+    }
+    return true;
+}
