@@ -409,3 +409,205 @@ TEST(EmbeddedValues, TextMeetsADateByTheSessionsDateFormat)
         {"select '5' + 1 from dual", "6"},
     });
 }
+
+TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_nls"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_nls (id number, d date, t varchar2(30))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nls values (1, date '2024-05-17', '17-MAY-24')")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nls values (2, null, '2024-05-17 00:00:00')")), QString());
+    // A DATE function given a VARCHAR2 reads it by the session's format; TRUNC and ROUND of a
+    // text are the number's.
+    Check(db, {
+        {"select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'", "DD-MON-RR"},
+        {"select to_char(add_months(t, 1), 'YYYY-MM-DD') from vt_nls where id = 1", "2024-06-17"},
+        {"select to_char(last_day(t), 'YYYY-MM-DD') from vt_nls where id = 1", "2024-05-31"},
+        {"select to_char(next_day(t, 'FRIDAY'), 'YYYY-MM-DD') from vt_nls where id = 1", "2024-05-24"},
+        {"select months_between(t, date '2024-04-17') from vt_nls where id = 1", "1"},
+        {"select to_char(trunc(t, 'MM'), 'YYYY-MM-DD') from vt_nls where id = 1", "2024-05-01"},
+        {"select trunc(t) from vt_nls where id = 1", "ORA-01722"},
+        {"select to_char(add_months(t, 1), 'YYYY-MM-DD') from vt_nls where id = 2", "ORA-01843"},
+        {"select last_day(t) from vt_nls where id = 2", "ORA-01843"},
+        {"select to_date(t) from vt_nls where id = 2", "ORA-01843"},
+        {"select last_day('17-MAY-24 10:00') from dual", "ORA-01830"},
+        // NVL's and GREATEST's other values take the first one's type.
+        {"select to_char(nvl(d, '01-JAN-24'), 'YYYY-MM-DD') from vt_nls where id = 2", "2024-01-01"},
+        {"select to_char(greatest(date '2024-01-01', '05-JAN-24'), 'YYYY-MM-DD') from dual", "2024-01-05"},
+        {"select nvl(d, 'bad') from vt_nls where id = 2", "ORA-01858"},
+    });
+
+    ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'YYYY-MM-DD HH24:MI'")), QString());
+    // Not a date format: the one in force stays.
+    EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'XYZ'")), QStringLiteral("ORA-01821"));
+    EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'HH24:MI:SS.FF'")), QStringLiteral("ORA-01821"));
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nls (id, d) values (3, '2024-07-04 12:30')")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nls (id, t) values (4, date '2024-08-01')")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nls (id, t) select 5, d from vt_nls where id = 1")), QString());
+    Check(db, {
+        {"select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'", "YYYY-MM-DD HH24:MI"},
+        {"select value from v$nls_parameters where parameter = 'NLS_DATE_FORMAT'", "YYYY-MM-DD HH24:MI"},
+        {"select to_char(d) from vt_nls where id = 1", "2024-05-17 00:00"},
+        {"select 'on ' || d from vt_nls where id = 1", "on 2024-05-17 00:00"},
+        {"select substr(d, 1, 7) from vt_nls where id = 1", "2024-05"},
+        {"select to_char(to_date('2024-06-01 10:30'), 'DD.MM.YYYY HH24:MI') from dual", "01.06.2024 10:30"},
+        {"select count(*) from vt_nls where d = '2024-05-17 00:00'", "1"},
+        {"select to_char(add_months('2024-01-31 08:00', 1), 'DD.MM.YYYY HH24:MI') from dual", "29.02.2024 08:00"},
+        {"select to_char(d, 'DD.MM.YYYY HH24:MI') from vt_nls where id = 3", "04.07.2024 12:30"},
+        {"select t from vt_nls where id = 4", "2024-08-01 00:00"},
+        {"select t from vt_nls where id = 5", "2024-05-17 00:00"},
+    });
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_nls (id, d) values (6, 'abc')")), QStringLiteral("ORA-01858"));
+
+    // Another session keeps its own, starting at DD-MON-RR.
+    Check(Logon(), {
+        {"select to_char(date '2024-05-17') from dual", "17-MAY-24"},
+        {"select value from nls_session_parameters where parameter = 'NLS_DATE_FORMAT'", "DD-MON-RR"},
+    });
+    EXPECT_EQ(Answer(db, QStringLiteral("select to_char(date '2024-05-17') from dual")), QStringLiteral("2024-05-17 00:00"));
+
+    // A text bound for a DATE converts by it too.
+    db->Parameters().Add(QStringLiteral("d"), OraValue(QStringLiteral("2024-09-30 18:45")), OraParamDir::Input, OraType::Date);
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_nls (id, d) values (7, :d)")), QString());
+    db->Parameters().Remove(QStringLiteral("d"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select to_char(d, 'DD.MM.YYYY HH24:MI') from vt_nls where id = 7")),
+              QStringLiteral("30.09.2024 18:45"));
+    // A DATE bound is that date, whatever the format.
+    db->Parameters().Add(QStringLiteral("w"), OraValue(QDateTime(QDate(2024, 9, 30), QTime(18, 45))), OraParamDir::Input);
+    EXPECT_EQ(Answer(db, QStringLiteral("select id from vt_nls where d = :w")), QStringLiteral("7"));
+    db->Parameters().Remove(QStringLiteral("w"));
+
+    // The timestamp format is the session's own as well.
+    EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_timestamp_format = 'DD.MM.YYYY HH24:MI:SS.FF3'")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("alter session set nls_timestamp_format = 'HH24:MI TZH'")), QStringLiteral("ORA-01821"));
+    Check(db, {
+        {"select to_char(timestamp '2024-05-17 10:11:12.5') from dual", "17.05.2024 10:11:12.500"},
+        {"select to_char(to_timestamp('01.02.2024 03:04:05.6'), 'YYYY-MM-DD HH24:MI:SS.FF2') from dual", "2024-02-01 03:04:05.60"},
+        {"select value from nls_session_parameters where parameter = 'NLS_TIMESTAMP_FORMAT'", "DD.MM.YYYY HH24:MI:SS.FF3"},
+    });
+
+    // Quoted text in the format must be met.
+    ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'DD.MM.YYYY \"at\" HH24:MI'")), QString());
+    Check(db, {
+        {"select to_char(last_day('03.02.2024 at 10:00')) from dual", "29.02.2024 at 10:00"},
+        {"select last_day('03.02.2024 on 10:00') from dual", "ORA-01861"},
+    });
+}
+
+TEST(EmbeddedValues, ATableOnBothSidesOfAForeignKeyFailsOnTheSideItChanges)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_leaf", "vt_mid", "vt_root", "vt_emp"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_root (id number primary key)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_mid (id number primary key, root_id number references vt_root (id))")),
+              QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_leaf (id number primary key, mid_id number references vt_mid (id))")),
+              QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_emp (id number primary key, mgr number references vt_emp (id))")),
+              QString());
+    for (const char* sql : {"insert into vt_root values (1)", "insert into vt_mid values (10, 1)", "insert into vt_leaf values (100, 10)",
+                            "insert into vt_emp values (1, null)", "insert into vt_emp values (2, 1)"})
+        ASSERT_EQ(Execute(db, QLatin1String(sql)), QString()) << sql;
+    const auto key = [&](const char* table) {
+        return Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = '%1' and constraint_type = 'R'")
+                              .arg(QLatin1String(table)));
+    };
+    const QString child = QStringLiteral("child record found"), parent = QStringLiteral("parent key not found");
+    struct Case {
+        const char* sql;
+        const char* error;
+        const char* keyOf; // the table whose foreign key the message names
+        const QString& text;
+    } cases[] = {
+        {"update vt_mid set id = 11 where id = 10", "ORA-02292", "VT_LEAF", child},
+        {"delete from vt_mid where id = 10", "ORA-02292", "VT_LEAF", child},
+        {"update vt_mid set root_id = 9 where id = 10", "ORA-02291", "VT_MID", parent},
+        {"insert into vt_mid values (12, 9)", "ORA-02291", "VT_MID", parent},
+        {"update vt_emp set id = 5 where id = 1", "ORA-02292", "VT_EMP", child},
+        {"update vt_emp set mgr = 7 where id = 2", "ORA-02291", "VT_EMP", parent},
+        {"delete from vt_emp where id = 1", "ORA-02292", "VT_EMP", child},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Execute(db, QLatin1String(c.sql)), QLatin1String(c.error)) << c.sql;
+        const QString text = db->LastServerErrText();
+        EXPECT_EQ(text, QStringLiteral("%1: integrity constraint (DEMO.%2) violated - %3")
+                                               .arg(QLatin1String(c.error), key(c.keyOf), c.text)) << c.sql;
+    }
+    EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from vt_mid where id = 10 and root_id = 1")), QStringLiteral("1"));
+}
+
+TEST(EmbeddedValues, CharacterLengthsCountCharactersAndTheDictionaryBytes)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_chars"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_chars (a varchar2(10 char), b varchar2(10 byte), c varchar2(10),"
+                                         " d char(3 char), e char(2), f nvarchar2(5), g number, h date)")), QString());
+    // An AL32UTF8 database: 4 bytes a character, 2 in the national set.
+    struct Column {
+        const char* name;
+        const char* figures; // DATA_TYPE DATA_LENGTH CHAR_LENGTH CHAR_USED
+    } columns[] = {
+        {"A", "VARCHAR2 40 10 C"}, {"B", "VARCHAR2 10 10 B"}, {"C", "VARCHAR2 10 10 B"}, {"D", "CHAR 12 3 C"},
+        {"E", "CHAR 2 2 B"},       {"F", "NVARCHAR2 10 5 C"}, {"G", "NUMBER 22 0 -"},    {"H", "DATE 7 0 -"},
+    };
+    for (const Column& c : columns)
+        EXPECT_EQ(Answer(db, QStringLiteral("select data_type || ' ' || data_length || ' ' || char_length || ' ' || nvl(char_used, '-')"
+                                            " from user_tab_columns where table_name = 'VT_CHARS' and column_name = '%1'")
+                                 .arg(QLatin1String(c.name))),
+                  QLatin1String(c.figures))
+            << c.name;
+
+    struct Write {
+        const char* sql;
+        const char* error; // the server's whole message; "" when it runs
+    } writes[] = {
+        {"insert into vt_chars (a, d) values ('😀😀😀😀😀😀😀😀😀😀', 'äöü')", ""},
+        {"insert into vt_chars (a) values ('😀😀😀😀😀😀😀😀😀😀😀')",
+         "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"A\" (actual: 11, maximum: 10)"},
+        {"insert into vt_chars (d) values ('äöüx')",
+         "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"D\" (actual: 4, maximum: 3)"},
+        {"update vt_chars set d = 'abcd'", "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"D\" (actual: 4, maximum: 3)"},
+        {"insert into vt_chars (b) values ('äöüäö')", ""},
+        {"insert into vt_chars (b) values ('äöüäöx')",
+         "ORA-12899: value too large for column \"DEMO\".\"VT_CHARS\".\"B\" (actual: 11, maximum: 10)"},
+        {"insert into vt_chars (d) values ('é')", ""},
+    };
+    for (const Write& w : writes) {
+        Execute(db, QString::fromUtf8(w.sql));
+        EXPECT_EQ(db->LastServerErrText(), QString::fromUtf8(w.error)) << w.sql;
+    }
+    Check(db, {
+        {"select length(a) || ' ' || length(d) from vt_chars where b is null and d = 'äöü'", "10 3"},
+        {"select '[' || d || ']' from vt_chars where d like 'é%'", "[é  ]"},
+    });
+}
+
+TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
+{
+    auto db = Logon();
+    for (const char* t : {"vt_fk", "vt_fk_parent"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk_parent (id number primary key, code number constraint vt_fk_code unique)")),
+              QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fk (a number constraint vt_fk_a references vt_fk_parent (id),"
+                                         " b number references vt_fk_parent (id), c number,"
+                                         " constraint vt_fk_c foreign key (c) references vt_fk_parent (code))")), QString());
+    Check(db, {
+        {"select listagg(c.constraint_name || ' ' || c.generated || ' ' || k.column_name, ', ')"
+         " within group (order by k.column_name) from user_constraints c join user_cons_columns k"
+         " on k.constraint_name = c.constraint_name where c.table_name = 'VT_FK' and c.constraint_type = 'R'"
+         " and c.constraint_name not like 'SYS%'", "VT_FK_A USER NAME A, VT_FK_C USER NAME C"},
+        {"select count(*) from user_constraints where table_name = 'VT_FK' and constraint_type = 'R'"
+         " and constraint_name like 'SYS\\_C_______' escape '\\' and generated = 'GENERATED NAME'", "1"},
+    });
+    // A key on a unique key's columns refers to that key.
+    EXPECT_EQ(Answer(db, QStringLiteral("select r_constraint_name from user_constraints where constraint_name = 'VT_FK_C'")),
+              QStringLiteral("VT_FK_CODE"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (1)")), QStringLiteral("ORA-02291"));
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02291: integrity constraint (DEMO.VT_FK_C) violated - parent key not found"));
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_fk_parent values (1, 5)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_fk (c) values (5)")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("update vt_fk_parent set code = 6")), QStringLiteral("ORA-02292"));
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
+}

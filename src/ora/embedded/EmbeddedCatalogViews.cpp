@@ -52,8 +52,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, tvk_type(p.type, 0) AS DATA_TYPE,"
         " tvk_type(p.type, 1) AS DATA_LENGTH, tvk_type(p.type, 2) AS DATA_PRECISION, tvk_type(p.type, 3) AS DATA_SCALE,"
         " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
-        " p.dflt_value AS DATA_DEFAULT, CASE WHEN tvk_type(p.type, 0) LIKE '%CHAR%' THEN tvk_type(p.type, 1) END AS CHAR_LENGTH,"
-        " CASE WHEN tvk_type(p.type, 0) LIKE '%CHAR%' THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
+        " p.dflt_value AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
+        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"));
     view(QStringLiteral("TAB_COLUMNS"), cols, QStringLiteral("OWNER"));
     view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
@@ -87,7 +87,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // named as the server names unnamed ones (SYS_C and a number), keys as their indexes are.
     const QString primaryKey = QStringLiteral(
         "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
-    const QString foreignKey = QStringLiteral("'SYS_C' || substr('0000000' || (m.rowid * 1000 + 800 + fk.id + 1), -7)");
+    const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id,"
+                                              " (SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f))");
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
@@ -101,9 +102,15 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " NULL, NULL, %1, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
         " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
-        " (SELECT %4 FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
+        // A key that refers to a unique key's columns refers to that key, else to the primary key.
+        " (SELECT coalesce((SELECT tvk_key_name(r.sql, r.rowid, il.name) FROM pragma_index_list(r.name, '%D') il"
+        " WHERE il.origin = 'u' AND (SELECT group_concat(upper(ii.name)) FROM (SELECT name FROM pragma_index_info(il.name, '%D')"
+        " ORDER BY seqno) ii) = (SELECT group_concat(upper(f.\"to\")) FROM (SELECT \"to\" FROM pragma_foreign_key_list(m.name, '%D')"
+        " WHERE id = fk.id ORDER BY seq) f)), %4)"
+        " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'GENERATED NAME', NULL, NULL, %1, NULL, NULL"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
+        " CASE WHEN %3 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         " UNION ALL SELECT '%S', 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7), 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"

@@ -63,7 +63,7 @@ void ResultError(sqlite3_context* c, const OraError& e)
 }
 int Size(const QString& s, const Type& t)
 {
-    return t.inChars ? int(s.size()) : int(s.toUtf8().size());
+    return t.inChars ? int(s.toUcs4().size()) : int(s.toUtf8().size());
 }
 
 // The value as the column keeps it; raises the column's error. where names the column for
@@ -86,9 +86,14 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& whe
             EmbeddedOracleOps::ResultNumber(c, n);
         return;
     }
-    QString s = EmbeddedOracleOps::TextOf(v);
+    QString s = EmbeddedOracleOps::TextOf(v, c);
     const int size = Size(s, t);
     if (size > t.length) {
+        // The row's trigger refuses it, naming the column.
+        if (!check && where.isEmpty()) {
+            sqlite3_result_value(c, v);
+            return;
+        }
         throw OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
                                           .arg(where.isEmpty() ? QStringLiteral("\"?\"") : where).arg(size).arg(t.length));
     }
@@ -152,10 +157,32 @@ void KeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
     const QByteArray b = EmbeddedColumnRules::KeyName(Text(a[0]), sqlite3_value_int64(a[1]), Text(a[2])).toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
+// The CONSTRAINT name (captured first) of the n-th key the pattern finds in a table's text,
+// from 1; empty for a key without one.
+QString NthConstraintName(const QRegularExpression& key, const QString& tableSql, int n)
+{
+    int k = 0;
+    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
+        const auto m = it.next();
+        if (++k != n)
+            continue;
+        const QString name = m.captured(1);
+        return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
+    }
+    return QString();
+}
+void ForeignKeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QByteArray b = EmbeddedColumnRules::ForeignKeyName(Text(a[0]), sqlite3_value_int64(a[1]), sqlite3_value_int(a[2]),
+                                                             sqlite3_value_int(a[3])).toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
 } // namespace
 
 void EmbeddedColumnRules::Register(sqlite3* db)
 {
+    sqlite3_create_function_v2(db, "tvk_fk_name", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ForeignKeyNameFunction,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_key_name", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeyNameFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_column_check", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ColumnCheck, nullptr,
@@ -187,19 +214,21 @@ QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId,
     // The keys in the order the text declares them, which is the order SQLite numbers their indexes.
     static const QRegularExpression key(QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?\\b(PRIMARY\\s+KEY|UNIQUE)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    int k = 0;
-    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
-        const auto m = it.next();
-        if (++k != n)
-            continue;
-        const QString name = m.captured(1);
-        if (name.startsWith(u'"'))
-            return name.mid(1, name.size() - 2);
-        if (!name.isEmpty())
-            return name.toUpper();
-        break;
-    }
+    if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
+        return name;
     return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 900 + n, 7, 10, QLatin1Char('0'));
+}
+
+QString EmbeddedColumnRules::ForeignKeyName(const QString& tableSql, qint64 tableRowId, int id, int count)
+{
+    // Each REFERENCES is one key, in a column's definition or after FOREIGN KEY (...).
+    static const QRegularExpression key(
+        QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?(?:\\bFOREIGN\\s+KEY\\s*\\([^)]*\\)\\s*)?\\bREFERENCES\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const int n = count - id; // from 1, in the order declared
+    if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
+        return name;
+    return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 800 + id + 1, 7, 10, QLatin1Char('0'));
 }
 
 void EmbeddedColumnRules::Install(sqlite3* db, const QString& database, const QString& owner, const QString& table)

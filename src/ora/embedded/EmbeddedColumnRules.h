@@ -24,4 +24,8 @@ public:
     // table's; an index made by CREATE INDEX keeps its own. An empty index is a rowid key.
     // Registered as tvk_key_name(sql, rowid, index) for the dictionary.
     static QString KeyName(const QString& tableSql, qint64 tableRowId, const QString& index);
+    // The name of foreign key id of a table that has count of them (SQLite numbers them from
+    // the last declared): the CONSTRAINT name its text gives, else SYS_C and a number of the
+    // table's. Registered as tvk_fk_name(sql, rowid, id, count).
+    static QString ForeignKeyName(const QString& tableSql, qint64 tableRowId, int id, int count);
 };

@@ -61,8 +61,8 @@ OraError Unsupported(const QString& what)
 // VACUUM, ATTACH ...) never reaches it.
 // A text bound for a NUMBER or DATE column is converted as the server converts it: a number
 // with the session's decimal character and no group separator, a date in the session's
-// default form. The session's decimal character is the client locale's, as NLS_LANG gives it.
-OraValue AsBoundType(const OraBind& b, const OraValue& v)
+// date format. The session's decimal character is the client locale's, as NLS_LANG gives it.
+OraValue AsBoundType(const OraBind& b, const OraValue& v, sqlite3* db)
 {
     if (v.GetKind() != OraValue::Kind::Text)
         return v;
@@ -81,7 +81,7 @@ OraValue AsBoundType(const OraBind& b, const OraValue& v)
                                      + m.captured(3));
     }
     if (b.serverType == OraType::Date) {
-        const OraDateTimeValue at = EmbeddedDateTime::Parse(OraType::TimeStamp, text.trimmed(), QStringLiteral("DD-MON-RR"));
+        const OraDateTimeValue at = EmbeddedDateTime::Parse(OraType::TimeStamp, text.trimmed(), EmbeddedSessionState::DateFormat(db));
         return OraValue(at.DateTime());
     }
     return v;
@@ -193,6 +193,7 @@ EmbeddedConnection::~EmbeddedConnection()
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         EmbeddedInstance::Get().CloseSession(m_sid);
         EmbeddedStatistics::Get().SessionClosed(m_sid);
+        EmbeddedSessionState::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -628,28 +629,66 @@ void EmbeddedConnection::RefreshSessionTables()
         // SQLite does not say which key failed: the message names it when only one can have.
         const QString table = Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
                                   .match(sql).captured(1).toUpper();
+        // The foreign keys on either side of the table: owner, name, and the table's columns
+        // they hold (its own referring columns, or its key the children refer to).
         const auto keysOf = [&](bool parentSide) {
             QVector<QStringList> keys;
             sqlite3_stmt* st = nullptr;
-            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
+            const QString columns = QStringLiteral("(SELECT group_concat(COLUMN_NAME, ',') FROM temp.\"ALL_CONS_COLUMNS\" cc"
+                                                   " WHERE cc.OWNER = %1.OWNER AND cc.CONSTRAINT_NAME = %1.CONSTRAINT_NAME)");
+            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
                                                              " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
-                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %1")
-                                            : QStringLiteral("SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\""
-                                                             " WHERE CONSTRAINT_TYPE = 'R' AND TABLE_NAME = %1");
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %2").arg(columns.arg(QLatin1Char('p')))
+                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1 FROM temp.\"ALL_CONSTRAINTS\" c"
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.TABLE_NAME = %2").arg(columns.arg(QLatin1Char('c')));
             if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
                     keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)))};
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))};
             sqlite3_finalize(st);
             return keys;
         };
+        // The columns the statement writes, as the table names them.
+        QSet<QString> set;
+        try {
+            const EmbeddedSqlTree::Statement parsed = EmbeddedSqlParser::Parse(sql);
+            QStringList names = parsed.columns;
+            for (const auto& s : parsed.sets)
+                names += s.first;
+            for (const QString& c : names) {
+                const QString name = c.section(QLatin1Char('.'), -1);
+                set.insert(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper());
+            }
+        } catch (const OraError&) {
+        }
+        const auto touched = [&](const QVector<QStringList>& all) {
+            QVector<QStringList> out;
+            for (const QStringList& k : all)
+                for (const QString& c : k.value(2).split(QLatin1Char(',')))
+                    if (set.contains(c)) {
+                        out << k;
+                        break;
+                    }
+            return out;
+        };
         QVector<QStringList> keys = first == QLatin1String("INSERT") ? keysOf(false) : keysOf(true);
         bool parent = first == QLatin1String("DELETE");
+        if (first == QLatin1String("INSERT") && !touched(keys).isEmpty())
+            keys = touched(keys);
         if (first == QLatin1String("UPDATE")) {
-            const QVector<QStringList> own = keysOf(false);
-            parent = own.isEmpty() && !keys.isEmpty();
-            if (!parent)
-                keys = own;
+            // A table on both sides fails on the side whose columns the statement sets.
+            const QVector<QStringList> allOwn = keysOf(false);
+            QVector<QStringList> own = touched(allOwn);
+            QVector<QStringList> children = touched(keys);
+            if (own.isEmpty() && children.isEmpty()) {
+                own = allOwn;
+                children = keys;
+            }
+            parent = own.isEmpty() && !children.isEmpty();
+            keys = parent ? children : own;
+            if (!own.isEmpty() && !children.isEmpty())
+                keys.clear(); // either side may have failed first: no name
         }
         const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
         if (parent)
@@ -845,7 +884,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
             try {
-                BindValue(st, i, AsBoundType(*b, b->isArray ? b->elements.value(element) : b->value));
+                BindValue(st, i, AsBoundType(*b, b->isArray ? b->elements.value(element) : b->value, m_db));
             } catch (...) {
                 sqlite3_finalize(st);
                 throw;
@@ -1671,7 +1710,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
     // neither DDL nor part of the transaction
-    if (SetCurrentSchema(sql))
+    if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql))
         return std::make_unique<OraNoRowsCursor>(0);
     CheckCurrentSchemaHolds(sql);
     if (word != QLatin1String("BEGIN") && word != QLatin1String("DECLARE"))

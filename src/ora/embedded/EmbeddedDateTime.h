@@ -37,7 +37,7 @@ public:
     static OraDateTimeValue Parse(int code, const QString& text, const QString& model);
     // INTERVAL 'text' unit [TO unit]; ORA-01867 when the text does not fit the fields.
     static OraDateTimeValue IntervalLiteral(const QString& text, const QString& from, const QString& to);
-    // The session's NLS_DATE_FORMAT.
+    // The NLS_DATE_FORMAT a session starts with (EmbeddedSessionState keeps the one it has).
     static QString DateFormat() { return QStringLiteral("DD-MON-RR"); }
     // A DATE is kept as "YYYY-MM-DD HH24:MI:SS" (a TIMESTAMP's text reads as one too, its
     // fraction dropped); the date-times here are UTC, so day arithmetic never meets a DST gap.

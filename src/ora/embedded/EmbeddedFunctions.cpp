@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedRegexp.h"
+#include "ora/embedded/EmbeddedSessionState.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -134,9 +135,9 @@ std::optional<OraDateTimeValue> DateTimeArgument(const QString& s, const QString
     }
     return std::nullopt;
 }
-QString SessionFormat(const OraDateTimeValue& v)
+QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
-    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+    return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : EmbeddedSessionState::TimestampFormat(c);
 }
 void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
 {
@@ -145,7 +146,7 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
         return;
     }
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
         ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, Text(a[0]).trimmed(), model)));
     } catch (const OraError& e) {
         ResultError(c, e);
@@ -220,7 +221,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
             if (v->TypeCode() == 189 || v->TypeCode() == 190)
                 ResultText(c, v->WithPrecision(2, 6).Value());
             else
-                ResultText(c, EmbeddedDateTime::Format(v->WithPrecision(2, 6), model.isEmpty() ? SessionFormat(*v) : model));
+                ResultText(c, EmbeddedDateTime::Format(v->WithPrecision(2, 6), model.isEmpty() ? SessionFormat(c, *v) : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -228,7 +229,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
-            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedDateTime::DateFormat() : model));
+            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedSessionState::DateFormat(c) : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -258,7 +259,7 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const QString s = Text(a[0]).trimmed();
     try {
-        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedDateTime::DateFormat();
+        const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
         EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s, model).DateTime());
@@ -275,7 +276,7 @@ void TextAsDate(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, Text(a[0]).trimmed(), EmbeddedDateTime::DateFormat()).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime());
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -294,12 +295,12 @@ void DateLiteral(sqlite3_context* c, int, sqlite3_value** a)
     }
 }
 // The date argument of a date function: a DATE, or a text in the session's date format.
-QDateTime DateArgument(sqlite3_value* v)
+QDateTime DateArgument(sqlite3_context* c, sqlite3_value* v)
 {
     if (const auto d = EmbeddedOracleOps::DateOf(v))
         return *d;
     if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedDateTime::DateFormat()).DateTime();
+        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime();
     throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
 }
 bool LastOfMonth(const QDate& d)
@@ -316,7 +317,7 @@ template <typename F> void DateFunction(sqlite3_context* c, int n, sqlite3_value
         }
     }
     try {
-        f(DateArgument(a[0]));
+        f(DateArgument(c, a[0]));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -337,7 +338,7 @@ void AddMonths(sqlite3_context* c, int n, sqlite3_value** a)
 void MonthsBetween(sqlite3_context* c, int n, sqlite3_value** a)
 {
     DateFunction(c, n, a, [&](const QDateTime& d1) {
-        const QDateTime d2 = DateArgument(a[1]);
+        const QDateTime d2 = DateArgument(c, a[1]);
         const QDate x = d1.date(), y = d2.date();
         const qint64 whole = qint64(x.year() - y.year()) * 12 + (x.month() - y.month());
         // The same day of the month, or two last days, is a whole number; else a month is 31 days.
@@ -724,7 +725,8 @@ void Nextval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, tr
 void Currval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, false); }
 void TypePart(sqlite3_context* c, int, sqlite3_value** a)
 {
-    // tvk_type(decl, part): 0 name, 1 length, 2 precision, 3 scale, as the dictionary says.
+    // tvk_type(decl, part): 0 name, 1 length in bytes, 2 precision, 3 scale, 4 length in
+    // characters, 5 the length's unit (C or B), as the dictionary says.
     const QString decl = Text(a[0]).trimmed().toUpper();
     const int part = sqlite3_value_int(a[1]);
     if (const auto dt = EmbeddedDateTime::TypeOf(decl)) {
@@ -745,6 +747,31 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
     const QStringList args = open < 0 ? QStringList()
                                       : decl.mid(open + 1, decl.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(','));
     const bool number = name == QLatin1String("NUMBER") || name == QLatin1String("INTEGER") || name == QLatin1String("INT");
+    static const QRegularExpression character(QStringLiteral("^N?(?:VAR)?CHAR(?:2|ACTER)?$"));
+    if (character.match(name).hasMatch() && part != 2 && part != 3) {
+        // An AL32UTF8 database keeps a character in up to 4 bytes, its national set in 2.
+        const bool national = name.startsWith(u'N');
+        const bool fixed = !name.contains(QLatin1String("VAR"));
+        const QString given = args.value(0).trimmed();
+        const int n = given.isEmpty() ? (fixed ? 1 : 4000) : given.section(QLatin1Char(' '), 0, 0).toInt();
+        const bool inChars = national || given.endsWith(QLatin1String("CHAR"));
+        if (part == 0)
+            ResultText(c, name == QLatin1String("VARCHAR") ? QStringLiteral("VARCHAR2") : name == QLatin1String("CHARACTER") ? QStringLiteral("CHAR") : name);
+        else if (part == 1)
+            sqlite3_result_int(c, inChars ? qMin(n * (national ? 2 : 4), fixed ? 2000 : 4000) : n);
+        else if (part == 4)
+            sqlite3_result_int(c, n);
+        else
+            ResultText(c, inChars ? QStringLiteral("C") : QStringLiteral("B"));
+        return;
+    }
+    if (part == 4 || part == 5) {
+        if (part == 4)
+            sqlite3_result_int(c, 0);
+        else
+            sqlite3_result_null(c);
+        return;
+    }
     switch (part) {
     case 0:
         ResultText(c, name.isEmpty() ? QStringLiteral("VARCHAR2") : name == QLatin1String("INTEGER") || name == QLatin1String("INT") ? QStringLiteral("NUMBER") : name);

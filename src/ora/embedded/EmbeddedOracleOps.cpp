@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedSessionState.h"
 
 #include <sqlite3.h>
 
@@ -209,7 +210,7 @@ void Num(sqlite3_context* c, int, sqlite3_value** a)
 }
 void Concat(sqlite3_context* c, int, sqlite3_value** a)
 {
-    const QString s = EmbeddedOracleOps::TextOf(a[0]) + EmbeddedOracleOps::TextOf(a[1]);
+    const QString s = EmbeddedOracleOps::TextOf(a[0], c) + EmbeddedOracleOps::TextOf(a[1], c);
     if (s.isEmpty())
         sqlite3_result_null(c); // Oracle keeps the empty text as NULL
     else
@@ -330,7 +331,7 @@ void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n
     }
 }
 
-QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
+QString EmbeddedOracleOps::TextOf(sqlite3_value* v, sqlite3_context* c)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
@@ -345,7 +346,8 @@ QString EmbeddedOracleOps::TextOf(sqlite3_value* v)
         // A DATE a function gave converts in the session's date format.
         if (sqlite3_value_subtype(v) == EmbeddedCursor::kDateSubtype) {
             if (const auto d = DateOf(v))
-                return EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*d, 0), EmbeddedDateTime::DateFormat());
+                return EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*d, 0),
+                                                c ? EmbeddedSessionState::DateFormat(c) : EmbeddedDateTime::DateFormat());
         }
         return RawText(v);
     }

@@ -27,6 +27,7 @@ public:
     static std::optional<QDateTime> DateOf(sqlite3_value* v);
     // A DATE result; ORA-01841 outside the years the server keeps.
     static void ResultDate(sqlite3_context* c, const QDateTime& d);
-    // A value as text the way || and TO_CHAR see it: numbers in the server's print form.
-    static QString TextOf(sqlite3_value* v);
+    // A value as text the way || and TO_CHAR see it: numbers in the server's print form, a
+    // DATE a function gave in the session's date format (DD-MON-RR without the context).
+    static QString TextOf(sqlite3_value* v, sqlite3_context* c = nullptr);
 };

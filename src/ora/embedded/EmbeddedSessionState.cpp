@@ -1,13 +1,31 @@
 #include "ora/embedded/EmbeddedSessionState.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedDateTime.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 namespace {
+// Only the sessions that altered a format have an entry.
+struct Formats {
+    QString date = EmbeddedDateTime::DateFormat();
+    QString timestamp = QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
+};
+std::mutex g_formatsMutex;
+QHash<sqlite3*, Formats> g_formats;
+
+Formats FormatsOf(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_formatsMutex);
+    return g_formats.value(db);
+}
+
 // Runs one statement with an optional text bound to ?1; the first column of its rows.
 QStringList Run1(sqlite3* db, const char* sql, const QString& arg = QString())
 {
@@ -35,6 +53,67 @@ void EmbeddedSessionState::Create(sqlite3* db, const QString& user)
     Run1(db, "CREATE TEMP TABLE tvk_session_roles (role TEXT)");
     Run1(db, "INSERT INTO temp.tvk_session_roles SELECT granted_role FROM tvkcat.role_privs WHERE grantee = ?1", user);
     Run1(db, "CREATE TEMP VIEW \"SESSION_ROLES\" AS SELECT role AS ROLE FROM temp.tvk_session_roles");
+    sqlite3_create_function_v2(db, "tvk_nls_format", 1, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** a) {
+        const QByteArray f = (sqlite3_value_int(a[0]) ? TimestampFormat(c) : DateFormat(c)).toUtf8();
+        sqlite3_result_text(c, f.constData(), int(f.size()), SQLITE_TRANSIENT);
+    }, nullptr, nullptr, nullptr);
+    // The parameters the instance follows; the timestamp formats start as its own.
+    static const char* parameters =
+        "SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA'"
+        " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' UNION ALL SELECT 'NLS_DATE_FORMAT', tvk_nls_format(0)"
+        " UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN' UNION ALL SELECT 'NLS_SORT', 'BINARY'"
+        " UNION ALL SELECT 'NLS_TIMESTAMP_FORMAT', tvk_nls_format(1)"
+        " UNION ALL SELECT 'NLS_TIMESTAMP_TZ_FORMAT', 'YYYY-MM-DD HH24:MI:SS.FF TZH:TZM'"
+        " UNION ALL SELECT 'NLS_COMP', 'BINARY' UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'";
+    Run1(db, QByteArray("CREATE TEMP VIEW \"NLS_SESSION_PARAMETERS\" AS ").append(parameters).constData());
+    Run1(db, QByteArray("CREATE TEMP VIEW \"V$NLS_PARAMETERS\" AS SELECT PARAMETER, VALUE, 0 AS CON_ID FROM (")
+                 .append(parameters).append(")").constData());
+}
+
+void EmbeddedSessionState::Forget(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_formatsMutex);
+    g_formats.remove(db);
+}
+
+QString EmbeddedSessionState::DateFormat(sqlite3* db)
+{
+    return FormatsOf(db).date;
+}
+
+QString EmbeddedSessionState::DateFormat(sqlite3_context* c)
+{
+    return DateFormat(sqlite3_context_db_handle(c));
+}
+
+QString EmbeddedSessionState::TimestampFormat(sqlite3_context* c)
+{
+    return FormatsOf(sqlite3_context_db_handle(c)).timestamp;
+}
+
+bool EmbeddedSessionState::AlterSession(sqlite3* db, const QString& sql)
+{
+    static const QRegularExpression alter(
+        QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+NLS_(DATE|TIMESTAMP)_FORMAT\\s*=\\s*'((?:[^']|'')*)'\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = alter.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const bool timestamp = m.captured(1).toUpper() == QLatin1String("TIMESTAMP");
+    const QString format = m.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
+    // A date has no fraction of a second, neither has a zone; any element TO_CHAR does not
+    // know fails the same way.
+    static const QRegularExpression fraction(QStringLiteral("FF"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression zone(QStringLiteral("TZ[HMRD]"), QRegularExpression::CaseInsensitiveOption);
+    QString unquoted = format;
+    unquoted.remove(QRegularExpression(QStringLiteral("\"[^\"]*\"")));
+    if (format.trimmed().isEmpty() || zone.match(unquoted).hasMatch() || (!timestamp && fraction.match(unquoted).hasMatch()))
+        throw OraError::Server(1821, QStringLiteral("date format not recognized"));
+    EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(QDateTime(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC), 0), format);
+    std::lock_guard<std::mutex> lock(g_formatsMutex);
+    Formats& f = g_formats[db];
+    (timestamp ? f.timestamp : f.date) = format;
+    return true;
 }
 
 bool EmbeddedSessionState::IsDataChange(const QString& word)

@@ -3,13 +3,28 @@
 #include <QString>
 
 struct sqlite3;
+struct sqlite3_context;
 
-// What SET TRANSACTION and SET ROLE change in one session of the demo instance: a read-only
-// transaction that refuses data changes until it ends, and the roles SESSION_ROLES lists.
+// What SET TRANSACTION, SET ROLE and ALTER SESSION change in one session of the demo instance:
+// a read-only transaction that refuses data changes until it ends, the roles SESSION_ROLES
+// lists, and the date format texts and dates convert by.
 class EmbeddedSessionState {
 public:
-    // The table behind SESSION_ROLES, filled with the user's granted roles at logon.
+    // The table behind SESSION_ROLES, filled with the user's granted roles at logon, and
+    // NLS_SESSION_PARAMETERS.
     static void Create(sqlite3* db, const QString& user);
+    // The session on that connection ended.
+    static void Forget(sqlite3* db);
+
+    // ALTER SESSION SET NLS_DATE_FORMAT or NLS_TIMESTAMP_FORMAT = '...'; false for any other
+    // statement. ORA-01821 for a format that is no date (or timestamp) format.
+    static bool AlterSession(sqlite3* db, const QString& sql);
+    // The session's NLS_DATE_FORMAT, DD-MON-RR until it is altered, and NLS_TIMESTAMP_FORMAT,
+    // the instance's YYYY-MM-DD HH24:MI:SS.FF. Kept by connection: the SQL functions see
+    // nothing else of the session.
+    static QString DateFormat(sqlite3* db);
+    static QString DateFormat(sqlite3_context* c);
+    static QString TimestampFormat(sqlite3_context* c);
 
     // Runs SET TRANSACTION, SET ROLE and SET CONSTRAINT[S] ALL; false for any other
     // statement. Throws the server's error for one it refuses.

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QSet>
 
@@ -129,11 +130,16 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     };
     const auto written = [&](const Expr& e, int i) {
         const QString t = fitType(i);
-        if (t.isEmpty())
-            return Expression(e);
-        Put(QStringLiteral("ora_fit("));
+        const QString convert = WriteConversion(s.writtenTypes.value(i), e.type, e.kind == Expr::Kind::Bind);
+        if (!t.isEmpty())
+            Put(QStringLiteral("ora_fit("));
+        if (!convert.isEmpty())
+            Put(convert + u'(');
         Expression(e);
-        Put(QStringLiteral(", ") + t + u')');
+        if (!convert.isEmpty())
+            Put(QStringLiteral(")"));
+        if (!t.isEmpty())
+            Put(QStringLiteral(", ") + t + u')');
     };
     switch (s.kind) {
     case K::Query:
@@ -156,9 +162,12 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             if (!cols.isEmpty())
                 Put(QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'));
             if (s.query) {
+                const auto convert = [&](int i) {
+                    return WriteConversion(s.writtenTypes.value(i), s.query->columnTypes.value(i, Type::Unknown), false);
+                };
                 bool fits = false;
                 for (int i = 0; i < s.writtenTypes.size(); ++i)
-                    fits = fits || !fitType(i).isEmpty();
+                    fits = fits || !fitType(i).isEmpty() || !convert(i).isEmpty();
                 if (!fits) {
                     Put(QStringLiteral(" "));
                     QueryText(*s.query);
@@ -168,7 +177,9 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                     for (int i = 0; i < s.writtenTypes.size(); ++i) {
                         names << QStringLiteral("c%1").arg(i + 1);
                         const QString t = fitType(i);
-                        values << (t.isEmpty() ? names.back() : QStringLiteral("ora_fit(%1, %2)").arg(names.back(), t));
+                        const QString c = convert(i);
+                        const QString value = c.isEmpty() ? names.back() : QStringLiteral("%1(%2)").arg(c, names.back());
+                        values << (t.isEmpty() ? value : QStringLiteral("ora_fit(%1, %2)").arg(value, t));
                     }
                     Put(QStringLiteral(" WITH \"tvk$rows\"(") + names.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
                     QueryText(*s.query);
@@ -961,15 +972,84 @@ bool EmbeddedSqlEmitter::Computed(const Expr& e)
 // by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 {
-    // A bind's value has no type of its own until it meets one: text then converts too.
-    const bool text = e.type == Type::Text || (e.kind == Expr::Kind::Bind && e.type == Type::Unknown);
+    // A bind's value has no type of its own until it meets one: text then converts too, though
+    // a DATE bound stays that date.
+    const bool bind = e.kind == Expr::Kind::Bind && e.type == Type::Unknown;
+    const bool text = e.type == Type::Text || bind;
     if (text && (other == Type::Number || other == Type::Date)) {
-        Put(other == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("ora_text_date("));
+        Put(other == Type::Number ? QStringLiteral("ora_num(") : bind ? QStringLiteral("to_date(") : QStringLiteral("ora_text_date("));
         Expression(e);
         Put(QStringLiteral(")"));
         return;
     }
     Expression(e);
+}
+
+// A text written to a DATE column is read by the session's date format (a bind's value, whose
+// type the statement does not tell, may be a DATE already), and a DATE written to a text column
+// is its text in that format; empty where the value goes in as it is.
+QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
+{
+    const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
+    if (column == Type::Date)
+        return value == Type::Text ? QStringLiteral("ora_text_date")
+               : bind && value == Type::Unknown ? QStringLiteral("to_date") : QString();
+    if (column == Type::Text && (value == Type::Date || value == Type::Timestamp))
+        return QStringLiteral("to_char");
+    return QString();
+}
+
+// A DATE where a text is wanted is its text in the session's date format.
+void EmbeddedSqlEmitter::AsText(const Expr& e)
+{
+    const bool date = e.type == Type::Date || e.type == Type::Timestamp;
+    if (date)
+        Put(QStringLiteral("to_char("));
+    Expression(e);
+    if (date)
+        Put(QStringLiteral(")"));
+}
+
+// The function that converts argument i of a call where the function wants another type, as
+// Oracle converts it: a text to a DATE by the session's date format, a DATE to its text; empty
+// where none. A bind of no known type is left to the function.
+QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated)
+{
+    static const EmbeddedWordSet textFunctions{"SUBSTR", "INSTR", "LENGTH", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD",
+                                               "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CONCAT", "ASCII"};
+    const Type t = call.args[i]->type;
+    // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
+    // value they stand beside.
+    int beside = -1;
+    if (fn == QLatin1String("NVL") && i == 1)
+        beside = 0;
+    else if (fn == QLatin1String("NVL2") && i == 2)
+        beside = 1;
+    else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
+        beside = 0;
+    if (beside >= 0) {
+        const Type other = call.args[beside]->type;
+        if (other == Type::Date && t == Type::Text)
+            return QStringLiteral("ora_text_date");
+        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp))
+            return QStringLiteral("to_char");
+        return QString();
+    }
+    if (t == Type::Date || t == Type::Timestamp) {
+        const bool parsed = fn == QLatin1String("TO_DATE") && i == 0 && call.args.size() > 1;
+        return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
+    }
+    if (t != Type::Text)
+        return QString();
+    const bool dateArgument = ((fn == QLatin1String("ADD_MONTHS") || fn == QLatin1String("LAST_DAY") || fn == QLatin1String("NEXT_DAY")
+                                || (fn == QLatin1String("TO_DATE") && call.args.size() == 1)) && i == 0)
+                              || fn == QLatin1String("MONTHS_BETWEEN") || (fn == QLatin1String("ORA_EXTRACT") && i == 1);
+    if (dateArgument)
+        return QStringLiteral("ora_text_date");
+    // TRUNC and ROUND of a text are the number's, unless a date format follows.
+    if ((fn == QLatin1String("TRUNC") || fn == QLatin1String("ROUND")) && i == 0)
+        return dated ? QStringLiteral("ora_text_date") : QStringLiteral("ora_num");
+    return QString();
 }
 
 void EmbeddedSqlEmitter::Expression(const Expr& e)
@@ -1097,9 +1177,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     }
     case K::Concat:
         Put(QStringLiteral("ora_concat("));
-        Expression(*e.args[0]);
+        AsText(*e.args[0]);
         Put(QStringLiteral(", "));
-        Expression(*e.args[1]);
+        AsText(*e.args[1]);
         Put(QStringLiteral(")"));
         return;
     case K::Compare:
@@ -1244,12 +1324,24 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     const qsizetype cut = e.text.indexOf(QLatin1Char('\x1f'));
     const QString name = e.text.left(cut);
     const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
+    const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
+    const bool dated = first == Type::Date || first == Type::Timestamp
+                       || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
     const auto call = [&](const QString& fn, int from = 0) {
         Put(fn);
         m_r.sql += u'(';
         if (e.distinct)
             Put(QStringLiteral("DISTINCT "));
-        List(e.args, from);
+        for (int i = from; i < e.args.size(); ++i) {
+            if (i > from)
+                Put(QStringLiteral(", "));
+            const QString convert = ArgumentConversion(name, i, e, dated);
+            if (!convert.isEmpty())
+                Put(convert + QLatin1Char('('));
+            Expression(*e.args[i]);
+            if (!convert.isEmpty())
+                Put(QStringLiteral(")"));
+        }
         Put(QStringLiteral(")"));
     };
     // Text functions give NULL where SQLite's give the empty text.
@@ -1316,9 +1408,6 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     }
-    const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
-    const bool dated = first == Type::Date || first == Type::Timestamp
-                       || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
     if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
         if (dated)
             call(name == QLatin1String("TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));

@@ -44,6 +44,9 @@ private:
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
     void Expression(const Expr& e);
     void Operand(const Expr& e, Type other);
+    void AsText(const Expr& e);
+    static QString WriteConversion(const QString& declared, Type value, bool bind);
+    static QString ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated);
     // A number literal SQLite would not keep exactly.
     static bool LongNumber(const Expr& e);
     // A number worked out by the statement rather than read from a column or a short literal.
