@@ -34,7 +34,7 @@ protected:
         EmbeddedOracleOps::Register(db);
     }
     void TearDown() override { sqlite3_close(db); }
-    // "type:value", the type as SQLite keeps the result: i, r, t or null.
+    // "type:value", the type as SQLite keeps the result: i, r, t, n (a long NUMBER's BLOB) or null.
     std::string Run(const std::string& expr)
     {
         sqlite3_stmt* st = nullptr;
@@ -45,8 +45,13 @@ protected:
         if (sqlite3_step(st) == SQLITE_ROW) {
             const char* kinds[] = {"?", "i", "r", "t", "b", "null"};
             const int t = sqlite3_column_type(st, 0);
+            const auto n = t == SQLITE_BLOB ? EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(st, 0), sqlite3_column_bytes(st, 0))
+                                            : std::nullopt;
             const unsigned char* text = sqlite3_column_text(st, 0);
-            out = std::string(kinds[t]) + (text ? ":" + std::string(reinterpret_cast<const char*>(text)) : "");
+            if (n)
+                out = "n:" + n->ToString().toStdString();
+            else
+                out = std::string(kinds[t]) + (text ? ":" + std::string(reinterpret_cast<const char*>(text)) : "");
         } else {
             out = sqlite3_errmsg(db);
         }
@@ -156,11 +161,11 @@ TEST_F(Ops, NumbersComeBackInTheStorageThatKeepsThem)
     } cases[] = {
         {"ora_add(0.1, 0.2) = 0.3", "i:1"},
         {"ora_add(0.1, 0.2)", "r:0.3"},
-        {"ora_add(9223372036854775807, 1)", "t:9223372036854775808"},
-        {"ora_mul('12345678901234567890', '10')", "t:123456789012345678900"},
+        {"ora_add(9223372036854775807, 1)", "n:9223372036854775808"},
+        {"ora_mul('12345678901234567890', '10')", "n:123456789012345678900"},
         {"ora_div(7, 2)", "r:3.5"},
         {"ora_div(6, 3)", "i:2"},
-        {"ora_div(1, 3)", "t:.33333333333333333333333333333333333333"},
+        {"ora_div(1, 3)", "n:.33333333333333333333333333333333333333"},
         {"ora_div(1, 0)", "ORA-01476: divisor is equal to zero"},
         {"ora_div(null, 0)", "null"},
         {"ora_sub(1, null)", "null"},
@@ -206,7 +211,7 @@ TEST_F(Ops, DateArithmetic)
         {"ora_sub('2024-03-01 00:00:00', 1/24.0)", "t:2024-02-29 23:00:00"},
         {"ora_sub('2024-03-01 00:00:00', '2024-02-01 00:00:00')", "i:29"},
         {"ora_sub('2024-03-01 12:00:00', '2024-03-01 00:00:00')", "r:0.5"},
-        {"ora_sub('2024-03-01 01:00:00', '2024-03-01 00:00:00')", "t:.041666666666666666666666666666666666667"},
+        {"ora_sub('2024-03-01 01:00:00', '2024-03-01 00:00:00')", "n:.041666666666666666666666666666666666667"},
         {"ora_add('2024-03-01 00:00:00', '2024-03-01 00:00:00')", "ORA-00975: date + date not allowed"},
         {"ora_sub(1, '2024-03-01 00:00:00')", "ORA-00932: inconsistent datatypes: expected NUMBER got DATE"},
         {"ora_add('2024-03-01 00:00:00', null)", "null"},
@@ -230,4 +235,24 @@ TEST_F(Ops, DateArithmetic)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Run(c.expr), c.result) << c.expr;
+}
+
+TEST(EmbeddedNumber, SortKeysOrderAsTheNumbers)
+{
+    // Ascending; each key must sort below the next, whichever form the value came in.
+    const char* ascending[] = {"-1E+100", "-12345678901234567890.5", "-9223372036854775808", "-123", "-12.3", "-12",
+                               "-1.23", "-0.001", "0", "1E-130", "0.001", "0.1", "0.12345678901234567891", "0.2", "1",
+                               "1.5", "10", "12", "12.3", "123", "9223372036854775807", "9223372036854775808", "1E+100"};
+    QByteArray previous;
+    for (const char* text : ascending) {
+        const EmbeddedNumber n = N(text);
+        const QByteArray key = n.SortKey();
+        if (!previous.isNull())
+            EXPECT_LT(previous, key) << text;
+        previous = key;
+        if (const auto i = n.ToInt64())
+            EXPECT_EQ(EmbeddedNumber::SortKey(*i), key) << text;
+        if (n.SignificantDigits() <= 15)
+            EXPECT_EQ(EmbeddedNumber::SortKey(n.ToDouble()), key) << text;
+    }
 }

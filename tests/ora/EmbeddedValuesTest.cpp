@@ -611,3 +611,107 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
     EXPECT_EQ(Execute(db, QStringLiteral("update vt_fk_parent set code = 6")), QStringLiteral("ORA-02292"));
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
 }
+
+TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_wide"));
+    Execute(db, QStringLiteral("drop sequence vt_wide_seq"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_wide (id number, n number, p number(5, 2), constraint vt_wide_uk unique (n))")),
+              QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"insert into vt_wide (id, n) values (1, 12345678901234567890123456789012345678)", ""},
+        {"insert into vt_wide (id, n) values (2, -12345678901234567890.5)", ""},
+        {"insert into vt_wide (id, n) values (3, 5)", ""},
+        {"insert into vt_wide (id, n) values (4, 0.1)", ""},
+        {"insert into vt_wide (id, n) values (5, 0.2)", ""},
+        {"insert into vt_wide (id, n) values (6, 12345678901234567890123456789012345677)", ""},
+        {"insert into vt_wide (id, n) values (7, -3)", ""},
+        {"insert into vt_wide (id, n) values (8, 0.12345678901234567891)", ""},
+        // A text written to a NUMBER keeps its digits too.
+        {"insert into vt_wide (id, n) values (9, '98765432109876543210987')", ""},
+        // The unique key sees a long value's twin, written or computed.
+        {"insert into vt_wide (id, n) values (10, 12345678901234567890123456789012345678)", "ORA-00001"},
+        {"update vt_wide set n = n + 1 where id = 6", "ORA-00001"},
+        {"insert into vt_wide (id, p) values (11, 123.456)", ""},
+        {"insert into vt_wide (id, p) values (12, 1234.5)", "ORA-01438"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select n from vt_wide where id = 1", "12345678901234567890123456789012345678"},
+        {"select n from vt_wide where id = 9", "98765432109876543210987"},
+        {"select 'n=' || n from vt_wide where id = 2", "n=-12345678901234567890.5"},
+        {"select p from vt_wide where id = 11", "123.46"},
+        {"select count(*) from vt_wide where n = 12345678901234567890123456789012345678", "1"},
+        {"select count(*) from vt_wide where n > 5", "3"},
+        {"select count(*) from vt_wide where n < 0", "2"},
+        {"select count(*) from vt_wide where n < 0.2", "4"},
+        {"select count(*) from vt_wide where n between -12345678901234567891 and -4", "1"},
+        {"select count(*) from vt_wide where n not between 0.1 and 0.2", "6"},
+        // Long values sort among the short ones and the negatives.
+        {"select id from vt_wide where n is not null order by n", "2"},
+        {"select id from vt_wide order by n desc nulls last", "1"},
+        {"select id from vt_wide where n > 0 order by n offset 1 rows fetch next 1 rows only", "8"},
+        {"select id from vt_wide where n > 0 order by n offset 3 rows fetch next 1 rows only", "3"},
+        {"select n, id from vt_wide where n < 1 order by 1 desc", ".2"},
+        {"select n * 1 as m from vt_wide where n < 1 order by m desc", ".2"},
+        {"select max(n) from vt_wide", "12345678901234567890123456789012345678"},
+        {"select min(n) from vt_wide", "-12345678901234567890.5"},
+        {"select min(n) from vt_wide where id > 2", "-3"},
+        {"select sum(n) from vt_wide where id in (4, 5)", ".3"},
+        {"select sum(n) from vt_wide where id in (1, 7)", "12345678901234567890123456789012345675"},
+        {"select sum(n) from vt_wide where id in (2, 7)", "-12345678901234567893.5"},
+        {"select avg(n) from vt_wide where id in (3, 7)", "1"},
+        {"select avg(n) from vt_wide where id in (4, 5, 8)", ".14115226300411522630333333333333333333"},
+        {"select sum(x) from (select 0.1 x from dual union all select 0.2 from dual)", ".3"},
+        {"select count(*) from vt_wide where id in (4, 5) having sum(n) = 0.3", "2"},
+        {"select mod(n, 10) from vt_wide where id = 1", "8"},
+        {"select greatest(n, 5) from vt_wide where id = 2", "5"},
+        {"select listagg(id, ',') within group (order by n) from vt_wide where n > 0", "4,8,5,3,9,6,1"},
+        // Over a window, and over a frame that moves past a long value.
+        {"select m from (select id, max(n) over () m from vt_wide) where id = 3", "12345678901234567890123456789012345678"},
+        {"select m from (select id, min(n) over (order by id rows between 1 preceding and current row) m from vt_wide) where id = 3",
+         "-12345678901234567890.5"},
+        {"select m from (select id, min(n) over (order by id rows between 1 preceding and current row) m from vt_wide) where id = 4",
+         ".1"},
+        {"select s from (select id, sum(n) over (order by id rows between 1 preceding and current row) s from vt_wide) where id = 5",
+         ".3"},
+        // Functions read a long value as the number it is, text functions as the server prints it.
+        {"select substr(n, 1, 5) || '/' || length(n) || '/' || trim(n) from vt_wide where id = 2", "-1234/23/-12345678901234567890.5"},
+        {"select abs(n) || '/' || sign(n) || '/' || ceil(n) || '/' || floor(n) from vt_wide where id = 2",
+         "12345678901234567890.5/-1/-12345678901234567890/-12345678901234567891"},
+        {"select round(n, -30) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
+        {"select count(*) from vt_wide where n like '1234567890123456789%'", "2"},
+        {"select decode(n, 12345678901234567890123456789012345678, 'y', 'n') from vt_wide where id = 1", "y"},
+        {"select to_number(to_char(n)) - n from vt_wide where id = 1", "0"},
+        {"select cast(n as number(38, -30)) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
+        {"select cast(n as varchar2(40)) from vt_wide where id = 2", "-12345678901234567890.5"},
+        {"select cast('abc' as number) from dual", "ORA-01722"},
+        {"select cast(n as number(5)) from vt_wide where id = 1", "ORA-01438"},
+        {"select count(*) from vt_wide where n > all (5, 0.2)", "3"},
+        {"select count(*) from vt_wide where n < any (select n from vt_wide where id in (2, 7))", "1"},
+        {"select count(*) from vt_wide where n >= all (select n from vt_wide where n is not null)", "1"},
+    });
+    // A long value and a default sequence's MAX_VALUE fetch as NUMBERs with their digits.
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_wide_seq")), QString());
+    for (const char* sql : {"select n from vt_wide where id = 1",
+                            "select max_value from user_sequences where sequence_name = 'VT_WIDE_SEQ'"}) {
+        auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly);
+        EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Number) << sql;
+        EXPECT_TRUE(dyn->Fields()[0].Value().IsNumber()) << sql;
+    }
+    EXPECT_EQ(Answer(db, QStringLiteral("select max_value from user_sequences where sequence_name = 'VT_WIDE_SEQ'")),
+              QStringLiteral("9999999999999999999999999999"));
+
+    // A grid writes an edited number back as its text; the column keeps every digit.
+    auto edit = db->CreateDynaset(QStringLiteral("select id, n from vt_wide where id = 3"));
+    ASSERT_TRUE(edit->Updatable());
+    edit->Edit();
+    edit->Fields()[1].SetValue(OraValue(QStringLiteral("-0.000012345678901234567890123")));
+    edit->Update();
+    EXPECT_EQ(Answer(db, QStringLiteral("select n from vt_wide where id = 3")), QStringLiteral("-.000012345678901234567890123"));
+}

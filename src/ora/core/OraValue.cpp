@@ -81,15 +81,23 @@ QString PlainNumber(double d, QChar point)
     if (!quick.isEmpty())
         return WithoutLeadingZero(quick, point);
     QString s = QString::number(d, 'g', 15);
-    if (s.contains(QLatin1Char('e'))) {
-        // Plain notation, never an exponent.
-        s = QString::number(d, 'f', 15);
-        if (s.contains(QLatin1Char('.'))) {
-            while (s.endsWith(QLatin1Char('0')))
-                s.chop(1);
-            if (s.endsWith(QLatin1Char('.')))
-                s.chop(1);
-        }
+    const int e = s.indexOf(QLatin1Char('e'));
+    if (e >= 0) {
+        // Plain notation, never an exponent: the 15 digits moved about the point, with zeros
+        // for the rest (not the binary tail a fixed format prints).
+        const bool negative = s.startsWith(QLatin1Char('-'));
+        QString digits = s.left(e).remove(QLatin1Char('-'));
+        const int point = digits.indexOf(QLatin1Char('.'));
+        digits.remove(QLatin1Char('.'));
+        const int whole = (point < 0 ? digits.size() : point) + s.mid(e + 1).toInt(); // digits before the point
+        if (whole <= 0)
+            s = QStringLiteral("0.") + QString(-whole, QLatin1Char('0')) + digits;
+        else if (whole >= digits.size())
+            s = digits + QString(whole - digits.size(), QLatin1Char('0'));
+        else
+            s = digits.left(whole) + QLatin1Char('.') + digits.mid(whole);
+        if (negative)
+            s.prepend(QLatin1Char('-'));
     }
     if (point != QLatin1Char('.'))
         s.replace(QLatin1Char('.'), point);

@@ -198,7 +198,8 @@ bool EmbeddedColumnRules::Fits(const QString& declared)
     if (it != known.constEnd())
         return *it;
     const Type t = Read(declared);
-    const bool fits = (t.kind == Type::Number && t.scaleGiven) || t.kind == Type::Char;
+    // Any NUMBER: its affinity would make a long number's text a double.
+    const bool fits = t.kind == Type::Number || t.kind == Type::Char;
     if (known.size() < 1024)
         known.insert(declared, fits);
     return fits;

@@ -14,8 +14,8 @@ public:
     // ora_fit(value, type): the value as a column of the type keeps it (NUMBER(p, s) rounded
     // to its scale, CHAR(n) padded, a text in a NUMBER made a number), for the statements that write.
     static void Register(sqlite3* db);
-    // Whether ora_fit can change a value written to a column so declared (a NUMBER with a
-    // scale, a CHAR), so that the statements that write wrap their values in it.
+    // Whether ora_fit can change a value written to a column so declared (a NUMBER, a CHAR),
+    // so that the statements that write wrap their values in it.
     static bool Fits(const QString& declared);
     // (Re)makes the triggers of a table after its CREATE or ALTER; database is where it is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);

@@ -22,6 +22,7 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsql.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -922,6 +923,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                 case SQLITE_FLOAT:
                     values << OraValue(sqlite3_column_double(st, c));
                     break;
+                case SQLITE_BLOB:
+                    if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_column_blob(st, c), sqlite3_column_bytes(st, c))) {
+                        values << OraValue::FromDecimal(n->ToString());
+                        break;
+                    }
+                    [[fallthrough]];
                 default:
                     values << OraValue(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
                 }

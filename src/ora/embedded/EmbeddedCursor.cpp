@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -29,7 +30,13 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
     for (int i = 0; i < n; ++i) {
         const char* decl = sqlite3_column_decltype(m_stmt, i);
         const QString name = Heading(QString::fromUtf8(sqlite3_column_name(m_stmt, i)), sql);
-        const unsigned subtype = !decl && m_hasRow ? sqlite3_value_subtype(sqlite3_column_value(m_stmt, i)) : 0;
+        sqlite3_value* first = m_hasRow ? sqlite3_column_value(m_stmt, i) : nullptr;
+        // A long NUMBER that came through a sub-query has lost its subtype but not its form.
+        const unsigned subtype = decl || !first                        ? 0
+                                 : sqlite3_value_type(first) == SQLITE_BLOB
+                                         && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(first), sqlite3_value_bytes(first))
+                                     ? kNumberSubtype
+                                     : sqlite3_value_subtype(first);
         m_columns.push_back(Describe(name,
                                      decl                      ? QString::fromUtf8(decl)
                                      : subtype == kClobSubtype ? QStringLiteral("CLOB")
@@ -207,6 +214,11 @@ OraValue EmbeddedCursor::Read(int col) const
         if (t == SQLITE_FLOAT)
             return OraValue(sqlite3_value_double(value));
         // Past what a double holds the value is kept as its digits.
+        if (t == SQLITE_BLOB) {
+            const char* p = blob();
+            if (const auto n = EmbeddedOracleOps::StoredNumber(p, bytes()))
+                return OraValue::FromDecimal(n->ToString());
+        }
         if (t == SQLITE_TEXT) {
             if (const auto n = EmbeddedNumber::Parse(QString::fromUtf8(text(), bytes())))
                 return OraValue::FromDecimal(n->ToString());
@@ -254,7 +266,10 @@ OraValue EmbeddedCursor::Read(int col) const
         return OraValue(sqlite3_value_double(value));
     case SQLITE_BLOB: {
         const char* p = blob();
-        return OraValue::FromRaw(QByteArray(p, bytes()));
+        const int size = bytes();
+        if (const auto n = EmbeddedOracleOps::StoredNumber(p, size))
+            return OraValue::FromDecimal(n->ToString());
+        return OraValue::FromRaw(QByteArray(p, size));
     }
     default: {
         const char* p = text();

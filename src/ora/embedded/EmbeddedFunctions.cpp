@@ -26,7 +26,8 @@ namespace {
 QString Text(sqlite3_value* v)
 {
     const int type = sqlite3_value_type(v);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT
+        || (type == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v))))
         return EmbeddedOracleOps::TextOf(v);
     const unsigned char* t = sqlite3_value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
@@ -419,18 +420,17 @@ void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
     }
     QString s = Text(a[0]).trimmed();
     s.remove(QLatin1Char(','));
-    bool ok = false;
-    const qint64 i = s.toLongLong(&ok);
-    if (ok) {
-        sqlite3_result_int64(c, i);
-        return;
+    // All 38 digits, not a double's 15.
+    try {
+        const auto n = EmbeddedNumber::Parse(s);
+        if (!n) {
+            sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+            return;
+        }
+        EmbeddedOracleOps::ResultNumber(c, *n);
+    } catch (const OraError& e) {
+        ResultError(c, e);
     }
-    const double d = s.toDouble(&ok);
-    if (!ok) {
-        sqlite3_result_error(c, "ORA-01722: invalid number", -1);
-        return;
-    }
-    sqlite3_result_double(c, d);
 }
 void Instr(sqlite3_context* c, int n, sqlite3_value** a)
 {
@@ -552,8 +552,14 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
         sqlite3_result_int64(c, d == 0 ? sqlite3_value_int64(a[0]) : sqlite3_value_int64(a[0]) % d);
         return;
     }
-    const double d = sqlite3_value_double(a[1]);
-    sqlite3_result_double(c, d == 0 ? sqlite3_value_double(a[0]) : std::fmod(sqlite3_value_double(a[0]), d));
+    try {
+        // m - n * TRUNC(m / n), in decimal: the sign of m, as the server gives it.
+        const EmbeddedNumber m = *EmbeddedOracleOps::NumberOf(a[0]);
+        const EmbeddedNumber d = *EmbeddedOracleOps::NumberOf(a[1]);
+        EmbeddedOracleOps::ResultNumber(c, d.IsZero() ? m : m - d * (m / d).Trunc(0));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
 }
 void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 {
@@ -564,8 +570,14 @@ void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
             return;
         }
         bool numeric = sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
-        const bool better = numeric ? (greatest ? sqlite3_value_double(a[i]) > sqlite3_value_double(a[best])
-                                                : sqlite3_value_double(a[i]) < sqlite3_value_double(a[best]))
+        int order = 0;
+        try {
+            order = numeric ? EmbeddedOracleOps::CompareNumbers(a[i], a[best]) : 0;
+        } catch (const OraError& e) {
+            ResultError(c, e);
+            return;
+        }
+        const bool better = numeric ? order * (greatest ? 1 : -1) > 0
                                     : (greatest ? Text(a[i]) > Text(a[best]) : Text(a[i]) < Text(a[best]));
         if (better)
             best = i;
@@ -1127,12 +1139,11 @@ int CompareKeys(sqlite3_value* x, sqlite3_value* y)
 {
     const auto numeric = [](sqlite3_value* v) {
         const int t = sqlite3_value_type(v);
-        return t == SQLITE_INTEGER || t == SQLITE_FLOAT;
+        return t == SQLITE_INTEGER || t == SQLITE_FLOAT
+               || (t == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
     };
-    if (numeric(x) && numeric(y)) {
-        const double p = sqlite3_value_double(x), q = sqlite3_value_double(y);
-        return p < q ? -1 : p > q ? 1 : 0;
-    }
+    if (numeric(x) && numeric(y))
+        return EmbeddedOracleOps::CompareNumbers(x, y);
     if (numeric(x) != numeric(y))
         return numeric(x) ? -1 : 1;
     const QByteArray p(reinterpret_cast<const char*>(sqlite3_value_text(x)));

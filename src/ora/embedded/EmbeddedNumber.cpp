@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QVector>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -37,6 +39,25 @@ mpz_class RoundedQuotient(const mpz_class& a, const mpz_class& d)
     if (twice >= abs(d))
         q += sgn(a) * sgn(d);
     return q;
+}
+// Sign first (negatives, zero, positives), then the power of ten of the first digit, then the
+// digits; a negative's power and digits are inverted and closed by a byte above every digit, so
+// that a longer negative with the same start sorts first.
+QByteArray Key(int sign, long magnitude, const std::string& digits)
+{
+    if (sign == 0)
+        return QByteArray(1, '\x02');
+    QByteArray k;
+    k.reserve(int(digits.size()) + 4);
+    const unsigned power = sign > 0 ? unsigned(0x8000 + magnitude) : unsigned(0x7fff - magnitude);
+    k.append(sign > 0 ? '\x03' : '\x01');
+    k.append(char(power >> 8));
+    k.append(char(power & 0xff));
+    for (const char d : digits)
+        k.append(sign > 0 ? d : char('9' - d + '0'));
+    if (sign < 0)
+        k.append('\xff');
+    return k;
 }
 mpz_class TruncatedQuotient(const mpz_class& a, const mpz_class& d)
 {
@@ -180,6 +201,14 @@ EmbeddedNumber EmbeddedNumber::operator+(const EmbeddedNumber& o) const
     return Make(m_coef * Pow10(m_exp - e) + o.m_coef * Pow10(o.m_exp - e), e);
 }
 
+EmbeddedNumber EmbeddedNumber::ExactSum(const EmbeddedNumber& o) const
+{
+    const long e = std::min(m_exp, o.m_exp);
+    EmbeddedNumber n(m_coef * Pow10(m_exp - e) + o.m_coef * Pow10(o.m_exp - e), e);
+    n.Normalize();
+    return n;
+}
+
 EmbeddedNumber EmbeddedNumber::operator-(const EmbeddedNumber& o) const
 {
     return *this + -o;
@@ -255,6 +284,44 @@ EmbeddedNumber EmbeddedNumber::ToColumn(int precision, int scale) const
     if (r.m_coef != 0 && r.m_exp + Digits(r.m_coef) > precision - scale)
         throw OraError::Server(1438, QStringLiteral("value larger than specified precision allowed for this column"));
     return r;
+}
+
+QByteArray EmbeddedNumber::SortKey() const
+{
+    std::string digits = mpz_class(abs(m_coef)).get_str();
+    if (m_coef == 0)
+        return Key(0, 0, digits);
+    return Key(sgn(m_coef), m_exp + long(digits.size()) - 1, digits);
+}
+
+QByteArray EmbeddedNumber::SortKey(qint64 v)
+{
+    if (v == 0)
+        return Key(0, 0, std::string());
+    unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    std::string digits = std::to_string(a);
+    const long magnitude = long(digits.size()) - 1;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    return Key(v < 0 ? -1 : 1, magnitude, digits);
+}
+
+QByteArray EmbeddedNumber::SortKey(double d)
+{
+    if (d != d || d - d != 0)
+        return FromDouble(d).SortKey(); // raises the overflow
+    if (d == 0)
+        return Key(0, 0, std::string());
+    char text[40];
+    std::snprintf(text, sizeof text, "%.14e", std::fabs(d)); // d.dddddddddddddde+XX
+    std::string digits;
+    const char* p = text;
+    for (; *p && *p != 'e'; ++p)
+        if (*p != '.')
+            digits += *p;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    return Key(d < 0 ? -1 : 1, std::strtol(p + 1, nullptr, 10), digits);
 }
 
 QByteArray EmbeddedNumber::StoredBytes() const

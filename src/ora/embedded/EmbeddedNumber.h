@@ -51,6 +51,17 @@ public:
     // The server's stored form: an exponent byte, then base-100 digits (DUMP, VSIZE).
     QByteArray StoredBytes() const;
 
+    // A running total: adds without rounding, so that taking a value out again is exact;
+    // Rounded() is the NUMBER the total makes.
+    EmbeddedNumber ExactSum(const EmbeddedNumber& o) const;
+    EmbeddedNumber Rounded() const { return Make(m_coef, m_exp); }
+
+    // Bytes that sort as the numbers do, for ORDER BY on values of any length.
+    QByteArray SortKey() const;
+    static QByteArray SortKey(qint64 v);
+    // Of a double as its 15 significant digits, as FromDouble reads it.
+    static QByteArray SortKey(double d);
+
 private:
     EmbeddedNumber(mpz_class coef, long exp);
     void Normalize();

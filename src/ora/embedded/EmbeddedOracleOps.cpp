@@ -7,10 +7,24 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <deque>
+
 namespace {
+// Leads the digits of a NUMBER kept as a BLOB.
+constexpr char kStoredMarker[] = "\xfeN";
+constexpr int kStoredMarkerSize = 2;
+
 bool IsNull(sqlite3_value* v)
 {
     return sqlite3_value_type(v) == SQLITE_NULL;
+}
+std::optional<EmbeddedNumber> StoredNumberOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_BLOB)
+        return std::nullopt;
+    const void* p = sqlite3_value_blob(v);
+    return EmbeddedOracleOps::StoredNumber(p, sqlite3_value_bytes(v));
 }
 QString RawText(sqlite3_value* v)
 {
@@ -233,9 +247,10 @@ void Cmp(sqlite3_context* c, int, sqlite3_value** a)
         sqlite3_result_int(c, x < y ? -1 : x > y ? 1 : 0);
         return;
     }
+    const bool stored = (t0 == SQLITE_BLOB && StoredNumberOf(a[0])) || (t1 == SQLITE_BLOB && StoredNumberOf(a[1]));
     const bool text0 = t0 == SQLITE_TEXT || t0 == SQLITE_BLOB;
     const bool text1 = t1 == SQLITE_TEXT || t1 == SQLITE_BLOB;
-    if (text0 && text1) {
+    if (text0 && text1 && !stored) {
         // Texts (and the kept form of dates) compare by their bytes, as the server's binary sort.
         const int n0 = sqlite3_value_bytes(a[0]), n1 = sqlite3_value_bytes(a[1]);
         const void* p0 = t0 == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(a[0])) : sqlite3_value_blob(a[0]);
@@ -250,7 +265,7 @@ void Cmp(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
-// Two NUMBERs, whichever form each is kept in (a number past 15 digits is a text).
+// Two NUMBERs, whichever form each is kept in.
 void NumCmp(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0]) || IsNull(a[1])) {
@@ -295,6 +310,233 @@ void Cut(sqlite3_context* c, int n, sqlite3_value** a, bool round)
 void Round(sqlite3_context* c, int n, sqlite3_value** a) { Cut(c, n, a, true); }
 void Trunc(sqlite3_context* c, int n, sqlite3_value** a) { Cut(c, n, a, false); }
 
+// A key whose order is the numbers' order, whatever form each is kept in: for ORDER BY.
+void NumKey(sqlite3_context* c, int, sqlite3_value** a)
+{
+    try {
+        QByteArray k;
+        switch (sqlite3_value_type(a[0])) {
+        case SQLITE_NULL:
+            sqlite3_result_null(c);
+            return;
+        case SQLITE_INTEGER:
+            k = EmbeddedNumber::SortKey(qint64(sqlite3_value_int64(a[0])));
+            break;
+        case SQLITE_FLOAT:
+            k = EmbeddedNumber::SortKey(sqlite3_value_double(a[0]));
+            break;
+        default:
+            k = EmbeddedOracleOps::NumberOf(a[0])->SortKey();
+        }
+        sqlite3_result_blob(c, k.constData(), k.size(), SQLITE_TRANSIENT);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+
+// SUM and AVG in decimal: whole numbers add in 64 bits until they would overflow, the rest
+// exactly; the total is rounded to a NUMBER once.
+struct Sum {
+    qint64 whole = 0;
+    EmbeddedNumber rest;
+    bool decimal = false; // rest holds a part of the total
+    qint64 count = 0;
+    EmbeddedNumber Total() const { return rest.ExactSum(EmbeddedNumber(whole)).Rounded(); }
+};
+// An aggregate's state, made on its first row; nothing before that unless make.
+template <typename T> T* StateOf(sqlite3_context* c, bool make)
+{
+    auto** slot = static_cast<T**>(sqlite3_aggregate_context(c, make ? int(sizeof(T*)) : 0));
+    if (!slot)
+        return nullptr;
+    if (!*slot && make)
+        *slot = new T;
+    return *slot;
+}
+Sum* SumOf(sqlite3_context* c, bool make)
+{
+    return StateOf<Sum>(c, make);
+}
+void SumAdd(sqlite3_context* c, sqlite3_value* v, int sign)
+{
+    if (IsNull(v))
+        return;
+    Sum* s = SumOf(c, true);
+    if (!s) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    try {
+        sqlite3_int64 r;
+        if (sqlite3_value_type(v) == SQLITE_INTEGER
+            && !(sign > 0 ? __builtin_add_overflow(s->whole, sqlite3_value_int64(v), &r)
+                          : __builtin_sub_overflow(s->whole, sqlite3_value_int64(v), &r))) {
+            s->whole = r;
+        } else {
+            const EmbeddedNumber n = *EmbeddedOracleOps::NumberOf(v);
+            s->rest = s->rest.ExactSum(sign > 0 ? n : -n);
+            s->decimal = true;
+        }
+        s->count += sign;
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void SumStep(sqlite3_context* c, int, sqlite3_value** a) { SumAdd(c, a[0], 1); }
+void SumInverse(sqlite3_context* c, int, sqlite3_value** a) { SumAdd(c, a[0], -1); }
+void SumResult(sqlite3_context* c, const Sum* s, bool average)
+{
+    try {
+        if (!s || s->count == 0)
+            sqlite3_result_null(c);
+        else if (average)
+            EmbeddedOracleOps::ResultNumber(c, s->Total() / EmbeddedNumber(s->count));
+        else if (!s->decimal)
+            sqlite3_result_int64(c, s->whole);
+        else
+            EmbeddedOracleOps::ResultNumber(c, s->Total());
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void SumValue(sqlite3_context* c) { SumResult(c, SumOf(c, false), false); }
+void AvgValue(sqlite3_context* c) { SumResult(c, SumOf(c, false), true); }
+void SumFinal(sqlite3_context* c)
+{
+    Sum* s = SumOf(c, false);
+    SumResult(c, s, false);
+    delete s;
+}
+void AvgFinal(sqlite3_context* c)
+{
+    Sum* s = SumOf(c, false);
+    SumResult(c, s, true);
+    delete s;
+}
+
+// MIN and MAX of NUMBERs: the value kept as it came, compared as a number.
+int CompareNumbers(sqlite3_value* x, sqlite3_value* y)
+{
+    return EmbeddedOracleOps::CompareNumbers(x, y);
+}
+} // namespace
+
+int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
+{
+    const int tx = sqlite3_value_type(x), ty = sqlite3_value_type(y);
+    if (tx == SQLITE_INTEGER && ty == SQLITE_INTEGER) {
+        const sqlite3_int64 p = sqlite3_value_int64(x), q = sqlite3_value_int64(y);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
+    if ((tx == SQLITE_INTEGER || tx == SQLITE_FLOAT) && (ty == SQLITE_INTEGER || ty == SQLITE_FLOAT)) {
+        // A long double holds every int64 and every double exactly.
+        const long double p = tx == SQLITE_INTEGER ? (long double)sqlite3_value_int64(x) : sqlite3_value_double(x);
+        const long double q = ty == SQLITE_INTEGER ? (long double)sqlite3_value_int64(y) : sqlite3_value_double(y);
+        return p < q ? -1 : p > q ? 1 : 0;
+    }
+    return NumberOf(x)->Compare(*NumberOf(y));
+}
+
+namespace {
+template <int Want> void ExtremeStep(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]))
+        return;
+    auto** best = static_cast<sqlite3_value**>(sqlite3_aggregate_context(c, int(sizeof(sqlite3_value*))));
+    if (!best) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    try {
+        if (*best && CompareNumbers(a[0], *best) * Want <= 0)
+            return;
+        EmbeddedOracleOps::NumberOf(a[0]); // a text that is no number fails here
+        sqlite3_value_free(*best);
+        *best = sqlite3_value_dup(a[0]);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void ExtremeFinal(sqlite3_context* c)
+{
+    auto** best = static_cast<sqlite3_value**>(sqlite3_aggregate_context(c, 0));
+    if (!best || !*best) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        if (sqlite3_value_type(*best) == SQLITE_INTEGER)
+            sqlite3_result_value(c, *best);
+        else
+            EmbeddedOracleOps::ResultNumber(c, *EmbeddedOracleOps::NumberOf(*best));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+    sqlite3_value_free(*best);
+}
+
+// MIN and MAX over a moving frame: rows leave it in the order they came, so a queue of the
+// values that can still become the extreme answers each row.
+struct Frame {
+    std::deque<std::pair<qint64, sqlite3_value*>> candidates; // by arrival; each better than the next
+    qint64 added = 0, removed = 0;
+};
+Frame* FrameOf(sqlite3_context* c, bool make)
+{
+    return StateOf<Frame>(c, make);
+}
+template <int Want> void FrameStep(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Frame* f = FrameOf(c, true);
+    if (!f) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    const qint64 at = f->added++;
+    if (IsNull(a[0]))
+        return;
+    try {
+        EmbeddedOracleOps::NumberOf(a[0]);
+        while (!f->candidates.empty() && CompareNumbers(a[0], f->candidates.back().second) * Want >= 0) {
+            sqlite3_value_free(f->candidates.back().second);
+            f->candidates.pop_back();
+        }
+        f->candidates.emplace_back(at, sqlite3_value_dup(a[0]));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void FrameInverse(sqlite3_context* c, int, sqlite3_value**)
+{
+    Frame* f = FrameOf(c, false);
+    if (!f)
+        return;
+    const qint64 gone = f->removed++;
+    if (!f->candidates.empty() && f->candidates.front().first == gone) {
+        sqlite3_value_free(f->candidates.front().second);
+        f->candidates.pop_front();
+    }
+}
+void FrameValue(sqlite3_context* c)
+{
+    Frame* f = FrameOf(c, false);
+    if (!f || f->candidates.empty())
+        sqlite3_result_null(c);
+    else
+        sqlite3_result_value(c, f->candidates.front().second);
+    if (f && !f->candidates.empty() && sqlite3_value_type(f->candidates.front().second) == SQLITE_BLOB)
+        sqlite3_result_subtype(c, EmbeddedCursor::kNumberSubtype);
+}
+void FrameFinal(sqlite3_context* c)
+{
+    FrameValue(c);
+    if (Frame* f = FrameOf(c, false)) {
+        for (auto& v : f->candidates)
+            sqlite3_value_free(v.second);
+        delete f;
+    }
+}
+
 void Define(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**))
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f, nullptr, nullptr, nullptr);
@@ -315,8 +557,18 @@ std::optional<EmbeddedNumber> EmbeddedOracleOps::NumberOf(sqlite3_value* v)
             return n;
         throw InvalidNumber();
     default:
+        if (auto n = StoredNumberOf(v))
+            return n;
         throw InvalidNumber();
     }
+}
+
+std::optional<EmbeddedNumber> EmbeddedOracleOps::StoredNumber(const void* bytes, int size)
+{
+    const char* p = static_cast<const char*>(bytes);
+    if (!p || size <= kStoredMarkerSize || memcmp(p, kStoredMarker, kStoredMarkerSize) != 0)
+        return std::nullopt;
+    return EmbeddedNumber::Parse(QString::fromLatin1(p + kStoredMarkerSize, size - kStoredMarkerSize));
 }
 
 void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n)
@@ -326,7 +578,8 @@ void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n
     else if (n.SignificantDigits() <= 15)
         sqlite3_result_double(c, n.ToDouble());
     else {
-        ResultText(c, n.ToString());
+        const QByteArray b = QByteArray(kStoredMarker, kStoredMarkerSize) + n.ToString().toLatin1();
+        sqlite3_result_blob(c, b.constData(), b.size(), SQLITE_TRANSIENT);
         sqlite3_result_subtype(c, EmbeddedCursor::kNumberSubtype);
     }
 }
@@ -341,6 +594,8 @@ QString EmbeddedOracleOps::TextOf(sqlite3_value* v, sqlite3_context* c)
     case SQLITE_FLOAT:
         return EmbeddedNumber::FromDouble(sqlite3_value_double(v)).ToString();
     case SQLITE_BLOB:
+        if (const auto n = StoredNumberOf(v))
+            return n->ToString();
         return QString::fromLatin1(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
     default:
         // A DATE a function gave converts in the session's date format.
@@ -365,6 +620,14 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);
     Define(db, "ora_numcmp", 2, NumCmp);
+    Define(db, "ora_numkey", 1, NumKey);
+    constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_window_function(db, "ora_sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_avg", 1, flags, nullptr, SumStep, AvgFinal, AvgValue, SumInverse, nullptr);
+    sqlite3_create_function_v2(db, "ora_min", 1, flags, nullptr, nullptr, ExtremeStep<-1>, ExtremeFinal, nullptr);
+    sqlite3_create_function_v2(db, "ora_max", 1, flags, nullptr, nullptr, ExtremeStep<1>, ExtremeFinal, nullptr);
+    sqlite3_create_window_function(db, "ora_min_over", 1, flags, nullptr, FrameStep<-1>, FrameFinal, FrameValue, FrameInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_max_over", 1, flags, nullptr, FrameStep<1>, FrameFinal, FrameValue, FrameInverse, nullptr);
     for (const char* name : {"ora_round", "round"}) {
         Define(db, name, 1, Round);
         Define(db, name, 2, Round);

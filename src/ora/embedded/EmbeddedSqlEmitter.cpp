@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -311,7 +312,7 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
     } else {
         Member(*q.right);
     }
-    OrderBy(q.orderBy);
+    OrderBy(q.orderBy, &q);
     if (limited)
         RowLimit(q);
 }
@@ -623,7 +624,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         Expression(*q.having);
     }
     if (!q.orderBy.isEmpty())
-        OrderBy(q.orderBy);
+        OrderBy(q.orderBy, &q);
     else if (!Aggregated(q))
         Put(QStringLiteral(" ORDER BY ") + a + QStringLiteral(".tvk_ord"));
     m_level.clear();
@@ -730,12 +731,12 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Body(q, kept, early ? limit : -1, set);
         Put(QStringLiteral(")"));
         m_inner = outer;
-        OrderBy(q.orderBy);
+        OrderBy(q.orderBy, &q);
         m_inner.clear();
     } else {
         Body(q, kept, early ? limit : -1, set);
         if (!set)
-            OrderBy(q.orderBy);
+            OrderBy(q.orderBy, &q);
     }
     if (limit >= 0 && !early)
         Put(QStringLiteral(" LIMIT ") + QString::number(limit));
@@ -869,7 +870,7 @@ void EmbeddedSqlEmitter::RowLimit(const Query& q)
     offset();
 }
 
-void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order)
+void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, const Query* owner, bool keyed)
 {
     if (order.isEmpty())
         return;
@@ -878,12 +879,31 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order)
         if (i)
             Put(QStringLiteral(", "));
         const auto& o = order[i];
+        // The select item a place or an alias stands for.
+        const Expr* item = o.expr.get();
+        if (owner && (o.expr->kind == Expr::Kind::Number || o.expr->aliasRef)) {
+            item = nullptr;
+            const int at = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() - 1 : -1;
+            for (int j = 0; j < owner->items.size() && !item; ++j) {
+                const auto& it = owner->items[j];
+                if (!it.star && (j == at || (o.expr->aliasRef && it.alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)))
+                    item = it.expr.get();
+            }
+        }
+        // A compound query sorts by its columns as they stand.
+        const bool key = keyed && item && MayBeLong(*item) && !(owner && owner->kind == Query::Kind::SetOp);
+        if (key)
+            Put(QStringLiteral("ora_numkey("));
         if (o.expr->aliasRef) {
             Mark(o.expr->pos);
             Put(Part(o.expr->parts.back(), o.expr->quoted.back()));
+        } else if (key && o.expr->kind == Expr::Kind::Number) {
+            Expression(*item);
         } else {
             Expression(*o.expr);
         }
+        if (key)
+            Put(QStringLiteral(")"));
         // Oracle puts NULLs last ascending and first descending, unless told.
         const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
         Put(QLatin1String(o.desc ? " DESC" : " ASC") + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
@@ -966,6 +986,51 @@ bool EmbeddedSqlEmitter::Computed(const Expr& e)
     if (e.kind == K::Unary)
         return e.args[0]->kind != K::Number || LongNumber(*e.args[0]);
     return e.kind == K::Binary || e.kind == K::Function || e.kind == K::Case || LongNumber(e);
+}
+
+void EmbeddedSqlEmitter::NumberAsText(const Expr& e)
+{
+    if (e.type != Type::Number) {
+        Expression(e);
+        return;
+    }
+    Put(QStringLiteral("to_char("));
+    Expression(e);
+    Put(QStringLiteral(")"));
+}
+
+bool EmbeddedSqlEmitter::NumberCompare(const Expr& a, const Expr& b, bool ordering)
+{
+    const auto numeric = [](const Expr& x) {
+        return x.type == Type::Number || (x.kind == Expr::Kind::Bind && x.type == Type::Unknown);
+    };
+    if (!numeric(a) || !numeric(b) || (a.type != Type::Number && b.type != Type::Number))
+        return false;
+    return Computed(a) || Computed(b) || (ordering && (MayBeLong(a) || MayBeLong(b)));
+}
+
+void EmbeddedSqlEmitter::NumCmp(const Expr& a, const Expr& b)
+{
+    Put(QStringLiteral("(ora_numcmp("));
+    Operand(a, b.type);
+    Put(QStringLiteral(", "));
+    Operand(b, a.type);
+    Put(QStringLiteral(")"));
+}
+
+bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
+{
+    if (e.type != Type::Number)
+        return false;
+    if (Computed(e))
+        return true;
+    if (e.kind != Expr::Kind::Name)
+        return false;
+    // A NUMBER(p) of up to 15 digits is always a 64-bit integer or a double, which sort natively.
+    static const QRegularExpression narrow(QStringLiteral("^\\s*(?:NUMBER|DECIMAL|NUMERIC)\\s*\\(\\s*(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const auto m = narrow.match(e.declared);
+    return !m.hasMatch() || m.captured(1).toInt() > 15;
 }
 
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
@@ -1154,7 +1219,8 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         } else if (e.text == QLatin1String("+")) {
             Expression(*e.args[0]);
         } else if (e.args[0]->kind == K::Number) {
-            Put(QStringLiteral("-") + e.args[0]->text);
+            Put(LongNumber(*e.args[0]) ? QStringLiteral("ora_num('-") + e.args[0]->text + QStringLiteral("')")
+                                       : QStringLiteral("-") + e.args[0]->text);
         } else {
             Put(QStringLiteral("ora_neg("));
             Expression(*e.args[0]);
@@ -1187,13 +1253,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Quantified(e);
             return;
         }
-        if (e.args[0]->type == Type::Number && e.args[1]->type == Type::Number && (Computed(*e.args[0]) || Computed(*e.args[1]))) {
-            // A computed number may be past 15 digits, which SQLite keeps as a text.
-            Put(QStringLiteral("(ora_numcmp("));
-            Expression(*e.args[0]);
-            Put(QStringLiteral(", "));
-            Expression(*e.args[1]);
-            Put(QStringLiteral(") ") + e.text + QStringLiteral(" 0)"));
+        if (NumberCompare(*e.args[0], *e.args[1], e.text != QLatin1String("=") && e.text != QLatin1String("<>"))) {
+            // A number past 15 digits is kept as a BLOB, which SQLite orders after every number.
+            NumCmp(*e.args[0], *e.args[1]);
+            Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
             return;
         }
         Put(QStringLiteral("("));
@@ -1217,7 +1280,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     case K::Like:
         Put(QStringLiteral("("));
-        Expression(*e.args[0]);
+        NumberAsText(*e.args[0]);
         Put(e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "));
         Expression(*e.args[1]);
         if (e.args.size() > 2) {
@@ -1227,6 +1290,14 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Between:
+        if (NumberCompare(*e.args[0], *e.args[1], true) && NumberCompare(*e.args[0], *e.args[2], true)) {
+            Put(e.negated ? QStringLiteral("(NOT (") : QStringLiteral("(("));
+            NumCmp(*e.args[0], *e.args[1]);
+            Put(QStringLiteral(" >= 0) AND "));
+            NumCmp(*e.args[0], *e.args[2]);
+            Put(QStringLiteral(" <= 0)))"));
+            return;
+        }
         Put(QStringLiteral("("));
         Expression(*e.args[0]);
         Put(e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "));
@@ -1417,7 +1488,14 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         if (name == QLatin1String("TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
             && PlainLiteral(e.args[1]->text).size() != 3)
             throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
-        nullIfEmpty(name.toLower());
+        // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
+        Put(QStringLiteral("nullif(") + name.toLower() + QLatin1Char('('));
+        for (int i = 0; i < e.args.size(); ++i) {
+            if (i)
+                Put(QStringLiteral(", "));
+            NumberAsText(*e.args[i]);
+        }
+        Put(QStringLiteral("), '')"));
     } else if (name == QLatin1String("REPLACE") || name == QLatin1String("SUBSTR") || name == QLatin1String("TRANSLATE")
                || name == QLatin1String("LPAD") || name == QLatin1String("RPAD")) {
         nullIfEmpty(name == QLatin1String("REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
@@ -1425,15 +1503,26 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         const QString type = e.args[1]->text;
         if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
             Expression(*e.args[0]);
+        } else if (EmbeddedColumnRules::Fits(type) && !type.startsWith(QLatin1String("CHAR"))
+                   && !type.startsWith(QLatin1String("NCHAR"))) {
+            // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.
+            Put(QStringLiteral("ora_fit("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(", '") + QString(type).replace(u'\'', QLatin1String("''")) + QStringLiteral("')"));
         } else {
             Put(QStringLiteral("CAST("));
-            Expression(*e.args[0]);
+            NumberAsText(*e.args[0]);
             Put(QStringLiteral(" AS ") + type + QLatin1Char(')'));
         }
     } else if (name == QLatin1String("COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
         Put(QStringLiteral("count(*)"));
     } else if (name == QLatin1String("LENGTH") || name == QLatin1String("UPPER") || name == QLatin1String("LOWER")) {
         call(QStringLiteral("ora_") + name.toLower());
+    } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+        call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
+    } else if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number) {
+        // Compared as numbers of any length; over a window, by the frame's own kind.
+        call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
     } else {
         QString fn = name;
         if (name.contains(u'.')) {
@@ -1450,7 +1539,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QStringLiteral("PARTITION BY "));
             List(e.partition);
         }
-        OrderBy(e.overOrder);
+        OrderBy(e.overOrder, nullptr, !frame.contains(QLatin1String("RANGE"), Qt::CaseInsensitive));
         if (!frame.isEmpty())
             Put(QLatin1Char(' ') + frame);
         Put(QStringLiteral(")"));
@@ -1462,12 +1551,18 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
 void EmbeddedSqlEmitter::Quantified(const Expr& e)
 {
     const bool all = e.quantifier == QLatin1String("ALL");
+    const bool ordering = e.text != QLatin1String("=") && e.text != QLatin1String("<>");
     const Expr& x = *e.args[0];
     if (!e.query) {
         Put(QStringLiteral("("));
         for (int i = 1; i < e.args.size(); ++i) {
             if (i > 1)
                 Put(all ? QStringLiteral(" AND ") : QStringLiteral(" OR "));
+            if (NumberCompare(x, *e.args[i], ordering)) {
+                NumCmp(x, *e.args[i]);
+                Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
+                continue;
+            }
             Put(QStringLiteral("("));
             Operand(x, e.args[i]->type);
             Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
@@ -1483,11 +1578,18 @@ void EmbeddedSqlEmitter::Quantified(const Expr& e)
         QueryText(*e.query);
         Put(QStringLiteral(") SELECT 1 FROM tvk_q WHERE "));
         Put(test.left(test.indexOf(u'@')));
-        Put(QStringLiteral("("));
-        Operand(x, column);
-        Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
-        Put(x.type == Type::Number && column == Type::Text ? QStringLiteral("ora_num(tvk_v)") : QStringLiteral("tvk_v"));
-        Put(QStringLiteral(")"));
+        if (ordering && x.type == Type::Number && column == Type::Number) {
+            // The sub-query's numbers may be past 15 digits.
+            Put(QStringLiteral("(ora_numcmp("));
+            Expression(x);
+            Put(QStringLiteral(", tvk_v) ") + e.text + QStringLiteral(" 0)"));
+        } else {
+            Put(QStringLiteral("("));
+            Operand(x, column);
+            Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+            Put(x.type == Type::Number && column == Type::Text ? QStringLiteral("ora_num(tvk_v)") : QStringLiteral("tvk_v"));
+            Put(QStringLiteral(")"));
+        }
         Put(test.mid(test.indexOf(u'@') + 1));
         Put(QStringLiteral(")"));
     };

@@ -39,7 +39,9 @@ private:
     void Quantified(const Expr& e);
     static qint64 RownumLimit(const Query& q, QVector<const Expr*>* kept);
     static bool Aggregated(const Query& q);
-    void OrderBy(const QVector<EmbeddedSqlTree::Order>& order);
+    // owner: the query whose ORDER BY it is, for the select items a place or alias names.
+    // keyed: long NUMBERs sort by ora_numkey (not where a RANGE frame reckons with the values).
+    void OrderBy(const QVector<EmbeddedSqlTree::Order>& order, const Query* owner = nullptr, bool keyed = true);
     void FromItem(const From& f);
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
     void Expression(const Expr& e);
@@ -51,6 +53,14 @@ private:
     static bool LongNumber(const Expr& e);
     // A number worked out by the statement rather than read from a column or a short literal.
     static bool Computed(const Expr& e);
+    // A NUMBER that may hold more than 15 digits, which SQLite's own ordering puts after the rest.
+    static bool MayBeLong(const Expr& e);
+    // Whether comparing the two takes ora_numcmp; ordering: <, >, <=, >= or BETWEEN.
+    static bool NumberCompare(const Expr& a, const Expr& b, bool ordering);
+    // A NUMBER where SQLite's own text functions take it: as the server prints it.
+    void NumberAsText(const Expr& e);
+    // "(ora_numcmp(a, b)", a text side made a number.
+    void NumCmp(const Expr& a, const Expr& b);
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;

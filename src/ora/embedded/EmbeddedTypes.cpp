@@ -7,6 +7,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedText.h"
 
@@ -221,6 +222,10 @@ OraValue ArgumentValue(sqlite3_value* v)
         return OraValue(qint64(sqlite3_value_int64(v)));
     case SQLITE_FLOAT:
         return OraValue(sqlite3_value_double(v));
+    case SQLITE_BLOB:
+        if (const auto n = EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)))
+            return OraValue::FromDecimal(n->ToString());
+        [[fallthrough]];
     default: {
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
         const QString s = QString::fromUtf8(p, sqlite3_value_bytes(v));
