@@ -5,7 +5,6 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -1027,10 +1026,22 @@ bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
     if (e.kind != Expr::Kind::Name)
         return false;
     // A NUMBER(p) of up to 15 digits is always a 64-bit integer or a double, which sort natively.
-    static const QRegularExpression narrow(QStringLiteral("^\\s*(?:NUMBER|DECIMAL|NUMERIC)\\s*\\(\\s*(\\d+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = narrow.match(e.declared);
-    return !m.hasMatch() || m.captured(1).toInt() > 15;
+    // Read by hand: this runs for every column a statement compares or sorts.
+    QStringView d = QStringView(e.declared).trimmed();
+    qsizetype word = 0;
+    for (const char* w : {"NUMBER", "DECIMAL", "NUMERIC"})
+        if (d.startsWith(QLatin1String(w), Qt::CaseInsensitive)) {
+            word = qsizetype(qstrlen(w));
+            break;
+        }
+    d = d.mid(word).trimmed();
+    if (!word || !d.startsWith(u'('))
+        return true;
+    d = d.mid(1).trimmed();
+    qsizetype digits = 0;
+    while (digits < d.size() && d[digits].isDigit())
+        ++digits;
+    return digits == 0 || d.left(digits).toInt() > 15;
 }
 
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
