@@ -89,6 +89,22 @@ void EmbeddedSqlEmitter::Mark(int inputPos)
     m_r.offsets.push_back({int(m_r.sql.size()), inputPos});
 }
 
+void EmbeddedSqlEmitter::PutQuoted(const QString& name)
+{
+    m_r.sql += u'"';
+    if (name.contains(u'"'))
+        m_r.sql += QString(name).replace(QLatin1String("\""), QLatin1String("\"\""));
+    else
+        m_r.sql += name;
+    m_r.sql += u'"';
+}
+
+void EmbeddedSqlEmitter::PutAs(const QString& name)
+{
+    Put(QStringLiteral(" AS "));
+    PutQuoted(name);
+}
+
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
     if (quoted || name.contains(u'#'))
@@ -566,7 +582,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
                                 : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
                                     ? it.expr->parts.back()
                                     : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
-        Put(QStringLiteral(" AS \"") + QString(heading).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"');
+        PutAs(heading);
     }
     m_level.clear();
     Mark(q.fromPos);
@@ -710,12 +726,11 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             Put(QStringLiteral(" END"));
         const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
         if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
-            Put(QStringLiteral(" AS \"") + QString(it.expr->parts.back()).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+            PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
-            Put(QStringLiteral(" AS \"") + QString(it.alias).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+            PutAs(it.alias);
         else if (!plainColumn || wrap)
-            Put(QStringLiteral(" AS \"") + Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
-                + QLatin1Char('"'));
+            PutAs(Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)));
     }
     if (q.nestedAggregates) {
         const auto outer = m_inner;
@@ -1272,7 +1287,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
-        Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+        m_r.sql += u' ';
+        Put(e.text);
+        m_r.sql += u' ';
         Operand(*e.args[1], e.args[0]->type);
         Put(QStringLiteral(")"));
         return;
