@@ -52,6 +52,27 @@ bool Alike(const Expr& a, const Expr& b)
     return true;
 }
 
+// "BASE(n)", made in one piece: every text literal and || of a statement gets one.
+QString Sized(QLatin1String base, int n)
+{
+    if (n < 0)
+        return base + u'(' + QString::number(n) + u')';
+    char digits[12];
+    int k = 0;
+    do {
+        digits[k++] = char('0' + n % 10);
+        n /= 10;
+    } while (n);
+    QString out;
+    out.reserve(base.size() + k + 2);
+    out += base;
+    out += u'(';
+    while (k)
+        out += QLatin1Char(digits[--k]);
+    out += u')';
+    return out;
+}
+
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
 int LiteralLength(const QString& t)
 {
@@ -89,7 +110,7 @@ QString Wider(const QString& a, const QString& b)
         return a;
     const auto fa = TextFacets(a), fb = TextFacets(b);
     if (fa && fb)
-        return QStringLiteral("VARCHAR2(%1)").arg(qMax(fa->second, fb->second));
+        return Sized(QLatin1String("VARCHAR2"), qMax(fa->second, fb->second));
     if (a.startsWith(QLatin1String("NUMBER")) && b.startsWith(QLatin1String("NUMBER")))
         return QStringLiteral("NUMBER");
     return QString();
@@ -621,7 +642,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
     case K::Name:
         return e.declared;
     case K::String:
-        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(") + QString::number(qMax(1, LiteralLength(e.text))) + u')';
+        return e.type == Type::Null ? QString() : Sized(QLatin1String("CHAR"), qMax(1, LiteralLength(e.text)));
     case K::Subquery:
         return e.query->columnDeclared.value(0);
     case K::Concat: {
@@ -634,7 +655,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             length += f->second;
             fixed = fixed && f->first;
         }
-        return (fixed ? QStringLiteral("CHAR(") : QStringLiteral("VARCHAR2(")) + QString::number(qMin(length, 4000)) + u')';
+        return Sized(QLatin1String(fixed ? "CHAR" : "VARCHAR2"), qMin(length, 4000));
     }
     case K::Case: {
         // Every branch alike, or none known.

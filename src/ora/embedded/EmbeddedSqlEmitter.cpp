@@ -920,7 +920,8 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
             Put(QStringLiteral(")"));
         // Oracle puts NULLs last ascending and first descending, unless told.
         const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
-        Put(QLatin1String(o.desc ? " DESC" : " ASC") + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+        Put(o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        Put(nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
 }
 
@@ -955,8 +956,10 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         }
         return;
     }
-    if (!f.alias.isEmpty())
-        Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
+    if (!f.alias.isEmpty()) {
+        m_r.sql += u' ';
+        Put(Part(f.alias, f.alias != f.alias.toUpper()));
+    }
 }
 
 void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from)
