@@ -1320,7 +1320,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
 {
     ExprPtr f = name;
     f->kind = Expr::Kind::Function;
-    f->text = name->parts.join(QLatin1Char('.'));
+    f->text = name->parts.size() == 1 ? name->parts.front() : name->parts.join(QLatin1Char('.'));
     ++m_at; // (
     const QString fn = f->text;
     if (fn == QLatin1String("CAST")) {
