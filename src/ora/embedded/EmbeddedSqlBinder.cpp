@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <QSet>
 
@@ -55,20 +56,13 @@ bool Alike(const Expr& a, const Expr& b)
 // "BASE(n)", made in one piece: every text literal and || of a statement gets one.
 QString Sized(QLatin1String base, int n)
 {
-    if (n < 0)
-        return base + u'(' + QString::number(n) + u')';
     char digits[12];
-    int k = 0;
-    do {
-        digits[k++] = char('0' + n % 10);
-        n /= 10;
-    } while (n);
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
     QString out;
-    out.reserve(base.size() + k + 2);
+    out.reserve(base.size() + (end - digits) + 2);
     out += base;
     out += u'(';
-    while (k)
-        out += QLatin1Char(digits[--k]);
+    out += QLatin1String(digits, end - digits);
     out += u')';
     return out;
 }
