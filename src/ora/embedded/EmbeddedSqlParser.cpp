@@ -1031,7 +1031,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Joined(Expr::Kind kind, const Expr
 {
     ExprPtr e = Make(kind, left->pos);
     ++m_at;
-    e->args = {left, (this->*operand)()};
+    e->args.reserve(2);
+    e->args.push_back(left);
+    e->args.push_back((this->*operand)());
     e->end = EndPos();
     return e;
 }
