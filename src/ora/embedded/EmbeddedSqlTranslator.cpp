@@ -31,6 +31,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
 {
     if (stamp != m_stamp || ownSchema != m_own || schemas != m_schemas || m_cache.size() >= kCacheSize) {
         m_cache.clear();
+        // Room for all at once: growing it would move every translation kept so far, again and again.
+        m_cache.reserve(kCacheSize);
         m_columns.clear();
         m_stamp = stamp;
         m_own = ownSchema;
