@@ -578,6 +578,24 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"update ct set name = 'z' where id", nullptr, 920},
         {"select count(*) from ct where (id = 1) or not (name is null and id > 2)", "3"},
         {"select case when id > 1 then 'y' else 'n' end, case id when 1 then 'o' end from ct order by id", "n|o;y|~;y|~"},
+        // Oracle's own errors for what the engine would name in its words
+        {"select id, rank() from ct", nullptr, 30484},
+        {"select id, row_number() over (order by id) from ct order by id", "1|1;2|2;3|3"},
+        {"select id from ct where row_number() over (order by id) = 1", nullptr, 30483},
+        {"select count(*) from ct group by rank() over (order by id)", nullptr, 30483},
+        {"select * from ct, ct", nullptr, 918},
+        {"select ct.* from ct, ct", nullptr, 918},
+        {"select * from (select 1 a, 2 a from dual)", nullptr, 918},
+        {"select id from ct order by -1", nullptr, 1785},
+        {"select id from ct order by 9", nullptr, 1785},
+        {"select count(*) from ct group by 1", "3"},
+        {"select name, count(*) from ct group by 1", nullptr, 979},
+        {"select count() from ct", nullptr, 909},
+        {"select (id from ct", nullptr, 907},
+        {"select (select id from ct connect by level <= 1) from dual", nullptr, 1427},
+        {"create table cnn (n number not null);; insert into cnn values (1);; update cnn set n = null", nullptr, 1407},
+        {"create table cnp (n number primary key);; insert into cnp values (1);; update cnp set n = null", nullptr, 1407},
+        {"create table cni (n number not null);; insert into cni values (null)", nullptr, 1400},
     };
     auto db = Logon();
     for (const Line& line : lines) {

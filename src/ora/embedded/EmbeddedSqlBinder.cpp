@@ -136,6 +136,9 @@ void NeedCondition(const Expr& e)
 void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
 {
     for (const auto& o : orderBy) {
+        // A signed position is none either.
+        if (o.expr->kind == Expr::Kind::Unary && o.expr->args.value(0) && o.expr->args[0]->kind == Expr::Kind::Number)
+            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
         if (o.expr->kind != Expr::Kind::Number || width == 0)
             continue;
         bool whole = false;
@@ -596,8 +599,15 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.fetch)
         BindExpr(*q.fetch, scope);
     scope.clause = Scope::Clause::GroupBy;
-    for (auto& g : q.groupBy)
+    for (auto& g : q.groupBy) {
         BindExpr(*g, scope);
+        // A whole number groups by that constant; the engine would read it as a position.
+        bool whole = false;
+        if (g->kind == Expr::Kind::Number && (g->text.toLongLong(&whole), whole)) {
+            g->kind = Expr::Kind::Literal;
+            g->text = QStringLiteral("(%1 + 0)").arg(g->text);
+        }
+    }
     scope.clause = Scope::Clause::Other;
     if (q.having) {
         NeedCondition(*q.having);
@@ -609,9 +619,18 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         if (it.star) {
             it.starNames.clear();
             bool matched = false;
+            QStringList seen;
             for (const Source& s : scope.sources) {
                 if (!it.starOf.isEmpty() && !SameName(it.starOf.back(), s.alias))
                     continue;
+                // One name for two tables, or for two of a sub-query's columns, names no column.
+                bool twice = seen.contains(s.alias, Qt::CaseInsensitive);
+                for (int i = 0; i < s.columns.size() && !twice; ++i)
+                    for (int k = 0; k < i && !twice; ++k)
+                        twice = SameName(s.columns[i].name, s.columns[k].name);
+                if (twice)
+                    Fail(918, QStringLiteral("column ambiguously defined"), it.pos);
+                seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
                 out += s.columns;
@@ -1004,14 +1023,25 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     case K::List:
         e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
         break;
-    case K::Function:
+    case K::Function: {
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
+        if (e.over && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
+                       || scope.clause == Scope::Clause::On))
+            Fail(30483, QStringLiteral("window functions are not allowed here"), e.pos);
+        // These run only over a window (the ranking ones also as aggregates WITHIN GROUP).
+        static const EmbeddedWordSet windowed{"ROW_NUMBER", "RANK", "DENSE_RANK", "CUME_DIST", "PERCENT_RANK", "NTILE", "LAG",
+                                              "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "RATIO_TO_REPORT"};
+        if (!e.over && e.withinOrder.isEmpty() && windowed.contains(e.text))
+            Fail(30484, QStringLiteral("missing window specification for this function"), e.pos);
+        if (e.text == QLatin1String("COUNT") && e.args.isEmpty())
+            Fail(909, QStringLiteral("invalid number of arguments"), e.pos);
         if (e.text == QLatin1String("COALESCE"))
             OneFamily(e.args, 0, 1, e.args.size());
         e.type = FunctionType(e);
         break;
+    }
     default:
         break;
     }
