@@ -596,6 +596,18 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"create table cnn (n number not null);; insert into cnn values (1);; update cnn set n = null", nullptr, 1407},
         {"create table cnp (n number primary key);; insert into cnp values (1);; update cnp set n = null", nullptr, 1407},
         {"create table cni (n number not null);; insert into cni values (null)", nullptr, 1400},
+        // a row of values compared with a sub-query's row
+        {"select count(*) from ct where (id, name) = (select id, name from ct where id = 1)", "1"},
+        {"select count(*) from ct where (id, name) <> (select id, name from ct where id = 1)", "2"},
+        {"select count(*) from ct where (id, name) < (select id, name from ct where id = 1)", nullptr, 1796},
+        {"select id from ct where (id, name) in (select id, name from ct where id <> 3) order by id", "1"},
+        {"select id from ct where (id, name) not in (select id, name from ct where id = 1) order by id", "2;3"},
+        {"select id from ct c where (c.name, c.id) in (select name, max(id) from ct group by name) order by id", "1;3"},
+        {"select count(*) from ct where (id, name) = (select id, name from ct)", nullptr, 1427},
+        {"select count(*) from ct where (id, name) = (select id from ct where id = 1)", nullptr, 947},
+        {"select count(*) from ct where (id, name) in (select id, name, note from ct)", nullptr, 913},
+        {"update ct set (id, name) = (select 9, 'n' from dual) where id = 1;; select id, name from ct order by id", "2|~;3|a;9|n"},
+        {"update ct set (id, name) = (select id, name from ct) where id = 1", nullptr, 1427},
     };
     auto db = Logon();
     for (const Line& line : lines) {

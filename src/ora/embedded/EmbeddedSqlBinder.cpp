@@ -915,8 +915,22 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     default:
         break;
     }
+    // (a, b) = (SELECT x, y ...): the sub-query gives one row of as many values.
+    const bool rowCompare = e.kind == K::Compare && e.args.size() == 2 && e.args[0]->kind == K::List
+                            && e.args[0]->args.size() > 1 && e.args[1]->kind == K::Subquery;
+    if (rowCompare && e.text != QLatin1String("=") && e.text != QLatin1String("<>"))
+        Fail(1796, QStringLiteral("this operator cannot be used with lists"), e.pos);
+    if (rowCompare)
+        e.args[1]->rowValue = true;
     for (auto& a : e.args)
         BindExpr(*a, scope);
+    if (rowCompare) {
+        const int n = e.args[1]->query->columnTypes.size();
+        if (n < e.args[0]->args.size())
+            Fail(947, QStringLiteral("not enough values"), e.args[1]->pos);
+        if (n > e.args[0]->args.size())
+            Fail(913, QStringLiteral("too many values"), e.args[1]->pos);
+    }
     QVector<Column> queryColumns;
     if (e.query)
         queryColumns = BindQuery(*e.query, &scope);

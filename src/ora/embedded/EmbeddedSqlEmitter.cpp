@@ -1431,6 +1431,20 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QStringLiteral(")))"));
             return;
         }
+        if (e.rowValue && e.query->columnTypes.size() > 1) {
+            // A row of values stops at a second row the same way, its columns named in order.
+            QStringList names, values;
+            for (int i = 0; i < e.query->columnTypes.size(); ++i) {
+                names << QStringLiteral("NULL AS tvk_v%1").arg(i + 1);
+                values << QStringLiteral("tvk_v%1").arg(i + 1);
+            }
+            values[0] = QLatin1String(kSecondRow) + values[0] + QStringLiteral(" END");
+            Put(QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+                + names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral(")))"));
+            return;
+        }
         Put(QStringLiteral("("));
         QueryText(*e.query, !e.rowValue && e.query->kind == Query::Kind::Select);
         Put(QStringLiteral(")"));
