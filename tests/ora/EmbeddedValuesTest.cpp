@@ -410,6 +410,110 @@ TEST(EmbeddedValues, TextMeetsADateByTheSessionsDateFormat)
     });
 }
 
+TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_wide"));
+    Execute(db, QStringLiteral("drop sequence vt_wide_seq"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_wide (id number, n number, p number(5, 2), constraint vt_wide_uk unique (n))")),
+              QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"insert into vt_wide (id, n) values (1, 12345678901234567890123456789012345678)", ""},
+        {"insert into vt_wide (id, n) values (2, -12345678901234567890.5)", ""},
+        {"insert into vt_wide (id, n) values (3, 5)", ""},
+        {"insert into vt_wide (id, n) values (4, 0.1)", ""},
+        {"insert into vt_wide (id, n) values (5, 0.2)", ""},
+        {"insert into vt_wide (id, n) values (6, 12345678901234567890123456789012345677)", ""},
+        {"insert into vt_wide (id, n) values (7, -3)", ""},
+        {"insert into vt_wide (id, n) values (8, 0.12345678901234567891)", ""},
+        // A text written to a NUMBER keeps its digits too.
+        {"insert into vt_wide (id, n) values (9, '98765432109876543210987')", ""},
+        // The unique key sees a long value's twin, written or computed.
+        {"insert into vt_wide (id, n) values (10, 12345678901234567890123456789012345678)", "ORA-00001"},
+        {"update vt_wide set n = n + 1 where id = 6", "ORA-00001"},
+        {"insert into vt_wide (id, p) values (11, 123.456)", ""},
+        {"insert into vt_wide (id, p) values (12, 1234.5)", "ORA-01438"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select n from vt_wide where id = 1", "12345678901234567890123456789012345678"},
+        {"select n from vt_wide where id = 9", "98765432109876543210987"},
+        {"select 'n=' || n from vt_wide where id = 2", "n=-12345678901234567890.5"},
+        {"select p from vt_wide where id = 11", "123.46"},
+        {"select count(*) from vt_wide where n = 12345678901234567890123456789012345678", "1"},
+        {"select count(*) from vt_wide where n > 5", "3"},
+        {"select count(*) from vt_wide where n < 0", "2"},
+        {"select count(*) from vt_wide where n < 0.2", "4"},
+        {"select count(*) from vt_wide where n between -12345678901234567891 and -4", "1"},
+        {"select count(*) from vt_wide where n not between 0.1 and 0.2", "6"},
+        // Long values sort among the short ones and the negatives.
+        {"select id from vt_wide where n is not null order by n", "2"},
+        {"select id from vt_wide order by n desc nulls last", "1"},
+        {"select id from vt_wide where n > 0 order by n offset 1 rows fetch next 1 rows only", "8"},
+        {"select id from vt_wide where n > 0 order by n offset 3 rows fetch next 1 rows only", "3"},
+        {"select n, id from vt_wide where n < 1 order by 1 desc", ".2"},
+        {"select n * 1 as m from vt_wide where n < 1 order by m desc", ".2"},
+        {"select max(n) from vt_wide", "12345678901234567890123456789012345678"},
+        {"select min(n) from vt_wide", "-12345678901234567890.5"},
+        {"select min(n) from vt_wide where id > 2", "-3"},
+        {"select sum(n) from vt_wide where id in (4, 5)", ".3"},
+        {"select sum(n) from vt_wide where id in (1, 7)", "12345678901234567890123456789012345675"},
+        {"select sum(n) from vt_wide where id in (2, 7)", "-12345678901234567893.5"},
+        {"select avg(n) from vt_wide where id in (3, 7)", "1"},
+        {"select avg(n) from vt_wide where id in (4, 5, 8)", ".14115226300411522630333333333333333333"},
+        {"select sum(x) from (select 0.1 x from dual union all select 0.2 from dual)", ".3"},
+        {"select count(*) from vt_wide where id in (4, 5) having sum(n) = 0.3", "2"},
+        {"select mod(n, 10) from vt_wide where id = 1", "8"},
+        {"select greatest(n, 5) from vt_wide where id = 2", "5"},
+        {"select listagg(id, ',') within group (order by n) from vt_wide where n > 0", "4,8,5,3,9,6,1"},
+        // Over a window, and over a frame that moves past a long value.
+        {"select m from (select id, max(n) over () m from vt_wide) where id = 3", "12345678901234567890123456789012345678"},
+        {"select m from (select id, min(n) over (order by id rows between 1 preceding and current row) m from vt_wide) where id = 3",
+         "-12345678901234567890.5"},
+        {"select m from (select id, min(n) over (order by id rows between 1 preceding and current row) m from vt_wide) where id = 4",
+         ".1"},
+        {"select s from (select id, sum(n) over (order by id rows between 1 preceding and current row) s from vt_wide) where id = 5",
+         ".3"},
+        // Functions read a long value as the number it is, text functions as the server prints it.
+        {"select substr(n, 1, 5) || '/' || length(n) || '/' || trim(n) from vt_wide where id = 2", "-1234/23/-12345678901234567890.5"},
+        {"select abs(n) || '/' || sign(n) || '/' || ceil(n) || '/' || floor(n) from vt_wide where id = 2",
+         "12345678901234567890.5/-1/-12345678901234567890/-12345678901234567891"},
+        {"select round(n, -30) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
+        {"select count(*) from vt_wide where n like '1234567890123456789%'", "2"},
+        {"select decode(n, 12345678901234567890123456789012345678, 'y', 'n') from vt_wide where id = 1", "y"},
+        {"select to_number(to_char(n)) - n from vt_wide where id = 1", "0"},
+        {"select cast(n as number(38, -30)) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
+        {"select cast(n as varchar2(40)) from vt_wide where id = 2", "-12345678901234567890.5"},
+        {"select cast('abc' as number) from dual", "ORA-01722"},
+        {"select cast(n as number(5)) from vt_wide where id = 1", "ORA-01438"},
+        {"select count(*) from vt_wide where n > all (5, 0.2)", "3"},
+        {"select count(*) from vt_wide where n < any (select n from vt_wide where id in (2, 7))", "1"},
+        {"select count(*) from vt_wide where n >= all (select n from vt_wide where n is not null)", "1"},
+    });
+    // A long value and a default sequence's MAX_VALUE fetch as NUMBERs with their digits.
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_wide_seq")), QString());
+    for (const char* sql : {"select n from vt_wide where id = 1",
+                            "select max_value from user_sequences where sequence_name = 'VT_WIDE_SEQ'"}) {
+        auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly);
+        EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Number) << sql;
+        EXPECT_TRUE(dyn->Fields()[0].Value().IsNumber()) << sql;
+    }
+    EXPECT_EQ(Answer(db, QStringLiteral("select max_value from user_sequences where sequence_name = 'VT_WIDE_SEQ'")),
+              QStringLiteral("9999999999999999999999999999"));
+
+    // A grid writes an edited number back as its text; the column keeps every digit.
+    auto edit = db->CreateDynaset(QStringLiteral("select id, n from vt_wide where id = 3"));
+    ASSERT_TRUE(edit->Updatable());
+    edit->Edit();
+    edit->Fields()[1].SetValue(OraValue(QStringLiteral("-0.000012345678901234567890123")));
+    edit->Update();
+    EXPECT_EQ(Answer(db, QStringLiteral("select n from vt_wide where id = 3")), QStringLiteral("-.000012345678901234567890123"));
+}
+
 TEST(EmbeddedValues, TheSessionsDateFormatConvertsEveryDate)
 {
     auto db = Logon();
@@ -612,106 +716,193 @@ TEST(EmbeddedValues, AForeignKeyKeepsTheNameItWasGiven)
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-02292: integrity constraint (DEMO.VT_FK_C) violated - child record found"));
 }
 
-TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
+TEST(EmbeddedValues, ATableMadeFromAQueryTakesTheTypesOfItsColumns)
 {
     auto db = Logon();
-    Execute(db, QStringLiteral("drop table vt_wide"));
-    Execute(db, QStringLiteral("drop sequence vt_wide_seq"));
-    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_wide (id number, n number, p number(5, 2), constraint vt_wide_uk unique (n))")),
+    for (const char* t : {"vt_ctas_emp", "vt_ctas_expr", "vt_ctas_empty", "vt_ctas_named", "vt_ctas_with", "vt_ctas_bad"})
+        Execute(db, QStringLiteral("drop table %1").arg(QLatin1String(t)));
+    for (const char* sql : {
+             "create table vt_ctas_emp as select * from employees",
+             "create table vt_ctas_expr as select emp_id, 'abc' lit, salary * 2 dbl, hire_date + 1 next_day,"
+             " trunc(hire_date, 'MM') month_start, cast(salary / 3 as number(10, 1)) c, first_name || ' ' || last_name full_name"
+             " from employees",
+             "create table vt_ctas_empty as (select emp_id, hire_date from employees where 1 = 0)",
+             "create table vt_ctas_named (id constraint vt_ctas_named_pk primary key, hired) as select emp_id, hire_date from employees",
+             "create table vt_ctas_with as with x as (select emp_id, hire_date - 1 d from employees) select * from x",
+         })
+        ASSERT_EQ(Execute(db, QLatin1String(sql)), QString()) << sql << ' ' << db->LastServerErrText().toStdString();
+
+    // A column selected as it stands keeps its type and the NOT NULL written for it (not the
+    // one its primary key implies); an expression's column takes the expression's type.
+    struct Column {
+        const char* table;
+        const char* column;
+        const char* figures; // DATA_TYPE DATA_LENGTH DATA_PRECISION DATA_SCALE NULLABLE
+    } columns[] = {
+        {"VT_CTAS_EMP", "EMP_ID", "NUMBER 22 6 0 Y"},        {"VT_CTAS_EMP", "LAST_NAME", "VARCHAR2 25 - - N"},
+        {"VT_CTAS_EMP", "HIRE_DATE", "DATE 7 - - N"},        {"VT_CTAS_EMP", "JOB", "CHAR 10 - - Y"},
+        {"VT_CTAS_EMP", "SALARY", "NUMBER 22 8 2 Y"},        {"VT_CTAS_EMP", "NOTES", "CLOB 4000 - - Y"},
+        {"VT_CTAS_EXPR", "LIT", "CHAR 3 - - Y"},             {"VT_CTAS_EXPR", "DBL", "NUMBER 22 - - Y"},
+        {"VT_CTAS_EXPR", "NEXT_DAY", "DATE 7 - - Y"},        {"VT_CTAS_EXPR", "MONTH_START", "DATE 7 - - Y"},
+        {"VT_CTAS_EXPR", "C", "NUMBER 22 10 1 Y"},           {"VT_CTAS_EXPR", "FULL_NAME", "VARCHAR2 46 - - Y"},
+        {"VT_CTAS_EMPTY", "EMP_ID", "NUMBER 22 6 0 Y"},      {"VT_CTAS_EMPTY", "HIRE_DATE", "DATE 7 - - N"},
+        {"VT_CTAS_NAMED", "ID", "NUMBER 22 6 0 N"},          {"VT_CTAS_NAMED", "HIRED", "DATE 7 - - N"},
+        {"VT_CTAS_WITH", "D", "DATE 7 - - Y"},
+    };
+    for (const Column& c : columns)
+        EXPECT_EQ(Answer(db, QStringLiteral("select data_type || ' ' || data_length || ' ' || nvl(to_char(data_precision), '-') || ' '"
+                                            " || nvl(to_char(data_scale), '-') || ' ' || nullable from user_tab_columns"
+                                            " where table_name = '%1' and column_name = '%2'")
+                                 .arg(QLatin1String(c.table), QLatin1String(c.column))),
+                  QLatin1String(c.figures))
+            << c.table << '.' << c.column;
+
+    Check(db, {
+        {"select count(*) from vt_ctas_emp", "12"},
+        {"select count(*) from (select emp_id, last_name, hire_date, job, salary from employees"
+         " minus select emp_id, last_name, hire_date, job, salary from vt_ctas_emp)", "0"},
+        {"select to_char(notes) from vt_ctas_emp where emp_id = 100", "Founder"},
+        {"select count(*) from vt_ctas_empty", "0"},
+        {"select to_char(next_day, 'YYYY-MM-DD') from vt_ctas_expr where emp_id = 100", "2015-11-18"},
+        {"select 'e=' || next_day from vt_ctas_expr where emp_id = 100", "e=18-NOV-15"},
+        {"select emp_id from vt_ctas_expr where next_day = date '2015-11-18'", "100"},
+        {"select c.next_day - e.hire_date from vt_ctas_expr c join employees e on e.emp_id = c.emp_id where c.emp_id = 100", "1"},
+        {"select to_char(month_start, 'YYYY-MM-DD') from vt_ctas_expr where emp_id = 100", "2015-11-01"},
+        {"select '[' || lit || '] ' || dbl || ' ' || c || ' ' || full_name from vt_ctas_expr where emp_id = 100",
+         "[abc] 10000 1666.7 Ada KING"},
+        {"select constraint_type from user_constraints where constraint_name = 'VT_CTAS_NAMED_PK'", "P"},
+        {"select to_char(d, 'YYYY-MM-DD') from vt_ctas_with where emp_id = 100", "2015-11-16"},
+    });
+    auto dyn = db->CreateDynaset(QStringLiteral("select next_day, hire_date from vt_ctas_expr c join vt_ctas_emp e using (emp_id)"
+                                                " where emp_id = 100"), OraDyn::ReadOnly);
+    EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date);
+    EXPECT_EQ(dyn->Fields()[0].Value().ToDateTime(), QDateTime(QDate(2015, 11, 18), QTime(0, 0)));
+    EXPECT_EQ(dyn->Fields()[1].OraIDataType(), OraType::Date);
+
+    // The query's rows are read once: a sequence in it moves by one a row.
+    Execute(db, QStringLiteral("drop table vt_ctas_seq"));
+    const qint64 before = Answer(db, QStringLiteral("select emp_seq.nextval from dual")).toLongLong();
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_ctas_seq as select emp_seq.nextval id from employees where emp_id = 100")),
+              QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select id from vt_ctas_seq")), QString::number(before + 1));
+
+    // Rows written later meet the columns' rules.
+    struct Write {
+        const char* sql;
+        const char* error; // "" when it runs
+    } writes[] = {
+        {"insert into vt_ctas_expr (emp_id, lit, c) values (1, 'x', 1.25)", ""},
+        {"insert into vt_ctas_expr (emp_id, lit) values (2, 'abcd')", "ORA-12899"},
+        {"insert into vt_ctas_emp (emp_id, last_name, hire_date) values (1, null, sysdate)", "ORA-01400"},
+        {"insert into vt_ctas_empty (emp_id) values (1234567)", "ORA-01438"},
+    };
+    for (const Write& w : writes)
+        EXPECT_EQ(Execute(db, QLatin1String(w.sql)), QLatin1String(w.error)) << w.sql;
+    EXPECT_EQ(Answer(db, QStringLiteral("select '[' || lit || '] ' || c from vt_ctas_expr where emp_id = 1")), QStringLiteral("[x  ] 1.3"));
+
+    // A table the statement cannot make as asked is not made at all.
+    struct Refused {
+        const char* sql;
+        const char* error;
+    } refused[] = {
+        {"create table vt_ctas_bad as select hire_date + 1 from employees", "ORA-00998"},
+        {"create table vt_ctas_bad as select sysdate from dual", "ORA-00998"},
+        {"create table vt_ctas_bad as select null x from dual", "ORA-01723"},
+        {"create table vt_ctas_bad (a) as select emp_id, hire_date from employees", "ORA-01730"},
+        {"create table vt_ctas_bad (a number) as select emp_id from employees", "ORA-01773"},
+        {"create table vt_ctas_bad as select emp_id from vt_no_such_table", "ORA-00942"},
+        {"create table vt_ctas_bad as select :x a from dual", "ORA-01027"},
+        // Department 40 has no employees: its row breaks the NOT NULL LAST_NAME brings along.
+        {"create table vt_ctas_bad as select d.dept_id, e.last_name from departments d left join employees e"
+         " on e.dept_id = d.dept_id", "ORA-01400"},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(Execute(db, QLatin1String(r.sql)), QLatin1String(r.error)) << r.sql;
+        EXPECT_EQ(Answer(db, QStringLiteral("select count(*) from user_tables where table_name = 'VT_CTAS_BAD'")), QStringLiteral("0"))
+            << r.sql;
+    }
+}
+
+TEST(EmbeddedValues, AColumnMayFollowATableConstraint)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_mixed"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_mixed (a number, constraint vt_mixed_pk primary key (a), b varchar2(5),"
+                                         " constraint vt_mixed_b check (b <> 'x'))")),
+              QString());
+    Check(db, {
+        {"select listagg(column_name || ' ' || data_type || ' ' || data_length, ', ') within group (order by column_id)"
+         " from user_tab_columns where table_name = 'VT_MIXED'", "A NUMBER 22, B VARCHAR2 5"},
+        {"select listagg(constraint_name || ' ' || constraint_type, ', ') within group (order by constraint_name)"
+         " from user_constraints where table_name = 'VT_MIXED'", "VT_MIXED_B C, VT_MIXED_PK P"},
+    });
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (1, 'a')")), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (1, 'b')")), QStringLiteral("ORA-00001"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (2, 'x')")), QStringLiteral("ORA-02290"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_mixed values (3, 'abcdef')")), QStringLiteral("ORA-12899"));
+}
+
+TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_long"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_long (id number, c number check (c < 100000000000000000000),"
+                                         " d number default 123456789012345678901234567890,"
+                                         " q number(5) constraint vt_long_q check (q between -5 and 5),"
+                                         " s varchar2(3) check (s in ('a', 'b')))")),
               QString());
     struct Case {
         const char* sql;
         const char* error;
     } cases[] = {
-        {"insert into vt_wide (id, n) values (1, 12345678901234567890123456789012345678)", ""},
-        {"insert into vt_wide (id, n) values (2, -12345678901234567890.5)", ""},
-        {"insert into vt_wide (id, n) values (3, 5)", ""},
-        {"insert into vt_wide (id, n) values (4, 0.1)", ""},
-        {"insert into vt_wide (id, n) values (5, 0.2)", ""},
-        {"insert into vt_wide (id, n) values (6, 12345678901234567890123456789012345677)", ""},
-        {"insert into vt_wide (id, n) values (7, -3)", ""},
-        {"insert into vt_wide (id, n) values (8, 0.12345678901234567891)", ""},
-        // A text written to a NUMBER keeps its digits too.
-        {"insert into vt_wide (id, n) values (9, '98765432109876543210987')", ""},
-        // The unique key sees a long value's twin, written or computed.
-        {"insert into vt_wide (id, n) values (10, 12345678901234567890123456789012345678)", "ORA-00001"},
-        {"update vt_wide set n = n + 1 where id = 6", "ORA-00001"},
-        {"insert into vt_wide (id, p) values (11, 123.456)", ""},
-        {"insert into vt_wide (id, p) values (12, 1234.5)", "ORA-01438"},
+        {"insert into vt_long (id, c) values (1, -100000000000000000001)", ""},
+        {"insert into vt_long (id, c) values (2, 100000000000000000000)", "ORA-02290"},
+        {"insert into vt_long (id, c) values (3, 99999999999999999999.5)", ""},
+        {"insert into vt_long (id, c) values (4, 5)", ""},
+        {"update vt_long set c = c + 1 where id = 3", "ORA-02290"},
+        // Checks of short values and of text are the engine's own, as before.
+        {"insert into vt_long (id, q) values (5, 6)", "ORA-02290"},
+        {"insert into vt_long (id, q) values (6, -5)", ""},
+        {"insert into vt_long (id, s) values (7, 'c')", "ORA-02290"},
+        {"insert into vt_long (id, s) values (8, 'a')", ""},
+        // A column added with its CHECK.
+        {"alter table vt_long add (k number check (k > -100000000000000000000))", ""},
+        {"insert into vt_long (id, k) values (9, 100000000000000000001)", ""},
+        {"insert into vt_long (id, k) values (10, -100000000000000000001)", "ORA-02290"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
     Check(db, {
-        {"select n from vt_wide where id = 1", "12345678901234567890123456789012345678"},
-        {"select n from vt_wide where id = 9", "98765432109876543210987"},
-        {"select 'n=' || n from vt_wide where id = 2", "n=-12345678901234567890.5"},
-        {"select p from vt_wide where id = 11", "123.46"},
-        {"select count(*) from vt_wide where n = 12345678901234567890123456789012345678", "1"},
-        {"select count(*) from vt_wide where n > 5", "3"},
-        {"select count(*) from vt_wide where n < 0", "2"},
-        {"select count(*) from vt_wide where n < 0.2", "4"},
-        {"select count(*) from vt_wide where n between -12345678901234567891 and -4", "1"},
-        {"select count(*) from vt_wide where n not between 0.1 and 0.2", "6"},
-        // Long values sort among the short ones and the negatives.
-        {"select id from vt_wide where n is not null order by n", "2"},
-        {"select id from vt_wide order by n desc nulls last", "1"},
-        {"select id from vt_wide where n > 0 order by n offset 1 rows fetch next 1 rows only", "8"},
-        {"select id from vt_wide where n > 0 order by n offset 3 rows fetch next 1 rows only", "3"},
-        {"select n, id from vt_wide where n < 1 order by 1 desc", ".2"},
-        {"select n * 1 as m from vt_wide where n < 1 order by m desc", ".2"},
-        {"select max(n) from vt_wide", "12345678901234567890123456789012345678"},
-        {"select min(n) from vt_wide", "-12345678901234567890.5"},
-        {"select min(n) from vt_wide where id > 2", "-3"},
-        {"select sum(n) from vt_wide where id in (4, 5)", ".3"},
-        {"select sum(n) from vt_wide where id in (1, 7)", "12345678901234567890123456789012345675"},
-        {"select sum(n) from vt_wide where id in (2, 7)", "-12345678901234567893.5"},
-        {"select avg(n) from vt_wide where id in (3, 7)", "1"},
-        {"select avg(n) from vt_wide where id in (4, 5, 8)", ".14115226300411522630333333333333333333"},
-        {"select sum(x) from (select 0.1 x from dual union all select 0.2 from dual)", ".3"},
-        {"select count(*) from vt_wide where id in (4, 5) having sum(n) = 0.3", "2"},
-        {"select mod(n, 10) from vt_wide where id = 1", "8"},
-        {"select greatest(n, 5) from vt_wide where id = 2", "5"},
-        {"select listagg(id, ',') within group (order by n) from vt_wide where n > 0", "4,8,5,3,9,6,1"},
-        // Over a window, and over a frame that moves past a long value.
-        {"select m from (select id, max(n) over () m from vt_wide) where id = 3", "12345678901234567890123456789012345678"},
-        {"select m from (select id, min(n) over (order by id rows between 1 preceding and current row) m from vt_wide) where id = 3",
-         "-12345678901234567890.5"},
-        {"select m from (select id, min(n) over (order by id rows between 1 preceding and current row) m from vt_wide) where id = 4",
-         ".1"},
-        {"select s from (select id, sum(n) over (order by id rows between 1 preceding and current row) s from vt_wide) where id = 5",
-         ".3"},
-        // Functions read a long value as the number it is, text functions as the server prints it.
-        {"select substr(n, 1, 5) || '/' || length(n) || '/' || trim(n) from vt_wide where id = 2", "-1234/23/-12345678901234567890.5"},
-        {"select abs(n) || '/' || sign(n) || '/' || ceil(n) || '/' || floor(n) from vt_wide where id = 2",
-         "12345678901234567890.5/-1/-12345678901234567890/-12345678901234567891"},
-        {"select round(n, -30) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
-        {"select count(*) from vt_wide where n like '1234567890123456789%'", "2"},
-        {"select decode(n, 12345678901234567890123456789012345678, 'y', 'n') from vt_wide where id = 1", "y"},
-        {"select to_number(to_char(n)) - n from vt_wide where id = 1", "0"},
-        {"select cast(n as number(38, -30)) from vt_wide where id = 1", "12345679000000000000000000000000000000"},
-        {"select cast(n as varchar2(40)) from vt_wide where id = 2", "-12345678901234567890.5"},
-        {"select cast('abc' as number) from dual", "ORA-01722"},
-        {"select cast(n as number(5)) from vt_wide where id = 1", "ORA-01438"},
-        {"select count(*) from vt_wide where n > all (5, 0.2)", "3"},
-        {"select count(*) from vt_wide where n < any (select n from vt_wide where id in (2, 7))", "1"},
-        {"select count(*) from vt_wide where n >= all (select n from vt_wide where n is not null)", "1"},
+        {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
+         " where table_name = 'VT_LONG' and constraint_type = 'C'",
+         "c < 100000000000000000000; k > -100000000000000000000; q between -5 and 5; s in ('a', 'b')"},
+        {"select d from vt_long where id = 1", "123456789012345678901234567890"},
+        {"select data_default from user_tab_columns where table_name = 'VT_LONG' and column_name = 'D'",
+         "123456789012345678901234567890"},
+        // A compound query, ROLLUP and CUBE sort long values among the short ones.
+        {"select c from vt_long where c is not null union all select 7 from dual order by 1", "-100000000000000000001"},
+        {"select c from vt_long where c is not null union select 7 from dual order by 1 offset 1 rows fetch next 1 rows only", "5"},
+        {"select c x from vt_long where c is not null minus select 7 from dual order by x desc", "99999999999999999999.5"},
+        {"select c from vt_long intersect select c from vt_long where id > 1 order by 1", "5"},
+        {"select sum(c) from vt_long where c is not null group by rollup (id) order by 1", "-100000000000000000001"},
+        {"select sum(c) from vt_long where c is not null group by cube (id) order by 1 offset 1 rows fetch next 1 rows only", "3.5"},
+        {"select id, sum(c) from vt_long where c is not null group by grouping sets ((id), ()) order by sum(c)", "1"},
+        {"select * from vt_long where id = 4 union all select * from vt_long where id = 1 order by c", "1"},
+        {"select x from (select c x from vt_long where c is not null union select 7 from dual order by 1 fetch first 2 rows only)"
+         " order by x desc",
+         "5"},
+        {"with x as (select c from vt_long where c is not null union select 7 from dual order by 1 fetch first 1 rows only)"
+         " select * from x",
+         "-100000000000000000001"},
+        {"with y as (select 1 a from dual) select c from vt_long where c is not null union select a from y order by 1",
+         "-100000000000000000001"},
     });
-    // A long value and a default sequence's MAX_VALUE fetch as NUMBERs with their digits.
-    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_wide_seq")), QString());
-    for (const char* sql : {"select n from vt_wide where id = 1",
-                            "select max_value from user_sequences where sequence_name = 'VT_WIDE_SEQ'"}) {
-        auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly);
-        EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Number) << sql;
-        EXPECT_TRUE(dyn->Fields()[0].Value().IsNumber()) << sql;
-    }
-    EXPECT_EQ(Answer(db, QStringLiteral("select max_value from user_sequences where sequence_name = 'VT_WIDE_SEQ'")),
-              QStringLiteral("9999999999999999999999999999"));
-
-    // A grid writes an edited number back as its text; the column keeps every digit.
-    auto edit = db->CreateDynaset(QStringLiteral("select id, n from vt_wide where id = 3"));
-    ASSERT_TRUE(edit->Updatable());
-    edit->Edit();
-    edit->Fields()[1].SetValue(OraValue(QStringLiteral("-0.000012345678901234567890123")));
-    edit->Update();
-    EXPECT_EQ(Answer(db, QStringLiteral("select n from vt_wide where id = 3")), QStringLiteral("-.000012345678901234567890123"));
+    // The sorted compound shows the columns and headings of its first query.
+    auto dyn = db->CreateDynaset(QStringLiteral("select c, id \"x\", c + 1 from vt_long union select 7, 9, 1 from dual order by c"),
+                                 OraDyn::ReadOnly);
+    ASSERT_EQ(dyn->Fields().Count(), 3);
+    EXPECT_EQ(dyn->Fields()[0].Name(), QStringLiteral("C"));
+    EXPECT_EQ(dyn->Fields()[1].Name(), QStringLiteral("x"));
+    EXPECT_EQ(dyn->Fields()[2].Name(), QStringLiteral("C+1"));
+    EXPECT_EQ(dyn->Fields()[0].Value().ToInvariantString(), QStringLiteral("-100000000000000000001"));
 }

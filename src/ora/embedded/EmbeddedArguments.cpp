@@ -19,22 +19,8 @@ QStringList SplitTopLevel(const QString& text, QChar separator)
 // The index just past the parenthesis that closes the one at open, or -1.
 int ClosingParen(const QString& text, int open)
 {
-    int depth = 0;
-    QChar quote;
-    for (int i = open; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return i + 1;
-        }
-    }
-    return -1;
+    const int close = EmbeddedText::ClosingParenthesis(text, open);
+    return close < 0 ? -1 : close + 1;
 }
 
 QStringList NameParts(const QString& dotted)

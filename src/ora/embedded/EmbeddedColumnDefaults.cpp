@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -86,10 +87,30 @@ bool IsLiteral(const QString& expression)
     return literal.match(expression).hasMatch();
 }
 
+// A number literal the engine would read as a double: the instance's own NUMBER of its digits,
+// whose text the dictionary shows as written.
+QString LongNumber(const QString& expression)
+{
+    const QString compact = QString(expression).remove(QRegularExpression(QStringLiteral("\\s")));
+    const auto n = EmbeddedNumber::Parse(compact);
+    if (!n || (n->IsIntegral() && n->ToInt64()) || n->SignificantDigits() <= 15)
+        return QString();
+    return QStringLiteral("(ora_num('%1'))").arg(compact);
+}
+
+// A literal the engine keeps as written.
+bool Kept(const QString& expression)
+{
+    return IsLiteral(expression) && LongNumber(expression).isEmpty();
+}
+
 // The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses.
 QString EngineDefault(const QString& expression, const EmbeddedColumnDefaults::Translate& translate)
 {
-    return IsLiteral(expression) ? expression : QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+    if (!IsLiteral(expression))
+        return QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+    const QString number = LongNumber(expression);
+    return number.isEmpty() ? expression : number;
 }
 
 // The token after the parenthesis that closes the one at `open`.
@@ -194,7 +215,7 @@ QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate&
         if (d.expression.IsEmpty())
             continue;
         const QString expression = Text(ddl, d.expression);
-        if (!IsLiteral(expression))
+        if (!Kept(expression))
             out.replace(d.expression.from, d.expression.to - d.expression.from, EngineDefault(expression, translate) + QLatin1Char(' '));
     }
     return out;
@@ -247,7 +268,7 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
             continue;
         }
         const QString expression = d.expression.IsEmpty() ? QString() : Text(ddl, d.expression);
-        if (expression.isEmpty() || IsLiteral(expression)) {
+        if (expression.isEmpty() || Kept(expression)) {
             run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, def));
             continue;
         }

@@ -11,6 +11,7 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -51,6 +52,12 @@ QString Quote(const QString& s)
 const QRegularExpression& Re(const char* pattern)
 {
     return EmbeddedText::Re(pattern);
+}
+
+// An error of a statement's part, placed in the whole statement.
+OraError Shifted(const OraError& e, int by)
+{
+    return e.Position() < 0 ? e : OraError(e.Number(), e.Description(), e.Source(), e.Position() + by);
 }
 
 OraError Unsupported(const QString& what)
@@ -579,6 +586,10 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const auto ora = oraInside.match(msg);
+    // The column rules raise the INSERT form of a NULL in a key; an UPDATE has its own.
+    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && EmbeddedDialect::FirstWord(sql) == QLatin1String("UPDATE"))
+        throw OraError::Server(1407, QString(ora.captured(2)).replace(QLatin1String("cannot insert NULL into "), QLatin1String("cannot update "))
+                                         + QStringLiteral(" to NULL"), pos);
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
@@ -621,9 +632,12 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
                                       .arg(key.value(0, m_user), key.value(1, m.captured(1).toUpper())), pos);
     }
-    if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
-        throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
-                                         .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
+    if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
+        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper());
+        if (first == QLatin1String("UPDATE"))
+            throw OraError::Server(1407, QStringLiteral("cannot update %1 to NULL").arg(column), pos);
+        throw OraError::Server(1400, QStringLiteral("cannot insert NULL into %1").arg(column), pos);
+    }
     if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
         // A DELETE can only fail on the rows that still refer to the ones it removes, an
         // UPDATE of a table that refers to none only on the keys its children refer to.
@@ -709,6 +723,81 @@ void EmbeddedConnection::RefreshSessionTables()
     throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
 }
 
+void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTableDdl::AsQuery& a)
+{
+    const QString query = sql.mid(a.queryAt);
+    if (!m_translator)
+        m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+    // The query is prepared as it would be on its own, for the server's errors and the
+    // describe's names, but not run: its rows are read once, by the INSERT below.
+    QString text;
+    QVector<EmbeddedSqlTranslator::QueryColumn> items;
+    try {
+        text = m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+        items = m_translator->QueryColumns(query);
+    } catch (const OraError& e) {
+        throw Shifted(e, a.queryAt);
+    }
+    text = text.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, nullptr); rc != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        try {
+            Raise(rc, query);
+        } catch (const OraError& e) {
+            throw Shifted(e, a.queryAt);
+        }
+    }
+    if (sqlite3_bind_parameter_count(st) > 0) {
+        sqlite3_finalize(st);
+        throw OraError::Server(1027, QStringLiteral("bind variables not allowed for data definition operations"));
+    }
+    // A column selected as it stands keeps the NOT NULL written for it, not one that its
+    // primary key implies.
+    QStringList names;
+    QVector<bool> notNull;
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+        names << EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(st, i)), QString::fromUtf8(sqlite3_sql(st)));
+        const char* table = sqlite3_column_table_name(st, i);
+        int nn = 0;
+        notNull << (i < items.size() && items[i].selectedAsIs && table
+                    && sqlite3_table_column_metadata(m_db, sqlite3_column_database_name(st, i), table,
+                                                     sqlite3_column_origin_name(st, i), nullptr, nullptr, &nn, nullptr, nullptr)
+                           == SQLITE_OK
+                    && nn != 0);
+    }
+    sqlite3_finalize(st);
+    QVector<EmbeddedTableDdl::Column> columns;
+    for (int i = 0; i < names.size(); ++i) {
+        const bool typed = items.size() == names.size();
+        const EmbeddedSqlBinder::Column c = typed ? items[i].column : EmbeddedSqlBinder::Column{names[i], {}, {}};
+        columns.push_back({c.name.isEmpty() ? QString() : names[i], EmbeddedTableDdl::ColumnType(c.type, c.declared), notNull[i]});
+    }
+    const QString create = EmbeddedTableDdl::CreateText(a, columns);
+    // The rows go in through the column rules of any INSERT; a failure leaves no table.
+    QVector<OraBind> none;
+    Exec(QStringLiteral("SAVEPOINT tvk_ctas"));
+    try {
+        RunSql(create, none, false, true);
+        EmbeddedStoredObjects::AfterDdl(m_db, m_user, create);
+        m_translator.reset(); // it knew no such table
+        const QString insert = QStringLiteral("INSERT INTO ") + a.name + u' ';
+        try {
+            RunSql(insert + query, none, false, true);
+        } catch (const OraError& e) {
+            throw e.Position() < insert.size() ? OraError(e.Number(), e.Description(), e.Source())
+                                               : Shifted(e, a.queryAt - int(insert.size()));
+        }
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_ctas; RELEASE tvk_ctas", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(QStringLiteral("RELEASE tvk_ctas"));
+}
+
 std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
                                                       bool oracleSql)
 {
@@ -716,10 +805,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     const QString sql = DmlThroughSynonym(written);
     if (!m_translator)
         m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
-    // The query of a view or of CREATE TABLE ... AS means what it means on its own; the
-    // statement's head keeps the DDL's path.
+    // The query of a view means what it means on its own; the statement's head keeps the
+    // DDL's path.
     static const QRegularExpression asQuery(
-        QStringLiteral("^\\s*CREATE\\s+(?:FORCE\\s+)?(?:VIEW|TABLE)\\s+[\\w$#.\"]+\\s*(?:\\([^()]*\\)\\s*)?AS\\s+(?=(?:SELECT|WITH)\\b)"),
+        QStringLiteral("^\\s*CREATE\\s+(?:FORCE\\s+)?VIEW\\s+[\\w$#.\"]+\\s*(?:\\([^()]*\\)\\s*)?AS\\s+(?=(?:SELECT|WITH)\\b)"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch ddlQuery = oracleSql ? asQuery.match(sql) : QRegularExpressionMatch();
     EmbeddedDialect::Result r;
@@ -730,20 +819,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         try {
             query = m_translator->Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema());
         } catch (const OraError& e) {
-            if (e.Position() < 0)
-                throw;
-            throw OraError(e.Number(), e.Description(), e.Source(), e.Position() + at);
+            throw Shifted(e, at);
         }
-        // SQLite names a new table's columns only through the query: a WITH gives them.
-        static const QRegularExpression columns(QStringLiteral("^(\\s*CREATE\\s+TABLE\\b.*?)\\s*(\\([^()]*\\))\\s*AS\\s+$"),
-                                                QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-        const QRegularExpressionMatch named = columns.match(r.sql);
-        if (named.hasMatch())
-            r.sql = named.captured(1) + QStringLiteral(" AS WITH tvk_columns") + named.captured(2) + QStringLiteral(" AS (");
         const int headSize = r.sql.size();
         r.sql += query.sql;
-        if (named.hasMatch())
-            r.sql += QStringLiteral(") SELECT * FROM tvk_columns");
         for (const auto& o : query.offsets)
             r.offsets.push_back({o.first + headSize, o.second + at});
         r.unsupportedRownum = query.unsupportedRownum;
@@ -1611,6 +1690,12 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (word == QLatin1String("CREATE"))
+        if (const auto asQuery = EmbeddedTableDdl::ParseAsQuery(sql)) {
+            CreateTableAsQuery(sql, *asQuery);
+            out = std::make_unique<OraNoRowsCursor>(0);
+            return true;
+        }
     if ((m = Re("^\\s*CREATE\\s+OR\\s+REPLACE\\s+(?:FORCE\\s+)?VIEW\\s+([\\w$#.\"]+)(.*)$").match(sql)).hasMatch()) {
         // The old view stays until the new text has proved itself: both in one transaction.
         QVector<OraBind> none;
@@ -1761,12 +1846,43 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             QVector<OraBind> none;
             RunSql(step, none, false, true);
         };
+        // A CHECK's conditions through the front end, bound to the table made for a moment.
+        const auto checks = [this, &run](const QString& ddl) {
+            if (!EmbeddedCheckConditions::Holds(ddl))
+                return ddl;
+            QString out = ddl;
+            Exec(QStringLiteral("SAVEPOINT tvk_check"));
+            const auto undo = [this] {
+                Exec(QStringLiteral("ROLLBACK TO tvk_check"));
+                Exec(QStringLiteral("RELEASE tvk_check"));
+            };
+            try {
+                run(ddl);
+                EmbeddedSqlTranslator scope(m_db);
+                out = EmbeddedCheckConditions::CreateTable(ddl, [&](const QString& query) {
+                    try {
+                        return scope.Translate(query, m_user, m_schemas, QString()).sql;
+                    } catch (const OraError&) {
+                        return QString();
+                    }
+                });
+            } catch (const OraError&) {
+                // The statement fails as written too, with its own error.
+            } catch (...) {
+                undo();
+                throw;
+            }
+            undo();
+            return out;
+        };
         if (Special(sql, binds, out)) {
-        } else if (word == QLatin1String("ALTER") && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, run)) {
+        } else if (word == QLatin1String("ALTER")
+                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) { run(checks(step)); })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             out = RunSql(word == QLatin1String("CREATE")
-                             ? EmbeddedColumnDefaults::CreateTable(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql), engineExpression)
+                             ? checks(EmbeddedColumnDefaults::CreateTable(
+                                   EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression))
                              : sql,
                          binds, forUpdate, true);
         }

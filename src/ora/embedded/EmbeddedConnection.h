@@ -3,6 +3,7 @@
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
+#include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
@@ -76,6 +77,8 @@ private:
     qint64 Count(const QString& sql);
     void RefreshSessionTables();
     bool Special(const QString& sql, QVector<OraBind>& binds, std::unique_ptr<OraCursor>& out);
+    // CREATE TABLE ... AS query: the columns take the query's types, the rows its values.
+    void CreateTableAsQuery(const QString& sql, const EmbeddedTableDdl::AsQuery& a);
     void Exec(const QString& sql);
     // The type of the object that already holds the name in the schema's one namespace of
     // tables, views, sequences, synonyms and stored code; empty when the name is free.

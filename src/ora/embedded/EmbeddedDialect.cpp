@@ -318,6 +318,7 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
     bool needFrom = false;
     int selectAt = -1;
     const bool query = first == QLatin1String("SELECT") || first == QLatin1String("WITH") || first == QLatin1String("INSERT");
+    bool pastAs = false; // CREATE TABLE ... AS: the query, not the column list
     for (int i = 0; i < t.size(); ++i) {
         const QString x = text(i);
         if (x == QLatin1String("("))
@@ -358,8 +359,9 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             && ((w == QLatin1String("WITHOUT") && word(i + 1) == QLatin1String("ROWID"))
                 || (w == QLatin1String("STRICT") && text(i - 1) == QLatin1String(")"))))
             return refuse(922, "missing or invalid option", i);
+        pastAs = pastAs || (depth == 0 && w == QLatin1String("AS"));
         // A column of a new table is never named by a reserved word (DATE, NUMBER ...).
-        if (first == QLatin1String("CREATE") && word(kind) == QLatin1String("TABLE") && depth == 1
+        if (first == QLatin1String("CREATE") && word(kind) == QLatin1String("TABLE") && depth == 1 && !pastAs
             && (text(i - 1) == QLatin1String("(") || text(i - 1) == QLatin1String(",")) && EmbeddedSqlParser::IsReserved(w)
             && w != QLatin1String("CONSTRAINT") && w != QLatin1String("PRIMARY") && w != QLatin1String("UNIQUE")
             && w != QLatin1String("CHECK") && w != QLatin1String("FOREIGN"))
@@ -383,6 +385,9 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             }
         }
     }
+    // A parenthesis left open swallows the rest, FROM included.
+    if (depth > 0)
+        return refuse(907, "missing right parenthesis", int(t.size()));
     if (needFrom && selectAt >= 0)
         return refuse(923, "FROM keyword not found where expected", int(t.size()));
     if (returning && !into)

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedAggregates.h"
+#include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
@@ -823,80 +824,30 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
 }
 
 // The CHECK constraints written in a CREATE TABLE text, in order: tvk_check(sql, n, 0) gives
-// the n-th condition (from 1), tvk_check(sql, n, 1) its CONSTRAINT name; NULL past the last.
+// the n-th condition (from 1) as written, tvk_check(sql, n, 1) its CONSTRAINT name; NULL past the last.
 void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
 {
     const QString sql = Text(a[0]);
     const int wanted = sqlite3_value_int(a[1]);
-    const bool name = sqlite3_value_int(a[2]) != 0;
-    int found = 0;
-    QString lastWord, constraintName;
-    bool afterConstraint = false;
-    for (int i = 0; i < sql.size();) {
-        const QChar ch = sql[i];
-        if (ch == QLatin1Char('\'') || ch == QLatin1Char('"')) {
-            const int e = sql.indexOf(ch, i + 1);
-            const QString quoted = sql.mid(i + 1, (e < 0 ? sql.size() : e) - i - 1);
-            if (afterConstraint) {
-                constraintName = ch == QLatin1Char('"') ? quoted : quoted.toUpper();
-                afterConstraint = false;
-            }
-            i = e < 0 ? sql.size() : e + 1;
-            continue;
-        }
-        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char('$') || ch == QLatin1Char('#'))) {
-            ++i;
-            continue;
-        }
-        int j = i;
-        while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') || sql[j] == QLatin1Char('$')
-                                  || sql[j] == QLatin1Char('#')))
-            ++j;
-        const QString word = sql.mid(i, j - i).toUpper();
-        i = j;
-        if (afterConstraint) {
-            constraintName = word;
-            afterConstraint = false;
-            continue;
-        }
-        if (word == QLatin1String("CONSTRAINT")) {
-            afterConstraint = true;
-            continue;
-        }
-        if (word != QLatin1String("CHECK")) {
-            if (word != QLatin1String("NOT") && word != QLatin1String("NULL"))
-                constraintName.clear();
-            continue;
-        }
-        while (i < sql.size() && sql[i].isSpace())
-            ++i;
-        if (i >= sql.size() || sql[i] != QLatin1Char('('))
-            continue;
-        int depth = 0, k = i;
-        for (; k < sql.size(); ++k) {
-            if (sql[k] == QLatin1Char('\'')) {
-                const int e = sql.indexOf(QLatin1Char('\''), k + 1);
-                k = e < 0 ? sql.size() - 1 : e;
-            } else if (sql[k] == QLatin1Char('(')) {
-                ++depth;
-            } else if (sql[k] == QLatin1Char(')') && --depth == 0) {
-                break;
-            }
-        }
-        const QString condition = sql.mid(i + 1, k - i - 1).trimmed();
-        if (++found == wanted) {
-            if (!name)
-                ResultText(c, condition);
-            else if (constraintName.isEmpty())
-                sqlite3_result_null(c);
-            else
-                ResultText(c, constraintName);
-            return;
-        }
-        constraintName.clear();
-        i = k + 1;
+    const QVector<EmbeddedCheckConditions::Check> checks = EmbeddedCheckConditions::Find(sql);
+    if (wanted < 1 || wanted > checks.size()) {
+        sqlite3_result_null(c);
+        return;
     }
-    sqlite3_result_null(c);
+    const EmbeddedCheckConditions::Check& check = checks[wanted - 1];
+    if (sqlite3_value_int(a[2]) == 0)
+        ResultText(c, EmbeddedCheckConditions::AsWritten(sql.mid(check.from, check.to - check.from)));
+    else if (check.name.isEmpty())
+        sqlite3_result_null(c);
+    else
+        ResultText(c, check.name);
+}
+
+// tvk_written(text, condition): a CHECK condition held as the instance's expression, with the
+// text it was written as.
+void Written(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_value(c, a[1]);
 }
 
 // tvk_view_status(database, view): INVALID when the view no longer compiles (a table it reads
@@ -1449,6 +1400,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
+    Add(db, "tvk_written", 2, Written);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);
     sqlite3_create_function_v2(db, "tvk_listagg", -1, SQLITE_UTF8, nullptr, nullptr, ListAggStep, ListAggFinal, nullptr);

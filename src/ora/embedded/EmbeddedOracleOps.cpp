@@ -265,6 +265,29 @@ void Cmp(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
+// Two INTERVALs of one kind, by their amounts: the kept texts do not sort across signs.
+void IntervalCmp(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const auto x = EmbeddedDateTime::Guess(RawText(a[0]));
+    const auto y = EmbeddedDateTime::Guess(RawText(a[1]));
+    const auto interval = [](const std::optional<OraDateTimeValue>& v) { return v && (v->TypeCode() == 189 || v->TypeCode() == 190); };
+    if (!interval(x) || !interval(y)) {
+        Cmp(c, n, a);
+        return;
+    }
+    if (x->TypeCode() != y->TypeCode()) {
+        const char* ym = "INTERVAL YEAR TO MONTH";
+        const char* ds = "INTERVAL DAY TO SECOND";
+        ResultError(c, InconsistentTypes(x->TypeCode() == 189 ? ym : ds, y->TypeCode() == 189 ? ym : ds));
+        return;
+    }
+    const qint64 p = x->IntervalAmount(), q = y->IntervalAmount();
+    sqlite3_result_int(c, p < q ? -1 : p > q ? 1 : 0);
+}
 // Two NUMBERs, whichever form each is kept in.
 void NumCmp(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -620,6 +643,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);
     Define(db, "ora_numcmp", 2, NumCmp);
+    Define(db, "ora_intervalcmp", 2, IntervalCmp);
     Define(db, "ora_numkey", 1, NumKey);
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_window_function(db, "ora_sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse, nullptr);

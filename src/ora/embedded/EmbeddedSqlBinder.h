@@ -23,7 +23,8 @@ public:
     // (the statement then fails as the instance's engine finds it).
     using Catalog = std::function<std::optional<QVector<Column>>(const QString& owner, const QString& table)>;
 
-    static void Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog);
+    // Returns a query's columns (a name is empty for an expression without an alias); none for DML.
+    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog);
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -56,6 +57,7 @@ private:
     QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
+    void ViewTarget(EmbeddedSqlTree::Statement& s);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);

@@ -283,6 +283,8 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
 
 void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
 {
+    if (m_sortedOutside != &q && SortedOutside(q, scalar))
+        return;
     Mark(q.pos);
     if (!q.with.isEmpty()) {
         Put(QStringLiteral("WITH RECURSIVE "));
@@ -312,7 +314,7 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
         Block(q, scalar);
         if (nest)
             Put(QStringLiteral(")"));
-        if (limited)
+        if (limited && m_sortedOutside != &q)
             RowLimit(q);
         return;
     }
@@ -327,9 +329,101 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
     } else {
         Member(*q.right);
     }
+    if (m_sortedOutside == &q)
+        return;
     OrderBy(q.orderBy, &q);
     if (limited)
         RowLimit(q);
+}
+
+bool EmbeddedSqlEmitter::SortedOutside(const Query& q, bool scalar)
+{
+    if (q.orderBy.isEmpty() || (q.kind == Query::Kind::Select && q.groupingSets.isEmpty()) || q.fetchPercent || q.withTies)
+        return false;
+    const Query* first = &q;
+    while (first->kind == Query::Kind::SetOp)
+        first = first->left.get();
+    // The columns' headings as the engine would give them, and the item behind each.
+    QStringList headings;
+    QVector<const Expr*> items;
+    for (const auto& it : first->items) {
+        if (it.star) {
+            if (it.starNames.isEmpty())
+                return false;
+            for (const QString& n : it.starNames) {
+                headings << (m_input.contains(u'"' + n + u'"') ? n : n.toUpper());
+                items << nullptr;
+            }
+            continue;
+        }
+        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
+        headings << (!it.alias.isEmpty() ? it.alias
+                     : plainColumn       ? (it.expr->quoted.value(it.expr->parts.size() - 1) ? it.expr->parts.back() : it.expr->parts.back().toUpper())
+                                         : Heading(m_input.mid(it.pos, it.end - it.pos)));
+        items << it.expr.get();
+    }
+    // Each sort key's column: a place, an alias or a column's name.
+    QVector<int> at;
+    for (const auto& o : q.orderBy) {
+        int k = -1;
+        if (o.expr->kind == Expr::Kind::Number) {
+            k = o.expr->text.toInt() - 1;
+        } else if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
+            for (int i = 0; i < headings.size() && k < 0; ++i)
+                if (headings[i].compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)
+                    k = i;
+        } else {
+            for (int i = 0; i < items.size() && k < 0; ++i)
+                if (items[i] && Key(*items[i]) == Key(*o.expr))
+                    k = i;
+        }
+        if (k < 0 || k >= headings.size())
+            return false;
+        at << k;
+    }
+    // A column sorts by its key when a block may give a long number there.
+    std::function<bool(const Query&, int)> mayBeLong = [&](const Query& b, int k) {
+        if (b.kind == Query::Kind::SetOp)
+            return mayBeLong(*b.left, k) || mayBeLong(*b.right, k);
+        int i = 0;
+        for (const auto& it : b.items) {
+            const int width = it.star ? int(it.starNames.size()) : 1;
+            if (k < i + width)
+                return it.star || MayBeLong(*it.expr);
+            i += width;
+        }
+        return true;
+    };
+    QVector<bool> keyed;
+    bool any = false;
+    for (const int k : at) {
+        keyed << (q.columnTypes.value(k) == Type::Number && mayBeLong(q, k));
+        any = any || keyed.back();
+    }
+    if (!any)
+        return false;
+    QStringList columns, shown;
+    for (int i = 0; i < headings.size(); ++i) {
+        columns << QStringLiteral("tvk_%1").arg(i + 1);
+        shown << columns.back() + QStringLiteral(" AS \"") + QString(headings[i]).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+    }
+    Mark(q.pos);
+    Put(QStringLiteral("WITH tvk_set (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
+    const Query* outer = m_sortedOutside;
+    m_sortedOutside = &q;
+    QueryText(q, scalar);
+    m_sortedOutside = outer;
+    Put(QStringLiteral(") SELECT ") + shown.join(QStringLiteral(", ")) + QStringLiteral(" FROM tvk_set ORDER BY "));
+    for (int i = 0; i < at.size(); ++i) {
+        const auto& o = q.orderBy[i];
+        const QString column = columns[at[i]];
+        const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
+        Put((i ? QStringLiteral(", ") : QString()) + (keyed[i] ? QStringLiteral("ora_numkey(") + column + u')' : column)
+            + QLatin1String(o.desc ? " DESC" : " ASC") + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+    }
+    if (q.fetch || q.offset)
+        RowLimit(q);
+    return true;
 }
 
 void EmbeddedSqlEmitter::Member(const Query& q)
@@ -451,7 +545,7 @@ void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
         m_groupSet = nullptr;
     }
     m_inner.clear();
-    if (q.orderBy.isEmpty())
+    if (q.orderBy.isEmpty() || m_sortedOutside == &q)
         return;
     // The compound query sorts by its columns' places.
     Put(QStringLiteral(" ORDER BY "));
@@ -1282,6 +1376,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Quantified(e);
             return;
         }
+        if (e.args[0]->type == Type::Interval && e.args[1]->type == Type::Interval) {
+            // An interval's text does not sort across signs.
+            Put(QStringLiteral("(ora_intervalcmp("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1]);
+            Put(QStringLiteral(") ") + e.text + QStringLiteral(" 0)"));
+            return;
+        }
         if (NumberCompare(*e.args[0], *e.args[1], e.text != QLatin1String("=") && e.text != QLatin1String("<>"))) {
             // A number past 15 digits is kept as a BLOB, which SQLite orders after every number.
             NumCmp(*e.args[0], *e.args[1]);
@@ -1363,11 +1466,25 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Subquery:
-        // The count that catches a second row must see the rows DISTINCT or the set operator
-        // leaves, so it runs over the whole query; the empty first member names its column.
-        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct)) {
+        // The count that catches a second row must see the rows DISTINCT, the set operator or
+        // CONNECT BY leaves, so it runs over the whole query; the empty first member names its column.
+        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct || e.query->connectBy)) {
             Put(QStringLiteral("(SELECT ") + QLatin1String(kSecondRow)
                 + QStringLiteral("tvk_v END FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral(")))"));
+            return;
+        }
+        if (e.rowValue && e.query->columnTypes.size() > 1) {
+            // A row of values stops at a second row the same way, its columns named in order.
+            QStringList names, values;
+            for (int i = 0; i < e.query->columnTypes.size(); ++i) {
+                names << QStringLiteral("NULL AS tvk_v%1").arg(i + 1);
+                values << QStringLiteral("tvk_v%1").arg(i + 1);
+            }
+            values[0] = QLatin1String(kSecondRow) + values[0] + QStringLiteral(" END");
+            Put(QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+                + names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 0 UNION ALL SELECT * FROM ("));
             QueryText(*e.query);
             Put(QStringLiteral(")))"));
             return;

@@ -32,6 +32,9 @@ private:
     void Member(const Query& q);
     void Block(const Query& q, bool scalar);
     void GroupingSets(const Query& q, bool scalar);
+    // A compound query or ROLLUP, CUBE and GROUPING SETS sorted by a NUMBER that may be long:
+    // through a named set whose columns sort by ora_numkey. False, and nothing written, otherwise.
+    bool SortedOutside(const Query& q, bool scalar);
     void Hierarchy(const Query& q);
     QString Key(const Expr& e) const;
     void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set);
@@ -77,6 +80,8 @@ private:
     QHash<const Expr*, QString> m_inner;
     // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
     const QVector<int>* m_groupSet = nullptr;
+    // The query SortedOutside sorts and limits, which writes its rows without either.
+    const Query* m_sortedOutside = nullptr;
     // Inside CONNECT BY: what LEVEL reads, and the parent row's name under PRIOR.
     QString m_level, m_prior, m_child;
 };

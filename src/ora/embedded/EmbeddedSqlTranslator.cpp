@@ -49,6 +49,38 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     return *m_cache.emplace(sql, std::move(r));
 }
 
+QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(const QString& query)
+{
+    EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(query);
+    const QVector<EmbeddedSqlBinder::Column> columns =
+        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
+    QVector<QueryColumn> out;
+    for (const auto& c : columns)
+        out.push_back({c});
+    if (s.kind != EmbeddedSqlTree::Statement::Kind::Query || s.query->kind != EmbeddedSqlTree::Query::Kind::Select)
+        return out;
+    QVector<bool> asIs, pseudo;
+    for (const auto& it : s.query->items) {
+        if (it.star) {
+            asIs.insert(asIs.size(), it.starNames.size(), true);
+            pseudo.insert(pseudo.size(), it.starNames.size(), false);
+            continue;
+        }
+        const bool name = it.expr->kind == EmbeddedSqlTree::Expr::Kind::Name;
+        // SYSDATE, ROWNUM, LEVEL ...: no column's name without an alias
+        pseudo << (name && it.alias.isEmpty() && it.expr->text.startsWith(QLatin1String("pseudo:")));
+        asIs << (name && !it.expr->text.startsWith(QLatin1String("pseudo:")));
+    }
+    if (asIs.size() != out.size())
+        return out;
+    for (int i = 0; i < out.size(); ++i) {
+        out[i].selectedAsIs = asIs[i];
+        if (pseudo[i])
+            out[i].column.name.clear();
+    }
+    return out;
+}
+
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
     auto& ofOwner = m_columns[owner];

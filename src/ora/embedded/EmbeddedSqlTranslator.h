@@ -19,6 +19,13 @@ public:
                                              const QString& stamp);
     // Whether the statement is a query or DML, which the front end takes.
     static bool Handles(const QString& sql);
+    // A query's columns as a table made from it takes them, after Translate of the same text:
+    // the binder's names and types, and whether each is a column the query selects as it stands.
+    struct QueryColumn {
+        EmbeddedSqlBinder::Column column;
+        bool selectedAsIs = false;
+    };
+    QVector<QueryColumn> QueryColumns(const QString& query);
     // The translation of a statement translated before; null when there is none.
     const EmbeddedDialect::Result* Find(const QString& sql) const;
 

@@ -43,3 +43,23 @@ QStringList EmbeddedText::SplitTopLevel(const QString& text, QChar separator)
         out << cur.trimmed();
     return out;
 }
+
+int EmbeddedText::ClosingParenthesis(const QString& text, int open)
+{
+    int depth = 0;
+    QChar quote;
+    for (int i = open; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('(')) {
+            ++depth;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            return i;
+        }
+    }
+    return -1;
+}

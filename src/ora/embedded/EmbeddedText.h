@@ -13,4 +13,7 @@ public:
     // The parts of text between separators outside string literals, quoted names and
     // parentheses, each trimmed; a blank last part is dropped.
     static QStringList SplitTopLevel(const QString& text, QChar separator);
+    // Where the parenthesis that closes the one at open stands, outside string literals and
+    // quoted names; -1 when none does.
+    static int ClosingParenthesis(const QString& text, int open);
 };

@@ -459,19 +459,7 @@ QString EmbeddedTypes::TableText(sqlite3* db, const QString& schema, const QStri
     // The column list ends at the parenthesis that closes the first one.
     const QString all = sql;
     const int open = int(all.indexOf(QLatin1Char('(')));
-    int depth = 0, close = -1;
-    bool quoted = false;
-    for (int i = open; i < all.size(); ++i) {
-        const QChar c = all.at(i);
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        else if (!quoted && c == QLatin1Char('('))
-            ++depth;
-        else if (!quoted && c == QLatin1Char(')') && --depth == 0) {
-            close = i;
-            break;
-        }
-    }
+    const int close = EmbeddedText::ClosingParenthesis(all, open);
     if (close < 0)
         return sql;
     QString tail = all.mid(close + 1);
