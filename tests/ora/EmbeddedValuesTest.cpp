@@ -906,3 +906,56 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
     EXPECT_EQ(dyn->Fields()[2].Name(), QStringLiteral("C+1"));
     EXPECT_EQ(dyn->Fields()[0].Value().ToInvariantString(), QStringLiteral("-100000000000000000001"));
 }
+
+TEST(EmbeddedValues, ADefaultIsKeptAsItsColumnKeepsAWrittenValue)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_dflt"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_dflt (id number, n number(5,2) default 1.234, c char(5) default 'ab',"
+                                         " big number(3) default 123456, v varchar2(2) default 'abc')")),
+              QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"insert into vt_dflt (id, big, v) values (1, 1, 'a')", ""},
+        {"insert into vt_dflt (id, v) values (2, 'a')", "ORA-01438"},
+        {"insert into vt_dflt (id, big) values (3, 1)", "ORA-12899"},
+        {"insert into vt_dflt (id, n, c, big, v) values (4, default, default, 2, 'b')", ""},
+        {"alter table vt_dflt modify (big default 12.6)", ""},
+        {"alter table vt_dflt add (r number(4,1) default 2.25, p char(3) default 'x')", ""},
+        {"insert into vt_dflt (id, v) values (5, 'c')", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select n from vt_dflt where id = 1", "1.23"},
+        {"select '[' || c || ']' from vt_dflt where id = 1", "[ab   ]"},
+        {"select n || '[' || c || ']' from vt_dflt where id = 4", "1.23[ab   ]"},
+        {"select count(*) from vt_dflt", "3"},
+        {"select big || ' ' || r || ' [' || p || ']' from vt_dflt where id = 5", "13 2.3 [x  ]"},
+        {"select r || ' [' || p || ']' from vt_dflt where id = 1", "2.3 [x  ]"},
+        {"select listagg(column_name || '=' || data_default, ', ') within group (order by column_id) from user_tab_columns"
+         " where table_name = 'VT_DFLT' and column_name <> 'ID'",
+         "N=1.234, C='ab', BIG=12.6, V='abc', R=2.25, P='x'"},
+    });
+}
+
+TEST(EmbeddedValues, OrderedRowLimitedSubqueries)
+{
+    Check(Logon(), {
+        {"select (select last_name from employees order by salary desc fetch first 1 rows only) from dual", "KING"},
+        {"select (select last_name from employees order by salary desc offset 0 rows fetch next 1 rows only) from dual", "KING"},
+        {"select (select last_name from (select last_name from employees order by salary desc) where rownum = 1) from dual",
+         "KING"},
+        {"select last_name from (select last_name from employees order by salary desc) where rownum <= 1", "KING"},
+        {"select count(*) from employees where salary = (select salary from employees order by salary fetch first 1 rows only)",
+         "1"},
+        {"select count(*) from employees where salary = (select min(salary) from employees)", "1"},
+        {"select count(*) from employees where emp_id in (select emp_id from employees order by salary desc fetch first 3 rows only)",
+         "3"},
+        // Without a row limit the order has no place in a sub-query that gives a value.
+        {"select (select last_name from employees order by salary desc) from dual", "ORA-00907"},
+        {"select count(*) from employees where emp_id in (select emp_id from employees order by salary)", "ORA-00907"},
+    });
+}

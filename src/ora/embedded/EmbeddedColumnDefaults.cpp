@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -98,19 +99,46 @@ QString LongNumber(const QString& expression)
     return QStringLiteral("(ora_num('%1'))").arg(compact);
 }
 
-// A literal the engine keeps as written.
-bool Kept(const QString& expression)
+// A literal the engine keeps as written: one the column of the declared type keeps unchanged.
+bool Kept(const QString& expression, const QString& declared)
 {
-    return IsLiteral(expression) && LongNumber(expression).isEmpty();
+    return IsLiteral(expression) && LongNumber(expression).isEmpty() && !EmbeddedColumnRules::Fits(declared);
 }
 
-// The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses.
-QString EngineDefault(const QString& expression, const EmbeddedColumnDefaults::Translate& translate)
+QString Quote(const QString& s);
+
+// The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses;
+// fitted to the column as a written value is (rounded to its scale, padded, ORA-01438).
+QString EngineDefault(const QString& expression, const QString& declared, const EmbeddedColumnDefaults::Translate& translate)
 {
+    QString value = expression;
     if (!IsLiteral(expression))
-        return QLatin1Char('(') + translate(expression) + QLatin1Char(')');
-    const QString number = LongNumber(expression);
-    return number.isEmpty() ? expression : number;
+        value = QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+    else if (const QString number = LongNumber(expression); !number.isEmpty())
+        value = number;
+    if (!EmbeddedColumnRules::Fits(declared))
+        return value;
+    return QStringLiteral("(ora_fit(%1, %2))").arg(value, Quote(declared.simplified()));
+}
+
+// The declared type of a table's column; empty when there is no such column.
+QString DeclaredType(sqlite3* db, const QString& database, const QString& table, bool quotedTable, const QString& column)
+{
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QStringLiteral("SELECT p.type FROM %1.sqlite_master m JOIN pragma_table_info(m.name, %2) p"
+                                       " WHERE m.type = 'table' AND %3 AND upper(p.name) = upper(?)")
+                            .arg(database, Quote(QString(database).remove(QLatin1Char('"'))),
+                                 quotedTable ? QStringLiteral("m.name = ?") : QStringLiteral("upper(m.name) = upper(?)"));
+    QString type;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8(), c = column.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return type;
 }
 
 // The token after the parenthesis that closes the one at `open`.
@@ -215,8 +243,10 @@ QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate&
         if (d.expression.IsEmpty())
             continue;
         const QString expression = Text(ddl, d.expression);
-        if (!Kept(expression))
-            out.replace(d.expression.from, d.expression.to - d.expression.from, EngineDefault(expression, translate) + QLatin1Char(' '));
+        const QString declared = Text(ddl, {d.name.to, d.clause.from});
+        if (!Kept(expression, declared))
+            out.replace(d.expression.from, d.expression.to - d.expression.from,
+                        EngineDefault(expression, declared, translate) + QLatin1Char(' '));
     }
     return out;
 }
@@ -264,17 +294,19 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
             // Only the default changes here; a new type or constraint is another matter.
             if (Text(ddl, {d.name.to, d.clause.from}).size() || Text(ddl, {d.clause.to, d.whole.to}).size())
                 throw OraError::Server(3001, QStringLiteral("unimplemented feature (MODIFY of more than a DEFAULT in the demo instance)"));
-            StoreDefault(db, database, table, quotedTable, column, EngineDefault(Text(ddl, d.expression), translate), false);
+            const QString declared = DeclaredType(db, database, table, quotedTable, column);
+            StoreDefault(db, database, table, quotedTable, column, EngineDefault(Text(ddl, d.expression), declared, translate), false);
             continue;
         }
         const QString expression = d.expression.IsEmpty() ? QString() : Text(ddl, d.expression);
-        if (expression.isEmpty() || Kept(expression)) {
+        const QString declared = d.expression.IsEmpty() ? QString() : Text(ddl, {d.name.to, d.clause.from});
+        if (expression.isEmpty() || Kept(expression, declared)) {
             run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, def));
             continue;
         }
         // The engine adds a column with a constant default only: the rows there take the
         // value once, the definition the expression after.
-        const QString value = EngineDefault(expression, translate);
+        const QString value = EngineDefault(expression, declared, translate);
         QString bare = ddl.mid(d.whole.from, d.clause.from - d.whole.from) + ddl.mid(d.clause.to, d.whole.to - d.clause.to);
         bare.replace(QRegularExpression(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption), QString());
         run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, bare.trimmed()));

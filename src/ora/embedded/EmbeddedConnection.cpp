@@ -1877,7 +1877,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         };
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER")
-                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) { run(checks(step)); })) {
+                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) {
+                       // A step may write a column the one before added.
+                       m_translator.reset();
+                       run(checks(step));
+                   })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             out = RunSql(word == QLatin1String("CREATE")

@@ -584,10 +584,10 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
 }
 
 // A sub-query that gives a value or an IN list has no order: the server stops at ORDER BY
-// as where its closing parenthesis belongs.
+// as where its closing parenthesis belongs, unless a row limit follows the order.
 void EmbeddedSqlParser::NoOrderBy(const Query& q) const
 {
-    if (!q.orderBy.isEmpty())
+    if (!q.orderBy.isEmpty() && !q.fetch && !q.offset)
         throw OraError::Server(907, QStringLiteral("missing right parenthesis"), q.orderBy[0].expr->pos);
 }
 
