@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -958,4 +959,74 @@ TEST(EmbeddedValues, OrderedRowLimitedSubqueries)
         {"select (select last_name from employees order by salary desc) from dual", "ORA-00907"},
         {"select count(*) from employees where emp_id in (select emp_id from employees order by salary)", "ORA-00907"},
     });
+}
+
+TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_addck"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_addck (id number, q number, s varchar2(3))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_addck values (1, 5, 'a')")), QString());
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        // A row there breaks it: refused, and nothing kept.
+        {"alter table vt_addck add constraint vt_addck_q check (q > 5)", "ORA-02293"},
+        {"insert into vt_addck values (2, 1, 'a')", ""},
+        {"alter table vt_addck add check (nosuch > 0)", "ORA-00904"},
+        {"alter table vt_addck add constraint vt_addck_q check (q < 10)", ""},
+        {"alter table vt_addck add check (s in ('a', 'b'))", ""},
+        {"alter table vt_addck add (check (q < 100000000000000000000))", ""},
+        {"insert into vt_addck values (3, 10, 'a')", "ORA-02290"},
+        {"insert into vt_addck values (4, 1, 'c')", "ORA-02290"},
+        {"update vt_addck set q = 9 where id = 1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
+         " where table_name = 'VT_ADDCK' and constraint_type = 'C'",
+         "q < 10; q < 100000000000000000000; s in ('a', 'b')"},
+        {"select count(*) from user_constraints where table_name = 'VT_ADDCK' and constraint_name like 'SYS_C%'", "2"},
+        {"select count(*) from user_constraints where table_name = 'VT_ADDCK' and constraint_name = 'VT_ADDCK_Q'", "1"},
+        {"select count(*) from vt_addck", "2"},
+    });
+    // The message names the constraint, a made-up name too.
+    try {
+        db->ExecuteSQL(QStringLiteral("alter table vt_addck add check (q > 3)"));
+        ADD_FAILURE() << "a row breaks the condition";
+    } catch (const OraError& e) {
+        EXPECT_TRUE(e.Description().contains(QRegularExpression(QStringLiteral("ORA-02293: cannot validate \\(DEMO\\.SYS_C\\d{7}\\) - check constraint violated"))))
+            << e.Description().toStdString();
+    }
+    // Dropped, a named and a made-up one let the rows they held back in; the others keep their names.
+    const QString unnamed = Answer(db, QStringLiteral("select min(constraint_name) from user_constraints where table_name = 'VT_ADDCK'"
+                                                      " and search_condition like 's in%'"));
+    const QString kept = Answer(db, QStringLiteral("select min(constraint_name) from user_constraints where table_name = 'VT_ADDCK'"
+                                                   " and search_condition like 'q < 1000%'"));
+    ASSERT_TRUE(unnamed.startsWith(QLatin1String("SYS_C")));
+    struct Case dropped[] = {
+        {"alter table vt_addck drop constraint vt_addck_q", ""},
+        {"insert into vt_addck values (5, 50, 'a')", ""},
+        {"alter table vt_addck drop constraint vt_addck_q", "ORA-02443"},
+    };
+    for (const Case& c : dropped)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    EXPECT_EQ(Execute(db, QStringLiteral("alter table vt_addck drop constraint ") + unnamed), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_addck values (6, 1, 'z')")), QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select listagg(constraint_name, ',') within group (order by constraint_name) from user_constraints"
+                                        " where table_name = 'VT_ADDCK'"
+                                        " and constraint_type = 'C'")),
+              kept);
+    // NOT NULL on a column the rows fill, and on one they do not.
+    struct Case notNull[] = {
+        {"alter table vt_addck modify (s not null)", ""},
+        {"insert into vt_addck (id, q) values (7, 1)", "ORA-01400"},
+        {"alter table vt_addck modify s not null", "ORA-01442"},
+        {"insert into vt_addck (id, s) values (8, 'a')", ""},
+        {"alter table vt_addck modify (q not null)", "ORA-02296"},
+    };
+    for (const Case& c : notNull)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
 }

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -197,26 +198,16 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, bo
         if (quoted ? d.column != column : d.column.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         QString def = sql.mid(d.whole.from, d.whole.to - d.whole.from);
-        if (!d.clause.IsEmpty())
-            def.remove(d.clause.from - d.whole.from, d.clause.to - d.clause.from);
-        def = def.trimmed() + QStringLiteral(" DEFAULT ") + value + QLatin1String(notNull && !d.notNull ? " NOT NULL" : "");
-        const QString changed = sql.left(d.whole.from) + def + sql.mid(d.whole.to);
-        sqlite3_stmt* version = nullptr;
-        int current = 0;
-        if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA %1.schema_version").arg(database).toUtf8().constData(), -1, &version, nullptr) == SQLITE_OK
-            && sqlite3_step(version) == SQLITE_ROW)
-            current = sqlite3_column_int(version, 0);
-        sqlite3_finalize(version);
-        Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
-        try {
-            Exec(db, QStringLiteral("UPDATE %1.sqlite_master SET sql = %2 WHERE type = 'table' AND name = %3")
-                         .arg(database, Quote(changed), Quote(name)));
-            Exec(db, QStringLiteral("PRAGMA %1.schema_version = %2").arg(database).arg(current + 1));
-        } catch (...) {
-            sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
-            throw;
+        if (value.isEmpty()) { // NOT NULL alone
+            if (d.notNull)
+                throw OraError::Server(1442, QStringLiteral("column to be modified to NOT NULL is already NOT NULL"));
+            def = def.trimmed() + QStringLiteral(" NOT NULL");
+        } else {
+            if (!d.clause.IsEmpty())
+                def.remove(d.clause.from - d.whole.from, d.clause.to - d.clause.from);
+            def = def.trimmed() + QStringLiteral(" DEFAULT ") + value + QLatin1String(notNull && !d.notNull ? " NOT NULL" : "");
         }
-        Exec(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+        EmbeddedTableConstraints::StoreTableText(db, database, name, sql.left(d.whole.from) + def + sql.mid(d.whole.to));
         return;
     }
     throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
@@ -279,10 +270,15 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     }
     static const EmbeddedWordSet constraint{"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
     const QVector<Definition> defs = Definitions(ddl, t, first, last);
+    // MODIFY column NOT NULL: each definition of a name and NOT NULL alone.
+    const auto notNullAlone = [&](const Definition& d) {
+        return modify && d.expression.IsEmpty() && d.notNull
+               && Text(ddl, {d.name.to, d.whole.to}).simplified().compare(QLatin1String("NOT NULL"), Qt::CaseInsensitive) == 0;
+    };
     for (const Definition& d : defs) {
         if (ddl.at(d.name.from) != QLatin1Char('"') && constraint.contains(d.column))
             return false;
-        if (modify && d.expression.IsEmpty())
+        if (modify && d.expression.IsEmpty() && !notNullAlone(d))
             return false;
     }
     if (defs.isEmpty())
@@ -290,6 +286,20 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     for (const Definition& d : defs) {
         const QString column = d.column;
         const QString def = Text(ddl, d.whole);
+        if (notNullAlone(d)) {
+            // The rows there hold a value first.
+            sqlite3_stmt* st = nullptr;
+            const QString find = QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 IS NULL LIMIT 1")
+                                     .arg(database, quotedTable ? u'"' + table + u'"' : table, Text(ddl, d.name));
+            bool nulls = false;
+            if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+                nulls = sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+            if (nulls)
+                throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner.isEmpty() ? ownSchema.toUpper() : owner));
+            StoreDefault(db, database, table, quotedTable, column, QString(), true);
+            continue;
+        }
         if (modify) {
             // Only the default changes here; a new type or constraint is another matter.
             if (Text(ddl, {d.name.to, d.clause.from}).size() || Text(ddl, {d.clause.to, d.whole.to}).size())

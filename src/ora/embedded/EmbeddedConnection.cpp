@@ -12,6 +12,7 @@
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
+#include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -1875,7 +1876,26 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
             undo();
             return out;
         };
+        // A query or condition of this statement through the front end.
+        const auto engineQuery = [this](const QString& query) {
+            if (!m_translator)
+                m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+            return m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+        };
         if (Special(sql, binds, out)) {
+        } else if (word == QLatin1String("ALTER")
+                   && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, [&](const QString& createTable) {
+                          return EmbeddedCheckConditions::CreateTable(createTable, [&](const QString& query) {
+                              try {
+                                  return engineQuery(query);
+                              } catch (const OraError&) {
+                                  return QString();
+                              }
+                          });
+                      })) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::DropCheck(m_db, sql, m_user)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
         } else if (word == QLatin1String("ALTER")
                    && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) {
                        // A step may write a column the one before added.
