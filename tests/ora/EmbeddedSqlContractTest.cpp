@@ -398,6 +398,12 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select note, count(*) from ct group by note", nullptr, 932},
         {"select note from ct union select note from ct", nullptr, 932},
         {"select count(*), count(note) from (select note from ct union all select note from ct)", "6|4"},
+        // names match in any case, past forty letters and beyond ASCII; long literals keep their digits
+        {"select ID, Name from ct where nAmE = 'b' and CT.id = 1", "1|b"},
+        {"select x.a234567890b234567890c234567890d234567890e from"
+         " (select id a234567890B234567890c234567890d234567890E from ct where id = 3) x", "3"},
+        {"select x.année, x.ANNÉE from (select 5 Année from dual) x", "5|5"},
+        {"select 123456789012345678 + 1, 1234567890123456789 + 1 from dual", "123456789012345679|1234567890123456790"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
@@ -539,3 +545,99 @@ TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
     }
 }
 
+
+TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
+{
+    struct Line {
+        const char* sql;
+        const char* result; // null when the last statement fails
+        int error = 0;
+    } lines[] = {
+        // DML on a sub-query over one table writes that table
+        {"insert into (select id, name from ct) values (20, 'x');; select id, name, note from ct where id = 20", "20|x|~"},
+        {"insert into (select name n, id from ct where id > 100) (id, n) values (21, 'y');; select name from ct where id = 21", "y"},
+        {"insert into (select * from ct) values (22, 'z', 'c');; select name, note from ct where id = 22", "z|c"},
+        {"update (select id, name from ct where id < 3) v set v.name = 'u' where v.id >= 2;; select id, name from ct order by id",
+         "1|b;2|u;3|a"},
+        {"update (select id k, name from ct) set name = 'w' where k = 3;; select name from ct where id = 3", "w"},
+        {"delete from (select id from ct where id > 1);; select id from ct", "1"},
+        {"delete from (select * from (select id, name from ct where id <> 2)) where name = 'a';; select id from ct order by id", "1;2"},
+        {"delete (select id, id * 2 d from ct) where d = 4;; select id from ct order by id", "1;3"},
+        {"update (select id, id * 2 d from ct) set d = 1", nullptr, 1733},
+        {"insert into (select id, id * 2 d from ct) values (1, 2)", nullptr, 1733},
+        {"update (select id from ct) set name = 'x'", nullptr, 904},
+        {"update (select distinct id from ct) set id = 1", nullptr, 1732},
+        {"delete from (select name, count(*) c from ct group by name)", nullptr, 1732},
+        {"update (select a.id from ct a, ct b) set id = 1", nullptr, 1779},
+        {"delete from (select a.id from ct a join ct b on a.id = b.id)", nullptr, 1752},
+        // a condition is due where a bare value stands
+        {"select * from ct where id", nullptr, 920},
+        {"select count(*) from ct where id = 1 or 0", nullptr, 920},
+        {"select count(*) from ct where not id", nullptr, 920},
+        {"select count(*) from ct having count(*)", nullptr, 920},
+        {"select count(*) from ct a join ct b on a.id", nullptr, 920},
+        {"select case when id then 'y' end from ct", nullptr, 920},
+        {"select * from ct where rownum", nullptr, 920},
+        {"select 1 from dual where 1 = 1 and 2", nullptr, 920},
+        {"select id from ct start with id connect by prior id = id - 1", nullptr, 920},
+        {"delete from ct where 1", nullptr, 920},
+        {"update ct set name = 'z' where id", nullptr, 920},
+        {"select count(*) from ct where (id = 1) or not (name is null and id > 2)", "3"},
+        {"select case when id > 1 then 'y' else 'n' end, case id when 1 then 'o' end from ct order by id", "n|o;y|~;y|~"},
+        // Oracle's own errors for what the engine would name in its words
+        {"select id, rank() from ct", nullptr, 30484},
+        {"select id, row_number() over (order by id) from ct order by id", "1|1;2|2;3|3"},
+        {"select id from ct where row_number() over (order by id) = 1", nullptr, 30483},
+        {"select count(*) from ct group by rank() over (order by id)", nullptr, 30483},
+        {"select * from ct, ct", nullptr, 918},
+        {"select ct.* from ct, ct", nullptr, 918},
+        {"select * from (select 1 a, 2 a from dual)", nullptr, 918},
+        {"select id from ct order by -1", nullptr, 1785},
+        {"select id from ct order by 9", nullptr, 1785},
+        {"select count(*) from ct group by 1", "3"},
+        {"select name, count(*) from ct group by 1", nullptr, 979},
+        {"select count() from ct", nullptr, 909},
+        {"select (id from ct", nullptr, 907},
+        {"select (select id from ct connect by level <= 1) from dual", nullptr, 1427},
+        {"create table cnn (n number not null);; insert into cnn values (1);; update cnn set n = null", nullptr, 1407},
+        {"create table cnp (n number primary key);; insert into cnp values (1);; update cnp set n = null", nullptr, 1407},
+        {"create table cni (n number not null);; insert into cni values (null)", nullptr, 1400},
+        // a row of values compared with a sub-query's row
+        {"select count(*) from ct where (id, name) = (select id, name from ct where id = 1)", "1"},
+        {"select count(*) from ct where (id, name) <> (select id, name from ct where id = 1)", "2"},
+        {"select count(*) from ct where (id, name) < (select id, name from ct where id = 1)", nullptr, 1796},
+        {"select id from ct where (id, name) in (select id, name from ct where id <> 3) order by id", "1"},
+        {"select id from ct where (id, name) not in (select id, name from ct where id = 1) order by id", "2;3"},
+        {"select id from ct c where (c.name, c.id) in (select name, max(id) from ct group by name) order by id", "1;3"},
+        {"select count(*) from ct where (id, name) = (select id, name from ct)", nullptr, 1427},
+        {"select count(*) from ct where (id, name) = (select id from ct where id = 1)", nullptr, 947},
+        {"select count(*) from ct where (id, name) in (select id, name, note from ct)", nullptr, 913},
+        {"update ct set (id, name) = (select 9, 'n' from dual) where id = 1;; select id, name from ct order by id", "2|~;3|a;9|n"},
+        {"update ct set (id, name) = (select id, name from ct) where id = 1", nullptr, 1427},
+    };
+    auto db = Logon();
+    for (const Line& line : lines) {
+        Fixture(db);
+        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            if (steps.size() > 1 || line.result)
+                got = Rows(db, steps.back().trimmed());
+            else
+                db->ExecuteSQL(steps.back().trimmed());
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
+        } else {
+            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}

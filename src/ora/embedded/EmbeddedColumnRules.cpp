@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
@@ -222,9 +223,17 @@ void EmbeddedColumnRules::Register(sqlite3* db)
 
 bool EmbeddedColumnRules::Fits(const QString& declared)
 {
+    // The catalogue declares the same few types over and over: each is read once per thread.
+    thread_local QHash<QString, bool> known;
+    const auto it = known.constFind(declared);
+    if (it != known.constEnd())
+        return *it;
     const Type t = Read(declared);
     // Any NUMBER: its affinity would make a long number's text a double.
-    return t.kind == Type::Number || t.kind == Type::Char;
+    const bool fits = t.kind == Type::Number || t.kind == Type::Char;
+    if (known.size() < 1024)
+        known.insert(declared, fits);
+    return fits;
 }
 
 QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)

@@ -587,6 +587,10 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const auto ora = oraInside.match(msg);
+    // The column rules raise the INSERT form of a NULL in a key; an UPDATE has its own.
+    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && EmbeddedDialect::FirstWord(sql) == QLatin1String("UPDATE"))
+        throw OraError::Server(1407, QString(ora.captured(2)).replace(QLatin1String("cannot insert NULL into "), QLatin1String("cannot update "))
+                                         + QStringLiteral(" to NULL"), pos);
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
@@ -639,9 +643,12 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
                                       .arg(key.value(0, m_user), key.value(1, m.captured(1).toUpper())), pos);
     }
-    if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
-        throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
-                                         .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
+    if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
+        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper());
+        if (first == QLatin1String("UPDATE"))
+            throw OraError::Server(1407, QStringLiteral("cannot update %1 to NULL").arg(column), pos);
+        throw OraError::Server(1400, QStringLiteral("cannot insert NULL into %1").arg(column), pos);
+    }
     if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
         // A DELETE can only fail on the rows that still refer to the ones it removes, an
         // UPDATE of a table that refers to none only on the keys its children refer to.

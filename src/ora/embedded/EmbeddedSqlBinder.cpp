@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <QSet>
 
@@ -20,7 +21,21 @@ using Type = Tree::Type;
 // most names differ without comparing a character.
 bool SameName(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    // ASCII folds here, character by character, so most names differ at their first letters.
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const char16_t x = p[k].unicode(), y = q[k].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
+            return false;
+    }
+    return true;
 }
 
 // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
@@ -36,6 +51,20 @@ bool Alike(const Expr& a, const Expr& b)
         if (!Alike(*a.args[i], *b.args[i]))
             return false;
     return true;
+}
+
+// "BASE(n)", made in one piece: every text literal and || of a statement gets one.
+QString Sized(QLatin1String base, int n)
+{
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    QString out;
+    out.reserve(base.size() + (end - digits) + 2);
+    out += base;
+    out += u'(';
+    out += QLatin1String(digits, end - digits);
+    out += u')';
+    return out;
 }
 
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
@@ -75,7 +104,7 @@ QString Wider(const QString& a, const QString& b)
         return a;
     const auto fa = TextFacets(a), fb = TextFacets(b);
     if (fa && fb)
-        return QStringLiteral("VARCHAR2(%1)").arg(qMax(fa->second, fb->second));
+        return Sized(QLatin1String("VARCHAR2"), qMax(fa->second, fb->second));
     if (a.startsWith(QLatin1String("NUMBER")) && b.startsWith(QLatin1String("NUMBER")))
         return QStringLiteral("NUMBER");
     return QString();
@@ -99,10 +128,46 @@ QString Invalid(const Expr& e)
     Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
 }
 
+// Oracle takes only a condition where one is due (WHERE, HAVING, ON, CASE WHEN ...): a bare
+// value there is not read as true or false.
+void NeedCondition(const Expr& e)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::And:
+    case K::Or:
+    case K::Not:
+        for (const auto& a : e.args)
+            NeedCondition(*a);
+        return;
+    case K::List:
+        if (e.args.size() == 1)
+            return NeedCondition(*e.args[0]);
+        break;
+    case K::Compare:
+    case K::Like:
+    case K::In:
+    case K::Between:
+    case K::IsNull:
+    case K::Exists:
+        return;
+    case K::Function:
+        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL"))
+            return;
+        break;
+    default:
+        break;
+    }
+    Fail(920, QStringLiteral("invalid relational operator"), e.end > e.pos ? e.end : e.pos);
+}
+
 // ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
 void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
 {
     for (const auto& o : orderBy) {
+        // A signed position is none either.
+        if (o.expr->kind == Expr::Kind::Unary && o.expr->args.value(0) && o.expr->args[0]->kind == Expr::Kind::Number)
+            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
         if (o.expr->kind != Expr::Kind::Number || width == 0)
             continue;
         bool whole = false;
@@ -193,6 +258,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr);
     Scope scope;
+    b.ViewTarget(s);
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
     const auto declared = [&](const QString& column) {
@@ -250,18 +316,20 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
                 if (n > set.first.size())
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
-            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
+            const QString column = set.first.value(0).mid(set.first.value(0).lastIndexOf(u'.') + 1);
+            s.writtenTypes << (set.second->rowValue ? QString() : declared(column));
             QString byDefault;
             if (set.second->kind == Expr::Kind::Literal && set.second->text == QLatin1String("DEFAULT")) {
                 byDefault = QStringLiteral("NULL");
                 for (const Column& c : target.columns)
-                    if (SameName(c.name, set.first.value(0).section(u'.', -1)) && !c.defaultValue.isEmpty())
+                    if (SameName(c.name, column) && !c.defaultValue.isEmpty())
                         byDefault = c.defaultValue;
             }
             s.writtenDefaults << byDefault;
         }
     }
     if (s.where) {
+        NeedCondition(*s.where);
         scope.clause = Scope::Clause::Where;
         b.BindExpr(*s.where, scope);
         scope.clause = Scope::Clause::Other;
@@ -269,6 +337,131 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     for (auto& r : s.returning)
         b.BindExpr(*r, scope);
     return {};
+}
+
+// DML on a sub-query over one table writes that table: the statement becomes one on the
+// table, its names mapped to the table's columns and the sub-query's WHERE joined to its own.
+void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
+{
+    using SK = Tree::Statement::Kind;
+    using FK = Tree::From::Kind;
+    while (s.table->kind == FK::Derived) {
+        const Tree::FromPtr view = s.table;
+        const Tree::Query& q = *view->query;
+        bool grouped = q.kind != Tree::Query::Kind::Select || q.distinct || !q.groupBy.isEmpty() || q.having
+                       || q.connectBy || q.fetch || q.offset || !q.with.isEmpty();
+        for (const auto& it : q.items)
+            grouped = grouped || (!it.star && it.expr->kind == Expr::Kind::Function && (it.expr->over || IsAggregate(it.expr->text)));
+        if (grouped)
+            Fail(1732, QStringLiteral("data manipulation operation not legal on this view"), view->pos);
+        if (q.from.size() != 1 || q.from[0]->kind == FK::Join) {
+            if (s.kind == SK::Delete)
+                Fail(1752, QStringLiteral("cannot delete from view without exactly one key-preserved table"), view->pos);
+            Fail(1779, QStringLiteral("cannot modify a column which maps to a non key-preserved table"), view->pos);
+        }
+        const Tree::FromPtr table = q.from[0];
+        const QString qualifier = table->alias.isEmpty() ? table->name.value(table->name.size() - 1) : table->alias;
+        // Each of the sub-query's columns: the table's column it shows, or the expression.
+        struct ViewColumn {
+            QString name, column;
+            Tree::ExprPtr expr;
+        };
+        QVector<ViewColumn> columns;
+        bool star = false;
+        for (const auto& it : q.items) {
+            if (it.star) {
+                star = true;
+                continue;
+            }
+            const Expr& e = *it.expr;
+            const bool plain = e.kind == Expr::Kind::Name && !e.outerJoin && !e.parts.isEmpty() && e.parts.back() != QLatin1String("ROWNUM")
+                               && e.parts.back() != QLatin1String("LEVEL");
+            const QString column = plain ? e.parts.back() : QString();
+            columns.push_back({it.alias.isEmpty() ? column : it.alias, column, plain ? nullptr : it.expr});
+        }
+        const QString viewAlias = view->alias;
+        const auto find = [&](const QString& name, int pos) -> const ViewColumn* {
+            for (const ViewColumn& c : columns)
+                if (SameName(c.name, name))
+                    return &c;
+            if (!star)
+                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
+            return nullptr; // the table's own column, through the star
+        };
+        const auto written = [&](const QString& name, int pos) {
+            const ViewColumn* c = find(name, pos);
+            if (c && c->expr)
+                Fail(1733, QStringLiteral("virtual column not allowed here"), pos);
+            return c ? c->column : name;
+        };
+        // The statement's names of the view's columns become the table's.
+        std::function<void(Expr&)> rename = [&](Expr& e) {
+            if (e.kind == Expr::Kind::Name && !e.parts.isEmpty()
+                && (e.parts.size() == 1 || (e.parts.size() == 2 && !viewAlias.isEmpty() && SameName(e.parts[0], viewAlias)))) {
+                const ViewColumn* c = find(e.parts.back(), e.pos);
+                if (c && c->expr) {
+                    const int pos = e.pos, end = e.end;
+                    e = *c->expr;
+                    e.pos = pos;
+                    e.end = end;
+                    return;
+                }
+                const QString column = c ? c->column : e.parts.back();
+                const bool quoted = c ? column != column.toUpper() : e.quoted.value(e.quoted.size() - 1);
+                e.parts = e.parts.size() == 1 ? QStringList{column} : QStringList{qualifier, column};
+                e.quoted = e.parts.size() == 1 ? QVector<bool>{quoted} : QVector<bool>{qualifier != qualifier.toUpper(), quoted};
+                return;
+            }
+            for (auto& a : e.args)
+                rename(*a);
+            for (auto& a : e.partition)
+                rename(*a);
+            for (auto& o : e.overOrder)
+                rename(*o.expr);
+            for (auto& o : e.withinOrder)
+                rename(*o.expr);
+        };
+        if (s.kind == SK::Insert) {
+            if (s.columns.isEmpty() && !(star && q.items.size() == 1)) {
+                // The values fill the sub-query's columns in their order.
+                int next = 0;
+                for (const auto& it : q.items) {
+                    if (!it.star) {
+                        s.columns << columns[next++].name;
+                    } else if (table->kind == FK::Table) {
+                        for (const Column& c : TableSource(*table).columns)
+                            s.columns << c.name;
+                    }
+                }
+            }
+            for (int i = 0; i < s.columns.size(); ++i)
+                s.columns[i] = written(s.columns[i], s.columnPos.value(i, view->pos));
+        }
+        for (auto& set : s.sets) {
+            for (QString& c : set.first)
+                c = written(c.section(u'.', -1), view->pos);
+            rename(*set.second);
+        }
+        for (auto& v : s.values)
+            rename(*v);
+        for (auto& r : s.returning)
+            rename(*r);
+        if (s.where)
+            rename(*s.where);
+        if (s.kind != SK::Insert && q.where) {
+            if (s.where) {
+                auto both = std::make_shared<Expr>();
+                both->kind = Expr::Kind::And;
+                both->pos = q.where->pos;
+                both->end = s.where->end;
+                both->args = {q.where, s.where};
+                s.where = both;
+            } else {
+                s.where = q.where;
+            }
+        }
+        s.table = table;
+    }
 }
 
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
@@ -330,6 +523,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         scope.sources[scope.sources.size() - 2].usingCols += f.usingCols;
     }
     if (f.on) {
+        NeedCondition(*f.on);
         scope.clause = Scope::Clause::On;
         BindExpr(*f.on, scope);
         scope.clause = Scope::Clause::Other;
@@ -412,14 +606,19 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.orderSiblings && !q.connectBy)
         Fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"), q.pos);
     scope.clause = Scope::Clause::Other;
-    if (q.startWith)
+    if (q.startWith) {
+        NeedCondition(*q.startWith);
         BindExpr(*q.startWith, scope);
-    if (q.connectBy)
+    }
+    if (q.connectBy) {
+        NeedCondition(*q.connectBy);
         BindExpr(*q.connectBy, scope);
+    }
     for (const auto& it : q.items)
         if (!it.alias.isEmpty())
             scope.aliases << it.alias;
     if (q.where) {
+        NeedCondition(*q.where);
         scope.clause = Scope::Clause::Where;
         BindExpr(*q.where, scope);
         OuterJoins(q, scope);
@@ -430,20 +629,39 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.fetch)
         BindExpr(*q.fetch, scope);
     scope.clause = Scope::Clause::GroupBy;
-    for (auto& g : q.groupBy)
+    for (auto& g : q.groupBy) {
         BindExpr(*g, scope);
+        // A whole number groups by that constant; the engine would read it as a position.
+        bool whole = false;
+        if (g->kind == Expr::Kind::Number && (g->text.toLongLong(&whole), whole)) {
+            g->kind = Expr::Kind::Literal;
+            g->text = QStringLiteral("(%1 + 0)").arg(g->text);
+        }
+    }
     scope.clause = Scope::Clause::Other;
-    if (q.having)
+    if (q.having) {
+        NeedCondition(*q.having);
         BindExpr(*q.having, scope);
+    }
     QVector<Column> out;
+    out.reserve(q.items.size());
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
             it.starNames.clear();
             bool matched = false;
+            QStringList seen;
             for (const Source& s : scope.sources) {
                 if (!it.starOf.isEmpty() && !SameName(it.starOf.back(), s.alias))
                     continue;
+                // One name for two tables, or for two of a sub-query's columns, names no column.
+                bool twice = seen.contains(s.alias, Qt::CaseInsensitive);
+                for (int i = 0; i < s.columns.size() && !twice; ++i)
+                    for (int k = 0; k < i && !twice; ++k)
+                        twice = SameName(s.columns[i].name, s.columns[k].name);
+                if (twice)
+                    Fail(918, QStringLiteral("column ambiguously defined"), it.pos);
+                seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
                 out += s.columns;
@@ -461,7 +679,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         c.name = !it.alias.isEmpty() ? it.alias
                  : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
                                                      : QString();
-        out.push_back(c);
+        out.push_back(std::move(c));
     }
     scope.clause = Scope::Clause::OrderBy;
     for (auto& o : q.orderBy) {
@@ -518,7 +736,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
-    const QString column = e.parts.back();
+    const QString& column = e.parts.back();
     const int n = e.parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
@@ -607,6 +825,8 @@ void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Col
 {
     q.columnTypes.clear();
     q.columnDeclared.clear();
+    q.columnTypes.reserve(columns.size());
+    q.columnDeclared.reserve(columns.size());
     for (const Column& c : columns) {
         q.columnTypes.push_back(c.type);
         q.columnDeclared.push_back(c.declared);
@@ -620,7 +840,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
     case K::Name:
         return e.declared;
     case K::String:
-        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(%1)").arg(qMax(1, LiteralLength(e.text)));
+        return e.type == Type::Null ? QString() : Sized(QLatin1String("CHAR"), qMax(1, LiteralLength(e.text)));
     case K::Subquery:
         return e.query->columnDeclared.value(0);
     case K::Concat: {
@@ -633,7 +853,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             length += f->second;
             fixed = fixed && f->first;
         }
-        return QStringLiteral("%1(%2)").arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2")).arg(qMin(length, 4000));
+        return Sized(QLatin1String(fixed ? "CHAR" : "VARCHAR2"), qMin(length, 4000));
     }
     case K::Case: {
         // Every branch alike, or none known.
@@ -728,8 +948,22 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     default:
         break;
     }
+    // (a, b) = (SELECT x, y ...): the sub-query gives one row of as many values.
+    const bool rowCompare = e.kind == K::Compare && e.args.size() == 2 && e.args[0]->kind == K::List
+                            && e.args[0]->args.size() > 1 && e.args[1]->kind == K::Subquery;
+    if (rowCompare && e.text != QLatin1String("=") && e.text != QLatin1String("<>"))
+        Fail(1796, QStringLiteral("this operator cannot be used with lists"), e.pos);
+    if (rowCompare)
+        e.args[1]->rowValue = true;
     for (auto& a : e.args)
         BindExpr(*a, scope);
+    if (rowCompare) {
+        const int n = e.args[1]->query->columnTypes.size();
+        if (n < e.args[0]->args.size())
+            Fail(947, QStringLiteral("not enough values"), e.args[1]->pos);
+        if (n > e.args[0]->args.size())
+            Fail(913, QStringLiteral("too many values"), e.args[1]->pos);
+    }
     QVector<Column> queryColumns;
     if (e.query)
         queryColumns = BindQuery(*e.query, &scope);
@@ -804,6 +1038,9 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         Type result = Type::Null;
         int first = -1;
         const int start = e.caseOperand ? 1 : 0;
+        if (!e.caseOperand)
+            for (int i = 0; i < e.args.size() - (e.hasElse ? 1 : 0); i += 2)
+                NeedCondition(*e.args[i]);
         QVector<int> results;
         for (int i = start + 1; i < e.args.size(); i += 2)
             results << i;
@@ -833,14 +1070,25 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     case K::List:
         e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
         break;
-    case K::Function:
+    case K::Function: {
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
+        if (e.over && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
+                       || scope.clause == Scope::Clause::On))
+            Fail(30483, QStringLiteral("window functions are not allowed here"), e.pos);
+        // These run only over a window (the ranking ones also as aggregates WITHIN GROUP).
+        static const EmbeddedWordSet windowed{"ROW_NUMBER", "RANK", "DENSE_RANK", "CUME_DIST", "PERCENT_RANK", "NTILE", "LAG",
+                                              "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "RATIO_TO_REPORT"};
+        if (!e.over && e.withinOrder.isEmpty() && windowed.contains(e.text))
+            Fail(30484, QStringLiteral("missing window specification for this function"), e.pos);
+        if (e.text == QLatin1String("COUNT") && e.args.isEmpty())
+            Fail(909, QStringLiteral("invalid number of arguments"), e.pos);
         if (e.text == QLatin1String("COALESCE"))
             OneFamily(e.args, 0, 1, e.args.size());
         e.type = FunctionType(e);
         break;
+    }
     default:
         break;
     }
@@ -852,7 +1100,7 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
-    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    const QString f = e.text.left(e.text.indexOf(QLatin1Char('\x1f')));
     if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;

@@ -57,6 +57,7 @@ private:
     QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
+    void ViewTarget(EmbeddedSqlTree::Statement& s);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);

@@ -5,8 +5,9 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -56,22 +57,27 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
     e.m_r.sql.reserve(input.size() * 2 + 64);
     e.m_r.offsets.reserve(64);
     e.Statement(s);
-    return e.m_r;
+    return std::move(e.m_r);
 }
 
-QString EmbeddedSqlEmitter::Heading(const QString& text)
+QString EmbeddedSqlEmitter::Heading(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    bool quoted = false;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    int n = 0;
+    bool quoted = false, ascii = true;
     for (const QChar c : text) {
-        if (c == u'\'')
+        const char16_t u = c.unicode();
+        if (u == u'\'')
             quoted = !quoted;
         if (!quoted && c.isSpace())
             continue;
-        out += c;
+        ascii = ascii && u < 0x80;
+        d[n++] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
     }
-    return out.toUpper();
+    out.truncate(n);
+    // Beyond ASCII the case mapping is Qt's.
+    return ascii ? out : out.toUpper();
 }
 
 void EmbeddedSqlEmitter::Mark(int inputPos)
@@ -81,6 +87,22 @@ void EmbeddedSqlEmitter::Mark(int inputPos)
         return;
     }
     m_r.offsets.push_back({int(m_r.sql.size()), inputPos});
+}
+
+void EmbeddedSqlEmitter::PutQuoted(const QString& name)
+{
+    m_r.sql += u'"';
+    if (name.contains(u'"'))
+        m_r.sql += QString(name).replace(QLatin1String("\""), QLatin1String("\"\""));
+    else
+        m_r.sql += name;
+    m_r.sql += u'"';
+}
+
+void EmbeddedSqlEmitter::PutAs(const QString& name)
+{
+    Put(QStringLiteral(" AS "));
+    PutQuoted(name);
 }
 
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
@@ -208,8 +230,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             if (i)
                 Put(QStringLiteral(", "));
             QStringList cols;
-            for (const QString& c : s.sets[i].first)
-                cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
+            for (const QString& c : s.sets[i].first) {
+                const QString column = c.mid(c.lastIndexOf(u'.') + 1);
+                cols << Part(column, column != column.toUpper());
+            }
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
             const QString byDefault = s.writtenDefaults.value(i);
@@ -480,7 +504,7 @@ bool EmbeddedSqlEmitter::Aggregated(const Query& q)
 
 QString EmbeddedSqlEmitter::Key(const Expr& e) const
 {
-    return Heading(m_input.mid(e.pos, e.end - e.pos));
+    return Heading(QStringView(m_input).mid(e.pos, e.end - e.pos));
 }
 
 // One block per grouping set, UNION ALL: the expressions a set leaves out are NULL there and
@@ -651,8 +675,8 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         const QString heading = !it.alias.isEmpty() ? it.alias
                                 : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
                                     ? it.expr->parts.back()
-                                    : Heading(m_input.mid(it.pos, it.end - it.pos));
-        Put(QStringLiteral(" AS \"") + QString(heading).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"');
+                                    : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
+        PutAs(heading);
     }
     m_level.clear();
     Mark(q.fromPos);
@@ -796,12 +820,11 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             Put(QStringLiteral(" END"));
         const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
         if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
-            Put(QStringLiteral(" AS \"") + QString(it.expr->parts.back()).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+            PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
-            Put(QStringLiteral(" AS \"") + QString(it.alias).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+            PutAs(it.alias);
         else if (!plainColumn || wrap)
-            Put(QStringLiteral(" AS \"") + Heading(m_input.mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
-                + QLatin1Char('"'));
+            PutAs(Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)));
     }
     if (q.nestedAggregates) {
         const auto outer = m_inner;
@@ -991,7 +1014,8 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
             Put(QStringLiteral(")"));
         // Oracle puts NULLs last ascending and first descending, unless told.
         const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
-        Put(QLatin1String(o.desc ? " DESC" : " ASC") + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+        Put(o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        Put(nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
 }
 
@@ -1026,8 +1050,10 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         }
         return;
     }
-    if (!f.alias.isEmpty())
-        Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
+    if (!f.alias.isEmpty()) {
+        m_r.sql += u' ';
+        Put(Part(f.alias, f.alias != f.alias.toUpper()));
+    }
 }
 
 void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from)
@@ -1044,6 +1070,9 @@ bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
     if (e.kind != Expr::Kind::Number)
         return false;
     const QString& t = e.text;
+    // Up to 18 digits always fit in 64 bits.
+    if (!t.isEmpty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
     bool whole = true;
     int digits = 0;
     for (const QChar c : t) {
@@ -1109,10 +1138,22 @@ bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
     if (e.kind != Expr::Kind::Name)
         return false;
     // A NUMBER(p) of up to 15 digits is always a 64-bit integer or a double, which sort natively.
-    static const QRegularExpression narrow(QStringLiteral("^\\s*(?:NUMBER|DECIMAL|NUMERIC)\\s*\\(\\s*(\\d+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = narrow.match(e.declared);
-    return !m.hasMatch() || m.captured(1).toInt() > 15;
+    // Read by hand: this runs for every column a statement compares or sorts.
+    QStringView d = QStringView(e.declared).trimmed();
+    qsizetype word = 0;
+    for (const char* w : {"NUMBER", "DECIMAL", "NUMERIC"})
+        if (d.startsWith(QLatin1String(w), Qt::CaseInsensitive)) {
+            word = qsizetype(qstrlen(w));
+            break;
+        }
+    d = d.mid(word).trimmed();
+    if (!word || !d.startsWith(u'('))
+        return true;
+    d = d.mid(1).trimmed();
+    qsizetype digits = 0;
+    while (digits < d.size() && d[digits].isDigit())
+        ++digits;
+    return digits == 0 || d.left(digits).toInt() > 15;
 }
 
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
@@ -1314,7 +1355,8 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                            : e.text == QLatin1String("-") ? QStringLiteral("ora_sub")
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
-        Put(fn + QLatin1Char('('));
+        Put(fn);
+        m_r.sql += u'(';
         // A text in arithmetic is a number, whatever it holds (a date's text too).
         Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
@@ -1351,7 +1393,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
-        Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+        m_r.sql += u' ';
+        Put(e.text);
+        m_r.sql += u' ';
         Operand(*e.args[1], e.args[0]->type);
         Put(QStringLiteral(")"));
         return;
@@ -1422,11 +1466,27 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Subquery:
-        // The count that catches a second row must see the rows DISTINCT, the set operator or
-        // the row limit leaves, so it runs over the whole query; the empty first member names its column.
-        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct || e.query->fetch || e.query->offset)) {
+        // The count that catches a second row must see the rows DISTINCT, the set operator,
+        // CONNECT BY or the row limit leaves, so it runs over the whole query; the empty first
+        // member names its column.
+        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct || e.query->connectBy || e.query->fetch
+                            || e.query->offset)) {
             Put(QStringLiteral("(SELECT ") + QLatin1String(kSecondRow)
                 + QStringLiteral("tvk_v END FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral(")))"));
+            return;
+        }
+        if (e.rowValue && e.query->columnTypes.size() > 1) {
+            // A row of values stops at a second row the same way, its columns named in order.
+            QStringList names, values;
+            for (int i = 0; i < e.query->columnTypes.size(); ++i) {
+                names << QStringLiteral("NULL AS tvk_v%1").arg(i + 1);
+                values << QStringLiteral("tvk_v%1").arg(i + 1);
+            }
+            values[0] = QLatin1String(kSecondRow) + values[0] + QStringLiteral(" END");
+            Put(QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+                + names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 0 UNION ALL SELECT * FROM ("));
             QueryText(*e.query);
             Put(QStringLiteral(")))"));
             return;
@@ -1481,13 +1541,16 @@ QString SortHow(const QVector<EmbeddedSqlTree::Order>& order)
 
 void EmbeddedSqlEmitter::Function(const Expr& e)
 {
-    const QString name = e.text.section(QLatin1Char('\x1f'), 0, 0);
-    const QString frame = e.text.section(QLatin1Char('\x1f'), 1);
+    // The name, and after \x1f the analytic window's frame.
+    const qsizetype cut = e.text.indexOf(QLatin1Char('\x1f'));
+    const QString name = e.text.left(cut);
+    const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
     const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
     const bool dated = first == Type::Date || first == Type::Timestamp
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
     const auto call = [&](const QString& fn, int from = 0) {
-        Put(fn + QLatin1Char('('));
+        Put(fn);
+        m_r.sql += u'(';
         if (e.distinct)
             Put(QStringLiteral("DISTINCT "));
         for (int i = from; i < e.args.size(); ++i) {

@@ -16,7 +16,7 @@ public:
                                         const QStringList& schemas);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
-    static QString Heading(const QString& expressionText);
+    static QString Heading(QStringView expressionText);
 
 private:
     using Expr = EmbeddedSqlTree::Expr;
@@ -67,6 +67,9 @@ private:
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;
+    // name in double quotes, its own quotes doubled; and the same as a column's alias.
+    void PutQuoted(const QString& name);
+    void PutAs(const QString& name);
     QString Bind(const QString& name) const;
 
     const QString& m_input;

@@ -31,6 +31,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
 {
     if (stamp != m_stamp || ownSchema != m_own || schemas != m_schemas || m_cache.size() >= kCacheSize) {
         m_cache.clear();
+        // Room for all at once: growing it would move every translation kept so far, again and again.
+        m_cache.reserve(kCacheSize);
         m_columns.clear();
         m_stamp = stamp;
         m_own = ownSchema;
@@ -81,9 +83,9 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
-    const QString key = owner + u'.' + table;
-    const auto cached = m_columns.constFind(key);
-    if (cached != m_columns.constEnd())
+    auto& ofOwner = m_columns[owner];
+    const auto cached = ofOwner.constFind(table);
+    if (cached != ofOwner.constEnd())
         return *cached;
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
@@ -122,6 +124,6 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (out)
             break;
     }
-    m_columns.insert(key, out);
+    ofOwner.insert(table, out);
     return out;
 }

@@ -133,6 +133,8 @@ public:
     };
 
     struct Statement {
+        // The block the parser made the nodes in; first, so that it goes after them.
+        std::shared_ptr<void> nodes;
         enum class Kind { Query, Insert, Update, Delete };
         Kind kind = Kind::Query;
         QueryPtr query;            // the query, or INSERT ... SELECT
