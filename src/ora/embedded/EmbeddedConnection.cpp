@@ -784,7 +784,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
     QVector<EmbeddedTableDdl::Column> columns;
     for (int i = 0; i < names.size(); ++i) {
         const bool typed = items.size() == names.size();
-        const EmbeddedSqlBinder::Column c = typed ? items[i].column : EmbeddedSqlBinder::Column{names[i], {}, {}};
+        const EmbeddedSqlBinder::Column c = typed ? items[i].column : EmbeddedSqlBinder::Column{names[i], {}, {}, {}};
         columns.push_back({c.name.isEmpty() ? QString() : names[i], EmbeddedTableDdl::ColumnType(c.type, c.declared), notNull[i]});
     }
     const QString create = EmbeddedTableDdl::CreateText(a, columns);

@@ -104,7 +104,7 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
             QVector<EmbeddedSqlBinder::Column> cols;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).trimmed().toUpper();
-                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(decl), decl});
+                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(decl), decl, {}});
             }
             // The columns' defaults, for UPDATE ... SET c = DEFAULT.
             const int dot = int(from.indexOf(QLatin1Char('.'), from.startsWith(u'"') ? from.indexOf(u'"', 1) : 0));
