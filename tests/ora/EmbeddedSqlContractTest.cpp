@@ -608,6 +608,15 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"select count(*) from ct where (id, name) in (select id, name, note from ct)", nullptr, 913},
         {"update ct set (id, name) = (select 9, 'n' from dual) where id = 1;; select id, name from ct order by id", "2|~;3|a;9|n"},
         {"update ct set (id, name) = (select id, name from ct) where id = 1", nullptr, 1427},
+        // ORDER BY in a sub-query only to choose the rows FETCH keeps
+        {"select (select id from ct order by id desc fetch first 1 row only) from dual", "3"},
+        {"select (select id from ct order by id desc fetch first 2 rows only) from dual", nullptr, 1427},
+        {"select id from ct where id in (select id from ct order by id fetch first 2 rows only) order by id", "1;2"},
+        {"select id from ct where id in (select id from ct order by id) order by id", nullptr, 907},
+        // a column named twice
+        {"insert into ct (id, id) values (1, 2)", nullptr, 957},
+        {"update ct set name = 'a', name = 'b'", nullptr, 957},
+        {"update ct set (id, name) = (select 1, 'x' from dual), name = 'b'", nullptr, 957},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -238,6 +238,18 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
                 return c.declared;
         return QString();
     };
+    // A column is written once.
+    QStringList written;
+    const auto once = [&](const QString& column, int pos) {
+        if (written.contains(column))
+            Fail(957, QStringLiteral("duplicate column name"), pos);
+        written << column;
+    };
+    for (int i = 0; i < s.columns.size(); ++i)
+        once(s.columns[i], s.columnPos.value(i));
+    for (const auto& set : s.sets)
+        for (const QString& c : set.first)
+            once(c.section(u'.', -1), set.second->pos);
     if (s.kind == K::Insert) {
         // The values fill the named columns, or every column of the table.
         const int want = !s.columns.isEmpty() ? int(s.columns.size()) : target.known ? int(target.columns.size()) : -1;

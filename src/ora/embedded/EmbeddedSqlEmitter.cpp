@@ -1422,9 +1422,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Subquery:
-        // The count that catches a second row must see the rows DISTINCT, the set operator or
-        // CONNECT BY leaves, so it runs over the whole query; the empty first member names its column.
-        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct || e.query->connectBy)) {
+        // The count that catches a second row must see the rows DISTINCT, the set operator,
+        // CONNECT BY or FETCH leaves, so it runs over the whole query; the empty first member names its column.
+        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct || e.query->connectBy || e.query->fetch
+                            || e.query->offset)) {
             Put(QStringLiteral("(SELECT ") + QLatin1String(kSecondRow)
                 + QStringLiteral("tvk_v END FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
             QueryText(*e.query);

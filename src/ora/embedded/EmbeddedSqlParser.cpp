@@ -478,7 +478,8 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
 // as where its closing parenthesis belongs.
 void EmbeddedSqlParser::NoOrderBy(const Query& q) const
 {
-    if (!q.orderBy.isEmpty())
+    // ORDER BY is allowed where it chooses the rows FETCH or OFFSET keeps.
+    if (!q.orderBy.isEmpty() && !q.fetch && !q.offset)
         throw OraError::Server(907, QStringLiteral("missing right parenthesis"), q.orderBy[0].expr->pos);
 }
 
