@@ -617,6 +617,8 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"insert into ct (id, id) values (1, 2)", nullptr, 957},
         {"update ct set name = 'a', name = 'b'", nullptr, 957},
         {"update ct set (id, name) = (select 1, 'x' from dual), name = 'b'", nullptr, 957},
+        // a signed exponent
+        {"select 1e-5, 2.5E+3, 1e2-1 from dual", ".00001|2500|99"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
