@@ -619,6 +619,9 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"update ct set (id, name) = (select 1, 'x' from dual), name = 'b'", nullptr, 957},
         // a signed exponent
         {"select 1e-5, 2.5E+3, 1e2-1 from dual", ".00001|2500|99"},
+        // functions of a package
+        {"select dbms_lob.getlength(note), sys.dbms_lob.substr(note, 2, 2), dbms_lob.instr(note, 'o') from ct order by id",
+         "3|ne|1;3|wo|3;~|~|~"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
