@@ -564,6 +564,7 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"delete from (select name, count(*) c from ct group by name)", nullptr, 1732},
         {"update (select a.id from ct a, ct b) set id = 1", nullptr, 1779},
         {"delete from (select a.id from ct a join ct b on a.id = b.id)", nullptr, 1752},
+        {"delete from (select id from ct with read only)", nullptr, 42399},
         // a condition is due where a bare value stands
         {"select * from ct where id", nullptr, 920},
         {"select count(*) from ct where id = 1 or 0", nullptr, 920},
