@@ -570,6 +570,7 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"delete from (select name, count(*) c from ct group by name)", nullptr, 1732},
         {"update (select a.id from ct a, ct b) set id = 1", nullptr, 1779},
         {"delete from (select a.id from ct a join ct b on a.id = b.id)", nullptr, 1752},
+        {"delete from (select id from ct with read only)", nullptr, 42399},
         // a condition is due where a bare value stands
         {"select * from ct where id", nullptr, 920},
         {"select count(*) from ct where id = 1 or 0", nullptr, 920},
@@ -614,6 +615,20 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"select count(*) from ct where (id, name) in (select id, name, note from ct)", nullptr, 913},
         {"update ct set (id, name) = (select 9, 'n' from dual) where id = 1;; select id, name from ct order by id", "2|~;3|a;9|n"},
         {"update ct set (id, name) = (select id, name from ct) where id = 1", nullptr, 1427},
+        // ORDER BY in a sub-query only to choose the rows FETCH keeps
+        {"select (select id from ct order by id desc fetch first 1 row only) from dual", "3"},
+        {"select (select id from ct order by id desc fetch first 2 rows only) from dual", nullptr, 1427},
+        {"select id from ct where id in (select id from ct order by id fetch first 2 rows only) order by id", "1;2"},
+        {"select id from ct where id in (select id from ct order by id) order by id", nullptr, 907},
+        // a column named twice
+        {"insert into ct (id, id) values (1, 2)", nullptr, 957},
+        {"update ct set name = 'a', name = 'b'", nullptr, 957},
+        {"update ct set (id, name) = (select 1, 'x' from dual), name = 'b'", nullptr, 957},
+        // a signed exponent
+        {"select 1e-5, 2.5E+3, 1e2-1 from dual", ".00001|2500|99"},
+        // functions of a package
+        {"select dbms_lob.getlength(note), sys.dbms_lob.substr(note, 2, 2), dbms_lob.instr(note, 'o') from ct order by id",
+         "3|ne|1;3|wo|3;~|~|~"},
     };
     auto db = Logon();
     for (const Line& line : lines) {

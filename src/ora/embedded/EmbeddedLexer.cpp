@@ -198,6 +198,13 @@ void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
             int k = i;
             while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.')))
                 ++k;
+            // A signed exponent belongs to the number: 1e-5.
+            if (k + 1 < n && (s[k - 1] == QLatin1Char('e') || s[k - 1] == QLatin1Char('E'))
+                && (s[k] == QLatin1Char('-') || s[k] == QLatin1Char('+')) && s[k + 1].isDigit()) {
+                k += 2;
+                while (k < n && s[k].isDigit())
+                    ++k;
+            }
             out.push_back({Kind::Number, s.mid(i, k - i), i, line, col});
             i = k;
             continue;

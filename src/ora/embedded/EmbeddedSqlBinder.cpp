@@ -267,6 +267,18 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
                 return c.declared;
         return QString();
     };
+    // A column is written once.
+    QStringList written;
+    const auto once = [&](const QString& column, int pos) {
+        if (written.contains(column))
+            Fail(957, QStringLiteral("duplicate column name"), pos);
+        written << column;
+    };
+    for (int i = 0; i < s.columns.size(); ++i)
+        once(s.columns[i], s.columnPos.value(i));
+    for (const auto& set : s.sets)
+        for (const QString& c : set.first)
+            once(c.section(u'.', -1), set.second->pos);
     if (s.kind == K::Insert) {
         // The values fill the named columns, or every column of the table.
         const int want = !s.columns.isEmpty() ? int(s.columns.size()) : target.known ? int(target.columns.size()) : -1;
@@ -1096,8 +1108,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
 
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT"};
-    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT"};
+    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
     const QString f = e.text.left(e.text.indexOf(QLatin1Char('\x1f')));

@@ -1571,6 +1571,38 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(fn);
         Put(QStringLiteral(", '')"));
     };
+    // DBMS_LOB's readers are the text functions, SUBSTR's arguments in another order.
+    const QString lob = name.startsWith(QLatin1String("SYS.DBMS_LOB.")) ? name.mid(4) : name;
+    if (lob.startsWith(QLatin1String("DBMS_LOB.")) && !e.over) {
+        const QString what = lob.mid(9);
+        const int n = e.args.size();
+        const auto number = [](const char* value) {
+            auto v = std::make_shared<Expr>();
+            v->kind = Expr::Kind::Number;
+            v->text = QLatin1String(value);
+            v->type = Type::Number;
+            return v;
+        };
+        Expr same = e;
+        if (what == QLatin1String("GETLENGTH") && n == 1 && first == Type::Blob) {
+            Put(QStringLiteral("length("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
+            return;
+        }
+        if (what == QLatin1String("GETLENGTH") && n == 1) {
+            same.text = QStringLiteral("LENGTH");
+        } else if (what == QLatin1String("SUBSTR") && n >= 1 && n <= 3) {
+            same.text = QStringLiteral("SUBSTR");
+            same.args = {e.args[0], n > 2 ? e.args[2] : number("1"), n > 1 ? e.args[1] : number("32767")};
+        } else if (what == QLatin1String("INSTR") && n >= 2 && n <= 4) {
+            same.text = QStringLiteral("INSTR");
+        } else {
+            throw Unsupported(lob, e.pos);
+        }
+        Function(same);
+        return;
+    }
     if (name == QLatin1String("GROUPING")) {
         Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
         return;

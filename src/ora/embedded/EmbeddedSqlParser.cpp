@@ -857,6 +857,10 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
         ++m_at;
         f->kind = From::Kind::Derived;
         f->query = QueryExpr();
+        if (dmlTarget && IsWord("WITH") && IsWord("READ", 1) && IsWord("ONLY", 2))
+            Fail(42399, "cannot perform a DML operation on a read-only view");
+        if (dmlTarget && IsWord("WITH") && IsWord("CHECK", 1) && IsWord("OPTION", 2))
+            throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION in a DML sub-query in the demo instance)"), Pos());
         ExpectPunct(")", 907, "missing right parenthesis");
     } else {
         if (Peek().kind == Kind::Word && (Flags() & kReserved))
