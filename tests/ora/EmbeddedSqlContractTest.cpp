@@ -539,3 +539,71 @@ TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
     }
 }
 
+
+TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
+{
+    // tc: CHAR beside VARCHAR2; tx: numbers kept as text.
+    const char* tables = "create table tc (c char(3), v varchar2(3));; insert into tc values ('a', 'a');;"
+                         " create table tc5 (c char(5));; insert into tc5 values ('a');;"
+                         " create table tx (v varchar2(10), d date);; insert into tx values ('1.50', date '2024-01-01');;"
+                         " insert into tx values ('010', null);; ";
+    struct Line {
+        const char* sql;
+        const char* result; // null when the last statement fails
+        int error = 0;
+    } lines[] = {
+        // CHAR beside CHAR or a literal compares blank-padded; beside VARCHAR2 it does not
+        {"select count(*) from tc where c = 'a'", "1"},
+        {"select count(*) from tc where c in ('a', 'b')", "1"},
+        {"select count(*) from dual where 'a ' = 'a'", "1"},
+        {"select count(*) from tc join tc5 on tc.c = tc5.c", "1"},
+        {"select count(*) from tc where c > 'a' or c < 'a'", "0"},
+        {"select count(*) from tc where c = v", "0"},
+        {"select count(*) from tc where v = 'a '", "0"},
+        {"select c || '|', count(*) from tc group by c", "a  ||1"},
+        // a text beside a number becomes a number
+        {"select v from tx where v in (1.5, 10) order by v", "010;1.50"},
+        {"select v from tx where v in (1.5, '10') order by v", "010;1.50"},
+        {"select id from ct where id in ('1', '2') order by id", "1;2"},
+        {"select v from tx where v in (select 10 from dual)", "010"},
+        {"select v from tx where 10 in (select v from tx) order by v", "010;1.50"},
+        {"select v from tx where v not in (select 10 from dual)", "1.50"},
+        {"select v from tx where v between 1 and 9", "1.50"},
+        {"select v from tx where 5 between v and 20", "1.50"},
+        {"select count(*) from ct where name in (1, 2)", nullptr, 1722},
+        {"select count(*) from ct where id in (select name from ct)", nullptr, 1722},
+        // numeric aggregates take numbers: a text converts
+        {"select sum(v), avg(v) from tx", "11.5|5.75"},
+        {"select sum(name) from ct", nullptr, 1722},
+        {"select avg('x') from dual", nullptr, 1722},
+        {"select sum(note) from ct where id = 1", nullptr, 1722},
+    };
+    auto db = Logon();
+    for (const Line& line : lines) {
+        Fixture(db);
+        for (const char* t : {"tc", "tc5", "tx"}) {
+            try {
+                db->ExecuteSQL(QStringLiteral("drop table ") + QLatin1String(t));
+            } catch (const OraError&) {
+            }
+        }
+        const QStringList steps = (QString::fromUtf8(tables) + QString::fromUtf8(line.sql)).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            got = Rows(db, steps.back().trimmed());
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
+        } else {
+            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}

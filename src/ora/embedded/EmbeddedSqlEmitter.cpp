@@ -1115,6 +1115,32 @@ bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
     return !m.hasMatch() || m.captured(1).toInt() > 15;
 }
 
+// Oracle compares CHAR with CHAR (a text literal is one) blank-padded: trailing blanks do not count.
+bool EmbeddedSqlEmitter::Padded(const Expr& e)
+{
+    return e.type == Type::Text && (e.declared.startsWith(QLatin1String("CHAR(")) || e.declared.startsWith(QLatin1String("NCHAR(")));
+}
+
+// SQLite's RTRIM collation is lost on some join plans; the trimmed value is not.
+void EmbeddedSqlEmitter::Trimmed(const Expr& e)
+{
+    Put(QStringLiteral("rtrim("));
+    Expression(e);
+    Put(QStringLiteral(")"));
+}
+
+// The type the values of one comparison (IN, BETWEEN) meet as: a number where any is a number
+// and another a text, so the texts convert; Unknown where each keeps its own.
+EmbeddedSqlTree::Type EmbeddedSqlEmitter::Beside(const QVector<EmbeddedSqlTree::ExprPtr>& values)
+{
+    bool number = false, text = false;
+    for (const auto& v : values) {
+        number = number || v->type == Type::Number;
+        text = text || v->type == Type::Text;
+    }
+    return number && text ? Type::Number : Type::Unknown;
+}
+
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
 // by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
@@ -1349,6 +1375,14 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
             return;
         }
+        if (Padded(*e.args[0]) && Padded(*e.args[1])) {
+            Put(QStringLiteral("("));
+            Trimmed(*e.args[0]);
+            Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+            Trimmed(*e.args[1]);
+            Put(QStringLiteral(")"));
+            return;
+        }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
         Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
@@ -1388,29 +1422,54 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QStringLiteral(" <= 0)))"));
             return;
         }
+    {
+        // A text beside a number on either side becomes a number, all three compared as one type.
+        const Type as = Beside(e.args);
         Put(QStringLiteral("("));
-        Expression(*e.args[0]);
+        const Type bounds = as == Type::Unknown ? e.args[0]->type : as;
+        const bool padded = Padded(*e.args[0]) && Padded(*e.args[1]) && Padded(*e.args[2]);
+        const auto operand = [&](const Expr& x, Type other) { padded ? Trimmed(x) : Operand(x, other); };
+        operand(*e.args[0], as);
         Put(e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "));
-        Operand(*e.args[1], e.args[0]->type);
+        operand(*e.args[1], bounds);
         Put(QStringLiteral(" AND "));
-        Operand(*e.args[2], e.args[0]->type);
+        operand(*e.args[2], bounds);
         Put(QStringLiteral(")"));
         return;
-    case K::In:
-        Put(QStringLiteral("("));
-        Expression(*e.args[0]);
-        Put(e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+    }
+    case K::In: {
+        // The list's values and the value sought are of one type: a number when any is one.
+        QVector<EmbeddedSqlTree::ExprPtr> values = e.args;
+        Expr column;
         if (e.query) {
+            column.type = e.query->columnTypes.value(0, Type::Unknown);
+            column.declared = e.query->columnDeclared.value(0);
+            values.push_back(std::make_shared<Expr>(column));
+        }
+        const Type as = Beside(values);
+        bool padded = true;
+        for (const auto& v : values)
+            padded = padded && Padded(*v);
+        Put(QStringLiteral("("));
+        padded ? Trimmed(*e.args[0]) : Operand(*e.args[0], as);
+        Put(e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        if (e.query && e.args.size() == 1 && (padded || (as == Type::Number && column.type == Type::Text))) {
+            Put(padded ? QStringLiteral("SELECT rtrim(tvk_v)") : QStringLiteral("SELECT ora_num(tvk_v)"));
+            Put(QStringLiteral(" FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral("))"));
+        } else if (e.query) {
             QueryText(*e.query);
         } else {
             for (int i = 1; i < e.args.size(); ++i) {
                 if (i > 1)
                     Put(QStringLiteral(", "));
-                Operand(*e.args[i], e.args[0]->type);
+                padded ? Trimmed(*e.args[i]) : Operand(*e.args[i], as == Type::Unknown ? e.args[0]->type : as);
             }
         }
         Put(QStringLiteral("))"));
         return;
+    }
     case K::IsNull:
         Put(QStringLiteral("("));
         Expression(*e.args[0]);
