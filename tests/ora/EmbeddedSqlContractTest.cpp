@@ -577,6 +577,21 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select sum(name) from ct", nullptr, 1722},
         {"select avg('x') from dual", nullptr, 1722},
         {"select sum(note) from ct where id = 1", nullptr, 1722},
+        // a DATE or a LOB is refused
+        {"select sum(d) from tx", nullptr, 932},
+        {"select avg(date '2024-01-01') from dual", nullptr, 932},
+        {"select max(note) from ct", nullptr, 932},
+        {"select count(*) from ct a join ct b using (note)", nullptr, 932},
+        {"select count(*) from ct a natural join ct b", nullptr, 932},
+        // DECODE, GREATEST, NULLIF, LAG, CAST
+        {"select decode(id, 1, 1, 'x') from ct", nullptr, 1722},
+        {"select greatest('10', 9), least(9, '10') from dual", "9|9"},
+        {"select nullif('a', 1) from dual", nullptr, 932},
+        {"select id, lag(id, 1, 'x') over (order by id) from ct", nullptr, 1722},
+        {"select cast(3.7 as integer), cast(-3.5 as integer) from dual", "4|-4"},
+        // a DATE is no number
+        {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
+        {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -565,12 +565,14 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
 void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 {
     int best = 0;
+    // A text first means a text comparison, however numeric the values look.
+    const bool textual = sqlite3_value_type(a[0]) == SQLITE_TEXT;
     for (int i = 0; i < n; ++i) {
         if (IsNull(a[i])) {
             sqlite3_result_null(c);
             return;
         }
-        bool numeric = sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
+        bool numeric = !textual && sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
         int order = 0;
         try {
             order = numeric ? EmbeddedOracleOps::CompareNumbers(a[i], a[best]) : 0;

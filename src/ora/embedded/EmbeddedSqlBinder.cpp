@@ -493,7 +493,11 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
     }
-    // LOBs neither sort nor compare: DISTINCT, GROUP BY and ORDER BY of one fail.
+    // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
+    for (const Source& s : scope.sources)
+        for (const Column& c : s.columns)
+            if (IsLob(c.type) && s.usingCols.contains(c.name.toUpper()))
+                Inconsistent(Type::Unknown, c.type, q.fromPos >= 0 ? q.fromPos : q.pos);
     if (q.distinct)
         for (int i = 0; i < out.size(); ++i)
             if (IsLob(out[i].type))
@@ -775,10 +779,26 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             Fail(913, QStringLiteral("too many values"), e.query->pos);
         [[fallthrough]];
     case K::Between:
-    case K::In:
+    case K::In: {
         for (const auto& a : e.args)
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
+        // A DATE is never a number: neither converts to the other.
+        const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
+        QVector<const Expr*> values;
+        for (const auto& a : e.args)
+            values << a.get();
+        Expr column;
+        if (e.query && e.args.size() == 1 && e.args[0]->kind != K::List) {
+            column.type = e.query->columnTypes.value(0, Type::Unknown);
+            column.pos = e.query->pos;
+            values << &column;
+        }
+        for (const Expr* a : values)
+            for (const Expr* b : values)
+                if (dated(a->type) && b->type == Type::Number)
+                    Inconsistent(a->type, Type::Number, b->pos);
+    }
         if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
             const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
             if (queryColumns.size() > width)
@@ -839,10 +859,33 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
         if (e.text == QLatin1String("COALESCE"))
             OneFamily(e.args, 0, 1, e.args.size());
+        CheckArguments(e);
         e.type = FunctionType(e);
         break;
     default:
         break;
+    }
+}
+
+// The argument types Oracle refuses outright, before any row is read.
+void EmbeddedSqlBinder::CheckArguments(const Expr& e)
+{
+    static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
+                                         "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
+    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    if (e.args.isEmpty())
+        return;
+    const Expr& a = *e.args[0];
+    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || a.type == Type::Interval))
+        Inconsistent(Type::Number, a.type, a.pos);
+    if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
+        Inconsistent(Type::Unknown, a.type, a.pos);
+    if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
+        const Type b = e.args[1]->type;
+        if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown
+            && !(a.type == b || (a.type == Type::Text && b == Type::Clob) || (a.type == Type::Clob && b == Type::Text)
+                 || ((a.type == Type::Date || a.type == Type::Timestamp) && (b == Type::Date || b == Type::Timestamp))))
+            Inconsistent(a.type, b, e.args[1]->pos);
     }
 }
 

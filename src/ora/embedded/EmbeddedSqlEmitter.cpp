@@ -1200,12 +1200,16 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
         beside = 1;
     else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
         beside = 0;
+    else if ((fn == QLatin1String("LAG") || fn == QLatin1String("LEAD")) && i == 2)
+        beside = 0;
     if (beside >= 0) {
         const Type other = call.args[beside]->type;
         if (other == Type::Date && t == Type::Text)
             return QStringLiteral("ora_text_date");
-        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp))
+        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp || t == Type::Number))
             return QStringLiteral("to_char");
+        if (other == Type::Number && t == Type::Text)
+            return QStringLiteral("ora_num");
         return QString();
     }
     if (t == Type::Date || t == Type::Timestamp) {
@@ -1666,6 +1670,19 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(QStringLiteral("ora_") + name.toLower());
     } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
         call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
+    } else if (name == QLatin1String("DECODE") && e.args.size() > 3 && !e.over) {
+        // The result chosen takes the first result's type; only the chosen one converts.
+        const Type result = e.args[2]->type;
+        bool mixed = false;
+        for (int i = 4; i <= e.args.size(); i += 2) {
+            const Type t = e.args[i == e.args.size() ? i - 1 : i]->type;
+            mixed = mixed || (result == Type::Number && t == Type::Text) || (result == Type::Text && t == Type::Number);
+        }
+        if (mixed)
+            Put(result == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("to_char("));
+        call(QStringLiteral("decode"));
+        if (mixed)
+            Put(QStringLiteral(")"));
     } else if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number) {
         // Compared as numbers of any length; over a window, by the frame's own kind.
         call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
