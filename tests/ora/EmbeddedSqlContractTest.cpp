@@ -592,6 +592,16 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         // a DATE is no number
         {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
         {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
+        // the sample and population forms of STDDEV and VARIANCE: no sample of one row
+        {"select var_pop(x), var_samp(x), stddev_pop(x), round(stddev_samp(x), 4)"
+         " from (select 1 x from dual union all select 3 from dual)", "1|2|1|1.4142"},
+        {"select var_samp(x), stddev_samp(x), variance(x), var_pop(x) from (select 1 x from dual)", "~|~|0|0"},
+        {"select name, stddev_pop(id) from ct group by name order by name", "a|0;b|0;~|0"},
+        {"select x, ratio_to_report(x) over () from (select 1 x from dual union all select 3 from dual) order by x",
+         "1|.25;3|.75"},
+        {"select length(to_clob('abc')), lengthb('añ'), length(rawtohex(sys_guid())), rawtohex(hextoraw('ab')) from dual",
+         "3|3|32|AB"},
+        {"select hextoraw('xz') from dual", nullptr, 1465},
     };
     auto db = Logon();
     for (const Line& line : lines) {

@@ -182,7 +182,8 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declare
 
 bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 {
-    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG"};
+    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG",
+                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP"};
     return names.contains(f);
 }
 
@@ -660,6 +661,8 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[1]->text;
         if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
             return e.args[0]->declared;
+        if (e.text == QLatin1String("SYS_GUID"))
+            return QStringLiteral("RAW(16)");
         break;
     }
     case K::Binary:
@@ -891,7 +894,7 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
 
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT", "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT", "LENGTHB"};
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
@@ -908,6 +911,10 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         return Type::Date;
     if (f == QLatin1String("TO_TIMESTAMP") || f == QLatin1String("TO_TIMESTAMP_TZ"))
         return Type::Timestamp;
+    if (f == QLatin1String("TO_CLOB"))
+        return Type::Clob;
+    if (f == QLatin1String("SYS_GUID") || f == QLatin1String("HEXTORAW"))
+        return Type::Raw;
     if (f == QLatin1String("CAST") && e.args.size() == 2)
         return TypeOfDeclared(e.args[1]->text);
     if (firstArg.contains(f)) {

@@ -1629,6 +1629,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     }
+    QString closing; // what closes a call the window's OVER stands inside
     if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
         if (dated)
             call(name == QLatin1String("TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));
@@ -1670,6 +1671,13 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(QStringLiteral("ora_") + name.toLower());
     } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
         call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
+    } else if (name == QLatin1String("RATIO_TO_REPORT") && e.over && e.args.size() == 1) {
+        // The value over the sum of the window's values.
+        Put(QStringLiteral("ora_div("));
+        Operand(*e.args[0], Type::Number);
+        Put(QStringLiteral(", "));
+        call(QStringLiteral("ora_sum"));
+        closing = QStringLiteral(")");
     } else if (name == QLatin1String("DECODE") && e.args.size() > 3 && !e.over) {
         // The result chosen takes the first result's type; only the chosen one converts.
         const Type result = e.args[2]->type;
@@ -1707,6 +1715,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QLatin1Char(' ') + frame);
         Put(QStringLiteral(")"));
     }
+    Put(closing);
 }
 
 // x op ANY/ALL (...): true, false or NULL as Oracle's three-valued logic makes it, also over
