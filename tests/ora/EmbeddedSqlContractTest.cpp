@@ -592,6 +592,13 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         // a DATE is no number
         {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
         {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
+        {"select to_char(date '2024-01-31' + interval '1' day, 'YYYY-MM-DD'),"
+         " to_char(timestamp '2024-01-01 10:00:00' - interval '90' minute, 'YYYY-MM-DD HH24:MI') from dual",
+         "2024-02-01|2024-01-01 08:30"},
+        {"select to_char(interval '1-1' year to month + date '2024-01-15', 'YYYY-MM-DD'),"
+         " to_char(date '2024-03-01' - interval '1' second, 'YYYY-MM-DD HH24:MI:SS') from dual", "2025-02-15|2024-02-29 23:59:59"},
+        {"select (date '2024-01-01' + interval '36' hour) - date '2024-01-01' from dual", "1.5"},
+        {"select date '2024-01-31' + interval '1' month from dual", nullptr, 1839},
         // the sample and population forms of STDDEV and VARIANCE: no sample of one row
         {"select var_pop(x), var_samp(x), stddev_pop(x), round(stddev_samp(x), 4)"
          " from (select 1 x from dual union all select 3 from dual)", "1|2|1|1.4142"},

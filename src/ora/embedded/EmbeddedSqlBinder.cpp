@@ -764,6 +764,10 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         const bool rd = r == Type::Date || r == Type::Timestamp;
         if (e.text == QLatin1String("-") && ld && rd)
             e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
+        else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld && r == Type::Interval)
+            e.type = l; // a TIMESTAMP moved by an INTERVAL stays a TIMESTAMP
+        else if (e.text == QLatin1String("+") && rd && l == Type::Interval)
+            e.type = r;
         else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)

@@ -1340,6 +1340,18 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         return;
     case K::Binary: {
+        const auto dated = [](const Expr& x) { return x.type == Type::Date || x.type == Type::Timestamp; };
+        const bool shifted = e.text == QLatin1String("+") || e.text == QLatin1String("-");
+        const int at = dated(*e.args[0]) && e.args[1]->type == Type::Interval ? 0
+                       : e.text == QLatin1String("+") && dated(*e.args[1]) && e.args[0]->type == Type::Interval ? 1 : -1;
+        if (shifted && at >= 0) {
+            Put(QStringLiteral("ora_shift("));
+            Expression(*e.args[at]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1 - at]);
+            Put(QLatin1String(e.text == QLatin1String("-") ? ", -1, " : ", 1, ") + QLatin1String(e.args[at]->type == Type::Timestamp ? "1)" : "0)"));
+            return;
+        }
         const QString fn = e.text == QLatin1String("+") ? QStringLiteral("ora_add")
                            : e.text == QLatin1String("-") ? QStringLiteral("ora_sub")
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
