@@ -639,3 +639,32 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         }
     }
 }
+
+TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
+{
+    auto db = Fixture();
+    db->ExecuteSQL(QStringLiteral("update ct set name = '010' where id = 2"));
+    const struct {
+        OraValue value;
+        const char* result; // null for ORA-01722
+    } cases[] = {
+        {OraValue(QStringLiteral("b")), "1"},
+        {OraValue(QStringLiteral("10")), "~"},
+        {OraValue(10), nullptr}, // 'b' is no number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.ToInvariantString().toStdString());
+        db->Parameters().Clear();
+        db->Parameters().Add(QStringLiteral("v"), c.value, OraParamDir::Input);
+        try {
+            EXPECT_EQ(Rows(db, QStringLiteral("select max(id) from ct where name = :v")), QString::fromLatin1(c.result));
+            EXPECT_TRUE(c.result);
+        } catch (const OraError& e) {
+            EXPECT_FALSE(c.result);
+            EXPECT_EQ(e.ServerCode(), 1722);
+        }
+    }
+    db->ExecuteSQL(QStringLiteral("update ct set name = null where id <> 2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where name = :v")), QStringLiteral("2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where :v = name")), QStringLiteral("2"));
+}

@@ -273,6 +273,15 @@ void Num(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
+// A value beside a bind: a number when the bind holds a number, else as it is.
+void Beside(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    const int t = sqlite3_value_type(a[1]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        Num(c, n, a);
+    else
+        sqlite3_result_value(c, a[0]);
+}
 void Concat(sqlite3_context* c, int, sqlite3_value** a)
 {
     const QString s = EmbeddedOracleOps::TextOf(a[0], c) + EmbeddedOracleOps::TextOf(a[1], c);
@@ -691,6 +700,7 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "ora_div", 2, Div);
     Define(db, "ora_neg", 1, Neg);
     Define(db, "ora_num", 1, Num);
+    Define(db, "ora_beside", 2, Beside);
     Define(db, "ora_concat", 2, Concat);
     Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);

@@ -1391,6 +1391,28 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
             return;
         }
+        for (int i = 0; i < 2; ++i) {
+            const Expr& bind = *e.args[1 - i];
+            if (e.args[i]->type != Type::Text || bind.kind != Expr::Kind::Bind || bind.type != Type::Unknown)
+                continue;
+            // A text beside a bind: a number bound makes the text a number, as with any number.
+            Put(QStringLiteral("("));
+            for (int j = 0; j < 2; ++j) {
+                if (j)
+                    Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+                if (j != i) {
+                    Expression(bind);
+                    continue;
+                }
+                Put(QStringLiteral("ora_beside("));
+                Expression(*e.args[i]);
+                Put(QStringLiteral(", "));
+                Expression(bind);
+                Put(QStringLiteral(")"));
+            }
+            Put(QStringLiteral(")"));
+            return;
+        }
         if (Padded(*e.args[0]) && Padded(*e.args[1])) {
             Put(QStringLiteral("("));
             Trimmed(*e.args[0]);
