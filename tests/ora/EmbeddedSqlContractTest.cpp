@@ -656,3 +656,132 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         }
     }
 }
+
+TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
+{
+    // tc: CHAR beside VARCHAR2; tx: numbers kept as text.
+    const char* tables = "create table tc (c char(3), v varchar2(3));; insert into tc values ('a', 'a');;"
+                         " create table tc5 (c char(5));; insert into tc5 values ('a');;"
+                         " create table tx (v varchar2(10), d date);; insert into tx values ('1.50', date '2024-01-01');;"
+                         " insert into tx values ('010', null);; ";
+    struct Line {
+        const char* sql;
+        const char* result; // null when the last statement fails
+        int error = 0;
+    } lines[] = {
+        // CHAR beside CHAR or a literal compares blank-padded; beside VARCHAR2 it does not
+        {"select count(*) from tc where c = 'a'", "1"},
+        {"select count(*) from tc where c in ('a', 'b')", "1"},
+        {"select count(*) from dual where 'a ' = 'a'", "1"},
+        {"select count(*) from tc join tc5 on tc.c = tc5.c", "1"},
+        {"select count(*) from tc where c > 'a' or c < 'a'", "0"},
+        {"select count(*) from tc where c = v", "0"},
+        {"select count(*) from tc where v = 'a '", "0"},
+        {"select c || '|', count(*) from tc group by c", "a  ||1"},
+        // a text beside a number becomes a number
+        {"select v from tx where v in (1.5, 10) order by v", "010;1.50"},
+        {"select v from tx where v in (1.5, '10') order by v", "010;1.50"},
+        {"select id from ct where id in ('1', '2') order by id", "1;2"},
+        {"select v from tx where v in (select 10 from dual)", "010"},
+        {"select v from tx where 10 in (select v from tx) order by v", "010;1.50"},
+        {"select v from tx where v not in (select 10 from dual)", "1.50"},
+        {"select v from tx where v between 1 and 9", "1.50"},
+        {"select v from tx where 5 between v and 20", "1.50"},
+        {"select count(*) from ct where name in (1, 2)", nullptr, 1722},
+        {"select count(*) from ct where id in (select name from ct)", nullptr, 1722},
+        // numeric aggregates take numbers: a text converts
+        {"select sum(v), avg(v) from tx", "11.5|5.75"},
+        {"select sum(name) from ct", nullptr, 1722},
+        {"select avg('x') from dual", nullptr, 1722},
+        {"select sum(note) from ct where id = 1", nullptr, 1722},
+        // a DATE or a LOB is refused
+        {"select sum(d) from tx", nullptr, 932},
+        {"select avg(date '2024-01-01') from dual", nullptr, 932},
+        {"select max(note) from ct", nullptr, 932},
+        {"select count(*) from ct a join ct b using (note)", nullptr, 932},
+        {"select count(*) from ct a natural join ct b", nullptr, 932},
+        // DECODE, GREATEST, NULLIF, LAG, CAST
+        {"select decode(id, 1, 1, 'x') from ct", nullptr, 1722},
+        {"select greatest('10', 9), least(9, '10') from dual", "9|9"},
+        {"select nullif('a', 1) from dual", nullptr, 932},
+        {"select id, lag(id, 1, 'x') over (order by id) from ct", nullptr, 1722},
+        {"select cast(3.7 as integer), cast(-3.5 as integer) from dual", "4|-4"},
+        // a DATE is no number
+        {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
+        {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
+        {"select to_char(date '2024-01-31' + interval '1' day, 'YYYY-MM-DD'),"
+         " to_char(timestamp '2024-01-01 10:00:00' - interval '90' minute, 'YYYY-MM-DD HH24:MI') from dual",
+         "2024-02-01|2024-01-01 08:30"},
+        {"select to_char(interval '1-1' year to month + date '2024-01-15', 'YYYY-MM-DD'),"
+         " to_char(date '2024-03-01' - interval '1' second, 'YYYY-MM-DD HH24:MI:SS') from dual", "2025-02-15|2024-02-29 23:59:59"},
+        {"select (date '2024-01-01' + interval '36' hour) - date '2024-01-01' from dual", "1.5"},
+        {"select date '2024-01-31' + interval '1' month from dual", nullptr, 1839},
+        // the sample and population forms of STDDEV and VARIANCE: no sample of one row
+        {"select var_pop(x), var_samp(x), stddev_pop(x), round(stddev_samp(x), 4)"
+         " from (select 1 x from dual union all select 3 from dual)", "1|2|1|1.4142"},
+        {"select var_samp(x), stddev_samp(x), variance(x), var_pop(x) from (select 1 x from dual)", "~|~|0|0"},
+        {"select name, stddev_pop(id) from ct group by name order by name", "a|0;b|0;~|0"},
+        {"select x, ratio_to_report(x) over () from (select 1 x from dual union all select 3 from dual) order by x",
+         "1|.25;3|.75"},
+        {"select length(to_clob('abc')), lengthb('añ'), length(rawtohex(sys_guid())), rawtohex(hextoraw('ab')) from dual",
+         "3|3|32|AB"},
+        {"select hextoraw('xz') from dual", nullptr, 1465},
+    };
+    auto db = Logon();
+    for (const Line& line : lines) {
+        Fixture(db);
+        for (const char* t : {"tc", "tc5", "tx"}) {
+            try {
+                db->ExecuteSQL(QStringLiteral("drop table ") + QLatin1String(t));
+            } catch (const OraError&) {
+            }
+        }
+        const QStringList steps = (QString::fromUtf8(tables) + QString::fromUtf8(line.sql)).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            got = Rows(db, steps.back().trimmed());
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
+        } else {
+            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}
+
+TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
+{
+    auto db = Fixture();
+    db->ExecuteSQL(QStringLiteral("update ct set name = '010' where id = 2"));
+    const struct {
+        OraValue value;
+        const char* result; // null for ORA-01722
+    } cases[] = {
+        {OraValue(QStringLiteral("b")), "1"},
+        {OraValue(QStringLiteral("10")), "~"},
+        {OraValue(10), nullptr}, // 'b' is no number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.ToInvariantString().toStdString());
+        db->Parameters().Clear();
+        db->Parameters().Add(QStringLiteral("v"), c.value, OraParamDir::Input);
+        try {
+            EXPECT_EQ(Rows(db, QStringLiteral("select max(id) from ct where name = :v")), QString::fromLatin1(c.result));
+            EXPECT_TRUE(c.result);
+        } catch (const OraError& e) {
+            EXPECT_FALSE(c.result);
+            EXPECT_EQ(e.ServerCode(), 1722);
+        }
+    }
+    db->ExecuteSQL(QStringLiteral("update ct set name = null where id <> 2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where name = :v")), QStringLiteral("2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where :v = name")), QStringLiteral("2"));
+}

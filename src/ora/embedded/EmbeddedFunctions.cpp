@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -565,12 +566,14 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
 void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 {
     int best = 0;
+    // A text first means a text comparison, however numeric the values look.
+    const bool textual = sqlite3_value_type(a[0]) == SQLITE_TEXT;
     for (int i = 0; i < n; ++i) {
         if (IsNull(a[i])) {
             sqlite3_result_null(c);
             return;
         }
-        bool numeric = sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
+        bool numeric = !textual && sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
         int order = 0;
         try {
             order = numeric ? EmbeddedOracleOps::CompareNumbers(a[i], a[best]) : 0;
@@ -1264,6 +1267,55 @@ void RawToHex(sqlite3_context* c, int, sqlite3_value** a)
     ResultOraText(c, QString::fromLatin1(bytes.toHex().toUpper()));
 }
 
+// HEXTORAW: the bytes a text of hex digits spells; an odd count has a leading zero.
+void HexToRaw(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    if (sqlite3_value_type(a[0]) == SQLITE_BLOB) {
+        sqlite3_result_value(c, a[0]);
+        return;
+    }
+    QByteArray hex = EmbeddedOracleOps::TextOf(a[0]).toLatin1();
+    for (const char ch : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(ch))) {
+            sqlite3_result_error(c, "ORA-01465: invalid hex number", -1);
+            return;
+        }
+    }
+    if (hex.size() % 2)
+        hex.prepend('0');
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    sqlite3_result_blob(c, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+// SYS_GUID: sixteen bytes no other call gives.
+void SysGuid(sqlite3_context* c, int, sqlite3_value**)
+{
+    unsigned char bytes[16];
+    sqlite3_randomness(int(sizeof bytes), bytes);
+    sqlite3_result_blob(c, bytes, int(sizeof bytes), SQLITE_TRANSIENT);
+}
+// LENGTHB: the bytes of the value's text in the database character set.
+void LengthB(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    sqlite3_result_int64(c, sqlite3_value_type(a[0]) == SQLITE_BLOB ? sqlite3_value_bytes(a[0])
+                                                                   : EmbeddedOracleOps::TextOf(a[0]).toUtf8().size());
+}
+// TO_CLOB: the value's text, which the statement's type makes a CLOB.
+void ToClob(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]))
+        sqlite3_result_null(c);
+    else
+        ResultOraText(c, EmbeddedOracleOps::TextOf(a[0]));
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -1383,6 +1435,10 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
         Add(db, "tvk_dump", n, Dump);
     Add(db, "tvk_vsize", 2, Vsize);
     Add(db, "rawtohex", 1, RawToHex);
+    Add(db, "hextoraw", 1, HexToRaw);
+    Add(db, "sys_guid", 0, SysGuid, false);
+    Add(db, "lengthb", 1, LengthB);
+    Add(db, "to_clob", 1, ToClob);
     EmbeddedRegexp::Register(db);
     EmbeddedAggregates::Register(db);
     // Under names of their own: the instance's own SQL keeps SQLite's length(), which

@@ -247,7 +247,8 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declare
 
 bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 {
-    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG"};
+    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG",
+                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP"};
     return names.contains(f);
 }
 
@@ -723,7 +724,11 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
     }
-    // LOBs neither sort nor compare: DISTINCT, GROUP BY and ORDER BY of one fail.
+    // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
+    for (const Source& s : scope.sources)
+        for (const Column& c : s.columns)
+            if (IsLob(c.type) && s.usingCols.contains(c.name.toUpper()))
+                Inconsistent(Type::Unknown, c.type, q.fromPos >= 0 ? q.fromPos : q.pos);
     if (q.distinct)
         for (int i = 0; i < out.size(); ++i)
             if (IsLob(out[i].type))
@@ -888,6 +893,8 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[1]->text;
         if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
             return e.args[0]->declared;
+        if (e.text == QLatin1String("SYS_GUID"))
+            return QStringLiteral("RAW(16)");
         break;
     }
     case K::Binary:
@@ -1003,6 +1010,10 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         const bool rd = r == Type::Date || r == Type::Timestamp;
         if (e.text == QLatin1String("-") && ld && rd)
             e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
+        else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld && r == Type::Interval)
+            e.type = l; // a TIMESTAMP moved by an INTERVAL stays a TIMESTAMP
+        else if (e.text == QLatin1String("+") && rd && l == Type::Interval)
+            e.type = r;
         else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)
@@ -1021,10 +1032,26 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             Fail(913, QStringLiteral("too many values"), e.query->pos);
         [[fallthrough]];
     case K::Between:
-    case K::In:
+    case K::In: {
         for (const auto& a : e.args)
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
+        // A DATE is never a number: neither converts to the other.
+        const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
+        QVector<const Expr*> values;
+        for (const auto& a : e.args)
+            values << a.get();
+        Expr column;
+        if (e.query && e.args.size() == 1 && e.args[0]->kind != K::List) {
+            column.type = e.query->columnTypes.value(0, Type::Unknown);
+            column.pos = e.query->pos;
+            values << &column;
+        }
+        for (const Expr* a : values)
+            for (const Expr* b : values)
+                if (dated(a->type) && b->type == Type::Number)
+                    Inconsistent(a->type, Type::Number, b->pos);
+    }
         if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
             const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
             if (queryColumns.size() > width)
@@ -1098,6 +1125,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             Fail(909, QStringLiteral("invalid number of arguments"), e.pos);
         if (e.text == QLatin1String("COALESCE"))
             OneFamily(e.args, 0, 1, e.args.size());
+        CheckArguments(e);
         e.type = FunctionType(e);
         break;
     }
@@ -1106,9 +1134,31 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     }
 }
 
+// The argument types Oracle refuses outright, before any row is read.
+void EmbeddedSqlBinder::CheckArguments(const Expr& e)
+{
+    static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
+                                         "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
+    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    if (e.args.isEmpty())
+        return;
+    const Expr& a = *e.args[0];
+    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || a.type == Type::Interval))
+        Inconsistent(Type::Number, a.type, a.pos);
+    if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
+        Inconsistent(Type::Unknown, a.type, a.pos);
+    if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
+        const Type b = e.args[1]->type;
+        if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown
+            && !(a.type == b || (a.type == Type::Text && b == Type::Clob) || (a.type == Type::Clob && b == Type::Text)
+                 || ((a.type == Type::Date || a.type == Type::Timestamp) && (b == Type::Date || b == Type::Timestamp))))
+            Inconsistent(a.type, b, e.args[1]->pos);
+    }
+}
+
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT", "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT", "LENGTHB"};
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
@@ -1125,6 +1175,10 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         return Type::Date;
     if (f == QLatin1String("TO_TIMESTAMP") || f == QLatin1String("TO_TIMESTAMP_TZ"))
         return Type::Timestamp;
+    if (f == QLatin1String("TO_CLOB"))
+        return Type::Clob;
+    if (f == QLatin1String("SYS_GUID") || f == QLatin1String("HEXTORAW"))
+        return Type::Raw;
     if (f == QLatin1String("CAST") && e.args.size() == 2)
         return TypeOfDeclared(e.args[1]->text);
     if (firstArg.contains(f)) {

@@ -63,6 +63,7 @@ private:
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
     static void KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns);
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
+    static void CheckArguments(const EmbeddedSqlTree::Expr& e);
     Type FunctionType(EmbeddedSqlTree::Expr& e);
     void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
     void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);

@@ -1156,6 +1156,32 @@ bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
     return digits == 0 || d.left(digits).toInt() > 15;
 }
 
+// Oracle compares CHAR with CHAR (a text literal is one) blank-padded: trailing blanks do not count.
+bool EmbeddedSqlEmitter::Padded(const Expr& e)
+{
+    return e.type == Type::Text && (e.declared.startsWith(QLatin1String("CHAR(")) || e.declared.startsWith(QLatin1String("NCHAR(")));
+}
+
+// SQLite's RTRIM collation is lost on some join plans; the trimmed value is not.
+void EmbeddedSqlEmitter::Trimmed(const Expr& e)
+{
+    Put(QStringLiteral("rtrim("));
+    Expression(e);
+    Put(QStringLiteral(")"));
+}
+
+// The type the values of one comparison (IN, BETWEEN) meet as: a number where any is a number
+// and another a text, so the texts convert; Unknown where each keeps its own.
+EmbeddedSqlTree::Type EmbeddedSqlEmitter::Beside(const QVector<EmbeddedSqlTree::ExprPtr>& values)
+{
+    bool number = false, text = false;
+    for (const auto& v : values) {
+        number = number || v->type == Type::Number;
+        text = text || v->type == Type::Text;
+    }
+    return number && text ? Type::Number : Type::Unknown;
+}
+
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
 // by the session's date format.
 void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
@@ -1215,12 +1241,16 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
         beside = 1;
     else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
         beside = 0;
+    else if ((fn == QLatin1String("LAG") || fn == QLatin1String("LEAD")) && i == 2)
+        beside = 0;
     if (beside >= 0) {
         const Type other = call.args[beside]->type;
         if (other == Type::Date && t == Type::Text)
             return QStringLiteral("ora_text_date");
-        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp))
+        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp || t == Type::Number))
             return QStringLiteral("to_char");
+        if (other == Type::Number && t == Type::Text)
+            return QStringLiteral("ora_num");
         return QString();
     }
     if (t == Type::Date || t == Type::Timestamp) {
@@ -1351,6 +1381,18 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         return;
     case K::Binary: {
+        const auto dated = [](const Expr& x) { return x.type == Type::Date || x.type == Type::Timestamp; };
+        const bool shifted = e.text == QLatin1String("+") || e.text == QLatin1String("-");
+        const int at = dated(*e.args[0]) && e.args[1]->type == Type::Interval ? 0
+                       : e.text == QLatin1String("+") && dated(*e.args[1]) && e.args[0]->type == Type::Interval ? 1 : -1;
+        if (shifted && at >= 0) {
+            Put(QStringLiteral("ora_shift("));
+            Expression(*e.args[at]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1 - at]);
+            Put(QLatin1String(e.text == QLatin1String("-") ? ", -1, " : ", 1, ") + QLatin1String(e.args[at]->type == Type::Timestamp ? "1)" : "0)"));
+            return;
+        }
         const QString fn = e.text == QLatin1String("+") ? QStringLiteral("ora_add")
                            : e.text == QLatin1String("-") ? QStringLiteral("ora_sub")
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
@@ -1389,6 +1431,36 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             // A number past 15 digits is kept as a BLOB, which SQLite orders after every number.
             NumCmp(*e.args[0], *e.args[1]);
             Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const Expr& bind = *e.args[1 - i];
+            if (e.args[i]->type != Type::Text || bind.kind != Expr::Kind::Bind || bind.type != Type::Unknown)
+                continue;
+            // A text beside a bind: a number bound makes the text a number, as with any number.
+            Put(QStringLiteral("("));
+            for (int j = 0; j < 2; ++j) {
+                if (j)
+                    Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+                if (j != i) {
+                    Expression(bind);
+                    continue;
+                }
+                Put(QStringLiteral("ora_beside("));
+                Expression(*e.args[i]);
+                Put(QStringLiteral(", "));
+                Expression(bind);
+                Put(QStringLiteral(")"));
+            }
+            Put(QStringLiteral(")"));
+            return;
+        }
+        if (Padded(*e.args[0]) && Padded(*e.args[1])) {
+            Put(QStringLiteral("("));
+            Trimmed(*e.args[0]);
+            Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+            Trimmed(*e.args[1]);
+            Put(QStringLiteral(")"));
             return;
         }
         Put(QStringLiteral("("));
@@ -1432,29 +1504,54 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QStringLiteral(" <= 0)))"));
             return;
         }
+    {
+        // A text beside a number on either side becomes a number, all three compared as one type.
+        const Type as = Beside(e.args);
         Put(QStringLiteral("("));
-        Expression(*e.args[0]);
+        const Type bounds = as == Type::Unknown ? e.args[0]->type : as;
+        const bool padded = Padded(*e.args[0]) && Padded(*e.args[1]) && Padded(*e.args[2]);
+        const auto operand = [&](const Expr& x, Type other) { padded ? Trimmed(x) : Operand(x, other); };
+        operand(*e.args[0], as);
         Put(e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "));
-        Operand(*e.args[1], e.args[0]->type);
+        operand(*e.args[1], bounds);
         Put(QStringLiteral(" AND "));
-        Operand(*e.args[2], e.args[0]->type);
+        operand(*e.args[2], bounds);
         Put(QStringLiteral(")"));
         return;
-    case K::In:
-        Put(QStringLiteral("("));
-        Expression(*e.args[0]);
-        Put(e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+    }
+    case K::In: {
+        // The list's values and the value sought are of one type: a number when any is one.
+        QVector<EmbeddedSqlTree::ExprPtr> values = e.args;
+        Expr column;
         if (e.query) {
+            column.type = e.query->columnTypes.value(0, Type::Unknown);
+            column.declared = e.query->columnDeclared.value(0);
+            values.push_back(std::make_shared<Expr>(column));
+        }
+        const Type as = Beside(values);
+        bool padded = true;
+        for (const auto& v : values)
+            padded = padded && Padded(*v);
+        Put(QStringLiteral("("));
+        padded ? Trimmed(*e.args[0]) : Operand(*e.args[0], as);
+        Put(e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        if (e.query && e.args.size() == 1 && (padded || (as == Type::Number && column.type == Type::Text))) {
+            Put(padded ? QStringLiteral("SELECT rtrim(tvk_v)") : QStringLiteral("SELECT ora_num(tvk_v)"));
+            Put(QStringLiteral(" FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral("))"));
+        } else if (e.query) {
             QueryText(*e.query);
         } else {
             for (int i = 1; i < e.args.size(); ++i) {
                 if (i > 1)
                     Put(QStringLiteral(", "));
-                Operand(*e.args[i], e.args[0]->type);
+                padded ? Trimmed(*e.args[i]) : Operand(*e.args[i], as == Type::Unknown ? e.args[0]->type : as);
             }
         }
         Put(QStringLiteral("))"));
         return;
+    }
     case K::IsNull:
         Put(QStringLiteral("("));
         Expression(*e.args[0]);
@@ -1661,6 +1758,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     }
+    QString closing; // what closes a call the window's OVER stands inside
     if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
         if (dated)
             call(name == QLatin1String("TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));
@@ -1702,6 +1800,26 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(QStringLiteral("ora_") + name.toLower());
     } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
         call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
+    } else if (name == QLatin1String("RATIO_TO_REPORT") && e.over && e.args.size() == 1) {
+        // The value over the sum of the window's values.
+        Put(QStringLiteral("ora_div("));
+        Operand(*e.args[0], Type::Number);
+        Put(QStringLiteral(", "));
+        call(QStringLiteral("ora_sum"));
+        closing = QStringLiteral(")");
+    } else if (name == QLatin1String("DECODE") && e.args.size() > 3 && !e.over) {
+        // The result chosen takes the first result's type; only the chosen one converts.
+        const Type result = e.args[2]->type;
+        bool mixed = false;
+        for (int i = 4; i <= e.args.size(); i += 2) {
+            const Type t = e.args[i == e.args.size() ? i - 1 : i]->type;
+            mixed = mixed || (result == Type::Number && t == Type::Text) || (result == Type::Text && t == Type::Number);
+        }
+        if (mixed)
+            Put(result == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("to_char("));
+        call(QStringLiteral("decode"));
+        if (mixed)
+            Put(QStringLiteral(")"));
     } else if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number) {
         // Compared as numbers of any length; over a window, by the frame's own kind.
         call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
@@ -1726,6 +1844,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QLatin1Char(' ') + frame);
         Put(QStringLiteral(")"));
     }
+    Put(closing);
 }
 
 // x op ANY/ALL (...): true, false or NULL as Oracle's three-valued logic makes it, also over

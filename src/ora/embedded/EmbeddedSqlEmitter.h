@@ -49,6 +49,9 @@ private:
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
     void Expression(const Expr& e);
     void Operand(const Expr& e, Type other);
+    static bool Padded(const Expr& e);
+    void Trimmed(const Expr& e);
+    static Type Beside(const QVector<EmbeddedSqlTree::ExprPtr>& values);
     void AsText(const Expr& e);
     static QString WriteConversion(const QString& declared, Type value, bool bind);
     static QString ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated);
