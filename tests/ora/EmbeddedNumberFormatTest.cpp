@@ -153,3 +153,23 @@ TEST(EmbeddedNumberFormat, ReadsATextThroughTheModel)
         }
     }
 }
+
+TEST(EmbeddedNumberFormat, TakesTheCharactersTheParametersName)
+{
+    const auto symbols = EmbeddedNumberFormat::SymbolsOf(QStringLiteral("NLS_NUMERIC_CHARACTERS = ',.' NLS_CURRENCY = 'AusDollars'"));
+    const EmbeddedNumberFormat model(QStringLiteral("L99G999D99MI"), symbols);
+    EXPECT_EQ(model.Format(EmbeddedNumber(-10000)), QStringLiteral("AusDollars10.000,00-"));
+    EXPECT_EQ(model.Parse(QStringLiteral("AusDollars10.000,50-")).ToString(), QStringLiteral("-10000.5"));
+    // A comma and a period in the model stay what they are.
+    EXPECT_EQ(EmbeddedNumberFormat(QStringLiteral("9,999.9"), symbols).Format(N("1234.5")), QStringLiteral(" 1,234.5"));
+    for (const char* parameters : {"NLS_NUMERIC_CHARACTERS = '..'", "NLS_NUMERIC_CHARACTERS = '1,'", "NLS_CURRENCY = 'ElevenChars'",
+                                   "NLS_SORT = 'BINARY'", "NLS_CURRENCY 'x'"}) {
+        SCOPED_TRACE(parameters);
+        try {
+            EmbeddedNumberFormat::SymbolsOf(QString::fromUtf8(parameters));
+            ADD_FAILURE() << "the parameters must be refused";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.ServerCode(), 12702);
+        }
+    }
+}

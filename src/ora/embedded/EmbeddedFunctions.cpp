@@ -187,6 +187,12 @@ void NumToInterval(sqlite3_context* c, sqlite3_value** a, bool yearToMonth)
 }
 void NumToDsInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, false); }
 void NumToYmInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, true); }
+// The model of TO_CHAR and TO_NUMBER, with the characters a third argument names.
+EmbeddedNumberFormat NumberFormat(int n, sqlite3_value** a, const QString& model)
+{
+    return n > 2 && !IsNull(a[2]) ? EmbeddedNumberFormat(model, EmbeddedNumberFormat::SymbolsOf(Text(a[2])))
+                                  : EmbeddedNumberFormat(model);
+}
 void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) {
@@ -203,7 +209,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
             return;
         }
         try {
-            ResultOraText(c, EmbeddedNumberFormat(model).Format(*EmbeddedOracleOps::NumberOf(a[0])));
+            ResultOraText(c, NumberFormat(n, a, model).Format(*EmbeddedOracleOps::NumberOf(a[0])));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -233,7 +239,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     if (!model.isEmpty() && t == SQLITE_TEXT) {
         try {
             if (const auto v = EmbeddedOracleOps::NumberOf(a[0]))
-                ResultOraText(c, EmbeddedNumberFormat(model).Format(*v));
+                ResultOraText(c, NumberFormat(n, a, model).Format(*v));
             else
                 sqlite3_result_null(c);
         } catch (const OraError& e) {
@@ -425,7 +431,7 @@ void ToNumber(sqlite3_context* c, int n, sqlite3_value** a)
             return;
         }
         try {
-            EmbeddedOracleOps::ResultNumber(c, EmbeddedNumberFormat(Text(a[1])).Parse(Text(a[0])));
+            EmbeddedOracleOps::ResultNumber(c, NumberFormat(n, a, Text(a[1])).Parse(Text(a[0])));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -1373,6 +1379,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);
     Add(db, "to_number", 2, ToNumber);
+    Add(db, "to_number", 3, ToNumber);
     Add(db, "instr", 2, Instr);
     Add(db, "instr", 3, Instr);
     Add(db, "instr", 4, Instr);

@@ -2,6 +2,10 @@
 
 #include "ora/core/OraError.h"
 
+#include <algorithm>
+
+#include <QRegularExpression>
+
 #include <gmpxx.h>
 
 namespace {
@@ -84,6 +88,41 @@ const struct {
 constexpr int RomanWidth = 15;
 constexpr int CurrencyField = 10; // L and U keep room for the longest local currency
 } // namespace
+
+EmbeddedNumberFormat::Symbols EmbeddedNumberFormat::SymbolsOf(const QString& parameters)
+{
+    auto bad = [] { throw OraError::Server(12702, QStringLiteral("invalid NLS parameter string used in SQL function")); };
+    static const QRegularExpression setting(
+        QStringLiteral("\\s*(NLS_[A-Z_]+)\\s*=\\s*(?:'((?:[^']|'')*)'|([A-Z]+))\\s*"),
+        QRegularExpression::CaseInsensitiveOption);
+    Symbols symbols;
+    int at = 0;
+    while (at < parameters.size()) {
+        const auto m = setting.match(parameters, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!m.hasMatch())
+            bad();
+        at = int(m.capturedEnd());
+        const QString name = m.captured(1).toUpper();
+        const QString value = m.captured(3).isEmpty() ? m.captured(2).replace(QStringLiteral("''"), QStringLiteral("'")) : m.captured(3);
+        if (name == QLatin1String("NLS_NUMERIC_CHARACTERS")) {
+            // Two different characters, neither a digit, a sign nor a bracket.
+            if (value.size() != 2 || value.at(0) == value.at(1)
+                || std::any_of(value.begin(), value.end(), [](QChar ch) { return ch.isDigit() || QStringLiteral("+-<>").contains(ch); }))
+                bad();
+            symbols.decimal = value.at(0);
+            symbols.group = value.at(1);
+        } else if (name == QLatin1String("NLS_CURRENCY") || name == QLatin1String("NLS_DUAL_CURRENCY")) {
+            if (value.isEmpty() || value.size() > 10)
+                bad();
+            (name == QLatin1String("NLS_CURRENCY") ? symbols.currency : symbols.dualCurrency) = value;
+        } else if (name == QLatin1String("NLS_ISO_CURRENCY") && value.compare(QLatin1String("AMERICA"), Qt::CaseInsensitive) == 0) {
+            symbols.isoCurrency = QStringLiteral("USD");
+        } else {
+            bad();
+        }
+    }
+    return symbols;
+}
 
 EmbeddedNumberFormat::EmbeddedNumberFormat(const QString& model)
     : EmbeddedNumberFormat(model, Symbols())

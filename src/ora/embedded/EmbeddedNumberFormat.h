@@ -19,6 +19,11 @@ public:
         QString dualCurrency = QStringLiteral("$");
     };
 
+    // The third argument of TO_CHAR and TO_NUMBER: "NLS_NUMERIC_CHARACTERS = ',.'
+    // NLS_CURRENCY = 'text' NLS_DUAL_CURRENCY = 'text' NLS_ISO_CURRENCY = AMERICA", each
+    // optional; ORA-12702 for anything else.
+    static Symbols SymbolsOf(const QString& parameters);
+
     explicit EmbeddedNumberFormat(const QString& model);
     EmbeddedNumberFormat(const QString& model, const Symbols& symbols);
 
