@@ -308,16 +308,13 @@ QString EmbeddedNumberFormat::Fixed(const EmbeddedNumber& n) const
             integer += QLatin1Char(' ');
         }
     }
-    // A zero with no places still shows its one digit.
-    if (!printing && m_fraction.isEmpty() && !integer.isEmpty() && !blankInteger) {
-        integer[integer.size() - 1] = QLatin1Char('0');
-        printing = true;
-    }
-
     QString fraction = d.fraction.leftJustified(m_fraction.size(), QLatin1Char('0'));
     if (m_fm)
         for (int k = int(m_fraction.size()) - 1; k >= 0 && m_fraction.at(k) == QLatin1Char('9') && fraction.at(k) == QLatin1Char('0'); --k)
             fraction.chop(1);
+    // A zero left with no places still shows its one digit.
+    if (!printing && fraction.isEmpty() && !integer.isEmpty() && !blankInteger)
+        integer[integer.size() - 1] = QLatin1Char('0');
     int blanks = 0;
     while (blanks < integer.size() && integer.at(blanks) == QLatin1Char(' '))
         ++blanks;
