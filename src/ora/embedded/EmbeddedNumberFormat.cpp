@@ -215,8 +215,9 @@ EmbeddedNumberFormat::EmbeddedNumberFormat(const QString& model, const Symbols& 
         } else if (ch == QLatin1Char('$') || ch == QLatin1Char('C') || ch == QLatin1Char('L') || ch == QLatin1Char('U')) {
             if (m_currency != QChar() || exponent)
                 BadModel();
+            // A dollar sign leads wherever it stands.
             m_currency = ch;
-            m_currencyTrailing = digits;
+            m_currencyTrailing = digits && ch != QLatin1Char('$');
         } else if (ch == QLatin1Char('S')) {
             if (m_sign != Sign::Default)
                 BadModel();
