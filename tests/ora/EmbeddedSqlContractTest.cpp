@@ -564,6 +564,7 @@ TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
         {"select to_number('$1,234.50', '$9,999.99'), to_number('12-', '99MI'), to_number('ff', 'XX') from dual", "1234.5|-12|255"},
         {"select to_number('12345678901234567890123', '99999999999999999999999') + 1 from dual", "12345678901234567890124"},
         {"select to_number('1234', '999') from dual", nullptr, 1722},
+        {"select to_number('1,234') from dual", nullptr, 1722},
         {"select to_number('1', '9.9.9') from dual", nullptr, 1481},
         {"select to_char(-10000, 'L99G999D99MI', 'NLS_NUMERIC_CHARACTERS = '',.'' NLS_CURRENCY = ''AusDollars''') from dual",
          "AusDollars10.000,00-"},

@@ -441,9 +441,8 @@ void ToNumber(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_value(c, a[0]);
         return;
     }
-    QString s = Text(a[0]).trimmed();
-    s.remove(QLatin1Char(','));
-    // All 38 digits, not a double's 15.
+    // All 38 digits, not a double's 15; without a model a group separator makes no number.
+    const QString s = Text(a[0]).trimmed();
     try {
         const auto n = EmbeddedNumber::Parse(s);
         if (!n) {
