@@ -143,6 +143,7 @@ TEST(EmbeddedNumberFormat, ReadsATextThroughTheModel)
         {"12", "$99", nullptr},
         {"7", "S9", nullptr},
         {"FFF", "XX", nullptr},
+        {"F F", "XXX", nullptr},
         {"IIII", "RN", nullptr},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include <QRegularExpression>
 
@@ -458,7 +459,7 @@ EmbeddedNumber EmbeddedNumberFormat::Parse(const QString& input) const
         return *n;
     }
     if (m_kind == Kind::Hex) {
-        if (t.size() > m_hexDigits)
+        if (t.size() > m_hexDigits || std::any_of(t.begin(), t.end(), [](QChar ch) { return !isxdigit(ch.toLatin1()); }))
             BadNumber();
         mpz_class v;
         if (v.set_str(t.toStdString(), 16) != 0)
