@@ -168,12 +168,11 @@ EmbeddedNumberFormat::EmbeddedNumberFormat(const QString& model, const Symbols& 
         return;
     }
 
-    bool digits = false, exponent = false, shift = false, dotted = false, named = false, done = false;
+    // `named`: G and D, which cannot stand beside a comma or a period.
+    bool digits = false, exponent = false, shift = false, named = false;
     for (; i < up.size(); ++i) {
         const QChar ch = up.at(i);
         const bool last = i + 1 == up.size();
-        if (done)
-            BadModel();
         if (ch == QLatin1Char('9') || ch == QLatin1Char('0')) {
             if (exponent || (m_currency != QChar() && m_currencyTrailing))
                 BadModel();
@@ -186,8 +185,7 @@ EmbeddedNumberFormat::EmbeddedNumberFormat(const QString& model, const Symbols& 
                 m_integer += ch;
         } else if (ch == QLatin1Char(',') || ch == QLatin1Char('G')) {
             const bool isNamed = ch == QLatin1Char('G');
-            if (m_integer.isEmpty() || m_point || exponent || shift || (m_groupChar != QChar() && isNamed != named)
-                || (dotted && isNamed) || (m_decimalChar != QChar() && !dotted && !isNamed))
+            if (m_integer.isEmpty() || m_point || exponent || shift || (m_groupChar != QChar() && isNamed != named))
                 BadModel();
             named = isNamed;
             m_groupChar = isNamed ? m_symbols.group : QLatin1Char(',');
@@ -197,7 +195,7 @@ EmbeddedNumberFormat::EmbeddedNumberFormat(const QString& model, const Symbols& 
             if (m_point || shift || exponent || (m_groupChar != QChar() && isNamed != named))
                 BadModel();
             m_point = true;
-            dotted = !isNamed;
+            named = isNamed;
             m_decimalChar = isNamed ? m_symbols.decimal : QLatin1Char('.');
         } else if (ch == QLatin1Char('V')) {
             if (m_point || shift || exponent)
@@ -232,7 +230,6 @@ EmbeddedNumberFormat::EmbeddedNumberFormat(const QString& model, const Symbols& 
             if (m_sign != Sign::Default || i + 2 != up.size())
                 BadModel();
             m_sign = ch == QLatin1Char('M') ? Sign::Minus : Sign::Brackets;
-            done = true;
             ++i;
         } else {
             BadModel();
