@@ -785,3 +785,50 @@ TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
     EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where name = :v")), QStringLiteral("2"));
     EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where :v = name")), QStringLiteral("2"));
 }
+
+TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
+{
+    struct Line {
+        const char* sql;
+        const char* result; // null when the statement fails
+        int error = 0;
+    } lines[] = {
+        {"select to_char(id, 'FM000') from ct order by id", "001;002;003"},
+        {"select to_char(1234, '0000000'), to_char(-5, '00'), to_char(12, 'S99') from dual", " 0001234|-05|+12"},
+        {"select to_char(0.5, '9.99'), to_char(12345, '999'), to_char(1e6, '9.9EEEE') from dual", "  .50|####|  1.0E+06"},
+        {"select to_char(1234, '$9,999'), to_char(-12, '999MI'), to_char(-7, 'FM9PR') from dual", " $1,234| 12-|<7>"},
+        {"select to_char(1234.5, 'FML9G999D00'), to_char(255, 'FMXX'), to_char(1994, 'FMRN') from dual", "$1,234.50|FF|MCMXCIV"},
+        // Values kept with all their digits are formatted from all of them.
+        {"select to_char(1/3, '0.99'), to_char(2/3, 'FM9.9') from dual", " 0.33|.7"},
+        {"select to_char(12345678901234567, 'FM99999999999999999999') from dual", "12345678901234567"},
+        {"select to_char(123456789012345678901234567890 + 1, 'FM999999999999999999999999999999') from dual",
+         "123456789012345678901234567891"},
+        {"select to_char('12.5', '99.99') from dual", " 12.50"},
+        {"select to_char(id) || '/' || to_char(id, null) from ct where id = 1", "1/"},
+        {"select to_char(1, '9G9.9') from dual", nullptr, 1481},
+        {"select to_char('x', '99') from dual", nullptr, 1722},
+        {"select to_number('$1,234.50', '$9,999.99'), to_number('12-', '99MI'), to_number('ff', 'XX') from dual", "1234.5|-12|255"},
+        {"select to_number('12345678901234567890123', '99999999999999999999999') + 1 from dual", "12345678901234567890124"},
+        {"select to_number('1234', '999') from dual", nullptr, 1722},
+        {"select to_number('1,234') from dual", nullptr, 1722},
+        {"select to_number('1', '9.9.9') from dual", nullptr, 1481},
+        {"select to_char(-10000, 'L99G999D99MI', 'NLS_NUMERIC_CHARACTERS = '',.'' NLS_CURRENCY = ''AusDollars''') from dual",
+         "AusDollars10.000,00-"},
+        {"select to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual", "1234.5"},
+        {"select to_char(1, '9', 'NLS_NUMERIC_CHARACTERS = ''..''') from dual", nullptr, 12702},
+    };
+    auto db = Fixture();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.sql);
+        try {
+            const QString rows = Rows(db, QString::fromLatin1(line.sql));
+            if (line.result)
+                EXPECT_EQ(rows, QString::fromLatin1(line.result));
+            else
+                ADD_FAILURE() << "gave " << rows.toStdString();
+        } catch (const OraError& e) {
+            EXPECT_FALSE(line.result) << e.Description().toStdString();
+            EXPECT_EQ(e.ServerCode(), line.error);
+        }
+    }
+}

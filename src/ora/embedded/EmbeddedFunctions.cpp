@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedNumberFormat.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedRegexp.h"
 #include "ora/embedded/EmbeddedSessionState.h"
@@ -95,25 +96,6 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_value(c, a[n - 1]);
     else
         sqlite3_result_null(c);
-}
-QString FormatNumber(double d, const QString& fmt)
-{
-    // Digits of the model: 9 and 0; a "." gives the decimals; "FM" drops the padding.
-    QString f = fmt.toUpper();
-    const bool fm = f.startsWith(QLatin1String("FM"));
-    if (fm)
-        f.remove(0, 2);
-    const int dot = f.indexOf(QLatin1Char('.'));
-    const int decimals = dot < 0 ? 0 : int(f.size() - dot - 1);
-    const bool group = f.contains(QLatin1Char(','));
-    QString s = QString::number(d, 'f', decimals);
-    if (group) {
-        QLocale en(QLocale::English);
-        s = en.toString(d, 'f', decimals);
-    }
-    if (!fm && s.size() < f.size() + 1)
-        s = s.rightJustified(f.size() + 1, QLatin1Char(' '));
-    return s;
 }
 void ResultError(sqlite3_context* c, const OraError& e)
 {
@@ -206,19 +188,35 @@ void NumToInterval(sqlite3_context* c, sqlite3_value** a, bool yearToMonth)
 }
 void NumToDsInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, false); }
 void NumToYmInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, true); }
+// The model of TO_CHAR and TO_NUMBER, with the characters a third argument names.
+EmbeddedNumberFormat NumberFormat(int n, sqlite3_value** a, const QString& model)
+{
+    return n > 2 && !IsNull(a[2]) ? EmbeddedNumberFormat(model, EmbeddedNumberFormat::SymbolsOf(Text(a[2])))
+                                  : EmbeddedNumberFormat(model);
+}
 void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
 {
-    if (IsNull(a[0])) {
+    if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) {
         sqlite3_result_null(c);
         return;
     }
     const int t = sqlite3_value_type(a[0]);
-    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
-        ResultText(c, n > 1 && !IsNull(a[1]) ? FormatNumber(sqlite3_value_double(a[0]), Text(a[1])) : EmbeddedOracleOps::TextOf(a[0]));
+    const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
+    const bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT
+                        || (t == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(a[0]), sqlite3_value_bytes(a[0])));
+    if (number) {
+        if (model.isEmpty()) {
+            ResultText(c, EmbeddedOracleOps::TextOf(a[0]));
+            return;
+        }
+        try {
+            ResultOraText(c, NumberFormat(n, a, model).Format(*EmbeddedOracleOps::NumberOf(a[0])));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
         return;
     }
     const QString s = Text(a[0]);
-    const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
     if (auto v = DateTimeArgument(s, model)) {
         try {
             if (v->TypeCode() == 189 || v->TypeCode() == 190)
@@ -233,6 +231,18 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
             ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedSessionState::DateFormat(c) : model));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
+        return;
+    }
+    // A text with a number model is read as a number first.
+    if (!model.isEmpty() && t == SQLITE_TEXT) {
+        try {
+            if (const auto v = EmbeddedOracleOps::NumberOf(a[0]))
+                ResultOraText(c, NumberFormat(n, a, model).Format(*v));
+            else
+                sqlite3_result_null(c);
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -409,20 +419,31 @@ void Extract(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
-void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
+void ToNumber(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
         sqlite3_result_null(c);
         return;
     }
     const int t = sqlite3_value_type(a[0]);
+    if (n > 1) {
+        if (IsNull(a[1])) {
+            sqlite3_result_null(c);
+            return;
+        }
+        try {
+            EmbeddedOracleOps::ResultNumber(c, NumberFormat(n, a, Text(a[1])).Parse(Text(a[0])));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
+        return;
+    }
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
         sqlite3_result_value(c, a[0]);
         return;
     }
-    QString s = Text(a[0]).trimmed();
-    s.remove(QLatin1Char(','));
-    // All 38 digits, not a double's 15.
+    // All 38 digits, not a double's 15; without a model a group separator makes no number.
+    const QString s = Text(a[0]).trimmed();
     try {
         const auto n = EmbeddedNumber::Parse(s);
         if (!n) {
@@ -1409,6 +1430,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);
     Add(db, "to_number", 2, ToNumber);
+    Add(db, "to_number", 3, ToNumber);
     Add(db, "instr", 2, Instr);
     Add(db, "instr", 3, Instr);
     Add(db, "instr", 4, Instr);
