@@ -539,3 +539,75 @@ TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
     }
 }
 
+
+TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
+{
+    struct Line {
+        const char* sql;
+        const char* result; // null when the last statement fails
+        int error = 0;
+    } lines[] = {
+        // data types as Oracle takes them, within their limits
+        {"create table x5 (a text)", nullptr, 902},
+        {"create table x5 (a number, b foo)", nullptr, 902},
+        {"create table x5 (a varchar2)", nullptr, 906},
+        {"create table x5 (a number(40))", nullptr, 1727},
+        {"create table x5 (a number(5, 200))", nullptr, 1728},
+        {"create table x5 (a varchar2(5000))", nullptr, 910},
+        {"create table x5 (a char(2001))", nullptr, 910},
+        {"create table x5 (a raw(2001))", nullptr, 910},
+        {"create table x5 (a varchar2(0))", nullptr, 1723},
+        {"create table x5 (a int, b date, a int)", nullptr, 957},
+        {"create table x5", nullptr, 906},
+        {"create table x5 ()", nullptr, 904},
+        {"alter table ct add (z text)", nullptr, 902},
+        {"alter table ct add z number(39)", nullptr, 1727},
+        {"alter table ct modify (name varchar2(4001))", nullptr, 910},
+        {"alter table ct add (id number)", nullptr, 1430},
+        {"select cast(1 as text) from dual", nullptr, 902},
+        {"select cast('x' as varchar2(5000)) from dual", nullptr, 910},
+        {"create table x5 (a varchar2(4000 char), b char, c number(38, -84), d number(*, 2), e raw(2000), f timestamp(9),"
+         " g float(126), h double precision, i nvarchar2(2000), j integer, constraint x5k primary key (a));;"
+         " select count(*) from user_tab_columns where table_name = 'X5'", "10"},
+        // a CHECK and a virtual column compute as Oracle computes; the dictionary keeps the condition as written
+        {"create table x6 (a number check (a/2 > 1));; insert into x6 values (3);; select a from x6", "3"},
+        {"create table x6 (a number check (a/2 > 1));; insert into x6 values (2)", nullptr, 2290},
+        {"create table x6 (a number, b number, check (a / b > 0));; insert into x6 values (1, 0)", nullptr, 1476},
+        {"create table x6 (a varchar2(5), check (a || 'x' = 'x'));; insert into x6 values (null);; select count(*) from x6", "1"},
+        {"create table x6 (a number check (a/2 > 1));; select search_condition from user_constraints where table_name = 'X6'", "a/2 > 1"},
+        {"create table x6 (a number, b number as (a / 2));; insert into x6 (a) values (3);; select a, b from x6", "3|1.5"},
+    };
+    auto db = Logon();
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.sql);
+        Fixture(db);
+        for (const char* table : {"x5", "x6"}) {
+            try {
+                db->ExecuteSQL(QStringLiteral("drop table ") + QLatin1String(table));
+            } catch (const OraError&) {
+            }
+        }
+        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            const QString last = steps.back().trimmed();
+            if (last.startsWith(QLatin1String("select")))
+                got = Rows(db, last);
+            else
+                db->ExecuteSQL(last);
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result));
+        } else {
+            EXPECT_EQ(code, line.error) << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}

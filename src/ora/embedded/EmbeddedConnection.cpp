@@ -14,6 +14,7 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
@@ -705,6 +706,10 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
+    if (msg.startsWith(QLatin1String("duplicate column name")))
+        throw Re("^\\s*ALTER\\b").match(sql).hasMatch()
+            ? OraError::Server(1430, QStringLiteral("column being added already exists in table"), pos)
+            : OraError::Server(957, QStringLiteral("duplicate column name"), pos);
     if (Re("already exists$").match(msg).hasMatch())
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"), pos);
     if (Re("syntax error|incomplete input|unrecognized token").match(msg).hasMatch())
@@ -1817,6 +1822,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
+        EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
+            return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
+        });
         // A column's DEFAULT as the engine's SQL of its Oracle expression.
         const auto engineExpression = [this](const QString& expression) {
             if (!m_translator)

@@ -526,6 +526,15 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 continue;
             }
         }
+        if (tableDdl && !qualified && up == QLatin1String("NUMBER") && next < t.size() && t[next].text == QLatin1String("(")) {
+            // NUMBER(*, s): the most digits, which SQLite's type names cannot spell
+            const int star = NextSolid(t, next);
+            if (star < t.size() && t[star].text == QLatin1String("*")) {
+                out += QStringLiteral("NUMBER(38");
+                i = star;
+                continue;
+            }
+        }
         if (dotAfter && !qualified) {
             // seq.NEXTVAL, owner.seq.NEXTVAL
             const int second = NextSolid(t, next);
