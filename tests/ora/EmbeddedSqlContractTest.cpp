@@ -576,14 +576,33 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x6 (a varchar2(5), check (a || 'x' = 'x'));; insert into x6 values (null);; select count(*) from x6", "1"},
         {"create table x6 (a number check (a/2 > 1));; select search_condition from user_constraints where table_name = 'X6'", "a/2 > 1"},
         {"create table x6 (a number, b number as (a / 2));; insert into x6 (a) values (3);; select a, b from x6", "3|1.5"},
+        // ALTER TABLE, RENAME and DROP INDEX, with the dictionary right afterwards
+        {"alter table ct add (z number);; alter table ct drop column z;;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'CT'", "ID,NAME,NOTE"},
+        {"alter table ct drop (name, note);; select column_name from user_tab_columns where table_name = 'CT'", "ID"},
+        {"alter table ct set unused column note;; select column_name from user_tab_columns where table_name = 'CT' order by column_id", "ID;NAME"},
+        {"alter table ct set unused (name, note);; select * from ct where id = 1", "1"},
+        {"alter table ct rename column name to nm;; select nm from ct where id = 1", "b"},
+        {"alter table ct drop column zz", nullptr, 904},
+        {"create index x5i on ct (name);; drop index x5i;; select count(*) from user_indexes where index_name = 'X5I'", "0"},
+        {"drop index x5i", nullptr, 1418},
+        {"create table x5 (a number);; rename x5 to x6;; select count(*) from user_tables where table_name in ('X5', 'X6') and table_name = 'X6'", "1"},
+        // CREATE TABLE's storage clauses are read and ignored; a query in parentheses after AS
+        {"create table x5 (a number) tablespace users pctfree 10 nologging storage (initial 1m next 1m);; insert into x5 values (1);;"
+         " select a from x5", "1"},
+        {"create table x5 nologging as select 7/2 x from dual;; select x from x5", "3.5"},
+        {"create table x5 as (select 7/2 x from dual);; select x from x5", "3.5"},
+        {"create view x5 as (select 7/2 x from dual);; select x from x5", "3.5"},
+        {"create or replace view x5 as select 7/2 x from dual with read only;; select x from x5", "3.5"},
+        {"create view x5 as select id from ct where id = 1 with check option;; select id from x5", "1"},
     };
     auto db = Logon();
     for (const Line& line : lines) {
         SCOPED_TRACE(line.sql);
         Fixture(db);
-        for (const char* table : {"x5", "x6"}) {
+        for (const char* drop : {"drop table x5", "drop table x6", "drop view x5"}) {
             try {
-                db->ExecuteSQL(QStringLiteral("drop table ") + QLatin1String(table));
+                db->ExecuteSQL(QLatin1String(drop));
             } catch (const OraError&) {
             }
         }
