@@ -1744,8 +1744,23 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
             EmbeddedColumnRules::Remove(m_db, database, name);
-            for (const QString& step : change->statements)
-                RunSql(step, none, false);
+            for (const QString& step : change->statements) {
+                try {
+                    RunSql(step, none, false);
+                } catch (const OraError& e) {
+                    // the engine keeps a column of a key, an index or a constraint
+                    if (e.ServerCode() == 3001)
+                        throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key, an index or a constraint"));
+                    throw;
+                }
+            }
+            if (!change->renamedTo.isEmpty()) {
+                // The table's comments and grants go with it.
+                const QString to = OraSingleTableQuery::Unquoted(change->renamedTo);
+                for (const char* kept : {"comments", "tab_privs"})
+                    Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
+                             .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+            }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
             EmbeddedColumnRules::Install(m_db, database, owner, name);
@@ -1930,7 +1945,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)
-            EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
+            EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
     } catch (const OraError& e) {
         if (!ddl)
             throw AfterFailure(e);
