@@ -560,6 +560,7 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x5 (a int, b date, a int)", nullptr, 957},
         {"create table x5", nullptr, 906},
         {"create table x5 ()", nullptr, 904},
+        {"create table 1x5 (a number)", nullptr, 903},
         {"alter table ct add (z text)", nullptr, 902},
         {"alter table ct add z number(39)", nullptr, 1727},
         {"alter table ct modify (name varchar2(4001))", nullptr, 910},

@@ -1724,7 +1724,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw Unsupported(QStringLiteral("temporary tables"));
-    if (const auto change = EmbeddedTableChange::Parse(sql)) {
+    if (const auto change = word == QLatin1String("ALTER") || word == QLatin1String("RENAME") ? EmbeddedTableChange::Parse(sql)
+                                                                                              : std::nullopt) {
         const int dot = int(change->table.lastIndexOf(u'.'));
         const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(change->table.left(dot));
         const QString name = OraSingleTableQuery::Unquoted(change->table.mid(dot + 1));
@@ -1833,7 +1834,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
 
 std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
-    const QString sql = EmbeddedDdlClauses::Blanked(written);
+    // Only DDL is read for its clauses: every query would pay for it.
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     ResumeTransaction();
@@ -1877,9 +1880,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
-        EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
-            return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
-        });
+        if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER"))
+            EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
+                return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
+            });
         // A column's DEFAULT as the engine's SQL of its Oracle expression.
         const auto engineExpression = [this](const QString& expression) {
             if (!m_translator)

@@ -205,6 +205,8 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
         return;
     // the table's name, with its owner
     ++at;
+    if (create && at < t.size() && t[at].kind == Kind::Number)
+        Fail(t, at, end, 903, "invalid table name");
     if (at >= t.size() || (t[at].kind != Kind::Word && t[at].kind != Kind::Quoted))
         return;
     ++at;
