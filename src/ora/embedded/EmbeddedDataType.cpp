@@ -16,10 +16,7 @@ const EmbeddedWordSet kKeepsType{"DEFAULT", "NULL", "NOT", "CONSTRAINT", "PRIMAR
                                  "VISIBLE", "INVISIBLE", "ENCRYPT", "DECRYPT", "COLLATE", "AS", "GENERATED"};
 const EmbeddedWordSet kVirtual{"AS", "GENERATED"};
 
-bool IsPunct(const QVector<Token>& t, int i, const char* p)
-{
-    return i < t.size() && t[i].kind == Kind::Punct && t[i].text == QLatin1String(p);
-}
+constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
 
 QString WordAt(const QVector<Token>& t, int i)
 {
@@ -254,13 +251,7 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
         if (!IsPunct(t, at, "("))
             return;
         // The column list of CREATE TABLE ... AS query names columns without types.
-        int depth = 0, close = at;
-        for (; close < t.size(); ++close) {
-            depth += EmbeddedLexer::Nesting(t[close].text);
-            if (depth == 0)
-                break;
-        }
-        if (WordAt(t, close + 1) == QLatin1String("AS"))
+        if (WordAt(t, EmbeddedLexer::Closing(t, at) + 1) == QLatin1String("AS"))
             return;
         entries(at, false);
         return;

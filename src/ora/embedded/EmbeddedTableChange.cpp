@@ -9,15 +9,8 @@ namespace {
 using Token = EmbeddedLexer::Token;
 using Kind = EmbeddedLexer::Kind;
 
-bool IsPunct(const QVector<Token>& t, int i, const char* p)
-{
-    return i >= 0 && i < t.size() && t[i].kind == Kind::Punct && t[i].text == QLatin1String(p);
-}
-
-bool IsWord(const QVector<Token>& t, int i, const char* w)
-{
-    return i >= 0 && i < t.size() && EmbeddedLexer::Is(t[i], w);
-}
+constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
+constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
 
 bool IsNameAt(const QVector<Token>& t, int i)
 {
