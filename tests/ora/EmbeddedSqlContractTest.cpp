@@ -832,3 +832,104 @@ TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
         }
     }
 }
+
+TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
+{
+    struct Line {
+        const char* sql;
+        const char* result; // null when the last statement fails
+        int error = 0;
+    } lines[] = {
+        // data types as Oracle takes them, within their limits
+        {"create table x5 (a text)", nullptr, 902},
+        {"create table x5 (a number, b foo)", nullptr, 902},
+        {"create table x5 (a varchar2)", nullptr, 906},
+        {"create table x5 (a number(40))", nullptr, 1727},
+        {"create table x5 (a number(5, 200))", nullptr, 1728},
+        {"create table x5 (a varchar2(5000))", nullptr, 910},
+        {"create table x5 (a char(2001))", nullptr, 910},
+        {"create table x5 (a raw(2001))", nullptr, 910},
+        {"create table x5 (a varchar2(0))", nullptr, 1723},
+        {"create table x5 (a int, b date, a int)", nullptr, 957},
+        {"create table x5", nullptr, 906},
+        {"create table x5 ()", nullptr, 904},
+        {"create table 1x5 (a number)", nullptr, 903},
+        {"alter table ct add (z text)", nullptr, 902},
+        {"alter table ct add z number(39)", nullptr, 1727},
+        {"alter table ct modify (name varchar2(4001))", nullptr, 910},
+        {"alter table ct add (id number)", nullptr, 1430},
+        {"select cast(1 as text) from dual", nullptr, 902},
+        {"select cast('x' as varchar2(5000)) from dual", nullptr, 910},
+        {"create table x5 (a varchar2(4000 char), b char, c number(38, -84), d number(*, 2), e raw(2000), f timestamp(9),"
+         " g float(126), h double precision, i nvarchar2(2000), j integer, constraint x5k primary key (a));;"
+         " select count(*) from user_tab_columns where table_name = 'X5'", "10"},
+        // a CHECK and a virtual column compute as Oracle computes; the dictionary keeps the condition as written
+        {"create table x6 (a number check (a/2 > 1));; insert into x6 values (3);; select a from x6", "3"},
+        {"create table x6 (a number check (a/2 > 1));; insert into x6 values (2)", nullptr, 2290},
+        {"create table x6 (a number, b number, check (a / b > 0));; insert into x6 values (1, 0)", nullptr, 1476},
+        {"create table x6 (a varchar2(5), check (a || 'x' = 'x'));; insert into x6 values (null);; select count(*) from x6", "1"},
+        {"create table x6 (a number check (a/2 > 1));; select search_condition from user_constraints where table_name = 'X6'", "a/2 > 1"},
+        {"create table x6 (a number, b number as (a / 2));; insert into x6 (a) values (3);; select a, b from x6", "3|1.5"},
+        {"create table x6 (a number, b number as (a * 2) virtual, c date);;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'X6'", "A,B,C"},
+        {"create table x5 (a number(*), b number(*, 2));; insert into x5 values (1.5, 1.555);; select a, b from x5", "1.5|1.56"},
+        // ALTER TABLE, RENAME and DROP INDEX, with the dictionary right afterwards
+        {"alter table ct add (z number);; alter table ct drop column z;;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'CT'", "ID,NAME,NOTE"},
+        {"alter table ct drop (name, note);; select column_name from user_tab_columns where table_name = 'CT'", "ID"},
+        {"alter table ct set unused column note;; select column_name from user_tab_columns where table_name = 'CT' order by column_id", "ID;NAME"},
+        {"alter table ct set unused (name, note);; select * from ct where id = 1", "1"},
+        {"alter table ct rename column name to nm;; select nm from ct where id = 1", "b"},
+        {"alter table ct drop column zz", nullptr, 904},
+        {"create index x5i on ct (name);; drop index x5i;; select count(*) from user_indexes where index_name = 'X5I'", "0"},
+        {"drop index x5i", nullptr, 1418},
+        {"create table x5 (a number);; rename x5 to x6;; select listagg(table_name, ',') within group (order by table_name) from user_tables"
+         " where table_name in ('X5', 'X6')", "X6"},
+        {"comment on table ct is 'c1';; rename ct to x5;; insert into x5 (id) values (4);;"
+         " select comments || count(*) from user_tab_comments, x5 where table_name = 'X5' group by comments", "c14"},
+        {"rename x9 to x6", nullptr, 4043},
+        // CREATE TABLE's storage clauses are read and ignored; a query in parentheses after AS
+        {"create table x5 (a number) tablespace users pctfree 10 nologging storage (initial 1m next 1m);; insert into x5 values (1);;"
+         " select a from x5", "1"},
+        {"create table x5 nologging as select 7/2 x from dual;; select x from x5", "3.5"},
+        {"create table x5 as (select 7/2 x from dual);; select x from x5", "3.5"},
+        {"create view x5 as (select 7/2 x from dual);; select x from x5", "3.5"},
+        {"create or replace view x5 as select 7/2 x from dual with read only;; select x from x5", "3.5"},
+        {"create view x5 as select 7/2 x from dual with read only;; select text from user_views where view_name = 'X5'",
+         "select 7/2 x from dual with read only"},
+        {"create view x5 as select id from ct where id = 1 with check option;; select id from x5", "1"},
+    };
+    auto db = Logon();
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.sql);
+        Fixture(db);
+        for (const char* drop : {"drop table x5", "drop table x6", "drop view x5"}) {
+            try {
+                db->ExecuteSQL(QLatin1String(drop));
+            } catch (const OraError&) {
+            }
+        }
+        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            const QString last = steps.back().trimmed();
+            if (last.startsWith(QLatin1String("select")))
+                got = Rows(db, last);
+            else
+                db->ExecuteSQL(last);
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result));
+        } else {
+            EXPECT_EQ(code, line.error) << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}

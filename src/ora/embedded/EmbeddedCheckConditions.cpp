@@ -4,19 +4,38 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 using Token = EmbeddedLexer::Token;
 using Kind = EmbeddedLexer::Kind;
 
 // tvk_written(text as written, condition): the condition, the text kept for the dictionary.
 const QString kWritten = QStringLiteral("tvk_written('");
+
+// The expressions of the virtual columns, "[GENERATED ALWAYS] AS (expression)", between their
+// parentheses.
+QVector<QPair<int, int>> VirtualExpressions(const QString& tableText)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(tableText);
+    QVector<QPair<int, int>> out;
+    for (int i = 0; i + 2 < t.size(); ++i) {
+        if (!EmbeddedLexer::Is(t[i], "AS") || t[i + 1].text != QLatin1String("(") || EmbeddedLexer::Is(t[i + 2], "SELECT")
+            || EmbeddedLexer::Is(t[i + 2], "WITH"))
+            continue;
+        const int close = EmbeddedLexer::Closing(t, i + 1);
+        out.push_back({t[i + 1].pos + 1, close < t.size() ? t[close].pos : int(tableText.size())});
+        i = close;
+    }
+    return out;
+}
 } // namespace
 
 bool EmbeddedCheckConditions::Holds(const QString& ddl)
 {
     static const QRegularExpression table(QStringLiteral("^\\s*(?:CREATE\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?|ALTER\\s+)TABLE\\b"),
                                           QRegularExpression::CaseInsensitiveOption);
-    return table.match(ddl).hasMatch() && !Find(ddl).isEmpty();
+    return table.match(ddl).hasMatch() && (!Find(ddl).isEmpty() || !VirtualExpressions(ddl).isEmpty());
 }
 
 QVector<EmbeddedCheckConditions::Check> EmbeddedCheckConditions::Find(const QString& tableText)
@@ -89,17 +108,38 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
     if (last + 2 < t.size() && t[last + 1].text == QLatin1String("."))
         last += 2;
     const QString table = ddl.mid(t[at + 1].pos, (last + 1 < t.size() ? t[last + 1].pos : int(ddl.size())) - t[at + 1].pos).trimmed();
-    const QVector<Check> checks = Find(ddl);
+    // Each CHECK's condition and each virtual column's expression, from the last on.
+    struct Part {
+        int from, to;
+        bool condition;
+    };
+    QVector<Part> parts;
+    for (const Check& c : Find(ddl))
+        parts.push_back({c.from, c.to, true});
+    for (const auto& v : VirtualExpressions(ddl))
+        parts.push_back({v.first, v.second, false});
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.from > b.from; });
+    static const QString item = QStringLiteral(" AS \"TVK_VIRTUAL\" FROM ");
     QString out = ddl;
-    for (int i = checks.size() - 1; i >= 0; --i) {
-        const QString condition = ddl.mid(checks[i].from, checks[i].to - checks[i].from).trimmed();
-        const QString sql = translate(QStringLiteral("SELECT 1 FROM %1 WHERE (%2)").arg(table, condition));
-        const int where = int(sql.indexOf(QLatin1String(" WHERE ")));
-        // A condition the engine evaluates as the server does stays as written.
-        if (where < 0 || !sql.contains(QLatin1String("ora_numcmp(")))
+    for (const Part& p : parts) {
+        const QString written = ddl.mid(p.from, p.to - p.from).trimmed();
+        QString engine;
+        if (p.condition) {
+            const QString sql = translate(QStringLiteral("SELECT 1 FROM %1 WHERE (%2)").arg(table, written));
+            const int where = int(sql.indexOf(QLatin1String(" WHERE ")));
+            if (where >= 0)
+                engine = sql.mid(where + 7);
+        } else {
+            const QString sql = translate(QStringLiteral("SELECT (%2) tvk_virtual FROM %1").arg(table, written));
+            const int end = int(sql.lastIndexOf(item));
+            if (sql.startsWith(QLatin1String("SELECT ")) && end > 0)
+                engine = sql.mid(7, end - 7);
+        }
+        // What the engine evaluates as the server does stays as written; what needs the
+        // instance's own operators (division, ||, comparisons) is kept translated.
+        if (!engine.contains(QLatin1String("ora_")))
             continue;
-        out.replace(checks[i].from, checks[i].to - checks[i].from,
-                    kWritten + QString(condition).replace(u'\'', QLatin1String("''")) + QStringLiteral("', ") + sql.mid(where + 7) + u')');
+        out.replace(p.from, p.to - p.from, kWritten + QString(written).replace(u'\'', QLatin1String("''")) + QStringLiteral("', ") + engine + u')');
     }
     return out;
 }

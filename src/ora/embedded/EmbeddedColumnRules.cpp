@@ -263,11 +263,34 @@ QString EmbeddedColumnRules::ForeignKeyName(const QString& tableSql, qint64 tabl
     return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 800 + id + 1, 7, 10, QLatin1Char('0'));
 }
 
+namespace {
+QStringList TableRow(sqlite3* db, const QString& schema, const QString& table)
+{
+    return Rows(db, QStringLiteral("SELECT name, sql, rowid FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
+                        .arg(schema, Literal(table.toUpper()))).value(0);
+}
+
+QString RulesTrigger(const QString& schema, const QString& tableName, const char* event)
+{
+    return QStringLiteral("%1.%2").arg(schema, Ident(QStringLiteral("tvk$rules$%1$%2").arg(tableName, QLatin1String(event))));
+}
+} // namespace
+
+void EmbeddedColumnRules::Remove(sqlite3* db, const QString& database, const QString& table)
+{
+    const QString schema = Ident(database);
+    const QString tableName = TableRow(db, schema, table).value(0);
+    if (tableName.isEmpty())
+        return;
+    for (const char* event : {"INSERT", "UPDATE"})
+        sqlite3_exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(RulesTrigger(schema, tableName, event)).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
+}
+
 void EmbeddedColumnRules::Install(sqlite3* db, const QString& database, const QString& owner, const QString& table)
 {
     const QString schema = Ident(database);
-    const QStringList master = Rows(db, QStringLiteral("SELECT name, sql, rowid FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
-                                            .arg(schema, Literal(table.toUpper()))).value(0);
+    const QStringList master = TableRow(db, schema, table);
     const QString tableName = master.value(0);
     if (tableName.isEmpty())
         return;
@@ -314,7 +337,7 @@ void EmbeddedColumnRules::Install(sqlite3* db, const QString& database, const QS
         body += QStringLiteral("SELECT ") + checks.join(QStringLiteral(", ")) + u';';
     body += conditions.join(u' ');
     for (const char* event : {"INSERT", "UPDATE"}) {
-        const QString trigger = QStringLiteral("%1.%2").arg(schema, Ident(QStringLiteral("tvk$rules$%1$%2").arg(tableName, QLatin1String(event))));
+        const QString trigger = RulesTrigger(schema, tableName, event);
         sqlite3_exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger).toUtf8().constData(), nullptr, nullptr, nullptr);
         if (body.isEmpty())
             continue;

@@ -20,6 +20,9 @@ public:
     static bool Fits(const QString& declared);
     // (Re)makes the triggers of a table after its CREATE or ALTER; database is where it is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
+    // Drops them before a change they would stand in the way of (a column dropped, the table
+    // renamed); Install makes them again for the table as it is after.
+    static void Remove(sqlite3* db, const QString& database, const QString& table);
     // The name of the key (primary or unique) an index of a table stands for, as the server
     // names it: the CONSTRAINT name the table's text gives, else SYS_C and a number of the
     // table's; an index made by CREATE INDEX keeps its own. An empty index is a rowid key.

@@ -11,14 +11,18 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedDataType.h"
+#include "ora/embedded/EmbeddedDdlClauses.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedColumnDefaults.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
@@ -723,6 +727,12 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (msg.startsWith(QLatin1String("CHECK constraint failed")))
         throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
+    if (msg.startsWith(QLatin1String("duplicate column name")))
+        throw Re("^\\s*ALTER\\b").match(sql).hasMatch()
+            ? OraError::Server(1430, QStringLiteral("column being added already exists in table"), pos)
+            : OraError::Server(957, QStringLiteral("duplicate column name"), pos);
+    if (msg.startsWith(QLatin1String("no such index")))
+        throw OraError::Server(1418, QStringLiteral("specified index does not exist"), pos);
     if (Re("already exists$").match(msg).hasMatch())
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"), pos);
     if (Re("syntax error|incomplete input|unrecognized token").match(msg).hasMatch())
@@ -1732,6 +1742,56 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw Unsupported(QStringLiteral("temporary tables"));
+    if (const auto change = word == QLatin1String("ALTER") || word == QLatin1String("RENAME") ? EmbeddedTableChange::Parse(sql)
+                                                                                              : std::nullopt) {
+        const int dot = int(change->table.lastIndexOf(u'.'));
+        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(change->table.left(dot));
+        const QString name = OraSingleTableQuery::Unquoted(change->table.mid(dot + 1));
+        const QString database = owner == m_user ? QStringLiteral("main") : owner;
+        const QStringList found = m_schemas.contains(owner)
+            ? FirstRow(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE type IN ('table', 'view') AND upper(name) = %2")
+                           .arg(Database(owner), Quote(name)))
+            : QStringList();
+        if (found.isEmpty() && !change->renamedTo.isEmpty())
+            throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(name));
+        if (found.isEmpty())
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        if (found[0] != QLatin1String("table"))
+            throw Unsupported(QStringLiteral("RENAME of a view"));
+        // The column rules name every column and the table: made again for it as it is after.
+        QVector<OraBind> none;
+        Exec(QStringLiteral("SAVEPOINT tvk_change"));
+        try {
+            EmbeddedColumnRules::Remove(m_db, database, name);
+            for (const QString& step : change->statements) {
+                try {
+                    RunSql(step, none, false);
+                } catch (const OraError& e) {
+                    // the engine keeps a column of a key, an index or a constraint
+                    if (e.ServerCode() == 3001)
+                        throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key, an index or a constraint"));
+                    throw;
+                }
+            }
+            if (!change->renamedTo.isEmpty()) {
+                // The table's comments and grants go with it.
+                const QString to = OraSingleTableQuery::Unquoted(change->renamedTo);
+                for (const char* kept : {"comments", "tab_privs"})
+                    Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
+                             .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+            }
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
+            EmbeddedColumnRules::Install(m_db, database, owner, name);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_change"));
+        EmbeddedStoredObjects::AfterDdl(m_db, m_user, QStringLiteral("ALTER TABLE ") + (dot < 0 ? QString() : change->table.left(dot + 1))
+                                                          + (change->renamedTo.isEmpty() ? change->table.mid(dot + 1) : change->renamedTo));
+        m_translator.reset(); // its tables' columns have changed
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
@@ -1790,8 +1850,11 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     return false;
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    // Only DDL is read for its clauses: every query would pay for it.
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     ResumeTransaction();
@@ -1799,7 +1862,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
-    EmbeddedStatistics::Call call(m_sid, m_db, sql);
+    EmbeddedStatistics::Call call(m_sid, m_db, written);
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -1835,6 +1898,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
+        if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER"))
+            EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
+                return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
+            });
         // A column's DEFAULT as the engine's SQL of its Oracle expression.
         const auto engineExpression = [this](const QString& expression) {
             if (!m_translator)
@@ -1923,7 +1990,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)
-            EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
+            EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
     } catch (const OraError& e) {
         if (!ddl)
             throw AfterFailure(e);

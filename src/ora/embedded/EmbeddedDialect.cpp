@@ -529,6 +529,17 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
                 continue;
             }
         }
+        if (tableDdl && !qualified && up == QLatin1String("NUMBER") && next < t.size() && t[next].text == QLatin1String("(")) {
+            // NUMBER(*, s): the most digits, which SQLite's type names cannot spell
+            const int star = NextSolid(t, next);
+            if (star < t.size() && t[star].text == QLatin1String("*")) {
+                const int after = NextSolid(t, star);
+                const bool alone = after < t.size() && t[after].text == QLatin1String(")");
+                out += alone ? QStringLiteral("NUMBER") : QStringLiteral("NUMBER(38");
+                i = alone ? after : star;
+                continue;
+            }
+        }
         if (dotAfter && !qualified) {
             // seq.NEXTVAL, owner.seq.NEXTVAL
             const int second = NextSolid(t, next);

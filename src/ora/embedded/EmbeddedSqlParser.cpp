@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedDataType.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
@@ -1335,6 +1336,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
             Fail(905, "missing keyword");
         auto type = Make(Expr::Kind::Literal, Pos());
         type->text = TypeName();
+        EmbeddedDataType::CheckCast(type->text, type->pos);
         f->args.push_back(type);
     } else if (fn == QLatin1String("TRIM")) {
         // TRIM([LEADING|TRAILING|BOTH] [set] FROM x) or TRIM(x)
