@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -106,7 +107,6 @@ bool Kept(const QString& expression, const QString& declared)
     return IsLiteral(expression) && LongNumber(expression).isEmpty() && !EmbeddedColumnRules::Fits(declared);
 }
 
-QString Quote(const QString& s);
 
 // The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses;
 // fitted to the column as a written value is (rounded to its scale, padded, ORA-01438).
@@ -119,7 +119,7 @@ QString EngineDefault(const QString& expression, const QString& declared, const 
         value = number;
     if (!EmbeddedColumnRules::Fits(declared))
         return value;
-    return QStringLiteral("(ora_fit(%1, %2))").arg(value, Quote(declared.simplified()));
+    return QStringLiteral("(ora_fit(%1, %2))").arg(value, SqlQuote::Literal(declared.simplified()));
 }
 
 // The declared type of a table's column; empty when there is no such column.
@@ -128,7 +128,7 @@ QString DeclaredType(sqlite3* db, const QString& database, const QString& table,
     sqlite3_stmt* st = nullptr;
     const QString sql = QStringLiteral("SELECT p.type FROM %1.sqlite_master m JOIN pragma_table_info(m.name, %2) p"
                                        " WHERE m.type = 'table' AND %3 AND upper(p.name) = upper(?)")
-                            .arg(database, Quote(QString(database).remove(QLatin1Char('"'))),
+                            .arg(database, SqlQuote::Literal(QString(database).remove(QLatin1Char('"'))),
                                  quotedTable ? QStringLiteral("m.name = ?") : QStringLiteral("upper(m.name) = upper(?)"));
     QString type;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
@@ -154,20 +154,6 @@ int AfterClose(const QVector<Token>& t, int open)
     return -1;
 }
 
-QString Quote(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(why));
-    }
-}
 
 // Sets the column's default in the table's stored definition: the one change to a table the
 // engine lets a schema edit make (the rows stay as they are).
@@ -176,8 +162,8 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, bo
 {
     sqlite3_stmt* st = nullptr;
     const QString find = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND %2")
-                             .arg(database, quotedTable ? QStringLiteral("name = %1").arg(Quote(table))
-                                                        : QStringLiteral("upper(name) = %1").arg(Quote(table.toUpper())));
+                             .arg(database, quotedTable ? QStringLiteral("name = %1").arg(SqlQuote::Literal(table))
+                                                        : QStringLiteral("upper(name) = %1").arg(SqlQuote::Literal(table.toUpper())));
     QString name, sql;
     if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
         name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));

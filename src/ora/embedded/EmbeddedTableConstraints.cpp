@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedTableConstraints.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedLexer.h"
 
@@ -9,10 +10,6 @@
 #include <sqlite3.h>
 
 namespace {
-QString Quote(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
 
 void Exec(sqlite3* db, const QString& sql)
 {
@@ -83,7 +80,7 @@ bool EmbeddedTableConstraints::AddCheck(sqlite3* db, const QString& ddl, const Q
     const QString database = owner == ownSchema.toUpper() ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
 
     const QStringList found = FirstRow(db, QStringLiteral("SELECT rowid, name, sql FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
-                                               .arg(database, Quote(table)));
+                                               .arg(database, SqlQuote::Literal(table)));
     if (found.isEmpty())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"));
     const QString stored = found[2];
@@ -128,7 +125,7 @@ bool EmbeddedTableConstraints::DropCheck(sqlite3* db, const QString& ddl, const 
     const QString name = Name(m.captured(3));
     const QString database = owner == ownSchema.toUpper() ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
     const QStringList found = FirstRow(db, QStringLiteral("SELECT rowid, name, sql FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
-                                               .arg(database, Quote(table)));
+                                               .arg(database, SqlQuote::Literal(table)));
     if (found.isEmpty())
         throw OraError::Server(942, QStringLiteral("table or view does not exist"));
     const QString stored = found[2];
@@ -143,7 +140,7 @@ bool EmbeddedTableConstraints::DropCheck(sqlite3* db, const QString& ddl, const 
     if (which < 0) {
         // A key or NOT NULL of that name is another statement's matter.
         const QStringList other = FirstRow(db, QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'index' AND tbl_name = %2"
-                                                              " AND upper(name) = %3").arg(database, Quote(found[1]), Quote(name)));
+                                                              " AND upper(name) = %3").arg(database, SqlQuote::Literal(found[1]), SqlQuote::Literal(name)));
         if (!other.isEmpty() || name.startsWith(QLatin1String("SYS_C")))
             return false;
         throw OraError::Server(2443, QStringLiteral("Cannot drop constraint - nonexistent constraint"));
@@ -181,7 +178,7 @@ void EmbeddedTableConstraints::StoreTableText(sqlite3* db, const QString& databa
     Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
     try {
         Exec(db, QStringLiteral("UPDATE %1.sqlite_master SET sql = %2 WHERE type = 'table' AND name = %3")
-                     .arg(database, Quote(text), Quote(table)));
+                     .arg(database, SqlQuote::Literal(text), SqlQuote::Literal(table)));
         Exec(db, QStringLiteral("PRAGMA %1.schema_version = %2").arg(database).arg(current + 1));
     } catch (...) {
         sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
