@@ -62,6 +62,11 @@ QString Significant(const EmbeddedNumber& n, int* magnitude)
     *magnitude = int(d.integer.size()) - lead - 1;
     return all.mid(lead);
 }
+// "E+06", "E-123": the power of ten with two digits at least.
+QString Exponent(int magnitude)
+{
+    return (magnitude < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) + QStringLiteral("%1").arg(qAbs(magnitude), 2, 10, QLatin1Char('0'));
+}
 EmbeddedNumber Abs(const EmbeddedNumber& n)
 {
     return n.Sign() < 0 ? -n : n;
@@ -243,21 +248,7 @@ QString EmbeddedNumberFormat::Format(const EmbeddedNumber& n) const
 {
     switch (m_kind) {
     case Kind::Shortest:
-        if (!m_sciShortest)
-            return n.ToString();
-        {
-            if (n.IsZero())
-                return QStringLiteral("0E+00");
-            int magnitude = 0;
-            QString mantissa = Significant(n, &magnitude);
-            while (mantissa.endsWith(QLatin1Char('0')))
-                mantissa.chop(1);
-            QString text = mantissa.left(1);
-            if (mantissa.size() > 1)
-                text += QLatin1Char('.') + mantissa.mid(1);
-            return (n.Sign() < 0 ? QStringLiteral("-") : QString()) + text + (magnitude < 0 ? QStringLiteral("E-") : QStringLiteral("E+"))
-                   + QStringLiteral("%1").arg(qAbs(magnitude), 2, 10, QLatin1Char('0'));
-        }
+        return Shortest(n);
     case Kind::Hex:
         return Hex(n);
     case Kind::Roman:
@@ -268,6 +259,22 @@ QString EmbeddedNumberFormat::Format(const EmbeddedNumber& n) const
         break;
     }
     return Fixed(n);
+}
+
+QString EmbeddedNumberFormat::Shortest(const EmbeddedNumber& n) const
+{
+    if (!m_sciShortest)
+        return n.ToString();
+    if (n.IsZero())
+        return QStringLiteral("0E+00");
+    int magnitude = 0;
+    QString mantissa = Significant(n, &magnitude);
+    while (mantissa.endsWith(QLatin1Char('0')))
+        mantissa.chop(1);
+    QString text = mantissa.left(1);
+    if (mantissa.size() > 1)
+        text += QLatin1Char('.') + mantissa.mid(1);
+    return (n.Sign() < 0 ? QStringLiteral("-") : QString()) + text + Exponent(magnitude);
 }
 
 QString EmbeddedNumberFormat::Fixed(const EmbeddedNumber& n) const
@@ -336,10 +343,10 @@ QString EmbeddedNumberFormat::Scientific(const EmbeddedNumber& n) const
     QString digits = mantissa.left(1);
     if (m_point)
         digits += m_decimalChar + mantissa.mid(1);
-    const QString power = QStringLiteral("%1").arg(qAbs(magnitude), 2, 10, QLatin1Char('0'));
-    digits += (magnitude < 0 ? QStringLiteral("E-") : QStringLiteral("E+")) + power;
+    const QString power = Exponent(magnitude);
+    digits += power;
     // Room for a three-digit exponent and for the model's further integer digits.
-    const int blanks = (power.size() < 3 ? 1 : 0) + qMax(0, int(m_integer.size()) - 1);
+    const int blanks = (power.size() < 5 ? 1 : 0) + qMax(0, int(m_integer.size()) - 1);
     return Frame(digits, blanks, n.Sign() < 0);
 }
 

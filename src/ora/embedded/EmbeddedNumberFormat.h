@@ -34,6 +34,7 @@ private:
     enum class Kind { Fixed, Scientific, Hex, Roman, Shortest };
     enum class Sign { Default, LeadingS, TrailingS, Minus, Brackets };
 
+    QString Shortest(const EmbeddedNumber& n) const;
     QString Fixed(const EmbeddedNumber& n) const;
     QString Scientific(const EmbeddedNumber& n) const;
     QString Hex(const EmbeddedNumber& n) const;
