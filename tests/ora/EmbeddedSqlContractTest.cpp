@@ -590,6 +590,8 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"alter table ct drop column zz", nullptr, 904},
         {"create index x5i on ct (name);; drop index x5i;; select count(*) from user_indexes where index_name = 'X5I'", "0"},
         {"drop index x5i", nullptr, 1418},
+        {"create index x5i on ct (name, id);; alter table ct drop column name;;"
+         " select count(*) from user_indexes where index_name = 'X5I' union all select count(*) from ct", "0;3"},
         {"create table x5 (a number);; rename x5 to x6;; select listagg(table_name, ',') within group (order by table_name) from user_tables"
          " where table_name in ('X5', 'X6')", "X6"},
         {"comment on table ct is 'c1';; rename ct to x5;; insert into x5 (id) values (4);;"
