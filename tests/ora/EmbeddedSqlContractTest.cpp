@@ -863,6 +863,9 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x5 (a varchar2(4000 char), b char, c number(38, -84), d number(*, 2), e raw(2000), f timestamp(9),"
          " g float(126), h double precision, i nvarchar2(2000), j integer, constraint x5k primary key (a));;"
          " select count(*) from user_tab_columns where table_name = 'X5'", "10"},
+        {"create table x5 (a sys.xmltype, b interval day(3) to second(2), c timestamp(3) with local time zone, d long raw);;"
+         " select count(*) from user_tab_columns where table_name = 'X5'", "4"},
+        {"create table x5 (a timestamp(10))", nullptr, 30088},
         // a CHECK and a virtual column compute as Oracle computes; the dictionary keeps the condition as written
         {"create table x6 (a number check (a/2 > 1));; insert into x6 values (3);; select a from x6", "3"},
         {"create table x6 (a number check (a/2 > 1));; insert into x6 values (2)", nullptr, 2290},
@@ -883,6 +886,8 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"alter table ct drop column zz", nullptr, 904},
         {"create index x5i on ct (name);; drop index x5i;; select count(*) from user_indexes where index_name = 'X5I'", "0"},
         {"drop index x5i", nullptr, 1418},
+        {"create index x5i on ct (name, id);; alter table ct drop column name;;"
+         " select count(*) from user_indexes where index_name = 'X5I' union all select count(*) from ct", "0;3"},
         {"create table x5 (a number);; rename x5 to x6;; select listagg(table_name, ',') within group (order by table_name) from user_tables"
          " where table_name in ('X5', 'X6')", "X6"},
         {"comment on table ct is 'c1';; rename ct to x5;; insert into x5 (id) values (4);;"

@@ -1763,13 +1763,22 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
             EmbeddedColumnRules::Remove(m_db, database, name);
+            // An index on a dropped column goes with it, as on the server.
+            for (const QString& column : change->dropped) {
+                const QString indexes = FirstRow(QStringLiteral("SELECT group_concat(il.name, char(10)) FROM pragma_index_list(%1, %2) il"
+                                                                " WHERE il.origin = 'c' AND EXISTS (SELECT 1 FROM pragma_index_info(il.name, %2) ii"
+                                                                " WHERE upper(ii.name) = upper(%3))")
+                                                    .arg(Quote(name), Quote(database), Quote(column))).value(0);
+                for (const QString& index : indexes.split(u'\n', Qt::SkipEmptyParts))
+                    Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
+            }
             for (const QString& step : change->statements) {
                 try {
                     RunSql(step, none, false);
                 } catch (const OraError& e) {
-                    // the engine keeps a column of a key, an index or a constraint
+                    // the engine keeps a column of a key or a constraint
                     if (e.ServerCode() == 3001)
-                        throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key, an index or a constraint"));
+                        throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
                     throw;
                 }
             }

@@ -165,13 +165,17 @@ void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const Use
                                            "CLOB", "NCLOB", "BLOB", "BFILE", "ROWID", "XMLTYPE"};
         if (plain.contains(w))
             return;
-        // A type of a schema: its owner may go before it.
-        QString name = t[start].text;
+        // A type of a schema, or a REF to one: its owner may go before it.
+        int first = start;
+        if (w == QLatin1String("REF") && at < t.size() && (t[at].kind == Kind::Word || t[at].kind == Kind::Quoted))
+            first = at++;
+        QString name = t[first].text;
         if (IsPunct(t, at, ".") && at + 1 < t.size() && (t[at + 1].kind == Kind::Word || t[at + 1].kind == Kind::Quoted)) {
             name += u'.' + t[at + 1].text;
             at += 2;
         }
-        if (!userType || !userType(name))
+        const bool builtIn = name.startsWith(QLatin1String("SYS.")) && plain.contains(name.mid(4));
+        if (!builtIn && (!userType || !userType(name)))
             Fail(t, start, end, 902, "invalid datatype");
     }
 }

@@ -106,7 +106,9 @@ std::optional<EmbeddedTableChange::Steps> EmbeddedTableChange::Parse(const QStri
         ++at;
     if (!AtEnd(t, at))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"), t[at].pos);
-    for (const int c : columns)
+    for (const int c : columns) {
         s.statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s.table, Quoted(t[c]));
+        s.dropped << t[c].text;
+    }
     return s;
 }
