@@ -565,6 +565,12 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"update (select a.id from ct a, ct b) set id = 1", nullptr, 1779},
         {"delete from (select a.id from ct a join ct b on a.id = b.id)", nullptr, 1752},
         {"delete from (select id from ct with read only)", nullptr, 42399},
+        {"insert into (select id, name from ct where id < 10 with check option) values (20, 'x')", nullptr, 1402},
+        {"insert into (select id, name from ct where name is not null with check option) (id) values (5)", nullptr, 1402},
+        {"insert into (select id, name from ct where id < 10 with check option) values (9, 'x');; select count(*) from ct", "4"},
+        {"update (select id, name from ct where id < 10 with check option constraint ck) set id = id + 8", nullptr, 1402},
+        {"update (select id, name from ct where id < 10 with check option) set id = id + 6 where id = 3;;"
+         " select id from ct order by id", "1;2;9"},
         // a condition is due where a bare value stands
         {"select * from ct where id", nullptr, 920},
         {"select count(*) from ct where id = 1 or 0", nullptr, 920},

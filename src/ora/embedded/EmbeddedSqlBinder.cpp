@@ -430,6 +430,8 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
             rename(*r);
         if (s.where)
             rename(*s.where);
+        if (view->checkOption && q.where)
+            CheckOption(s, q, *table);
         if (s.kind != SK::Insert && q.where) {
             if (s.where) {
                 auto both = std::make_shared<Expr>();
@@ -444,6 +446,93 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
         }
         s.table = table;
     }
+}
+
+// WITH CHECK OPTION: a row written must be one the sub-query shows. The first value written
+// becomes CASE WHEN <its WHERE over the row written> THEN value ELSE ORA-01402 END.
+void EmbeddedSqlBinder::CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table)
+{
+    using SK = Tree::Statement::Kind;
+    std::function<Tree::ExprPtr(const Tree::ExprPtr&)> copy = [&](const Tree::ExprPtr& e) {
+        auto c = std::make_shared<Expr>(*e);
+        for (auto& a : c->args)
+            a = copy(a);
+        for (auto& a : c->partition)
+            a = copy(a);
+        for (auto& o : c->overOrder)
+            o.expr = copy(o.expr);
+        for (auto& o : c->withinOrder)
+            o.expr = copy(o.expr);
+        return c;
+    };
+    // The values the statement writes, by column.
+    QStringList columns;
+    QVector<Tree::ExprPtr> values;
+    if (s.kind == SK::Insert && !s.query) {
+        columns = s.columns;
+        if (columns.isEmpty())
+            for (const Column& c : TableSource(table).columns)
+                columns << c.name;
+        values = s.values;
+    } else if (s.kind == SK::Update) {
+        for (const auto& set : s.sets) {
+            if (set.first.size() != 1)
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with a row of values in the demo instance)"), set.second->pos);
+            columns << set.first[0];
+            values << set.second;
+        }
+    } else if (s.kind == SK::Insert) {
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with INSERT ... SELECT in the demo instance)"), q.pos);
+    } else {
+        return;
+    }
+    const QString qualifier = table.alias.isEmpty() ? table.name.value(table.name.size() - 1) : table.alias;
+    const auto isDefault = [](const Expr& v) { return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT"); };
+    // An UPDATE keeps the columns it does not set; an INSERT leaves them NULL.
+    const QVector<Column> all = TableSource(table).columns;
+    const auto place = [](const QStringList& names, const QString& name) {
+        for (int i = 0; i < names.size(); ++i)
+            if (SameName(names[i], name))
+                return i;
+        return -1;
+    };
+    QStringList tableColumns;
+    for (const Column& c : all)
+        tableColumns << c.name;
+    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
+        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
+            const int i = place(columns, e->parts.back());
+            if (i >= 0 && i < values.size() && !isDefault(*values[i])) {
+                e = copy(values[i]);
+            } else if (s.kind == SK::Insert && place(tableColumns, e->parts.back()) >= 0) {
+                e = std::make_shared<Expr>();
+                e->kind = Expr::Kind::Null;
+            }
+            return;
+        }
+        for (auto& a : e->args)
+            put(a);
+    };
+    int first = 0;
+    while (first < values.size() && isDefault(*values[first]))
+        ++first;
+    if (first == values.size())
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with only DEFAULT values in the demo instance)"), q.pos);
+    Tree::ExprPtr condition = copy(q.where);
+    put(condition);
+    auto raise = std::make_shared<Expr>();
+    raise->kind = Expr::Kind::Literal;
+    raise->text = QStringLiteral("tvk_raise(1402, 'view WITH CHECK OPTION where-clause violation')");
+    auto checked = std::make_shared<Expr>();
+    checked->kind = Expr::Kind::Case;
+    checked->pos = values[first]->pos;
+    checked->end = values[first]->end;
+    checked->hasElse = true;
+    checked->args = {condition, values[first], raise};
+    if (s.kind == SK::Insert)
+        s.values[first] = checked;
+    else
+        s.sets[first].second = checked;
 }
 
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
