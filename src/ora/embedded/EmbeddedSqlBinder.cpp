@@ -310,6 +310,37 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             s.writtenDefaults << byDefault;
         }
     }
+    // ROWNUM counts the rows a query gives: the rows to change are those of such a query.
+    std::function<bool(const Expr&)> counts = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Name && e.parts.size() == 1 && !e.quoted.value(0) && e.parts[0] == QLatin1String("ROWNUM"))
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(), [&](const Tree::ExprPtr& a) { return counts(*a); });
+    };
+    if (s.where && s.kind != K::Insert && counts(*s.where)) {
+        NeedCondition(*s.where);
+        const auto rowid = [&] {
+            auto r = std::make_shared<Expr>();
+            r->kind = Expr::Kind::Name;
+            r->parts = QStringList{QStringLiteral("ROWID")};
+            r->quoted = {false};
+            r->pos = s.where->pos;
+            return r;
+        };
+        auto rows = std::make_shared<Tree::Query>();
+        Tree::Item it;
+        it.expr = rowid();
+        rows->items = {it};
+        rows->from = {std::make_shared<Tree::From>(*s.table)};
+        rows->where = s.where;
+        rows->pos = s.where->pos;
+        auto in = std::make_shared<Expr>();
+        in->kind = Expr::Kind::In;
+        in->pos = s.where->pos;
+        in->end = s.where->end;
+        in->args = {rowid()};
+        in->query = rows;
+        s.where = in;
+    }
     if (s.where) {
         NeedCondition(*s.where);
         scope.clause = Scope::Clause::Where;
@@ -362,13 +393,16 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
             columns.push_back({it.alias.isEmpty() ? column : it.alias, column, plain ? nullptr : it.expr});
         }
         const QString viewAlias = view->alias;
+        const QVector<Column> hidden = star || table->kind != FK::Table ? QVector<Column>() : TableSource(*table).columns;
         const auto find = [&](const QString& name, int pos) -> const ViewColumn* {
             for (const ViewColumn& c : columns)
                 if (SameName(c.name, name))
                     return &c;
-            if (!star)
-                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
-            return nullptr; // the table's own column, through the star
+            // A column of the table the sub-query does not show is unknown here.
+            for (const Column& c : hidden)
+                if (SameName(c.name, name))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
+            return nullptr; // the table's own column through the star, or SYSDATE and the like
         };
         const auto written = [&](const QString& name, int pos) {
             const ViewColumn* c = find(name, pos);
