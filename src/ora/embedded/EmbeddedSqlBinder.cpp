@@ -341,6 +341,37 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             s.writtenDefaults << byDefault;
         }
     }
+    // ROWNUM counts the rows a query gives: the rows to change are those of such a query.
+    std::function<bool(const Expr&)> counts = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Name && e.parts.size() == 1 && !e.quoted.value(0) && e.parts[0] == QLatin1String("ROWNUM"))
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(), [&](const Tree::ExprPtr& a) { return counts(*a); });
+    };
+    if (s.where && s.kind != K::Insert && counts(*s.where)) {
+        NeedCondition(*s.where);
+        const auto rowid = [&] {
+            auto r = std::make_shared<Expr>();
+            r->kind = Expr::Kind::Name;
+            r->parts = QStringList{QStringLiteral("ROWID")};
+            r->quoted = {false};
+            r->pos = s.where->pos;
+            return r;
+        };
+        auto rows = std::make_shared<Tree::Query>();
+        Tree::Item it;
+        it.expr = rowid();
+        rows->items = {it};
+        rows->from = {std::make_shared<Tree::From>(*s.table)};
+        rows->where = s.where;
+        rows->pos = s.where->pos;
+        auto in = std::make_shared<Expr>();
+        in->kind = Expr::Kind::In;
+        in->pos = s.where->pos;
+        in->end = s.where->end;
+        in->args = {rowid()};
+        in->query = rows;
+        s.where = in;
+    }
     if (s.where) {
         NeedCondition(*s.where);
         scope.clause = Scope::Clause::Where;
@@ -393,13 +424,16 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
             columns.push_back({it.alias.isEmpty() ? column : it.alias, column, plain ? nullptr : it.expr});
         }
         const QString viewAlias = view->alias;
+        const QVector<Column> hidden = star || table->kind != FK::Table ? QVector<Column>() : TableSource(*table).columns;
         const auto find = [&](const QString& name, int pos) -> const ViewColumn* {
             for (const ViewColumn& c : columns)
                 if (SameName(c.name, name))
                     return &c;
-            if (!star)
-                Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
-            return nullptr; // the table's own column, through the star
+            // A column of the table the sub-query does not show is unknown here.
+            for (const Column& c : hidden)
+                if (SameName(c.name, name))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
+            return nullptr; // the table's own column through the star, or SYSDATE and the like
         };
         const auto written = [&](const QString& name, int pos) {
             const ViewColumn* c = find(name, pos);
@@ -461,6 +495,8 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
             rename(*r);
         if (s.where)
             rename(*s.where);
+        if (view->checkOption && q.where)
+            CheckOption(s, q, *table);
         if (s.kind != SK::Insert && q.where) {
             if (s.where) {
                 auto both = std::make_shared<Expr>();
@@ -475,6 +511,93 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
         }
         s.table = table;
     }
+}
+
+// WITH CHECK OPTION: a row written must be one the sub-query shows. The first value written
+// becomes CASE WHEN <its WHERE over the row written> THEN value ELSE ORA-01402 END.
+void EmbeddedSqlBinder::CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table)
+{
+    using SK = Tree::Statement::Kind;
+    std::function<Tree::ExprPtr(const Tree::ExprPtr&)> copy = [&](const Tree::ExprPtr& e) {
+        auto c = std::make_shared<Expr>(*e);
+        for (auto& a : c->args)
+            a = copy(a);
+        for (auto& a : c->partition)
+            a = copy(a);
+        for (auto& o : c->overOrder)
+            o.expr = copy(o.expr);
+        for (auto& o : c->withinOrder)
+            o.expr = copy(o.expr);
+        return c;
+    };
+    // The values the statement writes, by column.
+    QStringList columns;
+    QVector<Tree::ExprPtr> values;
+    if (s.kind == SK::Insert && !s.query) {
+        columns = s.columns;
+        if (columns.isEmpty())
+            for (const Column& c : TableSource(table).columns)
+                columns << c.name;
+        values = s.values;
+    } else if (s.kind == SK::Update) {
+        for (const auto& set : s.sets) {
+            if (set.first.size() != 1)
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with a row of values in the demo instance)"), set.second->pos);
+            columns << set.first[0];
+            values << set.second;
+        }
+    } else if (s.kind == SK::Insert) {
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with INSERT ... SELECT in the demo instance)"), q.pos);
+    } else {
+        return;
+    }
+    const QString qualifier = table.alias.isEmpty() ? table.name.value(table.name.size() - 1) : table.alias;
+    const auto isDefault = [](const Expr& v) { return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT"); };
+    // An UPDATE keeps the columns it does not set; an INSERT leaves them NULL.
+    const QVector<Column> all = TableSource(table).columns;
+    const auto place = [](const QStringList& names, const QString& name) {
+        for (int i = 0; i < names.size(); ++i)
+            if (SameName(names[i], name))
+                return i;
+        return -1;
+    };
+    QStringList tableColumns;
+    for (const Column& c : all)
+        tableColumns << c.name;
+    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
+        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
+            const int i = place(columns, e->parts.back());
+            if (i >= 0 && i < values.size() && !isDefault(*values[i])) {
+                e = copy(values[i]);
+            } else if (s.kind == SK::Insert && place(tableColumns, e->parts.back()) >= 0) {
+                e = std::make_shared<Expr>();
+                e->kind = Expr::Kind::Null;
+            }
+            return;
+        }
+        for (auto& a : e->args)
+            put(a);
+    };
+    int first = 0;
+    while (first < values.size() && isDefault(*values[first]))
+        ++first;
+    if (first == values.size())
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with only DEFAULT values in the demo instance)"), q.pos);
+    Tree::ExprPtr condition = copy(q.where);
+    put(condition);
+    auto raise = std::make_shared<Expr>();
+    raise->kind = Expr::Kind::Literal;
+    raise->text = QStringLiteral("tvk_raise(1402, 'view WITH CHECK OPTION where-clause violation')");
+    auto checked = std::make_shared<Expr>();
+    checked->kind = Expr::Kind::Case;
+    checked->pos = values[first]->pos;
+    checked->end = values[first]->end;
+    checked->hasElse = true;
+    checked->args = {condition, values[first], raise};
+    if (s.kind == SK::Insert)
+        s.values[first] = checked;
+    else
+        s.sets[first].second = checked;
 }
 
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)

@@ -58,6 +58,7 @@ private:
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
     void ViewTarget(EmbeddedSqlTree::Statement& s);
+    void CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);

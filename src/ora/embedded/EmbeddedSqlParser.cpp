@@ -860,8 +860,14 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
         f->query = QueryExpr();
         if (dmlTarget && IsWord("WITH") && IsWord("READ", 1) && IsWord("ONLY", 2))
             Fail(42399, "cannot perform a DML operation on a read-only view");
-        if (dmlTarget && IsWord("WITH") && IsWord("CHECK", 1) && IsWord("OPTION", 2))
-            throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION in a DML sub-query in the demo instance)"), Pos());
+        if (dmlTarget && IsWord("WITH") && IsWord("CHECK", 1) && IsWord("OPTION", 2)) {
+            m_at += 3;
+            f->checkOption = true;
+            if (TakeWord("CONSTRAINT")) {
+                bool q = false;
+                Alias(&q);
+            }
+        }
         ExpectPunct(")", 907, "missing right parenthesis");
     } else {
         if (Peek().kind == Kind::Word && (Flags() & kReserved))

@@ -85,6 +85,7 @@ public:
         ExprPtr on;
         QStringList usingCols;
         bool natural = false; // joined on every column name the two sides share
+        bool checkOption = false; // a DML sub-query's WITH CHECK OPTION
         int pos = 0, end = 0;
     };
     using FromPtr = std::shared_ptr<From>;
