@@ -558,6 +558,8 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select count(*) from dual where 'a ' = 'a'", "1"},
         {"select count(*) from tc join tc5 on tc.c = tc5.c", "1"},
         {"select count(*) from tc where c > 'a' or c < 'a'", "0"},
+        {"select count(*) from tc where c = any ('b', 'a') and c not between 'b' and 'c'", "1"},
+        {"select count(*) from tc where c in (select c from tc5)", "1"},
         {"select count(*) from tc where c = v", "0"},
         {"select count(*) from tc where v = 'a '", "0"},
         {"select c || '|', count(*) from tc group by c", "a  ||1"},
@@ -592,6 +594,7 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         // a DATE is no number
         {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
         {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
+        {"select nvl(date '2024-01-01', 5) from dual", nullptr, 932},
         {"select to_char(date '2024-01-31' + interval '1' day, 'YYYY-MM-DD'),"
          " to_char(timestamp '2024-01-01 10:00:00' - interval '90' minute, 'YYYY-MM-DD HH24:MI') from dual",
          "2024-02-01|2024-01-01 08:30"},

@@ -1769,10 +1769,11 @@ void EmbeddedSqlEmitter::Quantified(const Expr& e)
                 Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
                 continue;
             }
+            const bool padded = Padded(x) && Padded(*e.args[i]);
             Put(QStringLiteral("("));
-            Operand(x, e.args[i]->type);
+            padded ? Trimmed(x) : Operand(x, e.args[i]->type);
             Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
-            Operand(*e.args[i], x.type);
+            padded ? Trimmed(*e.args[i]) : Operand(*e.args[i], x.type);
             Put(QStringLiteral(")"));
         }
         Put(QStringLiteral(")"));
