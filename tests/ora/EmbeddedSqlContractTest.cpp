@@ -560,6 +560,7 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select count(*) from tc where c > 'a' or c < 'a'", "0"},
         {"select count(*) from tc where c = any ('b', 'a') and c not between 'b' and 'c'", "1"},
         {"select count(*) from tc where c in (select c from tc5)", "1"},
+        {"select case c when 'a' then 'y' else 'n' end, case v when 'a  ' then 'y' else 'n' end from tc", "y|n"},
         {"select count(*) from tc where c = v", "0"},
         {"select count(*) from tc where v = 'a '", "0"},
         {"select c || '|', count(*) from tc group by c", "a  ||1"},

@@ -1540,15 +1540,18 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Case: {
         Put(QStringLiteral("CASE"));
         int i = 0;
+        const int stop = e.args.size() - (e.hasElse ? 1 : 0);
+        bool padded = e.caseOperand && Padded(*e.args[0]);
+        for (int w = 1; padded && w + 1 < stop; w += 2)
+            padded = Padded(*e.args[w]);
         if (e.caseOperand) {
             Put(QStringLiteral(" "));
-            Expression(*e.args[0]);
+            padded ? Trimmed(*e.args[0]) : Expression(*e.args[0]);
             i = 1;
         }
-        const int stop = e.args.size() - (e.hasElse ? 1 : 0);
         for (; i + 1 < stop; i += 2) {
             Put(QStringLiteral(" WHEN "));
-            Expression(*e.args[i]);
+            padded ? Trimmed(*e.args[i]) : Expression(*e.args[i]);
             Put(QStringLiteral(" THEN "));
             Expression(*e.args[i + 1]);
         }
