@@ -589,6 +589,8 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         // DECODE, GREATEST, NULLIF, LAG, CAST
         {"select decode(id, 1, 1, 'x') from ct", nullptr, 1722},
         {"select greatest('10', 9), least(9, '10') from dual", "9|9"},
+        {"select greatest(v, 2) from tx", "2;2"},
+        {"select decode(id, 1, 'a', 2) || 'x', lag(id, 1, '0') over (order by id) + 1 from ct order by id", "ax|1;2x|2;2x|3"},
         {"select nullif('a', 1) from dual", nullptr, 932},
         {"select id, lag(id, 1, 'x') over (order by id) from ct", nullptr, 1722},
         {"select cast(3.7 as integer), cast(-3.5 as integer) from dual", "4|-4"},
