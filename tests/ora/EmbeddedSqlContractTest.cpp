@@ -690,6 +690,9 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select count(*) from dual where 'a ' = 'a'", "1"},
         {"select count(*) from tc join tc5 on tc.c = tc5.c", "1"},
         {"select count(*) from tc where c > 'a' or c < 'a'", "0"},
+        {"select count(*) from tc where c = any ('b', 'a') and c not between 'b' and 'c'", "1"},
+        {"select count(*) from tc where c in (select c from tc5)", "1"},
+        {"select case c when 'a' then 'y' else 'n' end, case v when 'a  ' then 'y' else 'n' end from tc", "y|n"},
         {"select count(*) from tc where c = v", "0"},
         {"select count(*) from tc where v = 'a '", "0"},
         {"select c || '|', count(*) from tc group by c", "a  ||1"},
@@ -718,12 +721,15 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         // DECODE, GREATEST, NULLIF, LAG, CAST
         {"select decode(id, 1, 1, 'x') from ct", nullptr, 1722},
         {"select greatest('10', 9), least(9, '10') from dual", "9|9"},
+        {"select greatest(v, 2) from tx", "2;2"},
+        {"select decode(id, 1, 'a', 2) || 'x', lag(id, 1, '0') over (order by id) + 1 from ct order by id", "ax|1;2x|2;2x|3"},
         {"select nullif('a', 1) from dual", nullptr, 932},
         {"select id, lag(id, 1, 'x') over (order by id) from ct", nullptr, 1722},
         {"select cast(3.7 as integer), cast(-3.5 as integer) from dual", "4|-4"},
         // a DATE is no number
         {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
         {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
+        {"select nvl(date '2024-01-01', 5) from dual", nullptr, 932},
         {"select to_char(date '2024-01-31' + interval '1' day, 'YYYY-MM-DD'),"
          " to_char(timestamp '2024-01-01 10:00:00' - interval '90' minute, 'YYYY-MM-DD HH24:MI') from dual",
          "2024-02-01|2024-01-01 08:30"},

@@ -1270,6 +1270,10 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
         Inconsistent(Type::Number, a.type, a.pos);
     if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
         Inconsistent(Type::Unknown, a.type, a.pos);
+    const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
+    if (f == QLatin1String("NVL") && e.args.size() == 2
+        && ((dated(a.type) && e.args[1]->type == Type::Number) || (a.type == Type::Number && dated(e.args[1]->type))))
+        Inconsistent(a.type, e.args[1]->type, e.args[1]->pos);
     if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
         const Type b = e.args[1]->type;
         if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown

@@ -1600,15 +1600,18 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Case: {
         Put(QStringLiteral("CASE"));
         int i = 0;
+        const int stop = e.args.size() - (e.hasElse ? 1 : 0);
+        bool padded = e.caseOperand && Padded(*e.args[0]);
+        for (int w = 1; padded && w + 1 < stop; w += 2)
+            padded = Padded(*e.args[w]);
         if (e.caseOperand) {
             Put(QStringLiteral(" "));
-            Expression(*e.args[0]);
+            padded ? Trimmed(*e.args[0]) : Expression(*e.args[0]);
             i = 1;
         }
-        const int stop = e.args.size() - (e.hasElse ? 1 : 0);
         for (; i + 1 < stop; i += 2) {
             Put(QStringLiteral(" WHEN "));
-            Expression(*e.args[i]);
+            padded ? Trimmed(*e.args[i]) : Expression(*e.args[i]);
             Put(QStringLiteral(" THEN "));
             Expression(*e.args[i + 1]);
         }
@@ -1864,10 +1867,11 @@ void EmbeddedSqlEmitter::Quantified(const Expr& e)
                 Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
                 continue;
             }
+            const bool padded = Padded(x) && Padded(*e.args[i]);
             Put(QStringLiteral("("));
-            Operand(x, e.args[i]->type);
+            padded ? Trimmed(x) : Operand(x, e.args[i]->type);
             Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
-            Operand(*e.args[i], x.type);
+            padded ? Trimmed(*e.args[i]) : Operand(*e.args[i], x.type);
             Put(QStringLiteral(")"));
         }
         Put(QStringLiteral(")"));
