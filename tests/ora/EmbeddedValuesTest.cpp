@@ -959,3 +959,16 @@ TEST(EmbeddedValues, OrderedRowLimitedSubqueries)
         {"select count(*) from employees where emp_id in (select emp_id from employees order by salary)", "ORA-00907"},
     });
 }
+
+TEST(EmbeddedValues, LiteralsCastsAndPseudocolumnsAsOracleTakesThem)
+{
+    Check(Logon(), {
+        {"select 1e-3 from dual", ".001"},
+        {"select 1.5e-2 * 2 from dual", ".03"},
+        {"select to_char(1e-130) from dual", "1E-130"},
+        {"select 2E+3 from dual", "2000"},
+        {"select 1e125 * 0 from dual", "0"},
+        {"select 1e126 from dual", "ORA-01426"},
+        {"select 5 - 1e2 from dual", "-95"},
+    });
+}

@@ -128,8 +128,14 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& s, Open* open
         }
         if (c.isDigit()) {
             int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.')))
+            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.'))) {
                 ++k;
+                // The exponent's sign belongs to the literal: 1e-3 is one number.
+                const bool exponent = s[k - 1] == QLatin1Char('e') || s[k - 1] == QLatin1Char('E');
+                if (exponent && k + 1 < n && (s[k] == QLatin1Char('-') || s[k] == QLatin1Char('+'))
+                    && s[k + 1].isDigit())
+                    ++k;
+            }
             out.push_back({Kind::Number, s.mid(i, k - i), i, line, col});
             i = k;
             continue;
