@@ -972,3 +972,61 @@ TEST(EmbeddedValues, LiteralsCastsAndPseudocolumnsAsOracleTakesThem)
         {"select 5 - 1e2 from dual", "-95"},
     });
 }
+
+TEST(EmbeddedValues, NextvalIsTakenOncePerRowWhereTheServerAllowsIt)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_sqt"));
+    Execute(db, QStringLiteral("drop sequence vt_once"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_once")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_sqt (a number, b number)")), QString());
+    Check(db, {
+        {"select vt_once.nextval || '|' || vt_once.nextval || '|' || vt_once.currval from dual", "1|1|1"},
+        {"insert into vt_sqt values (vt_once.nextval, vt_once.nextval)", "<none>"},
+        {"insert into vt_sqt select vt_once.nextval, vt_once.nextval from employees where rownum <= 3", "<none>"},
+        {"select count(*) || ' ' || count(distinct a) || ' ' || min(a) || ' ' || max(a) from vt_sqt where a = b", "4 4 2 5"},
+        {"update vt_sqt set b = vt_once.nextval where a = 2", "<none>"},
+        {"select b from vt_sqt where a = 2", "6"},
+        // Where the server refuses a sequence number; none of these takes a value.
+        {"select vt_once.nextval from dual order by 1", "ORA-02287"},
+        {"select distinct vt_once.nextval from dual", "ORA-02287"},
+        {"select vt_once.nextval from dual union all select 1 from dual", "ORA-02287"},
+        {"select count(vt_once.nextval) from dual", "ORA-02287"},
+        {"select a from vt_sqt where a = vt_once.nextval", "ORA-02287"},
+        {"select (select vt_once.nextval from dual) from dual", "ORA-02287"},
+        {"select n from (select vt_once.nextval n from dual)", "ORA-02287"},
+        {"select vt_once.nextval from vt_sqt group by a", "ORA-02287"},
+        {"delete from vt_sqt where a = vt_once.currval", "ORA-02287"},
+        {"select vt_once.nextval from dual", "7"},
+    });
+}
+
+TEST(EmbeddedValues, RownumLimitsUpdateAndDelete)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_rn"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rn (id number, v varchar2(5))")), QString());
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_rn values (%1, 'a')").arg(i)), QString());
+    struct Step {
+        const char* dml;
+        qint64 rows;
+        const char* after; // the table's rows afterwards
+    };
+    const Step steps[] = {
+        {"update vt_rn set v = 'x' where rownum <= 2", 2, "3 a, 2 x"},
+        {"update vt_rn set v = 'y' where v = 'a' and rownum < 2", 1, "2 a, 2 x, 1 y"},
+        {"update vt_rn set v = 'z' where rownum > 1", 0, "2 a, 2 x, 1 y"},
+        {"delete from vt_rn where rownum = 1", 1, "4 rows"},
+        {"delete from vt_rn where v = 'a' and rownum <= 5", 2, "2 rows"},
+        {"delete from vt_rn where rownum = 2", 0, "2 rows"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(db->ExecuteSQL(QString::fromUtf8(s.dml)), s.rows) << s.dml;
+        const QString shape = QString::fromUtf8(s.after).endsWith(QLatin1String("rows"))
+            ? Answer(db, QStringLiteral("select count(*) || ' rows' from vt_rn"))
+            : Answer(db, QStringLiteral("select listagg(n || ' ' || v, ', ') within group (order by v) from"
+                                        " (select v, count(*) n from vt_rn group by v)"));
+        EXPECT_EQ(shape, QString::fromUtf8(s.after)) << s.dml;
+    }
+}

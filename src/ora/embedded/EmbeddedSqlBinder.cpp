@@ -86,6 +86,54 @@ QString Wider(const QString& a, const QString& b)
     throw OraError::Server(code, message, pos);
 }
 
+// NEXTVAL and CURRVAL stand only where the server takes them: the select list of a top-level
+// query without DISTINCT, GROUP BY, ORDER BY or a set operator, INSERT's values and UPDATE's SET.
+void NoSequence(const Tree::Query& q, bool allowed);
+void NoSequence(const Expr& e, bool allowed)
+{
+    if (e.kind == Expr::Kind::Sequence && !allowed)
+        Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
+    if (e.query)
+        NoSequence(*e.query, false);
+    const bool inAggregate = e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text);
+    for (const auto& a : e.args)
+        NoSequence(*a, allowed && !inAggregate);
+}
+void NoSequence(const Tree::From& f)
+{
+    if (f.query)
+        NoSequence(*f.query, false);
+    if (f.left)
+        NoSequence(*f.left);
+    if (f.right)
+        NoSequence(*f.right);
+    if (f.on)
+        NoSequence(*f.on, false);
+}
+void NoSequence(const Tree::Query& q, bool allowed)
+{
+    if (q.kind == Tree::Query::Kind::SetOp) {
+        NoSequence(*q.left, false);
+        NoSequence(*q.right, false);
+        return;
+    }
+    const bool items = allowed && !q.distinct && q.groupBy.isEmpty() && q.orderBy.isEmpty();
+    for (const auto& it : q.items)
+        if (it.expr)
+            NoSequence(*it.expr, items);
+    for (const auto& f : q.from)
+        NoSequence(*f);
+    for (const auto* e : {q.where.get(), q.having.get(), q.startWith.get(), q.connectBy.get()})
+        if (e)
+            NoSequence(*e, false);
+    for (const auto& g : q.groupBy)
+        NoSequence(*g, false);
+    for (const auto& o : q.orderBy)
+        NoSequence(*o.expr, false);
+    for (const auto& c : q.with)
+        NoSequence(*c.query, false);
+}
+
 QString Invalid(const Expr& e)
 {
     QStringList parts;
@@ -190,6 +238,16 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
 {
     EmbeddedSqlBinder b(catalog);
     using K = EmbeddedSqlTree::Statement::Kind;
+    if (s.query)
+        NoSequence(*s.query, true);
+    for (const auto& v : s.values)
+        NoSequence(*v, true);
+    for (const auto& set : s.sets)
+        NoSequence(*set.second, true);
+    if (s.where)
+        NoSequence(*s.where, false);
+    for (const auto& r : s.returning)
+        NoSequence(*r, false);
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr);
     Scope scope;

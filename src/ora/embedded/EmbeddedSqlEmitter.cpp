@@ -135,6 +135,28 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
         if (!t.isEmpty())
             Put(QStringLiteral(", ") + t + u')');
     };
+    // UPDATE and DELETE limited by ROWNUM change the first n rows that pass the other conditions.
+    const auto where = [&] {
+        if (!s.where)
+            return;
+        Query limited;
+        limited.where = s.where;
+        QVector<const Expr*> kept;
+        const qint64 limit = RownumLimit(limited, &kept);
+        Put(QStringLiteral(" WHERE "));
+        if (limit < 0) {
+            Expression(*s.where);
+            return;
+        }
+        Put(QStringLiteral("rowid IN (SELECT rowid FROM "));
+        target();
+        for (int i = 0; i < kept.size(); ++i) {
+            Put(i ? QStringLiteral(" AND (") : QStringLiteral(" WHERE ("));
+            Expression(*kept[i]);
+            Put(QStringLiteral(")"));
+        }
+        Put(QStringLiteral(" LIMIT %1)").arg(limit));
+    };
     switch (s.kind) {
     case K::Query:
         QueryText(*s.query);
@@ -220,20 +242,14 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             else
                 Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
         }
-        if (s.where) {
-            Put(QStringLiteral(" WHERE "));
-            Expression(*s.where);
-        }
+        where();
         returning();
         return;
     case K::Delete:
         Mark(0);
         Put(QStringLiteral("DELETE FROM "));
         target();
-        if (s.where) {
-            Put(QStringLiteral(" WHERE "));
-            Expression(*s.where);
-        }
+        where();
         returning();
         return;
     }
@@ -1237,7 +1253,14 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Sequence: {
         const int n = e.parts.size();
         const QString owner = n >= 3 ? e.parts[n - 3] : m_own;
-        Put(QStringLiteral("tvk_%1('%2', '%3')").arg(e.parts.back().toLower(), owner, e.parts[n - 2]));
+        // The server increments a sequence once per row however often the statement names
+        // NEXTVAL: the first reference takes the value, the others read it.
+        QString step = e.parts.back().toLower();
+        if (step == QLatin1String("nextval") && !m_nextTaken.contains(owner + u'.' + e.parts[n - 2]))
+            m_nextTaken.insert(owner + u'.' + e.parts[n - 2]);
+        else
+            step = QStringLiteral("currval");
+        Put(QStringLiteral("tvk_%1('%2', '%3')").arg(step, owner, e.parts[n - 2]));
         return;
     }
     case K::Name: {

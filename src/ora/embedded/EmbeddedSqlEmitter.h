@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 #include <QHash>
+#include <QSet>
 
 // Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
 // comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
@@ -75,6 +76,8 @@ private:
     EmbeddedDialect::Result m_r;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
+    // Sequences whose NEXTVAL the statement has taken: later references give the same value.
+    QSet<QString> m_nextTaken;
     // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
     const QVector<int>* m_groupSet = nullptr;
     // The query SortedOutside sorts and limits, which writes its rows without either.
