@@ -1030,3 +1030,72 @@ TEST(EmbeddedValues, RownumLimitsUpdateAndDelete)
         EXPECT_EQ(shape, QString::fromUtf8(s.after)) << s.dml;
     }
 }
+
+TEST(EmbeddedValues, CastConvertsAsTheServerDoes)
+{
+    Check(Logon(), {
+        {"select cast('ab' as char(4)) || '|' from dual", "ab  |"},
+        {"select cast('ab' as char) from dual", "ORA-25137"},
+        {"select cast('abcd' as varchar2(2)) from dual", "ORA-25137"},
+        {"select cast(12345 as varchar2(3)) from dual", "ORA-25137"},
+        {"select cast(12.5 as varchar2(4)) || '|' from dual", "12.5|"},
+        {"select cast('ab' as varchar2(4)) || '|' from dual", "ab|"},
+        {"select to_char(cast('17-MAY-24' as date) + 1, 'YYYY-MM-DD') from dual", "2024-05-18"},
+        {"select cast('xx' as date) from dual", "ORA-01858"},
+        {"select cast(date '2024-05-17' as varchar2(20)) from dual", "17-MAY-24"},
+        {"select cast(date '2024-05-17' as varchar2(5)) from dual", "ORA-25137"},
+    });
+}
+
+TEST(EmbeddedValues, ANumberIsNoDate)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_nd"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_nd (d date, n number)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nd values (date '2024-05-17', 1)")), QString());
+    Check(db, {
+        {"insert into vt_nd (d) values (12)", "ORA-00932"},
+        {"insert into vt_nd (d) select n from vt_nd", "ORA-00932"},
+        {"update vt_nd set d = n + 1", "ORA-00932"},
+        {"insert into vt_nd (n) values (date '2024-05-17')", "ORA-00932"},
+        {"select count(*) || ' ' || to_char(max(d), 'YYYY-MM-DD') from vt_nd", "1 2024-05-17"},
+    });
+    try {
+        db->ExecuteSQL(QStringLiteral("insert into vt_nd (d) values (12)"));
+        ADD_FAILURE() << "a number went into a DATE column";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE got NUMBER"));
+    }
+}
+
+TEST(EmbeddedValues, DateFormatElementsAsTheServerPrintsThem)
+{
+    Check(Logon(), {
+        // 2024-05-07 is a Tuesday in ISO week 19.
+        {"select to_char(date '2024-05-07', 'Q') from dual", "2"},
+        {"select to_char(date '2024-05-07', 'WW W IW IYYY') from dual", "19 1 19 2024"},
+        {"select to_char(date '2024-12-30', 'WW IW IYYY YYYY') from dual", "53 01 2025 2024"},
+        {"select to_char(date '2024-05-07', 'J') from dual", "2460438"},
+        {"select to_char(date '2024-05-07', 'CC SCC') from dual", "21  21"},
+        {"select to_char(date '2000-05-07', 'CC') from dual", "20"},
+        {"select to_char(date '2024-05-07', 'BC AD b.c.') from dual", "AD AD a.d."},
+        {"select to_char(date '2024-05-07', 'DDTH ddth') from dual", "07TH 07th"},
+        {"select to_char(date '2024-05-01', 'fmDDTH') || to_char(date '2024-05-22', 'fmDDTH') || to_char(date '2024-05-13', 'fmDDTH') from dual",
+         "1ST22ND13TH"},
+        {"select to_char(date '2024-05-07', 'DDSP Ddspth ddsp') from dual", "SEVEN Seventh seven"},
+        {"select to_char(date '2024-05-07', 'fmDay, ddth Month') from dual", "Tuesday, 7th May"},
+        {"select to_char(date '2024-05-20', 'DDSPTH') from dual", "TWENTIETH"},
+        {"select to_char(date '2024-05-07', 'YYYYSP') from dual", "TWO THOUSAND TWENTY-FOUR"},
+        {"select to_char(date '2024-05-07', 'Y,YYY') from dual", "2,024"},
+        {"select to_char(date '0001-01-01' - 1, 'YYYY BC') from dual", "0001 BC"},
+        {"select to_char(date '0001-01-01' - 1, 'SYYYY-MM-DD') from dual", "-0001-12-31"},
+        {"select to_char(date '2024-05-07', 'SYYYY') from dual", " 2024"},
+        {"select to_char(to_date('2460438', 'J'), 'YYYY-MM-DD') from dual", "2024-05-07"},
+        {"select to_char(to_date('2024-05-17', 'FXYYYY-MM-DD'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_date('2024-5-17', 'FXYYYY-MM-DD') from dual", "ORA-01862"},
+        {"select to_char(to_date('17-MAY-24', 'DD-MM-RR'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_char(to_date('2024 BC', 'YYYY BC'), 'SYYYY') from dual", "-2024"},
+        {"select to_date('2', 'Q') from dual", "ORA-01820"},
+        {"select to_char(date '2024-05-07', 'Q ZZ') from dual", "ORA-01821"},
+    });
+}

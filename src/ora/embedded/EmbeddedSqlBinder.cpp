@@ -147,6 +147,13 @@ QString Invalid(const Expr& e)
     Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
 }
 
+// A number written to a DATE column: the server converts no number to a date.
+void NotADate(const QString& column, Type value, int pos)
+{
+    if (value == Type::Number && EmbeddedSqlBinder::TypeOfDeclared(column) == Type::Date)
+        Inconsistent(Type::Date, Type::Number, pos);
+}
+
 // ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
 void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
 {
@@ -294,8 +301,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             Fail(947, QStringLiteral("not enough values"), at);
         if (want >= 0 && have > want)
             Fail(913, QStringLiteral("too many values"), at);
-        for (int i = 0; i < have; ++i)
+        for (int i = 0; i < have; ++i) {
             s.writtenTypes << (s.columns.isEmpty() ? target.columns.value(i).declared : declared(s.columns[i]));
+            if (s.query)
+                NotADate(s.writtenTypes.back(), s.query->columnTypes.value(i, Type::Unknown), s.query->pos);
+            else
+                NotADate(s.writtenTypes.back(), s.values[i]->type, s.values[i]->pos);
+        }
     } else if (s.kind == K::Update) {
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
@@ -309,6 +321,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
             s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
+            NotADate(s.writtenTypes.back(), set.second->type, set.second->pos);
             QString byDefault;
             if (set.second->kind == Expr::Kind::Literal && set.second->text == QLatin1String("DEFAULT")) {
                 byDefault = QStringLiteral("NULL");

@@ -1611,8 +1611,27 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         nullIfEmpty(name == QLatin1String("REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
     } else if (name == QLatin1String("CAST") && e.args.size() == 2) {
         const QString type = e.args[1]->text;
-        if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+        static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));
+        const auto sized = text.match(type);
+        const bool padded = sized.captured(1) == QLatin1String("CHAR") || sized.captured(1) == QLatin1String("NCHAR");
+        const Type from = e.args[0]->type;
+        if (type == QLatin1String("DATE") && from == Type::Text) {
+            // A text converts by the session's date format.
+            Put(QStringLiteral("ora_text_date("));
             Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
+        } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+            Expression(*e.args[0]);
+        } else if (sized.hasMatch() && (padded || !sized.captured(2).isEmpty())) {
+            Put(QStringLiteral("ora_cast_text("));
+            if (from == Type::Date || from == Type::Timestamp) {
+                Put(QStringLiteral("to_char("));
+                Expression(*e.args[0]);
+                Put(QStringLiteral(")"));
+            } else {
+                NumberAsText(*e.args[0]);
+            }
+            Put(QStringLiteral(", %1, %2)").arg(sized.captured(2).isEmpty() ? 1 : sized.captured(2).toInt()).arg(padded ? 1 : 0));
         } else if (EmbeddedColumnRules::Fits(type) && !type.startsWith(QLatin1String("CHAR"))
                    && !type.startsWith(QLatin1String("NCHAR"))) {
             // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.
