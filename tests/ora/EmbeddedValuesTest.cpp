@@ -997,6 +997,8 @@ TEST(EmbeddedValues, NextvalIsTakenOncePerRowWhereTheServerAllowsIt)
         {"select n from (select vt_once.nextval n from dual)", "ORA-02287"},
         {"select vt_once.nextval from vt_sqt group by a", "ORA-02287"},
         {"delete from vt_sqt where a = vt_once.currval", "ORA-02287"},
+        {"create or replace view vt_sqv as select vt_once.nextval n from dual", "ORA-02287"},
+        {"create view vt_sqv as select vt_once.currval n from dual", "ORA-02287"},
         {"select vt_once.nextval from dual", "7"},
     });
 }
@@ -1044,6 +1046,7 @@ TEST(EmbeddedValues, CastConvertsAsTheServerDoes)
         {"select cast('xx' as date) from dual", "ORA-01858"},
         {"select cast(date '2024-05-17' as varchar2(20)) from dual", "17-MAY-24"},
         {"select cast(date '2024-05-17' as varchar2(5)) from dual", "ORA-25137"},
+        {"select cast('ABCD' as raw(2)) from dual", "ORA-03001"},
     });
 }
 

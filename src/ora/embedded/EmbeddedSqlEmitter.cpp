@@ -1622,6 +1622,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QStringLiteral(")"));
         } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
             Expression(*e.args[0]);
+        } else if (type.startsWith(QLatin1String("RAW"))) {
+            throw Unsupported(QStringLiteral("CAST to RAW"), e.pos);
         } else if (sized.hasMatch() && (padded || !sized.captured(2).isEmpty())) {
             Put(QStringLiteral("ora_cast_text("));
             if (from == Type::Date || from == Type::Timestamp) {
