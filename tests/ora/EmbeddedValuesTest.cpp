@@ -981,7 +981,7 @@ TEST(EmbeddedValues, NextvalIsTakenOncePerRowWhereTheServerAllowsIt)
     ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_once")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_sqt (a number, b number)")), QString());
     Check(db, {
-        {"select vt_once.nextval || '|' || vt_once.nextval || '|' || vt_once.currval from dual", "1|1|1"},
+        {"select vt_once.currval || '|' || vt_once.nextval || '|' || vt_once.nextval from dual", "1|1|1"},
         {"insert into vt_sqt values (vt_once.nextval, vt_once.nextval)", "<none>"},
         {"insert into vt_sqt select vt_once.nextval, vt_once.nextval from employees where rownum <= 3", "<none>"},
         {"select count(*) || ' ' || count(distinct a) || ' ' || min(a) || ' ' || max(a) from vt_sqt where a = b", "4 4 2 5"},

@@ -55,6 +55,20 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
     EmbeddedSqlEmitter e(input, ownSchema, schemas);
     e.m_r.sql.reserve(input.size() * 2 + 64);
     e.m_r.offsets.reserve(64);
+    // The sequences whose NEXTVAL the statement names: a CURRVAL beside it reads the new value.
+    const auto named = [&e](const Expr& x) {
+        if (x.kind == Expr::Kind::Sequence && x.parts.back() == QLatin1String("NEXTVAL"))
+            e.m_nextNamed.insert(e.SequenceKey(x));
+        return true;
+    };
+    for (const auto& v : s.values)
+        WalkBlock(*v, named);
+    for (const auto& set : s.sets)
+        WalkBlock(*set.second, named);
+    if (s.query)
+        for (const auto& it : s.query->items)
+            if (it.expr)
+                WalkBlock(*it.expr, named);
     e.Statement(s);
     return e.m_r;
 }
@@ -1055,6 +1069,12 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
     }
 }
 
+QString EmbeddedSqlEmitter::SequenceKey(const Expr& e) const
+{
+    const int n = e.parts.size();
+    return (n >= 3 ? e.parts[n - 3] : m_own) + u'.' + e.parts[n - 2];
+}
+
 bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
 {
     if (e.kind != Expr::Kind::Number)
@@ -1255,11 +1275,12 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         const QString owner = n >= 3 ? e.parts[n - 3] : m_own;
         // The server increments a sequence once per row however often the statement names
         // NEXTVAL: the first reference takes the value, the others read it.
-        QString step = e.parts.back().toLower();
-        if (step == QLatin1String("nextval") && !m_nextTaken.contains(owner + u'.' + e.parts[n - 2]))
-            m_nextTaken.insert(owner + u'.' + e.parts[n - 2]);
-        else
-            step = QStringLiteral("currval");
+        const QString key = SequenceKey(e);
+        QString step = QStringLiteral("currval");
+        if (m_nextNamed.contains(key) && !m_nextTaken.contains(key)) {
+            step = QStringLiteral("nextval");
+            m_nextTaken.insert(key);
+        }
         Put(QStringLiteral("tvk_%1('%2', '%3')").arg(step, owner, e.parts[n - 2]));
         return;
     }

@@ -55,6 +55,8 @@ private:
     static QString ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated);
     // A number literal SQLite would not keep exactly.
     static bool LongNumber(const Expr& e);
+    // OWNER.NAME of a NEXTVAL or CURRVAL reference.
+    QString SequenceKey(const Expr& e) const;
     // A number worked out by the statement rather than read from a column or a short literal.
     static bool Computed(const Expr& e);
     // A NUMBER that may hold more than 15 digits, which SQLite's own ordering puts after the rest.
@@ -76,8 +78,9 @@ private:
     EmbeddedDialect::Result m_r;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
-    // Sequences whose NEXTVAL the statement has taken: later references give the same value.
-    QSet<QString> m_nextTaken;
+    // Sequences whose NEXTVAL the statement names, and those it has taken: later references
+    // give the same value.
+    QSet<QString> m_nextNamed, m_nextTaken;
     // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
     const QVector<int>* m_groupSet = nullptr;
     // The query SortedOutside sorts and limits, which writes its rows without either.
