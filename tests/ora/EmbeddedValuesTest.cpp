@@ -1030,3 +1030,146 @@ TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
     for (const Case& c : notNull)
         EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
 }
+
+TEST(EmbeddedValues, LiteralsCastsAndPseudocolumnsAsOracleTakesThem)
+{
+    Check(Logon(), {
+        {"select 1e-3 from dual", ".001"},
+        {"select 1.5e-2 * 2 from dual", ".03"},
+        {"select to_char(1e-130) from dual", "1E-130"},
+        {"select 2E+3 from dual", "2000"},
+        {"select 1e125 * 0 from dual", "0"},
+        {"select 1e126 from dual", "ORA-01426"},
+        {"select 5 - 1e2 from dual", "-95"},
+    });
+}
+
+TEST(EmbeddedValues, NextvalIsTakenOncePerRowWhereTheServerAllowsIt)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_sqt"));
+    Execute(db, QStringLiteral("drop sequence vt_once"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_once")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_sqt (a number, b number)")), QString());
+    Check(db, {
+        {"select vt_once.currval || '|' || vt_once.nextval || '|' || vt_once.nextval from dual", "1|1|1"},
+        {"insert into vt_sqt values (vt_once.nextval, vt_once.nextval)", "<none>"},
+        {"insert into vt_sqt select vt_once.nextval, vt_once.nextval from employees where rownum <= 3", "<none>"},
+        {"select count(*) || ' ' || count(distinct a) || ' ' || min(a) || ' ' || max(a) from vt_sqt where a = b", "4 4 2 5"},
+        {"update vt_sqt set b = vt_once.nextval where a = 2", "<none>"},
+        {"select b from vt_sqt where a = 2", "6"},
+        // Where the server refuses a sequence number; none of these takes a value.
+        {"select vt_once.nextval from dual order by 1", "ORA-02287"},
+        {"select distinct vt_once.nextval from dual", "ORA-02287"},
+        {"select vt_once.nextval from dual union all select 1 from dual", "ORA-02287"},
+        {"select count(vt_once.nextval) from dual", "ORA-02287"},
+        {"select a from vt_sqt where a = vt_once.nextval", "ORA-02287"},
+        {"select (select vt_once.nextval from dual) from dual", "ORA-02287"},
+        {"select n from (select vt_once.nextval n from dual)", "ORA-02287"},
+        {"select vt_once.nextval from vt_sqt group by a", "ORA-02287"},
+        {"delete from vt_sqt where a = vt_once.currval", "ORA-02287"},
+        {"create or replace view vt_sqv as select vt_once.nextval n from dual", "ORA-02287"},
+        {"create view vt_sqv as select vt_once.currval n from dual", "ORA-02287"},
+        {"select vt_once.nextval from dual", "7"},
+    });
+}
+
+TEST(EmbeddedValues, RownumLimitsUpdateAndDelete)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_rn"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rn (id number, v varchar2(5))")), QString());
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_rn values (%1, 'a')").arg(i)), QString());
+    struct Step {
+        const char* dml;
+        qint64 rows;
+        const char* after; // the table's rows afterwards
+    };
+    const Step steps[] = {
+        {"update vt_rn set v = 'x' where rownum <= 2", 2, "3 a, 2 x"},
+        {"update vt_rn set v = 'y' where v = 'a' and rownum < 2", 1, "2 a, 2 x, 1 y"},
+        {"update vt_rn set v = 'z' where rownum > 1", 0, "2 a, 2 x, 1 y"},
+        {"delete from vt_rn where rownum = 1", 1, "4 rows"},
+        {"delete from vt_rn where v = 'a' and rownum <= 5", 2, "2 rows"},
+        {"delete from vt_rn where rownum = 2", 0, "2 rows"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(db->ExecuteSQL(QString::fromUtf8(s.dml)), s.rows) << s.dml;
+        const QString shape = QString::fromUtf8(s.after).endsWith(QLatin1String("rows"))
+            ? Answer(db, QStringLiteral("select count(*) || ' rows' from vt_rn"))
+            : Answer(db, QStringLiteral("select listagg(n || ' ' || v, ', ') within group (order by v) from"
+                                        " (select v, count(*) n from vt_rn group by v)"));
+        EXPECT_EQ(shape, QString::fromUtf8(s.after)) << s.dml;
+    }
+}
+
+TEST(EmbeddedValues, CastConvertsAsTheServerDoes)
+{
+    Check(Logon(), {
+        {"select cast('ab' as char(4)) || '|' from dual", "ab  |"},
+        {"select cast('ab' as char) from dual", "ORA-25137"},
+        {"select cast('abcd' as varchar2(2)) from dual", "ORA-25137"},
+        {"select cast(12345 as varchar2(3)) from dual", "ORA-25137"},
+        {"select cast(12.5 as varchar2(4)) || '|' from dual", "12.5|"},
+        {"select cast('ab' as varchar2(4)) || '|' from dual", "ab|"},
+        {"select to_char(cast('17-MAY-24' as date) + 1, 'YYYY-MM-DD') from dual", "2024-05-18"},
+        {"select cast('xx' as date) from dual", "ORA-01858"},
+        {"select cast(date '2024-05-17' as varchar2(20)) from dual", "17-MAY-24"},
+        {"select cast(date '2024-05-17' as varchar2(5)) from dual", "ORA-25137"},
+        {"select cast('ABCD' as raw(2)) from dual", "ORA-03001"},
+    });
+}
+
+TEST(EmbeddedValues, ANumberIsNoDate)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_nd"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_nd (d date, n number)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nd values (date '2024-05-17', 1)")), QString());
+    Check(db, {
+        {"insert into vt_nd (d) values (12)", "ORA-00932"},
+        {"insert into vt_nd (d) select n from vt_nd", "ORA-00932"},
+        {"update vt_nd set d = n + 1", "ORA-00932"},
+        {"insert into vt_nd (n) values (date '2024-05-17')", "ORA-00932"},
+        {"select count(*) || ' ' || to_char(max(d), 'YYYY-MM-DD') from vt_nd", "1 2024-05-17"},
+    });
+    try {
+        db->ExecuteSQL(QStringLiteral("insert into vt_nd (d) values (12)"));
+        ADD_FAILURE() << "a number went into a DATE column";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE got NUMBER"));
+    }
+}
+
+TEST(EmbeddedValues, DateFormatElementsAsTheServerPrintsThem)
+{
+    Check(Logon(), {
+        // 2024-05-07 is a Tuesday in ISO week 19.
+        {"select to_char(date '2024-05-07', 'Q') from dual", "2"},
+        {"select to_char(date '2024-05-07', 'WW W IW IYYY') from dual", "19 1 19 2024"},
+        {"select to_char(date '2024-12-30', 'WW IW IYYY YYYY') from dual", "53 01 2025 2024"},
+        {"select to_char(date '2024-05-07', 'J') from dual", "2460438"},
+        {"select to_char(date '2024-05-07', 'CC SCC') from dual", "21  21"},
+        {"select to_char(date '2000-05-07', 'CC') from dual", "20"},
+        {"select to_char(date '2024-05-07', 'BC AD b.c.') from dual", "AD AD a.d."},
+        {"select to_char(date '2024-05-07', 'DDTH ddth') from dual", "07TH 07th"},
+        {"select to_char(date '2024-05-01', 'fmDDTH') || to_char(date '2024-05-22', 'fmDDTH') || to_char(date '2024-05-13', 'fmDDTH') from dual",
+         "1ST22ND13TH"},
+        {"select to_char(date '2024-05-07', 'DDSP Ddspth ddsp') from dual", "SEVEN Seventh seven"},
+        {"select to_char(date '2024-05-07', 'fmDay, ddth Month') from dual", "Tuesday, 7th May"},
+        {"select to_char(date '2024-05-20', 'DDSPTH') from dual", "TWENTIETH"},
+        {"select to_char(date '2024-05-07', 'YYYYSP') from dual", "TWO THOUSAND TWENTY-FOUR"},
+        {"select to_char(date '2024-05-07', 'Y,YYY') from dual", "2,024"},
+        {"select to_char(date '0001-01-01' - 1, 'YYYY BC') from dual", "0001 BC"},
+        {"select to_char(date '0001-01-01' - 1, 'SYYYY-MM-DD') from dual", "-0001-12-31"},
+        {"select to_char(date '2024-05-07', 'SYYYY') from dual", " 2024"},
+        {"select to_char(to_date('2460438', 'J'), 'YYYY-MM-DD') from dual", "2024-05-07"},
+        {"select to_char(to_date('2024-05-17', 'FXYYYY-MM-DD'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_date('2024-5-17', 'FXYYYY-MM-DD') from dual", "ORA-01862"},
+        {"select to_char(to_date('17-MAY-24', 'DD-MM-RR'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_char(to_date('2024 BC', 'YYYY BC'), 'SYYYY') from dual", "-2024"},
+        {"select to_date('2', 'Q') from dual", "ORA-01820"},
+        {"select to_char(date '2024-05-07', 'Q ZZ') from dual", "ORA-01821"},
+    });
+}

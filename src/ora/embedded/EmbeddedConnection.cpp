@@ -842,6 +842,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         } catch (const OraError& e) {
             throw Shifted(e, at);
         }
+        // A view's query takes no sequence number: each query of the view would take one.
+        if (query.sql.contains(QLatin1String("tvk_nextval(")) || query.sql.contains(QLatin1String("tvk_currval(")))
+            throw OraError::Server(2287, QStringLiteral("sequence number not allowed here"), at);
         const int headSize = r.sql.size();
         r.sql += query.sql;
         for (const auto& o : query.offsets)

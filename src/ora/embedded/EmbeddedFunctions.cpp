@@ -545,6 +545,21 @@ void Pad(sqlite3_context* c, int n, sqlite3_value** a, bool left)
 }
 void Lpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, true); }
 void Rpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, false); }
+// CAST to CHAR(n) or VARCHAR2(n): a longer value is out of range, CHAR pads to n.
+void CastText(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString s = Text(a[0]);
+    const int len = sqlite3_value_int(a[1]);
+    if (s.size() > len) {
+        ResultError(c, OraError::Server(25137, QStringLiteral("Data value out of range")));
+        return;
+    }
+    ResultText(c, sqlite3_value_int(a[2]) ? s.leftJustified(len, QLatin1Char(' ')) : s);
+}
 void Initcap(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
@@ -1426,6 +1441,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_interval", 3, IntervalLiteral);
     Add(db, "to_date", 1, ToDate);
     Add(db, "ora_text_date", 1, TextAsDate);
+    Add(db, "ora_cast_text", 3, CastText);
     Add(db, "to_date", 2, ToDate);
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);

@@ -115,6 +115,54 @@ QString Wider(const QString& a, const QString& b)
     throw OraError::Server(code, message, pos);
 }
 
+// NEXTVAL and CURRVAL stand only where the server takes them: the select list of a top-level
+// query without DISTINCT, GROUP BY, ORDER BY or a set operator, INSERT's values and UPDATE's SET.
+void NoSequence(const Tree::Query& q, bool allowed);
+void NoSequence(const Expr& e, bool allowed)
+{
+    if (e.kind == Expr::Kind::Sequence && !allowed)
+        Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
+    if (e.query)
+        NoSequence(*e.query, false);
+    const bool inAggregate = e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text);
+    for (const auto& a : e.args)
+        NoSequence(*a, allowed && !inAggregate);
+}
+void NoSequence(const Tree::From& f)
+{
+    if (f.query)
+        NoSequence(*f.query, false);
+    if (f.left)
+        NoSequence(*f.left);
+    if (f.right)
+        NoSequence(*f.right);
+    if (f.on)
+        NoSequence(*f.on, false);
+}
+void NoSequence(const Tree::Query& q, bool allowed)
+{
+    if (q.kind == Tree::Query::Kind::SetOp) {
+        NoSequence(*q.left, false);
+        NoSequence(*q.right, false);
+        return;
+    }
+    const bool items = allowed && !q.distinct && q.groupBy.isEmpty() && q.orderBy.isEmpty();
+    for (const auto& it : q.items)
+        if (it.expr)
+            NoSequence(*it.expr, items);
+    for (const auto& f : q.from)
+        NoSequence(*f);
+    for (const auto* e : {q.where.get(), q.having.get(), q.startWith.get(), q.connectBy.get()})
+        if (e)
+            NoSequence(*e, false);
+    for (const auto& g : q.groupBy)
+        NoSequence(*g, false);
+    for (const auto& o : q.orderBy)
+        NoSequence(*o.expr, false);
+    for (const auto& c : q.with)
+        NoSequence(*c.query, false);
+}
+
 QString Invalid(const Expr& e)
 {
     QStringList parts;
@@ -159,6 +207,13 @@ void NeedCondition(const Expr& e)
         break;
     }
     Fail(920, QStringLiteral("invalid relational operator"), e.end > e.pos ? e.end : e.pos);
+}
+
+// A number written to a DATE column: the server converts no number to a date.
+void NotADate(const QString& column, Type value, int pos)
+{
+    if (value == Type::Number && EmbeddedSqlBinder::TypeOfDeclared(column) == Type::Date)
+        Inconsistent(Type::Date, Type::Number, pos);
 }
 
 // ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
@@ -256,6 +311,16 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
 {
     EmbeddedSqlBinder b(catalog);
     using K = EmbeddedSqlTree::Statement::Kind;
+    if (s.query)
+        NoSequence(*s.query, true);
+    for (const auto& v : s.values)
+        NoSequence(*v, true);
+    for (const auto& set : s.sets)
+        NoSequence(*set.second, true);
+    if (s.where)
+        NoSequence(*s.where, false);
+    for (const auto& r : s.returning)
+        NoSequence(*r, false);
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr);
     Scope scope;
@@ -315,8 +380,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             Fail(947, QStringLiteral("not enough values"), at);
         if (want >= 0 && have > want)
             Fail(913, QStringLiteral("too many values"), at);
-        for (int i = 0; i < have; ++i)
+        for (int i = 0; i < have; ++i) {
             s.writtenTypes << (s.columns.isEmpty() ? target.columns.value(i).declared : declared(s.columns[i]));
+            if (s.query)
+                NotADate(s.writtenTypes.back(), s.query->columnTypes.value(i, Type::Unknown), s.query->pos);
+            else
+                NotADate(s.writtenTypes.back(), s.values[i]->type, s.values[i]->pos);
+        }
     } else if (s.kind == K::Update) {
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
@@ -331,6 +401,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             }
             const QString column = set.first.value(0).mid(set.first.value(0).lastIndexOf(u'.') + 1);
             s.writtenTypes << (set.second->rowValue ? QString() : declared(column));
+            NotADate(s.writtenTypes.back(), set.second->type, set.second->pos);
             QString byDefault;
             if (set.second->kind == Expr::Kind::Literal && set.second->text == QLatin1String("DEFAULT")) {
                 byDefault = QStringLiteral("NULL");

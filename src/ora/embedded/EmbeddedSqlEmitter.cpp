@@ -56,6 +56,20 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
     EmbeddedSqlEmitter e(input, ownSchema, schemas);
     e.m_r.sql.reserve(input.size() * 2 + 64);
     e.m_r.offsets.reserve(64);
+    // The sequences whose NEXTVAL the statement names: a CURRVAL beside it reads the new value.
+    const auto named = [&e](const Expr& x) {
+        if (x.kind == Expr::Kind::Sequence && x.parts.back() == QLatin1String("NEXTVAL"))
+            e.m_nextNamed.insert(e.SequenceKey(x));
+        return true;
+    };
+    for (const auto& v : s.values)
+        WalkBlock(*v, named);
+    for (const auto& set : s.sets)
+        WalkBlock(*set.second, named);
+    if (s.query)
+        for (const auto& it : s.query->items)
+            if (it.expr)
+                WalkBlock(*it.expr, named);
     e.Statement(s);
     return std::move(e.m_r);
 }
@@ -157,6 +171,28 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
         if (!t.isEmpty())
             Put(QStringLiteral(", ") + t + u')');
     };
+    // UPDATE and DELETE limited by ROWNUM change the first n rows that pass the other conditions.
+    const auto where = [&] {
+        if (!s.where)
+            return;
+        Query limited;
+        limited.where = s.where;
+        QVector<const Expr*> kept;
+        const qint64 limit = RownumLimit(limited, &kept);
+        Put(QStringLiteral(" WHERE "));
+        if (limit < 0) {
+            Expression(*s.where);
+            return;
+        }
+        Put(QStringLiteral("rowid IN (SELECT rowid FROM "));
+        target();
+        for (int i = 0; i < kept.size(); ++i) {
+            Put(i ? QStringLiteral(" AND (") : QStringLiteral(" WHERE ("));
+            Expression(*kept[i]);
+            Put(QStringLiteral(")"));
+        }
+        Put(QStringLiteral(" LIMIT %1)").arg(limit));
+    };
     switch (s.kind) {
     case K::Query:
         QueryText(*s.query);
@@ -244,20 +280,14 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             else
                 Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
         }
-        if (s.where) {
-            Put(QStringLiteral(" WHERE "));
-            Expression(*s.where);
-        }
+        where();
         returning();
         return;
     case K::Delete:
         Mark(0);
         Put(QStringLiteral("DELETE FROM "));
         target();
-        if (s.where) {
-            Put(QStringLiteral(" WHERE "));
-            Expression(*s.where);
-        }
+        where();
         returning();
         return;
     }
@@ -1065,6 +1095,12 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
     }
 }
 
+QString EmbeddedSqlEmitter::SequenceKey(const Expr& e) const
+{
+    const int n = e.parts.size();
+    return (n >= 3 ? e.parts[n - 3] : m_own) + u'.' + e.parts[n - 2];
+}
+
 bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
 {
     if (e.kind != Expr::Kind::Number)
@@ -1308,7 +1344,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Sequence: {
         const int n = e.parts.size();
         const QString owner = n >= 3 ? e.parts[n - 3] : m_own;
-        Put(QStringLiteral("tvk_%1('%2', '%3')").arg(e.parts.back().toLower(), owner, e.parts[n - 2]));
+        // The server increments a sequence once per row however often the statement names
+        // NEXTVAL: the first reference takes the value, the others read it.
+        const QString key = SequenceKey(e);
+        QString step = QStringLiteral("currval");
+        if (m_nextNamed.contains(key) && !m_nextTaken.contains(key)) {
+            step = QStringLiteral("nextval");
+            m_nextTaken.insert(key);
+        }
+        Put(QStringLiteral("tvk_%1('%2', '%3')").arg(step, owner, e.parts[n - 2]));
         return;
     }
     case K::Name: {
@@ -1784,8 +1828,29 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         nullIfEmpty(name == QLatin1String("REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
     } else if (name == QLatin1String("CAST") && e.args.size() == 2) {
         const QString type = e.args[1]->text;
-        if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+        static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));
+        const auto sized = text.match(type);
+        const bool padded = sized.captured(1) == QLatin1String("CHAR") || sized.captured(1) == QLatin1String("NCHAR");
+        const Type from = e.args[0]->type;
+        if (type == QLatin1String("DATE") && from == Type::Text) {
+            // A text converts by the session's date format.
+            Put(QStringLiteral("ora_text_date("));
             Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
+        } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+            Expression(*e.args[0]);
+        } else if (type.startsWith(QLatin1String("RAW"))) {
+            throw Unsupported(QStringLiteral("CAST to RAW"), e.pos);
+        } else if (sized.hasMatch() && (padded || !sized.captured(2).isEmpty())) {
+            Put(QStringLiteral("ora_cast_text("));
+            if (from == Type::Date || from == Type::Timestamp) {
+                Put(QStringLiteral("to_char("));
+                Expression(*e.args[0]);
+                Put(QStringLiteral(")"));
+            } else {
+                NumberAsText(*e.args[0]);
+            }
+            Put(QStringLiteral(", %1, %2)").arg(sized.captured(2).isEmpty() ? 1 : sized.captured(2).toInt()).arg(padded ? 1 : 0));
         } else if (EmbeddedColumnRules::Fits(type) && !type.startsWith(QLatin1String("CHAR"))
                    && !type.startsWith(QLatin1String("NCHAR"))) {
             // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 #include <QHash>
+#include <QSet>
 
 // Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
 // comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
@@ -57,6 +58,8 @@ private:
     static QString ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated);
     // A number literal SQLite would not keep exactly.
     static bool LongNumber(const Expr& e);
+    // OWNER.NAME of a NEXTVAL or CURRVAL reference.
+    QString SequenceKey(const Expr& e) const;
     // A number worked out by the statement rather than read from a column or a short literal.
     static bool Computed(const Expr& e);
     // A NUMBER that may hold more than 15 digits, which SQLite's own ordering puts after the rest.
@@ -81,6 +84,9 @@ private:
     EmbeddedDialect::Result m_r;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
+    // Sequences whose NEXTVAL the statement names, and those it has taken: later references
+    // give the same value.
+    QSet<QString> m_nextNamed, m_nextTaken;
     // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
     const QVector<int>* m_groupSet = nullptr;
     // The query SortedOutside sorts and limits, which writes its rows without either.

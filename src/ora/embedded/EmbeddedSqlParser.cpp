@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDataType.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
@@ -1228,6 +1229,11 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
     if (t.kind == Kind::Number) {
         e = Make(Expr::Kind::Number, pos);
         e->text = t.text;
+        try {
+            EmbeddedNumber::Parse(t.text); // 1E+126 and up do not fit a NUMBER
+        } catch (const OraError&) {
+            Fail(1426, "numeric overflow");
+        }
         ++m_at;
         if (!IsNumber(t.text))
             Fail(933, "SQL command not properly ended");
