@@ -54,7 +54,7 @@ QVector<Element> Elements(const QString& model)
         const QChar c = model[i];
         if (c == u'"') {
             const int e = model.indexOf(u'"', i + 1);
-            out.push_back({QString(), model.mid(i + 1, (e < 0 ? model.size() : e) - i - 1), QString()});
+            out.push_back({QString(), model.mid(i + 1, (e < 0 ? model.size() : e) - i - 1), QString(), {}, {}});
             i = e < 0 ? model.size() : e + 1;
             continue;
         }
@@ -62,7 +62,7 @@ QVector<Element> Elements(const QString& model)
         for (const char* el : kElements) {
             const QLatin1String name(el);
             if (up.mid(i, name.size()) == name) {
-                out.push_back({name, QString(), model.mid(i, name.size())});
+                out.push_back({name, QString(), model.mid(i, name.size()), {}, {}});
                 i += name.size();
                 found = true;
                 const bool numeric = std::any_of(std::begin(kNumeric), std::end(kNumeric),
@@ -83,7 +83,7 @@ QVector<Element> Elements(const QString& model)
             continue;
         if (c.isLetterOrNumber())
             throw FormatNotRecognized();
-        out.push_back({QString(), QString(c), QString()});
+        out.push_back({QString(), QString(c), QString(), {}, {}});
         ++i;
     }
     return out;
