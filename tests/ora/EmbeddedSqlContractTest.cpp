@@ -9,19 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 OraDatabasePtr Logon()
 {
     return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
 }
 
+// Drops what an earlier run may have left; what is not there is no fault.
+void DropAll(const OraDatabasePtr& db, std::initializer_list<const char*> drops)
+{
+    for (const char* drop : drops) {
+        try {
+            db->ExecuteSQL(QLatin1String(drop));
+        } catch (const OraError&) {
+        }
+    }
+}
+
 // A small table of three rows, made anew.
 OraDatabasePtr Fixture(OraDatabasePtr db = Logon())
 {
-    try {
-        db->ExecuteSQL(QStringLiteral("drop table ct"));
-    } catch (const OraError&) {
-    }
+    DropAll(db, {"drop table ct"});
     db->ExecuteSQL(QStringLiteral("create table ct (id number, name varchar2(20), note clob)"));
     db->ExecuteSQL(QStringLiteral("insert into ct values (1, 'b', 'one')"));
     db->ExecuteSQL(QStringLiteral("insert into ct values (2, null, 'two')"));
@@ -44,15 +54,57 @@ QString Rows(const OraDatabasePtr& db, const QString& sql)
     }
     return rows.join(u';');
 }
+
+struct Line {
+    const char* sql;
+    const char* result; // null when the last statement fails
+    int error = 0;
+};
+
+// How a line's last statement runs: always as a query; as a query when it is a SELECT; or as
+// a query when it has a result to give or follows other statements.
+enum class Last { Query, QueryIfSelect, QueryIfResult };
+
+// Runs each line's ";;"-separated statements after `reset`, `before` ahead of them, and
+// compares the last one's rows or Oracle's error.
+template <size_t N>
+void RunLines(const OraDatabasePtr& db, const Line (&lines)[N], Last last, const std::function<void()>& reset,
+              const char* before = "")
+{
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.sql);
+        reset();
+        const QStringList steps = (QString::fromUtf8(before) + QString::fromUtf8(line.sql)).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            const QString final = steps.back().trimmed();
+            const bool query = last == Last::Query || (last == Last::QueryIfSelect && final.startsWith(QLatin1String("select")))
+                               || (last == Last::QueryIfResult && (steps.size() > 1 || line.result));
+            if (query)
+                got = Rows(db, final);
+            else
+                db->ExecuteSQL(final);
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result));
+        } else {
+            EXPECT_EQ(code, line.error) << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}
 } // namespace
 
 TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
 {
-    struct Line {
-        const char* sql;
-        const char* result; // null when the last statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         // arithmetic: never integer division, Oracle's rounding
         {"select 7/2 from dual", "3.5"},
         {"select 1/0 from dual", nullptr, 1476},
@@ -406,27 +458,7 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select 123456789012345678 + 1, 1234567890123456789 + 1 from dual", "123456789012345679|1234567890123456790"},
     };
     auto db = Logon();
-    for (const Line& line : lines) {
-        Fixture(db);
-        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            got = Rows(db, steps.back().trimmed());
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
-        } else {
-            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+    RunLines(db, lines, Last::Query, [&] { Fixture(db); });
 }
 
 TEST(EmbeddedSqlContract, AQueryDescribesItsColumnsAsOracleDoes)
@@ -548,11 +580,7 @@ TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
 
 TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
 {
-    struct Line {
-        const char* sql;
-        const char* result; // null when the last statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         // DML on a sub-query over one table writes that table
         {"insert into (select id, name from ct) values (20, 'x');; select id, name, note from ct where id = 20", "20|x|~"},
         {"insert into (select name n, id from ct where id > 100) (id, n) values (21, 'y');; select name from ct where id = 21", "y"},
@@ -646,30 +674,7 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
          "3|ne|1;3|wo|3;~|~|~"},
     };
     auto db = Logon();
-    for (const Line& line : lines) {
-        Fixture(db);
-        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            if (steps.size() > 1 || line.result)
-                got = Rows(db, steps.back().trimmed());
-            else
-                db->ExecuteSQL(steps.back().trimmed());
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
-        } else {
-            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+    RunLines(db, lines, Last::QueryIfResult, [&] { Fixture(db); });
 }
 
 TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
@@ -679,11 +684,7 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
                          " create table tc5 (c char(5));; insert into tc5 values ('a');;"
                          " create table tx (v varchar2(10), d date);; insert into tx values ('1.50', date '2024-01-01');;"
                          " insert into tx values ('010', null);; ";
-    struct Line {
-        const char* sql;
-        const char* result; // null when the last statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         // CHAR beside CHAR or a literal compares blank-padded; beside VARCHAR2 it does not
         {"select count(*) from tc where c = 'a'", "1"},
         {"select count(*) from tc where c in ('a', 'b')", "1"},
@@ -749,33 +750,13 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select hextoraw('xz') from dual", nullptr, 1465},
     };
     auto db = Logon();
-    for (const Line& line : lines) {
-        Fixture(db);
-        for (const char* t : {"tc", "tc5", "tx"}) {
-            try {
-                db->ExecuteSQL(QStringLiteral("drop table ") + QLatin1String(t));
-            } catch (const OraError&) {
-            }
-        }
-        const QStringList steps = (QString::fromUtf8(tables) + QString::fromUtf8(line.sql)).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            got = Rows(db, steps.back().trimmed());
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
-        } else {
-            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+    RunLines(
+        db, lines, Last::Query,
+        [&] {
+            Fixture(db);
+            DropAll(db, {"drop table tc", "drop table tc5", "drop table tx"});
+        },
+        tables);
 }
 
 TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
@@ -809,11 +790,7 @@ TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
 
 TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
 {
-    struct Line {
-        const char* sql;
-        const char* result; // null when the statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         {"select to_char(id, 'FM000') from ct order by id", "001;002;003"},
         {"select to_char(1234, '0000000'), to_char(-5, '00'), to_char(12, 'S99') from dual", " 0001234|-05|+12"},
         {"select to_char(0.5, '9.99'), to_char(12345, '999'), to_char(1e6, '9.9EEEE') from dual", "  .50|####|  1.0E+06"},
@@ -838,29 +815,14 @@ TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
         {"select to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual", "1234.5"},
         {"select to_char(1, '9', 'NLS_NUMERIC_CHARACTERS = ''..''') from dual", nullptr, 12702},
     };
+    // One table for all: these lines only read it.
     auto db = Fixture();
-    for (const auto& line : lines) {
-        SCOPED_TRACE(line.sql);
-        try {
-            const QString rows = Rows(db, QString::fromLatin1(line.sql));
-            if (line.result)
-                EXPECT_EQ(rows, QString::fromLatin1(line.result));
-            else
-                ADD_FAILURE() << "gave " << rows.toStdString();
-        } catch (const OraError& e) {
-            EXPECT_FALSE(line.result) << e.Description().toStdString();
-            EXPECT_EQ(e.ServerCode(), line.error);
-        }
-    }
+    RunLines(db, lines, Last::Query, [] {});
 }
 
 TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
 {
-    struct Line {
-        const char* sql;
-        const char* result; // null when the last statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         // data types as Oracle takes them, within their limits
         {"create table x5 (a text)", nullptr, 902},
         {"create table x5 (a number, b foo)", nullptr, 902},
@@ -926,36 +888,8 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create view x5 as select id from ct where id = 1 with check option;; select id from x5", "1"},
     };
     auto db = Logon();
-    for (const Line& line : lines) {
-        SCOPED_TRACE(line.sql);
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
         Fixture(db);
-        for (const char* drop : {"drop table x5", "drop table x6", "drop view x5"}) {
-            try {
-                db->ExecuteSQL(QLatin1String(drop));
-            } catch (const OraError&) {
-            }
-        }
-        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            const QString last = steps.back().trimmed();
-            if (last.startsWith(QLatin1String("select")))
-                got = Rows(db, last);
-            else
-                db->ExecuteSQL(last);
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result));
-        } else {
-            EXPECT_EQ(code, line.error) << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+        DropAll(db, {"drop table x5", "drop table x6", "drop view x5"});
+    });
 }

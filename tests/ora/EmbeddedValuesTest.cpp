@@ -47,6 +47,12 @@ void Check(const OraDatabasePtr& db, std::initializer_list<Line> lines)
     for (const Line& l : lines)
         EXPECT_EQ(Answer(db, QString::fromUtf8(l.sql)), QString::fromUtf8(l.answer)) << l.sql;
 }
+// Here the answer is "" when the statement runs.
+void CheckExecute(const OraDatabasePtr& db, std::initializer_list<Line> lines)
+{
+    for (const Line& l : lines)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(l.sql)), QString::fromUtf8(l.answer)) << l.sql;
+}
 } // namespace
 
 TEST(EmbeddedValues, NumbersRoundAndPrintAsOracles)
@@ -226,10 +232,7 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_parent (id number primary key)")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_child (id number primary key, parent_id number references vt_parent (id))")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error; // "" when it runs
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_rules (n) values (1)", "ORA-01400"},
         {"insert into vt_rules (id, n) values (null, 1)", "ORA-01400"},
         {"insert into vt_rules (id, n) values (1, 'abc')", "ORA-01722"},
@@ -262,9 +265,7 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
         {"insert into vt_sizes values ('äöü', 'abc')", ""},
         {"insert into vt_sizes values ('abcd', 'abc')", "ORA-12899"},
         {"insert into vt_sizes values ('abc', 'äöü')", "ORA-12899"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     // The message names the child's key.
     const QString childKey = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_CHILD'"
                                                        " and constraint_type = 'R'"));
@@ -342,10 +343,7 @@ TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit (id number, a number(9, 2), b number(9), c number(7, -2),"
                                          " d number(9, 1), e number(6), ch char(5), v varchar2(5))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit_src (id number, x number, s varchar2(5))")), QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         // The figures of the server's own NUMBER(p, s) examples.
         {"insert into vt_fit (id, a, b, c, d, ch, v) values (1, 7456123.89, 7456123.89, 7456123.89, 7456123.89, 'ab', 'ab')", ""},
         {"insert into vt_fit (id, e) values (2, 7456123.89)", "ORA-01438"},
@@ -355,9 +353,7 @@ TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
         {"update vt_fit set a = a / 3, ch = 'q' where id = 4", ""},
         {"merge into vt_fit t using vt_fit_src s on (t.id = s.id) when matched then update set t.d = s.x * 100"
          " when not matched then insert (id, a) values (s.id, s.x)", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select a || '/' || b || '/' || c || '/' || d from vt_fit where id = 1", "7456123.89/7456124/7456100/7456123.9"},
         {"select '[' || ch || '][' || v || ']' from vt_fit where id = 1", "[ab   ][ab]"},
@@ -418,10 +414,7 @@ TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
     Execute(db, QStringLiteral("drop sequence vt_wide_seq"));
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_wide (id number, n number, p number(5, 2), constraint vt_wide_uk unique (n))")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_wide (id, n) values (1, 12345678901234567890123456789012345678)", ""},
         {"insert into vt_wide (id, n) values (2, -12345678901234567890.5)", ""},
         {"insert into vt_wide (id, n) values (3, 5)", ""},
@@ -437,9 +430,7 @@ TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
         {"update vt_wide set n = n + 1 where id = 6", "ORA-00001"},
         {"insert into vt_wide (id, p) values (11, 123.456)", ""},
         {"insert into vt_wide (id, p) values (12, 1234.5)", "ORA-01438"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select n from vt_wide where id = 1", "12345678901234567890123456789012345678"},
         {"select n from vt_wide where id = 9", "98765432109876543210987"},
@@ -852,10 +843,7 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
                                          " q number(5) constraint vt_long_q check (q between -5 and 5),"
                                          " s varchar2(3) check (s in ('a', 'b')))")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_long (id, c) values (1, -100000000000000000001)", ""},
         {"insert into vt_long (id, c) values (2, 100000000000000000000)", "ORA-02290"},
         {"insert into vt_long (id, c) values (3, 99999999999999999999.5)", ""},
@@ -870,9 +858,7 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
         {"alter table vt_long add (k number check (k > -100000000000000000000))", ""},
         {"insert into vt_long (id, k) values (9, 100000000000000000001)", ""},
         {"insert into vt_long (id, k) values (10, -100000000000000000001)", "ORA-02290"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
          " where table_name = 'VT_LONG' and constraint_type = 'C'",
@@ -915,10 +901,7 @@ TEST(EmbeddedValues, ADefaultIsKeptAsItsColumnKeepsAWrittenValue)
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_dflt (id number, n number(5,2) default 1.234, c char(5) default 'ab',"
                                          " big number(3) default 123456, v varchar2(2) default 'abc')")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_dflt (id, big, v) values (1, 1, 'a')", ""},
         {"insert into vt_dflt (id, v) values (2, 'a')", "ORA-01438"},
         {"insert into vt_dflt (id, big) values (3, 1)", "ORA-12899"},
@@ -926,9 +909,7 @@ TEST(EmbeddedValues, ADefaultIsKeptAsItsColumnKeepsAWrittenValue)
         {"alter table vt_dflt modify (big default 12.6)", ""},
         {"alter table vt_dflt add (r number(4,1) default 2.25, p char(3) default 'x')", ""},
         {"insert into vt_dflt (id, v) values (5, 'c')", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select n from vt_dflt where id = 1", "1.23"},
         {"select '[' || c || ']' from vt_dflt where id = 1", "[ab   ]"},
@@ -967,10 +948,7 @@ TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
     Execute(db, QStringLiteral("drop table vt_addck"));
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_addck (id number, q number, s varchar2(3))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_addck values (1, 5, 'a')")), QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         // A row there breaks it: refused, and nothing kept.
         {"alter table vt_addck add constraint vt_addck_q check (q > 5)", "ORA-02293"},
         {"insert into vt_addck values (2, 1, 'a')", ""},
@@ -981,9 +959,7 @@ TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
         {"insert into vt_addck values (3, 10, 'a')", "ORA-02290"},
         {"insert into vt_addck values (4, 1, 'c')", "ORA-02290"},
         {"update vt_addck set q = 9 where id = 1", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
          " where table_name = 'VT_ADDCK' and constraint_type = 'C'",
@@ -1006,13 +982,11 @@ TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
     const QString kept = Answer(db, QStringLiteral("select min(constraint_name) from user_constraints where table_name = 'VT_ADDCK'"
                                                    " and search_condition like 'q < 1000%'"));
     ASSERT_TRUE(unnamed.startsWith(QLatin1String("SYS_C")));
-    struct Case dropped[] = {
+    CheckExecute(db, {
         {"alter table vt_addck drop constraint vt_addck_q", ""},
         {"insert into vt_addck values (5, 50, 'a')", ""},
         {"alter table vt_addck drop constraint vt_addck_q", "ORA-02443"},
-    };
-    for (const Case& c : dropped)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     EXPECT_EQ(Execute(db, QStringLiteral("alter table vt_addck drop constraint ") + unnamed), QString());
     EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_addck values (6, 1, 'z')")), QString());
     EXPECT_EQ(Answer(db, QStringLiteral("select listagg(constraint_name, ',') within group (order by constraint_name) from user_constraints"
@@ -1020,15 +994,13 @@ TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
                                         " and constraint_type = 'C'")),
               kept);
     // NOT NULL on a column the rows fill, and on one they do not.
-    struct Case notNull[] = {
+    CheckExecute(db, {
         {"alter table vt_addck modify (s not null)", ""},
         {"insert into vt_addck (id, q) values (7, 1)", "ORA-01400"},
         {"alter table vt_addck modify s not null", "ORA-01442"},
         {"insert into vt_addck (id, s) values (8, 'a')", ""},
         {"alter table vt_addck modify (q not null)", "ORA-02296"},
-    };
-    for (const Case& c : notNull)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
 }
 
 TEST(EmbeddedValues, LiteralsCastsAndPseudocolumnsAsOracleTakesThem)

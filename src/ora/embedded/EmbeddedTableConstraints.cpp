@@ -52,6 +52,16 @@ QString Name(const QString& token)
 {
     return token.startsWith(u'"') ? token.mid(1, token.size() - 2) : token.toUpper();
 }
+// A table's rowid, name and stored definition in `database`.
+QStringList StoredTable(sqlite3* db, const QString& database, const QString& table)
+{
+    const QStringList found = FirstRow(db, QStringLiteral("SELECT rowid, name, sql FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
+                                               .arg(database, SqlQuote::Literal(table)));
+    if (found.isEmpty())
+        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    return found;
+}
+
 } // namespace
 
 bool EmbeddedTableConstraints::AddCheck(sqlite3* db, const QString& ddl, const QString& ownSchema, const Translate& translate,
@@ -79,10 +89,7 @@ bool EmbeddedTableConstraints::AddCheck(sqlite3* db, const QString& ddl, const Q
     const QString tableText = ddl.mid(m.capturedStart(1), (m.captured(2).isEmpty() ? m.capturedEnd(1) : m.capturedEnd(2)) - m.capturedStart(1));
     const QString database = owner == ownSchema.toUpper() ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
 
-    const QStringList found = FirstRow(db, QStringLiteral("SELECT rowid, name, sql FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
-                                               .arg(database, SqlQuote::Literal(table)));
-    if (found.isEmpty())
-        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    const QStringList found = StoredTable(db, database, table);
     const QString stored = found[2];
 
     // The condition as a CHECK of CREATE TABLE keeps it, bound to this table's columns.
@@ -124,10 +131,7 @@ bool EmbeddedTableConstraints::DropCheck(sqlite3* db, const QString& ddl, const 
     const QString table = Name(m.captured(2).isEmpty() ? m.captured(1) : m.captured(2));
     const QString name = Name(m.captured(3));
     const QString database = owner == ownSchema.toUpper() ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
-    const QStringList found = FirstRow(db, QStringLiteral("SELECT rowid, name, sql FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = %2")
-                                               .arg(database, SqlQuote::Literal(table)));
-    if (found.isEmpty())
-        throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+    const QStringList found = StoredTable(db, database, table);
     const QString stored = found[2];
     const auto checks = EmbeddedCheckConditions::Find(stored);
     const auto madeUp = [&](int i) {
