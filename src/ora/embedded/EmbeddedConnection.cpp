@@ -609,8 +609,18 @@ void EmbeddedConnection::RefreshSessionTables()
                 throw OraError::Server(4063, QStringLiteral("view \"%1.%2\" has errors").arg(CurrentSchema(), w), pos);
         }
     }
-    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
+    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch()) {
+        // A synonym whose chain ends nowhere or loops answers for itself (ORA-00980, ORA-01775).
+        static const QRegularExpression name(QStringLiteral("(?:([\\w$#]+)\\s*\\.\\s*)?\\b([\\w$#]+)"));
+        for (auto it = name.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            const QString owner = w.captured(1).toUpper(), word = w.captured(2).toUpper();
+            const QString held = ObjectHoldingName(owner.isEmpty() ? m_user : owner, word);
+            if (held == QLatin1String("SYNONYM") || (held.isEmpty() && owner.isEmpty() && ObjectHoldingName(QStringLiteral("PUBLIC"), word) == QLatin1String("SYNONYM")))
+                SynonymTarget(owner, word);
+        }
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
+    }
     if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
         // The name as the server holds it: in capitals unless the statement quotes it.
         const QString name = m.captured(1);
