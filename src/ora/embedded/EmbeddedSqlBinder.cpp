@@ -741,7 +741,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     const int n = e.parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
-    if (n == 1 && !e.quoted.back()) {
+    if (n == 1 && !e.quoted.constLast()) {
         if (column == QLatin1String("LEVEL") && !scope.hierarchical)
             Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
         if (const auto p = Pseudo(column)) {
@@ -774,12 +774,12 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 lenient = true;
                 continue;
             }
-            if (n >= 2 && column == QLatin1String("ROWID") && !e.quoted.back()) {
+            if (n >= 2 && column == QLatin1String("ROWID") && !e.quoted.constLast()) {
                 e.type = Type::RowId;
                 return;
             }
             for (const Column& c : src.columns) {
-                if (!SameName(c.name, column))
+                if (c.name.size() != column.size() || !SameName(c.name, column))
                     continue;
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
