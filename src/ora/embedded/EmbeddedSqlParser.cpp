@@ -149,6 +149,13 @@ std::shared_ptr<NodeArena> TakeArena()
     });
 }
 
+// The room of the last statement's word flags, as SpareTokens.
+QVector<uchar>& SpareFlags()
+{
+    thread_local QVector<uchar> spare;
+    return spare;
+}
+
 // Gives nodes their room in the arena; the arena, not the node, returns it.
 template <class T>
 struct NodeAllocator {
@@ -230,6 +237,7 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
 {
     EmbeddedLexer::Open open;
     m_tokens.swap(SpareTokens());
+    m_flags.swap(SpareFlags());
     QVector<EmbeddedLexer::Token>& raw = m_tokens;
     EmbeddedLexer::Tokens(sql, raw, &open);
     if (!open.expecting.isEmpty()) {
@@ -267,7 +275,7 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
         uchar flags = 0;
         if (t.kind == Kind::Word) {
             const WordFlags& known = KnownWords(kReserved, kClause);
-            const int at = known.words.Find(t.text);
+            const int at = t.hash ? known.words.Find(t.text, t.hash) : known.words.Find(t.text);
             flags = at < 0 ? 0 : known.flags[size_t(at)];
         }
         m_flags[kept] = flags;
@@ -288,6 +296,9 @@ EmbeddedSqlParser::~EmbeddedSqlParser()
     m_tokens.clear();
     if (SpareTokens().capacity() < m_tokens.capacity() && m_tokens.capacity() <= kKept)
         SpareTokens().swap(m_tokens);
+    m_flags.clear();
+    if (SpareFlags().capacity() < m_flags.capacity() && m_flags.capacity() <= kKept)
+        SpareFlags().swap(m_flags);
 }
 
 // The room of the last statement's tokens, which the next one on this thread takes.
@@ -1364,7 +1375,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         }
         KeepQuoted(e->quoted, quoted.constData(), int(quoted.size()));
         const QString& last = e->parts.back();
-        if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+        if (e->parts.size() >= 2 && !e->quoted.constLast() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             e->kind = Expr::Kind::Sequence;
         } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
             e->outerJoin = true;
