@@ -197,7 +197,7 @@ void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
                 ++k;
             size_t hash = 0;
             QString word = Upper(s, i, k - i, &hash);
-            out.push_back({Kind::Word, std::move(word), i, line, col, hash});
+            out.emplaceBack() = {Kind::Word, std::move(word), i, line, col, hash};
             i = k;
             continue;
         }
@@ -209,7 +209,7 @@ void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
             i = k;
             continue;
         }
-        out.push_back({Kind::Punct, Sign(c), i, line, col});
+        out.emplaceBack() = {Kind::Punct, Sign(c), i, line, col};
         ++i;
     }
 }
