@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 
+#include "ora/embedded/EmbeddedWordSet.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -44,9 +46,11 @@ private:
 };
 
 // A word upper-cased in one pass; only text beyond ASCII takes Qt's full case mapping.
-QString Upper(const QString& s, int from, int length)
+// hash gets the word's EmbeddedWordSet::Hash where it is made here, else 0.
+QString Upper(const QString& s, int from, int length, size_t* hash)
 {
     const QChar* p = s.constData() + from;
+    *hash = 0;
     if (length <= WordCache::kLongest) {
         char16_t up[WordCache::kLongest];
         size_t h = size_t(length);
@@ -55,9 +59,10 @@ QString Upper(const QString& s, int from, int length)
             if (u >= 0x80)
                 return s.mid(from, length).toUpper();
             up[k] = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
-            h = h * 31 + up[k];
+            h = EmbeddedWordSet::HashAdd(h, up[k]);
         }
-        h ^= h >> 7;
+        h = EmbeddedWordSet::HashEnd(h);
+        *hash = h;
         thread_local WordCache cache;
         if (const QString* known = cache.Find(up, length, h))
             return *known;
@@ -190,7 +195,9 @@ void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
             while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$')
                              || s[k] == QLatin1Char('#')))
                 ++k;
-            out.push_back({Kind::Word, Upper(s, i, k - i), i, line, col});
+            size_t hash = 0;
+            QString word = Upper(s, i, k - i, &hash);
+            out.emplaceBack() = {Kind::Word, std::move(word), i, line, col, hash};
             i = k;
             continue;
         }
@@ -209,7 +216,7 @@ void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
             i = k;
             continue;
         }
-        out.push_back({Kind::Punct, Sign(c), i, line, col});
+        out.emplaceBack() = {Kind::Punct, Sign(c), i, line, col};
         ++i;
     }
 }

@@ -15,6 +15,7 @@ public:
         int pos;      // offset in the text
         int line;     // from 1
         int col;      // from 1
+        size_t hash = 0; // a word's EmbeddedWordSet::Hash, when the lexer made it; else 0
     };
     // A quote or comment left open: where it starts, and what would close it.
     struct Open {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 #include <QSet>
 
 #include <algorithm>
@@ -530,13 +531,13 @@ void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
                 e.quoted = e.parts.size() == 1 ? QVector<bool>{quoted} : QVector<bool>{qualifier != qualifier.toUpper(), quoted};
                 return;
             }
-            for (auto& a : e.args)
+            for (const auto& a : std::as_const(e.args))
                 rename(*a);
-            for (auto& a : e.partition)
+            for (const auto& a : std::as_const(e.partition))
                 rename(*a);
-            for (auto& o : e.overOrder)
+            for (const auto& o : std::as_const(e.overOrder))
                 rename(*o.expr);
-            for (auto& o : e.withinOrder)
+            for (const auto& o : std::as_const(e.withinOrder))
                 rename(*o.expr);
         };
         if (s.kind == SK::Insert) {
@@ -740,7 +741,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
 QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer)
 {
     const int ctesBefore = m_ctes.size();
-    for (auto& c : q.with) {
+    for (const auto& c : std::as_const(q.with)) {
         QVector<Column> cols;
         // A recursive one reads itself: its first branch gives the columns.
         if (c.query->kind == EmbeddedSqlTree::Query::Kind::SetOp) {
@@ -791,7 +792,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
         scope.sources.push_back(s);
         scope.outer = outer;
         scope.clause = Scope::Clause::OrderBy;
-        for (auto& o : q.orderBy) {
+        for (const auto& o : std::as_const(q.orderBy)) {
             if (o.expr->kind == Expr::Kind::Number)
                 continue;
             BindExpr(*o.expr, scope);
@@ -808,7 +809,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     Scope scope;
     scope.outer = outer;
     scope.hierarchical = q.connectBy != nullptr;
-    for (auto& f : q.from)
+    for (const auto& f : std::as_const(q.from))
         AddSources(*f, scope, outer);
     if (q.orderSiblings && !q.connectBy)
         Fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"), q.pos);
@@ -836,7 +837,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.fetch)
         BindExpr(*q.fetch, scope);
     scope.clause = Scope::Clause::GroupBy;
-    for (auto& g : q.groupBy) {
+    for (const auto& g : std::as_const(q.groupBy)) {
         BindExpr(*g, scope);
         // A whole number groups by that constant; the engine would read it as a position.
         bool whole = false;
@@ -889,7 +890,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         out.push_back(std::move(c));
     }
     scope.clause = Scope::Clause::OrderBy;
-    for (auto& o : q.orderBy) {
+    for (const auto& o : std::as_const(q.orderBy)) {
         if (o.expr->kind == Expr::Kind::Number)
             continue;
         // A name two select items go by, unless both are the same column.
@@ -951,7 +952,7 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     const int n = e.parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
-    if (n == 1 && !e.quoted.back()) {
+    if (n == 1 && !e.quoted.constLast()) {
         if (column == QLatin1String("LEVEL") && !scope.hierarchical)
             Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
         if (const auto p = Pseudo(column)) {
@@ -984,12 +985,12 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 lenient = true;
                 continue;
             }
-            if (n >= 2 && column == QLatin1String("ROWID") && !e.quoted.back()) {
+            if (n >= 2 && column == QLatin1String("ROWID") && !e.quoted.constLast()) {
                 e.type = Type::RowId;
                 return;
             }
             for (const Column& c : src.columns) {
-                if (!SameName(c.name, column))
+                if (c.name.size() != column.size() || !SameName(c.name, column))
                     continue;
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
@@ -1168,7 +1169,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         Fail(1796, QStringLiteral("this operator cannot be used with lists"), e.pos);
     if (rowCompare)
         e.args[1]->rowValue = true;
-    for (auto& a : e.args)
+    for (const auto& a : std::as_const(e.args))
         BindExpr(*a, scope);
     if (rowCompare) {
         const int n = e.args[1]->query->columnTypes.size();
@@ -1180,11 +1181,11 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     QVector<Column> queryColumns;
     if (e.query)
         queryColumns = BindQuery(*e.query, &scope);
-    for (auto& a : e.partition)
+    for (const auto& a : std::as_const(e.partition))
         BindExpr(*a, scope);
-    for (auto& o : e.overOrder)
+    for (const auto& o : std::as_const(e.overOrder))
         BindExpr(*o.expr, scope);
-    for (auto& o : e.withinOrder)
+    for (const auto& o : std::as_const(e.withinOrder))
         BindExpr(*o.expr, scope);
     switch (e.kind) {
     case K::Unary:

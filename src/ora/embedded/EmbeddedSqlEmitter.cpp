@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -470,22 +471,27 @@ void EmbeddedSqlEmitter::Member(const Query& q)
     }
 }
 
+namespace {
+// The conditions AND joins, in their order.
+void Conjuncts(const EmbeddedSqlTree::Expr* e, QVarLengthArray<const EmbeddedSqlTree::Expr*, 8>& out)
+{
+    if (e->kind == EmbeddedSqlTree::Expr::Kind::And) {
+        Conjuncts(e->args[0].get(), out);
+        Conjuncts(e->args[1].get(), out);
+    } else {
+        out.push_back(e);
+    }
+}
+} // namespace
+
 qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, QVector<const Expr*>* kept)
 {
     // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
     // counts only rows that pass, so "ROWNUM > 1" passes none.
     qint64 limit = -1;
-    QVector<const Expr*> conditions;
-    std::function<void(const Expr*)> split = [&](const Expr* e) {
-        if (e->kind == Expr::Kind::And) {
-            split(e->args[0].get());
-            split(e->args[1].get());
-        } else {
-            conditions.push_back(e);
-        }
-    };
+    QVarLengthArray<const Expr*, 8> conditions;
     if (q.where)
-        split(q.where.get());
+        Conjuncts(q.where.get(), conditions);
     const auto take = [&](qint64 rows) { limit = limit < 0 ? qMax<qint64>(0, rows) : qMin(limit, qMax<qint64>(0, rows)); };
     for (const Expr* c : conditions) {
         if (c->kind == Expr::Kind::Compare && c->quantifier.isEmpty() && c->args[0]->kind == Expr::Kind::Name
@@ -613,7 +619,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         throw Unsupported(QStringLiteral("CONNECT BY over a join, with ROWNUM, ROLLUP or ORDER SIBLINGS BY"), q.pos);
     const From& f = *q.from[0];
     const QString a = !f.alias.isEmpty() ? Part(f.alias, f.alias != f.alias.toUpper())
-                      : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.back())
+                      : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.constLast())
                                                     : QStringLiteral("tvk_a");
     // CONNECT_BY_ROOT and SYS_CONNECT_BY_PATH travel down the tree as columns.
     QVector<const Expr*> carried;
@@ -831,7 +837,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
                 QStringList each;
                 for (const auto& f : q.from)
                     each << (!f->alias.isEmpty() ? Part(f->alias, f->alias != f->alias.toUpper())
-                             : f->kind == From::Kind::Table ? Part(f->name.back(), f->quoted.back())
+                             : f->kind == From::Kind::Table ? Part(f->name.back(), f->quoted.constLast())
                                                              : QString()) + QStringLiteral(".*");
                 if (!each.contains(QStringLiteral(".*"))) {
                     Put(each.join(QStringLiteral(", ")));
@@ -905,7 +911,7 @@ void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, 
         if (!f.alias.isEmpty())
             Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
         else if (f.kind == From::Kind::Table)
-            Put(QLatin1Char(' ') + Part(f.name.back(), f.quoted.back()));
+            Put(QLatin1Char(' ') + Part(f.name.back(), f.quoted.constLast()));
     } else {
         QVector<int> order = q.joinOrder;
         if (order.isEmpty())
@@ -1034,7 +1040,7 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
             Put(QStringLiteral("ora_numkey("));
         if (o.expr->aliasRef) {
             Mark(o.expr->pos);
-            Put(Part(o.expr->parts.back(), o.expr->quoted.back()));
+            Put(Part(o.expr->parts.back(), o.expr->quoted.constLast()));
         } else if (key && o.expr->kind == Expr::Kind::Number) {
             Expression(*item);
         } else {
@@ -1377,7 +1383,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             return;
         }
         if (!m_prior.isEmpty() || !m_child.isEmpty()) {
-            Put((m_prior.isEmpty() ? m_child : m_prior) + u'.' + Part(e.parts.back(), e.quoted.back()));
+            Put((m_prior.isEmpty() ? m_child : m_prior) + u'.' + Part(e.parts.back(), e.quoted.constLast()));
             return;
         }
         const int n = e.parts.size();

@@ -6,15 +6,31 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 
 namespace {
 using Kind = EmbeddedLexer::Kind;
+
+// A name's quoting flags: most names are written without quotes, and those of one to three
+// parts share one list instead of each making its own.
+void KeepQuoted(QVector<bool>& out, const bool* flags, int n)
+{
+    static const QVector<bool> plain[3] = {{false}, {false, false}, {false, false, false}};
+    if (out.isEmpty() && n >= 1 && n <= 3 && std::none_of(flags, flags + n, [](bool q) { return q; })) {
+        out = plain[n - 1];
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        out.push_back(flags[i]);
+}
 
 // Oracle's reserved words: never a name or an alias without quotes.
 const EmbeddedWordSet& Reserved()
@@ -88,6 +104,15 @@ public:
         return m_block + at;
     }
 
+    // Empty again, keeping the first block.
+    void Reset()
+    {
+        m_more.clear();
+        m_block = m_first;
+        m_size = kBlock;
+        m_used = 0;
+    }
+
 private:
     static constexpr size_t kBlock = 16384;
     alignas(std::max_align_t) char m_first[kBlock];
@@ -95,6 +120,43 @@ private:
     size_t m_size = kBlock, m_used = 0;
     std::vector<std::unique_ptr<char[]>> m_more;
 };
+
+// A thread's last arena, which its next statement takes: a new one's large block makes the
+// allocator sweep its small free blocks every time.
+struct SpareArena {
+    NodeArena* arena = nullptr;
+    ~SpareArena();
+};
+thread_local bool t_spareGone = false; // set once the thread's spare is gone; trees may outlive it
+thread_local SpareArena t_spare;
+SpareArena::~SpareArena()
+{
+    delete arena;
+    arena = nullptr;
+    t_spareGone = true;
+}
+
+std::shared_ptr<NodeArena> TakeArena()
+{
+    NodeArena* a = t_spareGone ? nullptr : std::exchange(t_spare.arena, nullptr);
+    if (a)
+        a->Reset();
+    else
+        a = new NodeArena;
+    return std::shared_ptr<NodeArena>(a, [](NodeArena* done) {
+        if (!t_spareGone && !t_spare.arena)
+            t_spare.arena = done;
+        else
+            delete done;
+    });
+}
+
+// The room of the last statement's word flags, as SpareTokens.
+QVector<uchar>& SpareFlags()
+{
+    thread_local QVector<uchar> spare;
+    return spare;
+}
 
 // Gives nodes their room in the arena; the arena, not the node, returns it.
 template <class T>
@@ -172,11 +234,12 @@ std::shared_ptr<T> EmbeddedSqlParser::New()
 }
 
 EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
-    : m_nodes(std::make_shared<NodeArena>())
+    : m_nodes(TakeArena())
     , m_sql(sql)
 {
     EmbeddedLexer::Open open;
     m_tokens.swap(SpareTokens());
+    m_flags.swap(SpareFlags());
     QVector<EmbeddedLexer::Token>& raw = m_tokens;
     EmbeddedLexer::Tokens(sql, raw, &open);
     if (!open.expecting.isEmpty()) {
@@ -214,7 +277,7 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
         uchar flags = 0;
         if (t.kind == Kind::Word) {
             const WordFlags& known = KnownWords(kReserved, kClause);
-            const int at = known.words.Find(t.text);
+            const int at = t.hash ? known.words.Find(t.text, t.hash) : known.words.Find(t.text);
             flags = at < 0 ? 0 : known.flags[size_t(at)];
         }
         m_flags[kept] = flags;
@@ -235,6 +298,9 @@ EmbeddedSqlParser::~EmbeddedSqlParser()
     m_tokens.clear();
     if (SpareTokens().capacity() < m_tokens.capacity() && m_tokens.capacity() <= kKept)
         SpareTokens().swap(m_tokens);
+    m_flags.clear();
+    if (SpareFlags().capacity() < m_flags.capacity() && m_flags.capacity() <= kKept)
+        SpareFlags().swap(m_flags);
 }
 
 // The room of the last statement's tokens, which the next one on this thread takes.
@@ -721,6 +787,8 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
         TakeWord("ALL");
     if (IsWord("FROM"))
         Fail(936, "missing expression");
+    // Room for a usual select list at once: growing it moves every item made so far.
+    q->items.reserve(4);
     do {
         EmbeddedSqlTree::Item it;
         it.pos = Pos();
@@ -837,17 +905,19 @@ QString EmbeddedSqlParser::Alias(bool* quoted)
 QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
 {
     QStringList parts;
+    QVarLengthArray<bool, 4> flags;
     for (;;) {
         const auto& t = Peek();
         if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && parts.isEmpty()))
             Fail(903, "invalid table name");
         parts << t.text;
-        quoted->push_back(t.kind == Kind::Quoted);
+        flags.push_back(t.kind == Kind::Quoted);
         ++m_at;
         if (parts.size() >= max || !IsPunct("."))
             break;
         ++m_at;
     }
+    KeepQuoted(*quoted, flags.constData(), int(flags.size()));
     return parts;
 }
 
@@ -1308,19 +1378,21 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))
             Fail(936, "missing expression");
         e = Make(Expr::Kind::Name, pos);
+        QVarLengthArray<bool, 4> quoted;
         for (;;) {
             const auto& n = Peek();
             if (!EmbeddedLexer::IsName(n))
                 Fail(936, "missing expression");
             e->parts << n.text;
-            e->quoted << (n.kind == Kind::Quoted);
+            quoted.push_back(n.kind == Kind::Quoted);
             ++m_at;
             if (!IsPunct(".") || !EmbeddedLexer::IsName(Peek(1)))
                 break;
             ++m_at;
         }
+        KeepQuoted(e->quoted, quoted.constData(), int(quoted.size()));
         const QString& last = e->parts.back();
-        if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
+        if (e->parts.size() >= 2 && !e->quoted.constLast() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             e->kind = Expr::Kind::Sequence;
         } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
             e->outerJoin = true;

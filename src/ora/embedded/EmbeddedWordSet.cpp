@@ -36,13 +36,13 @@ size_t EmbeddedWordSet::Hash(QStringView word)
 {
     size_t h = size_t(word.size());
     for (const QChar c : word)
-        h = h * 31 + c.unicode();
-    return h ^ (h >> 7);
+        h = HashAdd(h, c.unicode());
+    return HashEnd(h);
 }
 
-int EmbeddedWordSet::Find(QStringView word) const
+int EmbeddedWordSet::Find(QStringView word, size_t hash) const
 {
-    for (size_t at = Hash(word) & m_mask;; at = (at + 1) & m_mask) {
+    for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
         const int slot = m_slots[at];
         if (!slot)
             return -1;
