@@ -10,6 +10,7 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedRegexp.h"
 #include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -756,9 +757,22 @@ void TypePart(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     const int open = decl.indexOf(QLatin1Char('('));
-    const QString name = (open < 0 ? decl : decl.left(open)).trimmed();
-    const QStringList args = open < 0 ? QStringList()
-                                      : decl.mid(open + 1, decl.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(','));
+    QString name = (open < 0 ? decl : decl.left(open)).trimmed();
+    QStringList args = open < 0 ? QStringList()
+                                : decl.mid(open + 1, decl.indexOf(QLatin1Char(')')) - open - 1).split(QLatin1Char(','));
+    // The ANSI number types are kept as the server's own: NUMBER, or FLOAT of so many bits.
+    static const EmbeddedWordSet ansiNumber{"DEC", "DECIMAL", "NUMERIC", "SMALLINT"};
+    if (ansiNumber.contains(name))
+        name = args.isEmpty() ? QStringLiteral("INTEGER") : QStringLiteral("NUMBER");
+    else if (name == QLatin1String("REAL") || name == QLatin1String("DOUBLE PRECISION")) {
+        args = QStringList{name == QLatin1String("REAL") ? QStringLiteral("63") : QStringLiteral("126")};
+        name = QStringLiteral("FLOAT");
+    } else if (name == QLatin1String("BINARY_DOUBLE") || name == QLatin1String("BINARY_FLOAT")) {
+        if (part == 1) {
+            sqlite3_result_int(c, name == QLatin1String("BINARY_DOUBLE") ? 8 : 4);
+            return;
+        }
+    }
     const bool number = name == QLatin1String("NUMBER") || name == QLatin1String("INTEGER") || name == QLatin1String("INT");
     static const QRegularExpression character(QStringLiteral("^N?(?:VAR)?CHAR(?:2|ACTER)?$"));
     if (character.match(name).hasMatch() && part != 2 && part != 3) {
