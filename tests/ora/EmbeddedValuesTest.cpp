@@ -980,3 +980,33 @@ TEST(EmbeddedValues, TheAnsiNumberTypesShowAsTheServersOwn)
     EXPECT_EQ(Execute(db, QStringLiteral("insert into an_t (c1, c2, c8) values (123.456, 2.5, 1.5)")), QString());
     Check(db, {{"select c1 || ' ' || c2 || ' ' || c8 from an_t", "123.46 3 2"}});
 }
+
+TEST(EmbeddedValues, ColumnChangesPassTheColumnRulesAndInvalidViews)
+{
+    auto db = Logon();
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"create table cd_t (a number(3), b varchar2(5), c char(2), d number)", ""},
+        {"create unique index cd_t_ux on cd_t (a, d)", ""},
+        {"alter table cd_t drop column b", ""},
+        {"insert into cd_t (a, c) values (1, 'x')", ""},
+        {"insert into cd_t (a, c) values (1234, 'x')", "ORA-01438"},
+        {"create table cd_v (a number)", ""},
+        {"create view cd_vv as select * from cd_v", ""},
+        {"drop table cd_v", ""},
+        {"alter table cd_t rename column c to cc", ""},
+        {"alter table cd_t drop column d", ""},
+        {"insert into cd_t (a, cc) values (2, 'abc')", "ORA-12899"},
+        {"select * from cd_vv", "ORA-04063"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select cc || '|' from cd_t", "x |"},
+        {"select status from user_objects where object_name = 'CD_VV'", "INVALID"},
+        // The index on the dropped column went with it.
+        {"select count(*) from user_indexes where table_name = 'CD_T'", "0"},
+    });
+}

@@ -1341,6 +1341,47 @@ QString EmbeddedConnection::Database(const QString& owner) const
     return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
 }
 
+void EmbeddedConnection::ApartFromInvalidViews(const QString& owner, const std::function<void()>& change)
+{
+    // SQLite checks every view of the database when a column is renamed or dropped: an
+    // invalid one, with its triggers, stands aside meanwhile and comes back as it was.
+    QStringList aside, back;
+    sqlite3_stmt* st = nullptr;
+    const QString find = QStringLiteral(
+        "SELECT m.name, m.sql FROM %1.sqlite_master m WHERE m.type = 'view' AND tvk_view_status(%2, m.name) = 'INVALID'"
+        " UNION ALL SELECT NULL, t.sql FROM %1.sqlite_master t JOIN %1.sqlite_master v ON v.type = 'view'"
+        " AND v.name = t.tbl_name AND tvk_view_status(%2, v.name) = 'INVALID' WHERE t.type = 'trigger'")
+                             .arg(Database(owner), Quote(owner == m_user ? QStringLiteral("main") : owner));
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(VIEW|TRIGGER)\\s+"), QRegularExpression::CaseInsensitiveOption);
+    if (sqlite3_prepare_v2(m_db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                aside << QStringLiteral("DROP VIEW %1.\"%2\"")
+                             .arg(Database(owner), QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                                       .replace(u'"', QLatin1String("\"\"")));
+            const auto h = head.match(text);
+            back << text.left(h.capturedEnd()) + Database(owner) + u'.' + text.mid(h.capturedEnd());
+        }
+    sqlite3_finalize(st);
+    if (aside.isEmpty()) {
+        change();
+        return;
+    }
+    Exec(QStringLiteral("SAVEPOINT tvk_views"));
+    try {
+        for (const QString& step : aside)
+            Exec(step);
+        change();
+        for (const QString& step : back)
+            Exec(step);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_views; RELEASE tvk_views", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(QStringLiteral("RELEASE tvk_views"));
+}
+
 void EmbeddedConnection::DropTriggers(const QString& db, const QString& name)
 {
     // An invalid trigger stands in SQLite once for each of its events.
@@ -1765,6 +1806,12 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             return true;
         }
     }
+    if ((m = Re("^\\s*ALTER\\s+TABLE\\s+([\\w$#.\"]+)\\s+RENAME\\s+COLUMN\\b").match(sql)).hasMatch()) {
+        const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        ApartFromInvalidViews(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
+                              [&] { out = RunSql(sql, binds, false, true); });
+        return true;
+    }
     if (const auto change = EmbeddedTableChange::Parse(sql)) {
         const int dot = int(change->table.lastIndexOf(u'.'));
         const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(change->table.left(dot));
@@ -1785,8 +1832,27 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
             EmbeddedColumnRules::Remove(m_db, database, name);
-            for (const QString& step : change->statements)
-                RunSql(step, none, false);
+            ApartFromInvalidViews(owner, [&] {
+                static const QRegularExpression dropped(QStringLiteral("\\bDROP\\s+COLUMN\\s+\"(.*)\"$"));
+                for (const QString& step : change->statements) {
+                    // An index made by CREATE INDEX on a dropped column goes with it.
+                    if (const auto d = dropped.match(step); d.hasMatch()) {
+                        sqlite3_stmt* st = nullptr;
+                        QStringList indexes;
+                        const QString find = QStringLiteral(
+                            "SELECT DISTINCT il.name FROM pragma_index_list(%1, %2) il JOIN pragma_index_info(il.name, %2) ii"
+                            " WHERE il.origin = 'c' AND upper(ii.name) = upper(%3)")
+                                                 .arg(Quote(name), Quote(database), Quote(d.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""))));
+                        if (sqlite3_prepare_v2(m_db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+                            while (sqlite3_step(st) == SQLITE_ROW)
+                                indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+                        sqlite3_finalize(st);
+                        for (const QString& index : indexes)
+                            Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
+                    }
+                    RunSql(step, none, false);
+                }
+            });
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
             EmbeddedColumnRules::Install(m_db, database, owner, name);
