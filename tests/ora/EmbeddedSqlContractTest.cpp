@@ -560,6 +560,7 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x5 (a int, b date, a int)", nullptr, 957},
         {"create table x5", nullptr, 906},
         {"create table x5 ()", nullptr, 904},
+        {"create table 1x5 (a number)", nullptr, 903},
         {"alter table ct add (z text)", nullptr, 902},
         {"alter table ct add z number(39)", nullptr, 1727},
         {"alter table ct modify (name varchar2(4001))", nullptr, 910},
@@ -569,6 +570,9 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x5 (a varchar2(4000 char), b char, c number(38, -84), d number(*, 2), e raw(2000), f timestamp(9),"
          " g float(126), h double precision, i nvarchar2(2000), j integer, constraint x5k primary key (a));;"
          " select count(*) from user_tab_columns where table_name = 'X5'", "10"},
+        {"create table x5 (a sys.xmltype, b interval day(3) to second(2), c timestamp(3) with local time zone, d long raw);;"
+         " select count(*) from user_tab_columns where table_name = 'X5'", "4"},
+        {"create table x5 (a timestamp(10))", nullptr, 30088},
         // a CHECK and a virtual column compute as Oracle computes; the dictionary keeps the condition as written
         {"create table x6 (a number check (a/2 > 1));; insert into x6 values (3);; select a from x6", "3"},
         {"create table x6 (a number check (a/2 > 1));; insert into x6 values (2)", nullptr, 2290},
@@ -576,6 +580,9 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x6 (a varchar2(5), check (a || 'x' = 'x'));; insert into x6 values (null);; select count(*) from x6", "1"},
         {"create table x6 (a number check (a/2 > 1));; select search_condition from user_constraints where table_name = 'X6'", "a/2 > 1"},
         {"create table x6 (a number, b number as (a / 2));; insert into x6 (a) values (3);; select a, b from x6", "3|1.5"},
+        {"create table x6 (a number, b number as (a * 2) virtual, c date);;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'X6'", "A,B,C"},
+        {"create table x5 (a number(*), b number(*, 2));; insert into x5 values (1.5, 1.555);; select a, b from x5", "1.5|1.56"},
         // ALTER TABLE, RENAME and DROP INDEX, with the dictionary right afterwards
         {"alter table ct add (z number);; alter table ct drop column z;;"
          " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'CT'", "ID,NAME,NOTE"},
@@ -586,7 +593,13 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"alter table ct drop column zz", nullptr, 904},
         {"create index x5i on ct (name);; drop index x5i;; select count(*) from user_indexes where index_name = 'X5I'", "0"},
         {"drop index x5i", nullptr, 1418},
-        {"create table x5 (a number);; rename x5 to x6;; select count(*) from user_tables where table_name in ('X5', 'X6') and table_name = 'X6'", "1"},
+        {"create index x5i on ct (name, id);; alter table ct drop column name;;"
+         " select count(*) from user_indexes where index_name = 'X5I' union all select count(*) from ct", "0;3"},
+        {"create table x5 (a number);; rename x5 to x6;; select listagg(table_name, ',') within group (order by table_name) from user_tables"
+         " where table_name in ('X5', 'X6')", "X6"},
+        {"comment on table ct is 'c1';; rename ct to x5;; insert into x5 (id) values (4);;"
+         " select comments || count(*) from user_tab_comments, x5 where table_name = 'X5' group by comments", "c14"},
+        {"rename x9 to x6", nullptr, 4043},
         // CREATE TABLE's storage clauses are read and ignored; a query in parentheses after AS
         {"create table x5 (a number) tablespace users pctfree 10 nologging storage (initial 1m next 1m);; insert into x5 values (1);;"
          " select a from x5", "1"},
@@ -594,6 +607,8 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x5 as (select 7/2 x from dual);; select x from x5", "3.5"},
         {"create view x5 as (select 7/2 x from dual);; select x from x5", "3.5"},
         {"create or replace view x5 as select 7/2 x from dual with read only;; select x from x5", "3.5"},
+        {"create view x5 as select 7/2 x from dual with read only;; select text from user_views where view_name = 'X5'",
+         "select 7/2 x from dual with read only"},
         {"create view x5 as select id from ct where id = 1 with check option;; select id from x5", "1"},
     };
     auto db = Logon();

@@ -23,12 +23,7 @@ QVector<QPair<int, int>> VirtualExpressions(const QString& tableText)
         if (!EmbeddedLexer::Is(t[i], "AS") || t[i + 1].text != QLatin1String("(") || EmbeddedLexer::Is(t[i + 2], "SELECT")
             || EmbeddedLexer::Is(t[i + 2], "WITH"))
             continue;
-        int depth = 0, close = i + 1;
-        for (; close < t.size(); ++close) {
-            depth += EmbeddedLexer::Nesting(t[close].text);
-            if (depth == 0)
-                break;
-        }
+        const int close = EmbeddedLexer::Closing(t, i + 1);
         out.push_back({t[i + 1].pos + 1, close < t.size() ? t[close].pos : int(tableText.size())});
         i = close;
     }

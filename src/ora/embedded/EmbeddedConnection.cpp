@@ -1812,7 +1812,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                               [&] { out = RunSql(sql, binds, false, true); });
         return true;
     }
-    if (const auto change = EmbeddedTableChange::Parse(sql)) {
+    if (const auto change = word == QLatin1String("ALTER") || word == QLatin1String("RENAME") ? EmbeddedTableChange::Parse(sql)
+                                                                                              : std::nullopt) {
         const int dot = int(change->table.lastIndexOf(u'.'));
         const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(change->table.left(dot));
         const QString name = OraSingleTableQuery::Unquoted(change->table.mid(dot + 1));
@@ -1832,27 +1833,34 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
             EmbeddedColumnRules::Remove(m_db, database, name);
+            // An index on a dropped column goes with it, as on the server.
+            for (const QString& column : change->dropped) {
+                const QString indexes = FirstRow(QStringLiteral("SELECT group_concat(il.name, char(10)) FROM pragma_index_list(%1, %2) il"
+                                                                " WHERE il.origin = 'c' AND EXISTS (SELECT 1 FROM pragma_index_info(il.name, %2) ii"
+                                                                " WHERE upper(ii.name) = upper(%3))")
+                                                    .arg(Quote(name), Quote(database), Quote(column))).value(0);
+                for (const QString& index : indexes.split(u'\n', Qt::SkipEmptyParts))
+                    Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
+            }
             ApartFromInvalidViews(owner, [&] {
-                static const QRegularExpression dropped(QStringLiteral("\\bDROP\\s+COLUMN\\s+\"(.*)\"$"));
                 for (const QString& step : change->statements) {
-                    // An index made by CREATE INDEX on a dropped column goes with it.
-                    if (const auto d = dropped.match(step); d.hasMatch()) {
-                        sqlite3_stmt* st = nullptr;
-                        QStringList indexes;
-                        const QString find = QStringLiteral(
-                            "SELECT DISTINCT il.name FROM pragma_index_list(%1, %2) il JOIN pragma_index_info(il.name, %2) ii"
-                            " WHERE il.origin = 'c' AND upper(ii.name) = upper(%3)")
-                                                 .arg(Quote(name), Quote(database), Quote(d.captured(1).replace(QLatin1String("\"\""), QLatin1String("\""))));
-                        if (sqlite3_prepare_v2(m_db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-                            while (sqlite3_step(st) == SQLITE_ROW)
-                                indexes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-                        sqlite3_finalize(st);
-                        for (const QString& index : indexes)
-                            Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
+                    try {
+                        RunSql(step, none, false);
+                    } catch (const OraError& e) {
+                        // the engine keeps a column of a key or a constraint
+                        if (e.ServerCode() == 3001)
+                            throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
+                        throw;
                     }
-                    RunSql(step, none, false);
                 }
             });
+            if (!change->renamedTo.isEmpty()) {
+                // The table's comments and grants go with it.
+                const QString to = OraSingleTableQuery::Unquoted(change->renamedTo);
+                for (const char* kept : {"comments", "tab_privs"})
+                    Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
+                             .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+            }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
             EmbeddedColumnRules::Install(m_db, database, owner, name);
@@ -1925,7 +1933,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
 
 std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
-    const QString sql = EmbeddedDdlClauses::Blanked(written);
+    // Only DDL is read for its clauses: every query would pay for it.
+    static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
+    const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
     if (EmbeddedInstance::Get().IsKilled(m_sid))
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     ResumeTransaction();
@@ -1969,9 +1979,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
-        EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
-            return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
-        });
+        if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER"))
+            EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
+                return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
+            });
         // A column's DEFAULT as the engine's SQL of its Oracle expression.
         const auto engineExpression = [this](const QString& expression) {
             if (!m_translator)
@@ -2037,7 +2048,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl)
-            EmbeddedStoredObjects::AfterDdl(m_db, m_user, sql);
+            EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
     } catch (const OraError& e) {
         if (!ddl)
             throw AfterFailure(e);

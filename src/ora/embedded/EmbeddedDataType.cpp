@@ -16,10 +16,7 @@ const EmbeddedWordSet kKeepsType{"DEFAULT", "NULL", "NOT", "CONSTRAINT", "PRIMAR
                                  "VISIBLE", "INVISIBLE", "ENCRYPT", "DECRYPT", "COLLATE", "AS", "GENERATED"};
 const EmbeddedWordSet kVirtual{"AS", "GENERATED"};
 
-bool IsPunct(const QVector<Token>& t, int i, const char* p)
-{
-    return i < t.size() && t[i].kind == Kind::Punct && t[i].text == QLatin1String(p);
-}
+constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
 
 QString WordAt(const QVector<Token>& t, int i)
 {
@@ -168,13 +165,17 @@ void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const Use
                                            "CLOB", "NCLOB", "BLOB", "BFILE", "ROWID", "XMLTYPE"};
         if (plain.contains(w))
             return;
-        // A type of a schema: its owner may go before it.
-        QString name = t[start].text;
+        // A type of a schema, or a REF to one: its owner may go before it.
+        int first = start;
+        if (w == QLatin1String("REF") && at < t.size() && (t[at].kind == Kind::Word || t[at].kind == Kind::Quoted))
+            first = at++;
+        QString name = t[first].text;
         if (IsPunct(t, at, ".") && at + 1 < t.size() && (t[at + 1].kind == Kind::Word || t[at + 1].kind == Kind::Quoted)) {
             name += u'.' + t[at + 1].text;
             at += 2;
         }
-        if (!userType || !userType(name))
+        const bool builtIn = name.startsWith(QLatin1String("SYS.")) && plain.contains(name.mid(4));
+        if (!builtIn && (!userType || !userType(name)))
             Fail(t, start, end, 902, "invalid datatype");
     }
 }
@@ -205,6 +206,8 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
         return;
     // the table's name, with its owner
     ++at;
+    if (create && at < t.size() && t[at].kind == Kind::Number)
+        Fail(t, at, end, 903, "invalid table name");
     if (at >= t.size() || (t[at].kind != Kind::Word && t[at].kind != Kind::Quoted))
         return;
     ++at;
@@ -252,13 +255,7 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
         if (!IsPunct(t, at, "("))
             return;
         // The column list of CREATE TABLE ... AS query names columns without types.
-        int depth = 0, close = at;
-        for (; close < t.size(); ++close) {
-            depth += EmbeddedLexer::Nesting(t[close].text);
-            if (depth == 0)
-                break;
-        }
-        if (WordAt(t, close + 1) == QLatin1String("AS"))
+        if (WordAt(t, EmbeddedLexer::Closing(t, at) + 1) == QLatin1String("AS"))
             return;
         entries(at, false);
         return;

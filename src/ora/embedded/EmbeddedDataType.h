@@ -21,6 +21,6 @@ public:
     static void CheckCast(const QString& type, int position);
     // The column definitions of CREATE TABLE (...) and of ALTER TABLE ... ADD|MODIFY: each
     // type as the server takes it, each column named once (ORA-00957), a table with columns
-    // (ORA-00906, ORA-00904). Other statements pass unread.
+    // (ORA-00906, ORA-00904) and a name that is one (ORA-00903). Other statements pass unread.
     static void CheckTable(const QString& ddl, const UserType& userType);
 };

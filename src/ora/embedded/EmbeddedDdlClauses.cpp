@@ -9,27 +9,9 @@ namespace {
 using Token = EmbeddedLexer::Token;
 using Kind = EmbeddedLexer::Kind;
 
-bool IsPunct(const QVector<Token>& t, int i, const char* p)
-{
-    return i >= 0 && i < t.size() && t[i].kind == Kind::Punct && t[i].text == QLatin1String(p);
-}
-
-bool IsWord(const QVector<Token>& t, int i, const char* w)
-{
-    return i >= 0 && i < t.size() && EmbeddedLexer::Is(t[i], w);
-}
-
-// The index of the parenthesis that closes the one at t[open].
-int Closing(const QVector<Token>& t, int open)
-{
-    int depth = 0;
-    for (int i = open; i < t.size(); ++i) {
-        depth += EmbeddedLexer::Nesting(t[i].text);
-        if (depth == 0)
-            return i;
-    }
-    return int(t.size());
-}
+constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
+constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
+constexpr auto Closing = &EmbeddedLexer::Closing;
 
 // Blanks the tokens from..to (inclusive) of the text.
 void Blank(QString& out, const QVector<Token>& t, int from, int to)

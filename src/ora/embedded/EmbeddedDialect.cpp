@@ -530,8 +530,10 @@ EmbeddedDialect::Result EmbeddedDialect::Rewrite(const QString& input, const QSt
             // NUMBER(*, s): the most digits, which SQLite's type names cannot spell
             const int star = NextSolid(t, next);
             if (star < t.size() && t[star].text == QLatin1String("*")) {
-                out += QStringLiteral("NUMBER(38");
-                i = star;
+                const int after = NextSolid(t, star);
+                const bool alone = after < t.size() && t[after].text == QLatin1String(")");
+                out += alone ? QStringLiteral("NUMBER") : QStringLiteral("NUMBER(38");
+                i = alone ? after : star;
                 continue;
             }
         }

@@ -145,6 +145,27 @@ bool EmbeddedLexer::Is(const Token& t, const char* word)
     return t.kind == Kind::Word && t.text == QLatin1String(word);
 }
 
+bool EmbeddedLexer::IsWordAt(const QVector<Token>& t, int i, const char* word)
+{
+    return i >= 0 && i < t.size() && Is(t[i], word);
+}
+
+bool EmbeddedLexer::IsPunctAt(const QVector<Token>& t, int i, const char* sign)
+{
+    return i >= 0 && i < t.size() && t[i].kind == Kind::Punct && t[i].text == QLatin1String(sign);
+}
+
+int EmbeddedLexer::Closing(const QVector<Token>& t, int open)
+{
+    int depth = 0;
+    for (int i = open; i < t.size(); ++i) {
+        depth += Nesting(t[i].text);
+        if (depth == 0)
+            return i;
+    }
+    return int(t.size());
+}
+
 bool EmbeddedLexer::IsName(const Token& t)
 {
     return t.kind == Kind::Word || t.kind == Kind::Quoted;

@@ -26,6 +26,11 @@ public:
     // Reading stops at an open quote or comment; open, when given, tells of it.
     static QVector<Token> Tokens(const QString& text, Open* open = nullptr);
     static bool Is(const Token& t, const char* word);
+    // Whether t[i] is the word (in capitals) or the sign; false past either end.
+    static bool IsWordAt(const QVector<Token>& t, int i, const char* word);
+    static bool IsPunctAt(const QVector<Token>& t, int i, const char* sign);
+    // The index of the parenthesis that closes the one at t[open]; t.size() when none does.
+    static int Closing(const QVector<Token>& t, int open);
     static bool IsName(const Token& t);
     // What a token's text does to the parenthesis depth: +1, -1 or 0.
     static int Nesting(const QString& text);

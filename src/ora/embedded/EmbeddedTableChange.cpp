@@ -9,15 +9,8 @@ namespace {
 using Token = EmbeddedLexer::Token;
 using Kind = EmbeddedLexer::Kind;
 
-bool IsPunct(const QVector<Token>& t, int i, const char* p)
-{
-    return i >= 0 && i < t.size() && t[i].kind == Kind::Punct && t[i].text == QLatin1String(p);
-}
-
-bool IsWord(const QVector<Token>& t, int i, const char* w)
-{
-    return i >= 0 && i < t.size() && EmbeddedLexer::Is(t[i], w);
-}
+constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
+constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
 
 bool IsNameAt(const QVector<Token>& t, int i)
 {
@@ -113,7 +106,9 @@ std::optional<EmbeddedTableChange::Steps> EmbeddedTableChange::Parse(const QStri
         ++at;
     if (!AtEnd(t, at))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"), t[at].pos);
-    for (const int c : columns)
+    for (const int c : columns) {
         s.statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s.table, Quoted(t[c]));
+        s.dropped << t[c].text;
+    }
     return s;
 }

@@ -15,6 +15,7 @@ public:
         QString table;          // as written, with its owner
         QString renamedTo;      // RENAME: the new name as written
         QStringList statements; // the engine's, in order; none for DROP UNUSED COLUMNS
+        QStringList dropped;    // the columns dropped, as the dictionary names them
     };
     // nullopt when the statement is none of these.
     static std::optional<Steps> Parse(const QString& sql);
