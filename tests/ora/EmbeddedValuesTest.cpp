@@ -944,13 +944,20 @@ TEST(EmbeddedValues, ConstraintsKeepTheirNamesInTheDictionaryAndTheMessages)
     EXPECT_TRUE(generated.startsWith(QLatin1String("SYS_C"))) << generated.toStdString();
     EXPECT_EQ(said("insert into cn_t (a, b, c, d) values (4, 1, 'z', 9)"),
               QStringLiteral("ORA-02290: check constraint (DEMO.%1) violated").arg(generated));
+    // A condition the instance keeps as its own expression is named all the same.
+    EXPECT_EQ(said("alter table cn_t add (f number constraint cn_t_f_ck check (f < 100000000000000000000))"), QString());
+    EXPECT_EQ(said("insert into cn_t (a, b, c, f) values (5, 1, 'w', 100000000000000000001)"),
+              QStringLiteral("ORA-02290: check constraint (DEMO.CN_T_F_CK) violated"));
+    EXPECT_EQ(said("alter table cn_t add (g number check (g < 100000000000000000000))"), QString());
+    EXPECT_TRUE(said("insert into cn_t (a, b, c, g) values (6, 1, 'v', 100000000000000000001)")
+                    .startsWith(QLatin1String("ORA-02290: check constraint (DEMO.SYS_C")));
     Check(db, {
         {"select listagg(constraint_name, ',') within group (order by constraint_name) from user_constraints"
          " where table_name = 'CN_T' and constraint_name like 'CN%'",
-         "CN_T_A_NN,CN_T_B_CK"},
+         "CN_T_A_NN,CN_T_B_CK,CN_T_F_CK"},
         {"select listagg(constraint_name || ':' || column_name || ':' || nvl(to_char(position), '-'), ',')"
          " within group (order by column_name) from user_cons_columns where table_name = 'CN_T' and constraint_name like 'CN%'",
-         "CN_T_A_NN:A:-,CN_T_B_CK:B:-"},
+         "CN_T_A_NN:A:-,CN_T_B_CK:B:-,CN_T_F_CK:F:-"},
         // The CHECK on D and A lists both; C's NOT NULL lists C.
         {"select count(*) from user_cons_columns where table_name = 'CN_T' and column_name in ('A', 'D')"
          " and constraint_name like 'SYS_C%'",
