@@ -1017,3 +1017,25 @@ TEST(EmbeddedValues, ColumnChangesPassTheColumnRulesAndInvalidViews)
         {"select count(*) from user_indexes where table_name = 'CD_T'", "0"},
     });
 }
+
+TEST(EmbeddedValues, AViewsComputedColumnsDescribeAsItsQueryDoes)
+{
+    auto db = Logon();
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vw_t (a number(5,1), b varchar2(7), c date)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create view vw_v as select a, b, c, a * 2 d, upper(b) e, 'lit' f, sysdate g, c + 1 h from vw_t")),
+              QString());
+    // Empty first, then with a row: the describe does not follow the values.
+    for (const bool withRow : {false, true}) {
+        if (withRow)
+            ASSERT_EQ(Execute(db, QStringLiteral("insert into vw_t values (1.5, 'x', date '2024-05-17')")), QString());
+        auto dyn = db->CreateDynaset(QStringLiteral("select * from vw_v"), OraDyn::ReadOnly);
+        ASSERT_EQ(dyn->Fields().Count(), 8);
+        EXPECT_EQ(dyn->Fields()[3].OraIDataType(), OraType::Number) << withRow;
+        EXPECT_EQ(dyn->Fields()[6].OraIDataType(), OraType::Date) << withRow;
+        EXPECT_EQ(dyn->Fields()[7].OraIDataType(), OraType::Date) << withRow;
+    }
+    for (const char* sql : {"select h from vw_v order by h", "select * from (select sysdate g, c + 1 h from vw_t)"}) {
+        auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly);
+        EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date) << sql;
+    }
+}
