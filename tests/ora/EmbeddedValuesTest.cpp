@@ -1034,6 +1034,11 @@ TEST(EmbeddedValues, AViewsComputedColumnsDescribeAsItsQueryDoes)
         EXPECT_EQ(dyn->Fields()[6].OraIDataType(), OraType::Date) << withRow;
         EXPECT_EQ(dyn->Fields()[7].OraIDataType(), OraType::Date) << withRow;
     }
+    Check(db, {
+        {"select listagg(column_name || ' ' || data_type || '|' || data_precision || '|' || data_scale || '|' || data_length, ', ')"
+         " within group (order by column_id) from user_tab_columns where table_name = 'VW_V'",
+         "A NUMBER|5|1|22, B VARCHAR2|||7, C DATE|||7, D NUMBER|||22, E VARCHAR2|||7, F CHAR|||3, G DATE|||7, H DATE|||7"},
+    });
     for (const char* sql : {"select h from vw_v order by h", "select * from (select sysdate g, c + 1 h from vw_t)"}) {
         auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly);
         EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date) << sql;

@@ -56,7 +56,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " CASE WHEN p.dflt_value GLOB 'ora_num(''*'')' THEN substr(p.dflt_value, 10, length(p.dflt_value) - 11) ELSE p.dflt_value END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
         " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
         " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
-        " AND p.hidden <> 1")); // virtual columns too
+        " AND p.hidden <> 1") // virtual columns too
+        // A view's computed column has the type its query gives it.
+        .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view' AND p.type = ''"
+                                                         " THEN coalesce(tvk_view_type('%S', m.name, p.cid), '') ELSE p.type END)")));
     view(QStringLiteral("TAB_COLUMNS"), cols, QStringLiteral("OWNER"));
     view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
 
