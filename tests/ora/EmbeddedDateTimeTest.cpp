@@ -133,7 +133,7 @@ TEST_F(EmbeddedDateTimes, ValuesThatAreNoneGiveOraclesErrors)
         const char* sql;
         int code;
     } cases[] = {
-        {"select to_char(ts, 'YYYY-QQ') from dt", 1821},
+        {"select to_char(ts, 'YYYY-ZZ') from dt", 1821},
         {"select to_timestamp('2024-13-01', 'YYYY-MM-DD') from dual", 1843},
         {"select to_timestamp('2024-02-30', 'YYYY-MM-DD') from dual", 1839},
         {"select to_timestamp('2024-01-01 25:00', 'YYYY-MM-DD HH24:MI') from dual", 1850},

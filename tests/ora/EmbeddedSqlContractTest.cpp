@@ -9,19 +9,29 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 OraDatabasePtr Logon()
 {
     return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
 }
 
+// Drops what an earlier run may have left; what is not there is no fault.
+void DropAll(const OraDatabasePtr& db, std::initializer_list<const char*> drops)
+{
+    for (const char* drop : drops) {
+        try {
+            db->ExecuteSQL(QLatin1String(drop));
+        } catch (const OraError&) {
+        }
+    }
+}
+
 // A small table of three rows, made anew.
 OraDatabasePtr Fixture(OraDatabasePtr db = Logon())
 {
-    try {
-        db->ExecuteSQL(QStringLiteral("drop table ct"));
-    } catch (const OraError&) {
-    }
+    DropAll(db, {"drop table ct"});
     db->ExecuteSQL(QStringLiteral("create table ct (id number, name varchar2(20), note clob)"));
     db->ExecuteSQL(QStringLiteral("insert into ct values (1, 'b', 'one')"));
     db->ExecuteSQL(QStringLiteral("insert into ct values (2, null, 'two')"));
@@ -44,15 +54,57 @@ QString Rows(const OraDatabasePtr& db, const QString& sql)
     }
     return rows.join(u';');
 }
+
+struct Line {
+    const char* sql;
+    const char* result; // null when the last statement fails
+    int error = 0;
+};
+
+// How a line's last statement runs: always as a query; as a query when it is a SELECT; or as
+// a query when it has a result to give or follows other statements.
+enum class Last { Query, QueryIfSelect, QueryIfResult };
+
+// Runs each line's ";;"-separated statements after `reset`, `before` ahead of them, and
+// compares the last one's rows or Oracle's error.
+template <size_t N>
+void RunLines(const OraDatabasePtr& db, const Line (&lines)[N], Last last, const std::function<void()>& reset,
+              const char* before = "")
+{
+    for (const Line& line : lines) {
+        SCOPED_TRACE(line.sql);
+        reset();
+        const QStringList steps = (QString::fromUtf8(before) + QString::fromUtf8(line.sql)).split(QStringLiteral(";;"));
+        int code = 0;
+        QString got;
+        try {
+            for (int i = 0; i + 1 < steps.size(); ++i)
+                db->ExecuteSQL(steps[i].trimmed());
+            const QString final = steps.back().trimmed();
+            const bool query = last == Last::Query || (last == Last::QueryIfSelect && final.startsWith(QLatin1String("select")))
+                               || (last == Last::QueryIfResult && (steps.size() > 1 || line.result));
+            if (query)
+                got = Rows(db, final);
+            else
+                db->ExecuteSQL(final);
+        } catch (const OraError& e) {
+            code = e.ServerCode();
+            got = e.Description();
+        }
+        if (line.result) {
+            EXPECT_EQ(code, 0) << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(line.result));
+        } else {
+            EXPECT_EQ(code, line.error) << got.toStdString();
+            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
+        }
+    }
+}
 } // namespace
 
 TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
 {
-    struct Line {
-        const char* sql;
-        const char* result; // null when the last statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         // arithmetic: never integer division, Oracle's rounding
         {"select 7/2 from dual", "3.5"},
         {"select 1/0 from dual", nullptr, 1476},
@@ -398,29 +450,15 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select note, count(*) from ct group by note", nullptr, 932},
         {"select note from ct union select note from ct", nullptr, 932},
         {"select count(*), count(note) from (select note from ct union all select note from ct)", "6|4"},
+        // names match in any case, past forty letters and beyond ASCII; long literals keep their digits
+        {"select ID, Name from ct where nAmE = 'b' and CT.id = 1", "1|b"},
+        {"select x.a234567890b234567890c234567890d234567890e from"
+         " (select id a234567890B234567890c234567890d234567890E from ct where id = 3) x", "3"},
+        {"select x.année, x.ANNÉE from (select 5 Année from dual) x", "5|5"},
+        {"select 123456789012345678 + 1, 1234567890123456789 + 1 from dual", "123456789012345679|1234567890123456790"},
     };
     auto db = Logon();
-    for (const Line& line : lines) {
-        Fixture(db);
-        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            got = Rows(db, steps.back().trimmed());
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << line.sql << ": " << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result)) << line.sql;
-        } else {
-            EXPECT_EQ(code, line.error) << line.sql << ": " << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+    RunLines(db, lines, Last::Query, [&] { Fixture(db); });
 }
 
 TEST(EmbeddedSqlContract, AQueryDescribesItsColumnsAsOracleDoes)
@@ -540,13 +578,251 @@ TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
 }
 
 
+TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
+{
+    const Line lines[] = {
+        // DML on a sub-query over one table writes that table
+        {"insert into (select id, name from ct) values (20, 'x');; select id, name, note from ct where id = 20", "20|x|~"},
+        {"insert into (select name n, id from ct where id > 100) (id, n) values (21, 'y');; select name from ct where id = 21", "y"},
+        {"insert into (select * from ct) values (22, 'z', 'c');; select name, note from ct where id = 22", "z|c"},
+        {"update (select id, name from ct where id < 3) v set v.name = 'u' where v.id >= 2;; select id, name from ct order by id",
+         "1|b;2|u;3|a"},
+        {"update (select id k, name from ct) set name = 'w' where k = 3;; select name from ct where id = 3", "w"},
+        {"delete from (select id from ct where id > 1);; select id from ct", "1"},
+        {"delete from (select * from (select id, name from ct where id <> 2)) where name = 'a';; select id from ct order by id", "1;2"},
+        {"delete (select id, id * 2 d from ct) where d = 4;; select id from ct order by id", "1;3"},
+        {"update (select id, id * 2 d from ct) set d = 1", nullptr, 1733},
+        {"insert into (select id, id * 2 d from ct) values (1, 2)", nullptr, 1733},
+        {"update (select id from ct) set name = 'x'", nullptr, 904},
+        {"update (select id from ct) set id = 4 where nope = 1", nullptr, 904},
+        {"insert into (select id from ct) select 5 from dual;; select count(*) from ct where id = 5", "1"},
+        {"insert into (select * from (select 1 a from dual)) values (1)", nullptr, 1733},
+        {"delete from (select id from ct union all select id from ct)", nullptr, 1732},
+        {"update (select id, name from ct) set name = user where id = 1;; select name from ct where id = 1", "DEMO"},
+        {"delete from ct where rownum <= 2;; select count(*) from ct", "1"},
+        {"update ct c set c.name = 'r' where rownum = 1 and c.id > 1;; select count(*) from ct where name = 'r' and id > 1", "1"},
+        {"delete from ct where id > 1 and rownum < 5;; select id from ct", "1"},
+        {"delete from ct where rownum", nullptr, 920},
+        {"update (select distinct id from ct) set id = 1", nullptr, 1732},
+        {"delete from (select name, count(*) c from ct group by name)", nullptr, 1732},
+        {"update (select a.id from ct a, ct b) set id = 1", nullptr, 1779},
+        {"delete from (select a.id from ct a join ct b on a.id = b.id)", nullptr, 1752},
+        {"delete from (select id from ct with read only)", nullptr, 42399},
+        {"insert into (select id, name from ct where id < 10 with check option) values (20, 'x')", nullptr, 1402},
+        {"insert into (select id, name from ct where name is not null with check option) (id) values (5)", nullptr, 1402},
+        {"insert into (select id, name from ct where id < 10 with check option) values (9, 'x');; select count(*) from ct", "4"},
+        {"update (select id, name from ct where id < 10 with check option constraint ck) set id = id + 8", nullptr, 1402},
+        {"update (select id, name from ct where id < 10 with check option) set id = id + 6 where id = 3;;"
+         " select id from ct order by id", "1;2;9"},
+        // a condition is due where a bare value stands
+        {"select * from ct where id", nullptr, 920},
+        {"select count(*) from ct where id = 1 or 0", nullptr, 920},
+        {"select count(*) from ct where not id", nullptr, 920},
+        {"select count(*) from ct having count(*)", nullptr, 920},
+        {"select count(*) from ct a join ct b on a.id", nullptr, 920},
+        {"select case when id then 'y' end from ct", nullptr, 920},
+        {"select * from ct where rownum", nullptr, 920},
+        {"select 1 from dual where 1 = 1 and 2", nullptr, 920},
+        {"select id from ct start with id connect by prior id = id - 1", nullptr, 920},
+        {"delete from ct where 1", nullptr, 920},
+        {"update ct set name = 'z' where id", nullptr, 920},
+        {"select count(*) from ct where (id = 1) or not (name is null and id > 2)", "3"},
+        {"select case when id > 1 then 'y' else 'n' end, case id when 1 then 'o' end from ct order by id", "n|o;y|~;y|~"},
+        // Oracle's own errors for what the engine would name in its words
+        {"select id, rank() from ct", nullptr, 30484},
+        {"select id, row_number() over (order by id) from ct order by id", "1|1;2|2;3|3"},
+        {"select id from ct where row_number() over (order by id) = 1", nullptr, 30483},
+        {"select count(*) from ct group by rank() over (order by id)", nullptr, 30483},
+        {"select * from ct, ct", nullptr, 918},
+        {"select ct.* from ct, ct", nullptr, 918},
+        {"select * from (select 1 a, 2 a from dual)", nullptr, 918},
+        {"select id from ct order by -1", nullptr, 1785},
+        {"select id from ct order by 9", nullptr, 1785},
+        {"select count(*) from ct group by 1", "3"},
+        {"select name, count(*) from ct group by 1", nullptr, 979},
+        {"select count() from ct", nullptr, 909},
+        {"select (id from ct", nullptr, 907},
+        {"select (select id from ct connect by level <= 1) from dual", nullptr, 1427},
+        {"create table cnn (n number not null);; insert into cnn values (1);; update cnn set n = null", nullptr, 1407},
+        {"create table cnp (n number primary key);; insert into cnp values (1);; update cnp set n = null", nullptr, 1407},
+        {"create table cni (n number not null);; insert into cni values (null)", nullptr, 1400},
+        // a row of values compared with a sub-query's row
+        {"select count(*) from ct where (id, name) = (select id, name from ct where id = 1)", "1"},
+        {"select count(*) from ct where (id, name) <> (select id, name from ct where id = 1)", "2"},
+        {"select count(*) from ct where (id, name) < (select id, name from ct where id = 1)", nullptr, 1796},
+        {"select id from ct where (id, name) in (select id, name from ct where id <> 3) order by id", "1"},
+        {"select id from ct where (id, name) not in (select id, name from ct where id = 1) order by id", "2;3"},
+        {"select id from ct c where (c.name, c.id) in (select name, max(id) from ct group by name) order by id", "1;3"},
+        {"select count(*) from ct where (id, name) = (select id, name from ct)", nullptr, 1427},
+        {"select count(*) from ct where (id, name) = (select id from ct where id = 1)", nullptr, 947},
+        {"select count(*) from ct where (id, name) in (select id, name, note from ct)", nullptr, 913},
+        {"update ct set (id, name) = (select 9, 'n' from dual) where id = 1;; select id, name from ct order by id", "2|~;3|a;9|n"},
+        {"update ct set (id, name) = (select id, name from ct) where id = 1", nullptr, 1427},
+        // ORDER BY in a sub-query only to choose the rows FETCH keeps
+        {"select (select id from ct order by id desc fetch first 1 row only) from dual", "3"},
+        {"select (select id from ct order by id desc fetch first 2 rows only) from dual", nullptr, 1427},
+        {"select id from ct where id in (select id from ct order by id fetch first 2 rows only) order by id", "1;2"},
+        {"select id from ct where id in (select id from ct order by id) order by id", nullptr, 907},
+        // a column named twice
+        {"insert into ct (id, id) values (1, 2)", nullptr, 957},
+        {"update ct set name = 'a', name = 'b'", nullptr, 957},
+        {"update ct set (id, name) = (select 1, 'x' from dual), name = 'b'", nullptr, 957},
+        // a signed exponent
+        {"select 1e-5, 2.5E+3, 1e2-1 from dual", ".00001|2500|99"},
+        // functions of a package
+        {"select dbms_lob.getlength(note), sys.dbms_lob.substr(note, 2, 2), dbms_lob.instr(note, 'o') from ct order by id",
+         "3|ne|1;3|wo|3;~|~|~"},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfResult, [&] { Fixture(db); });
+}
+
+TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
+{
+    // tc: CHAR beside VARCHAR2; tx: numbers kept as text.
+    const char* tables = "create table tc (c char(3), v varchar2(3));; insert into tc values ('a', 'a');;"
+                         " create table tc5 (c char(5));; insert into tc5 values ('a');;"
+                         " create table tx (v varchar2(10), d date);; insert into tx values ('1.50', date '2024-01-01');;"
+                         " insert into tx values ('010', null);; ";
+    const Line lines[] = {
+        // CHAR beside CHAR or a literal compares blank-padded; beside VARCHAR2 it does not
+        {"select count(*) from tc where c = 'a'", "1"},
+        {"select count(*) from tc where c in ('a', 'b')", "1"},
+        {"select count(*) from dual where 'a ' = 'a'", "1"},
+        {"select count(*) from tc join tc5 on tc.c = tc5.c", "1"},
+        {"select count(*) from tc where c > 'a' or c < 'a'", "0"},
+        {"select count(*) from tc where c = any ('b', 'a') and c not between 'b' and 'c'", "1"},
+        {"select count(*) from tc where c in (select c from tc5)", "1"},
+        {"select case c when 'a' then 'y' else 'n' end, case v when 'a  ' then 'y' else 'n' end from tc", "y|n"},
+        {"select count(*) from tc where c = v", "0"},
+        {"select count(*) from tc where v = 'a '", "0"},
+        {"select c || '|', count(*) from tc group by c", "a  ||1"},
+        // a text beside a number becomes a number
+        {"select v from tx where v in (1.5, 10) order by v", "010;1.50"},
+        {"select v from tx where v in (1.5, '10') order by v", "010;1.50"},
+        {"select id from ct where id in ('1', '2') order by id", "1;2"},
+        {"select v from tx where v in (select 10 from dual)", "010"},
+        {"select v from tx where 10 in (select v from tx) order by v", "010;1.50"},
+        {"select v from tx where v not in (select 10 from dual)", "1.50"},
+        {"select v from tx where v between 1 and 9", "1.50"},
+        {"select v from tx where 5 between v and 20", "1.50"},
+        {"select count(*) from ct where name in (1, 2)", nullptr, 1722},
+        {"select count(*) from ct where id in (select name from ct)", nullptr, 1722},
+        // numeric aggregates take numbers: a text converts
+        {"select sum(v), avg(v) from tx", "11.5|5.75"},
+        {"select sum(name) from ct", nullptr, 1722},
+        {"select avg('x') from dual", nullptr, 1722},
+        {"select sum(note) from ct where id = 1", nullptr, 1722},
+        // a DATE or a LOB is refused
+        {"select sum(d) from tx", nullptr, 932},
+        {"select avg(date '2024-01-01') from dual", nullptr, 932},
+        {"select max(note) from ct", nullptr, 932},
+        {"select count(*) from ct a join ct b using (note)", nullptr, 932},
+        {"select count(*) from ct a natural join ct b", nullptr, 932},
+        // DECODE, GREATEST, NULLIF, LAG, CAST
+        {"select decode(id, 1, 1, 'x') from ct", nullptr, 1722},
+        {"select greatest('10', 9), least(9, '10') from dual", "9|9"},
+        {"select greatest(v, 2) from tx", "2;2"},
+        {"select decode(id, 1, 'a', 2) || 'x', lag(id, 1, '0') over (order by id) + 1 from ct order by id", "ax|1;2x|2;2x|3"},
+        {"select nullif('a', 1) from dual", nullptr, 932},
+        {"select id, lag(id, 1, 'x') over (order by id) from ct", nullptr, 1722},
+        {"select cast(3.7 as integer), cast(-3.5 as integer) from dual", "4|-4"},
+        // a DATE is no number
+        {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
+        {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
+        {"select nvl(date '2024-01-01', 5) from dual", nullptr, 932},
+        {"select to_char(date '2024-01-31' + interval '1' day, 'YYYY-MM-DD'),"
+         " to_char(timestamp '2024-01-01 10:00:00' - interval '90' minute, 'YYYY-MM-DD HH24:MI') from dual",
+         "2024-02-01|2024-01-01 08:30"},
+        {"select to_char(interval '1-1' year to month + date '2024-01-15', 'YYYY-MM-DD'),"
+         " to_char(date '2024-03-01' - interval '1' second, 'YYYY-MM-DD HH24:MI:SS') from dual", "2025-02-15|2024-02-29 23:59:59"},
+        {"select (date '2024-01-01' + interval '36' hour) - date '2024-01-01' from dual", "1.5"},
+        {"select date '2024-01-31' + interval '1' month from dual", nullptr, 1839},
+        // the sample and population forms of STDDEV and VARIANCE: no sample of one row
+        {"select var_pop(x), var_samp(x), stddev_pop(x), round(stddev_samp(x), 4)"
+         " from (select 1 x from dual union all select 3 from dual)", "1|2|1|1.4142"},
+        {"select var_samp(x), stddev_samp(x), variance(x), var_pop(x) from (select 1 x from dual)", "~|~|0|0"},
+        {"select name, stddev_pop(id) from ct group by name order by name", "a|0;b|0;~|0"},
+        {"select x, ratio_to_report(x) over () from (select 1 x from dual union all select 3 from dual) order by x",
+         "1|.25;3|.75"},
+        {"select length(to_clob('abc')), lengthb('añ'), length(rawtohex(sys_guid())), rawtohex(hextoraw('ab')) from dual",
+         "3|3|32|AB"},
+        {"select hextoraw('xz') from dual", nullptr, 1465},
+    };
+    auto db = Logon();
+    RunLines(
+        db, lines, Last::Query,
+        [&] {
+            Fixture(db);
+            DropAll(db, {"drop table tc", "drop table tc5", "drop table tx"});
+        },
+        tables);
+}
+
+TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
+{
+    auto db = Fixture();
+    db->ExecuteSQL(QStringLiteral("update ct set name = '010' where id = 2"));
+    const struct {
+        OraValue value;
+        const char* result; // null for ORA-01722
+    } cases[] = {
+        {OraValue(QStringLiteral("b")), "1"},
+        {OraValue(QStringLiteral("10")), "~"},
+        {OraValue(10), nullptr}, // 'b' is no number
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value.ToInvariantString().toStdString());
+        db->Parameters().Clear();
+        db->Parameters().Add(QStringLiteral("v"), c.value, OraParamDir::Input);
+        try {
+            EXPECT_EQ(Rows(db, QStringLiteral("select max(id) from ct where name = :v")), QString::fromLatin1(c.result));
+            EXPECT_TRUE(c.result);
+        } catch (const OraError& e) {
+            EXPECT_FALSE(c.result);
+            EXPECT_EQ(e.ServerCode(), 1722);
+        }
+    }
+    db->ExecuteSQL(QStringLiteral("update ct set name = null where id <> 2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where name = :v")), QStringLiteral("2"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where :v = name")), QStringLiteral("2"));
+}
+
+TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
+{
+    const Line lines[] = {
+        {"select to_char(id, 'FM000') from ct order by id", "001;002;003"},
+        {"select to_char(1234, '0000000'), to_char(-5, '00'), to_char(12, 'S99') from dual", " 0001234|-05|+12"},
+        {"select to_char(0.5, '9.99'), to_char(12345, '999'), to_char(1e6, '9.9EEEE') from dual", "  .50|####|  1.0E+06"},
+        {"select to_char(1234, '$9,999'), to_char(-12, '999MI'), to_char(-7, 'FM9PR') from dual", " $1,234| 12-|<7>"},
+        {"select to_char(1234.5, 'FML9G999D00'), to_char(255, 'FMXX'), to_char(1994, 'FMRN') from dual", "$1,234.50|FF|MCMXCIV"},
+        // Values kept with all their digits are formatted from all of them.
+        {"select to_char(1/3, '0.99'), to_char(2/3, 'FM9.9') from dual", " 0.33|.7"},
+        {"select to_char(12345678901234567, 'FM99999999999999999999') from dual", "12345678901234567"},
+        {"select to_char(123456789012345678901234567890 + 1, 'FM999999999999999999999999999999') from dual",
+         "123456789012345678901234567891"},
+        {"select to_char('12.5', '99.99') from dual", " 12.50"},
+        {"select to_char(id) || '/' || to_char(id, null) from ct where id = 1", "1/"},
+        {"select to_char(1, '9G9.9') from dual", nullptr, 1481},
+        {"select to_char('x', '99') from dual", nullptr, 1722},
+        {"select to_number('$1,234.50', '$9,999.99'), to_number('12-', '99MI'), to_number('ff', 'XX') from dual", "1234.5|-12|255"},
+        {"select to_number('12345678901234567890123', '99999999999999999999999') + 1 from dual", "12345678901234567890124"},
+        {"select to_number('1234', '999') from dual", nullptr, 1722},
+        {"select to_number('1,234') from dual", nullptr, 1722},
+        {"select to_number('1', '9.9.9') from dual", nullptr, 1481},
+        {"select to_char(-10000, 'L99G999D99MI', 'NLS_NUMERIC_CHARACTERS = '',.'' NLS_CURRENCY = ''AusDollars''') from dual",
+         "AusDollars10.000,00-"},
+        {"select to_number('1.234,5', '9G999D9', 'NLS_NUMERIC_CHARACTERS = '',.''') from dual", "1234.5"},
+        {"select to_char(1, '9', 'NLS_NUMERIC_CHARACTERS = ''..''') from dual", nullptr, 12702},
+    };
+    // One table for all: these lines only read it.
+    auto db = Fixture();
+    RunLines(db, lines, Last::Query, [] {});
+}
+
 TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
 {
-    struct Line {
-        const char* sql;
-        const char* result; // null when the last statement fails
-        int error = 0;
-    } lines[] = {
+    const Line lines[] = {
         // data types as Oracle takes them, within their limits
         {"create table x5 (a text)", nullptr, 902},
         {"create table x5 (a number, b foo)", nullptr, 902},
@@ -612,36 +888,8 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create view x5 as select id from ct where id = 1 with check option;; select id from x5", "1"},
     };
     auto db = Logon();
-    for (const Line& line : lines) {
-        SCOPED_TRACE(line.sql);
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
         Fixture(db);
-        for (const char* drop : {"drop table x5", "drop table x6", "drop view x5"}) {
-            try {
-                db->ExecuteSQL(QLatin1String(drop));
-            } catch (const OraError&) {
-            }
-        }
-        const QStringList steps = QString::fromUtf8(line.sql).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            const QString last = steps.back().trimmed();
-            if (last.startsWith(QLatin1String("select")))
-                got = Rows(db, last);
-            else
-                db->ExecuteSQL(last);
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result));
-        } else {
-            EXPECT_EQ(code, line.error) << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+        DropAll(db, {"drop table x5", "drop table x6", "drop view x5"});
+    });
 }

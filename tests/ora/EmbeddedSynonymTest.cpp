@@ -100,6 +100,9 @@ TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)
     demo->ExecuteSQL("CREATE SYNONYM LOOP1 FOR LOOP2");
     demo->ExecuteSQL("CREATE SYNONYM LOOP2 FOR LOOP1");
     EXPECT_EQ(ErrorCode([&] { demo->ExecuteSQL("UPDATE LOOP1 SET X = 1"); }), 1775);
+    EXPECT_EQ(ErrorCode([&] { Rows(demo, "SELECT * FROM GONE"); }), 980);
+    EXPECT_EQ(ErrorCode([&] { Rows(demo, "SELECT COUNT(*) FROM DEMO.LOOP1"); }), 1775);
+    EXPECT_EQ(ErrorCode([&] { Rows(demo, "SELECT * FROM NO_SUCH_TABLE"); }), 942);
 
     // A grid over a synonym writes back by its table's ROWID.
     auto dyn = demo->CreateDynaset(QStringLiteral("SELECT * FROM EMP WHERE EMP_ID = 101"));

@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,12 @@ void Check(const OraDatabasePtr& db, std::initializer_list<Line> lines)
 {
     for (const Line& l : lines)
         EXPECT_EQ(Answer(db, QString::fromUtf8(l.sql)), QString::fromUtf8(l.answer)) << l.sql;
+}
+// Here the answer is "" when the statement runs.
+void CheckExecute(const OraDatabasePtr& db, std::initializer_list<Line> lines)
+{
+    for (const Line& l : lines)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(l.sql)), QString::fromUtf8(l.answer)) << l.sql;
 }
 } // namespace
 
@@ -225,10 +232,7 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_parent (id number primary key)")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_child (id number primary key, parent_id number references vt_parent (id))")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error; // "" when it runs
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_rules (n) values (1)", "ORA-01400"},
         {"insert into vt_rules (id, n) values (null, 1)", "ORA-01400"},
         {"insert into vt_rules (id, n) values (1, 'abc')", "ORA-01722"},
@@ -261,9 +265,7 @@ TEST(EmbeddedValues, ColumnRulesAndConstraintsAsOracleChecksThem)
         {"insert into vt_sizes values ('äöü', 'abc')", ""},
         {"insert into vt_sizes values ('abcd', 'abc')", "ORA-12899"},
         {"insert into vt_sizes values ('abc', 'äöü')", "ORA-12899"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     // The message names the child's key.
     const QString childKey = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'VT_CHILD'"
                                                        " and constraint_type = 'R'"));
@@ -341,10 +343,7 @@ TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit (id number, a number(9, 2), b number(9), c number(7, -2),"
                                          " d number(9, 1), e number(6), ch char(5), v varchar2(5))")), QString());
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_fit_src (id number, x number, s varchar2(5))")), QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         // The figures of the server's own NUMBER(p, s) examples.
         {"insert into vt_fit (id, a, b, c, d, ch, v) values (1, 7456123.89, 7456123.89, 7456123.89, 7456123.89, 'ab', 'ab')", ""},
         {"insert into vt_fit (id, e) values (2, 7456123.89)", "ORA-01438"},
@@ -354,9 +353,7 @@ TEST(EmbeddedValues, WrittenValuesTakeTheColumnsScaleAndLength)
         {"update vt_fit set a = a / 3, ch = 'q' where id = 4", ""},
         {"merge into vt_fit t using vt_fit_src s on (t.id = s.id) when matched then update set t.d = s.x * 100"
          " when not matched then insert (id, a) values (s.id, s.x)", ""},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select a || '/' || b || '/' || c || '/' || d from vt_fit where id = 1", "7456123.89/7456124/7456100/7456123.9"},
         {"select '[' || ch || '][' || v || ']' from vt_fit where id = 1", "[ab   ][ab]"},
@@ -417,10 +414,7 @@ TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
     Execute(db, QStringLiteral("drop sequence vt_wide_seq"));
     ASSERT_EQ(Execute(db, QStringLiteral("create table vt_wide (id number, n number, p number(5, 2), constraint vt_wide_uk unique (n))")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_wide (id, n) values (1, 12345678901234567890123456789012345678)", ""},
         {"insert into vt_wide (id, n) values (2, -12345678901234567890.5)", ""},
         {"insert into vt_wide (id, n) values (3, 5)", ""},
@@ -436,9 +430,7 @@ TEST(EmbeddedValues, NumberColumnsKeepThirtyEightDigits)
         {"update vt_wide set n = n + 1 where id = 6", "ORA-00001"},
         {"insert into vt_wide (id, p) values (11, 123.456)", ""},
         {"insert into vt_wide (id, p) values (12, 1234.5)", "ORA-01438"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select n from vt_wide where id = 1", "12345678901234567890123456789012345678"},
         {"select n from vt_wide where id = 9", "98765432109876543210987"},
@@ -851,10 +843,7 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
                                          " q number(5) constraint vt_long_q check (q between -5 and 5),"
                                          " s varchar2(3) check (s in ('a', 'b')))")),
               QString());
-    struct Case {
-        const char* sql;
-        const char* error;
-    } cases[] = {
+    CheckExecute(db, {
         {"insert into vt_long (id, c) values (1, -100000000000000000001)", ""},
         {"insert into vt_long (id, c) values (2, 100000000000000000000)", "ORA-02290"},
         {"insert into vt_long (id, c) values (3, 99999999999999999999.5)", ""},
@@ -869,9 +858,7 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
         {"alter table vt_long add (k number check (k > -100000000000000000000))", ""},
         {"insert into vt_long (id, k) values (9, 100000000000000000001)", ""},
         {"insert into vt_long (id, k) values (10, -100000000000000000001)", "ORA-02290"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    });
     Check(db, {
         {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
          " where table_name = 'VT_LONG' and constraint_type = 'C'",
@@ -905,6 +892,258 @@ TEST(EmbeddedValues, LongNumbersInChecksCompoundQueriesAndDefaults)
     EXPECT_EQ(dyn->Fields()[1].Name(), QStringLiteral("x"));
     EXPECT_EQ(dyn->Fields()[2].Name(), QStringLiteral("C+1"));
     EXPECT_EQ(dyn->Fields()[0].Value().ToInvariantString(), QStringLiteral("-100000000000000000001"));
+}
+
+TEST(EmbeddedValues, ADefaultIsKeptAsItsColumnKeepsAWrittenValue)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_dflt"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_dflt (id number, n number(5,2) default 1.234, c char(5) default 'ab',"
+                                         " big number(3) default 123456, v varchar2(2) default 'abc')")),
+              QString());
+    CheckExecute(db, {
+        {"insert into vt_dflt (id, big, v) values (1, 1, 'a')", ""},
+        {"insert into vt_dflt (id, v) values (2, 'a')", "ORA-01438"},
+        {"insert into vt_dflt (id, big) values (3, 1)", "ORA-12899"},
+        {"insert into vt_dflt (id, n, c, big, v) values (4, default, default, 2, 'b')", ""},
+        {"alter table vt_dflt modify (big default 12.6)", ""},
+        {"alter table vt_dflt add (r number(4,1) default 2.25, p char(3) default 'x')", ""},
+        {"insert into vt_dflt (id, v) values (5, 'c')", ""},
+    });
+    Check(db, {
+        {"select n from vt_dflt where id = 1", "1.23"},
+        {"select '[' || c || ']' from vt_dflt where id = 1", "[ab   ]"},
+        {"select n || '[' || c || ']' from vt_dflt where id = 4", "1.23[ab   ]"},
+        {"select count(*) from vt_dflt", "3"},
+        {"select big || ' ' || r || ' [' || p || ']' from vt_dflt where id = 5", "13 2.3 [x  ]"},
+        {"select r || ' [' || p || ']' from vt_dflt where id = 1", "2.3 [x  ]"},
+        {"select listagg(column_name || '=' || data_default, ', ') within group (order by column_id) from user_tab_columns"
+         " where table_name = 'VT_DFLT' and column_name <> 'ID'",
+         "N=1.234, C='ab', BIG=12.6, V='abc', R=2.25, P='x'"},
+    });
+}
+
+TEST(EmbeddedValues, OrderedRowLimitedSubqueries)
+{
+    Check(Logon(), {
+        {"select (select last_name from employees order by salary desc fetch first 1 rows only) from dual", "KING"},
+        {"select (select last_name from employees order by salary desc offset 0 rows fetch next 1 rows only) from dual", "KING"},
+        {"select (select last_name from (select last_name from employees order by salary desc) where rownum = 1) from dual",
+         "KING"},
+        {"select last_name from (select last_name from employees order by salary desc) where rownum <= 1", "KING"},
+        {"select count(*) from employees where salary = (select salary from employees order by salary fetch first 1 rows only)",
+         "1"},
+        {"select count(*) from employees where salary = (select min(salary) from employees)", "1"},
+        {"select count(*) from employees where emp_id in (select emp_id from employees order by salary desc fetch first 3 rows only)",
+         "3"},
+        // Without a row limit the order has no place in a sub-query that gives a value.
+        {"select (select last_name from employees order by salary desc) from dual", "ORA-00907"},
+        {"select count(*) from employees where emp_id in (select emp_id from employees order by salary)", "ORA-00907"},
+    });
+}
+
+TEST(EmbeddedValues, AlterTableAddsACheckTheRowsMeet)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_addck"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_addck (id number, q number, s varchar2(3))")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_addck values (1, 5, 'a')")), QString());
+    CheckExecute(db, {
+        // A row there breaks it: refused, and nothing kept.
+        {"alter table vt_addck add constraint vt_addck_q check (q > 5)", "ORA-02293"},
+        {"insert into vt_addck values (2, 1, 'a')", ""},
+        {"alter table vt_addck add check (nosuch > 0)", "ORA-00904"},
+        {"alter table vt_addck add constraint vt_addck_q check (q < 10)", ""},
+        {"alter table vt_addck add check (s in ('a', 'b'))", ""},
+        {"alter table vt_addck add (check (q < 100000000000000000000))", ""},
+        {"insert into vt_addck values (3, 10, 'a')", "ORA-02290"},
+        {"insert into vt_addck values (4, 1, 'c')", "ORA-02290"},
+        {"update vt_addck set q = 9 where id = 1", ""},
+    });
+    Check(db, {
+        {"select listagg(search_condition, '; ') within group (order by search_condition) from user_constraints"
+         " where table_name = 'VT_ADDCK' and constraint_type = 'C'",
+         "q < 10; q < 100000000000000000000; s in ('a', 'b')"},
+        {"select count(*) from user_constraints where table_name = 'VT_ADDCK' and constraint_name like 'SYS_C%'", "2"},
+        {"select count(*) from user_constraints where table_name = 'VT_ADDCK' and constraint_name = 'VT_ADDCK_Q'", "1"},
+        {"select count(*) from vt_addck", "2"},
+    });
+    // The message names the constraint, a made-up name too.
+    try {
+        db->ExecuteSQL(QStringLiteral("alter table vt_addck add check (q > 3)"));
+        ADD_FAILURE() << "a row breaks the condition";
+    } catch (const OraError& e) {
+        EXPECT_TRUE(e.Description().contains(QRegularExpression(QStringLiteral("ORA-02293: cannot validate \\(DEMO\\.SYS_C\\d{7}\\) - check constraint violated"))))
+            << e.Description().toStdString();
+    }
+    // Dropped, a named and a made-up one let the rows they held back in; the others keep their names.
+    const QString unnamed = Answer(db, QStringLiteral("select min(constraint_name) from user_constraints where table_name = 'VT_ADDCK'"
+                                                      " and search_condition like 's in%'"));
+    const QString kept = Answer(db, QStringLiteral("select min(constraint_name) from user_constraints where table_name = 'VT_ADDCK'"
+                                                   " and search_condition like 'q < 1000%'"));
+    ASSERT_TRUE(unnamed.startsWith(QLatin1String("SYS_C")));
+    CheckExecute(db, {
+        {"alter table vt_addck drop constraint vt_addck_q", ""},
+        {"insert into vt_addck values (5, 50, 'a')", ""},
+        {"alter table vt_addck drop constraint vt_addck_q", "ORA-02443"},
+    });
+    EXPECT_EQ(Execute(db, QStringLiteral("alter table vt_addck drop constraint ") + unnamed), QString());
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into vt_addck values (6, 1, 'z')")), QString());
+    EXPECT_EQ(Answer(db, QStringLiteral("select listagg(constraint_name, ',') within group (order by constraint_name) from user_constraints"
+                                        " where table_name = 'VT_ADDCK'"
+                                        " and constraint_type = 'C'")),
+              kept);
+    // NOT NULL on a column the rows fill, and on one they do not.
+    CheckExecute(db, {
+        {"alter table vt_addck modify (s not null)", ""},
+        {"insert into vt_addck (id, q) values (7, 1)", "ORA-01400"},
+        {"alter table vt_addck modify s not null", "ORA-01442"},
+        {"insert into vt_addck (id, s) values (8, 'a')", ""},
+        {"alter table vt_addck modify (q not null)", "ORA-02296"},
+    });
+}
+
+TEST(EmbeddedValues, LiteralsCastsAndPseudocolumnsAsOracleTakesThem)
+{
+    Check(Logon(), {
+        {"select 1e-3 from dual", ".001"},
+        {"select 1.5e-2 * 2 from dual", ".03"},
+        {"select to_char(1e-130) from dual", "1E-130"},
+        {"select 2E+3 from dual", "2000"},
+        {"select 1e125 * 0 from dual", "0"},
+        {"select 1e126 from dual", "ORA-01426"},
+        {"select 5 - 1e2 from dual", "-95"},
+    });
+}
+
+TEST(EmbeddedValues, NextvalIsTakenOncePerRowWhereTheServerAllowsIt)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_sqt"));
+    Execute(db, QStringLiteral("drop sequence vt_once"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create sequence vt_once")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_sqt (a number, b number)")), QString());
+    Check(db, {
+        {"select vt_once.currval || '|' || vt_once.nextval || '|' || vt_once.nextval from dual", "1|1|1"},
+        {"insert into vt_sqt values (vt_once.nextval, vt_once.nextval)", "<none>"},
+        {"insert into vt_sqt select vt_once.nextval, vt_once.nextval from employees where rownum <= 3", "<none>"},
+        {"select count(*) || ' ' || count(distinct a) || ' ' || min(a) || ' ' || max(a) from vt_sqt where a = b", "4 4 2 5"},
+        {"update vt_sqt set b = vt_once.nextval where a = 2", "<none>"},
+        {"select b from vt_sqt where a = 2", "6"},
+        // Where the server refuses a sequence number; none of these takes a value.
+        {"select vt_once.nextval from dual order by 1", "ORA-02287"},
+        {"select distinct vt_once.nextval from dual", "ORA-02287"},
+        {"select vt_once.nextval from dual union all select 1 from dual", "ORA-02287"},
+        {"select count(vt_once.nextval) from dual", "ORA-02287"},
+        {"select a from vt_sqt where a = vt_once.nextval", "ORA-02287"},
+        {"select (select vt_once.nextval from dual) from dual", "ORA-02287"},
+        {"select n from (select vt_once.nextval n from dual)", "ORA-02287"},
+        {"select vt_once.nextval from vt_sqt group by a", "ORA-02287"},
+        {"delete from vt_sqt where a = vt_once.currval", "ORA-02287"},
+        {"create or replace view vt_sqv as select vt_once.nextval n from dual", "ORA-02287"},
+        {"create view vt_sqv as select vt_once.currval n from dual", "ORA-02287"},
+        {"select vt_once.nextval from dual", "7"},
+    });
+}
+
+TEST(EmbeddedValues, RownumLimitsUpdateAndDelete)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_rn"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_rn (id number, v varchar2(5))")), QString());
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_rn values (%1, 'a')").arg(i)), QString());
+    struct Step {
+        const char* dml;
+        qint64 rows;
+        const char* after; // the table's rows afterwards
+    };
+    const Step steps[] = {
+        {"update vt_rn set v = 'x' where rownum <= 2", 2, "3 a, 2 x"},
+        {"update vt_rn set v = 'y' where v = 'a' and rownum < 2", 1, "2 a, 2 x, 1 y"},
+        {"update vt_rn set v = 'z' where rownum > 1", 0, "2 a, 2 x, 1 y"},
+        {"delete from vt_rn where rownum = 1", 1, "4 rows"},
+        {"delete from vt_rn where v = 'a' and rownum <= 5", 2, "2 rows"},
+        {"delete from vt_rn where rownum = 2", 0, "2 rows"},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(db->ExecuteSQL(QString::fromUtf8(s.dml)), s.rows) << s.dml;
+        const QString shape = QString::fromUtf8(s.after).endsWith(QLatin1String("rows"))
+            ? Answer(db, QStringLiteral("select count(*) || ' rows' from vt_rn"))
+            : Answer(db, QStringLiteral("select listagg(n || ' ' || v, ', ') within group (order by v) from"
+                                        " (select v, count(*) n from vt_rn group by v)"));
+        EXPECT_EQ(shape, QString::fromUtf8(s.after)) << s.dml;
+    }
+}
+
+TEST(EmbeddedValues, CastConvertsAsTheServerDoes)
+{
+    Check(Logon(), {
+        {"select cast('ab' as char(4)) || '|' from dual", "ab  |"},
+        {"select cast('ab' as char) from dual", "ORA-25137"},
+        {"select cast('abcd' as varchar2(2)) from dual", "ORA-25137"},
+        {"select cast(12345 as varchar2(3)) from dual", "ORA-25137"},
+        {"select cast(12.5 as varchar2(4)) || '|' from dual", "12.5|"},
+        {"select cast('ab' as varchar2(4)) || '|' from dual", "ab|"},
+        {"select to_char(cast('17-MAY-24' as date) + 1, 'YYYY-MM-DD') from dual", "2024-05-18"},
+        {"select cast('xx' as date) from dual", "ORA-01858"},
+        {"select cast(date '2024-05-17' as varchar2(20)) from dual", "17-MAY-24"},
+        {"select cast(date '2024-05-17' as varchar2(5)) from dual", "ORA-25137"},
+        {"select cast('ABCD' as raw(2)) from dual", "ORA-03001"},
+    });
+}
+
+TEST(EmbeddedValues, ANumberIsNoDate)
+{
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_nd"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_nd (d date, n number)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("insert into vt_nd values (date '2024-05-17', 1)")), QString());
+    Check(db, {
+        {"insert into vt_nd (d) values (12)", "ORA-00932"},
+        {"insert into vt_nd (d) select n from vt_nd", "ORA-00932"},
+        {"update vt_nd set d = n + 1", "ORA-00932"},
+        {"insert into vt_nd (n) values (date '2024-05-17')", "ORA-00932"},
+        {"select count(*) || ' ' || to_char(max(d), 'YYYY-MM-DD') from vt_nd", "1 2024-05-17"},
+    });
+    try {
+        db->ExecuteSQL(QStringLiteral("insert into vt_nd (d) values (12)"));
+        ADD_FAILURE() << "a number went into a DATE column";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("ORA-00932: inconsistent datatypes: expected DATE got NUMBER"));
+    }
+}
+
+TEST(EmbeddedValues, DateFormatElementsAsTheServerPrintsThem)
+{
+    Check(Logon(), {
+        // 2024-05-07 is a Tuesday in ISO week 19.
+        {"select to_char(date '2024-05-07', 'Q') from dual", "2"},
+        {"select to_char(date '2024-05-07', 'WW W IW IYYY') from dual", "19 1 19 2024"},
+        {"select to_char(date '2024-12-30', 'WW IW IYYY YYYY') from dual", "53 01 2025 2024"},
+        {"select to_char(date '2024-05-07', 'J') from dual", "2460438"},
+        {"select to_char(date '2024-05-07', 'CC SCC') from dual", "21  21"},
+        {"select to_char(date '2000-05-07', 'CC') from dual", "20"},
+        {"select to_char(date '2024-05-07', 'BC AD b.c.') from dual", "AD AD a.d."},
+        {"select to_char(date '2024-05-07', 'DDTH ddth') from dual", "07TH 07th"},
+        {"select to_char(date '2024-05-01', 'fmDDTH') || to_char(date '2024-05-22', 'fmDDTH') || to_char(date '2024-05-13', 'fmDDTH') from dual",
+         "1ST22ND13TH"},
+        {"select to_char(date '2024-05-07', 'DDSP Ddspth ddsp') from dual", "SEVEN Seventh seven"},
+        {"select to_char(date '2024-05-07', 'fmDay, ddth Month') from dual", "Tuesday, 7th May"},
+        {"select to_char(date '2024-05-20', 'DDSPTH') from dual", "TWENTIETH"},
+        {"select to_char(date '2024-05-07', 'YYYYSP') from dual", "TWO THOUSAND TWENTY-FOUR"},
+        {"select to_char(date '2024-05-07', 'Y,YYY') from dual", "2,024"},
+        {"select to_char(date '0001-01-01' - 1, 'YYYY BC') from dual", "0001 BC"},
+        {"select to_char(date '0001-01-01' - 1, 'SYYYY-MM-DD') from dual", "-0001-12-31"},
+        {"select to_char(date '2024-05-07', 'SYYYY') from dual", " 2024"},
+        {"select to_char(to_date('2460438', 'J'), 'YYYY-MM-DD') from dual", "2024-05-07"},
+        {"select to_char(to_date('2024-05-17', 'FXYYYY-MM-DD'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_date('2024-5-17', 'FXYYYY-MM-DD') from dual", "ORA-01862"},
+        {"select to_char(to_date('17-MAY-24', 'DD-MM-RR'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_char(to_date('2024 BC', 'YYYY BC'), 'SYYYY') from dual", "-2024"},
+        {"select to_date('2', 'Q') from dual", "ORA-01820"},
+        {"select to_char(date '2024-05-07', 'Q ZZ') from dual", "ORA-01821"},
+    });
 }
 
 TEST(EmbeddedValues, ConstraintsKeepTheirNamesInTheDictionaryAndTheMessages)

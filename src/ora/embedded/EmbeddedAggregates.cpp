@@ -90,6 +90,20 @@ std::optional<EmbeddedNumber> Variance(const QVector<EmbeddedNumber>& values)
     return (n * squares - sum * sum) / (n * (n - EmbeddedNumber(1)));
 }
 
+// The sample form has no value for one row; the population form divides by n.
+template <bool Sample> std::optional<EmbeddedNumber> Spread(const QVector<EmbeddedNumber>& values)
+{
+    if (values.isEmpty() || (Sample && values.size() == 1))
+        return std::nullopt;
+    EmbeddedNumber sum, squares;
+    for (const EmbeddedNumber& x : values) {
+        sum = sum + x;
+        squares = squares + x * x;
+    }
+    const EmbeddedNumber n(qint64(values.size()));
+    return (n * squares - sum * sum) / (n * (Sample ? n - EmbeddedNumber(1) : n));
+}
+
 // The result over the values so far; `last` ends the aggregate (an analytic window asks on).
 template <typename F> void NumbersResult(sqlite3_context* c, F f, bool last)
 {
@@ -122,6 +136,19 @@ std::optional<EmbeddedNumber> Middle(QVector<EmbeddedNumber> v)
     if (v.size() % 2)
         return v[mid];
     return (v[mid - 1] + v[mid]) / EmbeddedNumber(2);
+}
+template <bool Sample> std::optional<EmbeddedNumber> SpreadDeviation(const QVector<EmbeddedNumber>& v)
+{
+    const auto var = Spread<Sample>(v);
+    return var ? std::optional<EmbeddedNumber>(SquareRoot(*var)) : std::nullopt;
+}
+template <bool Sample, bool Root> void SpreadFinal(sqlite3_context* c)
+{
+    NumbersResult(c, Root ? &SpreadDeviation<Sample> : &Spread<Sample>, true);
+}
+template <bool Sample, bool Root> void SpreadValue(sqlite3_context* c)
+{
+    NumbersResult(c, Root ? &SpreadDeviation<Sample> : &Spread<Sample>, false);
 }
 void VarianceFinal(sqlite3_context* c) { NumbersResult(c, Variance, true); }
 void VarianceValue(sqlite3_context* c) { NumbersResult(c, Variance, false); }
@@ -251,7 +278,11 @@ void EmbeddedAggregates::Register(sqlite3* db)
         const char* name;
         void (*final)(sqlite3_context*);
         void (*value)(sqlite3_context*);
-    } numbers[] = {{"stddev", StddevFinal, StddevValue}, {"variance", VarianceFinal, VarianceValue}, {"median", MedianFinal, MedianValue}};
+    } numbers[] = {{"stddev", StddevFinal, StddevValue}, {"variance", VarianceFinal, VarianceValue}, {"median", MedianFinal, MedianValue},
+                   {"var_samp", SpreadFinal<true, false>, SpreadValue<true, false>},
+                   {"var_pop", SpreadFinal<false, false>, SpreadValue<false, false>},
+                   {"stddev_samp", SpreadFinal<true, true>, SpreadValue<true, true>},
+                   {"stddev_pop", SpreadFinal<false, true>, SpreadValue<false, true>}};
     for (const auto& f : numbers)
         sqlite3_create_window_function(db, f.name, 1, SQLITE_UTF8, nullptr, NumbersStep, f.final, f.value, NumbersInverse, nullptr);
     Aggregate(db, "tvk_keep", -1, KeepStep, KeepFinal);

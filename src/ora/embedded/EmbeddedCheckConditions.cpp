@@ -109,19 +109,19 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
         last += 2;
     const QString table = ddl.mid(t[at + 1].pos, (last + 1 < t.size() ? t[last + 1].pos : int(ddl.size())) - t[at + 1].pos).trimmed();
     // Each CHECK's condition and each virtual column's expression, from the last on.
-    struct Part {
+    struct Span {
         int from, to;
         bool condition;
     };
-    QVector<Part> parts;
+    QVector<Span> spans;
     for (const Check& c : Find(ddl))
-        parts.push_back({c.from, c.to, true});
+        spans.push_back({c.from, c.to, true});
     for (const auto& v : VirtualExpressions(ddl))
-        parts.push_back({v.first, v.second, false});
-    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.from > b.from; });
+        spans.push_back({v.first, v.second, false});
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from > b.from; });
     static const QString item = QStringLiteral(" AS \"TVK_VIRTUAL\" FROM ");
     QString out = ddl;
-    for (const Part& p : parts) {
+    for (const Span& p : spans) {
         const QString written = ddl.mid(p.from, p.to - p.from).trimmed();
         QString engine;
         if (p.condition) {

@@ -1,8 +1,11 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -98,19 +101,45 @@ QString LongNumber(const QString& expression)
     return QStringLiteral("(ora_num('%1'))").arg(compact);
 }
 
-// A literal the engine keeps as written.
-bool Kept(const QString& expression)
+// A literal the engine keeps as written: one the column of the declared type keeps unchanged.
+bool Kept(const QString& expression, const QString& declared)
 {
-    return IsLiteral(expression) && LongNumber(expression).isEmpty();
+    return IsLiteral(expression) && LongNumber(expression).isEmpty() && !EmbeddedColumnRules::Fits(declared);
 }
 
-// The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses.
-QString EngineDefault(const QString& expression, const EmbeddedColumnDefaults::Translate& translate)
+
+// The DEFAULT as the engine keeps it: a literal as written, else the translation in parentheses;
+// fitted to the column as a written value is (rounded to its scale, padded, ORA-01438).
+QString EngineDefault(const QString& expression, const QString& declared, const EmbeddedColumnDefaults::Translate& translate)
 {
+    QString value = expression;
     if (!IsLiteral(expression))
-        return QLatin1Char('(') + translate(expression) + QLatin1Char(')');
-    const QString number = LongNumber(expression);
-    return number.isEmpty() ? expression : number;
+        value = QLatin1Char('(') + translate(expression) + QLatin1Char(')');
+    else if (const QString number = LongNumber(expression); !number.isEmpty())
+        value = number;
+    if (!EmbeddedColumnRules::Fits(declared))
+        return value;
+    return QStringLiteral("(ora_fit(%1, %2))").arg(value, SqlQuote::Literal(declared.simplified()));
+}
+
+// The declared type of a table's column; empty when there is no such column.
+QString DeclaredType(sqlite3* db, const QString& database, const QString& table, bool quotedTable, const QString& column)
+{
+    sqlite3_stmt* st = nullptr;
+    const QString sql = QStringLiteral("SELECT p.type FROM %1.sqlite_master m JOIN pragma_table_info(m.name, %2) p"
+                                       " WHERE m.type = 'table' AND %3 AND upper(p.name) = upper(?)")
+                            .arg(database, SqlQuote::Literal(QString(database).remove(QLatin1Char('"'))),
+                                 quotedTable ? QStringLiteral("m.name = ?") : QStringLiteral("upper(m.name) = upper(?)"));
+    QString type;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8(), c = column.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), t.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, c.constData(), c.size(), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return type;
 }
 
 // The token after the parenthesis that closes the one at `open`.
@@ -125,20 +154,6 @@ int AfterClose(const QVector<Token>& t, int open)
     return -1;
 }
 
-QString Quote(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(why));
-    }
-}
 
 // Sets the column's default in the table's stored definition: the one change to a table the
 // engine lets a schema edit make (the rows stay as they are).
@@ -147,8 +162,8 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, bo
 {
     sqlite3_stmt* st = nullptr;
     const QString find = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND %2")
-                             .arg(database, quotedTable ? QStringLiteral("name = %1").arg(Quote(table))
-                                                        : QStringLiteral("upper(name) = %1").arg(Quote(table.toUpper())));
+                             .arg(database, quotedTable ? QStringLiteral("name = %1").arg(SqlQuote::Literal(table))
+                                                        : QStringLiteral("upper(name) = %1").arg(SqlQuote::Literal(table.toUpper())));
     QString name, sql;
     if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
         name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -169,26 +184,16 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, bo
         if (quoted ? d.column != column : d.column.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         QString def = sql.mid(d.whole.from, d.whole.to - d.whole.from);
-        if (!d.clause.IsEmpty())
-            def.remove(d.clause.from - d.whole.from, d.clause.to - d.clause.from);
-        def = def.trimmed() + QStringLiteral(" DEFAULT ") + value + QLatin1String(notNull && !d.notNull ? " NOT NULL" : "");
-        const QString changed = sql.left(d.whole.from) + def + sql.mid(d.whole.to);
-        sqlite3_stmt* version = nullptr;
-        int current = 0;
-        if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA %1.schema_version").arg(database).toUtf8().constData(), -1, &version, nullptr) == SQLITE_OK
-            && sqlite3_step(version) == SQLITE_ROW)
-            current = sqlite3_column_int(version, 0);
-        sqlite3_finalize(version);
-        Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
-        try {
-            Exec(db, QStringLiteral("UPDATE %1.sqlite_master SET sql = %2 WHERE type = 'table' AND name = %3")
-                         .arg(database, Quote(changed), Quote(name)));
-            Exec(db, QStringLiteral("PRAGMA %1.schema_version = %2").arg(database).arg(current + 1));
-        } catch (...) {
-            sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);
-            throw;
+        if (value.isEmpty()) { // NOT NULL alone
+            if (d.notNull)
+                throw OraError::Server(1442, QStringLiteral("column to be modified to NOT NULL is already NOT NULL"));
+            def = def.trimmed() + QStringLiteral(" NOT NULL");
+        } else {
+            if (!d.clause.IsEmpty())
+                def.remove(d.clause.from - d.whole.from, d.clause.to - d.clause.from);
+            def = def.trimmed() + QStringLiteral(" DEFAULT ") + value + QLatin1String(notNull && !d.notNull ? " NOT NULL" : "");
         }
-        Exec(db, QStringLiteral("PRAGMA writable_schema = OFF"));
+        EmbeddedTableConstraints::StoreTableText(db, database, name, sql.left(d.whole.from) + def + sql.mid(d.whole.to));
         return;
     }
     throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(column));
@@ -215,8 +220,10 @@ QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate&
         if (d.expression.IsEmpty())
             continue;
         const QString expression = Text(ddl, d.expression);
-        if (!Kept(expression))
-            out.replace(d.expression.from, d.expression.to - d.expression.from, EngineDefault(expression, translate) + QLatin1Char(' '));
+        const QString declared = Text(ddl, {d.name.to, d.clause.from});
+        if (!Kept(expression, declared))
+            out.replace(d.expression.from, d.expression.to - d.expression.from,
+                        EngineDefault(expression, declared, translate) + QLatin1Char(' '));
     }
     return out;
 }
@@ -249,10 +256,15 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     }
     static const EmbeddedWordSet constraint{"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
     const QVector<Definition> defs = Definitions(ddl, t, first, last);
+    // MODIFY column NOT NULL: each definition of a name and NOT NULL alone.
+    const auto notNullAlone = [&](const Definition& d) {
+        return modify && d.expression.IsEmpty() && d.notNull
+               && Text(ddl, {d.name.to, d.whole.to}).simplified().compare(QLatin1String("NOT NULL"), Qt::CaseInsensitive) == 0;
+    };
     for (const Definition& d : defs) {
         if (ddl.at(d.name.from) != QLatin1Char('"') && constraint.contains(d.column))
             return false;
-        if (modify && d.expression.IsEmpty())
+        if (modify && d.expression.IsEmpty() && !notNullAlone(d))
             return false;
     }
     if (defs.isEmpty())
@@ -260,21 +272,37 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     for (const Definition& d : defs) {
         const QString column = d.column;
         const QString def = Text(ddl, d.whole);
+        if (notNullAlone(d)) {
+            // The rows there hold a value first.
+            sqlite3_stmt* st = nullptr;
+            const QString find = QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 IS NULL LIMIT 1")
+                                     .arg(database, quotedTable ? u'"' + table + u'"' : table, Text(ddl, d.name));
+            bool nulls = false;
+            if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+                nulls = sqlite3_step(st) == SQLITE_ROW;
+            sqlite3_finalize(st);
+            if (nulls)
+                throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner.isEmpty() ? ownSchema.toUpper() : owner));
+            StoreDefault(db, database, table, quotedTable, column, QString(), true);
+            continue;
+        }
         if (modify) {
             // Only the default changes here; a new type or constraint is another matter.
             if (Text(ddl, {d.name.to, d.clause.from}).size() || Text(ddl, {d.clause.to, d.whole.to}).size())
                 throw OraError::Server(3001, QStringLiteral("unimplemented feature (MODIFY of more than a DEFAULT in the demo instance)"));
-            StoreDefault(db, database, table, quotedTable, column, EngineDefault(Text(ddl, d.expression), translate), false);
+            const QString declared = DeclaredType(db, database, table, quotedTable, column);
+            StoreDefault(db, database, table, quotedTable, column, EngineDefault(Text(ddl, d.expression), declared, translate), false);
             continue;
         }
         const QString expression = d.expression.IsEmpty() ? QString() : Text(ddl, d.expression);
-        if (expression.isEmpty() || Kept(expression)) {
+        const QString declared = d.expression.IsEmpty() ? QString() : Text(ddl, {d.name.to, d.clause.from});
+        if (expression.isEmpty() || Kept(expression, declared)) {
             run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, def));
             continue;
         }
         // The engine adds a column with a constant default only: the rows there take the
         // value once, the definition the expression after.
-        const QString value = EngineDefault(expression, translate);
+        const QString value = EngineDefault(expression, declared, translate);
         QString bare = ddl.mid(d.whole.from, d.clause.from - d.whole.from) + ddl.mid(d.clause.to, d.whole.to - d.clause.to);
         bare.replace(QRegularExpression(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption), QString());
         run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, bare.trimmed()));

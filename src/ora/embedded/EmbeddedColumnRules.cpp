@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
@@ -200,11 +201,42 @@ bool IsColumn(const EmbeddedLexer::Token& t, const QString& column)
 }
 } // namespace
 
+namespace {
+// A column's DEFAULT as written: the engine keeps a fitted one as ora_fit(value, 'type').
+void DefaultTextFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
+        sqlite3_result_null(c);
+        return;
+    }
+    // Without the parentheses around the whole text, as the engine shows a default.
+    const auto bare = [](const QString& s) {
+        if (!s.startsWith(u'(') || !s.endsWith(u')'))
+            return s;
+        int depth = 0;
+        for (int i = 0; i < s.size(); ++i) {
+            depth += s[i] == u'(' ? 1 : s[i] == u')' ? -1 : 0;
+            if (depth == 0 && i + 1 < s.size())
+                return s;
+        }
+        return s.mid(1, s.size() - 2);
+    };
+    QString s = bare(Text(a[0]));
+    const int comma = s.lastIndexOf(QLatin1String(", '"));
+    if (s.startsWith(QLatin1String("ora_fit(")) && s.endsWith(QLatin1String("')")) && comma > 0)
+        s = bare(s.mid(8, comma - 8));
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+} // namespace
+
 void EmbeddedColumnRules::Register(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "tvk_not_null_name", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NotNullNameFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_names_column", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NamesColumnFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_default_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, DefaultTextFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_fk_name", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ForeignKeyNameFunction,
                                nullptr, nullptr, nullptr);
@@ -217,9 +249,17 @@ void EmbeddedColumnRules::Register(sqlite3* db)
 
 bool EmbeddedColumnRules::Fits(const QString& declared)
 {
+    // The catalogue declares the same few types over and over: each is read once per thread.
+    thread_local QHash<QString, bool> known;
+    const auto it = known.constFind(declared);
+    if (it != known.constEnd())
+        return *it;
     const Type t = Read(declared);
     // Any NUMBER: its affinity would make a long number's text a double.
-    return t.kind == Type::Number || t.kind == Type::Char;
+    const bool fits = t.kind == Type::Number || t.kind == Type::Char;
+    if (known.size() < 1024)
+        known.insert(declared, fits);
+    return fits;
 }
 
 QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)

@@ -13,6 +13,7 @@ public:
     // tvk_column_check(value, type, owner, table, column), which the triggers call, and
     // ora_fit(value, type): the value as a column of the type keeps it (NUMBER(p, s) rounded
     // to its scale, CHAR(n) padded, a text in a NUMBER made a number), for the statements that write.
+    // tvk_default_text(dflt_value): a DEFAULT the engine keeps fitted, as it was written.
     static void Register(sqlite3* db);
     // Whether ora_fit can change a value written to a column so declared (a NUMBER, a CHAR),
     // so that the statements that write wrap their values in it.

@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
+#include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -590,6 +591,10 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const auto ora = oraInside.match(msg);
+    // The column rules raise the INSERT form of a NULL in a key; an UPDATE has its own.
+    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && EmbeddedDialect::FirstWord(sql) == QLatin1String("UPDATE"))
+        throw OraError::Server(1407, QString(ora.captured(2)).replace(QLatin1String("cannot insert NULL into "), QLatin1String("cannot update "))
+                                         + QStringLiteral(" to NULL"), pos);
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
@@ -608,8 +613,18 @@ void EmbeddedConnection::RefreshSessionTables()
                 throw OraError::Server(4063, QStringLiteral("view \"%1.%2\" has errors").arg(CurrentSchema(), w), pos);
         }
     }
-    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch())
+    if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch()) {
+        // A synonym whose chain ends nowhere or loops answers for itself (ORA-00980, ORA-01775).
+        static const QRegularExpression name(QStringLiteral("(?:([\\w$#]+)\\s*\\.\\s*)?\\b([\\w$#]+)"));
+        for (auto it = name.globalMatch(sql); it.hasNext();) {
+            const QRegularExpressionMatch w = it.next();
+            const QString owner = w.captured(1).toUpper(), word = w.captured(2).toUpper();
+            const QString held = ObjectHoldingName(owner.isEmpty() ? m_user : owner, word);
+            if (held == QLatin1String("SYNONYM") || (held.isEmpty() && owner.isEmpty() && ObjectHoldingName(QStringLiteral("PUBLIC"), word) == QLatin1String("SYNONYM")))
+                SynonymTarget(owner, word);
+        }
         throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
+    }
     if ((m = Re("^no such column: (.*)$").match(msg)).hasMatch()) {
         // The name as the server holds it: in capitals unless the statement quotes it.
         const QString name = m.captured(1);
@@ -640,9 +655,12 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
                                       .arg(index.value(0, m_user), index.value(1, m.captured(1).toUpper())), pos);
     }
-    if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch())
-        throw OraError::Server(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
-                                         .arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper()), pos);
+    if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
+        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper());
+        if (first == QLatin1String("UPDATE"))
+            throw OraError::Server(1407, QStringLiteral("cannot update %1 to NULL").arg(column), pos);
+        throw OraError::Server(1400, QStringLiteral("cannot insert NULL into %1").arg(column), pos);
+    }
     // The table a DML statement writes.
     const auto writtenTable = [&] {
         return Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
@@ -798,7 +816,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
     QVector<EmbeddedTableDdl::Column> columns;
     for (int i = 0; i < names.size(); ++i) {
         const bool typed = items.size() == names.size();
-        const EmbeddedSqlBinder::Column c = typed ? items[i].column : EmbeddedSqlBinder::Column{names[i], {}, {}};
+        const EmbeddedSqlBinder::Column c = typed ? items[i].column : EmbeddedSqlBinder::Column{names[i], {}, {}, {}};
         columns.push_back({c.name.isEmpty() ? QString() : names[i], EmbeddedTableDdl::ColumnType(c.type, c.declared), notNull[i]});
     }
     const QString create = EmbeddedTableDdl::CreateText(a, columns);
@@ -846,6 +864,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         } catch (const OraError& e) {
             throw Shifted(e, at);
         }
+        // A view's query takes no sequence number: each query of the view would take one.
+        if (query.sql.contains(QLatin1String("tvk_nextval(")) || query.sql.contains(QLatin1String("tvk_currval(")))
+            throw OraError::Server(2287, QStringLiteral("sequence number not allowed here"), at);
         const int headSize = r.sql.size();
         r.sql += query.sql;
         for (const auto& o : query.offsets)
@@ -2034,9 +2055,32 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
             undo();
             return out;
         };
+        // A query or condition of this statement through the front end.
+        const auto engineQuery = [this](const QString& query) {
+            if (!m_translator)
+                m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
+            return m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+        };
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER")
-                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) { run(checks(step)); })) {
+                   && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, [&](const QString& createTable) {
+                          return EmbeddedCheckConditions::CreateTable(createTable, [&](const QString& query) {
+                              try {
+                                  return engineQuery(query);
+                              } catch (const OraError&) {
+                                  return QString();
+                              }
+                          });
+                      })) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::DropCheck(m_db, sql, m_user)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER")
+                   && EmbeddedColumnDefaults::Alter(m_db, sql, m_user, engineExpression, [&](const QString& step) {
+                       // A step may write a column the one before added.
+                       m_translator.reset();
+                       run(checks(step));
+                   })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             out = RunSql(word == QLatin1String("CREATE")

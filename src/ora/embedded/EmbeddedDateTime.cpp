@@ -3,10 +3,12 @@
 #include "ora/core/OraError.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,15 +27,22 @@ OraError FormatNotRecognized()
 }
 
 // The elements of a format model, longest first where one begins another.
-const char* const kElements[] = {"FF1",  "FF2",  "FF3", "FF4", "FF5", "FF6", "FF7",   "FF8",   "FF9",  "FF",
-                                 "HH24", "HH12", "HH",  "MI",  "SSSSS", "SS", "YYYY", "RRRR",  "YYY",  "YY",
-                                 "RR",   "Y",    "MONTH", "MON", "MM", "DDD", "DD",   "DAY",   "DY",   "D",
-                                 "A.M.", "P.M.", "AM",  "PM",  "TZH", "TZM", "TZR",   "X",     "FM"};
+const char* const kElements[] = {"Y,YYY", "SYYYY", "SCC",  "IYYY", "IYY",  "IW",  "IY",  "I",     "FF1",  "FF2",  "FF3",
+                                 "FF4",   "FF5",   "FF6",  "FF7",  "FF8",  "FF9", "FF",  "HH24",  "HH12", "HH",   "MI",
+                                 "SSSSS", "SS",    "YYYY", "RRRR", "YYY",  "YY",  "RR",  "Y",     "MONTH", "MON", "MM",
+                                 "DDD",   "DD",    "DAY",  "DY",   "D",    "A.M.", "P.M.", "AM",  "PM",   "B.C.", "A.D.",
+                                 "BC",    "AD",    "CC",   "Q",    "WW",   "W",   "J",   "TZH",   "TZM",  "TZR",  "X",
+                                 "FM",    "FX"};
+// Elements that print a number, and so take the suffixes TH, SP and SPTH.
+const char* const kNumeric[] = {"Y,YYY", "SYYYY", "SCC", "IYYY", "IYY", "IW", "IY", "I", "HH24", "HH12", "HH", "MI", "SSSSS",
+                                "SS", "YYYY", "RRRR", "YYY", "YY", "RR", "Y", "MM", "DDD", "DD", "D", "CC", "Q", "WW", "W", "J"};
 
 struct Element {
     QString name;    // upper case; empty for literal text
     QString literal; // punctuation, blanks or a quoted text
     QString written; // as the model spells it, for the case of names
+    QString suffix;  // TH, SP or SPTH after a number
+    QString suffixWritten;
 };
 
 QVector<Element> Elements(const QString& model)
@@ -45,7 +54,7 @@ QVector<Element> Elements(const QString& model)
         const QChar c = model[i];
         if (c == u'"') {
             const int e = model.indexOf(u'"', i + 1);
-            out.push_back({QString(), model.mid(i + 1, (e < 0 ? model.size() : e) - i - 1), QString()});
+            out.push_back({QString(), model.mid(i + 1, (e < 0 ? model.size() : e) - i - 1), QString(), {}, {}});
             i = e < 0 ? model.size() : e + 1;
             continue;
         }
@@ -53,9 +62,20 @@ QVector<Element> Elements(const QString& model)
         for (const char* el : kElements) {
             const QLatin1String name(el);
             if (up.mid(i, name.size()) == name) {
-                out.push_back({name, QString(), model.mid(i, name.size())});
+                out.push_back({name, QString(), model.mid(i, name.size()), {}, {}});
                 i += name.size();
                 found = true;
+                const bool numeric = std::any_of(std::begin(kNumeric), std::end(kNumeric),
+                                                 [&](const char* k) { return name == QLatin1String(k); });
+                for (const char* sfx : {"SPTH", "THSP", "SP", "TH"}) {
+                    const QLatin1String x(sfx);
+                    if (numeric && up.mid(i, x.size()) == x) {
+                        out.back().suffix = x == QLatin1String("THSP") ? QStringLiteral("SPTH") : QString(x);
+                        out.back().suffixWritten = model.mid(i, x.size());
+                        i += x.size();
+                        break;
+                    }
+                }
                 break;
             }
         }
@@ -63,7 +83,7 @@ QVector<Element> Elements(const QString& model)
             continue;
         if (c.isLetterOrNumber())
             throw FormatNotRecognized();
-        out.push_back({QString(), QString(c), QString()});
+        out.push_back({QString(), QString(c), QString(), {}, {}});
         ++i;
     }
     return out;
@@ -77,6 +97,79 @@ QString Cased(const QString& name, const QString& written)
     if (written.size() > 1 && written[1].isLower())
         return name.left(1) + name.mid(1).toLower();
     return name;
+}
+
+// A number in English words, as the SP suffix spells it: TWO THOUSAND TWENTY-FOUR.
+QString Spelled(qint64 n)
+{
+    static const char* const ones[] = {"ZERO",    "ONE",     "TWO",       "THREE",    "FOUR",     "FIVE",    "SIX",
+                                       "SEVEN",   "EIGHT",   "NINE",      "TEN",      "ELEVEN",   "TWELVE",  "THIRTEEN",
+                                       "FOURTEEN", "FIFTEEN", "SIXTEEN",  "SEVENTEEN", "EIGHTEEN", "NINETEEN"};
+    static const char* const tens[] = {"", "", "TWENTY", "THIRTY", "FORTY", "FIFTY", "SIXTY", "SEVENTY", "EIGHTY", "NINETY"};
+    const auto below1000 = [&](int v) {
+        QStringList w;
+        if (v >= 100)
+            w << QLatin1String(ones[v / 100]) + QStringLiteral(" HUNDRED");
+        v %= 100;
+        if (v >= 20)
+            w << QLatin1String(tens[v / 10]) + (v % 10 ? u'-' + QLatin1String(ones[v % 10]) : QString());
+        else if (v > 0)
+            w << QLatin1String(ones[v]);
+        return w.join(u' ');
+    };
+    if (n == 0)
+        return QLatin1String(ones[0]);
+    QStringList words;
+    if (n < 0)
+        words << QStringLiteral("MINUS"), n = -n;
+    for (const auto& [scale, name] : {std::pair<qint64, const char*>{1000000000, " BILLION"}, {1000000, " MILLION"}, {1000, " THOUSAND"}}) {
+        if (n >= scale) {
+            words << below1000(int(n / scale)) + QLatin1String(name);
+            n %= scale;
+        }
+    }
+    if (n > 0)
+        words << below1000(int(n));
+    return words.join(u' ');
+}
+// The ordinal of spelled words: TWENTY-FOUR to TWENTY-FOURTH.
+QString SpelledOrdinal(const QString& words)
+{
+    static const QHash<QString, QString> odd{{QStringLiteral("ONE"), QStringLiteral("FIRST")},
+                                             {QStringLiteral("TWO"), QStringLiteral("SECOND")},
+                                             {QStringLiteral("THREE"), QStringLiteral("THIRD")},
+                                             {QStringLiteral("FIVE"), QStringLiteral("FIFTH")},
+                                             {QStringLiteral("EIGHT"), QStringLiteral("EIGHTH")},
+                                             {QStringLiteral("NINE"), QStringLiteral("NINTH")},
+                                             {QStringLiteral("TWELVE"), QStringLiteral("TWELFTH")}};
+    const int cut = int(qMax(words.lastIndexOf(u' '), words.lastIndexOf(u'-'))) + 1;
+    const QString last = words.mid(cut);
+    const QString head = words.left(cut);
+    if (odd.contains(last))
+        return head + odd.value(last);
+    if (last.endsWith(u'Y'))
+        return head + last.chopped(1) + QStringLiteral("IETH");
+    return head + last + QStringLiteral("TH");
+}
+QString OrdinalSuffix(qint64 n)
+{
+    const qint64 a = qAbs(n);
+    if (a % 100 >= 11 && a % 100 <= 13)
+        return QStringLiteral("TH");
+    return a % 10 == 1 ? QStringLiteral("ST") : a % 10 == 2 ? QStringLiteral("ND") : a % 10 == 3 ? QStringLiteral("RD") : QStringLiteral("TH");
+}
+// Words in the case the model writes the element: "DDSP" SEVEN, "Ddsp" Seven, "ddsp" seven.
+QString WordsCased(const QString& words, const QString& written)
+{
+    if (written.isEmpty() || written[0].isLower())
+        return words.toLower();
+    if (written.size() < 2 || !written[1].isLower())
+        return words;
+    QString out = words.toLower();
+    for (int i = 0; i < out.size(); ++i)
+        if (i == 0 || out[i - 1] == u' ' || out[i - 1] == u'-')
+            out[i] = out[i].toUpper();
+    return out;
 }
 
 QString Digits(qint64 n, int width, bool fill)
@@ -182,8 +275,22 @@ QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& m
     const bool zoned = value.TypeCode() == 188;
     bool fill = true;
     QString out;
+    const int year = qAbs(d.year()); // the server has no year 0: 1 BC is year -1
     for (const Element& e : elements) {
         const QString& n = e.name;
+        // A number, with leading zeros to its width unless FM is on, then its suffix.
+        const auto num = [&](qint64 v, int width) {
+            if (e.suffix.startsWith(QLatin1String("SP"))) {
+                const QString words = Spelled(v);
+                return WordsCased(e.suffix == QLatin1String("SPTH") ? SpelledOrdinal(words) : words, e.written);
+            }
+            QString text = Digits(v, width, fill);
+            if (e.suffix == QLatin1String("TH")) {
+                const QString th = OrdinalSuffix(v);
+                text += e.suffixWritten[0].isLower() ? th.toLower() : th;
+            }
+            return text;
+        };
         if (n.isEmpty()) {
             out += e.literal;
         } else if (n == QLatin1String("FM")) {
@@ -204,41 +311,70 @@ QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& m
             else
                 out += Digits(qAbs(z) / 60 % 60, 2, true);
         } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) {
-            out += Digits(d.year(), 4, fill);
+            out += num(year, 4);
+        } else if (n == QLatin1String("SYYYY")) {
+            out += (d.year() < 0 ? u'-' : u' ') + num(year, 4);
+        } else if (n == QLatin1String("Y,YYY")) {
+            const QString digits = num(year, 4);
+            out += e.suffix.isEmpty() && digits.size() >= 4 ? digits.left(digits.size() - 3) + u',' + digits.right(3) : digits;
         } else if (n == QLatin1String("YYY")) {
-            out += Digits(d.year() % 1000, 3, fill);
+            out += num(year % 1000, 3);
         } else if (n == QLatin1String("YY") || n == QLatin1String("RR")) {
-            out += Digits(d.year() % 100, 2, fill);
+            out += num(year % 100, 2);
         } else if (n == QLatin1String("Y")) {
-            out += QString::number(d.year() % 10);
+            out += num(year % 10, 1);
+        } else if (n == QLatin1String("CC") || n == QLatin1String("SCC")) {
+            const QString sign = n == QLatin1String("CC") ? QString() : d.year() < 0 ? QStringLiteral("-") : QStringLiteral(" ");
+            out += sign + num((year + 99) / 100, 2);
+        } else if (n == QLatin1String("IYYY") || n == QLatin1String("IYY") || n == QLatin1String("IY") || n == QLatin1String("I")) {
+            int iso = 0;
+            d.weekNumber(&iso);
+            const int width = n.size();
+            const int cut = width == 4 ? 10000 : width == 3 ? 1000 : width == 2 ? 100 : 10;
+            out += num(qAbs(iso) % cut, width);
+        } else if (n == QLatin1String("IW")) {
+            out += num(d.weekNumber(), 2);
+        } else if (n == QLatin1String("WW")) {
+            out += num((d.dayOfYear() - 1) / 7 + 1, 2);
+        } else if (n == QLatin1String("W")) {
+            out += num((d.day() - 1) / 7 + 1, 1);
+        } else if (n == QLatin1String("Q")) {
+            out += num((d.month() - 1) / 3 + 1, 1);
+        } else if (n == QLatin1String("J")) {
+            out += num(d.toJulianDay(), 7);
+        } else if (n == QLatin1String("BC") || n == QLatin1String("AD")) {
+            out += Cased(d.year() < 0 ? QStringLiteral("BC") : QStringLiteral("AD"), e.written);
+        } else if (n == QLatin1String("B.C.") || n == QLatin1String("A.D.")) {
+            out += Cased(d.year() < 0 ? QStringLiteral("B.C.") : QStringLiteral("A.D."), e.written);
+        } else if (n == QLatin1String("FX")) {
         } else if (n == QLatin1String("MM")) {
-            out += Digits(d.month(), 2, fill);
+            out += num(d.month(), 2);
         } else if (n == QLatin1String("MONTH")) {
             const QString name = QLatin1String(kMonths[d.month() - 1]);
             out += Cased(fill ? name.leftJustified(9) : name, e.written);
         } else if (n == QLatin1String("MON")) {
             out += Cased(QLatin1String(kMonths[d.month() - 1]).left(3), e.written);
         } else if (n == QLatin1String("DD")) {
-            out += Digits(d.day(), 2, fill);
+            out += num(d.day(), 2);
         } else if (n == QLatin1String("DDD")) {
-            out += Digits(d.dayOfYear(), 3, fill);
+            out += num(d.dayOfYear(), 3);
         } else if (n == QLatin1String("D")) {
-            out += QString::number(d.dayOfWeek() % 7 + 1);
+            out += num(d.dayOfWeek() % 7 + 1, 1);
         } else if (n == QLatin1String("DAY")) {
             const QString name = QLatin1String(kDays[d.dayOfWeek() - 1]);
             out += Cased(fill ? name.leftJustified(9) : name, e.written);
         } else if (n == QLatin1String("DY")) {
             out += Cased(QLatin1String(kDays[d.dayOfWeek() - 1]).left(3), e.written);
         } else if (n == QLatin1String("HH24")) {
-            out += Digits(t.hour(), 2, fill);
+            out += num(t.hour(), 2);
         } else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
-            out += Digits(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2, fill);
+            out += num(t.hour() % 12 == 0 ? 12 : t.hour() % 12, 2);
         } else if (n == QLatin1String("MI")) {
-            out += Digits(t.minute(), 2, fill);
+            out += num(t.minute(), 2);
         } else if (n == QLatin1String("SS")) {
-            out += Digits(t.second(), 2, fill);
+            out += num(t.second(), 2);
         } else if (n == QLatin1String("SSSSS")) {
-            out += Digits(t.msecsSinceStartOfDay() / 1000, 5, fill);
+            out += num(t.msecsSinceStartOfDay() / 1000, 5);
         } else if (n == QLatin1String("AM") || n == QLatin1String("PM")) {
             out += Cased(t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"), e.written);
         } else if (n == QLatin1String("A.M.") || n == QLatin1String("P.M.")) {
@@ -258,7 +394,7 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
     int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
     qint64 nanos = 0;
     int zoneHour = 0, zoneMinute = 0, zoneSign = 1;
-    bool zoneGiven = false, pm = false, twelve = false;
+    bool zoneGiven = false, pm = false, twelve = false, bc = false, exact = false;
     const QString in = text;
     int p = 0;
     const auto skipBlanks = [&] {
@@ -275,6 +411,9 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
             ++p;
         if (p == start)
             throw Err(1858, "a non-numeric character was found where a numeric was expected");
+        // FX: every number written to the full width of its element.
+        if (exact && p - start != maxDigits)
+            throw Err(1862, "the numeric value does not match the length of the format item");
         return std::make_pair(in.mid(start, p - start), sign);
     };
     const auto letters = [&] {
@@ -307,6 +446,30 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
                    && !(zoneNext && (in[p] == u'+' || in[p] == u'-')))
                 ++p;
         } else if (n == QLatin1String("FM")) {
+            exact = false;
+        } else if (n == QLatin1String("FX")) {
+            exact = true;
+        } else if (n == QLatin1String("J")) {
+            const QDate julian = QDate::fromJulianDay(number(7).first.toLongLong());
+            year = julian.year(), month = julian.month(), day = julian.day();
+        } else if (n == QLatin1String("BC") || n == QLatin1String("AD") || n == QLatin1String("B.C.") || n == QLatin1String("A.D.")) {
+            const QString w = letters();
+            if (w != QLatin1String("BC") && w != QLatin1String("AD") && w != QLatin1String("B.C.") && w != QLatin1String("A.D."))
+                throw Err(1856, "BC/B.C. or AD/A.D. required");
+            bc = w.startsWith(u'B');
+        } else if (n == QLatin1String("SYYYY")) {
+            const auto v = number(4, true);
+            year = v.first.toInt();
+            bc = v.second < 0;
+        } else if (n == QLatin1String("Y,YYY")) {
+            const QString thousands = number(1).first;
+            if (p < in.size() && in[p] == u',')
+                ++p;
+            year = (thousands + number(3).first).toInt();
+        } else if (!e.suffix.isEmpty() || n == QLatin1String("Q") || n == QLatin1String("WW") || n == QLatin1String("IW")
+                   || n == QLatin1String("W") || n == QLatin1String("CC") || n == QLatin1String("SCC")
+                   || n.startsWith(u'I')) {
+            throw Err(1820, "format code cannot appear in date input format");
         } else if (n == QLatin1String("X")) {
             if (p < in.size() && in[p] == u'.')
                 ++p;
@@ -363,11 +526,12 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
             const int y = number(digits).first.toInt();
             int base = today.year() - today.year() % (digits == 3 ? 1000 : digits == 1 ? 10 : 100);
             year = base + y;
-        } else if (n == QLatin1String("MM")) {
+        } else if (n == QLatin1String("MM") && !(p < in.size() && in[p].isLetter())) {
             month = number(2).first.toInt();
             if (month < 1 || month > 12)
                 throw Err(1843, "not a valid month");
-        } else if (n == QLatin1String("MON") || n == QLatin1String("MONTH")) {
+        } else if (n == QLatin1String("MON") || n == QLatin1String("MONTH") || n == QLatin1String("MM")) {
+            // MM reads a month's name too, as the server's conversion rules allow.
             const QString w = letters();
             month = 0;
             for (int k = 0; k < 12; ++k) {
@@ -419,6 +583,8 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
         throw Err(1830, "date format picture ends before converting entire input string");
     if (twelve)
         hour = hour % 12 + (pm ? 12 : 0);
+    if (bc && year > 0)
+        year = -year;
     const QDate date(year, month, day);
     if (!date.isValid())
         throw Err(1839, "date not valid for month specified");
@@ -522,6 +688,10 @@ std::optional<QDateTime> EmbeddedDateTime::ReadDate(const char* p, int n)
 std::optional<qint64> EmbeddedDateTime::ReadDateMs(const char* p, int n)
 {
     // "YYYY-MM-DD", then " HH:MI:SS" and a fraction: read by hand, as every fetched date is.
+    // A year before 1 is written with its sign.
+    const bool bc = n > 0 && p[0] == '-';
+    if (bc)
+        ++p, --n;
     if (n != 10 && n < 19)
         return std::nullopt;
     const auto digits = [p](int at, int count, int& out) {
@@ -545,7 +715,7 @@ std::optional<qint64> EmbeddedDateTime::ReadDateMs(const char* p, int n)
                 return std::nullopt;
         }
     }
-    const QDate date(y, mo, d);
+    const QDate date(bc ? -y : y, mo, d);
     if (!date.isValid() || h > 23 || mi > 59 || sec > 59)
         return std::nullopt;
     constexpr qint64 kEpochJulianDay = 2440588; // 1970-01-01

@@ -385,6 +385,9 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             }
         }
     }
+    // A parenthesis left open swallows the rest, FROM included.
+    if (depth > 0)
+        return refuse(907, "missing right parenthesis", int(t.size()));
     if (needFrom && selectAt >= 0)
         return refuse(923, "FROM keyword not found where expected", int(t.size()));
     if (returning && !into)

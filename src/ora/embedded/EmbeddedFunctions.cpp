@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedNumberFormat.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedRegexp.h"
 #include "ora/embedded/EmbeddedSessionState.h"
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -96,25 +98,6 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_value(c, a[n - 1]);
     else
         sqlite3_result_null(c);
-}
-QString FormatNumber(double d, const QString& fmt)
-{
-    // Digits of the model: 9 and 0; a "." gives the decimals; "FM" drops the padding.
-    QString f = fmt.toUpper();
-    const bool fm = f.startsWith(QLatin1String("FM"));
-    if (fm)
-        f.remove(0, 2);
-    const int dot = f.indexOf(QLatin1Char('.'));
-    const int decimals = dot < 0 ? 0 : int(f.size() - dot - 1);
-    const bool group = f.contains(QLatin1Char(','));
-    QString s = QString::number(d, 'f', decimals);
-    if (group) {
-        QLocale en(QLocale::English);
-        s = en.toString(d, 'f', decimals);
-    }
-    if (!fm && s.size() < f.size() + 1)
-        s = s.rightJustified(f.size() + 1, QLatin1Char(' '));
-    return s;
 }
 void ResultError(sqlite3_context* c, const OraError& e)
 {
@@ -207,19 +190,35 @@ void NumToInterval(sqlite3_context* c, sqlite3_value** a, bool yearToMonth)
 }
 void NumToDsInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, false); }
 void NumToYmInterval(sqlite3_context* c, int, sqlite3_value** a) { NumToInterval(c, a, true); }
+// The model of TO_CHAR and TO_NUMBER, with the characters a third argument names.
+EmbeddedNumberFormat NumberFormat(int n, sqlite3_value** a, const QString& model)
+{
+    return n > 2 && !IsNull(a[2]) ? EmbeddedNumberFormat(model, EmbeddedNumberFormat::SymbolsOf(Text(a[2])))
+                                  : EmbeddedNumberFormat(model);
+}
 void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
 {
-    if (IsNull(a[0])) {
+    if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) {
         sqlite3_result_null(c);
         return;
     }
     const int t = sqlite3_value_type(a[0]);
-    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
-        ResultText(c, n > 1 && !IsNull(a[1]) ? FormatNumber(sqlite3_value_double(a[0]), Text(a[1])) : EmbeddedOracleOps::TextOf(a[0]));
+    const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
+    const bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT
+                        || (t == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(a[0]), sqlite3_value_bytes(a[0])));
+    if (number) {
+        if (model.isEmpty()) {
+            ResultText(c, EmbeddedOracleOps::TextOf(a[0]));
+            return;
+        }
+        try {
+            ResultOraText(c, NumberFormat(n, a, model).Format(*EmbeddedOracleOps::NumberOf(a[0])));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
         return;
     }
     const QString s = Text(a[0]);
-    const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
     if (auto v = DateTimeArgument(s, model)) {
         try {
             if (v->TypeCode() == 189 || v->TypeCode() == 190)
@@ -234,6 +233,18 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
             ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedSessionState::DateFormat(c) : model));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
+        return;
+    }
+    // A text with a number model is read as a number first.
+    if (!model.isEmpty() && t == SQLITE_TEXT) {
+        try {
+            if (const auto v = EmbeddedOracleOps::NumberOf(a[0]))
+                ResultOraText(c, NumberFormat(n, a, model).Format(*v));
+            else
+                sqlite3_result_null(c);
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -410,20 +421,31 @@ void Extract(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
-void ToNumber(sqlite3_context* c, int, sqlite3_value** a)
+void ToNumber(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
         sqlite3_result_null(c);
         return;
     }
     const int t = sqlite3_value_type(a[0]);
+    if (n > 1) {
+        if (IsNull(a[1])) {
+            sqlite3_result_null(c);
+            return;
+        }
+        try {
+            EmbeddedOracleOps::ResultNumber(c, NumberFormat(n, a, Text(a[1])).Parse(Text(a[0])));
+        } catch (const OraError& e) {
+            ResultError(c, e);
+        }
+        return;
+    }
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
         sqlite3_result_value(c, a[0]);
         return;
     }
-    QString s = Text(a[0]).trimmed();
-    s.remove(QLatin1Char(','));
-    // All 38 digits, not a double's 15.
+    // All 38 digits, not a double's 15; without a model a group separator makes no number.
+    const QString s = Text(a[0]).trimmed();
     try {
         const auto n = EmbeddedNumber::Parse(s);
         if (!n) {
@@ -525,6 +547,21 @@ void Pad(sqlite3_context* c, int n, sqlite3_value** a, bool left)
 }
 void Lpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, true); }
 void Rpad(sqlite3_context* c, int n, sqlite3_value** a) { Pad(c, n, a, false); }
+// CAST to CHAR(n) or VARCHAR2(n): a longer value is out of range, CHAR pads to n.
+void CastText(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QString s = Text(a[0]);
+    const int len = sqlite3_value_int(a[1]);
+    if (s.size() > len) {
+        ResultError(c, OraError::Server(25137, QStringLiteral("Data value out of range")));
+        return;
+    }
+    ResultText(c, sqlite3_value_int(a[2]) ? s.leftJustified(len, QLatin1Char(' ')) : s);
+}
 void Initcap(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
@@ -567,12 +604,14 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
 void Extreme(sqlite3_context* c, int n, sqlite3_value** a, bool greatest)
 {
     int best = 0;
+    // A text first means a text comparison, however numeric the values look.
+    const bool textual = sqlite3_value_type(a[0]) == SQLITE_TEXT;
     for (int i = 0; i < n; ++i) {
         if (IsNull(a[i])) {
             sqlite3_result_null(c);
             return;
         }
-        bool numeric = sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
+        bool numeric = !textual && sqlite3_value_numeric_type(a[i]) != SQLITE_TEXT && sqlite3_value_numeric_type(a[best]) != SQLITE_TEXT;
         int order = 0;
         try {
             order = numeric ? EmbeddedOracleOps::CompareNumbers(a[i], a[best]) : 0;
@@ -1310,6 +1349,55 @@ void RawToHex(sqlite3_context* c, int, sqlite3_value** a)
     ResultOraText(c, QString::fromLatin1(bytes.toHex().toUpper()));
 }
 
+// HEXTORAW: the bytes a text of hex digits spells; an odd count has a leading zero.
+void HexToRaw(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    if (sqlite3_value_type(a[0]) == SQLITE_BLOB) {
+        sqlite3_result_value(c, a[0]);
+        return;
+    }
+    QByteArray hex = EmbeddedOracleOps::TextOf(a[0]).toLatin1();
+    for (const char ch : hex) {
+        if (!std::isxdigit(static_cast<unsigned char>(ch))) {
+            sqlite3_result_error(c, "ORA-01465: invalid hex number", -1);
+            return;
+        }
+    }
+    if (hex.size() % 2)
+        hex.prepend('0');
+    const QByteArray bytes = QByteArray::fromHex(hex);
+    sqlite3_result_blob(c, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+// SYS_GUID: sixteen bytes no other call gives.
+void SysGuid(sqlite3_context* c, int, sqlite3_value**)
+{
+    unsigned char bytes[16];
+    sqlite3_randomness(int(sizeof bytes), bytes);
+    sqlite3_result_blob(c, bytes, int(sizeof bytes), SQLITE_TRANSIENT);
+}
+// LENGTHB: the bytes of the value's text in the database character set.
+void LengthB(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    sqlite3_result_int64(c, sqlite3_value_type(a[0]) == SQLITE_BLOB ? sqlite3_value_bytes(a[0])
+                                                                   : EmbeddedOracleOps::TextOf(a[0]).toUtf8().size());
+}
+// TO_CLOB: the value's text, which the statement's type makes a CLOB.
+void ToClob(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]))
+        sqlite3_result_null(c);
+    else
+        ResultOraText(c, EmbeddedOracleOps::TextOf(a[0]));
+}
+
 void Add(sqlite3* db, const char* name, int n, void (*f)(sqlite3_context*, int, sqlite3_value**), bool deterministic = true)
 {
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8 | (deterministic ? SQLITE_DETERMINISTIC : 0), nullptr, f,
@@ -1399,10 +1487,12 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_interval", 3, IntervalLiteral);
     Add(db, "to_date", 1, ToDate);
     Add(db, "ora_text_date", 1, TextAsDate);
+    Add(db, "ora_cast_text", 3, CastText);
     Add(db, "to_date", 2, ToDate);
     Add(db, "to_date", 3, ToDate);
     Add(db, "to_number", 1, ToNumber);
     Add(db, "to_number", 2, ToNumber);
+    Add(db, "to_number", 3, ToNumber);
     Add(db, "instr", 2, Instr);
     Add(db, "instr", 3, Instr);
     Add(db, "instr", 4, Instr);
@@ -1429,6 +1519,10 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
         Add(db, "tvk_dump", n, Dump);
     Add(db, "tvk_vsize", 2, Vsize);
     Add(db, "rawtohex", 1, RawToHex);
+    Add(db, "hextoraw", 1, HexToRaw);
+    Add(db, "sys_guid", 0, SysGuid, false);
+    Add(db, "lengthb", 1, LengthB);
+    Add(db, "to_clob", 1, ToClob);
     EmbeddedRegexp::Register(db);
     EmbeddedAggregates::Register(db);
     // Under names of their own: the instance's own SQL keeps SQLite's length(), which

@@ -184,6 +184,57 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
     }
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x - y; });
 }
+// A DATE or TIMESTAMP moved by an INTERVAL: a month that lacks the day is ORA-01839, as
+// Oracle has it; a DATE keeps no fraction of a second.
+void Shift(sqlite3_context* c, int, sqlite3_value** a)
+{
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return;
+    }
+    try {
+        const auto interval = EmbeddedDateTime::Guess(RawText(a[1]));
+        if (!interval || (interval->TypeCode() != 189 && interval->TypeCode() != 190))
+            throw InconsistentTypes("INTERVAL", "CHAR");
+        const qint64 sign = sqlite3_value_int64(a[2]);
+        const bool stamp = sqlite3_value_int(a[3]) != 0;
+        std::optional<OraDateTimeValue> from;
+        QDateTime at;
+        if (stamp) {
+            from = EmbeddedDateTime::Guess(RawText(a[0]));
+            if (!from || from->TypeCode() == 189 || from->TypeCode() == 190)
+                throw InconsistentTypes("TIMESTAMP", "CHAR");
+            at = from->DateTime();
+        } else if (const auto d = DateOf(a[0])) {
+            at = *d;
+        } else {
+            throw InconsistentTypes("DATE", "CHAR");
+        }
+        qint64 nanos = from ? from->Nanoseconds() : 0;
+        if (interval->TypeCode() == 189) {
+            const QDate moved = at.date().addMonths(int(sign * interval->IntervalAmount()));
+            if (moved.day() != at.date().day())
+                throw OraError::Server(1839, QStringLiteral("date not valid for month specified"));
+            at.setDate(moved);
+        } else {
+            constexpr qint64 second = 1000000000;
+            const qint64 total = nanos + sign * interval->IntervalAmount();
+            qint64 seconds = total / second;
+            nanos = total % second;
+            if (nanos < 0) {
+                nanos += second;
+                --seconds;
+            }
+            at = at.addSecs(seconds);
+        }
+        if (stamp)
+            ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::FromParts(from->TypeCode(), at, nanos, from->ZoneOffsetSeconds())));
+        else
+            ResultDate(c, at);
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
 void Mul(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_mul_overflow(x, y, r); }))
@@ -221,6 +272,15 @@ void Num(sqlite3_context* c, int, sqlite3_value** a)
     } catch (const OraError& e) {
         ResultError(c, e);
     }
+}
+// A value beside a bind: a number when the bind holds a number, else as it is.
+void Beside(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    const int t = sqlite3_value_type(a[1]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT)
+        Num(c, n, a);
+    else
+        sqlite3_result_value(c, a[0]);
 }
 void Concat(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -636,9 +696,11 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     Define(db, "ora_add", 2, Add);
     Define(db, "ora_sub", 2, Sub);
     Define(db, "ora_mul", 2, Mul);
+    Define(db, "ora_shift", 4, Shift);
     Define(db, "ora_div", 2, Div);
     Define(db, "ora_neg", 1, Neg);
     Define(db, "ora_num", 1, Num);
+    Define(db, "ora_beside", 2, Beside);
     Define(db, "ora_concat", 2, Concat);
     Define(db, "concat", 2, Concat);
     Define(db, "ora_cmp", 2, Cmp);

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <QSet>
 
@@ -20,7 +21,21 @@ using Type = Tree::Type;
 // most names differ without comparing a character.
 bool SameName(const QString& a, const QString& b)
 {
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.size() != b.size())
+        return false;
+    // ASCII folds here, character by character, so most names differ at their first letters.
+    const QChar* p = a.constData();
+    const QChar* q = b.constData();
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const char16_t x = p[k].unicode(), y = q[k].unicode();
+        if (x == y)
+            continue;
+        if (x >= 0x80 || y >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        if ((x | 0x20) != (y | 0x20) || (x | 0x20) < u'a' || (x | 0x20) > u'z')
+            return false;
+    }
+    return true;
 }
 
 // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
@@ -36,6 +51,20 @@ bool Alike(const Expr& a, const Expr& b)
         if (!Alike(*a.args[i], *b.args[i]))
             return false;
     return true;
+}
+
+// "BASE(n)", made in one piece: every text literal and || of a statement gets one.
+QString Sized(QLatin1String base, int n)
+{
+    char digits[12];
+    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    QString out;
+    out.reserve(base.size() + (end - digits) + 2);
+    out += base;
+    out += u'(';
+    out += QLatin1String(digits, end - digits);
+    out += u')';
+    return out;
 }
 
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
@@ -75,7 +104,7 @@ QString Wider(const QString& a, const QString& b)
         return a;
     const auto fa = TextFacets(a), fb = TextFacets(b);
     if (fa && fb)
-        return QStringLiteral("VARCHAR2(%1)").arg(qMax(fa->second, fb->second));
+        return Sized(QLatin1String("VARCHAR2"), qMax(fa->second, fb->second));
     if (a.startsWith(QLatin1String("NUMBER")) && b.startsWith(QLatin1String("NUMBER")))
         return QStringLiteral("NUMBER");
     return QString();
@@ -84,6 +113,54 @@ QString Wider(const QString& a, const QString& b)
 [[noreturn]] void Fail(int code, const QString& message, int pos)
 {
     throw OraError::Server(code, message, pos);
+}
+
+// NEXTVAL and CURRVAL stand only where the server takes them: the select list of a top-level
+// query without DISTINCT, GROUP BY, ORDER BY or a set operator, INSERT's values and UPDATE's SET.
+void NoSequence(const Tree::Query& q, bool allowed);
+void NoSequence(const Expr& e, bool allowed)
+{
+    if (e.kind == Expr::Kind::Sequence && !allowed)
+        Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
+    if (e.query)
+        NoSequence(*e.query, false);
+    const bool inAggregate = e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text);
+    for (const auto& a : e.args)
+        NoSequence(*a, allowed && !inAggregate);
+}
+void NoSequence(const Tree::From& f)
+{
+    if (f.query)
+        NoSequence(*f.query, false);
+    if (f.left)
+        NoSequence(*f.left);
+    if (f.right)
+        NoSequence(*f.right);
+    if (f.on)
+        NoSequence(*f.on, false);
+}
+void NoSequence(const Tree::Query& q, bool allowed)
+{
+    if (q.kind == Tree::Query::Kind::SetOp) {
+        NoSequence(*q.left, false);
+        NoSequence(*q.right, false);
+        return;
+    }
+    const bool items = allowed && !q.distinct && q.groupBy.isEmpty() && q.orderBy.isEmpty();
+    for (const auto& it : q.items)
+        if (it.expr)
+            NoSequence(*it.expr, items);
+    for (const auto& f : q.from)
+        NoSequence(*f);
+    for (const auto* e : {q.where.get(), q.having.get(), q.startWith.get(), q.connectBy.get()})
+        if (e)
+            NoSequence(*e, false);
+    for (const auto& g : q.groupBy)
+        NoSequence(*g, false);
+    for (const auto& o : q.orderBy)
+        NoSequence(*o.expr, false);
+    for (const auto& c : q.with)
+        NoSequence(*c.query, false);
 }
 
 QString Invalid(const Expr& e)
@@ -99,10 +176,53 @@ QString Invalid(const Expr& e)
     Fail(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(Tree::TypeName(expected), Tree::TypeName(got)), pos);
 }
 
+// Oracle takes only a condition where one is due (WHERE, HAVING, ON, CASE WHEN ...): a bare
+// value there is not read as true or false.
+void NeedCondition(const Expr& e)
+{
+    using K = Expr::Kind;
+    switch (e.kind) {
+    case K::And:
+    case K::Or:
+    case K::Not:
+        for (const auto& a : e.args)
+            NeedCondition(*a);
+        return;
+    case K::List:
+        if (e.args.size() == 1)
+            return NeedCondition(*e.args[0]);
+        break;
+    case K::Compare:
+    case K::Like:
+    case K::In:
+    case K::Between:
+    case K::IsNull:
+    case K::Exists:
+        return;
+    case K::Function:
+        if (e.text == QLatin1String("REGEXP_LIKE") || e.text == QLatin1String("LNNVL"))
+            return;
+        break;
+    default:
+        break;
+    }
+    Fail(920, QStringLiteral("invalid relational operator"), e.end > e.pos ? e.end : e.pos);
+}
+
+// A number written to a DATE column: the server converts no number to a date.
+void NotADate(const QString& column, Type value, int pos)
+{
+    if (value == Type::Number && EmbeddedSqlBinder::TypeOfDeclared(column) == Type::Date)
+        Inconsistent(Type::Date, Type::Number, pos);
+}
+
 // ORDER BY n names the n-th select item; width is 0 when the select list's width is unknown.
 void CheckPositions(const QVector<Tree::Order>& orderBy, int width)
 {
     for (const auto& o : orderBy) {
+        // A signed position is none either.
+        if (o.expr->kind == Expr::Kind::Unary && o.expr->args.value(0) && o.expr->args[0]->kind == Expr::Kind::Number)
+            Fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
         if (o.expr->kind != Expr::Kind::Number || width == 0)
             continue;
         bool whole = false;
@@ -182,7 +302,8 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::TypeOfDeclared(const QString& declare
 
 bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 {
-    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG"};
+    static const EmbeddedWordSet names{"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN", "LISTAGG",
+                                       "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP"};
     return names.contains(f);
 }
 
@@ -190,9 +311,20 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
 {
     EmbeddedSqlBinder b(catalog);
     using K = EmbeddedSqlTree::Statement::Kind;
+    if (s.query)
+        NoSequence(*s.query, true);
+    for (const auto& v : s.values)
+        NoSequence(*v, true);
+    for (const auto& set : s.sets)
+        NoSequence(*set.second, true);
+    if (s.where)
+        NoSequence(*s.where, false);
+    for (const auto& r : s.returning)
+        NoSequence(*r, false);
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr);
     Scope scope;
+    b.ViewTarget(s);
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
     const auto declared = [&](const QString& column) {
@@ -201,6 +333,18 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
                 return c.declared;
         return QString();
     };
+    // A column is written once.
+    QStringList written;
+    const auto once = [&](const QString& column, int pos) {
+        if (written.contains(column))
+            Fail(957, QStringLiteral("duplicate column name"), pos);
+        written << column;
+    };
+    for (int i = 0; i < s.columns.size(); ++i)
+        once(s.columns[i], s.columnPos.value(i));
+    for (const auto& set : s.sets)
+        for (const QString& c : set.first)
+            once(c.section(u'.', -1), set.second->pos);
     if (s.kind == K::Insert) {
         // The values fill the named columns, or every column of the table.
         const int want = !s.columns.isEmpty() ? int(s.columns.size()) : target.known ? int(target.columns.size()) : -1;
@@ -236,8 +380,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             Fail(947, QStringLiteral("not enough values"), at);
         if (want >= 0 && have > want)
             Fail(913, QStringLiteral("too many values"), at);
-        for (int i = 0; i < have; ++i)
+        for (int i = 0; i < have; ++i) {
             s.writtenTypes << (s.columns.isEmpty() ? target.columns.value(i).declared : declared(s.columns[i]));
+            if (s.query)
+                NotADate(s.writtenTypes.back(), s.query->columnTypes.value(i, Type::Unknown), s.query->pos);
+            else
+                NotADate(s.writtenTypes.back(), s.values[i]->type, s.values[i]->pos);
+        }
     } else if (s.kind == K::Update) {
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
@@ -250,18 +399,52 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
                 if (n > set.first.size())
                     Fail(913, QStringLiteral("too many values"), set.second->pos);
             }
-            s.writtenTypes << (set.second->rowValue ? QString() : declared(set.first.value(0).section(u'.', -1)));
+            const QString column = set.first.value(0).mid(set.first.value(0).lastIndexOf(u'.') + 1);
+            s.writtenTypes << (set.second->rowValue ? QString() : declared(column));
+            NotADate(s.writtenTypes.back(), set.second->type, set.second->pos);
             QString byDefault;
             if (set.second->kind == Expr::Kind::Literal && set.second->text == QLatin1String("DEFAULT")) {
                 byDefault = QStringLiteral("NULL");
                 for (const Column& c : target.columns)
-                    if (SameName(c.name, set.first.value(0).section(u'.', -1)) && !c.defaultValue.isEmpty())
+                    if (SameName(c.name, column) && !c.defaultValue.isEmpty())
                         byDefault = c.defaultValue;
             }
             s.writtenDefaults << byDefault;
         }
     }
+    // ROWNUM counts the rows a query gives: the rows to change are those of such a query.
+    std::function<bool(const Expr&)> counts = [&](const Expr& e) {
+        if (e.kind == Expr::Kind::Name && e.parts.size() == 1 && !e.quoted.value(0) && e.parts[0] == QLatin1String("ROWNUM"))
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(), [&](const Tree::ExprPtr& a) { return counts(*a); });
+    };
+    if (s.where && s.kind != K::Insert && counts(*s.where)) {
+        NeedCondition(*s.where);
+        const auto rowid = [&] {
+            auto r = std::make_shared<Expr>();
+            r->kind = Expr::Kind::Name;
+            r->parts = QStringList{QStringLiteral("ROWID")};
+            r->quoted = {false};
+            r->pos = s.where->pos;
+            return r;
+        };
+        auto rows = std::make_shared<Tree::Query>();
+        Tree::Item it;
+        it.expr = rowid();
+        rows->items = {it};
+        rows->from = {std::make_shared<Tree::From>(*s.table)};
+        rows->where = s.where;
+        rows->pos = s.where->pos;
+        auto in = std::make_shared<Expr>();
+        in->kind = Expr::Kind::In;
+        in->pos = s.where->pos;
+        in->end = s.where->end;
+        in->args = {rowid()};
+        in->query = rows;
+        s.where = in;
+    }
     if (s.where) {
+        NeedCondition(*s.where);
         scope.clause = Scope::Clause::Where;
         b.BindExpr(*s.where, scope);
         scope.clause = Scope::Clause::Other;
@@ -269,6 +452,223 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     for (auto& r : s.returning)
         b.BindExpr(*r, scope);
     return {};
+}
+
+// DML on a sub-query over one table writes that table: the statement becomes one on the
+// table, its names mapped to the table's columns and the sub-query's WHERE joined to its own.
+void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
+{
+    using SK = Tree::Statement::Kind;
+    using FK = Tree::From::Kind;
+    while (s.table->kind == FK::Derived) {
+        const Tree::FromPtr view = s.table;
+        const Tree::Query& q = *view->query;
+        bool grouped = q.kind != Tree::Query::Kind::Select || q.distinct || !q.groupBy.isEmpty() || q.having
+                       || q.connectBy || q.fetch || q.offset || !q.with.isEmpty();
+        for (const auto& it : q.items)
+            grouped = grouped || (!it.star && it.expr->kind == Expr::Kind::Function && (it.expr->over || IsAggregate(it.expr->text)));
+        if (grouped)
+            Fail(1732, QStringLiteral("data manipulation operation not legal on this view"), view->pos);
+        if (q.from.size() != 1 || q.from[0]->kind == FK::Join) {
+            if (s.kind == SK::Delete)
+                Fail(1752, QStringLiteral("cannot delete from view without exactly one key-preserved table"), view->pos);
+            Fail(1779, QStringLiteral("cannot modify a column which maps to a non key-preserved table"), view->pos);
+        }
+        const Tree::FromPtr table = q.from[0];
+        const QString qualifier = table->alias.isEmpty() ? table->name.value(table->name.size() - 1) : table->alias;
+        // Each of the sub-query's columns: the table's column it shows, or the expression.
+        struct ViewColumn {
+            QString name, column;
+            Tree::ExprPtr expr;
+        };
+        QVector<ViewColumn> columns;
+        bool star = false;
+        for (const auto& it : q.items) {
+            if (it.star) {
+                star = true;
+                continue;
+            }
+            const Expr& e = *it.expr;
+            const bool plain = e.kind == Expr::Kind::Name && !e.outerJoin && !e.parts.isEmpty() && e.parts.back() != QLatin1String("ROWNUM")
+                               && e.parts.back() != QLatin1String("LEVEL");
+            const QString column = plain ? e.parts.back() : QString();
+            columns.push_back({it.alias.isEmpty() ? column : it.alias, column, plain ? nullptr : it.expr});
+        }
+        const QString viewAlias = view->alias;
+        const QVector<Column> hidden = star || table->kind != FK::Table ? QVector<Column>() : TableSource(*table).columns;
+        const auto find = [&](const QString& name, int pos) -> const ViewColumn* {
+            for (const ViewColumn& c : columns)
+                if (SameName(c.name, name))
+                    return &c;
+            // A column of the table the sub-query does not show is unknown here.
+            for (const Column& c : hidden)
+                if (SameName(c.name, name))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
+            return nullptr; // the table's own column through the star, or SYSDATE and the like
+        };
+        const auto written = [&](const QString& name, int pos) {
+            const ViewColumn* c = find(name, pos);
+            if (c && c->expr)
+                Fail(1733, QStringLiteral("virtual column not allowed here"), pos);
+            return c ? c->column : name;
+        };
+        // The statement's names of the view's columns become the table's.
+        std::function<void(Expr&)> rename = [&](Expr& e) {
+            if (e.kind == Expr::Kind::Name && !e.parts.isEmpty()
+                && (e.parts.size() == 1 || (e.parts.size() == 2 && !viewAlias.isEmpty() && SameName(e.parts[0], viewAlias)))) {
+                const ViewColumn* c = find(e.parts.back(), e.pos);
+                if (c && c->expr) {
+                    const int pos = e.pos, end = e.end;
+                    e = *c->expr;
+                    e.pos = pos;
+                    e.end = end;
+                    return;
+                }
+                const QString column = c ? c->column : e.parts.back();
+                const bool quoted = c ? column != column.toUpper() : e.quoted.value(e.quoted.size() - 1);
+                e.parts = e.parts.size() == 1 ? QStringList{column} : QStringList{qualifier, column};
+                e.quoted = e.parts.size() == 1 ? QVector<bool>{quoted} : QVector<bool>{qualifier != qualifier.toUpper(), quoted};
+                return;
+            }
+            for (auto& a : e.args)
+                rename(*a);
+            for (auto& a : e.partition)
+                rename(*a);
+            for (auto& o : e.overOrder)
+                rename(*o.expr);
+            for (auto& o : e.withinOrder)
+                rename(*o.expr);
+        };
+        if (s.kind == SK::Insert) {
+            if (s.columns.isEmpty() && !(star && q.items.size() == 1)) {
+                // The values fill the sub-query's columns in their order.
+                int next = 0;
+                for (const auto& it : q.items) {
+                    if (!it.star) {
+                        s.columns << columns[next++].name;
+                    } else if (table->kind == FK::Table) {
+                        for (const Column& c : TableSource(*table).columns)
+                            s.columns << c.name;
+                    }
+                }
+            }
+            for (int i = 0; i < s.columns.size(); ++i)
+                s.columns[i] = written(s.columns[i], s.columnPos.value(i, view->pos));
+        }
+        for (auto& set : s.sets) {
+            for (QString& c : set.first)
+                c = written(c.section(u'.', -1), view->pos);
+            rename(*set.second);
+        }
+        for (auto& v : s.values)
+            rename(*v);
+        for (auto& r : s.returning)
+            rename(*r);
+        if (s.where)
+            rename(*s.where);
+        if (view->checkOption && q.where)
+            CheckOption(s, q, *table);
+        if (s.kind != SK::Insert && q.where) {
+            if (s.where) {
+                auto both = std::make_shared<Expr>();
+                both->kind = Expr::Kind::And;
+                both->pos = q.where->pos;
+                both->end = s.where->end;
+                both->args = {q.where, s.where};
+                s.where = both;
+            } else {
+                s.where = q.where;
+            }
+        }
+        s.table = table;
+    }
+}
+
+// WITH CHECK OPTION: a row written must be one the sub-query shows. The first value written
+// becomes CASE WHEN <its WHERE over the row written> THEN value ELSE ORA-01402 END.
+void EmbeddedSqlBinder::CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table)
+{
+    using SK = Tree::Statement::Kind;
+    std::function<Tree::ExprPtr(const Tree::ExprPtr&)> copy = [&](const Tree::ExprPtr& e) {
+        auto c = std::make_shared<Expr>(*e);
+        for (auto& a : c->args)
+            a = copy(a);
+        for (auto& a : c->partition)
+            a = copy(a);
+        for (auto& o : c->overOrder)
+            o.expr = copy(o.expr);
+        for (auto& o : c->withinOrder)
+            o.expr = copy(o.expr);
+        return c;
+    };
+    // The values the statement writes, by column.
+    QStringList columns;
+    QVector<Tree::ExprPtr> values;
+    if (s.kind == SK::Insert && !s.query) {
+        columns = s.columns;
+        if (columns.isEmpty())
+            for (const Column& c : TableSource(table).columns)
+                columns << c.name;
+        values = s.values;
+    } else if (s.kind == SK::Update) {
+        for (const auto& set : s.sets) {
+            if (set.first.size() != 1)
+                throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with a row of values in the demo instance)"), set.second->pos);
+            columns << set.first[0];
+            values << set.second;
+        }
+    } else if (s.kind == SK::Insert) {
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with INSERT ... SELECT in the demo instance)"), q.pos);
+    } else {
+        return;
+    }
+    const QString qualifier = table.alias.isEmpty() ? table.name.value(table.name.size() - 1) : table.alias;
+    const auto isDefault = [](const Expr& v) { return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT"); };
+    // An UPDATE keeps the columns it does not set; an INSERT leaves them NULL.
+    const QVector<Column> all = TableSource(table).columns;
+    const auto place = [](const QStringList& names, const QString& name) {
+        for (int i = 0; i < names.size(); ++i)
+            if (SameName(names[i], name))
+                return i;
+        return -1;
+    };
+    QStringList tableColumns;
+    for (const Column& c : all)
+        tableColumns << c.name;
+    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
+        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
+            const int i = place(columns, e->parts.back());
+            if (i >= 0 && i < values.size() && !isDefault(*values[i])) {
+                e = copy(values[i]);
+            } else if (s.kind == SK::Insert && place(tableColumns, e->parts.back()) >= 0) {
+                e = std::make_shared<Expr>();
+                e->kind = Expr::Kind::Null;
+            }
+            return;
+        }
+        for (auto& a : e->args)
+            put(a);
+    };
+    int first = 0;
+    while (first < values.size() && isDefault(*values[first]))
+        ++first;
+    if (first == values.size())
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with only DEFAULT values in the demo instance)"), q.pos);
+    Tree::ExprPtr condition = copy(q.where);
+    put(condition);
+    auto raise = std::make_shared<Expr>();
+    raise->kind = Expr::Kind::Literal;
+    raise->text = QStringLiteral("tvk_raise(1402, 'view WITH CHECK OPTION where-clause violation')");
+    auto checked = std::make_shared<Expr>();
+    checked->kind = Expr::Kind::Case;
+    checked->pos = values[first]->pos;
+    checked->end = values[first]->end;
+    checked->hasElse = true;
+    checked->args = {condition, values[first], raise};
+    if (s.kind == SK::Insert)
+        s.values[first] = checked;
+    else
+        s.sets[first].second = checked;
 }
 
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
@@ -330,6 +730,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         scope.sources[scope.sources.size() - 2].usingCols += f.usingCols;
     }
     if (f.on) {
+        NeedCondition(*f.on);
         scope.clause = Scope::Clause::On;
         BindExpr(*f.on, scope);
         scope.clause = Scope::Clause::Other;
@@ -412,14 +813,19 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.orderSiblings && !q.connectBy)
         Fail(30929, QStringLiteral("ORDER SIBLINGS BY clause not allowed here"), q.pos);
     scope.clause = Scope::Clause::Other;
-    if (q.startWith)
+    if (q.startWith) {
+        NeedCondition(*q.startWith);
         BindExpr(*q.startWith, scope);
-    if (q.connectBy)
+    }
+    if (q.connectBy) {
+        NeedCondition(*q.connectBy);
         BindExpr(*q.connectBy, scope);
+    }
     for (const auto& it : q.items)
         if (!it.alias.isEmpty())
             scope.aliases << it.alias;
     if (q.where) {
+        NeedCondition(*q.where);
         scope.clause = Scope::Clause::Where;
         BindExpr(*q.where, scope);
         OuterJoins(q, scope);
@@ -430,20 +836,39 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (q.fetch)
         BindExpr(*q.fetch, scope);
     scope.clause = Scope::Clause::GroupBy;
-    for (auto& g : q.groupBy)
+    for (auto& g : q.groupBy) {
         BindExpr(*g, scope);
+        // A whole number groups by that constant; the engine would read it as a position.
+        bool whole = false;
+        if (g->kind == Expr::Kind::Number && (g->text.toLongLong(&whole), whole)) {
+            g->kind = Expr::Kind::Literal;
+            g->text = QStringLiteral("(%1 + 0)").arg(g->text);
+        }
+    }
     scope.clause = Scope::Clause::Other;
-    if (q.having)
+    if (q.having) {
+        NeedCondition(*q.having);
         BindExpr(*q.having, scope);
+    }
     QVector<Column> out;
+    out.reserve(q.items.size());
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
             it.starNames.clear();
             bool matched = false;
+            QStringList seen;
             for (const Source& s : scope.sources) {
                 if (!it.starOf.isEmpty() && !SameName(it.starOf.back(), s.alias))
                     continue;
+                // One name for two tables, or for two of a sub-query's columns, names no column.
+                bool twice = seen.contains(s.alias, Qt::CaseInsensitive);
+                for (int i = 0; i < s.columns.size() && !twice; ++i)
+                    for (int k = 0; k < i && !twice; ++k)
+                        twice = SameName(s.columns[i].name, s.columns[k].name);
+                if (twice)
+                    Fail(918, QStringLiteral("column ambiguously defined"), it.pos);
+                seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
                 out += s.columns;
@@ -461,7 +886,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         c.name = !it.alias.isEmpty() ? it.alias
                  : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
                                                      : QString();
-        out.push_back(c);
+        out.push_back(std::move(c));
     }
     scope.clause = Scope::Clause::OrderBy;
     for (auto& o : q.orderBy) {
@@ -493,7 +918,11 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 Fail(1791, QStringLiteral("not a SELECTed expression"), o.expr->pos);
         }
     }
-    // LOBs neither sort nor compare: DISTINCT, GROUP BY and ORDER BY of one fail.
+    // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
+    for (const Source& s : scope.sources)
+        for (const Column& c : s.columns)
+            if (IsLob(c.type) && s.usingCols.contains(c.name.toUpper()))
+                Inconsistent(Type::Unknown, c.type, q.fromPos >= 0 ? q.fromPos : q.pos);
     if (q.distinct)
         for (int i = 0; i < out.size(); ++i)
             if (IsLob(out[i].type))
@@ -518,7 +947,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
-    const QString column = e.parts.back();
+    const QString& column = e.parts.back();
     const int n = e.parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
@@ -607,6 +1036,8 @@ void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Col
 {
     q.columnTypes.clear();
     q.columnDeclared.clear();
+    q.columnTypes.reserve(columns.size());
+    q.columnDeclared.reserve(columns.size());
     for (const Column& c : columns) {
         q.columnTypes.push_back(c.type);
         q.columnDeclared.push_back(c.declared);
@@ -623,7 +1054,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.declared;
         break;
     case K::String:
-        return e.type == Type::Null ? QString() : QStringLiteral("CHAR(%1)").arg(qMax(1, LiteralLength(e.text)));
+        return e.type == Type::Null ? QString() : Sized(QLatin1String("CHAR"), qMax(1, LiteralLength(e.text)));
     case K::Subquery:
         return e.query->columnDeclared.value(0);
     case K::Concat: {
@@ -636,7 +1067,7 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             length += f->second;
             fixed = fixed && f->first;
         }
-        return QStringLiteral("%1(%2)").arg(fixed ? QStringLiteral("CHAR") : QStringLiteral("VARCHAR2")).arg(qMin(length, 4000));
+        return Sized(QLatin1String(fixed ? "CHAR" : "VARCHAR2"), qMin(length, 4000));
     }
     case K::Case: {
         // Every branch alike, or none known.
@@ -659,6 +1090,8 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[1]->text;
         if (sameAsArgument.contains(e.text) && !e.args.isEmpty())
             return e.args[0]->declared;
+        if (e.text == QLatin1String("SYS_GUID"))
+            return QStringLiteral("RAW(16)");
         break;
     }
     case K::Binary:
@@ -731,8 +1164,22 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     default:
         break;
     }
+    // (a, b) = (SELECT x, y ...): the sub-query gives one row of as many values.
+    const bool rowCompare = e.kind == K::Compare && e.args.size() == 2 && e.args[0]->kind == K::List
+                            && e.args[0]->args.size() > 1 && e.args[1]->kind == K::Subquery;
+    if (rowCompare && e.text != QLatin1String("=") && e.text != QLatin1String("<>"))
+        Fail(1796, QStringLiteral("this operator cannot be used with lists"), e.pos);
+    if (rowCompare)
+        e.args[1]->rowValue = true;
     for (auto& a : e.args)
         BindExpr(*a, scope);
+    if (rowCompare) {
+        const int n = e.args[1]->query->columnTypes.size();
+        if (n < e.args[0]->args.size())
+            Fail(947, QStringLiteral("not enough values"), e.args[1]->pos);
+        if (n > e.args[0]->args.size())
+            Fail(913, QStringLiteral("too many values"), e.args[1]->pos);
+    }
     QVector<Column> queryColumns;
     if (e.query)
         queryColumns = BindQuery(*e.query, &scope);
@@ -760,6 +1207,10 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         const bool rd = r == Type::Date || r == Type::Timestamp;
         if (e.text == QLatin1String("-") && ld && rd)
             e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
+        else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld && r == Type::Interval)
+            e.type = l; // a TIMESTAMP moved by an INTERVAL stays a TIMESTAMP
+        else if (e.text == QLatin1String("+") && rd && l == Type::Interval)
+            e.type = r;
         else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)
@@ -778,10 +1229,26 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             Fail(913, QStringLiteral("too many values"), e.query->pos);
         [[fallthrough]];
     case K::Between:
-    case K::In:
+    case K::In: {
         for (const auto& a : e.args)
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
+        // A DATE is never a number: neither converts to the other.
+        const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
+        QVector<const Expr*> values;
+        for (const auto& a : e.args)
+            values << a.get();
+        Expr column;
+        if (e.query && e.args.size() == 1 && e.args[0]->kind != K::List) {
+            column.type = e.query->columnTypes.value(0, Type::Unknown);
+            column.pos = e.query->pos;
+            values << &column;
+        }
+        for (const Expr* a : values)
+            for (const Expr* b : values)
+                if (dated(a->type) && b->type == Type::Number)
+                    Inconsistent(a->type, Type::Number, b->pos);
+    }
         if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
             const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
             if (queryColumns.size() > width)
@@ -807,6 +1274,9 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         Type result = Type::Null;
         int first = -1;
         const int start = e.caseOperand ? 1 : 0;
+        if (!e.caseOperand)
+            for (int i = 0; i < e.args.size() - (e.hasElse ? 1 : 0); i += 2)
+                NeedCondition(*e.args[i]);
         QVector<int> results;
         for (int i = start + 1; i < e.args.size(); i += 2)
             results << i;
@@ -836,26 +1306,64 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
     case K::List:
         e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
         break;
-    case K::Function:
+    case K::Function: {
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);
+        if (e.over && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
+                       || scope.clause == Scope::Clause::On))
+            Fail(30483, QStringLiteral("window functions are not allowed here"), e.pos);
+        // These run only over a window (the ranking ones also as aggregates WITHIN GROUP).
+        static const EmbeddedWordSet windowed{"ROW_NUMBER", "RANK", "DENSE_RANK", "CUME_DIST", "PERCENT_RANK", "NTILE", "LAG",
+                                              "LEAD", "FIRST_VALUE", "LAST_VALUE", "NTH_VALUE", "RATIO_TO_REPORT"};
+        if (!e.over && e.withinOrder.isEmpty() && windowed.contains(e.text))
+            Fail(30484, QStringLiteral("missing window specification for this function"), e.pos);
+        if (e.text == QLatin1String("COUNT") && e.args.isEmpty())
+            Fail(909, QStringLiteral("invalid number of arguments"), e.pos);
         if (e.text == QLatin1String("COALESCE"))
             OneFamily(e.args, 0, 1, e.args.size());
+        CheckArguments(e);
         e.type = FunctionType(e);
         break;
+    }
     default:
         break;
     }
 }
 
+// The argument types Oracle refuses outright, before any row is read.
+void EmbeddedSqlBinder::CheckArguments(const Expr& e)
+{
+    static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
+                                         "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
+    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    if (e.args.isEmpty())
+        return;
+    const Expr& a = *e.args[0];
+    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || a.type == Type::Interval))
+        Inconsistent(Type::Number, a.type, a.pos);
+    if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
+        Inconsistent(Type::Unknown, a.type, a.pos);
+    const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
+    if (f == QLatin1String("NVL") && e.args.size() == 2
+        && ((dated(a.type) && e.args[1]->type == Type::Number) || (a.type == Type::Number && dated(e.args[1]->type))))
+        Inconsistent(a.type, e.args[1]->type, e.args[1]->pos);
+    if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
+        const Type b = e.args[1]->type;
+        if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown
+            && !(a.type == b || (a.type == Type::Text && b == Type::Clob) || (a.type == Type::Clob && b == Type::Text)
+                 || ((a.type == Type::Date || a.type == Type::Timestamp) && (b == Type::Date || b == Type::Timestamp))))
+            Inconsistent(a.type, b, e.args[1]->pos);
+    }
+}
+
 EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 {
-    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT"};
-    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH"};
+    static const EmbeddedWordSet number{"LENGTH", "INSTR", "MOD", "ABS", "SIGN", "POWER", "SQRT", "CEIL", "FLOOR", "COUNT", "SUM", "AVG", "TO_NUMBER", "ASCII", "EXP", "LN", "LOG", "ROW_NUMBER", "RANK", "DENSE_RANK", "NTILE", "STDDEV", "VARIANCE", "MEDIAN", "VSIZE", "REMAINDER", "BITAND", "MONTHS_BETWEEN", "ORA_EXTRACT", "DBMS_LOB.GETLENGTH", "DBMS_LOB.INSTR", "CUME_DIST", "PERCENT_RANK", "GROUPING", "SIN", "COS", "TAN", "REGEXP_INSTR", "REGEXP_COUNT", "STDDEV_SAMP", "STDDEV_POP", "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT", "LENGTHB"};
+    static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
-    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    const QString f = e.text.left(e.text.indexOf(QLatin1Char('\x1f')));
     if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
@@ -868,6 +1376,10 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         return Type::Date;
     if (f == QLatin1String("TO_TIMESTAMP") || f == QLatin1String("TO_TIMESTAMP_TZ"))
         return Type::Timestamp;
+    if (f == QLatin1String("TO_CLOB"))
+        return Type::Clob;
+    if (f == QLatin1String("SYS_GUID") || f == QLatin1String("HEXTORAW"))
+        return Type::Raw;
     if (f == QLatin1String("CAST") && e.args.size() == 2)
         return TypeOfDeclared(e.args[1]->text);
     if (firstArg.contains(f)) {

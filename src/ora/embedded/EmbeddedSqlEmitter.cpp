@@ -5,8 +5,9 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -55,23 +56,42 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
     EmbeddedSqlEmitter e(input, ownSchema, schemas);
     e.m_r.sql.reserve(input.size() * 2 + 64);
     e.m_r.offsets.reserve(64);
+    // The sequences whose NEXTVAL the statement names: a CURRVAL beside it reads the new value.
+    const auto named = [&e](const Expr& x) {
+        if (x.kind == Expr::Kind::Sequence && x.parts.back() == QLatin1String("NEXTVAL"))
+            e.m_nextNamed.insert(e.SequenceKey(x));
+        return true;
+    };
+    for (const auto& v : s.values)
+        WalkBlock(*v, named);
+    for (const auto& set : s.sets)
+        WalkBlock(*set.second, named);
+    if (s.query)
+        for (const auto& it : s.query->items)
+            if (it.expr)
+                WalkBlock(*it.expr, named);
     e.Statement(s);
-    return e.m_r;
+    return std::move(e.m_r);
 }
 
-QString EmbeddedSqlEmitter::Heading(const QString& text)
+QString EmbeddedSqlEmitter::Heading(QStringView text)
 {
-    QString out;
-    out.reserve(text.size());
-    bool quoted = false;
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    int n = 0;
+    bool quoted = false, ascii = true;
     for (const QChar c : text) {
-        if (c == u'\'')
+        const char16_t u = c.unicode();
+        if (u == u'\'')
             quoted = !quoted;
         if (!quoted && c.isSpace())
             continue;
-        out += c;
+        ascii = ascii && u < 0x80;
+        d[n++] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
     }
-    return out.toUpper();
+    out.truncate(n);
+    // Beyond ASCII the case mapping is Qt's.
+    return ascii ? out : out.toUpper();
 }
 
 void EmbeddedSqlEmitter::Mark(int inputPos)
@@ -81,6 +101,22 @@ void EmbeddedSqlEmitter::Mark(int inputPos)
         return;
     }
     m_r.offsets.push_back({int(m_r.sql.size()), inputPos});
+}
+
+void EmbeddedSqlEmitter::PutQuoted(const QString& name)
+{
+    m_r.sql += u'"';
+    if (name.contains(u'"'))
+        m_r.sql += QString(name).replace(QLatin1String("\""), QLatin1String("\"\""));
+    else
+        m_r.sql += name;
+    m_r.sql += u'"';
+}
+
+void EmbeddedSqlEmitter::PutAs(const QString& name)
+{
+    Put(QStringLiteral(" AS "));
+    PutQuoted(name);
 }
 
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
@@ -134,6 +170,28 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             Put(QStringLiteral(")"));
         if (!t.isEmpty())
             Put(QStringLiteral(", ") + t + u')');
+    };
+    // UPDATE and DELETE limited by ROWNUM change the first n rows that pass the other conditions.
+    const auto where = [&] {
+        if (!s.where)
+            return;
+        Query limited;
+        limited.where = s.where;
+        QVector<const Expr*> kept;
+        const qint64 limit = RownumLimit(limited, &kept);
+        Put(QStringLiteral(" WHERE "));
+        if (limit < 0) {
+            Expression(*s.where);
+            return;
+        }
+        Put(QStringLiteral("rowid IN (SELECT rowid FROM "));
+        target();
+        for (int i = 0; i < kept.size(); ++i) {
+            Put(i ? QStringLiteral(" AND (") : QStringLiteral(" WHERE ("));
+            Expression(*kept[i]);
+            Put(QStringLiteral(")"));
+        }
+        Put(QStringLiteral(" LIMIT %1)").arg(limit));
     };
     switch (s.kind) {
     case K::Query:
@@ -208,8 +266,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             if (i)
                 Put(QStringLiteral(", "));
             QStringList cols;
-            for (const QString& c : s.sets[i].first)
-                cols << Part(c.section(u'.', -1), c.section(u'.', -1) != c.section(u'.', -1).toUpper());
+            for (const QString& c : s.sets[i].first) {
+                const QString column = c.mid(c.lastIndexOf(u'.') + 1);
+                cols << Part(column, column != column.toUpper());
+            }
             Put(cols.size() > 1 ? QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QLatin1Char(')') : cols.value(0));
             Put(QStringLiteral(" = "));
             const QString byDefault = s.writtenDefaults.value(i);
@@ -220,20 +280,14 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             else
                 Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
         }
-        if (s.where) {
-            Put(QStringLiteral(" WHERE "));
-            Expression(*s.where);
-        }
+        where();
         returning();
         return;
     case K::Delete:
         Mark(0);
         Put(QStringLiteral("DELETE FROM "));
         target();
-        if (s.where) {
-            Put(QStringLiteral(" WHERE "));
-            Expression(*s.where);
-        }
+        where();
         returning();
         return;
     }
@@ -480,7 +534,7 @@ bool EmbeddedSqlEmitter::Aggregated(const Query& q)
 
 QString EmbeddedSqlEmitter::Key(const Expr& e) const
 {
-    return Heading(m_input.mid(e.pos, e.end - e.pos));
+    return Heading(QStringView(m_input).mid(e.pos, e.end - e.pos));
 }
 
 // One block per grouping set, UNION ALL: the expressions a set leaves out are NULL there and
@@ -651,8 +705,8 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         const QString heading = !it.alias.isEmpty() ? it.alias
                                 : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
                                     ? it.expr->parts.back()
-                                    : Heading(m_input.mid(it.pos, it.end - it.pos));
-        Put(QStringLiteral(" AS \"") + QString(heading).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"');
+                                    : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
+        PutAs(heading);
     }
     m_level.clear();
     Mark(q.fromPos);
@@ -796,12 +850,11 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
             Put(QStringLiteral(" END"));
         const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
         if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
-            Put(QStringLiteral(" AS \"") + QString(it.expr->parts.back()).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+            PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
-            Put(QStringLiteral(" AS \"") + QString(it.alias).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"'));
+            PutAs(it.alias);
         else if (!plainColumn || wrap)
-            Put(QStringLiteral(" AS \"") + Heading(m_input.mid(it.pos, it.end - it.pos)).replace(QLatin1String("\""), QLatin1String("\"\""))
-                + QLatin1Char('"'));
+            PutAs(Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)));
     }
     if (q.nestedAggregates) {
         const auto outer = m_inner;
@@ -991,7 +1044,8 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
             Put(QStringLiteral(")"));
         // Oracle puts NULLs last ascending and first descending, unless told.
         const bool nullsFirst = o.nulls == 0 ? o.desc : o.nulls == 1;
-        Put(QLatin1String(o.desc ? " DESC" : " ASC") + QLatin1String(nullsFirst ? " NULLS FIRST" : " NULLS LAST"));
+        Put(o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        Put(nullsFirst ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
 }
 
@@ -1026,8 +1080,10 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         }
         return;
     }
-    if (!f.alias.isEmpty())
-        Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
+    if (!f.alias.isEmpty()) {
+        m_r.sql += u' ';
+        Put(Part(f.alias, f.alias != f.alias.toUpper()));
+    }
 }
 
 void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from)
@@ -1039,11 +1095,20 @@ void EmbeddedSqlEmitter::List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int
     }
 }
 
+QString EmbeddedSqlEmitter::SequenceKey(const Expr& e) const
+{
+    const int n = e.parts.size();
+    return (n >= 3 ? e.parts[n - 3] : m_own) + u'.' + e.parts[n - 2];
+}
+
 bool EmbeddedSqlEmitter::LongNumber(const Expr& e)
 {
     if (e.kind != Expr::Kind::Number)
         return false;
     const QString& t = e.text;
+    // Up to 18 digits always fit in 64 bits.
+    if (!t.isEmpty() && t.size() <= 18 && std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
     bool whole = true;
     int digits = 0;
     for (const QChar c : t) {
@@ -1109,10 +1174,48 @@ bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
     if (e.kind != Expr::Kind::Name)
         return false;
     // A NUMBER(p) of up to 15 digits is always a 64-bit integer or a double, which sort natively.
-    static const QRegularExpression narrow(QStringLiteral("^\\s*(?:NUMBER|DECIMAL|NUMERIC)\\s*\\(\\s*(\\d+)"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const auto m = narrow.match(e.declared);
-    return !m.hasMatch() || m.captured(1).toInt() > 15;
+    // Read by hand: this runs for every column a statement compares or sorts.
+    QStringView d = QStringView(e.declared).trimmed();
+    qsizetype word = 0;
+    for (const char* w : {"NUMBER", "DECIMAL", "NUMERIC"})
+        if (d.startsWith(QLatin1String(w), Qt::CaseInsensitive)) {
+            word = qsizetype(qstrlen(w));
+            break;
+        }
+    d = d.mid(word).trimmed();
+    if (!word || !d.startsWith(u'('))
+        return true;
+    d = d.mid(1).trimmed();
+    qsizetype digits = 0;
+    while (digits < d.size() && d[digits].isDigit())
+        ++digits;
+    return digits == 0 || d.left(digits).toInt() > 15;
+}
+
+// Oracle compares CHAR with CHAR (a text literal is one) blank-padded: trailing blanks do not count.
+bool EmbeddedSqlEmitter::Padded(const Expr& e)
+{
+    return e.type == Type::Text && (e.declared.startsWith(QLatin1String("CHAR(")) || e.declared.startsWith(QLatin1String("NCHAR(")));
+}
+
+// SQLite's RTRIM collation is lost on some join plans; the trimmed value is not.
+void EmbeddedSqlEmitter::Trimmed(const Expr& e)
+{
+    Put(QStringLiteral("rtrim("));
+    Expression(e);
+    Put(QStringLiteral(")"));
+}
+
+// The type the values of one comparison (IN, BETWEEN) meet as: a number where any is a number
+// and another a text, so the texts convert; Unknown where each keeps its own.
+EmbeddedSqlTree::Type EmbeddedSqlEmitter::Beside(const QVector<EmbeddedSqlTree::ExprPtr>& values)
+{
+    bool number = false, text = false;
+    for (const auto& v : values) {
+        number = number || v->type == Type::Number;
+        text = text || v->type == Type::Text;
+    }
+    return number && text ? Type::Number : Type::Unknown;
 }
 
 // Text compared with a number or a DATE converts the text, as Oracle does: a date's text
@@ -1174,12 +1277,16 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
         beside = 1;
     else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
         beside = 0;
+    else if ((fn == QLatin1String("LAG") || fn == QLatin1String("LEAD")) && i == 2)
+        beside = 0;
     if (beside >= 0) {
         const Type other = call.args[beside]->type;
         if (other == Type::Date && t == Type::Text)
             return QStringLiteral("ora_text_date");
-        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp))
+        if (other == Type::Text && (t == Type::Date || t == Type::Timestamp || t == Type::Number))
             return QStringLiteral("to_char");
+        if (other == Type::Number && t == Type::Text)
+            return QStringLiteral("ora_num");
         return QString();
     }
     if (t == Type::Date || t == Type::Timestamp) {
@@ -1237,7 +1344,15 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Sequence: {
         const int n = e.parts.size();
         const QString owner = n >= 3 ? e.parts[n - 3] : m_own;
-        Put(QStringLiteral("tvk_%1('%2', '%3')").arg(e.parts.back().toLower(), owner, e.parts[n - 2]));
+        // The server increments a sequence once per row however often the statement names
+        // NEXTVAL: the first reference takes the value, the others read it.
+        const QString key = SequenceKey(e);
+        QString step = QStringLiteral("currval");
+        if (m_nextNamed.contains(key) && !m_nextTaken.contains(key)) {
+            step = QStringLiteral("nextval");
+            m_nextTaken.insert(key);
+        }
+        Put(QStringLiteral("tvk_%1('%2', '%3')").arg(step, owner, e.parts[n - 2]));
         return;
     }
     case K::Name: {
@@ -1310,11 +1425,24 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         return;
     case K::Binary: {
+        const auto dated = [](const Expr& x) { return x.type == Type::Date || x.type == Type::Timestamp; };
+        const bool shifted = e.text == QLatin1String("+") || e.text == QLatin1String("-");
+        const int at = dated(*e.args[0]) && e.args[1]->type == Type::Interval ? 0
+                       : e.text == QLatin1String("+") && dated(*e.args[1]) && e.args[0]->type == Type::Interval ? 1 : -1;
+        if (shifted && at >= 0) {
+            Put(QStringLiteral("ora_shift("));
+            Expression(*e.args[at]);
+            Put(QStringLiteral(", "));
+            Expression(*e.args[1 - at]);
+            Put(QLatin1String(e.text == QLatin1String("-") ? ", -1, " : ", 1, ") + QLatin1String(e.args[at]->type == Type::Timestamp ? "1)" : "0)"));
+            return;
+        }
         const QString fn = e.text == QLatin1String("+") ? QStringLiteral("ora_add")
                            : e.text == QLatin1String("-") ? QStringLiteral("ora_sub")
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
-        Put(fn + QLatin1Char('('));
+        Put(fn);
+        m_r.sql += u'(';
         // A text in arithmetic is a number, whatever it holds (a date's text too).
         Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
@@ -1349,9 +1477,41 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
             return;
         }
+        for (int i = 0; i < 2; ++i) {
+            const Expr& bind = *e.args[1 - i];
+            if (e.args[i]->type != Type::Text || bind.kind != Expr::Kind::Bind || bind.type != Type::Unknown)
+                continue;
+            // A text beside a bind: a number bound makes the text a number, as with any number.
+            Put(QStringLiteral("("));
+            for (int j = 0; j < 2; ++j) {
+                if (j)
+                    Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+                if (j != i) {
+                    Expression(bind);
+                    continue;
+                }
+                Put(QStringLiteral("ora_beside("));
+                Expression(*e.args[i]);
+                Put(QStringLiteral(", "));
+                Expression(bind);
+                Put(QStringLiteral(")"));
+            }
+            Put(QStringLiteral(")"));
+            return;
+        }
+        if (Padded(*e.args[0]) && Padded(*e.args[1])) {
+            Put(QStringLiteral("("));
+            Trimmed(*e.args[0]);
+            Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+            Trimmed(*e.args[1]);
+            Put(QStringLiteral(")"));
+            return;
+        }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
-        Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
+        m_r.sql += u' ';
+        Put(e.text);
+        m_r.sql += u' ';
         Operand(*e.args[1], e.args[0]->type);
         Put(QStringLiteral(")"));
         return;
@@ -1388,29 +1548,54 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QStringLiteral(" <= 0)))"));
             return;
         }
+    {
+        // A text beside a number on either side becomes a number, all three compared as one type.
+        const Type as = Beside(e.args);
         Put(QStringLiteral("("));
-        Expression(*e.args[0]);
+        const Type bounds = as == Type::Unknown ? e.args[0]->type : as;
+        const bool padded = Padded(*e.args[0]) && Padded(*e.args[1]) && Padded(*e.args[2]);
+        const auto operand = [&](const Expr& x, Type other) { padded ? Trimmed(x) : Operand(x, other); };
+        operand(*e.args[0], as);
         Put(e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "));
-        Operand(*e.args[1], e.args[0]->type);
+        operand(*e.args[1], bounds);
         Put(QStringLiteral(" AND "));
-        Operand(*e.args[2], e.args[0]->type);
+        operand(*e.args[2], bounds);
         Put(QStringLiteral(")"));
         return;
-    case K::In:
-        Put(QStringLiteral("("));
-        Expression(*e.args[0]);
-        Put(e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+    }
+    case K::In: {
+        // The list's values and the value sought are of one type: a number when any is one.
+        QVector<EmbeddedSqlTree::ExprPtr> values = e.args;
+        Expr column;
         if (e.query) {
+            column.type = e.query->columnTypes.value(0, Type::Unknown);
+            column.declared = e.query->columnDeclared.value(0);
+            values.push_back(std::make_shared<Expr>(column));
+        }
+        const Type as = Beside(values);
+        bool padded = true;
+        for (const auto& v : values)
+            padded = padded && Padded(*v);
+        Put(QStringLiteral("("));
+        padded ? Trimmed(*e.args[0]) : Operand(*e.args[0], as);
+        Put(e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN ("));
+        if (e.query && e.args.size() == 1 && (padded || (as == Type::Number && column.type == Type::Text))) {
+            Put(padded ? QStringLiteral("SELECT rtrim(tvk_v)") : QStringLiteral("SELECT ora_num(tvk_v)"));
+            Put(QStringLiteral(" FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral("))"));
+        } else if (e.query) {
             QueryText(*e.query);
         } else {
             for (int i = 1; i < e.args.size(); ++i) {
                 if (i > 1)
                     Put(QStringLiteral(", "));
-                Operand(*e.args[i], e.args[0]->type);
+                padded ? Trimmed(*e.args[i]) : Operand(*e.args[i], as == Type::Unknown ? e.args[0]->type : as);
             }
         }
         Put(QStringLiteral("))"));
         return;
+    }
     case K::IsNull:
         Put(QStringLiteral("("));
         Expression(*e.args[0]);
@@ -1422,11 +1607,27 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     case K::Subquery:
-        // The count that catches a second row must see the rows DISTINCT or the set operator
-        // leaves, so it runs over the whole query; the empty first member names its column.
-        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct)) {
+        // The count that catches a second row must see the rows DISTINCT, the set operator,
+        // CONNECT BY or the row limit leaves, so it runs over the whole query; the empty first
+        // member names its column.
+        if (!e.rowValue && (e.query->kind == Query::Kind::SetOp || e.query->distinct || e.query->connectBy || e.query->fetch
+                            || e.query->offset)) {
             Put(QStringLiteral("(SELECT ") + QLatin1String(kSecondRow)
                 + QStringLiteral("tvk_v END FROM (SELECT NULL AS tvk_v WHERE 0 UNION ALL SELECT * FROM ("));
+            QueryText(*e.query);
+            Put(QStringLiteral(")))"));
+            return;
+        }
+        if (e.rowValue && e.query->columnTypes.size() > 1) {
+            // A row of values stops at a second row the same way, its columns named in order.
+            QStringList names, values;
+            for (int i = 0; i < e.query->columnTypes.size(); ++i) {
+                names << QStringLiteral("NULL AS tvk_v%1").arg(i + 1);
+                values << QStringLiteral("tvk_v%1").arg(i + 1);
+            }
+            values[0] = QLatin1String(kSecondRow) + values[0] + QStringLiteral(" END");
+            Put(QStringLiteral("(SELECT ") + values.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT ")
+                + names.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 0 UNION ALL SELECT * FROM ("));
             QueryText(*e.query);
             Put(QStringLiteral(")))"));
             return;
@@ -1443,15 +1644,18 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
     case K::Case: {
         Put(QStringLiteral("CASE"));
         int i = 0;
+        const int stop = e.args.size() - (e.hasElse ? 1 : 0);
+        bool padded = e.caseOperand && Padded(*e.args[0]);
+        for (int w = 1; padded && w + 1 < stop; w += 2)
+            padded = Padded(*e.args[w]);
         if (e.caseOperand) {
             Put(QStringLiteral(" "));
-            Expression(*e.args[0]);
+            padded ? Trimmed(*e.args[0]) : Expression(*e.args[0]);
             i = 1;
         }
-        const int stop = e.args.size() - (e.hasElse ? 1 : 0);
         for (; i + 1 < stop; i += 2) {
             Put(QStringLiteral(" WHEN "));
-            Expression(*e.args[i]);
+            padded ? Trimmed(*e.args[i]) : Expression(*e.args[i]);
             Put(QStringLiteral(" THEN "));
             Expression(*e.args[i + 1]);
         }
@@ -1481,13 +1685,16 @@ QString SortHow(const QVector<EmbeddedSqlTree::Order>& order)
 
 void EmbeddedSqlEmitter::Function(const Expr& e)
 {
-    const QString name = e.text.section(QLatin1Char('\x1f'), 0, 0);
-    const QString frame = e.text.section(QLatin1Char('\x1f'), 1);
+    // The name, and after \x1f the analytic window's frame.
+    const qsizetype cut = e.text.indexOf(QLatin1Char('\x1f'));
+    const QString name = e.text.left(cut);
+    const QString frame = cut < 0 ? QString() : e.text.mid(cut + 1);
     const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
     const bool dated = first == Type::Date || first == Type::Timestamp
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
     const auto call = [&](const QString& fn, int from = 0) {
-        Put(fn + QLatin1Char('('));
+        Put(fn);
+        m_r.sql += u'(';
         if (e.distinct)
             Put(QStringLiteral("DISTINCT "));
         for (int i = from; i < e.args.size(); ++i) {
@@ -1508,6 +1715,38 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(fn);
         Put(QStringLiteral(", '')"));
     };
+    // DBMS_LOB's readers are the text functions, SUBSTR's arguments in another order.
+    const QString lob = name.startsWith(QLatin1String("SYS.DBMS_LOB.")) ? name.mid(4) : name;
+    if (lob.startsWith(QLatin1String("DBMS_LOB.")) && !e.over) {
+        const QString what = lob.mid(9);
+        const int n = e.args.size();
+        const auto number = [](const char* value) {
+            auto v = std::make_shared<Expr>();
+            v->kind = Expr::Kind::Number;
+            v->text = QLatin1String(value);
+            v->type = Type::Number;
+            return v;
+        };
+        Expr same = e;
+        if (what == QLatin1String("GETLENGTH") && n == 1 && first == Type::Blob) {
+            Put(QStringLiteral("length("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
+            return;
+        }
+        if (what == QLatin1String("GETLENGTH") && n == 1) {
+            same.text = QStringLiteral("LENGTH");
+        } else if (what == QLatin1String("SUBSTR") && n >= 1 && n <= 3) {
+            same.text = QStringLiteral("SUBSTR");
+            same.args = {e.args[0], n > 2 ? e.args[2] : number("1"), n > 1 ? e.args[1] : number("32767")};
+        } else if (what == QLatin1String("INSTR") && n >= 2 && n <= 4) {
+            same.text = QStringLiteral("INSTR");
+        } else {
+            throw Unsupported(lob, e.pos);
+        }
+        Function(same);
+        return;
+    }
     if (name == QLatin1String("GROUPING")) {
         Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
         return;
@@ -1566,6 +1805,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     }
+    QString closing; // what closes a call the window's OVER stands inside
     if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
         if (dated)
             call(name == QLatin1String("TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));
@@ -1588,8 +1828,29 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         nullIfEmpty(name == QLatin1String("REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
     } else if (name == QLatin1String("CAST") && e.args.size() == 2) {
         const QString type = e.args[1]->text;
-        if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+        static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));
+        const auto sized = text.match(type);
+        const bool padded = sized.captured(1) == QLatin1String("CHAR") || sized.captured(1) == QLatin1String("NCHAR");
+        const Type from = e.args[0]->type;
+        if (type == QLatin1String("DATE") && from == Type::Text) {
+            // A text converts by the session's date format.
+            Put(QStringLiteral("ora_text_date("));
             Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
+        } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
+            Expression(*e.args[0]);
+        } else if (type.startsWith(QLatin1String("RAW"))) {
+            throw Unsupported(QStringLiteral("CAST to RAW"), e.pos);
+        } else if (sized.hasMatch() && (padded || !sized.captured(2).isEmpty())) {
+            Put(QStringLiteral("ora_cast_text("));
+            if (from == Type::Date || from == Type::Timestamp) {
+                Put(QStringLiteral("to_char("));
+                Expression(*e.args[0]);
+                Put(QStringLiteral(")"));
+            } else {
+                NumberAsText(*e.args[0]);
+            }
+            Put(QStringLiteral(", %1, %2)").arg(sized.captured(2).isEmpty() ? 1 : sized.captured(2).toInt()).arg(padded ? 1 : 0));
         } else if (EmbeddedColumnRules::Fits(type) && !type.startsWith(QLatin1String("CHAR"))
                    && !type.startsWith(QLatin1String("NCHAR"))) {
             // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.
@@ -1607,6 +1868,26 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(QStringLiteral("ora_") + name.toLower());
     } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
         call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
+    } else if (name == QLatin1String("RATIO_TO_REPORT") && e.over && e.args.size() == 1) {
+        // The value over the sum of the window's values.
+        Put(QStringLiteral("ora_div("));
+        Operand(*e.args[0], Type::Number);
+        Put(QStringLiteral(", "));
+        call(QStringLiteral("ora_sum"));
+        closing = QStringLiteral(")");
+    } else if (name == QLatin1String("DECODE") && e.args.size() > 3 && !e.over) {
+        // The result chosen takes the first result's type; only the chosen one converts.
+        const Type result = e.args[2]->type;
+        bool mixed = false;
+        for (int i = 4; i <= e.args.size(); i += 2) {
+            const Type t = e.args[i == e.args.size() ? i - 1 : i]->type;
+            mixed = mixed || (result == Type::Number && t == Type::Text) || (result == Type::Text && t == Type::Number);
+        }
+        if (mixed)
+            Put(result == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("to_char("));
+        call(QStringLiteral("decode"));
+        if (mixed)
+            Put(QStringLiteral(")"));
     } else if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number) {
         // Compared as numbers of any length; over a window, by the frame's own kind.
         call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
@@ -1631,6 +1912,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QLatin1Char(' ') + frame);
         Put(QStringLiteral(")"));
     }
+    Put(closing);
 }
 
 // x op ANY/ALL (...): true, false or NULL as Oracle's three-valued logic makes it, also over
@@ -1650,10 +1932,11 @@ void EmbeddedSqlEmitter::Quantified(const Expr& e)
                 Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
                 continue;
             }
+            const bool padded = Padded(x) && Padded(*e.args[i]);
             Put(QStringLiteral("("));
-            Operand(x, e.args[i]->type);
+            padded ? Trimmed(x) : Operand(x, e.args[i]->type);
             Put(QLatin1Char(' ') + e.text + QLatin1Char(' '));
-            Operand(*e.args[i], x.type);
+            padded ? Trimmed(*e.args[i]) : Operand(*e.args[i], x.type);
             Put(QStringLiteral(")"));
         }
         Put(QStringLiteral(")"));

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedSqlTree.h"
 
 #include <QHash>
+#include <QSet>
 
 // Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
 // comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
@@ -16,7 +17,7 @@ public:
                                         const QStringList& schemas);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
-    static QString Heading(const QString& expressionText);
+    static QString Heading(QStringView expressionText);
 
 private:
     using Expr = EmbeddedSqlTree::Expr;
@@ -49,11 +50,16 @@ private:
     void TableName(const QStringList& name, const QVector<bool>& quoted, int pos);
     void Expression(const Expr& e);
     void Operand(const Expr& e, Type other);
+    static bool Padded(const Expr& e);
+    void Trimmed(const Expr& e);
+    static Type Beside(const QVector<EmbeddedSqlTree::ExprPtr>& values);
     void AsText(const Expr& e);
     static QString WriteConversion(const QString& declared, Type value, bool bind);
     static QString ArgumentConversion(const QString& fn, int i, const Expr& call, bool dated);
     // A number literal SQLite would not keep exactly.
     static bool LongNumber(const Expr& e);
+    // OWNER.NAME of a NEXTVAL or CURRVAL reference.
+    QString SequenceKey(const Expr& e) const;
     // A number worked out by the statement rather than read from a column or a short literal.
     static bool Computed(const Expr& e);
     // A NUMBER that may hold more than 15 digits, which SQLite's own ordering puts after the rest.
@@ -67,6 +73,9 @@ private:
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;
+    // name in double quotes, its own quotes doubled; and the same as a column's alias.
+    void PutQuoted(const QString& name);
+    void PutAs(const QString& name);
     QString Bind(const QString& name) const;
 
     const QString& m_input;
@@ -75,6 +84,9 @@ private:
     EmbeddedDialect::Result m_r;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
+    // Sequences whose NEXTVAL the statement names, and those it has taken: later references
+    // give the same value.
+    QSet<QString> m_nextNamed, m_nextTaken;
     // The grouping set a block of ROLLUP, CUBE or GROUPING SETS groups by.
     const QVector<int>* m_groupSet = nullptr;
     // The query SortedOutside sorts and limits, which writes its rows without either.

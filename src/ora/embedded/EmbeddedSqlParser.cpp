@@ -2,11 +2,15 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDataType.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <memory>
+#include <vector>
 
 
 namespace {
@@ -46,6 +50,73 @@ const EmbeddedWordSet& ClauseWords()
     }();
     return words;
 }
+
+// Each reserved or clause word with its parser flags, found with one look-up.
+struct WordFlags {
+    EmbeddedWordSet words;
+    std::vector<uchar> flags; // by the word's place in words
+};
+
+const WordFlags& KnownWords(uchar reserved, uchar clause)
+{
+    static const WordFlags known = [&] {
+        std::vector<QString> all = Reserved().Words();
+        all.insert(all.end(), ClauseWords().Words().begin(), ClauseWords().Words().end());
+        WordFlags k{EmbeddedWordSet(std::move(all)), {}};
+        for (const QString& w : k.words.Words())
+            k.flags.push_back(uchar((Reserved().contains(w) ? reserved : 0) | (ClauseWords().contains(w) ? clause : 0)));
+        return k;
+    }();
+    return known;
+}
+
+// The nodes of one statement's tree, made one after the other in large blocks and given back
+// all at once with the tree: a statement makes dozens of them and frees them together.
+class NodeArena {
+public:
+    NodeArena() {} // leaves the block as it is, unfilled
+    void* Allocate(size_t size, size_t align)
+    {
+        size_t at = (m_used + align - 1) & ~(align - 1);
+        if (at + size > m_size) {
+            m_size = std::max(size, kBlock);
+            m_more.emplace_back(new char[m_size]);
+            m_block = m_more.back().get();
+            at = 0;
+        }
+        m_used = at + size;
+        return m_block + at;
+    }
+
+private:
+    static constexpr size_t kBlock = 16384;
+    alignas(std::max_align_t) char m_first[kBlock];
+    char* m_block = m_first;
+    size_t m_size = kBlock, m_used = 0;
+    std::vector<std::unique_ptr<char[]>> m_more;
+};
+
+// Gives nodes their room in the arena; the arena, not the node, returns it.
+template <class T>
+struct NodeAllocator {
+    using value_type = T;
+    explicit NodeAllocator(NodeArena* a)
+        : arena(a)
+    {
+    }
+    template <class U>
+    NodeAllocator(const NodeAllocator<U>& other)
+        : arena(other.arena)
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T))); }
+    void deallocate(T*, size_t) {}
+    template <class U>
+    bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
+    template <class U>
+    bool operator!=(const NodeAllocator<U>& other) const { return arena != other.arena; }
+    NodeArena* arena;
+};
 
 // Digits with at most one point and an exponent: the plain ones are decided without
 // converting them.
@@ -94,18 +165,27 @@ bool EmbeddedSqlParser::Handles(const QString& w)
            || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE") || w == QLatin1String("(");
 }
 
+template <class T>
+std::shared_ptr<T> EmbeddedSqlParser::New()
+{
+    return std::allocate_shared<T>(NodeAllocator<T>(static_cast<NodeArena*>(m_nodes.get())));
+}
+
 EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
-    : m_sql(sql)
+    : m_nodes(std::make_shared<NodeArena>())
+    , m_sql(sql)
 {
     EmbeddedLexer::Open open;
-    QVector<EmbeddedLexer::Token> raw = EmbeddedLexer::Tokens(sql, &open);
+    m_tokens.swap(SpareTokens());
+    QVector<EmbeddedLexer::Token>& raw = m_tokens;
+    EmbeddedLexer::Tokens(sql, raw, &open);
     if (!open.expecting.isEmpty()) {
         if (open.expecting.startsWith(u'\''))
             throw OraError::Server(1756, QStringLiteral("quoted string not properly terminated"));
         if (open.expecting.startsWith(u'"'))
             throw OraError::Server(1740, QStringLiteral("missing double quote in identifier"));
     }
-    m_flags.reserve(raw.size());
+    m_flags.resize(raw.size());
     // The lexer's signs are single characters: the two-character operators and the binds
     // are put together here, in place.
     int kept = 0;
@@ -131,28 +211,50 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
             }
         }
         // One look-up per word: whether it is reserved, whether it ends an alias.
-        m_flags.push_back(t.kind != Kind::Word ? 0
-                          : uchar((Reserved().contains(t.text) ? kReserved : 0) | (ClauseWords().contains(t.text) ? kClause : 0)));
+        uchar flags = 0;
+        if (t.kind == Kind::Word) {
+            const WordFlags& known = KnownWords(kReserved, kClause);
+            const int at = known.words.Find(t.text);
+            flags = at < 0 ? 0 : known.flags[size_t(at)];
+        }
+        m_flags[kept] = flags;
         raw[kept++] = std::move(t);
     }
     raw.resize(kept);
-    m_tokens = std::move(raw);
+    m_flags.resize(kept);
     while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";")) {
         m_tokens.pop_back();
         m_flags.pop_back();
     }
 }
 
+EmbeddedSqlParser::~EmbeddedSqlParser()
+{
+    // The room of a long script's statement is not kept.
+    constexpr qsizetype kKept = 4096;
+    m_tokens.clear();
+    if (SpareTokens().capacity() < m_tokens.capacity() && m_tokens.capacity() <= kKept)
+        SpareTokens().swap(m_tokens);
+}
+
+// The room of the last statement's tokens, which the next one on this thread takes.
+QVector<EmbeddedLexer::Token>& EmbeddedSqlParser::SpareTokens()
+{
+    thread_local QVector<EmbeddedLexer::Token> spare;
+    return spare;
+}
+
 EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
 {
     EmbeddedSqlParser p(sql);
     EmbeddedSqlTree::Statement s = p.Statement();
+    s.nodes = p.m_nodes;
     if (!p.AtEnd())
         p.Fail(933, "SQL command not properly ended");
     return s;
 }
 
-uchar EmbeddedSqlParser::Flags(int ahead) const
+Q_ALWAYS_INLINE uchar EmbeddedSqlParser::Flags(int ahead) const
 {
     const int i = m_at + ahead;
     return i < m_flags.size() ? m_flags[i] : 0;
@@ -282,7 +384,7 @@ QStringList EmbeddedSqlParser::Merge()
     return steps;
 }
 
-const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
+Q_ALWAYS_INLINE const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
     static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};
     const int i = m_at + ahead;
@@ -290,26 +392,34 @@ const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 }
 
 // The first character decides most tests at once; the whole text is compared only then.
-bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
 {
     const int i = m_at + ahead;
     if (i >= m_tokens.size())
         return false;
     const auto& t = m_tokens[i];
-    return t.kind == kind && !t.text.isEmpty() && t.text.front() == QLatin1Char(text[0]) && t.text == QLatin1String(text);
+    if (t.kind != kind)
+        return false;
+    const QChar* c = t.text.constData();
+    const qsizetype n = t.text.size();
+    qsizetype k = 0;
+    for (; text[k]; ++k)
+        if (k >= n || c[k].unicode() != uchar(text[k]))
+            return false;
+    return k == n;
 }
 
-bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
 {
     return IsToken(Kind::Word, w, ahead);
 }
 
-bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
 {
     return IsToken(Kind::Punct, p, ahead);
 }
 
-bool EmbeddedSqlParser::TakeWord(const char* w)
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::TakeWord(const char* w)
 {
     if (!IsWord(w))
         return false;
@@ -317,7 +427,7 @@ bool EmbeddedSqlParser::TakeWord(const char* w)
     return true;
 }
 
-bool EmbeddedSqlParser::TakePunct(const char* p)
+Q_ALWAYS_INLINE bool EmbeddedSqlParser::TakePunct(const char* p)
 {
     if (!IsPunct(p))
         return false;
@@ -331,12 +441,12 @@ void EmbeddedSqlParser::ExpectPunct(const char* p, int code, const char* message
         Fail(code, message);
 }
 
-int EmbeddedSqlParser::Pos() const
+Q_ALWAYS_INLINE int EmbeddedSqlParser::Pos() const
 {
     return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
 }
 
-int EmbeddedSqlParser::EndPos() const
+inline int EmbeddedSqlParser::EndPos() const
 {
     if (m_at == 0)
         return 0;
@@ -476,10 +586,10 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Statement()
 }
 
 // A sub-query that gives a value or an IN list has no order: the server stops at ORDER BY
-// as where its closing parenthesis belongs.
+// as where its closing parenthesis belongs, unless a row limit follows the order.
 void EmbeddedSqlParser::NoOrderBy(const Query& q) const
 {
-    if (!q.orderBy.isEmpty())
+    if (!q.orderBy.isEmpty() && !q.fetch && !q.offset)
         throw OraError::Server(907, QStringLiteral("missing right parenthesis"), q.orderBy[0].expr->pos);
 }
 
@@ -515,7 +625,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
     while (IsWord("UNION") || IsWord("INTERSECT") || IsWord("MINUS") || IsWord("EXCEPT")) {
         if (IsWord("EXCEPT"))
             Fail(933, "SQL command not properly ended");
-        auto s = std::make_shared<Query>();
+        auto s = New<Query>();
         s->kind = Query::Kind::SetOp;
         s->setOp = Peek().text;
         ++m_at;
@@ -602,7 +712,7 @@ void EmbeddedSqlParser::OrderBy(QVector<EmbeddedSqlTree::Order>& out)
 
 EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
 {
-    auto q = std::make_shared<Query>();
+    auto q = New<Query>();
     q->pos = Pos();
     TakeWord("SELECT");
     if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
@@ -651,7 +761,7 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
             }
         }
         it.end = EndPos();
-        q->items.push_back(it);
+        q->items.push_back(std::move(it));
     } while (TakePunct(","));
     if (IsWord("INTO"))
         Fail(905, "missing keyword");
@@ -743,12 +853,22 @@ QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
 
 EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
 {
-    auto f = std::make_shared<From>();
+    auto f = New<From>();
     f->pos = Pos();
     if (IsPunct("(")) {
         ++m_at;
         f->kind = From::Kind::Derived;
         f->query = QueryExpr();
+        if (dmlTarget && IsWord("WITH") && IsWord("READ", 1) && IsWord("ONLY", 2))
+            Fail(42399, "cannot perform a DML operation on a read-only view");
+        if (dmlTarget && IsWord("WITH") && IsWord("CHECK", 1) && IsWord("OPTION", 2)) {
+            m_at += 3;
+            f->checkOption = true;
+            if (TakeWord("CONSTRAINT")) {
+                bool q = false;
+                Alias(&q);
+            }
+        }
         ExpectPunct(")", 907, "missing right parenthesis");
     } else {
         if (Peek().kind == Kind::Word && (Flags() & kReserved))
@@ -796,7 +916,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
                 Fail(905, "missing keyword");
             return left;
         }
-        auto j = std::make_shared<From>();
+        auto j = New<From>();
         j->kind = From::Kind::Join;
         j->join = join;
         j->left = left;
@@ -827,7 +947,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
 {
-    auto e = std::make_shared<Expr>();
+    auto e = New<Expr>();
     e->kind = kind;
     e->pos = pos;
     return e;
@@ -923,7 +1043,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Joined(Expr::Kind kind, const Expr
 {
     ExprPtr e = Make(kind, left->pos);
     ++m_at;
-    e->args = {left, (this->*operand)()};
+    e->args.reserve(2);
+    e->args.push_back(left);
+    e->args.push_back((this->*operand)());
     e->end = EndPos();
     return e;
 }
@@ -995,7 +1117,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
     const int at = m_at;
     const bool negated = TakeWord("NOT");
     if (IsWord("LIKE") || IsWord("IN") || IsWord("BETWEEN")) {
-        const QString w = Peek().text;
+        const QString& w = Peek().text;
         ++m_at;
         ExprPtr e;
         if (w == QLatin1String("LIKE")) {
@@ -1037,7 +1159,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
 {
     ExprPtr left = Multiplicative();
     while (IsPunct("+") || IsPunct("-") || IsPunct("||")) {
-        const QString op = Peek().text;
+        const QString& op = Peek().text;
         left = Joined(op == QLatin1String("||") ? Expr::Kind::Concat : Expr::Kind::Binary, left,
                       &EmbeddedSqlParser::Multiplicative);
         left->text = op;
@@ -1049,7 +1171,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
 {
     ExprPtr left = Unary();
     while (IsPunct("*") || IsPunct("/")) {
-        const QString op = Peek().text;
+        const QString& op = Peek().text;
         left = Joined(Expr::Kind::Binary, left, &EmbeddedSqlParser::Unary);
         left->text = op;
     }
@@ -1107,6 +1229,11 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
     if (t.kind == Kind::Number) {
         e = Make(Expr::Kind::Number, pos);
         e->text = t.text;
+        try {
+            EmbeddedNumber::Parse(t.text); // 1E+126 and up do not fit a NUMBER
+        } catch (const OraError&) {
+            Fail(1426, "numeric overflow");
+        }
         ++m_at;
         if (!IsNumber(t.text))
             Fail(933, "SQL command not properly ended");
@@ -1192,7 +1319,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
                 break;
             ++m_at;
         }
-        const QString last = e->parts.back();
+        const QString& last = e->parts.back();
         if (e->parts.size() >= 2 && !e->quoted.back() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
             e->kind = Expr::Kind::Sequence;
         } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
@@ -1212,7 +1339,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
 {
     ExprPtr f = name;
     f->kind = Expr::Kind::Function;
-    f->text = name->parts.join(QLatin1Char('.'));
+    f->text = name->parts.size() == 1 ? name->parts.front() : name->parts.join(QLatin1Char('.'));
     ++m_at; // (
     const QString fn = f->text;
     if (fn == QLatin1String("CAST")) {

@@ -27,6 +27,8 @@ private:
     using FromPtr = EmbeddedSqlTree::FromPtr;
 
     explicit EmbeddedSqlParser(const QString& sql);
+    ~EmbeddedSqlParser();
+    static QVector<EmbeddedLexer::Token>& SpareTokens();
     const EmbeddedLexer::Token& Peek(int ahead = 0) const;
     static constexpr uchar kReserved = 1, kClause = 2;
     uchar Flags(int ahead = 0) const;
@@ -73,6 +75,11 @@ private:
     void ValuesOrQuery(Expr& e);
     QString TypeName();
 
+    // A node of the tree, made in the statement's own block.
+    template <class T>
+    std::shared_ptr<T> New();
+
+    std::shared_ptr<void> m_nodes;
     QString m_sql;
     QVector<EmbeddedLexer::Token> m_tokens;
     QVector<uchar> m_flags; // of each token: kReserved, kClause

@@ -33,6 +33,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
 {
     if (stamp != m_stamp || ownSchema != m_own || schemas != m_schemas || m_cache.size() >= kCacheSize) {
         m_cache.clear();
+        // Room for all at once: growing it would move every translation kept so far, again and again.
+        m_cache.reserve(kCacheSize);
         m_columns.clear();
         m_stamp = stamp;
         m_own = ownSchema;
@@ -83,9 +85,9 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
-    const QString key = owner + u'.' + table;
-    const auto cached = m_columns.constFind(key);
-    if (cached != m_columns.constEnd())
+    auto& ofOwner = m_columns[owner];
+    const auto cached = ofOwner.constFind(table);
+    if (cached != ofOwner.constEnd())
         return *cached;
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
@@ -104,7 +106,7 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
             QVector<EmbeddedSqlBinder::Column> cols;
             for (int i = 0; i < sqlite3_column_count(st); ++i) {
                 const QString decl = QString::fromUtf8(sqlite3_column_decltype(st, i)).trimmed().toUpper();
-                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(decl), decl});
+                cols.push_back({QString::fromUtf8(sqlite3_column_name(st, i)), EmbeddedSqlBinder::TypeOfDeclared(decl), decl, {}});
             }
             // The columns' defaults, for UPDATE ... SET c = DEFAULT.
             const int dot = int(from.indexOf(QLatin1Char('.'), from.startsWith(u'"') ? from.indexOf(u'"', 1) : 0));
@@ -158,6 +160,6 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (out)
             break;
     }
-    m_columns.insert(key, out);
+    ofOwner.insert(table, out);
     return out;
 }

@@ -37,5 +37,6 @@ private:
     QString m_own;
     QStringList m_schemas;
     QHash<QString, EmbeddedDialect::Result> m_cache;
-    QHash<QString, std::optional<QVector<EmbeddedSqlBinder::Column>>> m_columns;
+    // By owner, then by table: found without making a key.
+    QHash<QString, QHash<QString, std::optional<QVector<EmbeddedSqlBinder::Column>>>> m_columns;
 };

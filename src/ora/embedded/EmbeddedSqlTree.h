@@ -85,6 +85,7 @@ public:
         ExprPtr on;
         QStringList usingCols;
         bool natural = false; // joined on every column name the two sides share
+        bool checkOption = false; // a DML sub-query's WITH CHECK OPTION
         int pos = 0, end = 0;
     };
     using FromPtr = std::shared_ptr<From>;
@@ -133,6 +134,8 @@ public:
     };
 
     struct Statement {
+        // The block the parser made the nodes in; first, so that it goes after them.
+        std::shared_ptr<void> nodes;
         enum class Kind { Query, Insert, Update, Delete };
         Kind kind = Kind::Query;
         QueryPtr query;            // the query, or INSERT ... SELECT

@@ -40,14 +40,14 @@ size_t EmbeddedWordSet::Hash(QStringView word)
     return h ^ (h >> 7);
 }
 
-bool EmbeddedWordSet::contains(QStringView word) const
+int EmbeddedWordSet::Find(QStringView word) const
 {
     for (size_t at = Hash(word) & m_mask;; at = (at + 1) & m_mask) {
         const int slot = m_slots[at];
         if (!slot)
-            return false;
+            return -1;
         const QString& w = m_words[size_t(slot - 1)];
         if (w.size() == word.size() && std::equal(w.constBegin(), w.constEnd(), word.begin()))
-            return true;
+            return slot - 1;
     }
 }

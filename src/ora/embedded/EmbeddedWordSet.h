@@ -11,7 +11,9 @@ class EmbeddedWordSet {
 public:
     EmbeddedWordSet(std::initializer_list<const char*> words);
     explicit EmbeddedWordSet(std::vector<QString> words);
-    bool contains(QStringView word) const;
+    bool contains(QStringView word) const { return Find(word) >= 0; }
+    // The word's place in Words(); -1 when it is not in the set.
+    int Find(QStringView word) const;
     const std::vector<QString>& Words() const { return m_words; }
 
 private:
