@@ -1145,3 +1145,141 @@ TEST(EmbeddedValues, DateFormatElementsAsTheServerPrintsThem)
         {"select to_char(date '2024-05-07', 'Q ZZ') from dual", "ORA-01821"},
     });
 }
+
+TEST(EmbeddedValues, ConstraintsKeepTheirNamesInTheDictionaryAndTheMessages)
+{
+    auto db = Logon();
+    // The statement's error as the server words it, or the first value.
+    const auto said = [&](const char* sql) {
+        try {
+            db->ExecuteSQL(QString::fromUtf8(sql));
+            return QString();
+        } catch (const OraError& e) {
+            return e.Description();
+        }
+    };
+    struct Case {
+        const char* sql;
+        const char* said;
+    } cases[] = {
+        {"create table cn_t (a number constraint cn_t_a_nn not null, b number constraint cn_t_b_ck check (b < 5),"
+         " c varchar2(5) not null, d number check (d > 0 and d < a), e varchar2(3))",
+         ""},
+        {"insert into cn_t (a, b, c) values (1, 9, 'x')", "ORA-02290: check constraint (DEMO.CN_T_B_CK) violated"},
+        {"insert into cn_t (a, b, c) values (1, 1, 'x')", ""},
+        {"create unique index cn_t_ix on cn_t (c)", ""},
+        {"insert into cn_t (a, b, c) values (2, 1, 'x')", "ORA-00001: unique constraint (DEMO.CN_T_IX) violated"},
+        {"create table cn_p (id number primary key)", ""},
+        {"create table cn_c (id number, pid number constraint cn_c_fk references cn_p)", ""},
+        {"drop table cn_p", "ORA-02449: unique/primary keys in table referenced by foreign keys"},
+        {"alter table cn_t drop column e", ""},
+        {"insert into cn_t (a, b, c) values (3, 1, 'y')", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(said(c.sql), QString::fromUtf8(c.said)) << c.sql;
+    // The unnamed CHECK is named in its message as the dictionary names it.
+    const QString generated = Answer(db, QStringLiteral("select constraint_name from user_constraints where table_name = 'CN_T'"
+                                                        " and search_condition like 'd >%'"));
+    EXPECT_TRUE(generated.startsWith(QLatin1String("SYS_C"))) << generated.toStdString();
+    EXPECT_EQ(said("insert into cn_t (a, b, c, d) values (4, 1, 'z', 9)"),
+              QStringLiteral("ORA-02290: check constraint (DEMO.%1) violated").arg(generated));
+    // A condition the instance keeps as its own expression is named all the same.
+    EXPECT_EQ(said("alter table cn_t add (f number constraint cn_t_f_ck check (f < 100000000000000000000))"), QString());
+    EXPECT_EQ(said("insert into cn_t (a, b, c, f) values (5, 1, 'w', 100000000000000000001)"),
+              QStringLiteral("ORA-02290: check constraint (DEMO.CN_T_F_CK) violated"));
+    EXPECT_EQ(said("alter table cn_t add (g number check (g < 100000000000000000000))"), QString());
+    EXPECT_TRUE(said("insert into cn_t (a, b, c, g) values (6, 1, 'v', 100000000000000000001)")
+                    .startsWith(QLatin1String("ORA-02290: check constraint (DEMO.SYS_C")));
+    Check(db, {
+        {"select listagg(constraint_name, ',') within group (order by constraint_name) from user_constraints"
+         " where table_name = 'CN_T' and constraint_name like 'CN%'",
+         "CN_T_A_NN,CN_T_B_CK,CN_T_F_CK"},
+        {"select listagg(constraint_name || ':' || column_name || ':' || nvl(to_char(position), '-'), ',')"
+         " within group (order by column_name) from user_cons_columns where table_name = 'CN_T' and constraint_name like 'CN%'",
+         "CN_T_A_NN:A:-,CN_T_B_CK:B:-,CN_T_F_CK:F:-"},
+        // The CHECK on D and A lists both; C's NOT NULL lists C.
+        {"select count(*) from user_cons_columns where table_name = 'CN_T' and column_name in ('A', 'D')"
+         " and constraint_name like 'SYS_C%'",
+         "2"},
+        {"select count(*) from user_cons_columns where table_name = 'CN_T' and column_name = 'C'", "1"},
+    });
+    // CASCADE CONSTRAINTS would take the children's keys with the table: not run here.
+    EXPECT_EQ(said("drop table cn_p cascade constraints").left(9), QStringLiteral("ORA-03001"));
+    EXPECT_EQ(said("drop table cn_c cascade constraints"), QString());
+    EXPECT_EQ(said("drop table cn_p"), QString());
+}
+
+TEST(EmbeddedValues, TheAnsiNumberTypesShowAsTheServersOwn)
+{
+    auto db = Logon();
+    ASSERT_EQ(Execute(db, QStringLiteral("create table an_t (c1 decimal(5,2), c2 numeric, c3 smallint, c4 real, c5 double precision,"
+                                         " c6 float, c7 integer, c8 dec(7), c9 binary_double, c10 binary_float)")),
+              QString());
+    Check(db, {
+        {"select listagg(column_name || ' ' || data_type || '|' || data_precision || '|' || data_scale || '|' || data_length, ', ')"
+         " within group (order by column_id) from user_tab_columns where table_name = 'AN_T'",
+         "C1 NUMBER|5|2|22, C2 NUMBER||0|22, C3 NUMBER||0|22, C4 FLOAT|63||22, C5 FLOAT|126||22, C6 FLOAT|126||22,"
+         " C7 NUMBER||0|22, C8 NUMBER|7|0|22, C9 BINARY_DOUBLE|||8, C10 BINARY_FLOAT|||4"},
+    });
+    // The values keep to the declared precision as NUMBER(5, 2) does.
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into an_t (c1) values (1234.567)")), QStringLiteral("ORA-01438"));
+    EXPECT_EQ(Execute(db, QStringLiteral("insert into an_t (c1, c2, c8) values (123.456, 2.5, 1.5)")), QString());
+    Check(db, {{"select c1 || ' ' || c2 || ' ' || c8 from an_t", "123.46 3 2"}});
+}
+
+TEST(EmbeddedValues, ColumnChangesPassTheColumnRulesAndInvalidViews)
+{
+    auto db = Logon();
+    struct Case {
+        const char* sql;
+        const char* error;
+    } cases[] = {
+        {"create table cd_t (a number(3), b varchar2(5), c char(2), d number)", ""},
+        {"create unique index cd_t_ux on cd_t (a, d)", ""},
+        {"alter table cd_t drop column b", ""},
+        {"insert into cd_t (a, c) values (1, 'x')", ""},
+        {"insert into cd_t (a, c) values (1234, 'x')", "ORA-01438"},
+        {"create table cd_v (a number)", ""},
+        {"create view cd_vv as select * from cd_v", ""},
+        {"drop table cd_v", ""},
+        {"alter table cd_t rename column c to cc", ""},
+        {"alter table cd_t drop column d", ""},
+        {"insert into cd_t (a, cc) values (2, 'abc')", "ORA-12899"},
+        {"select * from cd_vv", "ORA-04063"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Execute(db, QString::fromUtf8(c.sql)), QString::fromUtf8(c.error)) << c.sql;
+    Check(db, {
+        {"select cc || '|' from cd_t", "x |"},
+        {"select status from user_objects where object_name = 'CD_VV'", "INVALID"},
+        // The index on the dropped column went with it.
+        {"select count(*) from user_indexes where table_name = 'CD_T'", "0"},
+    });
+}
+
+TEST(EmbeddedValues, AViewsComputedColumnsDescribeAsItsQueryDoes)
+{
+    auto db = Logon();
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vw_t (a number(5,1), b varchar2(7), c date)")), QString());
+    ASSERT_EQ(Execute(db, QStringLiteral("create view vw_v as select a, b, c, a * 2 d, upper(b) e, 'lit' f, sysdate g, c + 1 h from vw_t")),
+              QString());
+    // Empty first, then with a row: the describe does not follow the values.
+    for (const bool withRow : {false, true}) {
+        if (withRow)
+            ASSERT_EQ(Execute(db, QStringLiteral("insert into vw_t values (1.5, 'x', date '2024-05-17')")), QString());
+        auto dyn = db->CreateDynaset(QStringLiteral("select * from vw_v"), OraDyn::ReadOnly);
+        ASSERT_EQ(dyn->Fields().Count(), 8);
+        EXPECT_EQ(dyn->Fields()[3].OraIDataType(), OraType::Number) << withRow;
+        EXPECT_EQ(dyn->Fields()[6].OraIDataType(), OraType::Date) << withRow;
+        EXPECT_EQ(dyn->Fields()[7].OraIDataType(), OraType::Date) << withRow;
+    }
+    Check(db, {
+        {"select listagg(column_name || ' ' || data_type || '|' || data_precision || '|' || data_scale || '|' || data_length, ', ')"
+         " within group (order by column_id) from user_tab_columns where table_name = 'VW_V'",
+         "A NUMBER|5|1|22, B VARCHAR2|||7, C DATE|||7, D NUMBER|||22, E VARCHAR2|||7, F CHAR|||3, G DATE|||7, H DATE|||7"},
+    });
+    for (const char* sql : {"select h from vw_v order by h", "select * from (select sysdate g, c + 1 h from vw_t)"}) {
+        auto dyn = db->CreateDynaset(QString::fromUtf8(sql), OraDyn::ReadOnly);
+        EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date) << sql;
+    }
+}

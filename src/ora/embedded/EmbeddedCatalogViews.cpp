@@ -56,7 +56,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_default_text(p.dflt_value) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
         " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
         " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
-        " AND p.hidden <> 1")); // virtual columns too
+        " AND p.hidden <> 1") // virtual columns too
+        // A view's computed column has the type its query gives it.
+        .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view' AND p.type = ''"
+                                                         " THEN coalesce(tvk_view_type('%S', m.name, p.cid), '') ELSE p.type END)")));
     view(QStringLiteral("TAB_COLUMNS"), cols, QStringLiteral("OWNER"));
     view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
 
@@ -91,6 +94,12 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
     const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id,"
                                               " (SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f))");
+    const QString notNull = QStringLiteral(
+        "coalesce(tvk_not_null_name(m.sql, p.name), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7))");
+    const QString check = QStringLiteral(
+        "coalesce(tvk_check(m.sql, n.i, 1), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + 500 + n.i), -7))");
+    const QString checks = QStringLiteral(
+        "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n");
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
@@ -114,16 +123,17 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
         " CASE WHEN %3 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
-        " UNION ALL SELECT '%S', 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7), 'C', upper(m.name),"
+        " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED', 'GENERATED NAME', NULL, NULL, %1, NULL, NULL"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
+        " CASE WHEN tvk_not_null_name(m.sql, p.name) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
-        " UNION ALL SELECT '%S', coalesce(tvk_check(m.sql, n.i, 1), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + 500 + n.i), -7)), 'C', upper(m.name),"
+        " UNION ALL SELECT '%S', %6, 'C', upper(m.name),"
         " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
         " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
-        " FROM %D.sqlite_master m JOIN (WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n"
+        " FROM %D.sqlite_master m JOIN %7"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
-        .arg(created, primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")))),
+        .arg(created, primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks)),
         QStringLiteral("OWNER"));
     view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
@@ -132,8 +142,15 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii"
         " WHERE m.type = 'table' AND il.origin = 'u'"
         " UNION ALL SELECT '%S', %2, upper(m.name), upper(fk.\"from\"), fk.seq + 1"
-        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'")
-        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey)), QStringLiteral("OWNER"));
+        " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
+        // A NOT NULL or CHECK constraint lists each column it names, with no position.
+        " UNION ALL SELECT '%S', %3, upper(m.name), upper(p.name), NULL"
+        " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
+        " UNION ALL SELECT '%S', %4, upper(m.name), upper(p.name), NULL"
+        " FROM %D.sqlite_master m JOIN %5 JOIN pragma_table_info(m.name, '%D') p"
+        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL"
+        " AND tvk_names_column(tvk_check(m.sql, n.i, 0), p.name)")
+        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey, notNull, check, checks)), QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"

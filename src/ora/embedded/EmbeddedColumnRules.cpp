@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedColumnRules.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 
 #include <QHash>
@@ -29,9 +30,11 @@ Type Read(const QString& declared)
     if (!m.hasMatch())
         return t;
     const QString base = m.captured(1).toUpper().simplified();
-    if (base == QLatin1String("NUMBER") || base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC")) {
+    const bool ansi = base == QLatin1String("DEC") || base == QLatin1String("DECIMAL") || base == QLatin1String("NUMERIC");
+    if (base == QLatin1String("NUMBER") || ansi) {
         t.kind = Type::Number;
-        t.precision = m.captured(2) == QLatin1String("*") ? 38 : m.captured(2).toInt();
+        // DECIMAL and NUMERIC with no precision are integers, as INTEGER is.
+        t.precision = m.captured(2) == QLatin1String("*") || (ansi && m.captured(2).isEmpty()) ? 38 : m.captured(2).toInt();
         t.scaleGiven = !m.captured(4).isEmpty() || t.precision > 0;
         t.scale = m.captured(4).toInt();
     } else if (base == QLatin1String("INTEGER") || base == QLatin1String("INT") || base == QLatin1String("SMALLINT")) {
@@ -177,6 +180,25 @@ void ForeignKeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
                                                              sqlite3_value_int(a[3])).toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
+void NotNullNameFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QString name = EmbeddedColumnRules::NotNullName(Text(a[0]), Text(a[1]));
+    if (name.isEmpty()) {
+        sqlite3_result_null(c);
+        return;
+    }
+    const QByteArray b = name.toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+void NamesColumnFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    sqlite3_result_int(c, EmbeddedColumnRules::NamesColumn(Text(a[0]), Text(a[1])) ? 1 : 0);
+}
+bool IsColumn(const EmbeddedLexer::Token& t, const QString& column)
+{
+    return (t.kind == EmbeddedLexer::Kind::Word && t.text == column.toUpper())
+        || (t.kind == EmbeddedLexer::Kind::Quoted && t.text == column);
+}
 } // namespace
 
 namespace {
@@ -210,6 +232,10 @@ void DefaultTextFunction(sqlite3_context* c, int, sqlite3_value** a)
 
 void EmbeddedColumnRules::Register(sqlite3* db)
 {
+    sqlite3_create_function_v2(db, "tvk_not_null_name", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NotNullNameFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_names_column", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NamesColumnFunction,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_default_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, DefaultTextFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_fk_name", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ForeignKeyNameFunction,
@@ -261,6 +287,36 @@ QString EmbeddedColumnRules::ForeignKeyName(const QString& tableSql, qint64 tabl
     if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
         return name;
     return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 800 + id + 1, 7, 10, QLatin1Char('0'));
+}
+
+QString EmbeddedColumnRules::NotNullName(const QString& tableSql, const QString& column)
+{
+    const QVector<EmbeddedLexer::Token> t = EmbeddedLexer::Tokens(tableSql);
+    int depth = 0;
+    bool inColumn = false; // within the column's definition
+    for (int i = 0; i < t.size(); ++i) {
+        const int before = depth;
+        depth += EmbeddedLexer::Nesting(t[i].text);
+        if (t[i].kind == EmbeddedLexer::Kind::Punct && before == 1 && (t[i].text == QLatin1String(",") || depth == 0)) {
+            inColumn = false;
+            continue;
+        }
+        if (before == 1 && i > 0 && (t[i - 1].text == QLatin1String("(") || t[i - 1].text == QLatin1String(",")) && depth == 1
+            && t[i - 1].kind == EmbeddedLexer::Kind::Punct)
+            inColumn = IsColumn(t[i], column);
+        if (inColumn && depth == 1 && EmbeddedLexer::Is(t[i], "CONSTRAINT") && i + 3 < t.size()
+            && EmbeddedLexer::Is(t[i + 2], "NOT") && EmbeddedLexer::Is(t[i + 3], "NULL"))
+            return t[i + 1].text;
+    }
+    return QString();
+}
+
+bool EmbeddedColumnRules::NamesColumn(const QString& condition, const QString& column)
+{
+    for (const EmbeddedLexer::Token& t : EmbeddedLexer::Tokens(condition))
+        if (IsColumn(t, column))
+            return true;
+    return false;
 }
 
 namespace {

@@ -32,4 +32,9 @@ public:
     // the last declared): the CONSTRAINT name its text gives, else SYS_C and a number of the
     // table's. Registered as tvk_fk_name(sql, rowid, id, count).
     static QString ForeignKeyName(const QString& tableSql, qint64 tableRowId, int id, int count);
+    // The CONSTRAINT name a table's text gives the NOT NULL of a column; empty when none.
+    // Registered as tvk_not_null_name(sql, column).
+    static QString NotNullName(const QString& tableSql, const QString& column);
+    // Whether a condition names the column. Registered as tvk_names_column(condition, column).
+    static bool NamesColumn(const QString& condition, const QString& column);
 };

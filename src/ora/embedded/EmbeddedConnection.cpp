@@ -642,10 +642,18 @@ void EmbeddedConnection::RefreshSessionTables()
             columns << c.section(QLatin1Char('.'), -1).toUpper();
         const QStringList key = FirstRow(QStringLiteral(
             "SELECT OWNER, CONSTRAINT_NAME FROM (SELECT OWNER, CONSTRAINT_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
-            " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 ORDER BY POSITION) GROUP BY OWNER, CONSTRAINT_NAME)"
+            " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 AND POSITION IS NOT NULL ORDER BY POSITION)"
+            " GROUP BY OWNER, CONSTRAINT_NAME)"
             " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+        // A unique index that is no constraint is named by itself.
+        const QStringList index = !key.isEmpty() ? key : FirstRow(QStringLiteral(
+            "SELECT INDEX_OWNER, INDEX_NAME FROM (SELECT INDEX_OWNER, INDEX_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
+            " FROM (SELECT c.* FROM temp.\"ALL_IND_COLUMNS\" c JOIN temp.\"ALL_INDEXES\" i ON i.OWNER = c.INDEX_OWNER"
+            " AND i.INDEX_NAME = c.INDEX_NAME WHERE c.TABLE_NAME = %1 AND i.UNIQUENESS = 'UNIQUE' ORDER BY c.COLUMN_POSITION)"
+            " GROUP BY INDEX_OWNER, INDEX_NAME) WHERE COLS = %2 ORDER BY INDEX_OWNER = %3 DESC")
+                                                                  .arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
         throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
-                                      .arg(key.value(0, m_user), key.value(1, m.captured(1).toUpper())), pos);
+                                      .arg(index.value(0, m_user), index.value(1, m.captured(1).toUpper())), pos);
     }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
         const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper());
@@ -653,12 +661,16 @@ void EmbeddedConnection::RefreshSessionTables()
             throw OraError::Server(1407, QStringLiteral("cannot update %1 to NULL").arg(column), pos);
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into %1").arg(column), pos);
     }
+    // The table a DML statement writes.
+    const auto writtenTable = [&] {
+        return Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
+            .match(sql).captured(1).toUpper();
+    };
     if (msg.startsWith(QLatin1String("FOREIGN KEY constraint failed"))) {
         // A DELETE can only fail on the rows that still refer to the ones it removes, an
         // UPDATE of a table that refers to none only on the keys its children refer to.
         // SQLite does not say which key failed: the message names it when only one can have.
-        const QString table = Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
-                                  .match(sql).captured(1).toUpper();
+        const QString table = writtenTable();
         // The foreign keys on either side of the table: owner, name, and the table's columns
         // they hold (its own referring columns, or its key the children refer to).
         const auto keysOf = [&](bool parentSide) {
@@ -725,8 +737,18 @@ void EmbeddedConnection::RefreshSessionTables()
             throw OraError::Server(2292, QStringLiteral("integrity constraint%1 violated - child record found").arg(name), pos);
         throw OraError::Server(2291, QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name), pos);
     }
-    if (msg.startsWith(QLatin1String("CHECK constraint failed")))
-        throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
+    if (msg.startsWith(QLatin1String("CHECK constraint failed"))) {
+        // SQLite gives the constraint's name, or for one without a name its condition as held.
+        const QString failed = msg.section(QStringLiteral(": "), 1).trimmed();
+        const QStringList key = FirstRow(QStringLiteral(
+            "SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE = 'C' AND TABLE_NAME = %1"
+            " AND (upper(CONSTRAINT_NAME) = upper(%2) OR SEARCH_CONDITION = %3) ORDER BY OWNER = %4 DESC")
+                                             .arg(Quote(writtenTable()), Quote(failed),
+                                                  Quote(EmbeddedCheckConditions::AsWritten(failed)), Quote(m_user)));
+        if (key.size() < 2 || key[1].isEmpty())
+            throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
+        throw OraError::Server(2290, QStringLiteral("check constraint (%1.%2) violated").arg(key[0], key[1]), pos);
+    }
     if (msg.startsWith(QLatin1String("duplicate column name")))
         throw Re("^\\s*ALTER\\b").match(sql).hasMatch()
             ? OraError::Server(1430, QStringLiteral("column being added already exists in table"), pos)
@@ -1340,6 +1362,47 @@ QString EmbeddedConnection::Database(const QString& owner) const
     return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
 }
 
+void EmbeddedConnection::ApartFromInvalidViews(const QString& owner, const std::function<void()>& change)
+{
+    // SQLite checks every view of the database when a column is renamed or dropped: an
+    // invalid one, with its triggers, stands aside meanwhile and comes back as it was.
+    QStringList aside, back;
+    sqlite3_stmt* st = nullptr;
+    const QString find = QStringLiteral(
+        "SELECT m.name, m.sql FROM %1.sqlite_master m WHERE m.type = 'view' AND tvk_view_status(%2, m.name) = 'INVALID'"
+        " UNION ALL SELECT NULL, t.sql FROM %1.sqlite_master t JOIN %1.sqlite_master v ON v.type = 'view'"
+        " AND v.name = t.tbl_name AND tvk_view_status(%2, v.name) = 'INVALID' WHERE t.type = 'trigger'")
+                             .arg(Database(owner), Quote(owner == m_user ? QStringLiteral("main") : owner));
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(VIEW|TRIGGER)\\s+"), QRegularExpression::CaseInsensitiveOption);
+    if (sqlite3_prepare_v2(m_db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            if (sqlite3_column_type(st, 0) != SQLITE_NULL)
+                aside << QStringLiteral("DROP VIEW %1.\"%2\"")
+                             .arg(Database(owner), QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                                                       .replace(u'"', QLatin1String("\"\"")));
+            const auto h = head.match(text);
+            back << text.left(h.capturedEnd()) + Database(owner) + u'.' + text.mid(h.capturedEnd());
+        }
+    sqlite3_finalize(st);
+    if (aside.isEmpty()) {
+        change();
+        return;
+    }
+    Exec(QStringLiteral("SAVEPOINT tvk_views"));
+    try {
+        for (const QString& step : aside)
+            Exec(step);
+        change();
+        for (const QString& step : back)
+            Exec(step);
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_views; RELEASE tvk_views", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Exec(QStringLiteral("RELEASE tvk_views"));
+}
+
 void EmbeddedConnection::DropTriggers(const QString& db, const QString& name)
 {
     // An invalid trigger stands in SQLite once for each of its events.
@@ -1745,6 +1808,31 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw Unsupported(QStringLiteral("temporary tables"));
+    // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS.
+    if ((m = Re("^\\s*DROP\\s+TABLE\\s+([\\w$#.\"]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString table = m.captured(1);
+        const int dot = int(table.lastIndexOf(u'.'));
+        const QStringList child = FirstRow(QStringLiteral(
+            "SELECT c.TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
+            " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND p.OWNER = %1 AND p.TABLE_NAME = %2"
+            " AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)")
+                                               .arg(Quote(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot))),
+                                                    Quote(OraSingleTableQuery::Unquoted(table.mid(dot + 1)))));
+        if (!child.isEmpty() && m.captured(2).isEmpty())
+            throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
+        if (!child.isEmpty())
+            throw Unsupported(QStringLiteral("CASCADE CONSTRAINTS for a table other tables refer to"));
+        if (!m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
+            out = RunSql(QStringLiteral("DROP TABLE ") + table, binds, false, true);
+            return true;
+        }
+    }
+    if ((m = Re("^\\s*ALTER\\s+TABLE\\s+([\\w$#.\"]+)\\s+RENAME\\s+COLUMN\\b").match(sql)).hasMatch()) {
+        const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        ApartFromInvalidViews(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
+                              [&] { out = RunSql(sql, binds, false, true); });
+        return true;
+    }
     if (const auto change = word == QLatin1String("ALTER") || word == QLatin1String("RENAME") ? EmbeddedTableChange::Parse(sql)
                                                                                               : std::nullopt) {
         const int dot = int(change->table.lastIndexOf(u'.'));
@@ -1775,16 +1863,18 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 for (const QString& index : indexes.split(u'\n', Qt::SkipEmptyParts))
                     Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
             }
-            for (const QString& step : change->statements) {
-                try {
-                    RunSql(step, none, false);
-                } catch (const OraError& e) {
-                    // the engine keeps a column of a key or a constraint
-                    if (e.ServerCode() == 3001)
-                        throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
-                    throw;
+            ApartFromInvalidViews(owner, [&] {
+                for (const QString& step : change->statements) {
+                    try {
+                        RunSql(step, none, false);
+                    } catch (const OraError& e) {
+                        // the engine keeps a column of a key or a constraint
+                        if (e.ServerCode() == 3001)
+                            throw Unsupported(QStringLiteral("DROP COLUMN of a column in a key or a constraint"));
+                        throw;
+                    }
                 }
-            }
+            });
             if (!change->renamedTo.isEmpty()) {
                 // The table's comments and grants go with it.
                 const QString to = OraSingleTableQuery::Unquoted(change->renamedTo);

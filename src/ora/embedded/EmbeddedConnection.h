@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -112,6 +113,8 @@ private:
     void CheckCurrentSchemaHolds(const QString& sql) const;
     // Drops the SQLite triggers that stand for the trigger name in database db.
     void DropTriggers(const QString& db, const QString& name);
+    // Runs a column's rename or drop with the owner's invalid views out of SQLite's way.
+    void ApartFromInvalidViews(const QString& owner, const std::function<void()>& change);
     // DROP PROCEDURE/FUNCTION/PACKAGE [BODY]/TYPE [BODY]: the unit and its dictionary rows.
     void DropUnit(const QString& type, const QString& owner, const QString& name, bool typeOption);
     void ForgetUnits(const QString& owner, const QString& name, const QStringList& types);

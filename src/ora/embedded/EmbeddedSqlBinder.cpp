@@ -1050,7 +1050,10 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
     using K = Expr::Kind;
     switch (e.kind) {
     case K::Name:
-        return e.declared;
+        // SYSDATE, LEVEL, ROWNUM ...: declared by their type
+        if (!e.declared.isEmpty() || !e.text.startsWith(QLatin1String("pseudo:")))
+            return e.declared;
+        break;
     case K::String:
         return e.type == Type::Null ? QString() : Sized(QLatin1String("CHAR"), qMax(1, LiteralLength(e.text)));
     case K::Subquery:

@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 
+#include "ora/core/OraError.h"
+
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 
@@ -118,6 +120,40 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
                 }
             }
             sqlite3_finalize(pragma);
+            // A view's computed columns have no declared type in the engine: they take the
+            // types its query gives them.
+            const QString viewOwner = from.startsWith(QLatin1String("main.")) ? m_own.toUpper()
+                                      : from.startsWith(u'"')                 ? owner
+                                                                              : QString();
+            bool computed = false;
+            for (const auto& c : cols)
+                computed = computed || c.declared.isEmpty();
+            if (computed && !viewOwner.isEmpty()) {
+                const QByteArray find = QStringLiteral("SELECT text FROM tvkcat.view_texts WHERE owner = ?1 AND upper(name) = upper(?2)").toUtf8();
+                sqlite3_stmt* text = nullptr;
+                QString query;
+                if (sqlite3_prepare_v2(m_db, find.constData(), find.size(), &text, nullptr) == SQLITE_OK) {
+                    const QByteArray o = viewOwner.toUtf8(), n = table.toUtf8();
+                    sqlite3_bind_text(text, 1, o.constData(), o.size(), SQLITE_TRANSIENT);
+                    sqlite3_bind_text(text, 2, n.constData(), n.size(), SQLITE_TRANSIENT);
+                    if (sqlite3_step(text) == SQLITE_ROW)
+                        query = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(text, 0)));
+                }
+                sqlite3_finalize(text);
+                if (!query.isEmpty()) {
+                    try {
+                        const QVector<QueryColumn> described = QueryColumns(query);
+                        if (described.size() == cols.size())
+                            for (int i = 0; i < cols.size(); ++i)
+                                if (cols[i].declared.isEmpty() && !described[i].column.declared.isEmpty()) {
+                                    cols[i].declared = described[i].column.declared;
+                                    cols[i].type = described[i].column.type;
+                                }
+                    } catch (const OraError&) {
+                        // the view does not compile: its columns stay as the engine has them
+                    }
+                }
+            }
             out = cols;
         }
         sqlite3_finalize(st);
