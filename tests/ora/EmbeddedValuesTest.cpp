@@ -1265,8 +1265,9 @@ TEST(EmbeddedValues, AViewsComputedColumnsDescribeAsItsQueryDoes)
               QString());
     // Empty first, then with a row: the describe does not follow the values.
     for (const bool withRow : {false, true}) {
-        if (withRow)
+        if (withRow) {
             ASSERT_EQ(Execute(db, QStringLiteral("insert into vw_t values (1.5, 'x', date '2024-05-17')")), QString());
+        }
         auto dyn = db->CreateDynaset(QStringLiteral("select * from vw_v"), OraDyn::ReadOnly);
         ASSERT_EQ(dyn->Fields().Count(), 8);
         EXPECT_EQ(dyn->Fields()[3].OraIDataType(), OraType::Number) << withRow;
