@@ -54,7 +54,7 @@ bool Alike(const Expr& a, const Expr& b)
     return true;
 }
 
-// "BASE(n)", made in one piece: every text literal and || of a statement gets one.
+// "BASE(n)", built in one go: every text literal and || of a statement gets one.
 QString Sized(QLatin1String base, int n)
 {
     char digits[12];
