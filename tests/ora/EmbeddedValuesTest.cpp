@@ -1284,3 +1284,12 @@ TEST(EmbeddedValues, AViewsComputedColumnsDescribeAsItsQueryDoes)
         EXPECT_EQ(dyn->Fields()[0].OraIDataType(), OraType::Date) << sql;
     }
 }
+
+TEST(EmbeddedValues, TheLocaleDateFormsAsTheAmericanLocaleGivesThem)
+{
+    auto db = Logon();
+    Check(db, {
+        {"select to_char(date '2024-05-07', 'DL') from dual", "Tuesday, May 7, 2024"},
+        {"select to_char(date '2024-05-07', 'ds') from dual", "05/07/2024"},
+    });
+}

@@ -268,7 +268,12 @@ std::optional<OraDateTimeValue> EmbeddedDateTime::Guess(const QString& stored)
 
 QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& model)
 {
-    const QVector<Element> elements = Elements(model);
+    // DL and DS standing alone: in the AMERICAN locale they are these models.
+    const QString whole = model.trimmed().toUpper();
+    const QString expanded = whole == QLatin1String("DL")   ? QStringLiteral("fmDay, Month dd, yyyy")
+                             : whole == QLatin1String("DS") ? QStringLiteral("MM/DD/RRRR")
+                                                            : model;
+    const QVector<Element> elements = Elements(expanded);
     const QDateTime dt = value.DateTime();
     const QDate d = dt.date();
     const QTime t = dt.time();
