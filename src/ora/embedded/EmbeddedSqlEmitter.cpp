@@ -172,27 +172,12 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
         if (!t.isEmpty())
             Put(QStringLiteral(", ") + t + u')');
     };
-    // UPDATE and DELETE limited by ROWNUM change the first n rows that pass the other conditions.
+    // A ROWNUM limit was turned into a ROWID sub-query by the binder.
     const auto where = [&] {
         if (!s.where)
             return;
-        Query limited;
-        limited.where = s.where;
-        QVector<const Expr*> kept;
-        const qint64 limit = RownumLimit(limited, &kept);
         Put(QStringLiteral(" WHERE "));
-        if (limit < 0) {
-            Expression(*s.where);
-            return;
-        }
-        Put(QStringLiteral("rowid IN (SELECT rowid FROM "));
-        target();
-        for (int i = 0; i < kept.size(); ++i) {
-            Put(i ? QStringLiteral(" AND (") : QStringLiteral(" WHERE ("));
-            Expression(*kept[i]);
-            Put(QStringLiteral(")"));
-        }
-        Put(QStringLiteral(" LIMIT %1)").arg(limit));
+        Expression(*s.where);
     };
     switch (s.kind) {
     case K::Query:
