@@ -1014,6 +1014,11 @@ TEST(EmbeddedValues, LiteralsCastsAndPseudocolumnsAsOracleTakesThem)
         {"select 1e126 from dual", "ORA-01426"},
         {"select 5 - 1e2 from dual", "-95"},
     });
+    // Without an exponent: 127 digits before the point overflow, 126 do not.
+    const auto db = Logon();
+    const QString zeros = QStringLiteral("0").repeated(125);
+    EXPECT_EQ(Answer(db, QStringLiteral("select 1%1 * 0 from dual").arg(zeros)), QStringLiteral("0"));
+    EXPECT_EQ(Answer(db, QStringLiteral("select 10%1 * 0 from dual").arg(zeros)), QStringLiteral("ORA-01426"));
 }
 
 TEST(EmbeddedValues, NextvalIsTakenOncePerRowWhereTheServerAllowsIt)

@@ -444,10 +444,11 @@ TEST(StructuredValues, AttributesKeepValuesAsTheirTypesDo)
             person->Attribute(k.attribute).SetValue(OraValue("1"));
         const int code = ErrorCode([&] { person->Attribute(k.attribute).SetValue(k.given); });
         EXPECT_EQ(code, k.code) << k.given.ToString().toStdString();
-        if (k.kept)
+        if (k.kept) {
             EXPECT_EQ(person->Attribute(k.attribute).Value().ToInvariantString(), QString::fromLatin1(k.kept));
-        else if (k.attribute != 3)
+        } else if (k.attribute != 3) {
             EXPECT_EQ(person->Attribute(k.attribute).Value().ToInvariantString(), QStringLiteral("1")) << "unchanged";
+        }
     }
     // A Null nested object keeps its type, so it can be filled in later.
     person->Attribute(3).SetValue(OraValue());

@@ -1299,10 +1299,13 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
     if (t.kind == Kind::Number) {
         e = Make(Expr::Kind::Number, pos);
         e->text = t.text;
-        try {
-            EmbeddedNumber::Parse(t.text); // 1E+126 and up do not fit a NUMBER
-        } catch (const OraError&) {
-            Fail(1426, "numeric overflow");
+        // 1E+126 and up do not fit a NUMBER; without an exponent that takes 126 digits.
+        if (t.text.size() > 125 || t.text.contains(u'E') || t.text.contains(u'e')) {
+            try {
+                EmbeddedNumber::Parse(t.text);
+            } catch (const OraError&) {
+                Fail(1426, "numeric overflow");
+            }
         }
         ++m_at;
         if (!IsNumber(t.text))
