@@ -95,9 +95,10 @@ int main(int argc, char** argv)
         std::printf("statements:   %d distinct\n", count);
         std::printf("translation:  %.0f statements per second (%.1f us each)\n", count / translate, perStatement * 1e6);
         std::printf("short query:  %.1f us each through the layer\n", perQuery * 1e6);
-        std::printf("share:        %.1f %% (translation of the mix / short query; target under 5 %%)\n", 100.0 * perStatement / perQuery);
-        std::printf("short alone:  %.1f us to translate, %.1f %% of running it\n", translateShort / count * 1e6,
-                    100.0 * translateShort / count / perQuery);
+        std::printf("mix share:    %.1f %% (translating a statement of the mix / running the short query)\n",
+                    100.0 * perStatement / perQuery);
+        std::printf("short alone:  %.1f us to translate, %.1f %% of running it (target under 5 %%)\n",
+                    translateShort / count * 1e6, 100.0 * translateShort / count / perQuery);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
