@@ -222,6 +222,7 @@ private:
 // allocator sweep its small free blocks every time.
 struct SpareArena {
     NodeArena* arena = nullptr;
+    void* counter = nullptr; // the room of the arena's reference counter, as the arena's
     ~SpareArena();
 };
 thread_local bool t_spareGone = false; // set once the thread's spare is gone; trees may outlive it
@@ -230,8 +231,38 @@ SpareArena::~SpareArena()
 {
     delete arena;
     arena = nullptr;
+    ::operator delete(counter);
+    counter = nullptr;
     t_spareGone = true;
 }
+
+// Gives the arena's reference counter the room the last one had on this thread.
+template <class T>
+struct CounterAllocator {
+    using value_type = T;
+    CounterAllocator() = default;
+    template <class U>
+    CounterAllocator(const CounterAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n == 1 && !t_spareGone && t_spare.counter)
+            return static_cast<T*>(std::exchange(t_spare.counter, nullptr));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1 && !t_spareGone && !t_spare.counter)
+            t_spare.counter = p;
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const CounterAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const CounterAllocator<U>&) const { return false; }
+};
 
 std::shared_ptr<NodeArena> TakeArena()
 {
@@ -247,7 +278,7 @@ std::shared_ptr<NodeArena> TakeArena()
             t_spare.arena = done;
         else
             delete done;
-    });
+    }, CounterAllocator<NodeArena>());
 }
 
 // The room of the last statement's word flags, as SpareTokens.
@@ -989,21 +1020,25 @@ QString EmbeddedSqlParser::Alias(bool* quoted)
 
 QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
 {
-    QVarLengthArray<const QString*, 4> texts;
-    QVarLengthArray<bool, 4> flags;
+    // Plain arrays: a name here has three parts at most.
+    constexpr int kMost = 3;
+    max = std::min(max, kMost);
+    const QString* texts[kMost];
+    bool flags[kMost];
+    int n = 0;
     for (;;) {
         const auto& t = Peek();
-        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && texts.isEmpty()))
+        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && n == 0))
             Fail(903, "invalid table name");
-        texts.push_back(&t.text);
-        flags.push_back(t.kind == Kind::Quoted);
+        texts[n] = &t.text;
+        flags[n++] = t.kind == Kind::Quoted;
         ++m_at;
-        if (texts.size() >= max || !IsPunct("."))
+        if (n >= max || !IsPunct("."))
             break;
         ++m_at;
     }
-    KeepQuoted(*quoted, flags.constData(), int(flags.size()));
-    return NameParts(texts.constData(), int(texts.size()));
+    KeepQuoted(*quoted, flags, n);
+    return NameParts(texts, n);
 }
 
 EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
@@ -1213,7 +1248,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
     return left;
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
 {
     // NotExpr's own test, made here: most operands start without NOT.
     ExprPtr left = IsWord("NOT") ? NotExpr() : Predicate();
@@ -1234,7 +1269,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::NotExpr()
     return Predicate();
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
 {
     if (IsWord("EXISTS")) {
         ExprPtr e = Make(Expr::Kind::Exists, Pos());
@@ -1321,7 +1356,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
     }
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
 {
     ExprPtr left = StartsUnary(Peek()) ? Unary() : Primary();
     for (;;) {
@@ -1478,29 +1513,40 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))
             Fail(936, "missing expression");
         e = Make(Expr::Kind::Name, pos);
-        QVarLengthArray<const QString*, 4> texts;
-        QVarLengthArray<bool, 4> quoted;
-        for (;;) {
-            const auto& n = Peek();
-            if (!EmbeddedLexer::IsName(n))
-                Fail(936, "missing expression");
-            texts.push_back(&n.text);
-            quoted.push_back(n.kind == Kind::Quoted);
+        if (!IsPunct(".", 1) || !EmbeddedLexer::IsName(Peek(2))) {
+            // One part, as most names have.
+            const QString* text = &t.text;
+            const bool quoted = t.kind == Kind::Quoted;
+            e->parts = NameParts(&text, 1);
+            KeepQuoted(e->quoted, &quoted, 1);
             ++m_at;
-            if (!IsPunct(".") || !EmbeddedLexer::IsName(Peek(1)))
-                break;
-            ++m_at;
+        } else {
+            QVarLengthArray<const QString*, 4> texts;
+            QVarLengthArray<bool, 4> quoted;
+            for (;;) {
+                const auto& n = Peek();
+                if (!EmbeddedLexer::IsName(n))
+                    Fail(936, "missing expression");
+                texts.push_back(&n.text);
+                quoted.push_back(n.kind == Kind::Quoted);
+                ++m_at;
+                if (!IsPunct(".") || !EmbeddedLexer::IsName(Peek(1)))
+                    break;
+                ++m_at;
+            }
+            e->parts = NameParts(texts.constData(), int(texts.size()));
+            KeepQuoted(e->quoted, quoted.constData(), int(quoted.size()));
+            const QString& last = e->parts.constLast();
+            if (!e->quoted.constLast() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")))
+                e->kind = Expr::Kind::Sequence;
         }
-        e->parts = NameParts(texts.constData(), int(texts.size()));
-        KeepQuoted(e->quoted, quoted.constData(), int(quoted.size()));
-        const QString& last = e->parts.back();
-        if (e->parts.size() >= 2 && !e->quoted.constLast() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
-            e->kind = Expr::Kind::Sequence;
-        } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
-            e->outerJoin = true;
-            m_at += 3;
-        } else if (IsPunct("(")) {
-            e = Function(e);
+        if (e->kind != Expr::Kind::Sequence && IsPunct("(")) {
+            if (IsPunct("+", 1) && IsPunct(")", 2)) {
+                e->outerJoin = true;
+                m_at += 3;
+            } else {
+                e = Function(e);
+            }
         }
     } else {
         Fail(936, "missing expression");
