@@ -893,12 +893,15 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
     auto q = New<Query>();
     q->pos = Pos();
     TakeWord("SELECT");
-    if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
-        q->distinct = true;
-    else
-        TakeWord("ALL");
-    if (IsWord("FROM"))
-        Fail(936, "missing expression");
+    // DISTINCT, UNIQUE, ALL and FROM are reserved words.
+    if (Flags() & kReserved) {
+        if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
+            q->distinct = true;
+        else
+            TakeWord("ALL");
+        if (IsWord("FROM"))
+            Fail(936, "missing expression");
+    }
     // Room for a usual select list at once: growing it moves every item made so far.
     q->items.reserve(4);
     do {
@@ -1085,6 +1088,9 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
 {
     FromPtr left = TableRef(false);
     for (;;) {
+        // Each join starts with one of the words that end a table reference.
+        if (!(Flags() & kClause))
+            return left;
         QString join;
         const bool natural = TakeWord("NATURAL");
         const int at = m_at;
@@ -1242,8 +1248,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Joined(Expr::Kind kind, const Expr
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
 {
+    // OR, AND, NOT and EXISTS are reserved words: a token without the flag is none of them.
     ExprPtr left = AndExpr();
-    while (IsWord("OR"))
+    while ((Flags() & kReserved) && IsWord("OR"))
         left = Joined(Expr::Kind::Or, left, &EmbeddedSqlParser::AndExpr);
     return left;
 }
@@ -1251,8 +1258,8 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
 Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
 {
     // NotExpr's own test, made here: most operands start without NOT.
-    ExprPtr left = IsWord("NOT") ? NotExpr() : Predicate();
-    while (IsWord("AND"))
+    ExprPtr left = (Flags() & kReserved) && IsWord("NOT") ? NotExpr() : Predicate();
+    while ((Flags() & kReserved) && IsWord("AND"))
         left = Joined(Expr::Kind::And, left, &EmbeddedSqlParser::NotExpr);
     return left;
 }
@@ -1271,7 +1278,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::NotExpr()
 
 Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
 {
-    if (IsWord("EXISTS")) {
+    if ((Flags() & kReserved) && IsWord("EXISTS")) {
         ExprPtr e = Make(Expr::Kind::Exists, Pos());
         ++m_at;
         ExpectPunct("(", 906, "missing left parenthesis");
