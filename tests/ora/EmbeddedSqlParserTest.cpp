@@ -66,3 +66,28 @@ TEST(EmbeddedSqlParser, AStatementThatFailsLateLeavesTheNextWhole)
         ExpectShortQuery(EmbeddedSqlParser::Parse(kShort));
     }
 }
+
+TEST(EmbeddedSqlParser, ANumberLiteralIsReadWholeOrRefused)
+{
+    const struct {
+        const char* literal;
+        bool number;
+    } cases[] = {
+        {"5", true}, {"1.1", true}, {"12.50", true}, {"1.", true}, {"1e-5", true}, {"2.5E+3", true},
+        {"123456789012345678901234567.5", true}, {"1.2.3", false}, {"12a", false}, {"1..2", false}, {"1.5x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.literal);
+        const QString sql = QStringLiteral("select %1 from dual").arg(QLatin1String(c.literal));
+        try {
+            const Tree::Statement s = EmbeddedSqlParser::Parse(sql);
+            ASSERT_TRUE(c.number);
+            const Tree::Expr& e = *s.query->items[0].expr;
+            EXPECT_EQ(e.kind, Tree::Expr::Kind::Number);
+            EXPECT_EQ(e.text, QLatin1String(c.literal));
+        } catch (const OraError& e) {
+            EXPECT_FALSE(c.number) << e.Description().toStdString();
+            EXPECT_EQ(e.ServerCode(), 933);
+        }
+    }
+}

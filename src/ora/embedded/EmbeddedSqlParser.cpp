@@ -288,12 +288,25 @@ QVector<uchar>& SpareFlags()
     return spare;
 }
 
-// Digits with at most one point and an exponent: the plain ones are decided without
-// converting them.
+// Digits with at most one point and an exponent: the plain ones, and short ones with a point
+// between digits, are decided without converting them.
 bool IsNumber(const QString& t)
 {
-    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n && digit(t[i]))
+        ++i;
+    if (i == n)
         return true;
+    constexpr qsizetype kShort = 30; // far from the ends of a double
+    if (i > 0 && n <= kShort && t[i] == u'.') {
+        qsizetype k = i + 1;
+        while (k < n && digit(t[k]))
+            ++k;
+        if (k == n && k > i + 1)
+            return true;
+    }
     bool ok = false;
     t.toDouble(&ok);
     return ok;
