@@ -1363,7 +1363,7 @@ Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
 }
 
 // + - and || share one precedence in Oracle, taken from the left.
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
 {
     ExprPtr left = Multiplicative();
     for (;;) {
