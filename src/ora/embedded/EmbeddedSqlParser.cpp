@@ -22,7 +22,7 @@ using Kind = EmbeddedLexer::Kind;
 
 // A name's quoting flags: most names are written without quotes, and those of one to three
 // parts share one list instead of each making its own.
-void KeepQuoted(QVector<bool>& out, const bool* flags, int n)
+Q_ALWAYS_INLINE void KeepQuoted(QVector<bool>& out, const bool* flags, int n)
 {
     static const QVector<bool> plain[3] = {{false}, {false, false}, {false, false, false}};
     if (out.isEmpty() && n >= 1 && n <= 3 && std::none_of(flags, flags + n, [](bool q) { return q; })) {
@@ -46,7 +46,7 @@ QStringList NameParts(const QString* const* texts, int n)
 }
 
 // The comparison operators, as the constructor leaves them: one sign or a pair.
-bool IsCompare(const EmbeddedLexer::Token& t)
+Q_ALWAYS_INLINE bool IsCompare(const EmbeddedLexer::Token& t)
 {
     const qsizetype n = t.text.size();
     if (t.kind != Kind::Punct || n == 0 || n > 2)
@@ -69,7 +69,7 @@ bool IsCompare(const EmbeddedLexer::Token& t)
 
 // A sign's characters in one number, for one test against several signs; 0 for the other tokens.
 constexpr int kConcat = ('|' << 16) | '|';
-int Sign(const EmbeddedLexer::Token& t)
+Q_ALWAYS_INLINE int Sign(const EmbeddedLexer::Token& t)
 {
     if (t.kind != Kind::Punct)
         return 0;
@@ -84,7 +84,7 @@ int Sign(const EmbeddedLexer::Token& t)
 }
 
 // - + PRIOR CONNECT_BY_ROOT
-bool StartsUnary(const EmbeddedLexer::Token& t)
+Q_ALWAYS_INLINE bool StartsUnary(const EmbeddedLexer::Token& t)
 {
     if (t.kind == Kind::Punct) {
         const int sign = Sign(t);
@@ -1154,7 +1154,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
     }
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
 {
     auto e = New<Expr>();
     e->kind = kind;
