@@ -634,7 +634,7 @@ Q_ALWAYS_INLINE int EmbeddedSqlParser::Pos() const
     return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
 }
 
-inline int EmbeddedSqlParser::EndPos() const
+Q_ALWAYS_INLINE int EmbeddedSqlParser::EndPos() const
 {
     if (m_at == 0)
         return 0;
