@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,7 @@ using Kind = EmbeddedLexer::Kind;
 
 // A name's quoting flags: most names are written without quotes, and those of one to three
 // parts share one list instead of each making its own.
-void KeepQuoted(QVector<bool>& out, const bool* flags, int n)
+Q_ALWAYS_INLINE void KeepQuoted(QVector<bool>& out, const bool* flags, int n)
 {
     static const QVector<bool> plain[3] = {{false}, {false, false}, {false, false, false}};
     if (out.isEmpty() && n >= 1 && n <= 3 && std::none_of(flags, flags + n, [](bool q) { return q; })) {
@@ -30,6 +31,68 @@ void KeepQuoted(QVector<bool>& out, const bool* flags, int n)
     }
     for (int i = 0; i < n; ++i)
         out.push_back(flags[i]);
+}
+
+// A name's parts in one allocation of their own size: most names have one part.
+QStringList NameParts(const QString* const* texts, int n)
+{
+    if (n == 1)
+        return QStringList(1, *texts[0]);
+    QStringList out;
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(*texts[i]);
+    return out;
+}
+
+// The comparison operators, as the constructor leaves them: one sign or a pair.
+Q_ALWAYS_INLINE bool IsCompare(const EmbeddedLexer::Token& t)
+{
+    const qsizetype n = t.text.size();
+    if (t.kind != Kind::Punct || n == 0 || n > 2)
+        return false;
+    const char16_t b = n == 2 ? t.text[1].unicode() : u'\0';
+    switch (t.text[0].unicode()) {
+    case '=':
+        return n == 1;
+    case '<':
+        return n == 1 || b == u'>' || b == u'=';
+    case '>':
+        return n == 1 || b == u'=';
+    case '!':
+    case '^':
+        return b == u'=';
+    default:
+        return false;
+    }
+}
+
+// A sign's characters in one number, for one test against several signs; 0 for the other tokens.
+constexpr int kConcat = ('|' << 16) | '|';
+Q_ALWAYS_INLINE int Sign(const EmbeddedLexer::Token& t)
+{
+    if (t.kind != Kind::Punct)
+        return 0;
+    switch (t.text.size()) {
+    case 1:
+        return t.text[0].unicode();
+    case 2:
+        return (t.text[0].unicode() << 16) | t.text[1].unicode();
+    default:
+        return 0;
+    }
+}
+
+// - + PRIOR CONNECT_BY_ROOT
+Q_ALWAYS_INLINE bool StartsUnary(const EmbeddedLexer::Token& t)
+{
+    if (t.kind == Kind::Punct) {
+        const int sign = Sign(t);
+        return sign == '-' || sign == '+';
+    }
+    return t.kind == Kind::Word
+           && ((t.text.size() == 5 && t.text == QLatin1String("PRIOR"))
+               || (t.text.size() == 15 && t.text == QLatin1String("CONNECT_BY_ROOT")));
 }
 
 // Oracle's reserved words: never a name or an alias without quotes.
@@ -87,10 +150,53 @@ const WordFlags& KnownWords(uchar reserved, uchar clause)
 }
 
 // The nodes of one statement's tree, made one after the other in large blocks and given back
-// all at once with the tree: a statement makes dozens of them and frees them together.
+// all at once with the tree: a statement makes dozens of them and frees them together. The
+// block owns every node; the tree's links between them count no references, so that neither
+// copying a link nor letting it go touches a counter, and the tree goes in one walk.
 class NodeArena {
 public:
     NodeArena() {} // leaves the block as it is, unfilled
+    NodeArena(const NodeArena&) = delete;
+    NodeArena& operator=(const NodeArena&) = delete;
+    ~NodeArena() { DestroyNodes(); }
+
+    template <class T>
+    T* Make()
+    {
+        static_assert(alignof(T) <= alignof(Made));
+        void* room = Allocate(sizeof(Made) + sizeof(T), alignof(Made));
+        T* node = new (static_cast<char*>(room) + sizeof(Made)) T; // every member has its start value
+        m_last = new (room) Made{[](void* n) { static_cast<T*>(n)->~T(); }, m_last};
+        return node;
+    }
+
+    // Ends every node, the last made first.
+    void DestroyNodes()
+    {
+        for (Made* m = std::exchange(m_last, nullptr); m;) {
+            Made* next = m->before;
+            m->destroy(reinterpret_cast<char*>(m) + sizeof(Made));
+            m = next;
+        }
+    }
+
+    // Empty again, keeping the first block.
+    void Reset()
+    {
+        DestroyNodes();
+        m_more.clear();
+        m_block = m_first;
+        m_size = kBlock;
+        m_used = 0;
+    }
+
+private:
+    // Put before each node: how it ends, and the node made before it.
+    struct alignas(std::max_align_t) Made {
+        void (*destroy)(void*);
+        Made* before;
+    };
+
     void* Allocate(size_t size, size_t align)
     {
         size_t at = (m_used + align - 1) & ~(align - 1);
@@ -104,20 +210,11 @@ public:
         return m_block + at;
     }
 
-    // Empty again, keeping the first block.
-    void Reset()
-    {
-        m_more.clear();
-        m_block = m_first;
-        m_size = kBlock;
-        m_used = 0;
-    }
-
-private:
     static constexpr size_t kBlock = 16384;
     alignas(std::max_align_t) char m_first[kBlock];
     char* m_block = m_first;
     size_t m_size = kBlock, m_used = 0;
+    Made* m_last = nullptr;
     std::vector<std::unique_ptr<char[]>> m_more;
 };
 
@@ -125,6 +222,7 @@ private:
 // allocator sweep its small free blocks every time.
 struct SpareArena {
     NodeArena* arena = nullptr;
+    void* counter = nullptr; // the room of the arena's reference counter, as the arena's
     ~SpareArena();
 };
 thread_local bool t_spareGone = false; // set once the thread's spare is gone; trees may outlive it
@@ -133,8 +231,38 @@ SpareArena::~SpareArena()
 {
     delete arena;
     arena = nullptr;
+    ::operator delete(counter);
+    counter = nullptr;
     t_spareGone = true;
 }
+
+// Gives the arena's reference counter the room the last one had on this thread.
+template <class T>
+struct CounterAllocator {
+    using value_type = T;
+    CounterAllocator() = default;
+    template <class U>
+    CounterAllocator(const CounterAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n)
+    {
+        if (n == 1 && !t_spareGone && t_spare.counter)
+            return static_cast<T*>(std::exchange(t_spare.counter, nullptr));
+        return static_cast<T*>(::operator new(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n)
+    {
+        if (n == 1 && !t_spareGone && !t_spare.counter)
+            t_spare.counter = p;
+        else
+            ::operator delete(p);
+    }
+    template <class U>
+    bool operator==(const CounterAllocator<U>&) const { return true; }
+    template <class U>
+    bool operator!=(const CounterAllocator<U>&) const { return false; }
+};
 
 std::shared_ptr<NodeArena> TakeArena()
 {
@@ -144,11 +272,13 @@ std::shared_ptr<NodeArena> TakeArena()
     else
         a = new NodeArena;
     return std::shared_ptr<NodeArena>(a, [](NodeArena* done) {
+        // The tree's nodes go now, wherever the room goes.
+        done->DestroyNodes();
         if (!t_spareGone && !t_spare.arena)
             t_spare.arena = done;
         else
             delete done;
-    });
+    }, CounterAllocator<NodeArena>());
 }
 
 // The room of the last statement's word flags, as SpareTokens.
@@ -158,34 +288,25 @@ QVector<uchar>& SpareFlags()
     return spare;
 }
 
-// Gives nodes their room in the arena; the arena, not the node, returns it.
-template <class T>
-struct NodeAllocator {
-    using value_type = T;
-    explicit NodeAllocator(NodeArena* a)
-        : arena(a)
-    {
-    }
-    template <class U>
-    NodeAllocator(const NodeAllocator<U>& other)
-        : arena(other.arena)
-    {
-    }
-    T* allocate(size_t n) { return static_cast<T*>(arena->Allocate(n * sizeof(T), alignof(T))); }
-    void deallocate(T*, size_t) {}
-    template <class U>
-    bool operator==(const NodeAllocator<U>& other) const { return arena == other.arena; }
-    template <class U>
-    bool operator!=(const NodeAllocator<U>& other) const { return arena != other.arena; }
-    NodeArena* arena;
-};
-
-// Digits with at most one point and an exponent: the plain ones are decided without
-// converting them.
+// Digits with at most one point and an exponent: the plain ones, and short ones with a point
+// between digits, are decided without converting them.
 bool IsNumber(const QString& t)
 {
-    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    while (i < n && digit(t[i]))
+        ++i;
+    if (i == n)
         return true;
+    constexpr qsizetype kShort = 30; // far from the ends of a double
+    if (i > 0 && n <= kShort && t[i] == u'.') {
+        qsizetype k = i + 1;
+        while (k < n && digit(t[k]))
+            ++k;
+        if (k == n && k > i + 1)
+            return true;
+    }
     bool ok = false;
     t.toDouble(&ok);
     return ok;
@@ -230,7 +351,8 @@ bool EmbeddedSqlParser::Handles(const QString& w)
 template <class T>
 std::shared_ptr<T> EmbeddedSqlParser::New()
 {
-    return std::allocate_shared<T>(NodeAllocator<T>(static_cast<NodeArena*>(m_nodes.get())));
+    // A link that owns nothing: the statement's block ends the node.
+    return std::shared_ptr<T>(std::shared_ptr<T>(), static_cast<NodeArena*>(m_nodes.get())->Make<T>());
 }
 
 EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
@@ -314,7 +436,7 @@ EmbeddedSqlTree::Statement EmbeddedSqlParser::Parse(const QString& sql)
 {
     EmbeddedSqlParser p(sql);
     EmbeddedSqlTree::Statement s = p.Statement();
-    s.nodes = p.m_nodes;
+    s.nodes = std::move(p.m_nodes);
     if (!p.AtEnd())
         p.Fail(933, "SQL command not properly ended");
     return s;
@@ -512,7 +634,7 @@ Q_ALWAYS_INLINE int EmbeddedSqlParser::Pos() const
     return AtEnd() ? int(m_sql.size()) : m_tokens[m_at].pos;
 }
 
-inline int EmbeddedSqlParser::EndPos() const
+Q_ALWAYS_INLINE int EmbeddedSqlParser::EndPos() const
 {
     if (m_at == 0)
         return 0;
@@ -688,49 +810,52 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryExpr()
             Fail(928, "missing SELECT keyword");
     }
     QueryPtr q = QueryTerm();
-    while (IsWord("UNION") || IsWord("INTERSECT") || IsWord("MINUS") || IsWord("EXCEPT")) {
-        if (IsWord("EXCEPT"))
-            Fail(933, "SQL command not properly ended");
-        auto s = New<Query>();
-        s->kind = Query::Kind::SetOp;
-        s->setOp = Peek().text;
-        ++m_at;
-        if (s->setOp == QLatin1String("UNION") && TakeWord("ALL"))
-            s->setOp = QStringLiteral("UNION ALL");
-        s->left = q;
-        s->right = QueryTerm();
-        s->pos = start;
-        s->end = EndPos();
-        q = s;
-    }
-    if (IsWord("ORDER")) {
-        // ORDER BY belongs to the whole compound query.
-        if (!q->orderBy.isEmpty() && q->kind == Query::Kind::Select)
-            Fail(933, "SQL command not properly ended");
-        q->orderSiblings = IsWord("SIBLINGS", 1);
-        OrderBy(q->orderBy);
-    }
-    if (TakeWord("OFFSET")) {
-        q->offset = Additive();
-        if (!TakeWord("ROWS") && !TakeWord("ROW"))
-            Fail(905, "missing keyword");
-    }
-    if (TakeWord("FETCH")) {
-        if (!TakeWord("FIRST") && !TakeWord("NEXT"))
-            Fail(905, "missing keyword");
-        if (!IsWord("ROWS") && !IsWord("ROW"))
-            q->fetch = Additive();
-        else
-            q->fetch = Make(Expr::Kind::Number, Pos()), q->fetch->text = QStringLiteral("1");
-        q->fetchPercent = TakeWord("PERCENT");
-        if (!TakeWord("ROWS") && !TakeWord("ROW"))
-            Fail(905, "missing keyword");
-        if (TakeWord("WITH")) {
-            if (!TakeWord("TIES"))
+    // What may follow the query starts with a word: UNION, ORDER, OFFSET, FETCH.
+    if (Peek().kind == Kind::Word) {
+        while (IsWord("UNION") || IsWord("INTERSECT") || IsWord("MINUS") || IsWord("EXCEPT")) {
+            if (IsWord("EXCEPT"))
+                Fail(933, "SQL command not properly ended");
+            auto s = New<Query>();
+            s->kind = Query::Kind::SetOp;
+            s->setOp = Peek().text;
+            ++m_at;
+            if (s->setOp == QLatin1String("UNION") && TakeWord("ALL"))
+                s->setOp = QStringLiteral("UNION ALL");
+            s->left = q;
+            s->right = QueryTerm();
+            s->pos = start;
+            s->end = EndPos();
+            q = s;
+        }
+        if (IsWord("ORDER")) {
+            // ORDER BY belongs to the whole compound query.
+            if (!q->orderBy.isEmpty() && q->kind == Query::Kind::Select)
+                Fail(933, "SQL command not properly ended");
+            q->orderSiblings = IsWord("SIBLINGS", 1);
+            OrderBy(q->orderBy);
+        }
+        if (TakeWord("OFFSET")) {
+            q->offset = Additive();
+            if (!TakeWord("ROWS") && !TakeWord("ROW"))
                 Fail(905, "missing keyword");
-            q->withTies = true;
-        } else if (!TakeWord("ONLY")) {
-            Fail(905, "missing keyword");
+        }
+        if (TakeWord("FETCH")) {
+            if (!TakeWord("FIRST") && !TakeWord("NEXT"))
+                Fail(905, "missing keyword");
+            if (!IsWord("ROWS") && !IsWord("ROW"))
+                q->fetch = Additive();
+            else
+                q->fetch = Make(Expr::Kind::Number, Pos()), q->fetch->text = QStringLiteral("1");
+            q->fetchPercent = TakeWord("PERCENT");
+            if (!TakeWord("ROWS") && !TakeWord("ROW"))
+                Fail(905, "missing keyword");
+            if (TakeWord("WITH")) {
+                if (!TakeWord("TIES"))
+                    Fail(905, "missing keyword");
+                q->withTies = true;
+            } else if (!TakeWord("ONLY")) {
+                Fail(905, "missing keyword");
+            }
         }
     }
     q->with = with;
@@ -781,25 +906,29 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
     auto q = New<Query>();
     q->pos = Pos();
     TakeWord("SELECT");
-    if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
-        q->distinct = true;
-    else
-        TakeWord("ALL");
-    if (IsWord("FROM"))
-        Fail(936, "missing expression");
+    // DISTINCT, UNIQUE, ALL and FROM are reserved words.
+    if (Flags() & kReserved) {
+        if (TakeWord("DISTINCT") || TakeWord("UNIQUE"))
+            q->distinct = true;
+        else
+            TakeWord("ALL");
+        if (IsWord("FROM"))
+            Fail(936, "missing expression");
+    }
     // Room for a usual select list at once: growing it moves every item made so far.
     q->items.reserve(4);
     do {
-        EmbeddedSqlTree::Item it;
+        // Made in place: the select list is this block's own, which nothing below touches.
+        EmbeddedSqlTree::Item& it = q->items.emplace_back();
         it.pos = Pos();
+        const bool dotted = EmbeddedLexer::IsName(Peek()) && IsPunct(".", 1);
         if (TakePunct("*")) {
             it.star = true;
-        } else if (EmbeddedLexer::IsName(Peek()) && IsPunct(".", 1) && IsPunct("*", 2)) {
+        } else if (dotted && IsPunct("*", 2)) {
             it.star = true;
             it.starOf << Peek().text;
             m_at += 3;
-        } else if (EmbeddedLexer::IsName(Peek()) && IsPunct(".", 1) && EmbeddedLexer::IsName(Peek(2)) && IsPunct(".", 3)
-                   && IsPunct("*", 4)) {
+        } else if (dotted && EmbeddedLexer::IsName(Peek(2)) && IsPunct(".", 3) && IsPunct("*", 4)) {
             it.star = true;
             it.starOf << Peek().text << Peek(2).text;
             m_at += 5;
@@ -829,7 +958,6 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
             }
         }
         it.end = EndPos();
-        q->items.push_back(std::move(it));
     } while (TakePunct(","));
     if (IsWord("INTO"))
         Fail(905, "missing keyword");
@@ -837,48 +965,52 @@ EmbeddedSqlParser::QueryPtr EmbeddedSqlParser::QueryBlock()
         Fail(923, "FROM keyword not found where expected");
     q->fromPos = Pos();
     ++m_at;
+    q->from.reserve(1);
     do
         q->from.push_back(FromItem());
     while (TakePunct(","));
     if (TakeWord("WHERE"))
         q->where = Expression();
-    for (int clause = 0; clause < 2; ++clause) {
-        if (!q->startWith && TakeWord("START")) {
-            if (!TakeWord("WITH"))
-                Fail(905, "missing keyword");
-            q->startWith = Expression();
-        } else if (!q->connectBy && TakeWord("CONNECT")) {
+    // Each clause from here on starts with a word.
+    if (Peek().kind == Kind::Word) {
+        for (int clause = 0; clause < 2; ++clause) {
+            if (!q->startWith && TakeWord("START")) {
+                if (!TakeWord("WITH"))
+                    Fail(905, "missing keyword");
+                q->startWith = Expression();
+            } else if (!q->connectBy && TakeWord("CONNECT")) {
+                if (!TakeWord("BY"))
+                    Fail(924, "missing BY keyword");
+                q->noCycle = TakeWord("NOCYCLE");
+                q->connectBy = Expression();
+            }
+        }
+        if (q->startWith && !q->connectBy)
+            Fail(1788, "CONNECT BY clause required in this query block");
+        if (IsWord("GROUP")) {
+            ++m_at;
             if (!TakeWord("BY"))
                 Fail(924, "missing BY keyword");
-            q->noCycle = TakeWord("NOCYCLE");
-            q->connectBy = Expression();
+            // Each element gives its sets; the query groups by every combination of one set each.
+            QVector<QVector<int>> sets{{}};
+            bool several = false;
+            do {
+                several = several || IsWord("ROLLUP") || IsWord("CUBE") || (IsWord("GROUPING") && IsWord("SETS", 1));
+                const QVector<QVector<int>> element = GroupingElement(q->groupBy);
+                QVector<QVector<int>> product;
+                for (const auto& s : sets)
+                    for (const auto& t : element)
+                        product << s + t;
+                sets = product;
+            } while (TakePunct(","));
+            if (several)
+                q->groupingSets = sets;
         }
+        if (TakeWord("HAVING"))
+            q->having = Expression();
+        if (IsWord("GROUP") && !q->having)
+            Fail(933, "SQL command not properly ended");
     }
-    if (q->startWith && !q->connectBy)
-        Fail(1788, "CONNECT BY clause required in this query block");
-    if (IsWord("GROUP")) {
-        ++m_at;
-        if (!TakeWord("BY"))
-            Fail(924, "missing BY keyword");
-        // Each element gives its sets; the query groups by every combination of one set each.
-        QVector<QVector<int>> sets{{}};
-        bool several = false;
-        do {
-            several = several || IsWord("ROLLUP") || IsWord("CUBE") || (IsWord("GROUPING") && IsWord("SETS", 1));
-            const QVector<QVector<int>> element = GroupingElement(q->groupBy);
-            QVector<QVector<int>> product;
-            for (const auto& s : sets)
-                for (const auto& t : element)
-                    product << s + t;
-            sets = product;
-        } while (TakePunct(","));
-        if (several)
-            q->groupingSets = sets;
-    }
-    if (TakeWord("HAVING"))
-        q->having = Expression();
-    if (IsWord("GROUP") && !q->having)
-        Fail(933, "SQL command not properly ended");
     q->end = EndPos();
     return q;
 }
@@ -904,21 +1036,25 @@ QString EmbeddedSqlParser::Alias(bool* quoted)
 
 QStringList EmbeddedSqlParser::DottedName(QVector<bool>* quoted, int max)
 {
-    QStringList parts;
-    QVarLengthArray<bool, 4> flags;
+    // Plain arrays: a name here has three parts at most.
+    constexpr int kMost = 3;
+    max = std::min(max, kMost);
+    const QString* texts[kMost];
+    bool flags[kMost];
+    int n = 0;
     for (;;) {
         const auto& t = Peek();
-        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && parts.isEmpty()))
+        if (!EmbeddedLexer::IsName(t) || (t.kind == Kind::Word && (Flags() & kReserved) && n == 0))
             Fail(903, "invalid table name");
-        parts << t.text;
-        flags.push_back(t.kind == Kind::Quoted);
+        texts[n] = &t.text;
+        flags[n++] = t.kind == Kind::Quoted;
         ++m_at;
-        if (parts.size() >= max || !IsPunct("."))
+        if (n >= max || !IsPunct("."))
             break;
         ++m_at;
     }
-    KeepQuoted(*quoted, flags.constData(), int(flags.size()));
-    return parts;
+    KeepQuoted(*quoted, flags, n);
+    return NameParts(texts, n);
 }
 
 EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
@@ -965,6 +1101,9 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
 {
     FromPtr left = TableRef(false);
     for (;;) {
+        // Each join starts with one of the words that end a table reference.
+        if (!(Flags() & kClause))
+            return left;
         QString join;
         const bool natural = TakeWord("NATURAL");
         const int at = m_at;
@@ -1015,7 +1154,7 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()
     }
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Make(Expr::Kind kind, int pos)
 {
     auto e = New<Expr>();
     e->kind = kind;
@@ -1122,21 +1261,18 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Joined(Expr::Kind kind, const Expr
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Expression()
 {
-    return OrExpr();
-}
-
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::OrExpr()
-{
+    // OR, AND, NOT and EXISTS are reserved words: a token without the flag is none of them.
     ExprPtr left = AndExpr();
-    while (IsWord("OR"))
+    while ((Flags() & kReserved) && IsWord("OR"))
         left = Joined(Expr::Kind::Or, left, &EmbeddedSqlParser::AndExpr);
     return left;
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::AndExpr()
 {
-    ExprPtr left = NotExpr();
-    while (IsWord("AND"))
+    // NotExpr's own test, made here: most operands start without NOT.
+    ExprPtr left = (Flags() & kReserved) && IsWord("NOT") ? NotExpr() : Predicate();
+    while ((Flags() & kReserved) && IsWord("AND"))
         left = Joined(Expr::Kind::And, left, &EmbeddedSqlParser::NotExpr);
     return left;
 }
@@ -1153,9 +1289,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::NotExpr()
     return Predicate();
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
 {
-    if (IsWord("EXISTS")) {
+    if ((Flags() & kReserved) && IsWord("EXISTS")) {
         ExprPtr e = Make(Expr::Kind::Exists, Pos());
         ++m_at;
         ExpectPunct("(", 906, "missing left parenthesis");
@@ -1165,8 +1301,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         return e;
     }
     ExprPtr left = Additive();
-    static const EmbeddedWordSet compare{"=", "<>", "!=", "^=", "<", ">", "<=", ">="};
-    if (Peek().kind == Kind::Punct && compare.contains(Peek().text) && !AtEnd()) {
+    if (IsCompare(Peek())) {
         ExprPtr e = Make(Expr::Kind::Compare, left->pos);
         e->text = Peek().text == QLatin1String("!=") || Peek().text == QLatin1String("^=") ? QStringLiteral("<>") : Peek().text;
         ++m_at;
@@ -1184,6 +1319,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
         e->end = EndPos();
         return e;
     }
+    // What follows starts with a reserved word: NOT, LIKE, IN, BETWEEN or IS.
+    if (Peek().kind != Kind::Word || !(Flags() & kReserved))
+        return left;
     const int at = m_at;
     const bool negated = TakeWord("NOT");
     if (IsWord("LIKE") || IsWord("IN") || IsWord("BETWEEN")) {
@@ -1225,42 +1363,37 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Predicate()
 }
 
 // + - and || share one precedence in Oracle, taken from the left.
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Additive()
 {
     ExprPtr left = Multiplicative();
-    while (IsPunct("+") || IsPunct("-") || IsPunct("||")) {
-        const QString& op = Peek().text;
-        left = Joined(op == QLatin1String("||") ? Expr::Kind::Concat : Expr::Kind::Binary, left,
-                      &EmbeddedSqlParser::Multiplicative);
-        left->text = op;
+    for (;;) {
+        const EmbeddedLexer::Token& t = Peek();
+        const int sign = Sign(t);
+        if (sign != '+' && sign != '-' && sign != kConcat)
+            return left;
+        left = Joined(sign == kConcat ? Expr::Kind::Concat : Expr::Kind::Binary, left, &EmbeddedSqlParser::Multiplicative);
+        left->text = t.text;
     }
-    return left;
 }
 
-EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
+Q_ALWAYS_INLINE EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Multiplicative()
 {
-    ExprPtr left = Unary();
-    while (IsPunct("*") || IsPunct("/")) {
-        const QString& op = Peek().text;
+    ExprPtr left = StartsUnary(Peek()) ? Unary() : Primary();
+    for (;;) {
+        const EmbeddedLexer::Token& t = Peek();
+        const int sign = Sign(t);
+        if (sign == '%')
+            Fail(911, "invalid character");
+        if (sign != '*' && sign != '/')
+            return left;
         left = Joined(Expr::Kind::Binary, left, &EmbeddedSqlParser::Unary);
-        left->text = op;
+        left->text = t.text;
     }
-    if (IsPunct("%"))
-        Fail(911, "invalid character");
-    return left;
 }
 
 EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Unary()
 {
-    if (IsPunct("-") || IsPunct("+")) {
-        ExprPtr e = Make(Expr::Kind::Unary, Pos());
-        e->text = Peek().text;
-        ++m_at;
-        e->args = {Unary()};
-        e->end = EndPos();
-        return e;
-    }
-    if (IsWord("PRIOR") || IsWord("CONNECT_BY_ROOT")) {
+    if (StartsUnary(Peek())) {
         ExprPtr e = Make(Expr::Kind::Unary, Pos());
         e->text = Peek().text;
         ++m_at;
@@ -1295,6 +1428,26 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
     const int pos = Pos();
     if (AtEnd())
         Fail(936, "missing expression");
+    // The words that start a value of their own, told apart by length first: most words are names.
+    enum class Lead { None, Null, Case, Timestamp, Interval, Date } lead = Lead::None;
+    if (t.kind == Kind::Word) {
+        switch (t.text.size()) {
+        case 4:
+            lead = t.text == QLatin1String("NULL")   ? Lead::Null
+                   : t.text == QLatin1String("CASE") ? Lead::Case
+                   : t.text == QLatin1String("DATE") ? Lead::Date
+                                                     : Lead::None;
+            break;
+        case 8:
+            lead = t.text == QLatin1String("INTERVAL") ? Lead::Interval : Lead::None;
+            break;
+        case 9:
+            lead = t.text == QLatin1String("TIMESTAMP") ? Lead::Timestamp : Lead::None;
+            break;
+        default:
+            break;
+        }
+    }
     ExprPtr e;
     if (t.kind == Kind::Number) {
         e = Make(Expr::Kind::Number, pos);
@@ -1335,16 +1488,15 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
             }
         }
         ExpectPunct(")", 907, "missing right parenthesis");
-    } else if (t.kind == Kind::Word && t.text == QLatin1String("NULL")) {
+    } else if (lead == Lead::Null) {
         e = Make(Expr::Kind::Null, pos);
         ++m_at;
-    } else if (t.kind == Kind::Word && t.text == QLatin1String("CASE")) {
+    } else if (lead == Lead::Case) {
         e = CaseExpr();
-    } else if (t.kind == Kind::Word && (t.text == QLatin1String("TIMESTAMP") || t.text == QLatin1String("INTERVAL"))
-               && Peek(1).kind == Kind::String) {
+    } else if ((lead == Lead::Timestamp || lead == Lead::Interval) && Peek(1).kind == Kind::String) {
         m_at += 2;
         e = Make(Expr::Kind::Literal, pos);
-        if (t.text == QLatin1String("TIMESTAMP")) {
+        if (lead == Lead::Timestamp) {
             e->text = QStringLiteral("ora_timestamp_literal(%1)").arg(Peek(-1).text);
             e->type = EmbeddedSqlTree::Type::Timestamp;
         } else {
@@ -1371,7 +1523,7 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
             e->text = QStringLiteral("tvk_interval(%1, '%2', '%3')").arg(value, unit, to);
             e->type = EmbeddedSqlTree::Type::Interval;
         }
-    } else if (t.kind == Kind::Word && t.text == QLatin1String("DATE") && Peek(1).kind == Kind::String) {
+    } else if (lead == Lead::Date && Peek(1).kind == Kind::String) {
         m_at += 2;
         e = Make(Expr::Kind::Literal, pos);
         e->text = QStringLiteral("ora_date_literal(%1)").arg(Peek(-1).text);
@@ -1381,27 +1533,40 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         if (t.kind == Kind::Word && (Flags() & kReserved) && !pseudo.contains(t.text))
             Fail(936, "missing expression");
         e = Make(Expr::Kind::Name, pos);
-        QVarLengthArray<bool, 4> quoted;
-        for (;;) {
-            const auto& n = Peek();
-            if (!EmbeddedLexer::IsName(n))
-                Fail(936, "missing expression");
-            e->parts << n.text;
-            quoted.push_back(n.kind == Kind::Quoted);
+        if (!IsPunct(".", 1) || !EmbeddedLexer::IsName(Peek(2))) {
+            // One part, as most names have.
+            const QString* text = &t.text;
+            const bool quoted = t.kind == Kind::Quoted;
+            e->parts = NameParts(&text, 1);
+            KeepQuoted(e->quoted, &quoted, 1);
             ++m_at;
-            if (!IsPunct(".") || !EmbeddedLexer::IsName(Peek(1)))
-                break;
-            ++m_at;
+        } else {
+            QVarLengthArray<const QString*, 4> texts;
+            QVarLengthArray<bool, 4> quoted;
+            for (;;) {
+                const auto& n = Peek();
+                if (!EmbeddedLexer::IsName(n))
+                    Fail(936, "missing expression");
+                texts.push_back(&n.text);
+                quoted.push_back(n.kind == Kind::Quoted);
+                ++m_at;
+                if (!IsPunct(".") || !EmbeddedLexer::IsName(Peek(1)))
+                    break;
+                ++m_at;
+            }
+            e->parts = NameParts(texts.constData(), int(texts.size()));
+            KeepQuoted(e->quoted, quoted.constData(), int(quoted.size()));
+            const QString& last = e->parts.constLast();
+            if (!e->quoted.constLast() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL")))
+                e->kind = Expr::Kind::Sequence;
         }
-        KeepQuoted(e->quoted, quoted.constData(), int(quoted.size()));
-        const QString& last = e->parts.back();
-        if (e->parts.size() >= 2 && !e->quoted.constLast() && (last == QLatin1String("NEXTVAL") || last == QLatin1String("CURRVAL"))) {
-            e->kind = Expr::Kind::Sequence;
-        } else if (IsPunct("(") && IsPunct("+", 1) && IsPunct(")", 2)) {
-            e->outerJoin = true;
-            m_at += 3;
-        } else if (IsPunct("(")) {
-            e = Function(e);
+        if (e->kind != Expr::Kind::Sequence && IsPunct("(")) {
+            if (IsPunct("+", 1) && IsPunct(")", 2)) {
+                e->outerJoin = true;
+                m_at += 3;
+            } else {
+                e = Function(e);
+            }
         }
     } else {
         Fail(936, "missing expression");

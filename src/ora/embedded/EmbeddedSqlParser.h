@@ -58,7 +58,6 @@ private:
     QString Alias(bool* quoted);
 
     ExprPtr Expression();
-    ExprPtr OrExpr();
     ExprPtr AndExpr();
     ExprPtr NotExpr();
     ExprPtr Predicate();
