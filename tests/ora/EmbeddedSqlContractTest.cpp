@@ -520,6 +520,9 @@ TEST(EmbeddedSqlContract, AnErrorPointsIntoTheStatementAsWritten)
         {"select id from ct\nwhere note = 'one'", "note"},
         {"select id from ct c join ct d on c.id = d.id where id > 1", "id > 1"},
         {"create table ctd as select id,\n  nosuch from ct", "nosuch"},
+        // a DATE beside a number: at the first number of the values compared
+        {"select id from ct where id = 1 or date '2024-01-01' between 2 and id", "2 and id"},
+        {"select id from ct where date '2024-01-01' in (select id from ct)", "select id from ct)"},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);

@@ -254,18 +254,55 @@ bool IsLob(Type t)
     return t == Type::Clob || t == Type::Blob;
 }
 
+// Whether the expression calls an aggregate of its own block (not a sub-query's).
+bool HasAggregate(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+        return false;
+    if (e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text))
+        return true;
+    for (const auto& a : e.args)
+        if (HasAggregate(*a))
+            return true;
+    return false;
+}
+
+// The first column marked (+) in a condition, outside its sub-queries.
+const Expr* FirstMark(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Name && e.outerJoin)
+        return &e;
+    for (const auto& a : e.args)
+        if (const Expr* m = FirstMark(*a))
+            return m;
+    return nullptr;
+}
+
 // The pseudo-columns and functions that take no parentheses.
 std::optional<Type> Pseudo(const QString& name)
 {
-    static const std::pair<const char*, Type> names[] = {
-        {"ROWNUM", Type::Number},          {"LEVEL", Type::Number},          {"ROWID", Type::RowId},
-        {"SYSDATE", Type::Date},           {"SYSTIMESTAMP", Type::Timestamp}, {"CURRENT_DATE", Type::Date},
-        {"CURRENT_TIMESTAMP", Type::Timestamp}, {"LOCALTIMESTAMP", Type::Timestamp}, {"USER", Type::Text},
-        {"UID", Type::Number},
+    struct Word {
+        QLatin1String text;
+        Type type;
     };
-    for (const auto& n : names)
-        if (name.front() == QLatin1Char(n.first[0]) && name == QLatin1String(n.first))
-            return n.second;
+    static constexpr Word words[] = {
+        {QLatin1String("ROWNUM"), Type::Number},
+        {QLatin1String("LEVEL"), Type::Number},
+        {QLatin1String("ROWID"), Type::RowId},
+        {QLatin1String("SYSDATE"), Type::Date},
+        {QLatin1String("SYSTIMESTAMP"), Type::Timestamp},
+        {QLatin1String("CURRENT_DATE"), Type::Date},
+        {QLatin1String("CURRENT_TIMESTAMP"), Type::Timestamp},
+        {QLatin1String("LOCALTIMESTAMP"), Type::Timestamp},
+        {QLatin1String("USER"), Type::Text},
+        {QLatin1String("UID"), Type::Number},
+    };
+    // Every column name is tried: most differ by length or first letter.
+    const qsizetype size = name.size();
+    const char16_t first = size ? name.front().unicode() : 0;
+    for (const Word& w : words)
+        if (w.text.size() == size && char16_t(w.text.front().unicode()) == first && name == w.text)
+            return w.type;
     return std::nullopt;
 }
 } // namespace
@@ -314,13 +351,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     using K = EmbeddedSqlTree::Statement::Kind;
     if (s.query)
         NoSequence(*s.query, true);
-    for (const auto& v : s.values)
+    // Const walks: a non-const one detaches, and an empty list pays for that every time.
+    for (const auto& v : std::as_const(s.values))
         NoSequence(*v, true);
-    for (const auto& set : s.sets)
+    for (const auto& set : std::as_const(s.sets))
         NoSequence(*set.second, true);
     if (s.where)
         NoSequence(*s.where, false);
-    for (const auto& r : s.returning)
+    for (const auto& r : std::as_const(s.returning))
         NoSequence(*r, false);
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr);
@@ -881,13 +919,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
             continue;
         }
         BindExpr(*it.expr, scope);
-        Column c;
+        Column& c = out.emplace_back();
         c.type = it.expr->type;
         c.declared = it.expr->declared;
-        c.name = !it.alias.isEmpty() ? it.alias
-                 : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
-                                                     : QString();
-        out.push_back(std::move(c));
+        if (!it.alias.isEmpty())
+            c.name = it.alias;
+        else if (it.expr->kind == Expr::Kind::Name)
+            c.name = it.expr->parts.back();
     }
     scope.clause = Scope::Clause::OrderBy;
     for (const auto& o : std::as_const(q.orderBy)) {
@@ -920,18 +958,21 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         }
     }
     // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
-    for (const Source& s : scope.sources)
+    for (const Source& s : scope.sources) {
+        if (s.usingCols.isEmpty())
+            continue;
         for (const Column& c : s.columns)
             if (IsLob(c.type) && s.usingCols.contains(c.name.toUpper()))
                 Inconsistent(Type::Unknown, c.type, q.fromPos >= 0 ? q.fromPos : q.pos);
+    }
     if (q.distinct)
         for (int i = 0; i < out.size(); ++i)
             if (IsLob(out[i].type))
                 Inconsistent(Type::Unknown, out[i].type, q.items.size() == out.size() ? q.items[i].pos : q.pos);
-    for (const auto& g : q.groupBy)
+    for (const auto& g : std::as_const(q.groupBy))
         if (IsLob(g->type))
             Inconsistent(Type::Unknown, g->type, g->pos);
-    for (const auto& o : q.orderBy) {
+    for (const auto& o : std::as_const(q.orderBy)) {
         const int n = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() : 0;
         const Type t = n > 0 && n <= out.size() ? out[n - 1].type : o.expr->type;
         if (IsLob(t))
@@ -989,13 +1030,14 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 e.type = Type::RowId;
                 return;
             }
+            const qsizetype length = column.size();
             for (const Column& c : src.columns) {
-                if (c.name.size() != column.size() || !SameName(c.name, column))
+                if (c.name.size() != length || !SameName(c.name, column))
                     continue;
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
                     continue;
-                if (n >= 2 && src.usingCols.contains(column.toUpper())) {
+                if (n >= 2 && !src.usingCols.isEmpty() && src.usingCols.contains(column.toUpper())) {
                     if (src.natural)
                         Fail(25155, QStringLiteral("column used in NATURAL join cannot have qualifier"), e.pos);
                     Fail(25154, QStringLiteral("column part of USING clause cannot have qualifier"), e.pos);
@@ -1231,24 +1273,27 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         [[fallthrough]];
     case K::Between:
     case K::In: {
-        for (const auto& a : e.args)
+        for (const auto& a : std::as_const(e.args))
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
-        // A DATE is never a number: neither converts to the other.
+        // A DATE is never a number: neither converts to the other. The values are the
+        // arguments and a sub-query's column; the first dated one meets the first number.
         const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
-        QVector<const Expr*> values;
-        for (const auto& a : e.args)
-            values << a.get();
-        Expr column;
-        if (e.query && e.args.size() == 1 && e.args[0]->kind != K::List) {
-            column.type = e.query->columnTypes.value(0, Type::Unknown);
-            column.pos = e.query->pos;
-            values << &column;
+        const bool column = e.query && e.args.size() == 1 && e.args[0]->kind != K::List;
+        const Type columnType = column ? e.query->columnTypes.value(0, Type::Unknown) : Type::Unknown;
+        Type date = dated(columnType) ? columnType : Type::Unknown;
+        for (const auto& a : std::as_const(e.args))
+            if (dated(a->type)) {
+                date = a->type;
+                break;
+            }
+        if (date != Type::Unknown) {
+            for (const auto& a : std::as_const(e.args))
+                if (a->type == Type::Number)
+                    Inconsistent(date, Type::Number, a->pos);
+            if (columnType == Type::Number)
+                Inconsistent(date, Type::Number, e.query->pos);
         }
-        for (const Expr* a : values)
-            for (const Expr* b : values)
-                if (dated(a->type) && b->type == Type::Number)
-                    Inconsistent(a->type, Type::Number, b->pos);
     }
         if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
             const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
@@ -1398,21 +1443,11 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 
 void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope)
 {
-    std::function<bool(const Expr&)> hasAggregate = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-            return false;
-        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
-            return true;
-        for (const auto& a : e.args)
-            if (hasAggregate(*a))
-                return true;
-        return false;
-    };
     bool aggregated = !q.groupBy.isEmpty();
-    for (const auto& it : q.items)
-        aggregated = aggregated || (it.expr && hasAggregate(*it.expr));
+    for (const auto& it : std::as_const(q.items))
+        aggregated = aggregated || (it.expr && HasAggregate(*it.expr));
     if (q.having)
-        aggregated = aggregated || hasAggregate(*q.having);
+        aggregated = aggregated || HasAggregate(*q.having);
     if (!aggregated)
         return;
     // Oracle nests aggregates one level deep, over the groups of GROUP BY.
@@ -1521,15 +1556,7 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
 void EmbeddedSqlBinder::OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope)
 {
     using K = Expr::Kind;
-    std::function<const Expr*(const Expr&)> firstMark = [&](const Expr& e) -> const Expr* {
-        if (e.kind == K::Name && e.outerJoin)
-            return &e;
-        for (const auto& a : e.args)
-            if (const Expr* m = firstMark(*a))
-                return m;
-        return nullptr;
-    };
-    const Expr* mark = firstMark(*q.where);
+    const Expr* mark = FirstMark(*q.where);
     if (!mark)
         return;
     for (const auto& f : q.from)

@@ -2,6 +2,8 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QVarLengthArray>
+
 #include <functional>
 #include <optional>
 
@@ -40,7 +42,8 @@ private:
         bool natural = false; // usingCols came from a NATURAL join
     };
     struct Scope {
-        QVector<Source> sources;
+        // Most blocks read one or two tables: kept without a heap block of their own.
+        QVarLengthArray<Source, 2> sources;
         const Scope* outer = nullptr;
         QStringList aliases; // the select list's
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
