@@ -143,6 +143,10 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select nvl(length(''), -1) from dual", "-1"},
         {"select count(*) from dual where '' is null", "1"},
         {"select user, count(*) from all_users where user_id = uid group by user", "DEMO|1"},
+        // the pseudo-columns without parentheses, of their types
+        {"select count(current_date), count(current_timestamp), count(localtimestamp), count(systimestamp),"
+         " to_char(sysdate, 'YYYY') - to_char(current_date, 'YYYY') from dual", "1|1|1|1|0"},
+        {"select count(*) from dual where current_date = 5", nullptr, 932},
         // text compared with a number converts the text
         {"select count(*) from dual where '10' > 9", "1"},
         {"select count(*) from ct where id = '2'", "1"},

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <QSet>
@@ -22,12 +23,22 @@ using Type = Tree::Type;
 // most names differ without comparing a character.
 bool SameName(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
+    const qsizetype n = a.size();
+    if (n != b.size())
         return false;
-    // ASCII folds here, character by character, so most names differ at their first letters.
     const QChar* p = a.constData();
     const QChar* q = b.constData();
-    for (qsizetype k = 0; k < a.size(); ++k) {
+    // Names mostly match as written: their equal start goes four characters at a time.
+    qsizetype k = 0;
+    for (; k + 4 <= n; k += 4) {
+        quint64 x, y;
+        std::memcpy(&x, p + k, sizeof x);
+        std::memcpy(&y, q + k, sizeof y);
+        if (x != y)
+            break;
+    }
+    // ASCII folds here, character by character, so most names differ at their first letters.
+    for (; k < n; ++k) {
         const char16_t x = p[k].unicode(), y = q[k].unicode();
         if (x == y)
             continue;
@@ -73,7 +84,7 @@ int LiteralLength(const QString& t)
 {
     if (t.startsWith(u'q') || t.startsWith(u'Q'))
         return int(t.size()) - 5;
-    return int(t.size()) - 2 - int(t.count(QLatin1String("''")));
+    return int(t.size()) - 2 - int(t.count(QStringView(u"''")));
 }
 
 // Whether a declared text type is blank-padded, and its length.
@@ -119,15 +130,23 @@ QString Wider(const QString& a, const QString& b)
 // NEXTVAL and CURRVAL stand only where the server takes them: the select list of a top-level
 // query without DISTINCT, GROUP BY, ORDER BY or a set operator, INSERT's values and UPDATE's SET.
 void NoSequence(const Tree::Query& q, bool allowed);
+// A column or a literal: holds no sequence, so it needs no walk (most nodes are such).
+bool HoldsNoSequence(const Expr& e)
+{
+    return e.kind != Expr::Kind::Sequence && !e.query && e.args.isEmpty();
+}
 void NoSequence(const Expr& e, bool allowed)
 {
     if (e.kind == Expr::Kind::Sequence && !allowed)
         Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
     if (e.query)
         NoSequence(*e.query, false);
+    if (e.args.isEmpty())
+        return;
     const bool inAggregate = e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text);
     for (const auto& a : e.args)
-        NoSequence(*a, allowed && !inAggregate);
+        if (!HoldsNoSequence(*a))
+            NoSequence(*a, allowed && !inAggregate);
 }
 void NoSequence(const Tree::From& f)
 {
@@ -149,7 +168,7 @@ void NoSequence(const Tree::Query& q, bool allowed)
     }
     const bool items = allowed && !q.distinct && q.groupBy.isEmpty() && q.orderBy.isEmpty();
     for (const auto& it : q.items)
-        if (it.expr)
+        if (it.expr && !HoldsNoSequence(*it.expr))
             NoSequence(*it.expr, items);
     for (const auto& f : q.from)
         NoSequence(*f);
@@ -249,6 +268,12 @@ void OneFamily(const QVector<Tree::ExprPtr>& args, int from, int step, int end)
     }
 }
 
+// A function's name, without the analytic window's frame the parser keeps after it.
+QStringView FunctionName(const Expr& e)
+{
+    return QStringView(e.text).left(e.text.indexOf(u'\x1f'));
+}
+
 bool IsLob(Type t)
 {
     return t == Type::Clob || t == Type::Blob;
@@ -278,31 +303,51 @@ const Expr* FirstMark(const Expr& e)
     return nullptr;
 }
 
-// The pseudo-columns and functions that take no parentheses.
+// The pseudo-columns and functions that take no parentheses. Every column name comes here:
+// by its length, most are none of them without a comparison.
 std::optional<Type> Pseudo(const QString& name)
 {
-    struct Word {
-        QLatin1String text;
-        Type type;
-    };
-    static constexpr Word words[] = {
-        {QLatin1String("ROWNUM"), Type::Number},
-        {QLatin1String("LEVEL"), Type::Number},
-        {QLatin1String("ROWID"), Type::RowId},
-        {QLatin1String("SYSDATE"), Type::Date},
-        {QLatin1String("SYSTIMESTAMP"), Type::Timestamp},
-        {QLatin1String("CURRENT_DATE"), Type::Date},
-        {QLatin1String("CURRENT_TIMESTAMP"), Type::Timestamp},
-        {QLatin1String("LOCALTIMESTAMP"), Type::Timestamp},
-        {QLatin1String("USER"), Type::Text},
-        {QLatin1String("UID"), Type::Number},
-    };
-    // Every column name is tried: most differ by length or first letter.
-    const qsizetype size = name.size();
-    const char16_t first = size ? name.front().unicode() : 0;
-    for (const Word& w : words)
-        if (w.text.size() == size && char16_t(w.text.front().unicode()) == first && name == w.text)
-            return w.type;
+    const auto is = [&](const char* word) { return name == QLatin1String(word); };
+    switch (name.size()) {
+    case 3:
+        if (is("UID"))
+            return Type::Number;
+        break;
+    case 4:
+        if (is("USER"))
+            return Type::Text;
+        break;
+    case 5:
+        if (is("LEVEL"))
+            return Type::Number;
+        if (is("ROWID"))
+            return Type::RowId;
+        break;
+    case 6:
+        if (is("ROWNUM"))
+            return Type::Number;
+        break;
+    case 7:
+        if (is("SYSDATE"))
+            return Type::Date;
+        break;
+    case 12:
+        if (is("SYSTIMESTAMP"))
+            return Type::Timestamp;
+        if (is("CURRENT_DATE"))
+            return Type::Date;
+        break;
+    case 14:
+        if (is("LOCALTIMESTAMP"))
+            return Type::Timestamp;
+        break;
+    case 17:
+        if (is("CURRENT_TIMESTAMP"))
+            return Type::Timestamp;
+        break;
+    default:
+        break;
+    }
     return std::nullopt;
 }
 } // namespace
@@ -838,7 +883,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
         CheckPositions(q.orderBy, out.size());
         KeepColumns(q, out);
     }
-    m_ctes.resize(ctesBefore);
+    if (m_ctes.size() > ctesBefore)
+        m_ctes.resize(ctesBefore);
     return out;
 }
 
@@ -994,9 +1040,9 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.constLast()) {
-        if (column == QLatin1String("LEVEL") && !scope.hierarchical)
-            Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
         if (const auto p = Pseudo(column)) {
+            if (!scope.hierarchical && column == QLatin1String("LEVEL"))
+                Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
             e.type = *p;
             e.text = QStringLiteral("pseudo:") + column;
             return;
@@ -1070,7 +1116,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 
 void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
 {
-    BindExprType(e, scope);
+    // Most expressions are columns: straight to their binding.
+    if (e.kind == Expr::Kind::Name)
+        BindName(e, scope);
+    else
+        BindExprType(e, scope);
     if (e.kind != Expr::Kind::Name || e.declared.isEmpty())
         e.declared = DeclaredOf(e);
 }
@@ -1382,7 +1432,7 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
 {
     static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
                                          "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
-    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    const QStringView f = FunctionName(e);
     if (e.args.isEmpty())
         return;
     const Expr& a = *e.args[0];
@@ -1409,7 +1459,7 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
-    const QString f = e.text.left(e.text.indexOf(QLatin1Char('\x1f')));
+    const QStringView f = FunctionName(e);
     if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
