@@ -19,13 +19,10 @@ using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
 using Type = Tree::Type;
 
-// Names as the catalogue matches them, regardless of case; folding keeps the length, so
-// most names differ without comparing a character.
-bool SameName(const QString& a, const QString& b)
+// The characters of two names of one length, ASCII folded; the others as Qt folds them.
+bool SameFolded(const QString& a, const QString& b)
 {
     const qsizetype n = a.size();
-    if (n != b.size())
-        return false;
     const QChar* p = a.constData();
     const QChar* q = b.constData();
     // Names mostly match as written: their equal start goes four characters at a time.
@@ -37,7 +34,6 @@ bool SameName(const QString& a, const QString& b)
         if (x != y)
             break;
     }
-    // ASCII folds here, character by character, so most names differ at their first letters.
     for (; k < n; ++k) {
         const char16_t x = p[k].unicode(), y = q[k].unicode();
         if (x == y)
@@ -48,6 +44,21 @@ bool SameName(const QString& a, const QString& b)
             return false;
     }
     return true;
+}
+
+// Names as the catalogue matches them, regardless of case; folding keeps the length, and
+// most names differ in it or in their first letter, without a call.
+inline bool SameName(const QString& a, const QString& b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    if (n == 0)
+        return true;
+    const char16_t x = a.front().unicode(), y = b.front().unicode();
+    if (x != y && x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20))
+        return false;
+    return SameFolded(a, b);
 }
 
 // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
@@ -390,7 +401,7 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
     return names.contains(f);
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns)
 {
     EmbeddedSqlBinder b(catalog);
     using K = EmbeddedSqlTree::Statement::Kind;
@@ -406,7 +417,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     for (const auto& r : std::as_const(s.returning))
         NoSequence(*r, false);
     if (s.kind == K::Query)
-        return b.BindQuery(*s.query, nullptr);
+        return b.BindQuery(*s.query, nullptr, columns);
     Scope scope;
     b.ViewTarget(s);
     Source target = b.TableSource(*s.table);
@@ -821,7 +832,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
     }
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted)
 {
     const int ctesBefore = m_ctes.size();
     for (const auto& c : std::as_const(q.with)) {
@@ -845,7 +856,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
     }
     QVector<Column> out;
     if (q.kind == EmbeddedSqlTree::Query::Kind::Select) {
-        out = BindBlock(q, outer);
+        out = BindBlock(q, outer, wanted);
     } else {
         const QVector<Column> l = BindQuery(*q.left, outer);
         const QVector<Column> r = BindQuery(*q.right, outer);
@@ -888,7 +899,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
     return out;
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted)
 {
     Scope scope;
     scope.outer = outer;
@@ -935,8 +946,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         NeedCondition(*q.having);
         BindExpr(*q.having, scope);
     }
+    // The tree keeps the columns' types; the columns themselves only for a caller that reads them.
     QVector<Column> out;
-    out.reserve(q.items.size());
+    if (wanted)
+        out.reserve(q.items.size());
+    q.columnTypes.clear();
+    q.columnDeclared.clear();
+    q.columnTypes.reserve(q.items.size());
+    q.columnDeclared.reserve(q.items.size());
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
@@ -956,33 +973,42 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
-                out += s.columns;
-                for (const Column& c : s.columns)
+                if (wanted)
+                    out += s.columns;
+                for (const Column& c : s.columns) {
                     it.starNames << c.name;
+                    q.columnTypes.push_back(c.type);
+                    q.columnDeclared.push_back(c.declared);
+                }
             }
             if (!matched)
                 Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(it.starOf.join(QStringLiteral("\".\""))), it.pos);
             continue;
         }
         BindExpr(*it.expr, scope);
+        q.columnTypes.push_back(it.expr->type);
+        q.columnDeclared.push_back(it.expr->declared);
+        if (!wanted)
+            continue;
         Column& c = out.emplace_back();
         c.type = it.expr->type;
         c.declared = it.expr->declared;
         if (!it.alias.isEmpty())
             c.name = it.alias;
         else if (it.expr->kind == Expr::Kind::Name)
-            c.name = it.expr->parts.back();
+            c.name = it.expr->parts.constLast();
     }
+    const QVector<Type>& types = q.columnTypes;
     scope.clause = Scope::Clause::OrderBy;
     for (const auto& o : std::as_const(q.orderBy)) {
         if (o.expr->kind == Expr::Kind::Number)
             continue;
         // A name two select items go by, unless both are the same column.
         if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
-            const QString& name = o.expr->parts[0];
+            const QString& name = o.expr->parts.constFirst();
             const Expr* first = nullptr;
             for (const auto& it : q.items) {
-                if (it.star || !SameName(it.alias.isEmpty() && it.expr->kind == Expr::Kind::Name ? it.expr->parts.back() : it.alias, name))
+                if (it.star || !SameName(it.alias.isEmpty() && it.expr->kind == Expr::Kind::Name ? it.expr->parts.constLast() : it.alias, name))
                     continue;
                 if (first && !(first->kind == Expr::Kind::Name && it.alias.isEmpty() && Alike(*first, *it.expr)))
                     Fail(960, QStringLiteral("ambiguous column naming in select list"), o.expr->pos);
@@ -996,7 +1022,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 if (it.star)
                     return o.expr->kind == Expr::Kind::Name && o.expr->scope == &scope
                            && std::any_of(it.starNames.begin(), it.starNames.end(),
-                                          [&](const QString& c) { return SameName(c, o.expr->parts.back()); });
+                                          [&](const QString& c) { return SameName(c, o.expr->parts.constLast()); });
                 return Alike(*it.expr, *o.expr);
             });
             if (!shown)
@@ -1012,22 +1038,21 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 Inconsistent(Type::Unknown, c.type, q.fromPos >= 0 ? q.fromPos : q.pos);
     }
     if (q.distinct)
-        for (int i = 0; i < out.size(); ++i)
-            if (IsLob(out[i].type))
-                Inconsistent(Type::Unknown, out[i].type, q.items.size() == out.size() ? q.items[i].pos : q.pos);
+        for (int i = 0; i < types.size(); ++i)
+            if (IsLob(types[i]))
+                Inconsistent(Type::Unknown, types[i], q.items.size() == types.size() ? q.items[i].pos : q.pos);
     for (const auto& g : std::as_const(q.groupBy))
         if (IsLob(g->type))
             Inconsistent(Type::Unknown, g->type, g->pos);
     for (const auto& o : std::as_const(q.orderBy)) {
         const int n = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() : 0;
-        const Type t = n > 0 && n <= out.size() ? out[n - 1].type : o.expr->type;
+        const Type t = n > 0 && n <= types.size() ? types[n - 1] : o.expr->type;
         if (IsLob(t))
             Inconsistent(Type::Unknown, t, o.expr->pos);
     }
     CheckGrouping(q, scope);
     if (complete)
-        CheckPositions(q.orderBy, out.size());
-    KeepColumns(q, out);
+        CheckPositions(q.orderBy, types.size());
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
@@ -1035,8 +1060,9 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
-    const QString& column = e.parts.back();
-    const int n = e.parts.size();
+    const QStringList& parts = e.parts;
+    const QString& column = parts.back();
+    const int n = parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.constLast()) {
@@ -1062,9 +1088,9 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         const Source* at = nullptr;
         for (const Source& src : s->sources) {
             if (n >= 2) {
-                if (!SameName(src.alias, e.parts[n - 2]))
+                if (!SameName(src.alias, parts[n - 2]))
                     continue;
-                if (n == 3 && !src.owner.isEmpty() && !SameName(src.owner, e.parts[0]))
+                if (n == 3 && !src.owner.isEmpty() && !SameName(src.owner, parts[0]))
                     continue;
                 qualifierMatched = true;
             }
@@ -1243,8 +1269,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         return;
     case K::Subquery:
     case K::Exists: {
-        const QVector<Column> cols = BindQuery(*e.query, &scope);
-        Q_UNUSED(cols);
+        BindQuery(*e.query, &scope, false);
         if (e.kind == K::Exists) {
             e.type = Type::Boolean;
             return;

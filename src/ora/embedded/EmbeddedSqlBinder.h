@@ -25,8 +25,9 @@ public:
     // (the statement then fails as the instance's engine finds it).
     using Catalog = std::function<std::optional<QVector<Column>>(const QString& owner, const QString& table)>;
 
-    // Returns a query's columns (a name is empty for an expression without an alias); none for DML.
-    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog);
+    // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
+    // nor without `columns` (the caller reads the tree alone).
+    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true);
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -56,8 +57,10 @@ private:
     };
 
     explicit EmbeddedSqlBinder(const Catalog& catalog);
-    QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer);
-    QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer);
+    // wanted: the caller reads the columns returned, not only those the tree keeps (types and
+    // declared types); a query block skips them without.
+    QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
+    QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
     void ViewTarget(EmbeddedSqlTree::Statement& s);
