@@ -95,7 +95,12 @@ int LiteralLength(const QString& t)
 {
     if (t.startsWith(u'q') || t.startsWith(u'Q'))
         return int(t.size()) - 5;
-    return int(t.size()) - 2 - int(t.count(QStringView(u"''")));
+    // Every place where two quotes start, overlapping ones too.
+    int pairs = 0;
+    const QChar* c = t.constData();
+    for (qsizetype k = 0; k + 1 < t.size(); ++k)
+        pairs += c[k] == u'\'' && c[k + 1] == u'\'';
+    return int(t.size()) - 2 - pairs;
 }
 
 // Whether a declared text type is blank-padded, and its length.
@@ -424,7 +429,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     scope.sources.push_back(target);
     const auto declared = [&](const QString& column) {
         for (const Column& c : target.columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            if (SameName(c.name, column))
                 return c.declared;
         return QString();
     };
