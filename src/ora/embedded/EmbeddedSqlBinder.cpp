@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <QSet>
@@ -79,15 +80,14 @@ bool Alike(const Expr& a, const Expr& b)
 // "BASE(n)", built in one go: every text literal and || of a statement gets one.
 QString Sized(QLatin1String base, int n)
 {
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    QString out;
-    out.reserve(base.size() + (end - digits) + 2);
-    out += base;
-    out += u'(';
-    out += QLatin1String(digits, end - digits);
-    out += u')';
-    return out;
+    char text[32];
+    Q_ASSERT(base.size() < qsizetype(sizeof text) - 14);
+    std::memcpy(text, base.data(), size_t(base.size()));
+    char* at = text + base.size();
+    *at++ = '(';
+    at = std::to_chars(at, text + sizeof text - 1, n).ptr;
+    *at++ = ')';
+    return QString::fromLatin1(text, at - text);
 }
 
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
@@ -113,15 +113,23 @@ std::optional<std::pair<bool, int>> TextFacets(const QString& declared)
     const bool fixed = base == u"CHAR" || base == u"NCHAR";
     if (!fixed && base != u"VARCHAR2" && base != u"NVARCHAR2" && base != u"VARCHAR")
         return std::nullopt;
-    bool ok = false;
     QStringView inside = QStringView(declared).mid(open + 1);
     int k = 0;
     while (k < inside.size() && inside[k].isDigit())
         ++k;
-    const int length = inside.left(k).toInt(&ok);
-    if (!ok)
+    // The digits read in place; other scripts' digits, none at all or past an int are no length.
+    if (k == 0)
         return std::nullopt;
-    return std::make_pair(fixed, length);
+    qint64 length = 0;
+    for (int i = 0; i < k; ++i) {
+        const char16_t c = inside[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        length = length * 10 + (c - u'0');
+        if (length > std::numeric_limits<int>::max())
+            return std::nullopt;
+    }
+    return std::make_pair(fixed, int(length));
 }
 
 // The type of a set operator's column that takes either side's values: the same type, or
