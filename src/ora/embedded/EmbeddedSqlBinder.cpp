@@ -782,6 +782,12 @@ void EmbeddedSqlBinder::CheckOption(EmbeddedSqlTree::Statement& s, const Embedde
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
 {
     Source s;
+    TableSource(f, s);
+    return s;
+}
+
+void EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f, Source& s)
+{
     s.table = f.name.back();
     s.owner = f.name.size() > 1 ? f.name.front() : QString();
     s.alias = f.alias.isEmpty() ? s.table : f.alias;
@@ -790,22 +796,21 @@ EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::
             if (SameName(m_ctes[i].name, s.table)) {
                 s.known = true;
                 s.columns = m_ctes[i].columns;
-                return s;
+                return;
             }
         }
     }
-    if (const auto cols = m_catalog(s.owner, s.table)) {
+    if (auto cols = m_catalog(s.owner, s.table)) {
         s.known = true;
-        s.columns = *cols;
+        s.columns = std::move(*cols);
     }
-    return s;
 }
 
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
 {
     using FK = EmbeddedSqlTree::From::Kind;
     if (f.kind == FK::Table) {
-        scope.sources.push_back(TableSource(f));
+        TableSource(f, scope.sources.emplace_back());
         return;
     }
     if (f.kind == FK::Derived) {

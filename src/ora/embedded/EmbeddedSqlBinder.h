@@ -63,6 +63,8 @@ private:
     QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
+    // The same into a fresh source, where it is to stay.
+    void TableSource(const EmbeddedSqlTree::From& f, Source& s);
     void ViewTarget(EmbeddedSqlTree::Statement& s);
     void CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
