@@ -143,6 +143,10 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select nvl(length(''), -1) from dual", "-1"},
         {"select count(*) from dual where '' is null", "1"},
         {"select user, count(*) from all_users where user_id = uid group by user", "DEMO|1"},
+        // the pseudo-columns without parentheses, of their types
+        {"select count(current_date), count(current_timestamp), count(localtimestamp), count(systimestamp),"
+         " to_char(sysdate, 'YYYY') - to_char(current_date, 'YYYY') from dual", "1|1|1|1|0"},
+        {"select count(*) from dual where current_date = 5", nullptr, 932},
         // text compared with a number converts the text
         {"select count(*) from dual where '10' > 9", "1"},
         {"select count(*) from ct where id = '2'", "1"},
@@ -520,6 +524,9 @@ TEST(EmbeddedSqlContract, AnErrorPointsIntoTheStatementAsWritten)
         {"select id from ct\nwhere note = 'one'", "note"},
         {"select id from ct c join ct d on c.id = d.id where id > 1", "id > 1"},
         {"create table ctd as select id,\n  nosuch from ct", "nosuch"},
+        // a DATE beside a number: at the first number of the values compared
+        {"select id from ct where id = 1 or date '2024-01-01' between 2 and id", "2 and id"},
+        {"select id from ct where date '2024-01-01' in (select id from ct)", "select id from ct)"},
     };
     for (const Case& c : cases) {
         const QString sql = QString::fromUtf8(c.sql);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <QSet>
@@ -18,16 +20,22 @@ using Tree = EmbeddedSqlTree;
 using Expr = Tree::Expr;
 using Type = Tree::Type;
 
-// Names as the catalogue matches them, regardless of case; folding keeps the length, so
-// most names differ without comparing a character.
-bool SameName(const QString& a, const QString& b)
+// The characters of two names of one length, ASCII folded; the others as Qt folds them.
+bool SameFolded(const QString& a, const QString& b)
 {
-    if (a.size() != b.size())
-        return false;
-    // ASCII folds here, character by character, so most names differ at their first letters.
+    const qsizetype n = a.size();
     const QChar* p = a.constData();
     const QChar* q = b.constData();
-    for (qsizetype k = 0; k < a.size(); ++k) {
+    // Names mostly match as written: their equal start goes four characters at a time.
+    qsizetype k = 0;
+    for (; k + 4 <= n; k += 4) {
+        quint64 x, y;
+        std::memcpy(&x, p + k, sizeof x);
+        std::memcpy(&y, q + k, sizeof y);
+        if (x != y)
+            break;
+    }
+    for (; k < n; ++k) {
         const char16_t x = p[k].unicode(), y = q[k].unicode();
         if (x == y)
             continue;
@@ -37,6 +45,21 @@ bool SameName(const QString& a, const QString& b)
             return false;
     }
     return true;
+}
+
+// Names as the catalogue matches them, regardless of case; folding keeps the length, and
+// most names differ in it or in their first letter, without a call.
+inline bool SameName(const QString& a, const QString& b)
+{
+    const qsizetype n = a.size();
+    if (n != b.size())
+        return false;
+    if (n == 0)
+        return true;
+    const char16_t x = a.front().unicode(), y = b.front().unicode();
+    if (x != y && x < 0x80 && y < 0x80 && (x | 0x20) != (y | 0x20))
+        return false;
+    return SameFolded(a, b);
 }
 
 // Alike in structure: a column by what it resolved to, the rest by kind, text and parts.
@@ -57,15 +80,14 @@ bool Alike(const Expr& a, const Expr& b)
 // "BASE(n)", built in one go: every text literal and || of a statement gets one.
 QString Sized(QLatin1String base, int n)
 {
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    QString out;
-    out.reserve(base.size() + (end - digits) + 2);
-    out += base;
-    out += u'(';
-    out += QLatin1String(digits, end - digits);
-    out += u')';
-    return out;
+    char text[32];
+    Q_ASSERT(base.size() < qsizetype(sizeof text) - 14);
+    std::memcpy(text, base.data(), size_t(base.size()));
+    char* at = text + base.size();
+    *at++ = '(';
+    at = std::to_chars(at, text + sizeof text - 1, n).ptr;
+    *at++ = ')';
+    return QString::fromLatin1(text, at - text);
 }
 
 // The characters a text literal holds: '' is one quote, q'[...]' its body.
@@ -73,7 +95,12 @@ int LiteralLength(const QString& t)
 {
     if (t.startsWith(u'q') || t.startsWith(u'Q'))
         return int(t.size()) - 5;
-    return int(t.size()) - 2 - int(t.count(QLatin1String("''")));
+    // Every place where two quotes start, overlapping ones too.
+    int pairs = 0;
+    const QChar* c = t.constData();
+    for (qsizetype k = 0; k + 1 < t.size(); ++k)
+        pairs += c[k] == u'\'' && c[k + 1] == u'\'';
+    return int(t.size()) - 2 - pairs;
 }
 
 // Whether a declared text type is blank-padded, and its length.
@@ -86,15 +113,23 @@ std::optional<std::pair<bool, int>> TextFacets(const QString& declared)
     const bool fixed = base == u"CHAR" || base == u"NCHAR";
     if (!fixed && base != u"VARCHAR2" && base != u"NVARCHAR2" && base != u"VARCHAR")
         return std::nullopt;
-    bool ok = false;
     QStringView inside = QStringView(declared).mid(open + 1);
     int k = 0;
     while (k < inside.size() && inside[k].isDigit())
         ++k;
-    const int length = inside.left(k).toInt(&ok);
-    if (!ok)
+    // The digits read in place; other scripts' digits, none at all or past an int are no length.
+    if (k == 0)
         return std::nullopt;
-    return std::make_pair(fixed, length);
+    qint64 length = 0;
+    for (int i = 0; i < k; ++i) {
+        const char16_t c = inside[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        length = length * 10 + (c - u'0');
+        if (length > std::numeric_limits<int>::max())
+            return std::nullopt;
+    }
+    return std::make_pair(fixed, int(length));
 }
 
 // The type of a set operator's column that takes either side's values: the same type, or
@@ -119,15 +154,23 @@ QString Wider(const QString& a, const QString& b)
 // NEXTVAL and CURRVAL stand only where the server takes them: the select list of a top-level
 // query without DISTINCT, GROUP BY, ORDER BY or a set operator, INSERT's values and UPDATE's SET.
 void NoSequence(const Tree::Query& q, bool allowed);
+// A column or a literal: holds no sequence, so it needs no walk (most nodes are such).
+bool HoldsNoSequence(const Expr& e)
+{
+    return e.kind != Expr::Kind::Sequence && !e.query && e.args.isEmpty();
+}
 void NoSequence(const Expr& e, bool allowed)
 {
     if (e.kind == Expr::Kind::Sequence && !allowed)
         Fail(2287, QStringLiteral("sequence number not allowed here"), e.pos);
     if (e.query)
         NoSequence(*e.query, false);
+    if (e.args.isEmpty())
+        return;
     const bool inAggregate = e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text);
     for (const auto& a : e.args)
-        NoSequence(*a, allowed && !inAggregate);
+        if (!HoldsNoSequence(*a))
+            NoSequence(*a, allowed && !inAggregate);
 }
 void NoSequence(const Tree::From& f)
 {
@@ -149,7 +192,7 @@ void NoSequence(const Tree::Query& q, bool allowed)
     }
     const bool items = allowed && !q.distinct && q.groupBy.isEmpty() && q.orderBy.isEmpty();
     for (const auto& it : q.items)
-        if (it.expr)
+        if (it.expr && !HoldsNoSequence(*it.expr))
             NoSequence(*it.expr, items);
     for (const auto& f : q.from)
         NoSequence(*f);
@@ -249,23 +292,86 @@ void OneFamily(const QVector<Tree::ExprPtr>& args, int from, int step, int end)
     }
 }
 
+// A function's name, without the analytic window's frame the parser keeps after it.
+QStringView FunctionName(const Expr& e)
+{
+    return QStringView(e.text).left(e.text.indexOf(u'\x1f'));
+}
+
 bool IsLob(Type t)
 {
     return t == Type::Clob || t == Type::Blob;
 }
 
-// The pseudo-columns and functions that take no parentheses.
+// Whether the expression calls an aggregate of its own block (not a sub-query's).
+bool HasAggregate(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
+        return false;
+    if (e.kind == Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text))
+        return true;
+    for (const auto& a : e.args)
+        if (HasAggregate(*a))
+            return true;
+    return false;
+}
+
+// The first column marked (+) in a condition, outside its sub-queries.
+const Expr* FirstMark(const Expr& e)
+{
+    if (e.kind == Expr::Kind::Name && e.outerJoin)
+        return &e;
+    for (const auto& a : e.args)
+        if (const Expr* m = FirstMark(*a))
+            return m;
+    return nullptr;
+}
+
+// The pseudo-columns and functions that take no parentheses. Every column name comes here:
+// by its length, most are none of them without a comparison.
 std::optional<Type> Pseudo(const QString& name)
 {
-    static const std::pair<const char*, Type> names[] = {
-        {"ROWNUM", Type::Number},          {"LEVEL", Type::Number},          {"ROWID", Type::RowId},
-        {"SYSDATE", Type::Date},           {"SYSTIMESTAMP", Type::Timestamp}, {"CURRENT_DATE", Type::Date},
-        {"CURRENT_TIMESTAMP", Type::Timestamp}, {"LOCALTIMESTAMP", Type::Timestamp}, {"USER", Type::Text},
-        {"UID", Type::Number},
-    };
-    for (const auto& n : names)
-        if (name.front() == QLatin1Char(n.first[0]) && name == QLatin1String(n.first))
-            return n.second;
+    const auto is = [&](const char* word) { return name == QLatin1String(word); };
+    switch (name.size()) {
+    case 3:
+        if (is("UID"))
+            return Type::Number;
+        break;
+    case 4:
+        if (is("USER"))
+            return Type::Text;
+        break;
+    case 5:
+        if (is("LEVEL"))
+            return Type::Number;
+        if (is("ROWID"))
+            return Type::RowId;
+        break;
+    case 6:
+        if (is("ROWNUM"))
+            return Type::Number;
+        break;
+    case 7:
+        if (is("SYSDATE"))
+            return Type::Date;
+        break;
+    case 12:
+        if (is("SYSTIMESTAMP"))
+            return Type::Timestamp;
+        if (is("CURRENT_DATE"))
+            return Type::Date;
+        break;
+    case 14:
+        if (is("LOCALTIMESTAMP"))
+            return Type::Timestamp;
+        break;
+    case 17:
+        if (is("CURRENT_TIMESTAMP"))
+            return Type::Timestamp;
+        break;
+    default:
+        break;
+    }
     return std::nullopt;
 }
 } // namespace
@@ -308,29 +414,30 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
     return names.contains(f);
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns)
 {
     EmbeddedSqlBinder b(catalog);
     using K = EmbeddedSqlTree::Statement::Kind;
     if (s.query)
         NoSequence(*s.query, true);
-    for (const auto& v : s.values)
+    // Const walks: a non-const one detaches, and an empty list pays for that every time.
+    for (const auto& v : std::as_const(s.values))
         NoSequence(*v, true);
-    for (const auto& set : s.sets)
+    for (const auto& set : std::as_const(s.sets))
         NoSequence(*set.second, true);
     if (s.where)
         NoSequence(*s.where, false);
-    for (const auto& r : s.returning)
+    for (const auto& r : std::as_const(s.returning))
         NoSequence(*r, false);
     if (s.kind == K::Query)
-        return b.BindQuery(*s.query, nullptr);
+        return b.BindQuery(*s.query, nullptr, columns);
     Scope scope;
     b.ViewTarget(s);
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
     const auto declared = [&](const QString& column) {
         for (const Column& c : target.columns)
-            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            if (SameName(c.name, column))
                 return c.declared;
         return QString();
     };
@@ -675,6 +782,12 @@ void EmbeddedSqlBinder::CheckOption(EmbeddedSqlTree::Statement& s, const Embedde
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
 {
     Source s;
+    TableSource(f, s);
+    return s;
+}
+
+void EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f, Source& s)
+{
     s.table = f.name.back();
     s.owner = f.name.size() > 1 ? f.name.front() : QString();
     s.alias = f.alias.isEmpty() ? s.table : f.alias;
@@ -683,22 +796,21 @@ EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::
             if (SameName(m_ctes[i].name, s.table)) {
                 s.known = true;
                 s.columns = m_ctes[i].columns;
-                return s;
+                return;
             }
         }
     }
-    if (const auto cols = m_catalog(s.owner, s.table)) {
+    if (auto cols = m_catalog(s.owner, s.table)) {
         s.known = true;
-        s.columns = *cols;
+        s.columns = std::move(*cols);
     }
-    return s;
 }
 
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
 {
     using FK = EmbeddedSqlTree::From::Kind;
     if (f.kind == FK::Table) {
-        scope.sources.push_back(TableSource(f));
+        TableSource(f, scope.sources.emplace_back());
         return;
     }
     if (f.kind == FK::Derived) {
@@ -738,7 +850,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
     }
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted)
 {
     const int ctesBefore = m_ctes.size();
     for (const auto& c : std::as_const(q.with)) {
@@ -762,7 +874,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
     }
     QVector<Column> out;
     if (q.kind == EmbeddedSqlTree::Query::Kind::Select) {
-        out = BindBlock(q, outer);
+        out = BindBlock(q, outer, wanted);
     } else {
         const QVector<Column> l = BindQuery(*q.left, outer);
         const QVector<Column> r = BindQuery(*q.right, outer);
@@ -800,11 +912,12 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
         CheckPositions(q.orderBy, out.size());
         KeepColumns(q, out);
     }
-    m_ctes.resize(ctesBefore);
+    if (m_ctes.size() > ctesBefore)
+        m_ctes.resize(ctesBefore);
     return out;
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted)
 {
     Scope scope;
     scope.outer = outer;
@@ -851,8 +964,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         NeedCondition(*q.having);
         BindExpr(*q.having, scope);
     }
+    // The tree keeps the columns' types; the columns themselves only for a caller that reads them.
     QVector<Column> out;
-    out.reserve(q.items.size());
+    if (wanted)
+        out.reserve(q.items.size());
+    q.columnTypes.clear();
+    q.columnDeclared.clear();
+    q.columnTypes.reserve(q.items.size());
+    q.columnDeclared.reserve(q.items.size());
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
@@ -872,33 +991,42 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
-                out += s.columns;
-                for (const Column& c : s.columns)
+                if (wanted)
+                    out += s.columns;
+                for (const Column& c : s.columns) {
                     it.starNames << c.name;
+                    q.columnTypes.push_back(c.type);
+                    q.columnDeclared.push_back(c.declared);
+                }
             }
             if (!matched)
                 Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(it.starOf.join(QStringLiteral("\".\""))), it.pos);
             continue;
         }
         BindExpr(*it.expr, scope);
-        Column c;
+        q.columnTypes.push_back(it.expr->type);
+        q.columnDeclared.push_back(it.expr->declared);
+        if (!wanted)
+            continue;
+        Column& c = out.emplace_back();
         c.type = it.expr->type;
         c.declared = it.expr->declared;
-        c.name = !it.alias.isEmpty() ? it.alias
-                 : it.expr->kind == Expr::Kind::Name ? it.expr->parts.back()
-                                                     : QString();
-        out.push_back(std::move(c));
+        if (!it.alias.isEmpty())
+            c.name = it.alias;
+        else if (it.expr->kind == Expr::Kind::Name)
+            c.name = it.expr->parts.constLast();
     }
+    const QVector<Type>& types = q.columnTypes;
     scope.clause = Scope::Clause::OrderBy;
     for (const auto& o : std::as_const(q.orderBy)) {
         if (o.expr->kind == Expr::Kind::Number)
             continue;
         // A name two select items go by, unless both are the same column.
         if (o.expr->kind == Expr::Kind::Name && o.expr->parts.size() == 1) {
-            const QString& name = o.expr->parts[0];
+            const QString& name = o.expr->parts.constFirst();
             const Expr* first = nullptr;
             for (const auto& it : q.items) {
-                if (it.star || !SameName(it.alias.isEmpty() && it.expr->kind == Expr::Kind::Name ? it.expr->parts.back() : it.alias, name))
+                if (it.star || !SameName(it.alias.isEmpty() && it.expr->kind == Expr::Kind::Name ? it.expr->parts.constLast() : it.alias, name))
                     continue;
                 if (first && !(first->kind == Expr::Kind::Name && it.alias.isEmpty() && Alike(*first, *it.expr)))
                     Fail(960, QStringLiteral("ambiguous column naming in select list"), o.expr->pos);
@@ -912,7 +1040,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 if (it.star)
                     return o.expr->kind == Expr::Kind::Name && o.expr->scope == &scope
                            && std::any_of(it.starNames.begin(), it.starNames.end(),
-                                          [&](const QString& c) { return SameName(c, o.expr->parts.back()); });
+                                          [&](const QString& c) { return SameName(c, o.expr->parts.constLast()); });
                 return Alike(*it.expr, *o.expr);
             });
             if (!shown)
@@ -920,27 +1048,29 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         }
     }
     // LOBs neither sort nor compare: DISTINCT, GROUP BY, ORDER BY and a join on one fail.
-    for (const Source& s : scope.sources)
+    for (const Source& s : scope.sources) {
+        if (s.usingCols.isEmpty())
+            continue;
         for (const Column& c : s.columns)
             if (IsLob(c.type) && s.usingCols.contains(c.name.toUpper()))
                 Inconsistent(Type::Unknown, c.type, q.fromPos >= 0 ? q.fromPos : q.pos);
+    }
     if (q.distinct)
-        for (int i = 0; i < out.size(); ++i)
-            if (IsLob(out[i].type))
-                Inconsistent(Type::Unknown, out[i].type, q.items.size() == out.size() ? q.items[i].pos : q.pos);
-    for (const auto& g : q.groupBy)
+        for (int i = 0; i < types.size(); ++i)
+            if (IsLob(types[i]))
+                Inconsistent(Type::Unknown, types[i], q.items.size() == types.size() ? q.items[i].pos : q.pos);
+    for (const auto& g : std::as_const(q.groupBy))
         if (IsLob(g->type))
             Inconsistent(Type::Unknown, g->type, g->pos);
-    for (const auto& o : q.orderBy) {
+    for (const auto& o : std::as_const(q.orderBy)) {
         const int n = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() : 0;
-        const Type t = n > 0 && n <= out.size() ? out[n - 1].type : o.expr->type;
+        const Type t = n > 0 && n <= types.size() ? types[n - 1] : o.expr->type;
         if (IsLob(t))
             Inconsistent(Type::Unknown, t, o.expr->pos);
     }
     CheckGrouping(q, scope);
     if (complete)
-        CheckPositions(q.orderBy, out.size());
-    KeepColumns(q, out);
+        CheckPositions(q.orderBy, types.size());
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
@@ -948,14 +1078,15 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 {
-    const QString& column = e.parts.back();
-    const int n = e.parts.size();
+    const QStringList& parts = e.parts;
+    const QString& column = parts.back();
+    const int n = parts.size();
     if (e.outerJoin && scope.clause != Scope::Clause::Where)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.constLast()) {
-        if (column == QLatin1String("LEVEL") && !scope.hierarchical)
-            Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
         if (const auto p = Pseudo(column)) {
+            if (!scope.hierarchical && column == QLatin1String("LEVEL"))
+                Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
             e.type = *p;
             e.text = QStringLiteral("pseudo:") + column;
             return;
@@ -975,9 +1106,9 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         const Source* at = nullptr;
         for (const Source& src : s->sources) {
             if (n >= 2) {
-                if (!SameName(src.alias, e.parts[n - 2]))
+                if (!SameName(src.alias, parts[n - 2]))
                     continue;
-                if (n == 3 && !src.owner.isEmpty() && !SameName(src.owner, e.parts[0]))
+                if (n == 3 && !src.owner.isEmpty() && !SameName(src.owner, parts[0]))
                     continue;
                 qualifierMatched = true;
             }
@@ -989,13 +1120,14 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
                 e.type = Type::RowId;
                 return;
             }
+            const qsizetype length = column.size();
             for (const Column& c : src.columns) {
-                if (c.name.size() != column.size() || !SameName(c.name, column))
+                if (c.name.size() != length || !SameName(c.name, column))
                     continue;
                 // A column joined with USING is one column of the join.
                 if (found && n == 1 && src.usingCols.contains(column) && at && at->usingCols.contains(column))
                     continue;
-                if (n >= 2 && src.usingCols.contains(column.toUpper())) {
+                if (n >= 2 && !src.usingCols.isEmpty() && src.usingCols.contains(column.toUpper())) {
                     if (src.natural)
                         Fail(25155, QStringLiteral("column used in NATURAL join cannot have qualifier"), e.pos);
                     Fail(25154, QStringLiteral("column part of USING clause cannot have qualifier"), e.pos);
@@ -1028,7 +1160,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
 
 void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
 {
-    BindExprType(e, scope);
+    // Most expressions are columns: straight to their binding.
+    if (e.kind == Expr::Kind::Name)
+        BindName(e, scope);
+    else
+        BindExprType(e, scope);
     if (e.kind != Expr::Kind::Name || e.declared.isEmpty())
         e.declared = DeclaredOf(e);
 }
@@ -1151,8 +1287,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         return;
     case K::Subquery:
     case K::Exists: {
-        const QVector<Column> cols = BindQuery(*e.query, &scope);
-        Q_UNUSED(cols);
+        BindQuery(*e.query, &scope, false);
         if (e.kind == K::Exists) {
             e.type = Type::Boolean;
             return;
@@ -1231,24 +1366,27 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         [[fallthrough]];
     case K::Between:
     case K::In: {
-        for (const auto& a : e.args)
+        for (const auto& a : std::as_const(e.args))
             if (IsLob(a->type))
                 Inconsistent(Type::Unknown, a->type, a->pos);
-        // A DATE is never a number: neither converts to the other.
+        // A DATE is never a number: neither converts to the other. The values are the
+        // arguments and a sub-query's column; the first dated one meets the first number.
         const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
-        QVector<const Expr*> values;
-        for (const auto& a : e.args)
-            values << a.get();
-        Expr column;
-        if (e.query && e.args.size() == 1 && e.args[0]->kind != K::List) {
-            column.type = e.query->columnTypes.value(0, Type::Unknown);
-            column.pos = e.query->pos;
-            values << &column;
+        const bool column = e.query && e.args.size() == 1 && e.args[0]->kind != K::List;
+        const Type columnType = column ? e.query->columnTypes.value(0, Type::Unknown) : Type::Unknown;
+        Type date = dated(columnType) ? columnType : Type::Unknown;
+        for (const auto& a : std::as_const(e.args))
+            if (dated(a->type)) {
+                date = a->type;
+                break;
+            }
+        if (date != Type::Unknown) {
+            for (const auto& a : std::as_const(e.args))
+                if (a->type == Type::Number)
+                    Inconsistent(date, Type::Number, a->pos);
+            if (columnType == Type::Number)
+                Inconsistent(date, Type::Number, e.query->pos);
         }
-        for (const Expr* a : values)
-            for (const Expr* b : values)
-                if (dated(a->type) && b->type == Type::Number)
-                    Inconsistent(a->type, Type::Number, b->pos);
     }
         if (e.kind == K::In && e.query && !queryColumns.isEmpty()) {
             const int width = e.args[0]->kind == K::List ? e.args[0]->args.size() : 1;
@@ -1337,7 +1475,7 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
 {
     static const EmbeddedWordSet numeric{"SUM", "AVG", "STDDEV", "VARIANCE", "MEDIAN", "STDDEV_SAMP", "STDDEV_POP",
                                          "VAR_SAMP", "VAR_POP", "RATIO_TO_REPORT"};
-    const QString f = e.text.section(QLatin1Char('\x1f'), 0, 0);
+    const QStringView f = FunctionName(e);
     if (e.args.isEmpty())
         return;
     const Expr& a = *e.args[0];
@@ -1364,7 +1502,7 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
     static const EmbeddedWordSet text{"SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD", "TRIM", "LTRIM", "RTRIM", "REPLACE", "TRANSLATE", "CHR", "TO_CHAR", "CONCAT", "RAWTOHEX", "SYS_CONTEXT", "USERENV", "DUMP", "TO_NCHAR", "LISTAGG", "REGEXP_SUBSTR", "REGEXP_REPLACE", "SYS_CONNECT_BY_PATH", "DBMS_LOB.SUBSTR"};
     static const EmbeddedWordSet date{"TO_DATE", "ADD_MONTHS", "LAST_DAY", "NEXT_DAY"};
     static const EmbeddedWordSet firstArg{"MIN", "MAX", "FIRST_VALUE", "LAST_VALUE", "LAG", "LEAD", "GREATEST", "LEAST", "NULLIF", "NVL", "COALESCE"};
-    const QString f = e.text.left(e.text.indexOf(QLatin1Char('\x1f')));
+    const QStringView f = FunctionName(e);
     if ((f == QLatin1String("TRUNC") || f == QLatin1String("ROUND")) && !e.args.isEmpty()) {
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
@@ -1398,21 +1536,11 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
 
 void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope)
 {
-    std::function<bool(const Expr&)> hasAggregate = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Subquery || e.kind == Expr::Kind::Exists)
-            return false;
-        if (e.kind == Expr::Kind::Function && !e.over && IsAggregate(e.text))
-            return true;
-        for (const auto& a : e.args)
-            if (hasAggregate(*a))
-                return true;
-        return false;
-    };
     bool aggregated = !q.groupBy.isEmpty();
-    for (const auto& it : q.items)
-        aggregated = aggregated || (it.expr && hasAggregate(*it.expr));
+    for (const auto& it : std::as_const(q.items))
+        aggregated = aggregated || (it.expr && HasAggregate(*it.expr));
     if (q.having)
-        aggregated = aggregated || hasAggregate(*q.having);
+        aggregated = aggregated || HasAggregate(*q.having);
     if (!aggregated)
         return;
     // Oracle nests aggregates one level deep, over the groups of GROUP BY.
@@ -1521,15 +1649,7 @@ void EmbeddedSqlBinder::CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& sc
 void EmbeddedSqlBinder::OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope)
 {
     using K = Expr::Kind;
-    std::function<const Expr*(const Expr&)> firstMark = [&](const Expr& e) -> const Expr* {
-        if (e.kind == K::Name && e.outerJoin)
-            return &e;
-        for (const auto& a : e.args)
-            if (const Expr* m = firstMark(*a))
-                return m;
-        return nullptr;
-    };
-    const Expr* mark = firstMark(*q.where);
+    const Expr* mark = FirstMark(*q.where);
     if (!mark)
         return;
     for (const auto& f : q.from)

@@ -2,6 +2,8 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QVarLengthArray>
+
 #include <functional>
 #include <optional>
 
@@ -23,8 +25,9 @@ public:
     // (the statement then fails as the instance's engine finds it).
     using Catalog = std::function<std::optional<QVector<Column>>(const QString& owner, const QString& table)>;
 
-    // Returns a query's columns (a name is empty for an expression without an alias); none for DML.
-    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog);
+    // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
+    // nor without `columns` (the caller reads the tree alone).
+    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true);
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -40,7 +43,8 @@ private:
         bool natural = false; // usingCols came from a NATURAL join
     };
     struct Scope {
-        QVector<Source> sources;
+        // Most blocks read one or two tables: kept without a heap block of their own.
+        QVarLengthArray<Source, 2> sources;
         const Scope* outer = nullptr;
         QStringList aliases; // the select list's
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
@@ -53,10 +57,14 @@ private:
     };
 
     explicit EmbeddedSqlBinder(const Catalog& catalog);
-    QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer);
-    QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer);
+    // wanted: the caller reads the columns returned, not only those the tree keeps (types and
+    // declared types); a query block skips them without.
+    QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
+    QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
     Source TableSource(const EmbeddedSqlTree::From& f);
+    // The same into a fresh source, where it is to stay.
+    void TableSource(const EmbeddedSqlTree::From& f, Source& s);
     void ViewTarget(EmbeddedSqlTree::Statement& s);
     void CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);

@@ -44,7 +44,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     if (it != m_cache.constEnd())
         return *it;
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-    EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
+    EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false);
     EmbeddedDialect::Result r = EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas);
     if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
         r.columnTypes = s.query->columnDeclared;
