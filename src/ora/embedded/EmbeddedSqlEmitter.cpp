@@ -32,9 +32,25 @@ QString PlainLiteral(const QString& t)
     return QLatin1Char('\'') + body + QLatin1Char('\'');
 }
 
+// Whether the name is one the binder made a pseudo-column (SYSDATE, ROWNUM, LEVEL ...).
+bool IsPseudo(const QString& text)
+{
+    return !text.isEmpty() && text.front() == u'p' && text.startsWith(QLatin1String("pseudo:"));
+}
+
+// For the short names a statement writes, a plain loop beats the vectorised search's set-up.
+bool Holds(QStringView text, char16_t c)
+{
+    for (const QChar x : text)
+        if (x.unicode() == c)
+            return true;
+    return false;
+}
+
 // Calls visit on e and, while visit returns true, on its operands; a sub-query is a block of
 // its own and is not entered.
-void WalkBlock(const EmbeddedSqlTree::Expr& e, const std::function<bool(const EmbeddedSqlTree::Expr&)>& visit)
+template <typename Visit>
+void WalkBlock(const EmbeddedSqlTree::Expr& e, const Visit& visit)
 {
     using Kind = EmbeddedSqlTree::Expr::Kind;
     if (e.kind == Kind::Subquery || e.kind == Kind::Exists || !visit(e))
@@ -44,19 +60,35 @@ void WalkBlock(const EmbeddedSqlTree::Expr& e, const std::function<bool(const Em
 }
 } // namespace
 
-EmbeddedSqlEmitter::EmbeddedSqlEmitter(const QString& input, const QString& ownSchema, const QStringList& schemas)
+EmbeddedSqlEmitter::EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas)
     : m_input(input)
-    , m_own(ownSchema.toUpper())
+    , m_own(ownUpper)
     , m_schemas(schemas)
 {
 }
 
-EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statement& s, const QString& input,
-                                                 const QString& ownSchema, const QStringList& schemas)
+void EmbeddedSqlEmitter::Grow(qsizetype more)
 {
-    EmbeddedSqlEmitter e(input, ownSchema, schemas);
-    e.m_r.sql.reserve(input.size() * 2 + 64);
-    e.m_r.offsets.reserve(64);
+    m_r.sql.resize(qMax(m_room * 2, m_size + more));
+    m_out = m_r.sql.data();
+    m_room = m_r.sql.size();
+}
+
+void EmbeddedSqlEmitter::GrowMarks()
+{
+    m_r.offsets.resize(qMax<qsizetype>(16, m_r.offsets.size() * 2));
+    m_marks = m_r.offsets.data();
+}
+
+EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statement& s, const QString& input,
+                                                 const QString& ownUpper, const QStringList& schemas)
+{
+    EmbeddedSqlEmitter e(input, ownUpper, schemas);
+    e.m_r.sql = QString(input.size() * 2 + 64, Qt::Uninitialized);
+    e.m_out = e.m_r.sql.data();
+    e.m_room = e.m_r.sql.size();
+    e.m_r.offsets = QVector<QPair<int, int>>(16);
+    e.m_marks = e.m_r.offsets.data();
     // The sequences whose NEXTVAL the statement names: a CURRVAL beside it reads the new value.
     const auto named = [&e](const Expr& x) {
         if (x.kind == Expr::Kind::Sequence && x.parts.back() == QLatin1String("NEXTVAL"))
@@ -72,6 +104,8 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
             if (it.expr)
                 WalkBlock(*it.expr, named);
     e.Statement(s);
+    e.m_r.sql.resize(e.m_size);
+    e.m_r.offsets.resize(e.m_marked);
     return std::move(e.m_r);
 }
 
@@ -95,23 +129,22 @@ QString EmbeddedSqlEmitter::Heading(QStringView text)
     return ascii ? out : out.toUpper();
 }
 
-void EmbeddedSqlEmitter::Mark(int inputPos)
-{
-    if (!m_r.offsets.isEmpty() && m_r.offsets.back().first == m_r.sql.size()) {
-        m_r.offsets.back().second = inputPos;
-        return;
-    }
-    m_r.offsets.push_back({int(m_r.sql.size()), inputPos});
-}
-
 void EmbeddedSqlEmitter::PutQuoted(const QString& name)
 {
-    m_r.sql += u'"';
-    if (name.contains(u'"'))
-        m_r.sql += QString(name).replace(QLatin1String("\""), QLatin1String("\"\""));
+    Put(u'"');
+    if (Holds(name, u'"'))
+        Put(QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")));
     else
-        m_r.sql += name;
-    m_r.sql += u'"';
+        Put(name);
+    Put(u'"');
+}
+
+void EmbeddedSqlEmitter::PutPart(const QString& name, bool quoted)
+{
+    if (quoted || Holds(name, u'#'))
+        PutQuoted(name);
+    else
+        Put(name);
 }
 
 void EmbeddedSqlEmitter::PutAs(const QString& name)
@@ -122,7 +155,7 @@ void EmbeddedSqlEmitter::PutAs(const QString& name)
 
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
-    if (quoted || name.contains(u'#'))
+    if (quoted || Holds(name, u'#'))
         return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     return name;
 }
@@ -139,8 +172,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     using K = EmbeddedSqlTree::Statement::Kind;
     const auto target = [&] {
         TableName(s.table->name, s.table->quoted, s.table->pos);
-        if (!s.table->alias.isEmpty())
-            Put(QStringLiteral(" AS ") + Part(s.table->alias, false));
+        if (!s.table->alias.isEmpty()) {
+            Put(QStringLiteral(" AS "));
+            PutPart(s.table->alias, false);
+        }
     };
     const auto returning = [&] {
         if (s.returning.isEmpty())
@@ -294,7 +329,7 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
             Put(QLatin1Char('"') + owner + QStringLiteral("\"."));
         }
     }
-    Put(Part(name.back(), quoted.value(name.size() - 1)));
+    PutPart(name.back(), quoted.value(name.size() - 1));
 }
 
 void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
@@ -308,7 +343,7 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
             const auto& c = q.with[i];
             if (i)
                 Put(QStringLiteral(", "));
-            Put(Part(c.name, c.name != c.name.toUpper()));
+            PutPart(c.name, c.name != c.name.toUpper());
             if (!c.columns.isEmpty()) {
                 QStringList cols;
                 for (const QString& n : c.columns)
@@ -372,7 +407,7 @@ bool EmbeddedSqlEmitter::SortedOutside(const Query& q, bool scalar)
             }
             continue;
         }
-        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
+        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text);
         headings << (!it.alias.isEmpty() ? it.alias
                      : plainColumn       ? (it.expr->quoted.value(it.expr->parts.size() - 1) ? it.expr->parts.back() : it.expr->parts.back().toUpper())
                                          : Heading(m_input.mid(it.pos, it.end - it.pos)));
@@ -469,7 +504,7 @@ void Conjuncts(const EmbeddedSqlTree::Expr* e, QVarLengthArray<const EmbeddedSql
 }
 } // namespace
 
-qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, QVector<const Expr*>* kept)
+qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, Conditions* kept)
 {
     // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
     // counts only rows that pass, so "ROWNUM > 1" passes none.
@@ -694,7 +729,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         }
         Expression(*it.expr);
         const QString heading = !it.alias.isEmpty() ? it.alias
-                                : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
+                                : it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text)
                                     ? it.expr->parts.back()
                                     : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
         PutAs(heading);
@@ -735,7 +770,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     Put(QStringLiteral(") SELECT * FROM tvk_h) ") + a);
     m_inner = outer;
     m_level = a + QStringLiteral(".tvk_level");
-    QVector<const Expr*> kept;
+    Conditions kept;
     RownumLimit(q, &kept);
     if (!kept.isEmpty()) {
         Put(QStringLiteral(" WHERE "));
@@ -774,7 +809,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Hierarchy(q);
         return;
     }
-    QVector<const Expr*> kept;
+    Conditions kept;
     const qint64 limit = RownumLimit(q, &kept);
     // ROWNUM numbers the rows before they are grouped or sorted.
     const bool early = limit >= 0 && (Aggregated(q) || !q.orderBy.isEmpty());
@@ -806,7 +841,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
     Mark(q.pos);
     Put(q.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT "));
     // Tables joined in another order than written keep their columns' order under *.
-    QVector<int> order = q.joinOrder;
+    const QVector<int>& order = q.joinOrder;
     bool reordered = false;
     for (int i = 0; i < order.size(); ++i)
         reordered = reordered || order[i] != i;
@@ -817,7 +852,8 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Mark(it.pos);
         if (it.star) {
             if (!it.starOf.isEmpty()) {
-                Put(Part(it.starOf.back(), it.starOf.back() != it.starOf.back().toUpper()) + QLatin1Char('.'));
+                PutPart(it.starOf.back(), it.starOf.back() != it.starOf.back().toUpper());
+                Put(u'.');
             } else if (reordered) {
                 QStringList each;
                 for (const auto& f : q.from)
@@ -839,7 +875,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Expression(*it.expr);
         if (wrap)
             Put(QStringLiteral(" END"));
-        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
+        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text);
         if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
             PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
@@ -871,7 +907,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Put(QStringLiteral(" LIMIT ") + QString::number(limit));
 }
 
-void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set)
+void EmbeddedSqlEmitter::Body(const Query& q, const Conditions& kept, qint64 earlyLimit, const QVector<int>* set)
 {
     Mark(q.fromPos);
     Put(QStringLiteral(" FROM "));
@@ -893,17 +929,18 @@ void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, 
         FromItem(f);
         where();
         Put(QStringLiteral(" LIMIT %1) SELECT * FROM tvk_n)").arg(earlyLimit));
-        if (!f.alias.isEmpty())
-            Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
-        else if (f.kind == From::Kind::Table)
-            Put(QLatin1Char(' ') + Part(f.name.back(), f.quoted.constLast()));
+        if (!f.alias.isEmpty()) {
+            Put(u' ');
+            PutPart(f.alias, f.alias != f.alias.toUpper());
+        } else if (f.kind == From::Kind::Table) {
+            Put(u' ');
+            PutPart(f.name.back(), f.quoted.constLast());
+        }
     } else {
-        QVector<int> order = q.joinOrder;
-        if (order.isEmpty())
-            for (int i = 0; i < q.from.size(); ++i)
-                order << i;
-        for (int k = 0; k < order.size(); ++k) {
-            const int i = order[k];
+        const QVector<int>& order = q.joinOrder;
+        const int n = order.isEmpty() ? int(q.from.size()) : int(order.size());
+        for (int k = 0; k < n; ++k) {
+            const int i = order.isEmpty() ? k : order[k];
             const bool outer = i < q.outerOn.size() && q.outerOn[i];
             if (k)
                 Put(outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(", "));
@@ -957,7 +994,7 @@ void EmbeddedSqlEmitter::RowLimit(const Query& q)
     }
     if (q.kind != Query::Kind::Select || q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
         throw Unsupported(QStringLiteral("FETCH with PERCENT or WITH TIES over this query"), q.pos);
-    QVector<const Expr*> kept;
+    Conditions kept;
     RownumLimit(q, &kept);
     // How many of the sorted rows the clause keeps: those ranked within offset + n.
     Put(QStringLiteral(" LIMIT max(0, (SELECT count(*) FROM (SELECT "));
@@ -1025,7 +1062,7 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
             Put(QStringLiteral("ora_numkey("));
         if (o.expr->aliasRef) {
             Mark(o.expr->pos);
-            Put(Part(o.expr->parts.back(), o.expr->quoted.constLast()));
+            PutPart(o.expr->parts.back(), o.expr->quoted.constLast());
         } else if (key && o.expr->kind == Expr::Kind::Number) {
             Expression(*item);
         } else {
@@ -1072,8 +1109,8 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         return;
     }
     if (!f.alias.isEmpty()) {
-        m_r.sql += u' ';
-        Put(Part(f.alias, f.alias != f.alias.toUpper()));
+        Put(u' ');
+        PutPart(f.alias, f.alias != f.alias.toUpper());
     }
 }
 
@@ -1347,7 +1384,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Name: {
-        if (e.text.startsWith(QLatin1String("pseudo:"))) {
+        if (IsPseudo(e.text)) {
             const QString p = e.text.mid(7);
             if (p == QLatin1String("LEVEL") && !m_level.isEmpty())
                 Put(m_prior.isEmpty() ? m_level : m_prior + QStringLiteral(".tvk_level"));
@@ -1368,7 +1405,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             return;
         }
         if (!m_prior.isEmpty() || !m_child.isEmpty()) {
-            Put((m_prior.isEmpty() ? m_child : m_prior) + u'.' + Part(e.parts.back(), e.quoted.constLast()));
+            Put(m_prior.isEmpty() ? m_child : m_prior);
+            Put(u'.');
+            PutPart(e.parts.back(), e.quoted.constLast());
             return;
         }
         const int n = e.parts.size();
@@ -1386,12 +1425,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 continue;
             }
             if (!first)
-                m_r.sql += u'.';
+                Put(u'.');
             first = false;
-            if (e.quoted[i] || e.parts[i].contains(u'#'))
-                Put(Part(e.parts[i], true));
-            else
-                m_r.sql += e.parts[i];
+            PutPart(e.parts[i], e.quoted[i]);
         }
         return;
     }
@@ -1433,7 +1469,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                            : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
         Put(fn);
-        m_r.sql += u'(';
+        Put(u'(');
         // A text in arithmetic is a number, whatever it holds (a date's text too).
         Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
@@ -1500,9 +1536,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
-        m_r.sql += u' ';
+        Put(u' ');
         Put(e.text);
-        m_r.sql += u' ';
+        Put(u' ');
         Operand(*e.args[1], e.args[0]->type);
         Put(QStringLiteral(")"));
         return;
@@ -1685,7 +1721,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
     const auto call = [&](const QString& fn, int from = 0) {
         Put(fn);
-        m_r.sql += u'(';
+        Put(u'(');
         if (e.distinct)
             Put(QStringLiteral("DISTINCT "));
         for (int i = from; i < e.args.size(); ++i) {

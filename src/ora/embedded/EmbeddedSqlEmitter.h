@@ -5,6 +5,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 // Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
 // comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
@@ -13,7 +16,8 @@
 // Offsets of the result map back to the statement as written.
 class EmbeddedSqlEmitter {
 public:
-    static EmbeddedDialect::Result Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownSchema,
+    // ownUpper: the logged-on user in capitals.
+    static EmbeddedDialect::Result Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
                                         const QStringList& schemas);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
@@ -25,9 +29,46 @@ private:
     using From = EmbeddedSqlTree::From;
     using Type = EmbeddedSqlTree::Type;
 
-    EmbeddedSqlEmitter(const QString& input, const QString& ownSchema, const QStringList& schemas);
-    void Mark(int inputPos);
-    void Put(const QString& text) { m_r.sql += text; }
+    // Conditions AND joins, as the ROWNUM limit leaves them.
+    using Conditions = QVarLengthArray<const Expr*, 8>;
+
+    EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas);
+    void Mark(int inputPos)
+    {
+        if (m_marked && m_marks[m_marked - 1].first == m_size) {
+            m_marks[m_marked - 1].second = inputPos;
+            return;
+        }
+        if (m_marked == m_r.offsets.size())
+            GrowMarks();
+        m_marks[m_marked++] = {int(m_size), inputPos};
+    }
+    void GrowMarks();
+    // The text goes straight into the result's buffer: QString's own append checks sharing,
+    // aliasing and room at every call, and a statement makes dozens of them.
+    void Room(qsizetype more)
+    {
+        if (m_size + more > m_room)
+            Grow(more);
+    }
+    void Put(QStringView text)
+    {
+        Room(text.size());
+        std::memcpy(m_out + m_size, text.data(), size_t(text.size()) * sizeof(QChar));
+        m_size += text.size();
+    }
+    void Put(QLatin1String text)
+    {
+        Room(text.size());
+        for (const char c : text)
+            m_out[m_size++] = QChar(uchar(c));
+    }
+    void Put(char16_t c)
+    {
+        Room(1);
+        m_out[m_size++] = QChar(c);
+    }
+    void Grow(qsizetype more);
     void Statement(const EmbeddedSqlTree::Statement& s);
     void QueryText(const Query& q, bool scalar = false);
     void Member(const Query& q);
@@ -38,10 +79,10 @@ private:
     bool SortedOutside(const Query& q, bool scalar);
     void Hierarchy(const Query& q);
     QString Key(const Expr& e) const;
-    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set);
+    void Body(const Query& q, const Conditions& kept, qint64 earlyLimit, const QVector<int>* set);
     void RowLimit(const Query& q);
     void Quantified(const Expr& e);
-    static qint64 RownumLimit(const Query& q, QVector<const Expr*>* kept);
+    static qint64 RownumLimit(const Query& q, Conditions* kept);
     static bool Aggregated(const Query& q);
     // owner: the query whose ORDER BY it is, for the select items a place or alias names.
     // keyed: long NUMBERs sort by ora_numkey (not where a RANGE frame reckons with the values).
@@ -73,6 +114,7 @@ private:
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;
+    void PutPart(const QString& name, bool quoted);
     // name in double quotes, its own quotes doubled; and the same as a column's alias.
     void PutQuoted(const QString& name);
     void PutAs(const QString& name);
@@ -82,6 +124,12 @@ private:
     QString m_own;
     const QStringList& m_schemas;
     EmbeddedDialect::Result m_r;
+    // m_r.sql's characters: m_size written of m_room.
+    QChar* m_out = nullptr;
+    qsizetype m_size = 0, m_room = 0;
+    // m_r.offsets the same way: m_marked of them written.
+    QPair<int, int>* m_marks = nullptr;
+    qsizetype m_marked = 0;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
     // Sequences whose NEXTVAL the statement names, and those it has taken: later references
