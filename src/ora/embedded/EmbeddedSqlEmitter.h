@@ -16,9 +16,10 @@
 // Offsets of the result map back to the statement as written.
 class EmbeddedSqlEmitter {
 public:
-    // ownUpper: the logged-on user in capitals.
-    static EmbeddedDialect::Result Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
-                                        const QStringList& schemas);
+    // ownUpper: the logged-on user in capitals. into: an empty result, which takes the
+    // translation where it is kept rather than by a copy.
+    static void Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
+                     const QStringList& schemas, EmbeddedDialect::Result& into);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
     static QString Heading(QStringView expressionText);
@@ -32,20 +33,20 @@ private:
     // Conditions AND joins, as the ROWNUM limit leaves them.
     using Conditions = QVarLengthArray<const Expr*, 8>;
 
-    EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas);
+    EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas, EmbeddedDialect::Result& into);
     void Mark(int inputPos)
     {
-        if (m_marked && m_marks[m_marked - 1].first == m_size) {
-            m_marks[m_marked - 1].second = inputPos;
+        if (m_marked && m_mark[m_marked - 1].first == m_size) {
+            m_mark[m_marked - 1].second = inputPos;
             return;
         }
-        if (m_marked == m_r.offsets.size())
+        if (m_marked == m_marks.size())
             GrowMarks();
-        m_marks[m_marked++] = {int(m_size), inputPos};
+        m_mark[m_marked++] = {int(m_size), inputPos};
     }
     void GrowMarks();
-    // The text goes straight into the result's buffer: QString's own append checks sharing,
-    // aliasing and room at every call, and a statement makes dozens of them.
+    // The text goes straight into a buffer on the stack, the result takes it at the end: QString's
+    // own append checks sharing, aliasing and room at every call, and a statement makes dozens.
     void Room(qsizetype more)
     {
         if (m_size + more > m_room)
@@ -54,19 +55,19 @@ private:
     void Put(QStringView text)
     {
         Room(text.size());
-        std::memcpy(m_out + m_size, text.data(), size_t(text.size()) * sizeof(QChar));
+        std::memcpy(m_out + m_size, text.utf16(), size_t(text.size()) * sizeof(char16_t));
         m_size += text.size();
     }
     void Put(QLatin1String text)
     {
         Room(text.size());
         for (const char c : text)
-            m_out[m_size++] = QChar(uchar(c));
+            m_out[m_size++] = uchar(c);
     }
     void Put(char16_t c)
     {
         Room(1);
-        m_out[m_size++] = QChar(c);
+        m_out[m_size++] = c;
     }
     void Grow(qsizetype more);
     void Statement(const EmbeddedSqlTree::Statement& s);
@@ -121,14 +122,16 @@ private:
     QString Bind(const QString& name) const;
 
     const QString& m_input;
-    QString m_own;
+    const QString& m_own;
     const QStringList& m_schemas;
-    EmbeddedDialect::Result m_r;
-    // m_r.sql's characters: m_size written of m_room.
-    QChar* m_out = nullptr;
+    EmbeddedDialect::Result& m_r;
+    // m_r.sql until the end: m_size characters written of m_room.
+    QVarLengthArray<char16_t, 1024> m_text;
+    char16_t* m_out = nullptr;
     qsizetype m_size = 0, m_room = 0;
     // m_r.offsets the same way: m_marked of them written.
-    QPair<int, int>* m_marks = nullptr;
+    QVarLengthArray<QPair<int, int>, 64> m_marks;
+    QPair<int, int>* m_mark = nullptr;
     qsizetype m_marked = 0;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;

@@ -49,7 +49,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
         EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
-        r = EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas);
+        EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r);
         if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
             r.columnTypes = s.query->columnDeclared;
     } catch (...) {
