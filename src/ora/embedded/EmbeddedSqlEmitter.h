@@ -54,9 +54,12 @@ private:
     }
     void Put(QStringView text)
     {
-        Room(text.size());
-        std::memcpy(m_out + m_size, text.utf16(), size_t(text.size()) * sizeof(char16_t));
-        m_size += text.size();
+        // A null text has no characters to copy from.
+        if (const qsizetype n = text.size()) {
+            Room(n);
+            std::memcpy(m_out + m_size, text.utf16(), size_t(n) * sizeof(char16_t));
+            m_size += n;
+        }
     }
     void Put(QLatin1String text)
     {
