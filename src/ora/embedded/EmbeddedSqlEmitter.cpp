@@ -168,6 +168,32 @@ void EmbeddedSqlEmitter::PutAs(const QString& name)
     PutQuoted(name);
 }
 
+void EmbeddedSqlEmitter::PutHeadingAs(QStringView expressionText)
+{
+    Put(QStringLiteral(" AS "));
+    // Written in place as Heading makes it; beyond ASCII through Heading itself.
+    const qsizetype start = m_size;
+    Room(expressionText.size() * 2 + 2);
+    m_out[m_size++] = u'"';
+    bool quoted = false;
+    for (const QChar c : expressionText) {
+        const char16_t u = c.unicode();
+        if (u == u'\'')
+            quoted = !quoted;
+        if (!quoted && c.isSpace())
+            continue;
+        if (u >= 0x80) {
+            m_size = start;
+            PutQuoted(Heading(expressionText));
+            return;
+        }
+        if (u == u'"')
+            m_out[m_size++] = u'"';
+        m_out[m_size++] = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+    }
+    m_out[m_size++] = u'"';
+}
+
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
     if (quoted || Holds(name, u'#'))
@@ -896,7 +922,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         else if (!it.alias.isEmpty())
             PutAs(it.alias);
         else if (!plainColumn || wrap)
-            PutAs(Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)));
+            PutHeadingAs(QStringView(m_input).mid(it.pos, it.end - it.pos));
     }
     if (q.nestedAggregates) {
         const auto outer = m_inner;

@@ -122,6 +122,8 @@ private:
     // name in double quotes, its own quotes doubled; and the same as a column's alias.
     void PutQuoted(const QString& name);
     void PutAs(const QString& name);
+    // The same as PutAs(Heading(expressionText)).
+    void PutHeadingAs(QStringView expressionText);
     QString Bind(const QString& name) const;
 
     const QString& m_input;
