@@ -557,6 +557,36 @@ TEST(EmbeddedSqlContract, ATranslationIsKeptUntilTheTableChanges)
     }
 }
 
+TEST(EmbeddedSqlContract, AStatementThatFailsFailsAgain)
+{
+    auto db = Fixture();
+    // Refused where it is read, where its names are bound and where the engine's SQL is written:
+    // the same text again meets the same error, never an empty translation kept from the first.
+    const struct {
+        const char* sql;
+        int code;
+    } cases[] = {
+        {"select id from ct where", 936},
+        {"select nosuch from ct", 904},
+        {"select trim('xy' from name) from ct", 30001},
+    };
+    for (const auto& c : cases) {
+        int position = -2;
+        for (int run = 0; run < 2; ++run) {
+            try {
+                Rows(db, QString::fromUtf8(c.sql));
+                ADD_FAILURE() << c.sql << " answered on run " << run;
+            } catch (const OraError& e) {
+                EXPECT_EQ(e.ServerCode(), c.code) << c.sql << " on run " << run;
+                if (run)
+                    EXPECT_EQ(e.Position(), position) << c.sql;
+                position = e.Position();
+            }
+        }
+    }
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
+}
+
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
 {
     const struct {

@@ -32,9 +32,39 @@ QString PlainLiteral(const QString& t)
     return QLatin1Char('\'') + body + QLatin1Char('\'');
 }
 
+// A word of the tree against a literal, the length first: most differ there, and the
+// library's comparison is a call each time.
+template <qsizetype N>
+bool Is(const QString& s, const char (&word)[N])
+{
+    if (s.size() != N - 1)
+        return false;
+    const QChar* d = s.constData();
+    for (qsizetype i = 0; i < N - 1; ++i)
+        if (d[i].unicode() != uchar(word[i]))
+            return false;
+    return true;
+}
+
+// Whether the name is one the binder made a pseudo-column (SYSDATE, ROWNUM, LEVEL ...).
+bool IsPseudo(const QString& text)
+{
+    return !text.isEmpty() && text.front() == u'p' && text.startsWith(QLatin1String("pseudo:"));
+}
+
+// For the short names a statement writes, a plain loop beats the vectorised search's set-up.
+bool Holds(QStringView text, char16_t c)
+{
+    for (const QChar x : text)
+        if (x.unicode() == c)
+            return true;
+    return false;
+}
+
 // Calls visit on e and, while visit returns true, on its operands; a sub-query is a block of
 // its own and is not entered.
-void WalkBlock(const EmbeddedSqlTree::Expr& e, const std::function<bool(const EmbeddedSqlTree::Expr&)>& visit)
+template <typename Visit>
+void WalkBlock(const EmbeddedSqlTree::Expr& e, const Visit& visit)
 {
     using Kind = EmbeddedSqlTree::Expr::Kind;
     if (e.kind == Kind::Subquery || e.kind == Kind::Exists || !visit(e))
@@ -44,22 +74,40 @@ void WalkBlock(const EmbeddedSqlTree::Expr& e, const std::function<bool(const Em
 }
 } // namespace
 
-EmbeddedSqlEmitter::EmbeddedSqlEmitter(const QString& input, const QString& ownSchema, const QStringList& schemas)
+EmbeddedSqlEmitter::EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas,
+                                       EmbeddedDialect::Result& into)
     : m_input(input)
-    , m_own(ownSchema.toUpper())
+    , m_own(ownUpper)
     , m_schemas(schemas)
+    , m_r(into)
 {
+    m_text.resize(m_text.capacity());
+    m_out = m_text.data();
+    m_room = m_text.size();
+    m_marks.resize(m_marks.capacity());
+    m_mark = m_marks.data();
 }
 
-EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statement& s, const QString& input,
-                                                 const QString& ownSchema, const QStringList& schemas)
+void EmbeddedSqlEmitter::Grow(qsizetype more)
 {
-    EmbeddedSqlEmitter e(input, ownSchema, schemas);
-    e.m_r.sql.reserve(input.size() * 2 + 64);
-    e.m_r.offsets.reserve(64);
+    m_text.resize(qMax(m_room * 2, m_size + more));
+    m_out = m_text.data();
+    m_room = m_text.size();
+}
+
+void EmbeddedSqlEmitter::GrowMarks()
+{
+    m_marks.resize(m_marks.size() * 2);
+    m_mark = m_marks.data();
+}
+
+void EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
+                              const QStringList& schemas, EmbeddedDialect::Result& into)
+{
+    EmbeddedSqlEmitter e(input, ownUpper, schemas, into);
     // The sequences whose NEXTVAL the statement names: a CURRVAL beside it reads the new value.
     const auto named = [&e](const Expr& x) {
-        if (x.kind == Expr::Kind::Sequence && x.parts.back() == QLatin1String("NEXTVAL"))
+        if (x.kind == Expr::Kind::Sequence && Is(x.parts.back(), "NEXTVAL"))
             e.m_nextNamed.insert(e.SequenceKey(x));
         return true;
     };
@@ -72,7 +120,8 @@ EmbeddedDialect::Result EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statemen
             if (it.expr)
                 WalkBlock(*it.expr, named);
     e.Statement(s);
-    return std::move(e.m_r);
+    e.m_r.sql = QString(reinterpret_cast<const QChar*>(e.m_out), e.m_size);
+    e.m_r.offsets = QVector<QPair<int, int>>(e.m_mark, e.m_mark + e.m_marked);
 }
 
 QString EmbeddedSqlEmitter::Heading(QStringView text)
@@ -95,23 +144,22 @@ QString EmbeddedSqlEmitter::Heading(QStringView text)
     return ascii ? out : out.toUpper();
 }
 
-void EmbeddedSqlEmitter::Mark(int inputPos)
-{
-    if (!m_r.offsets.isEmpty() && m_r.offsets.back().first == m_r.sql.size()) {
-        m_r.offsets.back().second = inputPos;
-        return;
-    }
-    m_r.offsets.push_back({int(m_r.sql.size()), inputPos});
-}
-
 void EmbeddedSqlEmitter::PutQuoted(const QString& name)
 {
-    m_r.sql += u'"';
-    if (name.contains(u'"'))
-        m_r.sql += QString(name).replace(QLatin1String("\""), QLatin1String("\"\""));
+    Put(u'"');
+    if (Holds(name, u'"'))
+        Put(QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")));
     else
-        m_r.sql += name;
-    m_r.sql += u'"';
+        Put(name);
+    Put(u'"');
+}
+
+void EmbeddedSqlEmitter::PutPart(const QString& name, bool quoted)
+{
+    if (quoted || Holds(name, u'#'))
+        PutQuoted(name);
+    else
+        Put(name);
 }
 
 void EmbeddedSqlEmitter::PutAs(const QString& name)
@@ -120,9 +168,35 @@ void EmbeddedSqlEmitter::PutAs(const QString& name)
     PutQuoted(name);
 }
 
+void EmbeddedSqlEmitter::PutHeadingAs(QStringView expressionText)
+{
+    Put(QStringLiteral(" AS "));
+    // Written in place as Heading makes it; beyond ASCII through Heading itself.
+    const qsizetype start = m_size;
+    Room(expressionText.size() * 2 + 2);
+    m_out[m_size++] = u'"';
+    bool quoted = false;
+    for (const QChar c : expressionText) {
+        const char16_t u = c.unicode();
+        if (u == u'\'')
+            quoted = !quoted;
+        if (!quoted && c.isSpace())
+            continue;
+        if (u >= 0x80) {
+            m_size = start;
+            PutQuoted(Heading(expressionText));
+            return;
+        }
+        if (u == u'"')
+            m_out[m_size++] = u'"';
+        m_out[m_size++] = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+    }
+    m_out[m_size++] = u'"';
+}
+
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
-    if (quoted || name.contains(u'#'))
+    if (quoted || Holds(name, u'#'))
         return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     return name;
 }
@@ -139,8 +213,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     using K = EmbeddedSqlTree::Statement::Kind;
     const auto target = [&] {
         TableName(s.table->name, s.table->quoted, s.table->pos);
-        if (!s.table->alias.isEmpty())
-            Put(QStringLiteral(" AS ") + Part(s.table->alias, false));
+        if (!s.table->alias.isEmpty()) {
+            Put(QStringLiteral(" AS "));
+            PutPart(s.table->alias, false);
+        }
     };
     const auto returning = [&] {
         if (s.returning.isEmpty())
@@ -191,7 +267,7 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             // A column given DEFAULT is left out, so SQLite fills in its default.
             const auto isDefault = [&](int i) {
                 return !s.query && i < s.values.size() && s.values[i]->kind == Expr::Kind::Literal
-                       && s.values[i]->text == QLatin1String("DEFAULT");
+                       && Is(s.values[i]->text, "DEFAULT");
             };
             QStringList cols;
             for (int i = 0; i < s.columns.size(); ++i)
@@ -286,7 +362,7 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
         const QString owner = name[0];
         if (owner == m_own) {
             Put(QStringLiteral("main."));
-        } else if (owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC")) {
+        } else if (Is(owner, "SYS") || Is(owner, "PUBLIC")) {
             // The dictionary lives in per-connection views: no schema of its own.
         } else {
             if (m_schemas.contains(owner, Qt::CaseInsensitive))
@@ -294,7 +370,7 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
             Put(QLatin1Char('"') + owner + QStringLiteral("\"."));
         }
     }
-    Put(Part(name.back(), quoted.value(name.size() - 1)));
+    PutPart(name.back(), quoted.value(name.size() - 1));
 }
 
 void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
@@ -308,7 +384,7 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
             const auto& c = q.with[i];
             if (i)
                 Put(QStringLiteral(", "));
-            Put(Part(c.name, c.name != c.name.toUpper()));
+            PutPart(c.name, c.name != c.name.toUpper());
             if (!c.columns.isEmpty()) {
                 QStringList cols;
                 for (const QString& n : c.columns)
@@ -335,7 +411,7 @@ void EmbeddedSqlEmitter::QueryText(const Query& q, bool scalar)
         return;
     }
     Member(*q.left);
-    Put(QLatin1Char(' ') + (q.setOp == QLatin1String("MINUS") ? QStringLiteral("EXCEPT") : q.setOp) + QLatin1Char(' '));
+    Put(QLatin1Char(' ') + (Is(q.setOp, "MINUS") ? QStringLiteral("EXCEPT") : q.setOp) + QLatin1Char(' '));
     // SQLite reads a compound query from the left only.
     if (q.right->kind == Query::Kind::SetOp || !q.right->orderBy.isEmpty() || !q.right->with.isEmpty() || q.right->fetch
         || q.right->offset || (q.right->kind == Query::Kind::Select && RownumLimit(*q.right, nullptr) >= 0)) {
@@ -372,7 +448,7 @@ bool EmbeddedSqlEmitter::SortedOutside(const Query& q, bool scalar)
             }
             continue;
         }
-        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
+        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text);
         headings << (!it.alias.isEmpty() ? it.alias
                      : plainColumn       ? (it.expr->quoted.value(it.expr->parts.size() - 1) ? it.expr->parts.back() : it.expr->parts.back().toUpper())
                                          : Heading(m_input.mid(it.pos, it.end - it.pos)));
@@ -469,7 +545,7 @@ void Conjuncts(const EmbeddedSqlTree::Expr* e, QVarLengthArray<const EmbeddedSql
 }
 } // namespace
 
-qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, QVector<const Expr*>* kept)
+qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, Conditions* kept)
 {
     // ROWNUM compared with a number among the conditions of WHERE: the first n rows. ROWNUM
     // counts only rows that pass, so "ROWNUM > 1" passes none.
@@ -480,28 +556,28 @@ qint64 EmbeddedSqlEmitter::RownumLimit(const Query& q, QVector<const Expr*>* kep
     const auto take = [&](qint64 rows) { limit = limit < 0 ? qMax<qint64>(0, rows) : qMin(limit, qMax<qint64>(0, rows)); };
     for (const Expr* c : conditions) {
         if (c->kind == Expr::Kind::Compare && c->quantifier.isEmpty() && c->args[0]->kind == Expr::Kind::Name
-            && c->args[0]->text == QLatin1String("pseudo:ROWNUM") && c->args[1]->kind == Expr::Kind::Number) {
+            && Is(c->args[0]->text, "pseudo:ROWNUM") && c->args[1]->kind == Expr::Kind::Number) {
             bool ok = false;
             const qint64 n = c->args[1]->text.toLongLong(&ok);
             const QString& op = c->text;
-            if (ok && op == QLatin1String("<=")) {
+            if (ok && Is(op, "<=")) {
                 take(n);
                 continue;
             }
-            if (ok && op == QLatin1String("<")) {
+            if (ok && Is(op, "<")) {
                 take(n - 1);
                 continue;
             }
-            if (ok && op == QLatin1String("=")) {
+            if (ok && Is(op, "=")) {
                 take(n == 1 ? 1 : 0);
                 continue;
             }
-            if (ok && (op == QLatin1String(">") || op == QLatin1String(">="))) {
-                if (op == QLatin1String(">") ? n >= 1 : n > 1)
+            if (ok && (Is(op, ">") || Is(op, ">="))) {
+                if (Is(op, ">") ? n >= 1 : n > 1)
                     take(0);
                 continue;
             }
-            if (ok && op == QLatin1String("<>")) {
+            if (ok && Is(op, "<>")) {
                 if (n >= 1)
                     take(n - 1);
                 continue;
@@ -545,7 +621,7 @@ void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
             in << Key(*q.groupBy[i]);
         m_inner.clear();
         const auto mark = [&](const Expr& e) {
-            if (e.kind == Expr::Kind::Function && e.text == QLatin1String("GROUPING") && e.args.size() == 1) {
+            if (e.kind == Expr::Kind::Function && Is(e.text, "GROUPING") && e.args.size() == 1) {
                 m_inner.insert(&e, in.contains(Key(*e.args[0])) ? QStringLiteral("0") : QStringLiteral("1"));
                 return false;
             }
@@ -610,12 +686,12 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     QVector<const Expr*> carried;
     QVector<const Expr*> priors;
     const auto collect = [&](const Expr& e) {
-        if ((e.kind == Expr::Kind::Unary && e.text == QLatin1String("CONNECT_BY_ROOT"))
-            || (e.kind == Expr::Kind::Function && e.text == QLatin1String("SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
+        if ((e.kind == Expr::Kind::Unary && Is(e.text, "CONNECT_BY_ROOT"))
+            || (e.kind == Expr::Kind::Function && Is(e.text, "SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
             carried << &e;
             return false;
         }
-        if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR"))
+        if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR"))
             throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
         return true;
     };
@@ -628,7 +704,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         if (!o.expr->aliasRef)
             WalkBlock(*o.expr, collect);
     std::function<void(const Expr&)> findPriors = [&](const Expr& e) {
-        if (e.kind == Expr::Kind::Unary && e.text == QLatin1String("PRIOR")) {
+        if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR")) {
             priors << e.args[0].get();
             return;
         }
@@ -694,7 +770,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         }
         Expression(*it.expr);
         const QString heading = !it.alias.isEmpty() ? it.alias
-                                : it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"))
+                                : it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text)
                                     ? it.expr->parts.back()
                                     : Heading(QStringView(m_input).mid(it.pos, it.end - it.pos));
         PutAs(heading);
@@ -735,7 +811,7 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     Put(QStringLiteral(") SELECT * FROM tvk_h) ") + a);
     m_inner = outer;
     m_level = a + QStringLiteral(".tvk_level");
-    QVector<const Expr*> kept;
+    Conditions kept;
     RownumLimit(q, &kept);
     if (!kept.isEmpty()) {
         Put(QStringLiteral(" WHERE "));
@@ -774,7 +850,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Hierarchy(q);
         return;
     }
-    QVector<const Expr*> kept;
+    Conditions kept;
     const qint64 limit = RownumLimit(q, &kept);
     // ROWNUM numbers the rows before they are grouped or sorted.
     const bool early = limit >= 0 && (Aggregated(q) || !q.orderBy.isEmpty());
@@ -806,7 +882,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
     Mark(q.pos);
     Put(q.distinct ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT "));
     // Tables joined in another order than written keep their columns' order under *.
-    QVector<int> order = q.joinOrder;
+    const QVector<int>& order = q.joinOrder;
     bool reordered = false;
     for (int i = 0; i < order.size(); ++i)
         reordered = reordered || order[i] != i;
@@ -817,7 +893,8 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Mark(it.pos);
         if (it.star) {
             if (!it.starOf.isEmpty()) {
-                Put(Part(it.starOf.back(), it.starOf.back() != it.starOf.back().toUpper()) + QLatin1Char('.'));
+                PutPart(it.starOf.back(), it.starOf.back() != it.starOf.back().toUpper());
+                Put(u'.');
             } else if (reordered) {
                 QStringList each;
                 for (const auto& f : q.from)
@@ -839,13 +916,13 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Expression(*it.expr);
         if (wrap)
             Put(QStringLiteral(" END"));
-        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !it.expr->text.startsWith(QLatin1String("pseudo:"));
+        const bool plainColumn = it.expr->kind == Expr::Kind::Name && !IsPseudo(it.expr->text);
         if (set && it.alias.isEmpty() && plainColumn) // it may stand as NULL in this set's block
             PutAs(it.expr->parts.back());
         else if (!it.alias.isEmpty())
             PutAs(it.alias);
         else if (!plainColumn || wrap)
-            PutAs(Heading(QStringView(m_input).mid(it.pos, it.end - it.pos)));
+            PutHeadingAs(QStringView(m_input).mid(it.pos, it.end - it.pos));
     }
     if (q.nestedAggregates) {
         const auto outer = m_inner;
@@ -871,7 +948,7 @@ void EmbeddedSqlEmitter::Block(const Query& q, bool scalar)
         Put(QStringLiteral(" LIMIT ") + QString::number(limit));
 }
 
-void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set)
+void EmbeddedSqlEmitter::Body(const Query& q, const Conditions& kept, qint64 earlyLimit, const QVector<int>* set)
 {
     Mark(q.fromPos);
     Put(QStringLiteral(" FROM "));
@@ -893,17 +970,18 @@ void EmbeddedSqlEmitter::Body(const Query& q, const QVector<const Expr*>& kept, 
         FromItem(f);
         where();
         Put(QStringLiteral(" LIMIT %1) SELECT * FROM tvk_n)").arg(earlyLimit));
-        if (!f.alias.isEmpty())
-            Put(QLatin1Char(' ') + Part(f.alias, f.alias != f.alias.toUpper()));
-        else if (f.kind == From::Kind::Table)
-            Put(QLatin1Char(' ') + Part(f.name.back(), f.quoted.constLast()));
+        if (!f.alias.isEmpty()) {
+            Put(u' ');
+            PutPart(f.alias, f.alias != f.alias.toUpper());
+        } else if (f.kind == From::Kind::Table) {
+            Put(u' ');
+            PutPart(f.name.back(), f.quoted.constLast());
+        }
     } else {
-        QVector<int> order = q.joinOrder;
-        if (order.isEmpty())
-            for (int i = 0; i < q.from.size(); ++i)
-                order << i;
-        for (int k = 0; k < order.size(); ++k) {
-            const int i = order[k];
+        const QVector<int>& order = q.joinOrder;
+        const int n = order.isEmpty() ? int(q.from.size()) : int(order.size());
+        for (int k = 0; k < n; ++k) {
+            const int i = order.isEmpty() ? k : order[k];
             const bool outer = i < q.outerOn.size() && q.outerOn[i];
             if (k)
                 Put(outer ? QStringLiteral(" LEFT JOIN ") : QStringLiteral(", "));
@@ -957,7 +1035,7 @@ void EmbeddedSqlEmitter::RowLimit(const Query& q)
     }
     if (q.kind != Query::Kind::Select || q.nestedAggregates || RownumLimit(q, nullptr) >= 0)
         throw Unsupported(QStringLiteral("FETCH with PERCENT or WITH TIES over this query"), q.pos);
-    QVector<const Expr*> kept;
+    Conditions kept;
     RownumLimit(q, &kept);
     // How many of the sorted rows the clause keeps: those ranked within offset + n.
     Put(QStringLiteral(" LIMIT max(0, (SELECT count(*) FROM (SELECT "));
@@ -1025,7 +1103,7 @@ void EmbeddedSqlEmitter::OrderBy(const QVector<EmbeddedSqlTree::Order>& order, c
             Put(QStringLiteral("ora_numkey("));
         if (o.expr->aliasRef) {
             Mark(o.expr->pos);
-            Put(Part(o.expr->parts.back(), o.expr->quoted.constLast()));
+            PutPart(o.expr->parts.back(), o.expr->quoted.constLast());
         } else if (key && o.expr->kind == Expr::Kind::Number) {
             Expression(*item);
         } else {
@@ -1044,7 +1122,7 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
 {
     switch (f.kind) {
     case From::Kind::Table:
-        if (f.name.back() == QLatin1String("DUAL") && (f.name.size() == 1 || f.name[0] == QLatin1String("SYS") || f.name[0] == QLatin1String("PUBLIC"))) {
+        if (Is(f.name.back(), "DUAL") && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"))) {
             // DUAL as a row of its own: a view in a schema reads no table of the session's.
             Mark(f.pos);
             Put(QStringLiteral("(SELECT 'X' AS DUMMY) ") + (f.alias.isEmpty() ? QStringLiteral("DUAL") : QString()));
@@ -1061,7 +1139,7 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
     case From::Kind::Join:
         FromItem(*f.left);
         Put(QLatin1Char(' ') + QLatin1String(f.natural ? "NATURAL " : "")
-            + (f.join == QLatin1String("INNER") ? QStringLiteral("JOIN") : f.join + QStringLiteral(" JOIN")) + QLatin1Char(' '));
+            + (Is(f.join, "INNER") ? QStringLiteral("JOIN") : f.join + QStringLiteral(" JOIN")) + QLatin1Char(' '));
         FromItem(*f.right);
         if (f.on) {
             Put(QStringLiteral(" ON "));
@@ -1072,8 +1150,8 @@ void EmbeddedSqlEmitter::FromItem(const From& f)
         return;
     }
     if (!f.alias.isEmpty()) {
-        m_r.sql += u' ';
-        Put(Part(f.alias, f.alias != f.alias.toUpper()));
+        Put(u' ');
+        PutPart(f.alias, f.alias != f.alias.toUpper());
     }
 }
 
@@ -1262,13 +1340,13 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
     // NVL's second value, NVL2's third and GREATEST's and LEAST's others take the type of the
     // value they stand beside.
     int beside = -1;
-    if (fn == QLatin1String("NVL") && i == 1)
+    if (Is(fn, "NVL") && i == 1)
         beside = 0;
-    else if (fn == QLatin1String("NVL2") && i == 2)
+    else if (Is(fn, "NVL2") && i == 2)
         beside = 1;
-    else if ((fn == QLatin1String("GREATEST") || fn == QLatin1String("LEAST")) && i > 0)
+    else if ((Is(fn, "GREATEST") || Is(fn, "LEAST")) && i > 0)
         beside = 0;
-    else if ((fn == QLatin1String("LAG") || fn == QLatin1String("LEAD")) && i == 2)
+    else if ((Is(fn, "LAG") || Is(fn, "LEAD")) && i == 2)
         beside = 0;
     if (beside >= 0) {
         const Type other = call.args[beside]->type;
@@ -1281,18 +1359,18 @@ QString EmbeddedSqlEmitter::ArgumentConversion(const QString& fn, int i, const E
         return QString();
     }
     if (t == Type::Date || t == Type::Timestamp) {
-        const bool parsed = fn == QLatin1String("TO_DATE") && i == 0 && call.args.size() > 1;
+        const bool parsed = Is(fn, "TO_DATE") && i == 0 && call.args.size() > 1;
         return parsed || textFunctions.contains(fn) ? QStringLiteral("to_char") : QString();
     }
     if (t != Type::Text)
         return QString();
-    const bool dateArgument = ((fn == QLatin1String("ADD_MONTHS") || fn == QLatin1String("LAST_DAY") || fn == QLatin1String("NEXT_DAY")
-                                || (fn == QLatin1String("TO_DATE") && call.args.size() == 1)) && i == 0)
-                              || fn == QLatin1String("MONTHS_BETWEEN") || (fn == QLatin1String("ORA_EXTRACT") && i == 1);
+    const bool dateArgument = ((Is(fn, "ADD_MONTHS") || Is(fn, "LAST_DAY") || Is(fn, "NEXT_DAY")
+                                || (Is(fn, "TO_DATE") && call.args.size() == 1)) && i == 0)
+                              || Is(fn, "MONTHS_BETWEEN") || (Is(fn, "ORA_EXTRACT") && i == 1);
     if (dateArgument)
         return QStringLiteral("ora_text_date");
     // TRUNC and ROUND of a text are the number's, unless a date format follows.
-    if ((fn == QLatin1String("TRUNC") || fn == QLatin1String("ROUND")) && i == 0)
+    if ((Is(fn, "TRUNC") || Is(fn, "ROUND")) && i == 0)
         return dated ? QStringLiteral("ora_text_date") : QStringLiteral("ora_num");
     return QString();
 }
@@ -1318,7 +1396,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(e.text);
         return;
     case K::String:
-        Put(e.text == QLatin1String("''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
+        Put(Is(e.text, "''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
         return;
     case K::Null:
         Put(QStringLiteral("NULL"));
@@ -1347,28 +1425,30 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     }
     case K::Name: {
-        if (e.text.startsWith(QLatin1String("pseudo:"))) {
+        if (IsPseudo(e.text)) {
             const QString p = e.text.mid(7);
-            if (p == QLatin1String("LEVEL") && !m_level.isEmpty())
+            if (Is(p, "LEVEL") && !m_level.isEmpty())
                 Put(m_prior.isEmpty() ? m_level : m_prior + QStringLiteral(".tvk_level"));
-            else if (p == QLatin1String("ROWNUM"))
+            else if (Is(p, "ROWNUM"))
                 Put(QStringLiteral("(row_number() over ())"));
-            else if (p == QLatin1String("SYSDATE") || p == QLatin1String("CURRENT_DATE"))
+            else if (Is(p, "SYSDATE") || Is(p, "CURRENT_DATE"))
                 Put(QStringLiteral("tvk_sysdate()"));
-            else if (p == QLatin1String("SYSTIMESTAMP") || p == QLatin1String("CURRENT_TIMESTAMP") || p == QLatin1String("LOCALTIMESTAMP"))
+            else if (Is(p, "SYSTIMESTAMP") || Is(p, "CURRENT_TIMESTAMP") || Is(p, "LOCALTIMESTAMP"))
                 Put(QStringLiteral("tvk_systimestamp()"));
-            else if (p == QLatin1String("USER"))
+            else if (Is(p, "USER"))
                 Put(QStringLiteral("tvk_user()"));
-            else if (p == QLatin1String("UID"))
+            else if (Is(p, "UID"))
                 Put(QStringLiteral("(SELECT user_id FROM tvkcat.users WHERE name = tvk_user())"));
-            else if (p == QLatin1String("ROWID"))
+            else if (Is(p, "ROWID"))
                 Put(QStringLiteral("rowid"));
             else
                 throw Unsupported(p, e.pos);
             return;
         }
         if (!m_prior.isEmpty() || !m_child.isEmpty()) {
-            Put((m_prior.isEmpty() ? m_child : m_prior) + u'.' + Part(e.parts.back(), e.quoted.constLast()));
+            Put(m_prior.isEmpty() ? m_child : m_prior);
+            Put(u'.');
+            PutPart(e.parts.back(), e.quoted.constLast());
             return;
         }
         const int n = e.parts.size();
@@ -1379,32 +1459,29 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 if (owner == m_own) {
                     Put(QStringLiteral("main"));
                     first = false;
-                } else if (owner != QLatin1String("SYS") && owner != QLatin1String("PUBLIC")) {
+                } else if (!Is(owner, "SYS") && !Is(owner, "PUBLIC")) {
                     Put(QLatin1Char('"') + owner + QLatin1Char('"'));
                     first = false;
                 }
                 continue;
             }
             if (!first)
-                m_r.sql += u'.';
+                Put(u'.');
             first = false;
-            if (e.quoted[i] || e.parts[i].contains(u'#'))
-                Put(Part(e.parts[i], true));
-            else
-                m_r.sql += e.parts[i];
+            PutPart(e.parts[i], e.quoted[i]);
         }
         return;
     }
     case K::Unary:
-        if (e.text == QLatin1String("PRIOR")) {
+        if (Is(e.text, "PRIOR")) {
             if (m_level.isEmpty() || !m_prior.isEmpty())
                 throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
             m_prior = QStringLiteral("tvk_p");
             Expression(*e.args[0]);
             m_prior.clear();
-        } else if (e.text == QLatin1String("CONNECT_BY_ROOT")) {
+        } else if (Is(e.text, "CONNECT_BY_ROOT")) {
             throw Unsupported(QStringLiteral("CONNECT_BY_ROOT here"), e.pos);
-        } else if (e.text == QLatin1String("+")) {
+        } else if (Is(e.text, "+")) {
             Expression(*e.args[0]);
         } else if (e.args[0]->kind == K::Number) {
             Put(LongNumber(*e.args[0]) ? QStringLiteral("ora_num('-") + e.args[0]->text + QStringLiteral("')")
@@ -1417,23 +1494,23 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         return;
     case K::Binary: {
         const auto dated = [](const Expr& x) { return x.type == Type::Date || x.type == Type::Timestamp; };
-        const bool shifted = e.text == QLatin1String("+") || e.text == QLatin1String("-");
+        const bool shifted = Is(e.text, "+") || Is(e.text, "-");
         const int at = dated(*e.args[0]) && e.args[1]->type == Type::Interval ? 0
-                       : e.text == QLatin1String("+") && dated(*e.args[1]) && e.args[0]->type == Type::Interval ? 1 : -1;
+                       : Is(e.text, "+") && dated(*e.args[1]) && e.args[0]->type == Type::Interval ? 1 : -1;
         if (shifted && at >= 0) {
             Put(QStringLiteral("ora_shift("));
             Expression(*e.args[at]);
             Put(QStringLiteral(", "));
             Expression(*e.args[1 - at]);
-            Put(QLatin1String(e.text == QLatin1String("-") ? ", -1, " : ", 1, ") + QLatin1String(e.args[at]->type == Type::Timestamp ? "1)" : "0)"));
+            Put(QLatin1String(Is(e.text, "-") ? ", -1, " : ", 1, ") + QLatin1String(e.args[at]->type == Type::Timestamp ? "1)" : "0)"));
             return;
         }
-        const QString fn = e.text == QLatin1String("+") ? QStringLiteral("ora_add")
-                           : e.text == QLatin1String("-") ? QStringLiteral("ora_sub")
-                           : e.text == QLatin1String("*") ? QStringLiteral("ora_mul")
+        const QString fn = Is(e.text, "+") ? QStringLiteral("ora_add")
+                           : Is(e.text, "-") ? QStringLiteral("ora_sub")
+                           : Is(e.text, "*") ? QStringLiteral("ora_mul")
                                                           : QStringLiteral("ora_div");
         Put(fn);
-        m_r.sql += u'(';
+        Put(u'(');
         // A text in arithmetic is a number, whatever it holds (a date's text too).
         Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
@@ -1462,7 +1539,7 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             Put(QStringLiteral(") ") + e.text + QStringLiteral(" 0)"));
             return;
         }
-        if (NumberCompare(*e.args[0], *e.args[1], e.text != QLatin1String("=") && e.text != QLatin1String("<>"))) {
+        if (NumberCompare(*e.args[0], *e.args[1], !Is(e.text, "=") && !Is(e.text, "<>"))) {
             // A number past 15 digits is kept as a BLOB, which SQLite orders after every number.
             NumCmp(*e.args[0], *e.args[1]);
             Put(QLatin1Char(' ') + e.text + QStringLiteral(" 0)"));
@@ -1500,9 +1577,9 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         }
         Put(QStringLiteral("("));
         Operand(*e.args[0], e.args[1]->type);
-        m_r.sql += u' ';
+        Put(u' ');
         Put(e.text);
-        m_r.sql += u' ';
+        Put(u' ');
         Operand(*e.args[1], e.args[0]->type);
         Put(QStringLiteral(")"));
         return;
@@ -1685,7 +1762,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
     const auto call = [&](const QString& fn, int from = 0) {
         Put(fn);
-        m_r.sql += u'(';
+        Put(u'(');
         if (e.distinct)
             Put(QStringLiteral("DISTINCT "));
         for (int i = from; i < e.args.size(); ++i) {
@@ -1719,18 +1796,18 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             return v;
         };
         Expr same = e;
-        if (what == QLatin1String("GETLENGTH") && n == 1 && first == Type::Blob) {
+        if (Is(what, "GETLENGTH") && n == 1 && first == Type::Blob) {
             Put(QStringLiteral("length("));
             Expression(*e.args[0]);
             Put(QStringLiteral(")"));
             return;
         }
-        if (what == QLatin1String("GETLENGTH") && n == 1) {
+        if (Is(what, "GETLENGTH") && n == 1) {
             same.text = QStringLiteral("LENGTH");
-        } else if (what == QLatin1String("SUBSTR") && n >= 1 && n <= 3) {
+        } else if (Is(what, "SUBSTR") && n >= 1 && n <= 3) {
             same.text = QStringLiteral("SUBSTR");
             same.args = {e.args[0], n > 2 ? e.args[2] : number("1"), n > 1 ? e.args[1] : number("32767")};
-        } else if (what == QLatin1String("INSTR") && n >= 2 && n <= 4) {
+        } else if (Is(what, "INSTR") && n >= 2 && n <= 4) {
             same.text = QStringLiteral("INSTR");
         } else {
             throw Unsupported(lob, e.pos);
@@ -1738,11 +1815,11 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Function(same);
         return;
     }
-    if (name == QLatin1String("GROUPING")) {
+    if (Is(name, "GROUPING")) {
         Put(QStringLiteral("0")); // outside ROLLUP, CUBE and GROUPING SETS every row is a group's
         return;
     }
-    if (name == QLatin1String("LISTAGG")) {
+    if (Is(name, "LISTAGG")) {
         if (e.over || e.distinct || e.args.isEmpty() || e.args.size() > 2)
             throw Unsupported(QStringLiteral("this form of LISTAGG"), e.pos);
         // tvk_listagg(value, delimiter, how each key sorts, keys...)
@@ -1777,7 +1854,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(")"));
         return;
     }
-    if ((name == QLatin1String("DUMP") || name == QLatin1String("VSIZE")) && !e.args.isEmpty()) {
+    if ((Is(name, "DUMP") || Is(name, "VSIZE")) && !e.args.isEmpty()) {
         // The server's type code of the argument: what its stored bytes look like.
         const Expr& x = *e.args[0];
         int code = 1;
@@ -1797,13 +1874,13 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         return;
     }
     QString closing; // what closes a call the window's OVER stands inside
-    if (name == QLatin1String("ROUND") || name == QLatin1String("TRUNC")) {
+    if (Is(name, "ROUND") || Is(name, "TRUNC")) {
         if (dated)
-            call(name == QLatin1String("TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));
+            call(Is(name, "TRUNC") ? QStringLiteral("trunc") : QStringLiteral("round"));
         else
-            call(name == QLatin1String("TRUNC") ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round"));
-    } else if (name == QLatin1String("TRIM") || name == QLatin1String("LTRIM") || name == QLatin1String("RTRIM")) {
-        if (name == QLatin1String("TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
+            call(Is(name, "TRUNC") ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round"));
+    } else if (Is(name, "TRIM") || Is(name, "LTRIM") || Is(name, "RTRIM")) {
+        if (Is(name, "TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
             && PlainLiteral(e.args[1]->text).size() != 3)
             throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
         // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
@@ -1814,16 +1891,16 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             NumberAsText(*e.args[i]);
         }
         Put(QStringLiteral("), '')"));
-    } else if (name == QLatin1String("REPLACE") || name == QLatin1String("SUBSTR") || name == QLatin1String("TRANSLATE")
-               || name == QLatin1String("LPAD") || name == QLatin1String("RPAD")) {
-        nullIfEmpty(name == QLatin1String("REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
-    } else if (name == QLatin1String("CAST") && e.args.size() == 2) {
+    } else if (Is(name, "REPLACE") || Is(name, "SUBSTR") || Is(name, "TRANSLATE")
+               || Is(name, "LPAD") || Is(name, "RPAD")) {
+        nullIfEmpty(Is(name, "REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
+    } else if (Is(name, "CAST") && e.args.size() == 2) {
         const QString type = e.args[1]->text;
         static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));
         const auto sized = text.match(type);
-        const bool padded = sized.captured(1) == QLatin1String("CHAR") || sized.captured(1) == QLatin1String("NCHAR");
+        const bool padded = Is(sized.captured(1), "CHAR") || Is(sized.captured(1), "NCHAR");
         const Type from = e.args[0]->type;
-        if (type == QLatin1String("DATE") && from == Type::Text) {
+        if (Is(type, "DATE") && from == Type::Text) {
             // A text converts by the session's date format.
             Put(QStringLiteral("ora_text_date("));
             Expression(*e.args[0]);
@@ -1853,20 +1930,20 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             NumberAsText(*e.args[0]);
             Put(QStringLiteral(" AS ") + type + QLatin1Char(')'));
         }
-    } else if (name == QLatin1String("COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
+    } else if (Is(name, "COUNT") && !e.args.isEmpty() && e.args[0]->kind == Expr::Kind::Star) {
         Put(QStringLiteral("count(*)"));
-    } else if (name == QLatin1String("LENGTH") || name == QLatin1String("UPPER") || name == QLatin1String("LOWER")) {
+    } else if (Is(name, "LENGTH") || Is(name, "UPPER") || Is(name, "LOWER")) {
         call(QStringLiteral("ora_") + name.toLower());
-    } else if (name == QLatin1String("SUM") || name == QLatin1String("AVG")) {
+    } else if (Is(name, "SUM") || Is(name, "AVG")) {
         call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
-    } else if (name == QLatin1String("RATIO_TO_REPORT") && e.over && e.args.size() == 1) {
+    } else if (Is(name, "RATIO_TO_REPORT") && e.over && e.args.size() == 1) {
         // The value over the sum of the window's values.
         Put(QStringLiteral("ora_div("));
         Operand(*e.args[0], Type::Number);
         Put(QStringLiteral(", "));
         call(QStringLiteral("ora_sum"));
         closing = QStringLiteral(")");
-    } else if (name == QLatin1String("DECODE") && e.args.size() > 3 && !e.over) {
+    } else if (Is(name, "DECODE") && e.args.size() > 3 && !e.over) {
         // The result chosen takes the first result's type; only the chosen one converts.
         const Type result = e.args[2]->type;
         bool mixed = false;
@@ -1879,7 +1956,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         call(QStringLiteral("decode"));
         if (mixed)
             Put(QStringLiteral(")"));
-    } else if ((name == QLatin1String("MIN") || name == QLatin1String("MAX")) && first == Type::Number) {
+    } else if ((Is(name, "MIN") || Is(name, "MAX")) && first == Type::Number) {
         // Compared as numbers of any length; over a window, by the frame's own kind.
         call(QStringLiteral("ora_") + name.toLower() + QLatin1String(e.over ? "_over" : ""));
     } else {
@@ -1910,8 +1987,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
 // no rows (ANY false, ALL true).
 void EmbeddedSqlEmitter::Quantified(const Expr& e)
 {
-    const bool all = e.quantifier == QLatin1String("ALL");
-    const bool ordering = e.text != QLatin1String("=") && e.text != QLatin1String("<>");
+    const bool all = Is(e.quantifier, "ALL");
+    const bool ordering = !Is(e.text, "=") && !Is(e.text, "<>");
     const Expr& x = *e.args[0];
     if (!e.query) {
         Put(QStringLiteral("("));

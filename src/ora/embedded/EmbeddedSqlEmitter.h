@@ -5,6 +5,9 @@
 
 #include <QHash>
 #include <QSet>
+#include <QVarLengthArray>
+
+#include <cstring>
 
 // Writes a bound statement as SQLite SQL whose results are Oracle's: arithmetic, ||,
 // comparisons of text with numbers, ROUND and TRUNC go through the instance's ora_
@@ -13,8 +16,10 @@
 // Offsets of the result map back to the statement as written.
 class EmbeddedSqlEmitter {
 public:
-    static EmbeddedDialect::Result Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownSchema,
-                                        const QStringList& schemas);
+    // ownUpper: the logged-on user in capitals. into: an empty result, which takes the
+    // translation where it is kept rather than by a copy.
+    static void Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
+                     const QStringList& schemas, EmbeddedDialect::Result& into);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
     static QString Heading(QStringView expressionText);
@@ -25,9 +30,49 @@ private:
     using From = EmbeddedSqlTree::From;
     using Type = EmbeddedSqlTree::Type;
 
-    EmbeddedSqlEmitter(const QString& input, const QString& ownSchema, const QStringList& schemas);
-    void Mark(int inputPos);
-    void Put(const QString& text) { m_r.sql += text; }
+    // Conditions AND joins, as the ROWNUM limit leaves them.
+    using Conditions = QVarLengthArray<const Expr*, 8>;
+
+    EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas, EmbeddedDialect::Result& into);
+    void Mark(int inputPos)
+    {
+        if (m_marked && m_mark[m_marked - 1].first == m_size) {
+            m_mark[m_marked - 1].second = inputPos;
+            return;
+        }
+        if (m_marked == m_marks.size())
+            GrowMarks();
+        m_mark[m_marked++] = {int(m_size), inputPos};
+    }
+    void GrowMarks();
+    // The text goes straight into a buffer on the stack, the result takes it at the end: QString's
+    // own append checks sharing, aliasing and room at every call, and a statement makes dozens.
+    void Room(qsizetype more)
+    {
+        if (m_size + more > m_room)
+            Grow(more);
+    }
+    void Put(QStringView text)
+    {
+        // A null text has no characters to copy from.
+        if (const qsizetype n = text.size()) {
+            Room(n);
+            std::memcpy(m_out + m_size, text.utf16(), size_t(n) * sizeof(char16_t));
+            m_size += n;
+        }
+    }
+    void Put(QLatin1String text)
+    {
+        Room(text.size());
+        for (const char c : text)
+            m_out[m_size++] = uchar(c);
+    }
+    void Put(char16_t c)
+    {
+        Room(1);
+        m_out[m_size++] = c;
+    }
+    void Grow(qsizetype more);
     void Statement(const EmbeddedSqlTree::Statement& s);
     void QueryText(const Query& q, bool scalar = false);
     void Member(const Query& q);
@@ -38,10 +83,10 @@ private:
     bool SortedOutside(const Query& q, bool scalar);
     void Hierarchy(const Query& q);
     QString Key(const Expr& e) const;
-    void Body(const Query& q, const QVector<const Expr*>& kept, qint64 earlyLimit, const QVector<int>* set);
+    void Body(const Query& q, const Conditions& kept, qint64 earlyLimit, const QVector<int>* set);
     void RowLimit(const Query& q);
     void Quantified(const Expr& e);
-    static qint64 RownumLimit(const Query& q, QVector<const Expr*>* kept);
+    static qint64 RownumLimit(const Query& q, Conditions* kept);
     static bool Aggregated(const Query& q);
     // owner: the query whose ORDER BY it is, for the select items a place or alias names.
     // keyed: long NUMBERs sort by ora_numkey (not where a RANGE frame reckons with the values).
@@ -73,15 +118,26 @@ private:
     void Function(const Expr& e);
     void List(const QVector<EmbeddedSqlTree::ExprPtr>& args, int from = 0);
     QString Part(const QString& name, bool quoted) const;
+    void PutPart(const QString& name, bool quoted);
     // name in double quotes, its own quotes doubled; and the same as a column's alias.
     void PutQuoted(const QString& name);
     void PutAs(const QString& name);
+    // The same as PutAs(Heading(expressionText)).
+    void PutHeadingAs(QStringView expressionText);
     QString Bind(const QString& name) const;
 
     const QString& m_input;
-    QString m_own;
+    const QString& m_own;
     const QStringList& m_schemas;
-    EmbeddedDialect::Result m_r;
+    EmbeddedDialect::Result& m_r;
+    // m_r.sql until the end: m_size characters written of m_room.
+    QVarLengthArray<char16_t, 1024> m_text;
+    char16_t* m_out = nullptr;
+    qsizetype m_size = 0, m_room = 0;
+    // m_r.offsets the same way: m_marked of them written.
+    QVarLengthArray<QPair<int, int>, 64> m_marks;
+    QPair<int, int>* m_mark = nullptr;
+    qsizetype m_marked = 0;
     // Inner aggregates of a nested aggregate query, by the column that carries them.
     QHash<const Expr*, QString> m_inner;
     // Sequences whose NEXTVAL the statement names, and those it has taken: later references

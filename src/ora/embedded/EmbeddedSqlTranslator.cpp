@@ -38,17 +38,25 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         m_columns.clear();
         m_stamp = stamp;
         m_own = ownSchema;
+        m_ownUpper = ownSchema.toUpper();
         m_schemas = schemas;
     }
-    const auto it = m_cache.constFind(sql);
-    if (it != m_cache.constEnd())
-        return *it;
-    EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-    EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false);
-    EmbeddedDialect::Result r = EmbeddedSqlEmitter::Emit(s, sql, ownSchema, schemas);
-    if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
-        r.columnTypes = s.query->columnDeclared;
-    return *m_cache.emplace(sql, std::move(r));
+    // One look-up finds the translation or makes its place; a statement that fails leaves none.
+    const qsizetype known = m_cache.size();
+    EmbeddedDialect::Result& r = m_cache[sql];
+    if (m_cache.size() == known)
+        return r;
+    try {
+        EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
+        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false);
+        EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r);
+        if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
+            r.columnTypes = s.query->columnDeclared;
+    } catch (...) {
+        m_cache.remove(sql);
+        throw;
+    }
+    return r;
 }
 
 QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(const QString& query)
@@ -85,16 +93,18 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
-    auto& ofOwner = m_columns[owner];
-    const auto cached = ofOwner.constFind(table);
-    if (cached != ofOwner.constEnd())
-        return *cached;
+    const auto ofOwner = m_columns.constFind(owner);
+    if (ofOwner != m_columns.constEnd()) {
+        const auto cached = ofOwner->constFind(table);
+        if (cached != ofOwner->constEnd())
+            return *cached;
+    }
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
     QStringList tries;
     if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
         tries << QStringLiteral("temp.") + quoted << QStringLiteral("main.") + quoted;
-    else if (owner == m_own.toUpper())
+    else if (owner == m_ownUpper)
         tries << QStringLiteral("main.") + quoted;
     else if (m_schemas.contains(owner))
         tries << QLatin1Char('"') + owner + QStringLiteral("\".") + quoted;
@@ -122,7 +132,7 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
             sqlite3_finalize(pragma);
             // A view's computed columns have no declared type in the engine: they take the
             // types its query gives them.
-            const QString viewOwner = from.startsWith(QLatin1String("main.")) ? m_own.toUpper()
+            const QString viewOwner = from.startsWith(QLatin1String("main.")) ? m_ownUpper
                                       : from.startsWith(u'"')                 ? owner
                                                                               : QString();
             bool computed = false;
@@ -160,6 +170,7 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (out)
             break;
     }
-    ofOwner.insert(table, out);
+    // Found again only now: the views described above may have added owners.
+    m_columns[owner].insert(table, out);
     return out;
 }

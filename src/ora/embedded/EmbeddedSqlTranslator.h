@@ -34,7 +34,7 @@ private:
 
     sqlite3* m_db;
     QString m_stamp;
-    QString m_own;
+    QString m_own, m_ownUpper;
     QStringList m_schemas;
     QHash<QString, EmbeddedDialect::Result> m_cache;
     // By owner, then by table: found without making a key.
