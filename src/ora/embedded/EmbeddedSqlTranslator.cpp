@@ -31,10 +31,14 @@ const EmbeddedDialect::Result* EmbeddedSqlTranslator::Find(const QString& sql) c
 const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& sql, const QString& ownSchema,
                                                                 const QStringList& schemas, const QString& stamp)
 {
-    if (stamp != m_stamp || ownSchema != m_own || schemas != m_schemas || m_cache.size() >= kCacheSize) {
+    const bool catalogue = stamp != m_stamp || ownSchema != m_own || schemas != m_schemas;
+    if (catalogue || m_cache.size() >= kCacheSize) {
         m_cache.clear();
         // Room for all at once: growing it would move every translation kept so far, again and again.
         m_cache.reserve(kCacheSize);
+    }
+    // The tables' columns stay right for as long as the catalogue does.
+    if (catalogue) {
         m_columns.clear();
         m_stamp = stamp;
         m_own = ownSchema;
