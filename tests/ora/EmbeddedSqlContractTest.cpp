@@ -292,6 +292,9 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"create or replace view cv2 (a, b) as select id / 4, name from ct;; select a, a * 4 from cv2 where b = 'b'", ".25|1"},
         {"create table cta as select 7/2 x, 1/3 y from dual;; select x, round(y, 5) from cta", "3.5|.33333"},
         {"create table ctb (a, b) as select id / 2, length('') from ct;; select a from ctb where b is null order by a", ".5;1;1.5"},
+        // a doubled quote is one character of the literal's CHAR(n)
+        {"create table ctq as select '''' a, '''''' b, 'a''b' c from dual;; select listagg(data_type || '(' || data_length || ')', ',')"
+         " within group (order by column_id) from user_tab_columns where table_name = 'CTQ'", "CHAR(1),CHAR(2),CHAR(3)"},
         {"create view cv3 as select 1 from dual limit 1", nullptr, 933},
         {"create table ctc as select nosuch from ct", nullptr, 904},
         // Oracle's rules and their errors

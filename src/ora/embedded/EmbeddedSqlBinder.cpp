@@ -95,11 +95,15 @@ int LiteralLength(const QString& t)
 {
     if (t.startsWith(u'q') || t.startsWith(u'Q'))
         return int(t.size()) - 5;
-    // Every place where two quotes start, overlapping ones too.
+    // Inside the quotes every quote is the first of a doubled pair.
     int pairs = 0;
     const QChar* c = t.constData();
-    for (qsizetype k = 0; k + 1 < t.size(); ++k)
-        pairs += c[k] == u'\'' && c[k + 1] == u'\'';
+    for (qsizetype k = 1; k + 1 < t.size(); ++k) {
+        if (c[k] == u'\'') {
+            ++pairs;
+            ++k;
+        }
+    }
     return int(t.size()) - 2 - pairs;
 }
 
