@@ -34,7 +34,9 @@ public:
     static bool IsPunctAt(const QVector<Token>& t, int i, const char* sign);
     // The index of the parenthesis that closes the one at t[open]; t.size() when none does.
     static int Closing(const QVector<Token>& t, int open);
-    static bool IsName(const Token& t);
+    static bool IsName(const Token& t) { return t.kind == Kind::Word || t.kind == Kind::Quoted; }
     // What a token's text does to the parenthesis depth: +1, -1 or 0.
     static int Nesting(const QString& text);
 };
+
+Q_DECLARE_TYPEINFO(EmbeddedLexer::Token, Q_RELOCATABLE_TYPE);
