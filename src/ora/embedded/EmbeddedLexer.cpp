@@ -90,7 +90,7 @@ struct Groups {
         for (; k + 4 <= n; k += 4)
             h = EmbeddedWordSet::HashAdd(h, EmbeddedWordSet::Four(p + k));
         if (k < n)
-            h = EmbeddedWordSet::HashAdd(h, EmbeddedWordSet::Tail(p + k, n - k));
+            h = EmbeddedWordSet::HashAdd(h, n >= 4 ? EmbeddedWordSet::Four(p + n - 4) : EmbeddedWordSet::Tail(p, n));
         hash = EmbeddedWordSet::HashEnd(h);
     }
     // Whether w, a word of the same length in capitals, is this one.
@@ -101,8 +101,11 @@ struct Groups {
         for (; k + 4 <= length; k += 4)
             if (!EmbeddedWordSet::SameButCase(EmbeddedWordSet::Four(u + k), EmbeddedWordSet::Four(p + k)))
                 return false;
-        return k == length
-               || EmbeddedWordSet::SameButCase(EmbeddedWordSet::Tail(u + k, length - k), EmbeddedWordSet::Tail(p + k, length - k));
+        if (k == length)
+            return true;
+        if (length >= 4)
+            return EmbeddedWordSet::SameButCase(EmbeddedWordSet::Four(u + length - 4), EmbeddedWordSet::Four(p + length - 4));
+        return EmbeddedWordSet::SameButCase(EmbeddedWordSet::Tail(u, length), EmbeddedWordSet::Tail(p, length));
     }
 };
 
@@ -144,9 +147,8 @@ private:
     size_t m_used = 0;
 };
 
-// Where the ASCII part of a word that goes on at d[k] ends. Apart from the reader's loop,
-// whose many values would crowd out this one's.
-Q_NEVER_INLINE int ScanAscii(const char16_t* d, int k, int n)
+// Where the ASCII part of a word that goes on at d[k] ends.
+int ScanAscii(const char16_t* d, int k, int n)
 {
     const auto part = [](char16_t u) { return u < 128 && kWordUpper.of[u]; };
     for (; k + 4 <= n; k += 4) {
@@ -211,15 +213,23 @@ int Find2(const char16_t* d, int n, int from, char16_t a, char16_t b)
             return k;
     return -1;
 }
-// Fills the token list in place: the list grows a few default tokens at a time, which are
-// then filled in, and sheds those left over at the end. Cheaper than an append per token.
+// Fills the token list in place: the tokens it holds already are written over, and when
+// they run out it grows a few default ones at a time; those left over go at the end.
+// Cheaper than an append per token.
 class TokenSink {
 public:
     explicit TokenSink(QVector<EmbeddedLexer::Token>& out)
         : m_out(out)
     {
+        if (!m_out.isDetached())
+            m_out.clear(); // shared: not worth copying to write over
+        m_tokens = m_out.isEmpty() ? nullptr : m_out.data();
     }
-    ~TokenSink() { m_out.resize(m_count); }
+    ~TokenSink()
+    {
+        if (m_count != m_out.size())
+            m_out.resize(m_count);
+    }
     void Add(EmbeddedLexer::Kind kind, QString&& text, int pos, int line, int col, size_t hash = 0)
     {
         if (m_count == m_out.size()) {
@@ -446,7 +456,6 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& text, Open* o
 
 void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
 {
-    out.clear();
     Reader(s, out, open).Run();
 }
 

@@ -26,7 +26,7 @@ public:
 
     // Reading stops at an open quote or comment; open, when given, tells of it.
     static QVector<Token> Tokens(const QString& text, Open* open = nullptr);
-    // The same into out, whose room is used again.
+    // The same into out, whose room and tokens are used again.
     static void Tokens(const QString& text, QVector<Token>& out, Open* open = nullptr);
     static bool Is(const Token& t, const char* word);
     // Whether t[i] is the word (in capitals) or the sign; false past either end.

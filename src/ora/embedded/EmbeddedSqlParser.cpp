@@ -303,12 +303,11 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
 
 EmbeddedSqlParser::~EmbeddedSqlParser()
 {
-    // The room of a long script's statement is not kept.
+    // The room of a long script's statement is not kept. The tokens stay, for the next
+    // statement's lexer to write over.
     constexpr qsizetype kKept = 4096;
-    m_tokens.clear();
     if (SpareTokens().capacity() < m_tokens.capacity() && m_tokens.capacity() <= kKept)
         SpareTokens().swap(m_tokens);
-    m_flags.clear();
     if (SpareFlags().capacity() < m_flags.capacity() && m_flags.capacity() <= kKept)
         SpareFlags().swap(m_flags);
 }

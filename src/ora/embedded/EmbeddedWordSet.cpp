@@ -41,6 +41,6 @@ size_t EmbeddedWordSet::Hash(QStringView word)
     for (; k + 4 <= n; k += 4)
         h = HashAdd(h, Four(p + k));
     if (k < n)
-        h = HashAdd(h, Tail(p + k, n - k));
+        h = HashAdd(h, n >= 4 ? Four(p + n - 4) : Tail(p, n));
     return HashEnd(h);
 }

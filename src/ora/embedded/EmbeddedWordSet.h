@@ -14,7 +14,7 @@ public:
     explicit EmbeddedWordSet(std::vector<QString> words);
     bool contains(QStringView word) const { return Find(word) >= 0; }
     // The word's place in Words(); -1 when it is not in the set.
-    int Find(QStringView word) const { return Find(word, Hash(word)); }
+    Q_ALWAYS_INLINE int Find(QStringView word) const { return Find(word, Hash(word)); }
     // The same with the word's Hash already known.
     int Find(QStringView word, size_t hash) const
     {
@@ -30,8 +30,10 @@ public:
     const std::vector<QString>& Words() const { return m_words; }
     static size_t Hash(QStringView word);
     // The same hash for a reader that has the units at hand, four at a time: start with the
-    // length, add each group of four (the last one padded with zeros), then finish. It does
-    // not tell 'A' from 'a' (nor '_' from DEL): a reader can hash a word as it is written.
+    // length, add each group of four, then finish. When the length is not a multiple of four,
+    // the last group is the last four units (or, below four, those there are padded with
+    // zeros). It does not tell 'A' from 'a' (nor '_' from DEL): a reader can hash a word as
+    // it is written.
     static size_t HashStart(qsizetype n) { return size_t(n) * kMix; }
     static size_t HashAdd(size_t h, quint64 four) { return (h ^ (four | kCase)) * kMix; }
     static size_t HashEnd(size_t h) { return h ^ (h >> 32); }
@@ -44,7 +46,7 @@ public:
         std::memcpy(&x, p, sizeof x);
         return x;
     }
-    // The last n (1 to 3) units as a group, the rest zero.
+    // n (1 to 3) units as a group, the rest zero.
     static quint64 Tail(const char16_t* p, qsizetype n)
     {
         quint64 x = 0;
@@ -75,11 +77,11 @@ private:
 
 inline bool EmbeddedWordSet::SameUnits(const char16_t* a, const char16_t* b, qsizetype n)
 {
-    for (; n >= 4; a += 4, b += 4, n -= 4)
-        if (Four(a) != Four(b))
+    if (n < 4)
+        return n == 0 || Tail(a, n) == Tail(b, n);
+    // The last group may overlap the one before it.
+    for (qsizetype k = 0; k + 4 < n; k += 4)
+        if (Four(a + k) != Four(b + k))
             return false;
-    for (; n > 0; ++a, ++b, --n)
-        if (*a != *b)
-            return false;
-    return true;
+    return Four(a + n - 4) == Four(b + n - 4);
 }
