@@ -147,8 +147,14 @@ private:
     size_t m_used = 0;
 };
 
+WordCache& Cache()
+{
+    thread_local WordCache cache;
+    return cache;
+}
+
 // Where the ASCII part of a word that goes on at d[k] ends.
-int ScanAscii(const char16_t* d, int k, int n)
+Q_ALWAYS_INLINE int ScanAscii(const char16_t* d, int k, int n)
 {
     const auto part = [](char16_t u) { return u < 128 && kWordUpper.of[u]; };
     for (; k + 4 <= n; k += 4) {
@@ -168,7 +174,7 @@ int ScanAscii(const char16_t* d, int k, int n)
 
 // The word at [from, to) upper-cased; hash gets its EmbeddedWordSet::Hash when it is ASCII
 // throughout, else 0.
-QString Word(const QString& s, int from, int to, bool ascii, size_t* hash)
+QString Word(WordCache& cache, const QString& s, int from, int to, bool ascii, size_t* hash)
 {
     const int length = to - from;
     if (!ascii) {
@@ -177,7 +183,6 @@ QString Word(const QString& s, int from, int to, bool ascii, size_t* hash)
     }
     const Groups word(Units(s) + from, length);
     *hash = word.hash;
-    thread_local WordCache cache;
     const bool cached = length <= WordCache::kLongest;
     if (cached)
         if (const QString* known = cache.Find(word))
@@ -223,17 +228,19 @@ public:
     {
         if (!m_out.isDetached())
             m_out.clear(); // shared: not worth copying to write over
-        m_tokens = m_out.isEmpty() ? nullptr : m_out.data();
+        m_size = m_out.size();
+        m_tokens = m_size ? m_out.data() : nullptr;
     }
     ~TokenSink()
     {
-        if (m_count != m_out.size())
+        if (m_count != m_size)
             m_out.resize(m_count);
     }
     void Add(EmbeddedLexer::Kind kind, QString&& text, int pos, int line, int col, size_t hash = 0)
     {
-        if (m_count == m_out.size()) {
-            m_out.resize(m_count + kGrowth);
+        if (m_count == m_size) {
+            m_size = m_count + kGrowth;
+            m_out.resize(m_size);
             m_tokens = m_out.data();
         }
         EmbeddedLexer::Token& t = m_tokens[m_count++];
@@ -249,6 +256,7 @@ private:
     static constexpr int kGrowth = 16;
     QVector<EmbeddedLexer::Token>& m_out;
     EmbeddedLexer::Token* m_tokens = nullptr;
+    qsizetype m_size = 0;
     qsizetype m_count = 0;
 };
 
@@ -264,6 +272,7 @@ public:
         , m_n(int(s.size()))
         , m_sink(out)
         , m_open(open)
+        , m_cache(Cache())
     {
     }
 
@@ -329,7 +338,7 @@ private:
             k = ScanAscii(d, k + 1, n);
         }
         size_t hash = 0;
-        QString word = Word(m_s, i, k, ascii, &hash);
+        QString word = Word(m_cache, m_s, i, k, ascii, &hash);
         m_sink.Add(Kind::Word, std::move(word), i, m_line, Col(i), hash);
         return k;
     }
@@ -444,6 +453,7 @@ private:
     int m_lineStart = 0;
     TokenSink m_sink;
     EmbeddedLexer::Open* const m_open;
+    WordCache& m_cache;
 };
 } // namespace
 
