@@ -3,6 +3,8 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <type_traits>
+
 // Reads one Oracle query or DML statement into its tree. What Oracle's grammar does not
 // allow fails with Oracle's error for it (ORA-00936, ORA-00923, ORA-00933, ...), placed
 // at the token where Oracle would place it. Raises OraError.
@@ -47,11 +49,21 @@ private:
         const EmbeddedLexer::Token& t = m_tokens[i];
         if (t.kind != kind || t.text.size() != length)
             return false;
-        const QChar* c = t.text.constData();
-        for (qsizetype k = 0; k < length; ++k)
-            if (c[k].unicode() != uchar(text[k]))
+        // Up to four characters at a time, each side read as one number.
+        const char16_t* c = reinterpret_cast<const char16_t*>(t.text.constData());
+        qsizetype k = 0;
+        for (; k + 4 <= length; k += 4)
+            if (Group(c + k, 4) != Group(text + k, 4))
                 return false;
-        return true;
+        return k == length || Group(c + k, length - k) == Group(text + k, length - k);
+    }
+    template <class C>
+    static Q_ALWAYS_INLINE quint64 Group(const C* p, qsizetype n)
+    {
+        quint64 g = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            g |= quint64(std::make_unsigned_t<C>(p[k])) << (16 * k);
+        return g;
     }
     template <size_t N>
     Q_ALWAYS_INLINE bool TakeWord(const char (&w)[N])
