@@ -2,8 +2,6 @@
 
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -218,6 +216,7 @@ int Find2(const char16_t* d, int n, int from, char16_t a, char16_t b)
             return k;
     return -1;
 }
+
 // Fills the token list in place: the tokens it holds already are written over, and when
 // they run out it grows a few default ones at a time; those left over go at the end.
 // Cheaper than an append per token.

@@ -32,8 +32,8 @@ public:
     // The same hash for a reader that has the units at hand, four at a time: start with the
     // length, add each group of four, then finish. When the length is not a multiple of four,
     // the last group is the last four units (or, below four, those there are padded with
-    // zeros). It does not tell 'A' from 'a' (nor '_' from DEL): a reader can hash a word as
-    // it is written.
+    // zeros). It does not tell a capital from a small letter (nor some signs from others): a
+    // reader can hash a word as it is written.
     static size_t HashStart(qsizetype n) { return size_t(n) * kMix; }
     static size_t HashAdd(size_t h, quint64 four) { return (h ^ (four | kCase)) * kMix; }
     static size_t HashEnd(size_t h) { return h ^ (h >> 32); }
