@@ -2,10 +2,111 @@
 
 #include "ora/embedded/EmbeddedWordSet.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
+// constData, not utf16, which would copy text that is only borrowed.
+const char16_t* Units(const QString& s)
+{
+    return reinterpret_cast<const char16_t*>(s.constData());
+}
+
+// What each ASCII character can be; the rest ask QChar.
+enum : uchar { kSpace = 1, kWordStart = 2, kWordPart = 4, kNumberPart = 8, kDigit = 16, kLower = 32 };
+
+struct AsciiClasses {
+    uchar of[128] = {};
+    constexpr AsciiClasses()
+    {
+        for (int c = 0; c < 128; ++c) {
+            const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+            uchar k = 0;
+            if (c == ' ' || (c >= 0x09 && c <= 0x0d))
+                k |= kSpace;
+            if (upper || lower || c == '_')
+                k |= kWordStart;
+            if (upper || lower || digit || c == '_' || c == '$' || c == '#')
+                k |= kWordPart;
+            if (upper || lower || digit || c == '.')
+                k |= kNumberPart;
+            if (digit)
+                k |= kDigit;
+            if (lower)
+                k |= kLower;
+            of[c] = k;
+        }
+    }
+};
+constexpr AsciiClasses kClasses;
+
+// Each ASCII character that continues a word, upper-cased; 0 for the rest.
+struct WordUpper {
+    char16_t of[128] = {};
+    constexpr WordUpper()
+    {
+        for (int c = 0; c < 128; ++c)
+            if (kClasses.of[c] & kWordPart)
+                of[c] = char16_t(kClasses.of[c] & kLower ? c - 32 : c);
+    }
+};
+constexpr WordUpper kWordUpper;
+
+Q_NEVER_INLINE uchar WideStartClass(QChar c)
+{
+    return c.isSpace() ? kSpace : c.isLetter() ? kWordStart : c.isDigit() ? kDigit : 0;
+}
+
+// What a character can start: white space, a word, a number; 0 for anything else.
+uchar StartClass(char16_t u)
+{
+    return u < 128 ? kClasses.of[u] : WideStartClass(QChar(u));
+}
+
+bool IsNumberPart(char16_t u)
+{
+    return u < 128 ? (kClasses.of[u] & kNumberPart) != 0 : QChar(u).isLetterOrNumber();
+}
+
+bool IsDigit(char16_t u)
+{
+    return u < 128 ? (kClasses.of[u] & kDigit) != 0 : QChar(u).isDigit();
+}
+
+// An ASCII word as written, four units to a group, and the EmbeddedWordSet::Hash of its
+// capitals, which is that of the word as written.
+struct Groups {
+    const char16_t* p;
+    int length;
+    size_t hash;
+
+    Groups(const char16_t* word, int n)
+        : p(word)
+        , length(n)
+    {
+        size_t h = EmbeddedWordSet::HashStart(n);
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
+            h = EmbeddedWordSet::HashAdd(h, EmbeddedWordSet::Four(p + k));
+        if (k < n)
+            h = EmbeddedWordSet::HashAdd(h, n >= 4 ? EmbeddedWordSet::Four(p + n - 4) : EmbeddedWordSet::Tail(p, n));
+        hash = EmbeddedWordSet::HashEnd(h);
+    }
+    // Whether w, a word of the same length in capitals, is this one.
+    bool Spell(const QString& w) const
+    {
+        const char16_t* u = Units(w);
+        int k = 0;
+        for (; k + 4 <= length; k += 4)
+            if (!EmbeddedWordSet::SameButCase(EmbeddedWordSet::Four(u + k), EmbeddedWordSet::Four(p + k)))
+                return false;
+        if (k == length)
+            return true;
+        if (length >= 4)
+            return EmbeddedWordSet::SameButCase(EmbeddedWordSet::Four(u + length - 4), EmbeddedWordSet::Four(p + length - 4));
+        return EmbeddedWordSet::SameButCase(EmbeddedWordSet::Tail(u, length), EmbeddedWordSet::Tail(p, length));
+    }
+};
+
 // The words a thread has read before, upper-cased: statements repeat the same keywords and
 // names, so a word is mostly a shared copy instead of a new string. Bounded; past the bound
 // new words are simply made anew.
@@ -13,14 +114,13 @@ class WordCache {
 public:
     static constexpr int kLongest = 40;
 
-    const QString* Find(const char16_t* upper, int length, size_t hash) const
+    const QString* Find(const Groups& word) const
     {
-        for (size_t at = hash & kMask;; at = (at + 1) & kMask) {
+        for (size_t at = word.hash & kMask;; at = (at + 1) & kMask) {
             const Slot& slot = m_slots[at];
             if (slot.word.isNull())
                 return nullptr;
-            if (slot.hash == hash && slot.word.size() == length
-                && std::equal(upper, upper + length, reinterpret_cast<const char16_t*>(slot.word.constData())))
+            if (slot.hash == word.hash && slot.word.size() == word.length && word.Spell(slot.word))
                 return &slot.word;
         }
     }
@@ -45,55 +145,315 @@ private:
     size_t m_used = 0;
 };
 
-// A word upper-cased in one pass; only text beyond ASCII takes Qt's full case mapping.
-// hash gets the word's EmbeddedWordSet::Hash where it is made here, else 0.
-QString Upper(const QString& s, int from, int length, size_t* hash)
+WordCache& Cache()
 {
-    const QChar* p = s.constData() + from;
-    *hash = 0;
-    if (length <= WordCache::kLongest) {
-        char16_t up[WordCache::kLongest];
-        size_t h = size_t(length);
-        for (int k = 0; k < length; ++k) {
-            const char16_t u = p[k].unicode();
-            if (u >= 0x80)
-                return s.mid(from, length).toUpper();
-            up[k] = u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
-            h = EmbeddedWordSet::HashAdd(h, up[k]);
-        }
-        h = EmbeddedWordSet::HashEnd(h);
-        *hash = h;
-        thread_local WordCache cache;
-        if (const QString* known = cache.Find(up, length, h))
+    thread_local WordCache cache;
+    return cache;
+}
+
+// Where the ASCII part of a word that goes on at d[k] ends.
+Q_ALWAYS_INLINE int ScanAscii(const char16_t* d, int k, int n)
+{
+    const auto part = [](char16_t u) { return u < 128 && kWordUpper.of[u]; };
+    for (; k + 4 <= n; k += 4) {
+        if (!part(d[k]))
+            return k;
+        if (!part(d[k + 1]))
+            return k + 1;
+        if (!part(d[k + 2]))
+            return k + 2;
+        if (!part(d[k + 3]))
+            return k + 3;
+    }
+    while (k < n && part(d[k]))
+        ++k;
+    return k;
+}
+
+// The word at [from, to) upper-cased; hash gets its EmbeddedWordSet::Hash when it is ASCII
+// throughout, else 0.
+QString Word(WordCache& cache, const QString& s, int from, int to, bool ascii, size_t* hash)
+{
+    const int length = to - from;
+    if (!ascii) {
+        *hash = 0;
+        return s.mid(from, length).toUpper();
+    }
+    const Groups word(Units(s) + from, length);
+    *hash = word.hash;
+    const bool cached = length <= WordCache::kLongest;
+    if (cached)
+        if (const QString* known = cache.Find(word))
             return *known;
-        QString out(reinterpret_cast<const QChar*>(up), length);
-        cache.Add(out, h);
-        return out;
-    }
     QString out(length, Qt::Uninitialized);
-    QChar* d = out.data();
-    for (int k = 0; k < length; ++k) {
-        const char16_t u = p[k].unicode();
-        if (u >= 0x80)
-            return s.mid(from, length).toUpper();
-        d[k] = QChar(u >= u'a' && u <= u'z' ? char16_t(u - 32) : u);
-    }
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    for (int k = 0; k < length; ++k)
+        o[k] = kWordUpper.of[word.p[k]];
+    if (cached)
+        cache.Add(out, word.hash);
     return out;
 }
 
 // A sign as text: the ASCII ones stand in static text, which copies without counting.
-QString Sign(QChar c)
+QString Sign(char16_t u)
 {
-    static const char16_t chars[128] = {
-        0,   1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,  15,  16,  17,  18,  19,  20,  21,
-        22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,  35,  36,  37,  38,  39,  40,  41,  42,  43,
-        44,  45,  46,  47,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  58,  59,  60,  61,  62,  63,  64,  65,
-        66,  67,  68,  69,  70,  71,  72,  73,  74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,
-        88,  89,  90,  91,  92,  93,  94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109,
-        110, 111, 112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127};
-    const char16_t u = c.unicode();
-    return u < 128 ? QString::fromRawData(reinterpret_cast<const QChar*>(chars + u), 1) : QString(c);
+    static constexpr struct Chars {
+        char16_t of[128] = {};
+        constexpr Chars()
+        {
+            for (int c = 0; c < 128; ++c)
+                of[c] = char16_t(c);
+        }
+    } chars;
+    return u < 128 ? QString(QStringPrivate(nullptr, const_cast<char16_t*>(chars.of + u), 1)) : QString(QChar(u));
 }
+
+// Where the two characters a, b first stand together at or after from; -1 when nowhere.
+int Find2(const char16_t* d, int n, int from, char16_t a, char16_t b)
+{
+    for (int k = from; k + 1 < n; ++k)
+        if (d[k] == a && d[k + 1] == b)
+            return k;
+    return -1;
+}
+
+// Fills the token list in place: the tokens it holds already are written over, and when
+// they run out it grows a few default ones at a time; those left over go at the end.
+// Cheaper than an append per token.
+class TokenSink {
+public:
+    explicit TokenSink(QVector<EmbeddedLexer::Token>& out)
+        : m_out(out)
+    {
+        if (!m_out.isDetached())
+            m_out.clear(); // shared: not worth copying to write over
+        m_size = m_out.size();
+        m_tokens = m_size ? m_out.data() : nullptr;
+    }
+    ~TokenSink()
+    {
+        if (m_count != m_size)
+            m_out.resize(m_count);
+    }
+    void Add(EmbeddedLexer::Kind kind, QString&& text, int pos, int line, int col, size_t hash = 0)
+    {
+        if (m_count == m_size) {
+            m_size = m_count + kGrowth;
+            m_out.resize(m_size);
+            m_tokens = m_out.data();
+        }
+        EmbeddedLexer::Token& t = m_tokens[m_count++];
+        t.kind = kind;
+        t.text = std::move(text);
+        t.pos = pos;
+        t.line = line;
+        t.col = col;
+        t.hash = hash;
+    }
+
+private:
+    static constexpr int kGrowth = 16;
+    QVector<EmbeddedLexer::Token>& m_out;
+    EmbeddedLexer::Token* m_tokens = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_count = 0;
+};
+
+// One reading of a text into tokens. The loop keeps to words, numbers, signs and blanks;
+// quotes and comments are read apart.
+class Reader {
+public:
+    using Kind = EmbeddedLexer::Kind;
+
+    Reader(const QString& s, QVector<EmbeddedLexer::Token>& out, EmbeddedLexer::Open* open)
+        : m_s(s)
+        , m_d(Units(s))
+        , m_n(int(s.size()))
+        , m_sink(out)
+        , m_open(open)
+        , m_cache(Cache())
+    {
+    }
+
+    void Run()
+    {
+        const char16_t* const d = m_d;
+        const int n = m_n;
+        int i = 0;
+        while (i < n) {
+            const char16_t c = d[i];
+            if (c == u' ') {
+                ++i;
+                continue;
+            }
+            const uchar cls = StartClass(c);
+            if (cls & kWordStart) {
+                if ((c | 0x20) == u'q' && i + 2 < n && d[i + 1] == u'\'') {
+                    i = Quoted(i);
+                    if (i < 0)
+                        return;
+                    continue;
+                }
+                i = ReadWord(i);
+                continue;
+            }
+            if (cls & kSpace) {
+                if (c == u'\n') {
+                    ++m_line;
+                    m_lineStart = i + 1;
+                }
+                ++i;
+                continue;
+            }
+            if (cls & kDigit) {
+                i = ReadNumber(i);
+                continue;
+            }
+            if (c == u'-' || c == u'/' || c == u'\'' || c == u'"') {
+                const int next = Quoted(i);
+                if (next < 0)
+                    return;
+                if (next > i) {
+                    i = next;
+                    continue;
+                }
+            }
+            m_sink.Add(Kind::Punct, Sign(c), i, m_line, Col(i));
+            ++i;
+        }
+    }
+
+private:
+    int Col(int at) const { return at - m_lineStart + 1; }
+
+    int ReadWord(int i)
+    {
+        const char16_t* const d = m_d;
+        const int n = m_n;
+        bool ascii = true;
+        int k = ScanAscii(d, i, n);
+        while (k < n && d[k] >= 128 && QChar(d[k]).isLetterOrNumber()) {
+            ascii = false;
+            k = ScanAscii(d, k + 1, n);
+        }
+        size_t hash = 0;
+        QString word = Word(m_cache, m_s, i, k, ascii, &hash);
+        m_sink.Add(Kind::Word, std::move(word), i, m_line, Col(i), hash);
+        return k;
+    }
+
+    int ReadNumber(int i)
+    {
+        const char16_t* const d = m_d;
+        const int n = m_n;
+        int k = i;
+        while (k < n && IsNumberPart(d[k]))
+            ++k;
+        // A signed exponent belongs to the number: 1e-5.
+        if (k + 1 < n && (d[k - 1] == u'e' || d[k - 1] == u'E') && (d[k] == u'-' || d[k] == u'+') && IsDigit(d[k + 1])) {
+            k += 2;
+            while (k < n && IsDigit(d[k]))
+                ++k;
+        }
+        m_sink.Add(Kind::Number, QString(reinterpret_cast<const QChar*>(d + i), k - i), i, m_line, Col(i));
+        return k;
+    }
+
+    // Comments, quoted text and quoted names, from d[i]: where reading goes on, i itself when
+    // d[i] starts none of them, -1 when one is left open.
+    Q_NEVER_INLINE int Quoted(int i)
+    {
+        const char16_t* const d = m_d;
+        const int n = m_n;
+        const char16_t c = d[i];
+        const int line = m_line, col = Col(i);
+        switch (c) {
+        case u'-':
+            if (i + 1 < n && d[i + 1] == u'-') {
+                while (i < n && d[i] != u'\n')
+                    ++i;
+            }
+            return i;
+        case u'/':
+            if (i + 1 < n && d[i + 1] == u'*') {
+                const int end = Find2(d, n, i + 2, u'*', u'/');
+                if (end < 0)
+                    return Unclosed(line, col, QStringLiteral("*/ (the comment is not closed)"));
+                Newlines(i, end);
+                return end + 2;
+            }
+            return i;
+        case u'\'': {
+            int k = i + 1;
+            for (;;) {
+                if (k >= n)
+                    return Unclosed(line, col, QStringLiteral("' (the quoted text is not closed)"));
+                if (d[k] == u'\'') {
+                    if (k + 1 < n && d[k + 1] == u'\'') {
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++k;
+            }
+            m_sink.Add(Kind::String, m_s.mid(i, k + 1 - i), i, line, col);
+            Newlines(i, k);
+            return k + 1;
+        }
+        case u'"': {
+            int end = i + 1;
+            while (end < n && d[end] != u'"')
+                ++end;
+            if (end >= n)
+                return Unclosed(line, col, QStringLiteral("\" (the quoted name is not closed)"));
+            m_sink.Add(Kind::Quoted, m_s.mid(i + 1, end - i - 1), i, line, col);
+            Newlines(i, end);
+            return end + 1;
+        }
+        default: {
+            // q'[...]' and its kin: the closing quote follows the partner of the opening one.
+            const char16_t first = d[i + 2];
+            const char16_t close = first == u'[' ? u']'
+                                   : first == u'(' ? u')'
+                                   : first == u'{' ? u'}'
+                                   : first == u'<' ? u'>'
+                                                   : first;
+            const int end = Find2(d, n, i + 3, close, u'\'');
+            if (end < 0)
+                return Unclosed(line, col, QStringLiteral("%1' (the quoted text is not closed)").arg(QChar(close)));
+            m_sink.Add(Kind::String, m_s.mid(i, end + 2 - i), i, line, col);
+            Newlines(i, end);
+            return end + 2;
+        }
+        }
+    }
+
+    void Newlines(int from, int to)
+    {
+        for (int k = from; k < to; ++k)
+            if (m_d[k] == u'\n') {
+                ++m_line;
+                m_lineStart = k + 1;
+            }
+    }
+
+    int Unclosed(int line, int col, const QString& what)
+    {
+        if (m_open)
+            *m_open = {line, col, what};
+        return -1;
+    }
+
+    const QString& m_s;
+    const char16_t* const m_d;
+    const int m_n;
+    int m_line = 1;
+    int m_lineStart = 0;
+    TokenSink m_sink;
+    EmbeddedLexer::Open* const m_open;
+    WordCache& m_cache;
+};
 } // namespace
 
 QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& text, Open* open)
@@ -105,120 +465,7 @@ QVector<EmbeddedLexer::Token> EmbeddedLexer::Tokens(const QString& text, Open* o
 
 void EmbeddedLexer::Tokens(const QString& s, QVector<Token>& out, Open* open)
 {
-    out.clear();
-    out.reserve(s.size() / 4 + 8);
-    int line = 1, lineStart = 0;
-    const int n = int(s.size());
-    auto newlines = [&](int from, int to) {
-        for (int k = from; k < to; ++k)
-            if (s[k] == QLatin1Char('\n')) {
-                ++line;
-                lineStart = k + 1;
-            }
-    };
-    auto unclosed = [&](int atLine, int atCol, const QString& what) {
-        if (open)
-            *open = {atLine, atCol, what};
-    };
-    int i = 0;
-    while (i < n) {
-        const QChar c = s[i];
-        const int col = i - lineStart + 1;
-        if (c == QLatin1Char('\n')) {
-            ++line;
-            lineStart = ++i;
-            continue;
-        }
-        if (c.isSpace()) {
-            ++i;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
-            while (i < n && s[i] != QLatin1Char('\n'))
-                ++i;
-            continue;
-        }
-        if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
-            const int end = int(s.indexOf(QLatin1String("*/"), i + 2));
-            if (end < 0)
-                return unclosed(line, col, QStringLiteral("*/ (the comment is not closed)"));
-            newlines(i, end);
-            i = end + 2;
-            continue;
-        }
-        // q'[...]' and its kin: the closing quote follows the partner of the opening one.
-        if ((c == QLatin1Char('q') || c == QLatin1Char('Q')) && i + 2 < n && s[i + 1] == QLatin1Char('\'')) {
-            const QChar first = s[i + 2];
-            const QChar close = first == QLatin1Char('[') ? QLatin1Char(']')
-                                : first == QLatin1Char('(') ? QLatin1Char(')')
-                                : first == QLatin1Char('{') ? QLatin1Char('}')
-                                : first == QLatin1Char('<') ? QLatin1Char('>')
-                                                            : first;
-            const int end = int(s.indexOf(QString(close) + QLatin1Char('\''), i + 3));
-            if (end < 0)
-                return unclosed(line, col, QStringLiteral("%1' (the quoted text is not closed)").arg(close));
-            out.push_back({Kind::String, s.mid(i, end + 2 - i), i, line, col});
-            newlines(i, end);
-            i = end + 2;
-            continue;
-        }
-        if (c == QLatin1Char('\'')) {
-            int k = i + 1;
-            for (;;) {
-                if (k >= n)
-                    return unclosed(line, col, QStringLiteral("' (the quoted text is not closed)"));
-                if (s[k] == QLatin1Char('\'')) {
-                    if (k + 1 < n && s[k + 1] == QLatin1Char('\'')) {
-                        k += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++k;
-            }
-            out.push_back({Kind::String, s.mid(i, k + 1 - i), i, line, col});
-            newlines(i, k);
-            i = k + 1;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            const int end = int(s.indexOf(QLatin1Char('"'), i + 1));
-            if (end < 0)
-                return unclosed(line, col, QStringLiteral("\" (the quoted name is not closed)"));
-            out.push_back({Kind::Quoted, s.mid(i + 1, end - i - 1), i, line, col});
-            newlines(i, end);
-            i = end + 1;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_')) {
-            int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('_') || s[k] == QLatin1Char('$')
-                             || s[k] == QLatin1Char('#')))
-                ++k;
-            size_t hash = 0;
-            QString word = Upper(s, i, k - i, &hash);
-            out.emplaceBack() = {Kind::Word, std::move(word), i, line, col, hash};
-            i = k;
-            continue;
-        }
-        if (c.isDigit()) {
-            int k = i;
-            while (k < n && (s[k].isLetterOrNumber() || s[k] == QLatin1Char('.')))
-                ++k;
-            // A signed exponent belongs to the number: 1e-5.
-            if (k + 1 < n && (s[k - 1] == QLatin1Char('e') || s[k - 1] == QLatin1Char('E'))
-                && (s[k] == QLatin1Char('-') || s[k] == QLatin1Char('+')) && s[k + 1].isDigit()) {
-                k += 2;
-                while (k < n && s[k].isDigit())
-                    ++k;
-            }
-            out.push_back({Kind::Number, s.mid(i, k - i), i, line, col});
-            i = k;
-            continue;
-        }
-        out.emplaceBack() = {Kind::Punct, Sign(c), i, line, col};
-        ++i;
-    }
+    Reader(s, out, open).Run();
 }
 
 bool EmbeddedLexer::Is(const Token& t, const char* word)
@@ -245,11 +492,6 @@ int EmbeddedLexer::Closing(const QVector<Token>& t, int open)
             return i;
     }
     return int(t.size());
-}
-
-bool EmbeddedLexer::IsName(const Token& t)
-{
-    return t.kind == Kind::Word || t.kind == Kind::Quoted;
 }
 
 int EmbeddedLexer::Nesting(const QString& text)

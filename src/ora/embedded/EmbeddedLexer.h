@@ -26,7 +26,7 @@ public:
 
     // Reading stops at an open quote or comment; open, when given, tells of it.
     static QVector<Token> Tokens(const QString& text, Open* open = nullptr);
-    // The same into out, whose room is used again.
+    // The same into out, whose room and tokens are used again.
     static void Tokens(const QString& text, QVector<Token>& out, Open* open = nullptr);
     static bool Is(const Token& t, const char* word);
     // Whether t[i] is the word (in capitals) or the sign; false past either end.
@@ -34,7 +34,9 @@ public:
     static bool IsPunctAt(const QVector<Token>& t, int i, const char* sign);
     // The index of the parenthesis that closes the one at t[open]; t.size() when none does.
     static int Closing(const QVector<Token>& t, int open);
-    static bool IsName(const Token& t);
+    static bool IsName(const Token& t) { return t.kind == Kind::Word || t.kind == Kind::Quoted; }
     // What a token's text does to the parenthesis depth: +1, -1 or 0.
     static int Nesting(const QString& text);
 };
+
+Q_DECLARE_TYPEINFO(EmbeddedLexer::Token, Q_RELOCATABLE_TYPE);

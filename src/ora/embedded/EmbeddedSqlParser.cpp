@@ -335,6 +335,9 @@ bool Adjacent(const EmbeddedLexer::Token& a, const EmbeddedLexer::Token& b)
 {
     return a.pos + a.text.size() == b.pos;
 }
+
+// What Peek gives past the last token.
+const EmbeddedLexer::Token kNoToken{Kind::Punct, QString(), 0, 0, 0};
 } // namespace
 
 bool EmbeddedSqlParser::IsReserved(const QString& w)
@@ -362,65 +365,71 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
     EmbeddedLexer::Open open;
     m_tokens.swap(SpareTokens());
     m_flags.swap(SpareFlags());
-    QVector<EmbeddedLexer::Token>& raw = m_tokens;
-    EmbeddedLexer::Tokens(sql, raw, &open);
+    EmbeddedLexer::Tokens(sql, m_tokens, &open);
     if (!open.expecting.isEmpty()) {
         if (open.expecting.startsWith(u'\''))
             throw OraError::Server(1756, QStringLiteral("quoted string not properly terminated"));
         if (open.expecting.startsWith(u'"'))
             throw OraError::Server(1740, QStringLiteral("missing double quote in identifier"));
     }
-    m_flags.resize(raw.size());
+    const int count = int(m_tokens.size());
+    m_flags.resize(count);
+    EmbeddedLexer::Token* const raw = m_tokens.data();
+    uchar* const flags = m_flags.data();
+    const WordFlags& known = KnownWords(kReserved, kClause);
     // The lexer's signs are single characters: the two-character operators and the binds
     // are put together here, in place.
     int kept = 0;
-    for (int i = 0; i < raw.size(); ++i) {
-        EmbeddedLexer::Token t = std::move(raw[i]);
-        if (t.kind == Kind::Punct && i + 1 < raw.size() && Adjacent(t, raw[i + 1])) {
-            const EmbeddedLexer::Token& n = raw[i + 1];
-            const EmbeddedLexer::Token* before = kept ? &raw[kept - 1] : nullptr;
-            if (n.kind == Kind::Punct && IsPair(t.text.front(), n.text.front())) {
-                t.text += n.text;
-                ++i;
-            } else if (t.text == QLatin1String(":") && (n.kind == Kind::Word || n.kind == Kind::Number)) {
-                t.text = QLatin1Char(':') + n.text;
-                ++i;
-            } else if (t.text == QLatin1String(":") && n.kind == Kind::Quoted) {
-                t.text = QStringLiteral(":\"") + n.text;
-                ++i;
-            } else if (t.text == QLatin1String(".") && n.kind == Kind::Number
-                       && !(before && (EmbeddedLexer::IsName(*before) || before->text == QLatin1String(")")))) {
-                t.kind = Kind::Number;
-                t.text = QLatin1Char('.') + n.text;
-                ++i;
-            }
-        }
+    for (int i = 0; i < count; ++i, ++kept) {
+        if (kept != i)
+            raw[kept] = std::move(raw[i]);
+        EmbeddedLexer::Token& t = raw[kept];
         // One look-up per word: whether it is reserved, whether it ends an alias.
-        uchar flags = 0;
         if (t.kind == Kind::Word) {
-            const WordFlags& known = KnownWords(kReserved, kClause);
             const int at = t.hash ? known.words.Find(t.text, t.hash) : known.words.Find(t.text);
-            flags = at < 0 ? 0 : known.flags[size_t(at)];
+            flags[kept] = at < 0 ? 0 : known.flags[size_t(at)];
+            continue;
         }
-        m_flags[kept] = flags;
-        raw[kept++] = std::move(t);
+        flags[kept] = 0;
+        if (t.kind != Kind::Punct || i + 1 >= count || !Adjacent(t, raw[i + 1]))
+            continue;
+        const EmbeddedLexer::Token& n = raw[i + 1];
+        const EmbeddedLexer::Token* before = kept ? &raw[kept - 1] : nullptr;
+        const char16_t sign = t.text.front().unicode();
+        if (n.kind == Kind::Punct && IsPair(sign, n.text.front())) {
+            t.text += n.text;
+            ++i;
+        } else if (sign == u':' && (n.kind == Kind::Word || n.kind == Kind::Number)) {
+            t.text = QLatin1Char(':') + n.text;
+            ++i;
+        } else if (sign == u':' && n.kind == Kind::Quoted) {
+            t.text = QStringLiteral(":\"") + n.text;
+            ++i;
+        } else if (sign == u'.' && n.kind == Kind::Number
+                   && !(before && (EmbeddedLexer::IsName(*before) || before->text == QLatin1String(")")))) {
+            t.kind = Kind::Number;
+            t.text = QLatin1Char('.') + n.text;
+            ++i;
+        }
     }
-    raw.resize(kept);
-    m_flags.resize(kept);
-    while (!m_tokens.isEmpty() && m_tokens.back().kind == Kind::Punct && m_tokens.back().text == QLatin1String(";")) {
+    if (kept != count) {
+        m_tokens.resize(kept);
+        m_flags.resize(kept);
+    }
+    while (kept && raw[kept - 1].kind == Kind::Punct && raw[kept - 1].text == QLatin1String(";")) {
         m_tokens.pop_back();
         m_flags.pop_back();
+        --kept;
     }
 }
 
 EmbeddedSqlParser::~EmbeddedSqlParser()
 {
-    // The room of a long script's statement is not kept.
+    // The room of a long script's statement is not kept. The tokens stay, for the next
+    // statement's lexer to write over.
     constexpr qsizetype kKept = 4096;
-    m_tokens.clear();
     if (SpareTokens().capacity() < m_tokens.capacity() && m_tokens.capacity() <= kKept)
         SpareTokens().swap(m_tokens);
-    m_flags.clear();
     if (SpareFlags().capacity() < m_flags.capacity() && m_flags.capacity() <= kKept)
         SpareFlags().swap(m_flags);
 }
@@ -574,59 +583,8 @@ QStringList EmbeddedSqlParser::Merge()
 
 Q_ALWAYS_INLINE const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
-    static const EmbeddedLexer::Token none{Kind::Punct, QString(), 0, 0, 0};
     const int i = m_at + ahead;
-    return i < m_tokens.size() ? m_tokens[i] : none;
-}
-
-// The first character decides most tests at once; the whole text is compared only then.
-Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const
-{
-    const int i = m_at + ahead;
-    if (i >= m_tokens.size())
-        return false;
-    const auto& t = m_tokens[i];
-    if (t.kind != kind)
-        return false;
-    const QChar* c = t.text.constData();
-    const qsizetype n = t.text.size();
-    qsizetype k = 0;
-    for (; text[k]; ++k)
-        if (k >= n || c[k].unicode() != uchar(text[k]))
-            return false;
-    return k == n;
-}
-
-Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsWord(const char* w, int ahead) const
-{
-    return IsToken(Kind::Word, w, ahead);
-}
-
-Q_ALWAYS_INLINE bool EmbeddedSqlParser::IsPunct(const char* p, int ahead) const
-{
-    return IsToken(Kind::Punct, p, ahead);
-}
-
-Q_ALWAYS_INLINE bool EmbeddedSqlParser::TakeWord(const char* w)
-{
-    if (!IsWord(w))
-        return false;
-    ++m_at;
-    return true;
-}
-
-Q_ALWAYS_INLINE bool EmbeddedSqlParser::TakePunct(const char* p)
-{
-    if (!IsPunct(p))
-        return false;
-    ++m_at;
-    return true;
-}
-
-void EmbeddedSqlParser::ExpectPunct(const char* p, int code, const char* message)
-{
-    if (!TakePunct(p))
-        Fail(code, message);
+    return i < m_tokens.size() ? m_tokens[i] : kNoToken;
 }
 
 Q_ALWAYS_INLINE int EmbeddedSqlParser::Pos() const

@@ -3,6 +3,8 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <type_traits>
+
 // Reads one Oracle query or DML statement into its tree. What Oracle's grammar does not
 // allow fails with Oracle's error for it (ORA-00936, ORA-00923, ORA-00933, ...), placed
 // at the token where Oracle would place it. Raises OraError.
@@ -33,12 +35,58 @@ private:
     static constexpr uchar kReserved = 1, kClause = 2;
     uchar Flags(int ahead = 0) const;
     bool AtEnd() const { return m_at >= m_tokens.size(); }
-    bool IsWord(const char* w, int ahead = 0) const;
-    bool IsPunct(const char* p, int ahead = 0) const;
-    bool IsToken(EmbeddedLexer::Kind kind, const char* text, int ahead) const;
-    bool TakeWord(const char* w);
-    bool TakePunct(const char* p);
-    void ExpectPunct(const char* p, int code, const char* message);
+    // The word (in capitals) or the sign is a literal, whose length is known beforehand: the
+    // kind and the length decide most tests, and only then are the characters compared.
+    template <size_t N>
+    Q_ALWAYS_INLINE bool IsWord(const char (&w)[N], int ahead = 0) const { return IsToken(EmbeddedLexer::Kind::Word, w, N - 1, ahead); }
+    template <size_t N>
+    Q_ALWAYS_INLINE bool IsPunct(const char (&p)[N], int ahead = 0) const { return IsToken(EmbeddedLexer::Kind::Punct, p, N - 1, ahead); }
+    Q_ALWAYS_INLINE bool IsToken(EmbeddedLexer::Kind kind, const char* text, qsizetype length, int ahead) const
+    {
+        const int i = m_at + ahead;
+        if (i >= m_tokens.size())
+            return false;
+        const EmbeddedLexer::Token& t = m_tokens[i];
+        if (t.kind != kind || t.text.size() != length)
+            return false;
+        // Up to four characters at a time, each side read as one number.
+        const char16_t* c = reinterpret_cast<const char16_t*>(t.text.constData());
+        qsizetype k = 0;
+        for (; k + 4 <= length; k += 4)
+            if (Group(c + k, 4) != Group(text + k, 4))
+                return false;
+        return k == length || Group(c + k, length - k) == Group(text + k, length - k);
+    }
+    template <class C>
+    static Q_ALWAYS_INLINE quint64 Group(const C* p, qsizetype n)
+    {
+        quint64 g = 0;
+        for (qsizetype k = 0; k < n; ++k)
+            g |= quint64(std::make_unsigned_t<C>(p[k])) << (16 * k);
+        return g;
+    }
+    template <size_t N>
+    Q_ALWAYS_INLINE bool TakeWord(const char (&w)[N])
+    {
+        if (!IsWord(w))
+            return false;
+        ++m_at;
+        return true;
+    }
+    template <size_t N>
+    Q_ALWAYS_INLINE bool TakePunct(const char (&p)[N])
+    {
+        if (!IsPunct(p))
+            return false;
+        ++m_at;
+        return true;
+    }
+    template <size_t N>
+    void ExpectPunct(const char (&p)[N], int code, const char* message)
+    {
+        if (!TakePunct(p))
+            Fail(code, message);
+    }
     int Pos() const;
     int EndPos() const; // just after the last token taken
     void NoOrderBy(const EmbeddedSqlTree::Query& q) const;

@@ -34,20 +34,13 @@ void EmbeddedWordSet::Index()
 
 size_t EmbeddedWordSet::Hash(QStringView word)
 {
-    size_t h = size_t(word.size());
-    for (const QChar c : word)
-        h = HashAdd(h, c.unicode());
+    const char16_t* p = word.utf16();
+    const qsizetype n = word.size();
+    size_t h = HashStart(n);
+    qsizetype k = 0;
+    for (; k + 4 <= n; k += 4)
+        h = HashAdd(h, Four(p + k));
+    if (k < n)
+        h = HashAdd(h, n >= 4 ? Four(p + n - 4) : Tail(p, n));
     return HashEnd(h);
-}
-
-int EmbeddedWordSet::Find(QStringView word, size_t hash) const
-{
-    for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-        const int slot = m_slots[at];
-        if (!slot)
-            return -1;
-        const QString& w = m_words[size_t(slot - 1)];
-        if (w.size() == word.size() && std::equal(w.constBegin(), w.constEnd(), word.begin()))
-            return slot - 1;
-    }
 }
