@@ -424,6 +424,19 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select timestamp '2024-01-02 10:00:00' - timestamp '2024-01-01 09:30:00.5' from dual", "+000000001 00:29:59.500000000"},
         {"select date '2024-01-02' - timestamp '2024-01-01 09:30:00', timestamp '2024-01-01 00:00:00' - date '2024-01-02' from dual",
          "+000000000 14:30:00.000000000|-000000001 00:00:00.000000000"},
+        // the date functions take a TIMESTAMP, with or without its zone, as the DATE of its wall clock
+        {"select trunc(systimestamp) - trunc(sysdate), trunc(localtimestamp, 'DD') - trunc(current_timestamp),"
+         " round(systimestamp, 'YYYY') - round(sysdate, 'YYYY'), to_char(trunc(current_timestamp), 'HH24:MI:SS') from dual", "0|0|0|00:00:00"},
+        {"select to_char(trunc(timestamp '2024-05-17 23:30:00 -05:00'), 'YYYY-MM-DD HH24:MI'),"
+         " to_char(round(timestamp '2024-07-02 10:00:00 +01:00', 'YYYY'), 'YYYY-MM-DD'),"
+         " to_char(add_months(timestamp '2024-01-31 10:00:00.5 +02:00', 1), 'YYYY-MM-DD HH24:MI:SS'),"
+         " to_char(last_day(timestamp '2024-02-10 10:00:00 +02:00'), 'DD'), to_char(next_day(timestamp '2024-05-17 10:00:00 +02:00', 'MONDAY'), 'MM-DD'),"
+         " months_between(timestamp '2024-03-31 00:00:00 +02:00', date '2024-02-29'), extract(day from timestamp '2024-05-17 23:30:00 -05:00') from dual",
+         "2024-05-17 00:00|2025-01-01|2024-02-29 10:00:00|29|05-20|1|17"},
+        // CAST between DATE and TIMESTAMP changes which arithmetic follows
+        {"select cast(timestamp '2024-01-02 12:00:00' as date) - date '2024-01-01',"
+         " case when cast(date '2024-01-02' as timestamp) - date '2024-01-01' = interval '1' day then 'ds' end,"
+         " cast(cast(null as date) as timestamp) from dual", "1.5|ds|~"},
         // a column's DEFAULT is evaluated as Oracle evaluates it, for each row written
         {"create table ctd2 (a number, d date default sysdate, u varchar2(30) default user, h number default 1/4, c varchar2(5) default 'x');;"
          " insert into ctd2 (a) values (1);; insert into ctd2 values (2, default, default, default, default);;"
@@ -767,6 +780,13 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select nullif('a', 1) from dual", nullptr, 932},
         {"select id, lag(id, 1, 'x') over (order by id) from ct", nullptr, 1722},
         {"select cast(3.7 as integer), cast(-3.5 as integer) from dual", "4|-4"},
+        {"select least(sysdate, 1) from dual", nullptr, 932},
+        {"select greatest(1, date '2024-01-01') from dual", nullptr, 932},
+        {"select decode(id, 1, sysdate, 2) from ct", nullptr, 932},
+        {"select decode(id, 1, date '2024-01-01', 2, 5, null) from ct", nullptr, 932},
+        {"select decode(id, 1, 7, date '2024-01-01') from ct", nullptr, 932},
+        {"select to_char(decode(id, 1, date '2024-01-01', '02-FEB-25'), 'YYYY-MM-DD') from ct order by id", "2024-01-01;2025-02-02;2025-02-02"},
+        {"select to_char(least(date '2024-01-01', null), 'YYYY') from dual", "~"},
         // a DATE is no number
         {"select 1 from dual where date '2024-01-01' = 5", nullptr, 932},
         {"select 1 from dual where date '2024-01-01' in (5)", nullptr, 932},
@@ -896,6 +916,9 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x6 (a varchar2(5), check (a || 'x' = 'x'));; insert into x6 values (null);; select count(*) from x6", "1"},
         {"create table x6 (a number check (a/2 > 1));; select search_condition from user_constraints where table_name = 'X6'", "a/2 > 1"},
         {"create table x6 (a number, b number as (a / 2));; insert into x6 (a) values (3);; select a, b from x6", "3|1.5"},
+        {"create table x6 (a number, b number as (a || 'x'));; insert into x6 (a) values (5);; select a, b from x6", nullptr, 1722},
+        {"create table x6 (a number, b number(3, 1) as (a / 3), c char(3) generated always as ('x' || a));; insert into x6 (a) values (5);;"
+         " select b, c || '|' from x6", "1.7|x5 |"},
         {"create table x6 (a number, b number as (a * 2) virtual, c date);;"
          " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'X6'", "A,B,C"},
         {"create table x5 (a number(*), b number(*, 2));; insert into x5 values (1.5, 1.555);; select a, b from x5", "1.5|1.56"},

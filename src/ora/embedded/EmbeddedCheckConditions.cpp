@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 
 #include <QRegularExpression>
@@ -13,18 +14,35 @@ using Kind = EmbeddedLexer::Kind;
 // tvk_written(text as written, condition): the condition, the text kept for the dictionary.
 const QString kWritten = QStringLiteral("tvk_written('");
 
-// The expressions of the virtual columns, "[GENERATED ALWAYS] AS (expression)", between their
-// parentheses.
-QVector<QPair<int, int>> VirtualExpressions(const QString& tableText)
+// A virtual column, "[type] [GENERATED ALWAYS] AS (expression)": its expression between the
+// parentheses and the type declared, empty when none is.
+struct Virtual {
+    int from, to;
+    QString type;
+};
+QVector<Virtual> VirtualExpressions(const QString& tableText)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(tableText);
-    QVector<QPair<int, int>> out;
+    QVector<Virtual> out;
     for (int i = 0; i + 2 < t.size(); ++i) {
         if (!EmbeddedLexer::Is(t[i], "AS") || t[i + 1].text != QLatin1String("(") || EmbeddedLexer::Is(t[i + 2], "SELECT")
             || EmbeddedLexer::Is(t[i + 2], "WITH"))
             continue;
+        // Back over GENERATED ALWAYS and the type to the column's name.
+        int head = i;
+        if (head >= 2 && EmbeddedLexer::Is(t[head - 1], "ALWAYS") && EmbeddedLexer::Is(t[head - 2], "GENERATED"))
+            head -= 2;
+        int start = head - 1, depth = 0;
+        for (; start >= 0; --start) {
+            depth -= EmbeddedLexer::Nesting(t[start].text);
+            if (depth < 0 || (depth == 0 && (t[start].text == QLatin1String(",") || EmbeddedLexer::Is(t[start], "ADD"))))
+                break;
+        }
+        QString type;
+        if (start + 2 < head)
+            type = tableText.mid(t[start + 2].pos, t[head].pos - t[start + 2].pos).trimmed();
         const int close = EmbeddedLexer::Closing(t, i + 1);
-        out.push_back({t[i + 1].pos + 1, close < t.size() ? t[close].pos : int(tableText.size())});
+        out.push_back({t[i + 1].pos + 1, close < t.size() ? t[close].pos : int(tableText.size()), type});
         i = close;
     }
     return out;
@@ -112,12 +130,13 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
     struct Span {
         int from, to;
         bool condition;
+        QString type;
     };
     QVector<Span> spans;
     for (const Check& c : Find(ddl))
-        spans.push_back({c.from, c.to, true});
+        spans.push_back({c.from, c.to, true, QString()});
     for (const auto& v : VirtualExpressions(ddl))
-        spans.push_back({v.first, v.second, false});
+        spans.push_back({v.from, v.to, false, v.type});
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from > b.from; });
     static const QString item = QStringLiteral(" AS \"TVK_VIRTUAL\" FROM ");
     QString out = ddl;
@@ -134,6 +153,9 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
             const int end = int(sql.lastIndexOf(item));
             if (sql.startsWith(QLatin1String("SELECT ")) && end > 0)
                 engine = sql.mid(7, end - 7);
+            // The value converts to the column's type, as a value written to it would.
+            if (!engine.isEmpty() && !p.type.isEmpty() && EmbeddedColumnRules::Fits(p.type))
+                engine = QStringLiteral("ora_fit(%1, '%2')").arg(engine, QString(p.type).replace(u'\'', QLatin1String("''")));
         }
         // What the engine evaluates as the server does stays as written; what needs the
         // instance's own operators (division, ||, comparisons) is kept translated.

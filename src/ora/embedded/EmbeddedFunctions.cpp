@@ -144,6 +144,10 @@ void ToTimestampTz(sqlite3_context* c, int n, sqlite3_value** a) { ToTimestampAs
 // TIMESTAMP '...': the zone, when written, makes it one WITH TIME ZONE.
 void TimestampLiteral(sqlite3_context* c, int, sqlite3_value** a)
 {
+    if (IsNull(a[0])) { // a DATE cast to TIMESTAMP
+        sqlite3_result_null(c);
+        return;
+    }
     const QString s = Text(a[0]).trimmed();
     static const QRegularExpression zone(QStringLiteral("(?:[+-]\\d{1,2}:\\d{2}|UTC|GMT|Z)$"), QRegularExpression::CaseInsensitiveOption);
     const bool zoned = zone.match(s).hasMatch() && s.size() > 10;

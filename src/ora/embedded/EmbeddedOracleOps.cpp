@@ -77,7 +77,17 @@ std::optional<QDateTime> EmbeddedOracleOps::DateOf(sqlite3_value* v)
 {
     if (sqlite3_value_type(v) != SQLITE_TEXT || sqlite3_value_bytes(v) < 10)
         return std::nullopt;
-    return EmbeddedDateTime::ReadDate(RawText(v));
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (const auto d = EmbeddedDateTime::ReadDate(p, n))
+        return d;
+    // A TIMESTAMP WITH TIME ZONE is, to a date function, its wall clock in its own zone.
+    int zone = n - 1;
+    while (zone > 19 && p[zone] != ' ')
+        --zone;
+    if (zone <= 19 || (p[zone + 1] != '+' && p[zone + 1] != '-'))
+        return std::nullopt;
+    return EmbeddedDateTime::ReadDate(p, zone);
 }
 
 void EmbeddedOracleOps::ResultDate(sqlite3_context* c, const QDateTime& d)
@@ -138,7 +148,7 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
         return;
     try {
-        // A TIMESTAMP with a zone reads as no DATE: its text tells.
+        // A TIMESTAMP, with a zone or without, tells itself from a DATE by its fraction.
         const auto stamp = [](sqlite3_value* v) -> std::optional<OraDateTimeValue> {
             if (sqlite3_value_type(v) != SQLITE_TEXT)
                 return std::nullopt;

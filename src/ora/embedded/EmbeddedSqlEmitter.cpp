@@ -1905,6 +1905,15 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             Put(QStringLiteral("ora_text_date("));
             Expression(*e.args[0]);
             Put(QStringLiteral(")"));
+        } else if (Is(type, "DATE") && from == Type::Timestamp) {
+            // The value's form tells DATE from TIMESTAMP in arithmetic: it changes with the type.
+            Put(QStringLiteral("to_date("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
+        } else if (type.startsWith(QLatin1String("TIMESTAMP")) && !type.contains(QLatin1String("ZONE")) && from == Type::Date) {
+            Put(QStringLiteral("ora_timestamp_literal("));
+            Expression(*e.args[0]);
+            Put(QStringLiteral(")"));
         } else if (type.startsWith(QLatin1String("DATE")) || type.startsWith(QLatin1String("TIMESTAMP"))) {
             Expression(*e.args[0]);
         } else if (type.startsWith(QLatin1String("RAW"))) {
@@ -1949,10 +1958,12 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         bool mixed = false;
         for (int i = 4; i <= e.args.size(); i += 2) {
             const Type t = e.args[i == e.args.size() ? i - 1 : i]->type;
-            mixed = mixed || (result == Type::Number && t == Type::Text) || (result == Type::Text && t == Type::Number);
+            mixed = mixed || (result == Type::Number && t == Type::Text) || (result == Type::Text && t == Type::Number)
+                    || (result == Type::Date && t == Type::Text);
         }
+        // to_date leaves a DATE as it is and reads a text by the session's date format.
         if (mixed)
-            Put(result == Type::Number ? QStringLiteral("ora_num(") : QStringLiteral("to_char("));
+            Put(result == Type::Number ? QStringLiteral("ora_num(") : result == Type::Date ? QStringLiteral("to_date(") : QStringLiteral("to_char("));
         call(QStringLiteral("decode"));
         if (mixed)
             Put(QStringLiteral(")"));
