@@ -340,6 +340,9 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"insert into ct values (5, 'e')", nullptr, 947},
         // what SQLite would run and Oracle does not
         {"select from dual", nullptr, 936},
+        {"select `id` from ct", nullptr, 911},
+        {"select 7 & 3 from dual", nullptr, 911},
+        {"select length('a\\') from dual", "2"}, // no escapes in Oracle's literals
         {"select * from ct where", nullptr, 936},
         {"select id from ct where id = ", nullptr, 936},
         {"select date from ct", nullptr, 936},

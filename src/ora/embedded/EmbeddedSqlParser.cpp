@@ -391,11 +391,16 @@ EmbeddedSqlParser::EmbeddedSqlParser(const QString& sql)
             continue;
         }
         flags[kept] = 0;
-        if (t.kind != Kind::Punct || i + 1 >= count || !Adjacent(t, raw[i + 1]))
+        if (t.kind != Kind::Punct)
+            continue;
+        const char16_t sign = t.text.front().unicode();
+        // Signs of other dialects that Oracle's SQL does not have.
+        if (sign == u'`' || sign == u'&' || sign == u'\\')
+            throw OraError::Server(911, QStringLiteral("invalid character"), t.pos);
+        if (i + 1 >= count || !Adjacent(t, raw[i + 1]))
             continue;
         const EmbeddedLexer::Token& n = raw[i + 1];
         const EmbeddedLexer::Token* before = kept ? &raw[kept - 1] : nullptr;
-        const char16_t sign = t.text.front().unicode();
         if (n.kind == Kind::Punct && IsPair(sign, n.text.front())) {
             t.text += n.text;
             ++i;
