@@ -158,6 +158,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         // single-row functions
         {"select substr('abcdef', 2, 3), substr('abcdef', -2), substr('abc', 5) from dual", "bcd|ef|~"},
         {"select instr('abcabc', 'b', 1, 2), instr('abcabc', 'z') from dual", "5|0"},
+        {"select instr('bab', 'b', -1, 3), instr('abc', 'b', 0), instr('abc', 'b', null) from dual", "0|0|~"},
+        {"select instr('abc', 'b', 1, 0) from dual", nullptr, 1428},
         {"select lpad('7', 3, '0'), rpad('ab', 5, '*'), lpad('abc', 2) from dual", "007|ab***|ab"},
         {"select trim(both 'x' from 'xxaxx'), trim(leading 'x' from 'xxa'), trim(trailing 'x' from 'axx') from dual", "a|a|a"},
         {"select ltrim('xxyab', 'xy'), rtrim('abyyx', 'xy'), trim('  a  ') from dual", "ab|ab|a"},
@@ -347,6 +349,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select id from ct where id = ", nullptr, 936},
         {"select date from ct", nullptr, 936},
         {"select 1", nullptr, 923},
+        {"select id,", nullptr, 936},
+        {"select 1 +", nullptr, 936},
         {"select 1 a b from dual", nullptr, 923},
         {"select date '2024-01-01' = 5 from dual", nullptr, 923},
         {"select id > 1 and id < 3 from ct", nullptr, 923},
@@ -606,6 +610,22 @@ TEST(EmbeddedSqlContract, AStatementThatFailsFailsAgain)
     EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }
 
+TEST(EmbeddedSqlContract, WritingThroughAViewIsRefusedInOraclesWords)
+{
+    auto db = Fixture();
+    DropAll(db, {"drop view cvw"});
+    db->ExecuteSQL(QStringLiteral("create view cvw as select id, name from ct"));
+    for (const char* dml : {"insert into cvw values (5, 'x')", "update cvw set name = 'q'", "delete from cvw"}) {
+        try {
+            db->ExecuteSQL(QString::fromUtf8(dml));
+            ADD_FAILURE() << dml << " ran";
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.Description(), QStringLiteral("ORA-03001: unimplemented feature")) << dml;
+        }
+    }
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct where name = 'b'")), QStringLiteral("1"));
+}
+
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
 {
     const struct {
@@ -719,6 +739,11 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"select (select id from ct order by id desc fetch first 2 rows only) from dual", nullptr, 1427},
         {"select id from ct where id in (select id from ct order by id fetch first 2 rows only) order by id", "1;2"},
         {"select id from ct where id in (select id from ct order by id) order by id", nullptr, 907},
+        // the engine's names for its databases are no user's
+        {"select * from main.ct", nullptr, 942},
+        {"select count(*) from ct where id in (select id from main.ct)", nullptr, 942},
+        {"update main.ct set name = 'm'", nullptr, 942},
+        {"delete from temp.ct", nullptr, 942},
         // a column named twice
         {"insert into ct (id, id) values (1, 2)", nullptr, 957},
         {"update ct set name = 'a', name = 'b'", nullptr, 957},
@@ -935,6 +960,12 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"alter table ct drop column zz", nullptr, 904},
         {"create index x5i on ct (name);; drop index x5i;; select count(*) from user_indexes where index_name = 'X5I'", "0"},
         {"drop index x5i", nullptr, 1418},
+        {"create unique index x5i on ct (id) where id > 5", nullptr, 933},
+        // a column's own collation needs MAX_STRING_SIZE=EXTENDED
+        {"create table x5 (a varchar2(3) collate nocase)", nullptr, 43929},
+        {"alter table ct add (b varchar2(3) collate binary_ci)", nullptr, 43929},
+        {"create index x5i on ct (id) tablespace users nologging;; select uniqueness from user_indexes where index_name = 'X5I'",
+         "NONUNIQUE"},
         {"create index x5i on ct (name, id);; alter table ct drop column name;;"
          " select count(*) from user_indexes where index_name = 'X5I' union all select count(*) from ct", "0;3"},
         {"create table x5 (a number);; rename x5 to x6;; select listagg(table_name, ',') within group (order by table_name) from user_tables"

@@ -379,6 +379,8 @@ TEST(EmbeddedValues, NumbersKeepThirtyEightDigits)
         {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890124", "1"},
         {"select count(*) from dual where 12345678901234567890123 + 1 = 12345678901234567890125", "0"},
         {"select count(*) from dual where 9223372036854775807 < 9223372036854775808", "1"},
+        {"select count(*) from dual where (select 1/3 from dual) < 1", "1"},
+        {"select count(*) from dual where 1 > (select 1/3 from dual)", "1"},
     });
     // A long result fetches as a NUMBER.
     auto dyn = Logon()->CreateDynaset(QStringLiteral("select 12345678901234567890123 + 1 from dual"), OraDyn::ReadOnly);

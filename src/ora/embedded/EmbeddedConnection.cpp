@@ -763,7 +763,8 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"), pos);
     if (rc == SQLITE_READONLY)
         throw OraError::Server(16000, QStringLiteral("database or pluggable database open for read-only access"), pos);
-    throw OraError::Server(3001, QStringLiteral("unimplemented feature (%1)").arg(msg), pos);
+    // The engine's own words (a view it cannot write, ...) are none of the server's.
+    throw OraError::Server(3001, QStringLiteral("unimplemented feature"), pos);
 }
 
 void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTableDdl::AsQuery& a)

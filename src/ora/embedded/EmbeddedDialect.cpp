@@ -359,6 +359,14 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
             && ((w == QLatin1String("WITHOUT") && word(i + 1) == QLatin1String("ROWID"))
                 || (w == QLatin1String("STRICT") && text(i - 1) == QLatin1String(")"))))
             return refuse(922, "missing or invalid option", i);
+        // A collation of its own needs MAX_STRING_SIZE=EXTENDED, which the instance is not.
+        if ((first == QLatin1String("CREATE") || first == QLatin1String("ALTER")) && word(kind) == QLatin1String("TABLE")
+            && !pastAs && text(i - 1) != QLatin1String("(") && text(i - 1) != QLatin1String(",")
+            && (w == QLatin1String("COLLATE") || (w == QLatin1String("COLLATION") && word(i - 1) == QLatin1String("DEFAULT"))))
+            return refuse(43929, "Collation cannot be specified if parameter MAX_STRING_SIZE=STANDARD is set.", i);
+        // An index covers every row: a partial index is the engine's alone.
+        if (first == QLatin1String("CREATE") && word(kind) == QLatin1String("INDEX") && depth == 0 && w == QLatin1String("WHERE"))
+            return refuse(933, "SQL command not properly ended", i);
         pastAs = pastAs || (depth == 0 && w == QLatin1String("AS"));
         // A column of a new table is never named by a reserved word (DATE, NUMBER ...).
         if (first == QLatin1String("CREATE") && word(kind) == QLatin1String("TABLE") && depth == 1 && !pastAs
@@ -388,6 +396,12 @@ std::optional<EmbeddedDialect::Refusal> EmbeddedDialect::ForeignForm(const QStri
     // A parenthesis left open swallows the rest, FROM included.
     if (depth > 0)
         return refuse(907, "missing right parenthesis", int(t.size()));
+    // A list or an operator that ends the statement still waits for its operand.
+    static const QSet<QString> pending{QStringLiteral(","), QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                       QStringLiteral("/"), QStringLiteral("||")};
+    if (needFrom && selectAt >= 0 && t.size() > selectAt + 1 && pending.contains(t.constLast().text)
+        && !(t.constLast().text == QLatin1String("*") && (selectAt == t.size() - 2 || text(t.size() - 2) == QLatin1String("."))))
+        return refuse(936, "missing expression", int(t.size()));
     if (needFrom && selectAt >= 0)
         return refuse(923, "FROM keyword not found where expected", int(t.size()));
     if (returning && !into)

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -461,17 +462,36 @@ void ToNumber(sqlite3_context* c, int n, sqlite3_value** a)
         ResultError(c, e);
     }
 }
+OraError OutOfRange(const EmbeddedNumber& x)
+{
+    return OraError::Server(1428, QStringLiteral("argument '%1' is out of range").arg(x.ToString()));
+}
 void Instr(sqlite3_context* c, int n, sqlite3_value** a)
 {
-    if (IsNull(a[0]) || IsNull(a[1])) {
-        sqlite3_result_null(c);
-        return;
-    }
+    for (int i = 0; i < n; ++i)
+        if (IsNull(a[i])) {
+            sqlite3_result_null(c);
+            return;
+        }
     const QString s = Text(a[0]);
     const QString sub = Text(a[1]);
-    int start = n > 2 ? sqlite3_value_int(a[2]) : 1;
-    int occ = n > 3 ? sqlite3_value_int(a[3]) : 1;
-    if (start == 0 || occ <= 0) {
+    int start = 1, occ = 1;
+    try {
+        // Oracle searches from position 0 for nothing, but refuses to count to the 0th occurrence.
+        const auto whole = [&](int i) {
+            const EmbeddedNumber x = EmbeddedOracleOps::NumberOf(a[i])->Trunc(0);
+            const qint64 bound = INT_MAX / 2, far = x.Sign() < 0 ? -bound : bound;
+            return int(qBound(-bound, x.ToInt64().value_or(far), bound));
+        };
+        if (n > 2)
+            start = whole(2);
+        if (n > 3 && (occ = whole(3)) <= 0)
+            throw OutOfRange(*EmbeddedOracleOps::NumberOf(a[3]));
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
+    if (start == 0) {
         sqlite3_result_int(c, 0);
         return;
     }
@@ -487,7 +507,7 @@ void Instr(sqlite3_context* c, int n, sqlite3_value** a)
     } else {
         int from = s.size() + start;
         for (int k = 0; k < occ; ++k) {
-            pos = s.lastIndexOf(sub, from);
+            pos = from < 0 ? -1 : s.lastIndexOf(sub, from);
             if (pos < 0)
                 break;
             from = pos - 1;
@@ -1032,10 +1052,6 @@ template <typename F> void OnNumbers(sqlite3_context* c, int n, sqlite3_value** 
     } catch (const OraError& e) {
         ResultError(c, e);
     }
-}
-OraError OutOfRange(const EmbeddedNumber& x)
-{
-    return OraError::Server(1428, QStringLiteral("argument '%1' is out of range").arg(x.ToString()));
 }
 // The transcendental functions are worked in doubles: 15 digits, where the server keeps 38.
 EmbeddedNumber FromReal(double d)

@@ -364,9 +364,14 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
             Put(QStringLiteral("main."));
         } else if (Is(owner, "SYS") || Is(owner, "PUBLIC")) {
             // The dictionary lives in per-connection views: no schema of its own.
+        } else if (m_schemas.contains(owner, Qt::CaseInsensitive)) {
+            m_r.qualified.insert(owner + u'.' + name[1]);
+            Put(QLatin1Char('"') + owner + QStringLiteral("\"."));
+        } else if (owner.compare(QLatin1String("MAIN"), Qt::CaseInsensitive) == 0
+                   || owner.compare(QLatin1String("TEMP"), Qt::CaseInsensitive) == 0) {
+            // The engine's own names for its databases: no user of the instance is called so.
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"), pos);
         } else {
-            if (m_schemas.contains(owner, Qt::CaseInsensitive))
-                m_r.qualified.insert(owner + u'.' + name[1]);
             Put(QLatin1Char('"') + owner + QStringLiteral("\"."));
         }
     }
@@ -1240,7 +1245,8 @@ bool EmbeddedSqlEmitter::MayBeLong(const Expr& e)
         return false;
     if (Computed(e))
         return true;
-    if (e.kind != Expr::Kind::Name)
+    // A scalar sub-query gives its column's value: as long as that column's may be.
+    if (e.kind != Expr::Kind::Name && e.kind != Expr::Kind::Subquery)
         return false;
     // A NUMBER(p) of up to 15 digits is always a 64-bit integer or a double, which sort natively.
     // Read by hand: this runs for every column a statement compares or sorts.
