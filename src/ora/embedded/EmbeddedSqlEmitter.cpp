@@ -1401,9 +1401,11 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         else
             Put(e.text);
         return;
-    case K::String:
-        Put(Is(e.text, "''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
+    case K::String: {
+        const QString plain = PlainLiteral(e.text);
+        Put(plain.size() == 2 ? QStringLiteral("NULL") : plain); // Oracle keeps '' (and q'[]') as NULL
         return;
+    }
     case K::Null:
         Put(QStringLiteral("NULL"));
         return;
@@ -1886,8 +1888,9 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         else
             call(Is(name, "TRUNC") ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round"));
     } else if (Is(name, "TRIM") || Is(name, "LTRIM") || Is(name, "RTRIM")) {
+        // '' is NULL, which makes the result NULL rather than a set of the wrong size.
         if (Is(name, "TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
-            && PlainLiteral(e.args[1]->text).size() != 3)
+            && PlainLiteral(e.args[1]->text).size() > 3)
             throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
         // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
         Put(QStringLiteral("nullif(") + name.toLower() + QLatin1Char('('));
