@@ -169,6 +169,9 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select replace('abcabc', 'b'), replace('abc', null), replace('abc', 'b', 'XY') from dual", "acac|abc|aXYc"},
         {"select translate('abcd', 'abc', 'x') from dual", "xd"},
         {"select chr(65), ascii('A'), initcap('hello wORLD') from dual", "A|65|Hello World"},
+        // CHR and ASCII work in the bytes of the database character set
+        {"select ascii('é'), chr(50089), ascii('€x'), chr(14844588), ascii('😀'), chr(4036991104) from dual", "50089|é|14844588|€|4036991104|😀"},
+        {"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'", "AL32UTF8"},
         {"select nvl(null, 'a'), nvl2(null, 'y', 'n'), coalesce(null, null, 3), nullif(1, 1) from dual", "a|n|3|~"},
         {"select decode(3, 1, 'a', 2, 'b', 'z'), decode(null, null, 'n', 'x') from dual", "z|n"},
         {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", "3|a|~"},
