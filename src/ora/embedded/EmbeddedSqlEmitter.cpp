@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -233,10 +234,14 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     // The type as ora_fit's literal argument; empty where the column keeps the value as it is.
     const auto fitType = [&](int i) {
         const QString t = s.writtenTypes.value(i);
-        return EmbeddedColumnRules::Fits(t) ? u'\'' + QString(t).replace(u'\'', QLatin1String("''")) + u'\'' : QString();
+        return EmbeddedColumnRules::Fits(t) ? SqlQuote::Literal(t) : QString();
     };
     const auto written = [&](const Expr& e, int i) {
-        const QString t = fitType(i);
+        QString t = fitType(i);
+        // A bind's value may be a number, which a text column keeps as Oracle prints it.
+        const QString declared = s.writtenTypes.value(i);
+        if (t.isEmpty() && e.kind == Expr::Kind::Bind && e.type == Type::Unknown && EmbeddedColumnRules::IsVaryingText(declared))
+            t = SqlQuote::Literal(declared);
         const QString convert = WriteConversion(s.writtenTypes.value(i), e.type, e.kind == Expr::Kind::Bind);
         if (!t.isEmpty())
             Put(QStringLiteral("ora_fit("));
@@ -1311,15 +1316,16 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 }
 
 // A text written to a DATE column is read by the session's date format (a bind's value, whose
-// type the statement does not tell, may be a DATE already), and a DATE written to a text column
-// is its text in that format; empty where the value goes in as it is.
+// type the statement does not tell, may be a DATE already), a DATE written to a text column
+// is its text in that format and a number the text Oracle prints (.25, not SQLite's 0.25);
+// empty where the value goes in as it is.
 QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
 {
     const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
     if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")
                : bind && value == Type::Unknown ? QStringLiteral("to_date") : QString();
-    if (column == Type::Text && (value == Type::Date || value == Type::Timestamp))
+    if ((column == Type::Text && (value == Type::Date || value == Type::Timestamp)) || ((column == Type::Text || column == Type::Clob) && value == Type::Number))
         return QStringLiteral("to_char");
     return QString();
 }
