@@ -164,6 +164,8 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select trim(both 'x' from 'xxaxx'), trim(leading 'x' from 'xxa'), trim(trailing 'x' from 'axx') from dual", "a|a|a"},
         {"select ltrim('xxyab', 'xy'), rtrim('abyyx', 'xy'), trim('  a  ') from dual", "ab|ab|a"},
         {"select trim('xy' from 'x') from dual", nullptr, 30001},
+        {"select trim('''' from '''x''') from dual", "x"},
+        {"select trim('''''' from 'x') from dual", nullptr, 30001},
         // '' is NULL: a NULL set makes the result NULL
         {"select nvl(trim('' from 'x'), 'N'), nvl(trim(leading q'[]' from 'x'), 'N'), nvl(ltrim('x', ''), 'N'), nvl(rtrim('x', null), 'N') from dual", "N|N|N|N"},
         {"select replace('abcabc', 'b'), replace('abc', null), replace('abc', 'b', 'XY') from dual", "acac|abc|aXYc"},

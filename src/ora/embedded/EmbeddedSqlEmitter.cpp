@@ -1325,7 +1325,8 @@ QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value,
     if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")
                : bind && value == Type::Unknown ? QStringLiteral("to_date") : QString();
-    if ((column == Type::Text && (value == Type::Date || value == Type::Timestamp)) || ((column == Type::Text || column == Type::Clob) && value == Type::Number))
+    const bool dated = value == Type::Date || value == Type::Timestamp;
+    if ((column == Type::Text && dated) || ((column == Type::Text || column == Type::Clob) && value == Type::Number))
         return QStringLiteral("to_char");
     return QString();
 }
@@ -1896,7 +1897,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     } else if (Is(name, "TRIM") || Is(name, "LTRIM") || Is(name, "RTRIM")) {
         // '' is NULL, which makes the result NULL rather than a set of the wrong size.
         if (Is(name, "TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
-            && PlainLiteral(e.args[1]->text).size() > 3)
+            && PlainLiteral(e.args[1]->text).chopped(1).mid(1).replace(QLatin1String("''"), QLatin1String("'")).size() > 1)
             throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
         // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
         Put(QStringLiteral("nullif(") + name.toLower() + QLatin1Char('('));
