@@ -164,9 +164,16 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select trim(both 'x' from 'xxaxx'), trim(leading 'x' from 'xxa'), trim(trailing 'x' from 'axx') from dual", "a|a|a"},
         {"select ltrim('xxyab', 'xy'), rtrim('abyyx', 'xy'), trim('  a  ') from dual", "ab|ab|a"},
         {"select trim('xy' from 'x') from dual", nullptr, 30001},
+        {"select trim('''' from '''x''') from dual", "x"},
+        {"select trim('''''' from 'x') from dual", nullptr, 30001},
+        // '' is NULL: a NULL set makes the result NULL
+        {"select nvl(trim('' from 'x'), 'N'), nvl(trim(leading q'[]' from 'x'), 'N'), nvl(ltrim('x', ''), 'N'), nvl(rtrim('x', null), 'N') from dual", "N|N|N|N"},
         {"select replace('abcabc', 'b'), replace('abc', null), replace('abc', 'b', 'XY') from dual", "acac|abc|aXYc"},
         {"select translate('abcd', 'abc', 'x') from dual", "xd"},
         {"select chr(65), ascii('A'), initcap('hello wORLD') from dual", "A|65|Hello World"},
+        // CHR and ASCII work in the bytes of the database character set
+        {"select ascii('é'), chr(50089), ascii('€x'), chr(14844588), ascii('😀'), chr(4036991104) from dual", "50089|é|14844588|€|4036991104|😀"},
+        {"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'", "AL32UTF8"},
         {"select nvl(null, 'a'), nvl2(null, 'y', 'n'), coalesce(null, null, 3), nullif(1, 1) from dual", "a|n|3|~"},
         {"select decode(3, 1, 'a', 2, 'b', 'z'), decode(null, null, 'n', 'x') from dual", "z|n"},
         {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", "3|a|~"},
@@ -283,6 +290,11 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " select nvl(name, '-') from ct order by id", "b;b;a"},
         {"merge into ct d using (select 9 id from dual) s on (d.id = s.id) when not matched then insert values (s.id, 'n', null);;"
          " select count(*) from ct", "4"},
+        // a number written to a text column is kept as Oracle prints it, with all its digits
+        {"insert into ct (id, name, note) values (4, 1/4, -0.5);; update ct set name = 6/2, note = 123456789012345678901234567890.5 where id = 1;;"
+         " insert into ct (id, name) select 5, id / 8 from ct where id = 1;; alter table ct add (v varchar2(8) default 1/4, w varchar2(8) default 3.0);;"
+         " insert into ct (id) values (6);; select id, name, note, v, w from ct where id in (1, 4, 5, 6) order by id",
+         "1|3|123456789012345678901234567890.5|.25|3;4|.25|-.5|.25|3;5|.125|~|.25|3;6|~|~|.25|3"},
         {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when not matched then insert (id) values (s.id, 2)",
          nullptr, 913},
         {"merge into ct d using (select 1 id from dual) s on (d.id = s.id) when matched then update set d.id = 5",
@@ -874,6 +886,17 @@ TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
     db->ExecuteSQL(QStringLiteral("update ct set name = null where id <> 2"));
     EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where name = :v")), QStringLiteral("2"));
     EXPECT_EQ(Rows(db, QStringLiteral("select id from ct where :v = name")), QStringLiteral("2"));
+}
+
+TEST(EmbeddedSqlContract, ANumberBoundForATextColumnIsKeptAsOraclePrintsIt)
+{
+    auto db = Fixture();
+    db->Parameters().Add(QStringLiteral("n"), OraValue(-0.5), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("t"), OraValue(QStringLiteral("0.50")), OraParamDir::Input);
+    db->ExecuteSQL(QStringLiteral("insert into ct (id, name) values (4, :n)"));
+    db->ExecuteSQL(QStringLiteral("update ct set name = :t where id = 1"));
+    db->Parameters().Clear();
+    EXPECT_EQ(Rows(db, QStringLiteral("select name from ct where id in (1, 4) order by id")), QStringLiteral("0.50;-.5"));
 }
 
 TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)

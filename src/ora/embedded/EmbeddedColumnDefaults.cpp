@@ -101,10 +101,20 @@ QString LongNumber(const QString& expression)
     return QStringLiteral("(ora_num('%1'))").arg(compact);
 }
 
+// Whether the engine keeps a DEFAULT fitted to its column: rounded or padded, or a number in a
+// VARCHAR2 as Oracle prints it.
+bool Fitted(const QString& expression, const QString& declared)
+{
+    if (EmbeddedColumnRules::Fits(declared))
+        return true;
+    const QString e = expression.trimmed();
+    return EmbeddedColumnRules::IsVaryingText(declared) && !e.startsWith(u'\'') && e.compare(QLatin1String("NULL"), Qt::CaseInsensitive);
+}
+
 // A literal the engine keeps as written: one the column of the declared type keeps unchanged.
 bool Kept(const QString& expression, const QString& declared)
 {
-    return IsLiteral(expression) && LongNumber(expression).isEmpty() && !EmbeddedColumnRules::Fits(declared);
+    return IsLiteral(expression) && LongNumber(expression).isEmpty() && !Fitted(expression, declared);
 }
 
 
@@ -117,7 +127,7 @@ QString EngineDefault(const QString& expression, const QString& declared, const 
         value = QLatin1Char('(') + translate(expression) + QLatin1Char(')');
     else if (const QString number = LongNumber(expression); !number.isEmpty())
         value = number;
-    if (!EmbeddedColumnRules::Fits(declared))
+    if (!Fitted(expression, declared))
         return value;
     return QStringLiteral("(ora_fit(%1, %2))").arg(value, SqlQuote::Literal(declared.simplified()));
 }

@@ -262,6 +262,11 @@ bool EmbeddedColumnRules::Fits(const QString& declared)
     return fits;
 }
 
+bool EmbeddedColumnRules::IsVaryingText(const QString& declared)
+{
+    return Read(declared).kind == Type::Text;
+}
+
 QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)
 {
     static const QRegularExpression automatic(QStringLiteral("^sqlite_autoindex_.*_(\\d+)$"));

@@ -18,6 +18,9 @@ public:
     // Whether ora_fit can change a value written to a column so declared (a NUMBER, a CHAR),
     // so that the statements that write wrap their values in it.
     static bool Fits(const QString& declared);
+    // Whether a column so declared is VARCHAR2 text, which ora_fit leaves as it is but for a
+    // number, kept as Oracle prints it (.25, not 0.25).
+    static bool IsVaryingText(const QString& declared);
     // (Re)makes the triggers of a table after its CREATE or ALTER; database is where it is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
     // Drops them before a change they would stand in the way of (a column dropped, the table

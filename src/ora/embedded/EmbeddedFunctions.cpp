@@ -1013,6 +1013,8 @@ void Translate(sqlite3_context* c, int, sqlite3_value** a)
     }
     ResultOraText(c, out);
 }
+// CHR and ASCII read a character as its bytes in the database character set, AL32UTF8: one
+// number, the first byte highest.
 void Chr(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0])) {
@@ -1020,7 +1022,21 @@ void Chr(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     const qint64 code = sqlite3_value_int64(a[0]);
-    if (code < 0 || code > 0x10FFFF) {
+    if (code < 0 || code > 0xFFFFFFFFLL) {
+        sqlite3_result_error(c, "ORA-01722: invalid number", -1);
+        return;
+    }
+    QByteArray bytes;
+    for (qint64 rest = code; rest > 0; rest >>= 8)
+        bytes.prepend(char(rest & 0xFF));
+    const QString decoded = QString::fromUtf8(bytes);
+    if (code < 0x80 || (decoded.toUcs4().size() == 1 && decoded.toUtf8() == bytes)) {
+        ResultText(c, code == 0 ? QString(QChar(0)) : decoded);
+        return;
+    }
+    // Bytes that are no one whole character give what the server leaves undefined: the
+    // character of that code point, where there is one.
+    if (code > 0x10FFFF) {
         sqlite3_result_error(c, "ORA-01722: invalid number", -1);
         return;
     }
@@ -1034,7 +1050,11 @@ void Ascii(sqlite3_context* c, int, sqlite3_value** a)
         sqlite3_result_null(c);
         return;
     }
-    sqlite3_result_int64(c, t.toUcs4().value(0));
+    const int width = t[0].isHighSurrogate() && t.size() > 1 ? 2 : 1;
+    qint64 code = 0;
+    for (const char b : t.left(width).toUtf8())
+        code = code << 8 | uchar(b);
+    sqlite3_result_int64(c, code);
 }
 // The numeric functions take any argument the server converts to a NUMBER (ORA-01722 else).
 template <typename F> void OnNumbers(sqlite3_context* c, int n, sqlite3_value** a, F f)

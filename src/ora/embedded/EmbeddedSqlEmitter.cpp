@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
@@ -233,10 +234,14 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
     // The type as ora_fit's literal argument; empty where the column keeps the value as it is.
     const auto fitType = [&](int i) {
         const QString t = s.writtenTypes.value(i);
-        return EmbeddedColumnRules::Fits(t) ? u'\'' + QString(t).replace(u'\'', QLatin1String("''")) + u'\'' : QString();
+        return EmbeddedColumnRules::Fits(t) ? SqlQuote::Literal(t) : QString();
     };
     const auto written = [&](const Expr& e, int i) {
-        const QString t = fitType(i);
+        QString t = fitType(i);
+        // A bind's value may be a number, which a text column keeps as Oracle prints it.
+        const QString declared = s.writtenTypes.value(i);
+        if (t.isEmpty() && e.kind == Expr::Kind::Bind && e.type == Type::Unknown && EmbeddedColumnRules::IsVaryingText(declared))
+            t = SqlQuote::Literal(declared);
         const QString convert = WriteConversion(s.writtenTypes.value(i), e.type, e.kind == Expr::Kind::Bind);
         if (!t.isEmpty())
             Put(QStringLiteral("ora_fit("));
@@ -1311,15 +1316,17 @@ void EmbeddedSqlEmitter::Operand(const Expr& e, Type other)
 }
 
 // A text written to a DATE column is read by the session's date format (a bind's value, whose
-// type the statement does not tell, may be a DATE already), and a DATE written to a text column
-// is its text in that format; empty where the value goes in as it is.
+// type the statement does not tell, may be a DATE already), a DATE written to a text column
+// is its text in that format and a number the text Oracle prints (.25, not SQLite's 0.25);
+// empty where the value goes in as it is.
 QString EmbeddedSqlEmitter::WriteConversion(const QString& declared, Type value, bool bind)
 {
     const Type column = EmbeddedSqlBinder::TypeOfDeclared(declared);
     if (column == Type::Date)
         return value == Type::Text ? QStringLiteral("ora_text_date")
                : bind && value == Type::Unknown ? QStringLiteral("to_date") : QString();
-    if (column == Type::Text && (value == Type::Date || value == Type::Timestamp))
+    const bool dated = value == Type::Date || value == Type::Timestamp;
+    if ((column == Type::Text && dated) || ((column == Type::Text || column == Type::Clob) && value == Type::Number))
         return QStringLiteral("to_char");
     return QString();
 }
@@ -1401,9 +1408,11 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
         else
             Put(e.text);
         return;
-    case K::String:
-        Put(Is(e.text, "''") ? QStringLiteral("NULL") : PlainLiteral(e.text)); // Oracle keeps '' as NULL
+    case K::String: {
+        const QString plain = PlainLiteral(e.text);
+        Put(plain.size() == 2 ? QStringLiteral("NULL") : plain); // Oracle keeps '' (and q'[]') as NULL
         return;
+    }
     case K::Null:
         Put(QStringLiteral("NULL"));
         return;
@@ -1886,8 +1895,9 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         else
             call(Is(name, "TRUNC") ? QStringLiteral("ora_trunc") : QStringLiteral("ora_round"));
     } else if (Is(name, "TRIM") || Is(name, "LTRIM") || Is(name, "RTRIM")) {
+        // '' is NULL, which makes the result NULL rather than a set of the wrong size.
         if (Is(name, "TRIM") && e.caseOperand && e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String
-            && PlainLiteral(e.args[1]->text).size() != 3)
+            && PlainLiteral(e.args[1]->text).chopped(1).mid(1).replace(QLatin1String("''"), QLatin1String("'")).size() > 1)
             throw OraError::Server(30001, QStringLiteral("trim set should have only one character"), e.args[1]->pos);
         // SQLite's own trim reads a number as SQLite prints it: hand it the server's print.
         Put(QStringLiteral("nullif(") + name.toLower() + QLatin1Char('('));
