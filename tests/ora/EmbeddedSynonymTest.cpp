@@ -111,6 +111,14 @@ TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)
     dyn->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("b@example.com")));
     dyn->Update();
     EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 101"), QStringList({"b@example.com"}));
+    // So does a grid over a chain named with its owner; a sub-query of DML reads through one.
+    auto viaOwner = demo->CreateDynaset(QStringLiteral("SELECT * FROM DEMO.EMP2 WHERE EMP_ID = 102"));
+    ASSERT_TRUE(viaOwner->Updatable());
+    viaOwner->Edit();
+    viaOwner->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("c@example.com")));
+    viaOwner->Update();
+    EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 102"), QStringList({"c@example.com"}));
+    EXPECT_EQ(demo->ExecuteSQL("UPDATE EMPLOYEES SET EMAIL = NULL WHERE EMP_ID IN (SELECT EMP_ID FROM DEMO.EMP2 WHERE EMP_ID < 102)"), 2);
 }
 
 TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersOwn)

@@ -12,8 +12,9 @@ namespace {
 constexpr int kCacheSize = 4096;
 } // namespace
 
-EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db)
+EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms)
     : m_db(db)
+    , m_synonyms(std::move(synonyms))
 {
 }
 
@@ -52,7 +53,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         return r;
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false);
+        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false,
+                                m_synonyms);
         EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r);
         if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
             r.columnTypes = s.query->columnDeclared;
@@ -67,7 +69,8 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
 {
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(query);
     const QVector<EmbeddedSqlBinder::Column> columns =
-        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
+        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, true,
+                                m_synonyms);
     QVector<QueryColumn> out;
     for (const auto& c : columns)
         out.push_back({c});

@@ -12,7 +12,8 @@ struct sqlite3;
 // until the catalogue changes.
 class EmbeddedSqlTranslator {
 public:
-    explicit EmbeddedSqlTranslator(sqlite3* db);
+    // synonyms: what a name the catalogue does not hold reaches through synonyms.
+    explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {});
     // stamp: changes whenever the catalogue may have (a name, a column, a synonym).
     // Raises OraError with Oracle's error for what the statement does wrong.
     const EmbeddedDialect::Result& Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
@@ -33,6 +34,7 @@ private:
     std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(const QString& owner, const QString& table);
 
     sqlite3* m_db;
+    EmbeddedSqlBinder::Synonyms m_synonyms;
     QString m_stamp;
     QString m_own, m_ownUpper;
     QStringList m_schemas;
