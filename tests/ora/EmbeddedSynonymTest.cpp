@@ -141,3 +141,16 @@ TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersO
     demo->ExecuteSQL(QStringLiteral("drop table help_notes"));
     EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
 }
+
+TEST(EmbeddedSynonyms, AViewNamingItsOwnSchemaLeavesOtherSessionsWhole)
+{
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    auto system = Logon(QStringLiteral("system/manager"));
+    demo->ExecuteSQL("CREATE OR REPLACE VIEW EMP_DEPTS AS SELECT DEMO.EMP.LAST_NAME, DEMO.DEPARTMENTS.NAME"
+                     " FROM DEMO.EMP JOIN DEMO.DEPARTMENTS ON DEMO.DEPARTMENTS.DEPT_ID = EMP.DEPT_ID");
+    EXPECT_EQ(Rows(demo, "SELECT NAME FROM EMP_DEPTS WHERE LAST_NAME = 'KING'"), QStringList({"ACCOUNTING"}));
+    // Another user's session, which knows the schema by its name, still reads its own tables and DEMO's.
+    EXPECT_EQ(Rows(system, "SELECT COUNT(*) FROM HELP_NOTES"), QStringList({"1"}));
+    EXPECT_EQ(Rows(system, "SELECT COUNT(*) FROM DEMO.DEPARTMENTS"), QStringList({"4"}));
+    demo->ExecuteSQL("DROP VIEW EMP_DEPTS");
+}

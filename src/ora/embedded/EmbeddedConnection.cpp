@@ -124,6 +124,7 @@ bool IsDdlWord(const QString& w)
     return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
            || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME");
 }
+
 // [OWNER, NAME] as a statement names it.
 QString OwnerDotName(const QStringList& name)
 {
@@ -871,7 +872,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r = EmbeddedDialect::Rewrite(sql.left(at), m_user, m_schemas);
         EmbeddedDialect::Result query;
         try {
-            query = Translator().Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema());
+            query = Translator().Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), true);
         } catch (const OraError& e) {
             throw Shifted(e, at);
         }
