@@ -592,6 +592,43 @@ TEST(EmbeddedSqlContract, ATranslationIsKeptUntilTheTableChanges)
     }
 }
 
+TEST(EmbeddedSqlContract, OwnerDotNameFindsTheOwnersSynonym)
+{
+    const Line lines[] = {
+        // owner.name is the owner's object or else the owner's private synonym, wherever a query names it
+        {"select count(*) from demo.emp", "12"},
+        {"select emp.last_name, demo.emp.emp_id from demo.emp where emp_id = 100", "KING|100"},
+        {"select e.last_name, d.name from demo.emp e join demo.departments d on d.dept_id = e.dept_id where e.emp_id = 100", "KING|ACCOUNTING"},
+        {"select count(*) from departments d where exists (select 1 from demo.emp e where e.dept_id = d.dept_id)", "3"},
+        {"select name from departments where dept_id = (select dept_id from demo.emp where emp_id = 100)", "ACCOUNTING"},
+        // a chain, with or without the owner; another user's synonym, of its own table and of DEMO's
+        {"select count(*) from demo.emp2", "12"},
+        {"select count(*) from emp2", "12"},
+        {"select count(*) from system.notes", "1"},
+        {"select n.topic from system.notes n", "DEMO"},
+        {"select count(*) from system.demo_staff s join demo.emp2 e on e.emp_id = s.emp_id", "12"},
+        {"select system.demo_staff.emp_id from system.demo_staff where emp_id = 100", "100"},
+        {"select employees.emp_id from demo.emp where emp_id = 100", nullptr, 904},
+        // a chain that ends nowhere or loops; a synonym is its owner's name only
+        {"select * from demo.gone", nullptr, 980},
+        {"select count(*) from demo.loop1 l", nullptr, 1775},
+        {"select count(*) from employees where emp_id in (select emp_id from system.gone2)", nullptr, 980},
+        {"select * from demo.no_such_name", nullptr, 942},
+        {"select count(*) from system.emp", nullptr, 942},
+    };
+    auto db = Logon();
+    auto dba = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    DropAll(db, {"drop synonym emp2", "drop synonym gone", "drop synonym loop1", "drop synonym loop2"});
+    DropAll(dba, {"drop synonym notes", "drop synonym demo_staff", "drop synonym gone2"});
+    for (const char* sql : {"create synonym emp2 for emp", "create synonym gone for no_such_table", "create synonym loop1 for loop2",
+                            "create synonym loop2 for loop1"})
+        db->ExecuteSQL(QLatin1String(sql));
+    for (const char* sql : {"create synonym notes for help_notes", "create synonym demo_staff for demo.emp",
+                            "create synonym gone2 for demo.gone"})
+        dba->ExecuteSQL(QLatin1String(sql));
+    RunLines(db, lines, Last::Query, [] {});
+}
+
 TEST(EmbeddedSqlContract, AStatementThatFailsFailsAgain)
 {
     auto db = Fixture();

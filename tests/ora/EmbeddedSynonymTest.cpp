@@ -111,6 +111,14 @@ TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)
     dyn->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("b@example.com")));
     dyn->Update();
     EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 101"), QStringList({"b@example.com"}));
+    // So does a grid over a chain named with its owner; a sub-query of DML reads through one.
+    auto viaOwner = demo->CreateDynaset(QStringLiteral("SELECT * FROM DEMO.EMP2 WHERE EMP_ID = 102"));
+    ASSERT_TRUE(viaOwner->Updatable());
+    viaOwner->Edit();
+    viaOwner->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("c@example.com")));
+    viaOwner->Update();
+    EXPECT_EQ(Rows(demo, "SELECT EMAIL FROM EMPLOYEES WHERE EMP_ID = 102"), QStringList({"c@example.com"}));
+    EXPECT_EQ(demo->ExecuteSQL("UPDATE EMPLOYEES SET EMAIL = NULL WHERE EMP_ID IN (SELECT EMP_ID FROM DEMO.EMP2 WHERE EMP_ID < 102)"), 2);
 }
 
 TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersOwn)
@@ -132,4 +140,17 @@ TEST(EmbeddedSynonyms, APublicSynonymMayShareANameWithATableAndYieldsToTheUsersO
     EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"0"});
     demo->ExecuteSQL(QStringLiteral("drop table help_notes"));
     EXPECT_EQ(Rows(demo, QStringLiteral("select count(*) from help_notes")), QStringList{"1"});
+}
+
+TEST(EmbeddedSynonyms, AViewNamingItsOwnSchemaLeavesOtherSessionsWhole)
+{
+    auto demo = Logon(QStringLiteral("demo/demo"));
+    auto system = Logon(QStringLiteral("system/manager"));
+    demo->ExecuteSQL("CREATE OR REPLACE VIEW EMP_DEPTS AS SELECT DEMO.EMP.LAST_NAME, DEMO.DEPARTMENTS.NAME"
+                     " FROM DEMO.EMP JOIN DEMO.DEPARTMENTS ON DEMO.DEPARTMENTS.DEPT_ID = EMP.DEPT_ID");
+    EXPECT_EQ(Rows(demo, "SELECT NAME FROM EMP_DEPTS WHERE LAST_NAME = 'KING'"), QStringList({"ACCOUNTING"}));
+    // Another user's session, which knows the schema by its name, still reads its own tables and DEMO's.
+    EXPECT_EQ(Rows(system, "SELECT COUNT(*) FROM HELP_NOTES"), QStringList({"1"}));
+    EXPECT_EQ(Rows(system, "SELECT COUNT(*) FROM DEMO.DEPARTMENTS"), QStringList({"4"}));
+    demo->ExecuteSQL("DROP VIEW EMP_DEPTS");
 }

@@ -124,6 +124,13 @@ bool IsDdlWord(const QString& w)
     return w == QLatin1String("CREATE") || w == QLatin1String("ALTER") || w == QLatin1String("DROP")
            || w == QLatin1String("TRUNCATE") || w == QLatin1String("COMMENT") || w == QLatin1String("RENAME");
 }
+
+// [OWNER, NAME] as a statement names it.
+QString OwnerDotName(const QStringList& name)
+{
+    return name[0] + QStringLiteral(".\"") + name[1] + QLatin1Char('"');
+}
+
 } // namespace
 
 EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& password, bool trusted)
@@ -492,7 +499,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
     return false;
 }
 
-QString EmbeddedConnection::SynonymTarget(const QString& owner, const QString& name)
+QStringList EmbeddedConnection::SynonymTarget(const QString& owner, const QString& name)
 {
     QString o = owner.isEmpty() ? m_user : owner;
     QString n = name;
@@ -500,7 +507,7 @@ QString EmbeddedConnection::SynonymTarget(const QString& owner, const QString& n
     for (int depth = 0; depth < 32; ++depth) {
         const QString held = ObjectHoldingName(o, n);
         if (held == QLatin1String("TABLE") || held == QLatin1String("VIEW"))
-            return through ? o + QStringLiteral(".\"") + n + QLatin1Char('"') : QString();
+            return through ? QStringList{o, n} : QStringList();
         // An unqualified name the user does not hold may be a public synonym.
         if (held.isEmpty() && !through && owner.isEmpty())
             o = QStringLiteral("PUBLIC");
@@ -526,10 +533,18 @@ QString EmbeddedConnection::SynonymTarget(const QString& owner, const QString& n
         through = true;
     }
     if (!through)
-        return QString(); // no synonym: the statement fails or runs as written
+        return {}; // no synonym: the statement fails or runs as written
     if (ObjectHoldingName(o, n) == QLatin1String("SYNONYM"))
         throw OraError::Server(1775, QStringLiteral("looping chain of synonyms"));
     throw OraError::Server(980, QStringLiteral("synonym translation is no longer valid"));
+}
+
+EmbeddedSqlTranslator& EmbeddedConnection::Translator()
+{
+    if (!m_translator)
+        m_translator = std::make_unique<EmbeddedSqlTranslator>(
+            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); });
+    return *m_translator;
 }
 
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
@@ -539,8 +554,8 @@ QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
                                          .match(sql);
     if (!m.hasMatch())
         return sql;
-    const QString target = SynonymTarget(m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
-                                         OraSingleTableQuery::Unquoted(m.captured(3)));
+    const QStringList target = SynonymTarget(m.captured(2).isEmpty() ? QString() : OraSingleTableQuery::Unquoted(m.captured(2)),
+                                             OraSingleTableQuery::Unquoted(m.captured(3)));
     if (target.isEmpty())
         return sql;
     QString rest = sql.mid(m.capturedEnd(3));
@@ -552,7 +567,7 @@ QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
     QString head = sql.left(m.capturedEnd(1));
     if (Re("^\\s*DELETE\\s+$").match(head).hasMatch())
         head = head.trimmed() + QStringLiteral(" FROM "); // FROM may be left out
-    return head + target + rest;
+    return head + OwnerDotName(target) + rest;
 }
 
 void EmbeddedConnection::RefreshSessionTables()
@@ -770,15 +785,13 @@ void EmbeddedConnection::RefreshSessionTables()
 void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTableDdl::AsQuery& a)
 {
     const QString query = sql.mid(a.queryAt);
-    if (!m_translator)
-        m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
     // The query is prepared as it would be on its own, for the server's errors and the
     // describe's names, but not run: its rows are read once, by the INSERT below.
     QString text;
     QVector<EmbeddedSqlTranslator::QueryColumn> items;
     try {
-        text = m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
-        items = m_translator->QueryColumns(query);
+        text = Translator().Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+        items = Translator().QueryColumns(query);
     } catch (const OraError& e) {
         throw Shifted(e, a.queryAt);
     }
@@ -847,8 +860,6 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
 {
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
-    if (!m_translator)
-        m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
     // The query of a view means what it means on its own; the statement's head keeps the
     // DDL's path.
     static const QRegularExpression asQuery(
@@ -861,7 +872,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r = EmbeddedDialect::Rewrite(sql.left(at), m_user, m_schemas);
         EmbeddedDialect::Result query;
         try {
-            query = m_translator->Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema());
+            query = Translator().Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), true);
         } catch (const OraError& e) {
             throw Shifted(e, at);
         }
@@ -876,7 +887,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r.qualified += query.qualified;
     } else {
         r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
-                ? m_translator->Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                ? Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
                 : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     }
     if (r.unsupportedRownum)
@@ -905,14 +916,14 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         const int dot = written.lastIndexOf(QLatin1Char('.'));
         const QString owner = dot < 0 ? QString()
                               : written.left(dot) == QLatin1String("main") ? m_user : OraSingleTableQuery::Unquoted(written.left(dot));
-        const QString through = SynonymTarget(owner, single->TableName());
+        const QStringList through = SynonymTarget(owner, single->TableName());
         if (!through.isEmpty())
-            single = single->WithTable(EmbeddedDialect::Rewrite(through, m_user, m_schemas).sql);
+            single = single->WithTable(EmbeddedDialect::Rewrite(OwnerDotName(through), m_user, m_schemas).sql);
         const QString candidate = single->WithExtra(single->Alias() + QStringLiteral(".rowid"));
         sqlite3_stmt* probe = nullptr;
         if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
-            baseTable = written;
+            baseTable = written.left(dot) == QLatin1String("main") ? m_user + written.mid(dot) : written;
             run = candidate;
         }
         sqlite3_finalize(probe);
@@ -2007,11 +2018,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
             });
         // A column's DEFAULT as the engine's SQL of its Oracle expression.
         const auto engineExpression = [this](const QString& expression) {
-            if (!m_translator)
-                m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
             static const QString item = QStringLiteral(" AS \"TVK_DEFAULT\" FROM ");
             try {
-                const QString sql = m_translator->Translate(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression), m_user, m_schemas,
+                const QString sql = Translator().Translate(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression), m_user, m_schemas,
                                                             m_synonymStamp + u'/' + CurrentSchema()).sql;
                 const int end = int(sql.lastIndexOf(item));
                 if (!sql.startsWith(QLatin1String("SELECT ")) || end < 0)
@@ -2058,9 +2067,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         };
         // A query or condition of this statement through the front end.
         const auto engineQuery = [this](const QString& query) {
-            if (!m_translator)
-                m_translator = std::make_unique<EmbeddedSqlTranslator>(m_db);
-            return m_translator->Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+            return Translator().Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
         };
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER")

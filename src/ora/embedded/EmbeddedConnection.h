@@ -70,9 +70,11 @@ private:
     bool ReachesOnlyWhatItNames(const QByteArray& sql);
     bool Synonym(const QString& sql, std::unique_ptr<OraCursor>& out);
     // The table or view that owner.name (owner empty: the user's own name, then a public
-    // synonym) reaches through synonyms, as OWNER."NAME"; empty when no synonym stands in
+    // synonym) reaches through synonyms, as [OWNER, NAME]; empty when no synonym stands in
     // the way. A chain that ends nowhere or loops raises the server's error.
-    QString SynonymTarget(const QString& owner, const QString& name);
+    QStringList SynonymTarget(const QString& owner, const QString& name);
+    // The session's translator of Oracle SQL, made when first wanted.
+    EmbeddedSqlTranslator& Translator();
     // A DML statement whose target is a synonym, written against the synonym's table.
     QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);

@@ -380,8 +380,9 @@ std::optional<Type> Pseudo(const QString& name)
 }
 } // namespace
 
-EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog)
+EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms)
     : m_catalog(catalog)
+    , m_synonyms(synonyms)
 {
 }
 
@@ -418,9 +419,10 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
     return names.contains(f);
 }
 
-QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns)
+QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns,
+                                                           const Synonyms& synonyms)
 {
-    EmbeddedSqlBinder b(catalog);
+    EmbeddedSqlBinder b(catalog, synonyms);
     using K = EmbeddedSqlTree::Statement::Kind;
     if (s.query)
         NoSequence(*s.query, true);
@@ -814,7 +816,24 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
 {
     using FK = EmbeddedSqlTree::From::Kind;
     if (f.kind == FK::Table) {
-        TableSource(f, scope.sources.emplace_back());
+        Source& s = scope.sources.emplace_back();
+        TableSource(f, s);
+        // A name the catalogue does not hold may be a synonym: the query reads the table its
+        // chain ends in, under the name it was written with.
+        if (s.known || !m_synonyms)
+            return;
+        const QStringList target = m_synonyms(s.owner, s.table);
+        if (target.size() != 2)
+            return;
+        const QString owner = s.owner;
+        if (f.alias.isEmpty())
+            f.alias = s.table;
+        f.name = target;
+        f.quoted = {target[0] != target[0].toUpper(), target[1] != target[1].toUpper()};
+        s = Source();
+        TableSource(f, s);
+        s.owner = owner; // what owner.name.column names
+        s.synonym = true;
         return;
     }
     if (f.kind == FK::Derived) {
@@ -1149,6 +1168,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             e.declared = *declared;
             e.scope = s;
             e.source = int(at - s->sources.constData());
+            // The engine knows the synonym's name as the table's alias only.
+            if (n == 3 && at->synonym) {
+                e.parts.removeFirst();
+                e.quoted.removeFirst();
+            }
             return;
         }
         if (qualifierMatched && !lenient)

@@ -24,10 +24,14 @@ public:
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).
     using Catalog = std::function<std::optional<QVector<Column>>(const QString& owner, const QString& table)>;
+    // What [owner.]name reaches through synonyms, as [owner, table]; empty when it names no
+    // synonym. Raises ORA-01775 or ORA-00980 for a chain that loops or ends nowhere.
+    using Synonyms = std::function<QStringList(const QString& owner, const QString& name)>;
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
     // nor without `columns` (the caller reads the tree alone).
-    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true);
+    static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true,
+                                const Synonyms& synonyms = {});
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -41,6 +45,7 @@ private:
         QVector<Column> columns;
         QStringList usingCols;
         bool natural = false; // usingCols came from a NATURAL join
+        bool synonym = false; // a synonym's table, under the synonym's name
     };
     struct Scope {
         // Most blocks read one or two tables: kept without a heap block of their own.
@@ -56,7 +61,7 @@ private:
         QVector<Column> columns;
     };
 
-    explicit EmbeddedSqlBinder(const Catalog& catalog);
+    EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms);
     // wanted: the caller reads the columns returned, not only those the tree keeps (types and
     // declared types); a query block skips them without.
     QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
@@ -78,5 +83,6 @@ private:
     void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);
 
     const Catalog& m_catalog;
+    const Synonyms& m_synonyms;
     QVector<CteColumns> m_ctes;
 };

@@ -76,11 +76,12 @@ void WalkBlock(const EmbeddedSqlTree::Expr& e, const Visit& visit)
 } // namespace
 
 EmbeddedSqlEmitter::EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas,
-                                       EmbeddedDialect::Result& into)
+                                       EmbeddedDialect::Result& into, bool stored)
     : m_input(input)
     , m_own(ownUpper)
     , m_schemas(schemas)
     , m_r(into)
+    , m_stored(stored)
 {
     m_text.resize(m_text.capacity());
     m_out = m_text.data();
@@ -103,9 +104,9 @@ void EmbeddedSqlEmitter::GrowMarks()
 }
 
 void EmbeddedSqlEmitter::Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
-                              const QStringList& schemas, EmbeddedDialect::Result& into)
+                              const QStringList& schemas, EmbeddedDialect::Result& into, bool stored)
 {
-    EmbeddedSqlEmitter e(input, ownUpper, schemas, into);
+    EmbeddedSqlEmitter e(input, ownUpper, schemas, into, stored);
     // The sequences whose NEXTVAL the statement names: a CURRVAL beside it reads the new value.
     const auto named = [&e](const Expr& x) {
         if (x.kind == Expr::Kind::Sequence && Is(x.parts.back(), "NEXTVAL"))
@@ -366,7 +367,10 @@ void EmbeddedSqlEmitter::TableName(const QStringList& name, const QVector<bool>&
     if (name.size() == 2) {
         const QString owner = name[0];
         if (owner == m_own) {
-            Put(QStringLiteral("main."));
+            // A stored view's own schema is the one it lives in, by whatever name a session
+            // knows that schema.
+            if (!m_stored)
+                Put(QStringLiteral("main."));
         } else if (Is(owner, "SYS") || Is(owner, "PUBLIC")) {
             // The dictionary lives in per-connection views: no schema of its own.
         } else if (m_schemas.contains(owner, Qt::CaseInsensitive)) {
@@ -1472,8 +1476,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             if (i == 0 && n == 3) {
                 const QString& owner = e.parts[0];
                 if (owner == m_own) {
-                    Put(QStringLiteral("main"));
-                    first = false;
+                    if (!m_stored) {
+                        Put(QStringLiteral("main"));
+                        first = false;
+                    }
                 } else if (!Is(owner, "SYS") && !Is(owner, "PUBLIC")) {
                     Put(QLatin1Char('"') + owner + QLatin1Char('"'));
                     first = false;

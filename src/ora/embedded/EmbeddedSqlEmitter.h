@@ -17,9 +17,10 @@
 class EmbeddedSqlEmitter {
 public:
     // ownUpper: the logged-on user in capitals. into: an empty result, which takes the
-    // translation where it is kept rather than by a copy.
+    // translation where it is kept rather than by a copy. stored: the query of a view kept in
+    // the user's schema, which other sessions read under the schema's own name.
     static void Emit(const EmbeddedSqlTree::Statement& s, const QString& input, const QString& ownUpper,
-                     const QStringList& schemas, EmbeddedDialect::Result& into);
+                     const QStringList& schemas, EmbeddedDialect::Result& into, bool stored = false);
     // A column heading as Oracle makes it from an expression: capitals, no white space
     // outside quotes.
     static QString Heading(QStringView expressionText);
@@ -33,7 +34,8 @@ private:
     // Conditions AND joins, as the ROWNUM limit leaves them.
     using Conditions = QVarLengthArray<const Expr*, 8>;
 
-    EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas, EmbeddedDialect::Result& into);
+    EmbeddedSqlEmitter(const QString& input, const QString& ownUpper, const QStringList& schemas, EmbeddedDialect::Result& into,
+                       bool stored);
     void Mark(int inputPos)
     {
         if (m_marked && m_mark[m_marked - 1].first == m_size) {
@@ -130,6 +132,7 @@ private:
     const QString& m_own;
     const QStringList& m_schemas;
     EmbeddedDialect::Result& m_r;
+    const bool m_stored;
     // m_r.sql until the end: m_size characters written of m_room.
     QVarLengthArray<char16_t, 1024> m_text;
     char16_t* m_out = nullptr;

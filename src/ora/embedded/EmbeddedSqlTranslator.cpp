@@ -12,8 +12,9 @@ namespace {
 constexpr int kCacheSize = 4096;
 } // namespace
 
-EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db)
+EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms)
     : m_db(db)
+    , m_synonyms(std::move(synonyms))
 {
 }
 
@@ -29,7 +30,7 @@ const EmbeddedDialect::Result* EmbeddedSqlTranslator::Find(const QString& sql) c
 }
 
 const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& sql, const QString& ownSchema,
-                                                                const QStringList& schemas, const QString& stamp)
+                                                                const QStringList& schemas, const QString& stamp, bool stored)
 {
     const bool catalogue = stamp != m_stamp || ownSchema != m_own || schemas != m_schemas;
     if (catalogue || m_cache.size() >= kCacheSize) {
@@ -47,17 +48,20 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     }
     // One look-up finds the translation or makes its place; a statement that fails leaves none.
     const qsizetype known = m_cache.size();
-    EmbeddedDialect::Result& r = m_cache[sql];
+    // A view's query is kept apart from the same text run as a query.
+    const QString key = stored ? QChar(0x1f) + sql : sql;
+    EmbeddedDialect::Result& r = m_cache[key];
     if (m_cache.size() == known)
         return r;
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false);
-        EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r);
+        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false,
+                                m_synonyms);
+        EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, stored);
         if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
             r.columnTypes = s.query->columnDeclared;
     } catch (...) {
-        m_cache.remove(sql);
+        m_cache.remove(key);
         throw;
     }
     return r;
@@ -67,7 +71,8 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
 {
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(query);
     const QVector<EmbeddedSqlBinder::Column> columns =
-        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); });
+        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, true,
+                                m_synonyms);
     QVector<QueryColumn> out;
     for (const auto& c : columns)
         out.push_back({c});

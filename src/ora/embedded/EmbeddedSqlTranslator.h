@@ -12,11 +12,13 @@ struct sqlite3;
 // until the catalogue changes.
 class EmbeddedSqlTranslator {
 public:
-    explicit EmbeddedSqlTranslator(sqlite3* db);
-    // stamp: changes whenever the catalogue may have (a name, a column, a synonym).
+    // synonyms: what a name the catalogue does not hold reaches through synonyms.
+    explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {});
+    // stamp: changes whenever the catalogue may have (a name, a column, a synonym). stored:
+    // the query of a view the user's schema keeps.
     // Raises OraError with Oracle's error for what the statement does wrong.
     const EmbeddedDialect::Result& Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
-                                             const QString& stamp);
+                                             const QString& stamp, bool stored = false);
     // Whether the statement is a query or DML, which the front end takes.
     static bool Handles(const QString& sql);
     // A query's columns as a table made from it takes them, after Translate of the same text:
@@ -33,6 +35,7 @@ private:
     std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(const QString& owner, const QString& table);
 
     sqlite3* m_db;
+    EmbeddedSqlBinder::Synonyms m_synonyms;
     QString m_stamp;
     QString m_own, m_ownUpper;
     QStringList m_schemas;
