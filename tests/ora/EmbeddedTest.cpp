@@ -674,6 +674,48 @@ TEST(Embedded, AnAddedRowCanBeEditedAndDeletedAndLostRowsAreErrors)
     }
 }
 
+TEST(Embedded, AGridOverTheUsersTableNamedWithItsOwnerWritesBack)
+{
+    auto db = Logon();
+    struct Case {
+        const char* sql;
+        int empId;
+    };
+    const Case cases[] = {
+        {"select * from DEMO.EMPLOYEES order by emp_id", 100},
+        {"select * from demo.employees where emp_id = 103", 103},
+        {"select e.* from demo.employees e where e.emp_id = 104", 104},
+        {"select emp_id, email from \"DEMO\".\"EMPLOYEES\" where emp_id = 105", 105},
+        {"select demo.employees.* from demo.employees where demo.employees.emp_id = 106", 106},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        auto dyn = db->CreateDynaset(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(dyn->Updatable());
+        ASSERT_EQ(dyn->Fields()[QStringLiteral("EMP_ID")].Value().ToInt64(), c.empId);
+        dyn->Edit();
+        dyn->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("owner@example.com")));
+        dyn->Update();
+        EXPECT_EQ(First(db, QStringLiteral("select email from employees where emp_id = %1").arg(c.empId)),
+                  QStringLiteral("owner@example.com"));
+    }
+
+    // A row added through such a grid, then changed and removed through it.
+    auto dyn = db->CreateDynaset(QStringLiteral("select * from DEMO.DEPARTMENTS where dept_id > 10"));
+    ASSERT_TRUE(dyn->Updatable());
+    dyn->AddNew();
+    dyn->Fields()[0].SetValue(OraValue(91));
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("OWNED")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select name from departments where dept_id = 91")), QStringLiteral("OWNED"));
+    dyn->Edit();
+    dyn->Fields()[2].SetValue(OraValue(QStringLiteral("OSLO")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select location from departments where dept_id = 91")), QStringLiteral("OSLO"));
+    dyn->Delete();
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from departments where dept_id = 91")), QStringLiteral("0"));
+}
+
 TEST(Embedded, ReplacedViewsCommentsAndNamesInUse)
 {
     auto db = Logon();

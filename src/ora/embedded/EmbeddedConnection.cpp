@@ -919,7 +919,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         const QStringList through = SynonymTarget(owner, single->TableName());
         if (!through.isEmpty())
             single = single->WithTable(EmbeddedDialect::Rewrite(OwnerDotName(through), m_user, m_schemas).sql);
-        const QString candidate = single->WithExtra(single->Alias() + QStringLiteral(".rowid"));
+        // SQLite takes no "schema.table.*": a bare "*" stays one, rowid after it.
+        const QString rowId = single->Alias() + QStringLiteral(".rowid");
+        const QString candidate = single->Items() == QStringList(QStringLiteral("*"))
+                                      ? single->WithList(QStringLiteral("*, ") + rowId)
+                                      : single->WithExtra(rowId);
         sqlite3_stmt* probe = nullptr;
         if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
