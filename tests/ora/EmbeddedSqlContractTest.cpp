@@ -629,6 +629,22 @@ TEST(EmbeddedSqlContract, OwnerDotNameFindsTheOwnersSynonym)
     RunLines(db, lines, Last::Query, [] {});
 }
 
+TEST(EmbeddedSqlContract, AnotherUserReadsTheOwnersViews)
+{
+    const Line lines[] = {
+        // a view reads its owner's tables, whoever reads the view
+        {"select count(*) from demo.emp_details", "12"},
+        {"select v.last_name, v.department from demo.emp_details v where v.emp_id = 100", "KING|ACCOUNTING"},
+        {"select count(*) from demo.staff where salary > 2000", "6"},
+        {"select count(*) from demo.emp_details v join demo.departments d on d.name = v.department", "12"},
+        // through the public synonym; the view's tables are still reached only by their names
+        {"select count(*) from emp_details", "12"},
+        {"select count(*) from demo.emp_details v join departments d on d.name = v.department", nullptr, 942},
+    };
+    RunLines(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager")), lines,
+             Last::Query, [] {});
+}
+
 TEST(EmbeddedSqlContract, AStatementThatFailsFailsAgain)
 {
     auto db = Fixture();

@@ -185,14 +185,19 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         sqlite3_result_text(ctx, u.constData(), u.size(), SQLITE_TRANSIENT);
     }, nullptr, nullptr, nullptr);
     sqlite3_set_authorizer(m_db, [](void* self, int action, const char* table, const char*, const char* database,
-                                    const char*) -> int {
+                                    const char* view) -> int {
         auto* c = static_cast<EmbeddedConnection*>(self);
         if (c->m_qualified && action == SQLITE_READ && database)
             c->m_sawRead = true;
         if (!c->m_qualified || !table || !database
             || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
             return SQLITE_OK;
-        return c->MayReach(QString::fromUtf8(database), QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
+        // A view reads its owner's tables for whoever may read the view (the engine keeps a
+        // view's tables in the view's own schema).
+        const QString schema = QString::fromUtf8(database);
+        if (view && action == SQLITE_READ && c->MayReach(schema, QString::fromUtf8(view)))
+            return SQLITE_OK;
+        return c->MayReach(schema, QString::fromUtf8(table)) ? SQLITE_OK : SQLITE_DENY;
     }, this);
     // Cancel sets a flag that the running statement sees here.
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
