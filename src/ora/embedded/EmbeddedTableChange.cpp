@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedTableChange.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedLexer.h"
 
 #include <QVector>
@@ -15,12 +16,6 @@ constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
 bool IsNameAt(const QVector<Token>& t, int i)
 {
     return i >= 0 && i < t.size() && (t[i].kind == Kind::Word || t[i].kind == Kind::Quoted);
-}
-
-// A name as the engine takes it: quoted, in the case the server keeps.
-QString Quoted(const Token& k)
-{
-    return QLatin1Char('"') + QString(k.text).replace(u'"', QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 // A name with its owner from t[at], as written; at moves past it.
@@ -107,7 +102,7 @@ std::optional<EmbeddedTableChange::Steps> EmbeddedTableChange::Parse(const QStri
     if (!AtEnd(t, at))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"), t[at].pos);
     for (const int c : columns) {
-        s.statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s.table, Quoted(t[c]));
+        s.statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(s.table, SqlQuote::Name(t[c].text));
         s.dropped << t[c].text;
     }
     return s;

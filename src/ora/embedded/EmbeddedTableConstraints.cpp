@@ -106,7 +106,7 @@ bool EmbeddedTableConstraints::AddCheck(sqlite3* db, const QString& ddl, const Q
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
     QString name = m.captured(4).isEmpty() ? QString() : Name(m.captured(4));
     const QString changed = stored.left(close).trimmed()
-                            + (name.isEmpty() ? QString() : QStringLiteral(", CONSTRAINT \"%1\"").arg(QString(name).replace(u'"', QLatin1String("\"\""))))
+                            + (name.isEmpty() ? QString() : QStringLiteral(", CONSTRAINT ") + SqlQuote::Name(name))
                             + (name.isEmpty() ? QStringLiteral(", CHECK (") : QStringLiteral(" CHECK (")) + kept + QStringLiteral(")")
                             + stored.mid(close);
     if (name.isEmpty())
