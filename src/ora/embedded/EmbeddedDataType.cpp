@@ -97,7 +97,7 @@ void Fraction(const QVector<Token>& t, int& at, int end)
 void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const UserType& userType)
 {
     const QString w = WordAt(t, at);
-    if (at >= t.size() || (t[at].kind != Kind::Word && t[at].kind != Kind::Quoted))
+    if (at >= t.size() || !EmbeddedLexer::IsName(t[at]))
         Fail(t, at, end, 902, "invalid datatype");
     const int start = at++;
     const auto take = [&](const char* word) {
@@ -167,10 +167,10 @@ void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const Use
             return;
         // A type of a schema, or a REF to one: its owner may go before it.
         int first = start;
-        if (w == QLatin1String("REF") && at < t.size() && (t[at].kind == Kind::Word || t[at].kind == Kind::Quoted))
+        if (w == QLatin1String("REF") && at < t.size() && EmbeddedLexer::IsName(t[at]))
             first = at++;
         QString name = t[first].text;
-        if (IsPunct(t, at, ".") && at + 1 < t.size() && (t[at + 1].kind == Kind::Word || t[at + 1].kind == Kind::Quoted)) {
+        if (IsPunct(t, at, ".") && at + 1 < t.size() && EmbeddedLexer::IsName(t[at + 1])) {
             name += u'.' + t[at + 1].text;
             at += 2;
         }
@@ -208,7 +208,7 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
     ++at;
     if (create && at < t.size() && t[at].kind == Kind::Number)
         Fail(t, at, end, 903, "invalid table name");
-    if (at >= t.size() || (t[at].kind != Kind::Word && t[at].kind != Kind::Quoted))
+    if (at >= t.size() || !EmbeddedLexer::IsName(t[at]))
         return;
     ++at;
     if (IsPunct(t, at, "."))
@@ -274,7 +274,7 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
         static const EmbeddedWordSet other{"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN", "SUPPLEMENTAL", "PARTITION",
                                            "SUBPARTITION", "DEFAULT", "LOB", "NESTED", "VARRAY", "PERIOD"};
         int i = at + 1;
-        if (i >= t.size() || other.contains(WordAt(t, i)) || (t[i].kind != Kind::Word && t[i].kind != Kind::Quoted))
+        if (i >= t.size() || other.contains(WordAt(t, i)) || !EmbeddedLexer::IsName(t[i]))
             continue;
         ++i;
         if (i < t.size() && !(modify ? kKeepsType : kVirtual).contains(WordAt(t, i)))

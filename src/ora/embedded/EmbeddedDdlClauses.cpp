@@ -40,7 +40,7 @@ int BlankStorage(QString& out, const QVector<Token>& t, int at)
         } else if (withNumber.contains(w) && at + 1 < t.size() && t[at + 1].kind == Kind::Number) {
             at += 2;
         } else if (w == QLatin1String("TABLESPACE") && at + 1 < t.size()
-                   && (t[at + 1].kind == Kind::Word || t[at + 1].kind == Kind::Quoted)) {
+                   && EmbeddedLexer::IsName(t[at + 1])) {
             at += 2;
         } else if (w == QLatin1String("STORAGE") && IsPunct(t, at + 1, "(")) {
             at = Closing(t, at + 1) + 1;

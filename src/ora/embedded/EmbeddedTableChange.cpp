@@ -15,7 +15,7 @@ constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
 
 bool IsNameAt(const QVector<Token>& t, int i)
 {
-    return i >= 0 && i < t.size() && (t[i].kind == Kind::Word || t[i].kind == Kind::Quoted);
+    return i >= 0 && i < t.size() && EmbeddedLexer::IsName(t[i]);
 }
 
 // A name with its owner from t[at], as written; at moves past it.
