@@ -82,14 +82,8 @@ struct Groups {
     Groups(const char16_t* word, int n)
         : p(word)
         , length(n)
+        , hash(EmbeddedWordSet::Hash(QStringView(word, n)))
     {
-        size_t h = EmbeddedWordSet::HashStart(n);
-        int k = 0;
-        for (; k + 4 <= n; k += 4)
-            h = EmbeddedWordSet::HashAdd(h, EmbeddedWordSet::Four(p + k));
-        if (k < n)
-            h = EmbeddedWordSet::HashAdd(h, n >= 4 ? EmbeddedWordSet::Four(p + n - 4) : EmbeddedWordSet::Tail(p, n));
-        hash = EmbeddedWordSet::HashEnd(h);
     }
     // Whether w, a word of the same length in capitals, is this one.
     bool Spell(const QString& w) const

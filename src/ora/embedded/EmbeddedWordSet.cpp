@@ -31,16 +31,3 @@ void EmbeddedWordSet::Index()
         m_slots[at] = int(i) + 1;
     }
 }
-
-size_t EmbeddedWordSet::Hash(QStringView word)
-{
-    const char16_t* p = word.utf16();
-    const qsizetype n = word.size();
-    size_t h = HashStart(n);
-    qsizetype k = 0;
-    for (; k + 4 <= n; k += 4)
-        h = HashAdd(h, Four(p + k));
-    if (k < n)
-        h = HashAdd(h, n >= 4 ? Four(p + n - 4) : Tail(p, n));
-    return HashEnd(h);
-}

@@ -28,15 +28,12 @@ public:
         }
     }
     const std::vector<QString>& Words() const { return m_words; }
+    // Four units at a time: start with the length, add each group of four, then finish. When
+    // the length is not a multiple of four, the last group is the last four units (or, below
+    // four, those there are padded with zeros). It does not tell a capital from a small letter
+    // (nor some signs from others): a reader can hash a word as it is written. Inline, as the
+    // lexer hashes every word it reads.
     static size_t Hash(QStringView word);
-    // The same hash for a reader that has the units at hand, four at a time: start with the
-    // length, add each group of four, then finish. When the length is not a multiple of four,
-    // the last group is the last four units (or, below four, those there are padded with
-    // zeros). It does not tell a capital from a small letter (nor some signs from others): a
-    // reader can hash a word as it is written.
-    static size_t HashStart(qsizetype n) { return size_t(n) * kMix; }
-    static size_t HashAdd(size_t h, quint64 four) { return (h ^ (four | kCase)) * kMix; }
-    static size_t HashEnd(size_t h) { return h ^ (h >> 32); }
     // Whether two groups of word characters (letters, digits, _, $, #) match but for case.
     static bool SameButCase(quint64 a, quint64 b) { return (a | kCase) == (b | kCase); }
     // Four units as one group, as they stand in memory.
@@ -68,12 +65,28 @@ public:
 private:
     static constexpr size_t kMix = 0x9E3779B97F4A7C15ull;
     static constexpr quint64 kCase = 0x0020002000200020ull; // each unit's 0x20
+    static size_t HashStart(qsizetype n) { return size_t(n) * kMix; }
+    static size_t HashAdd(size_t h, quint64 four) { return (h ^ (four | kCase)) * kMix; }
+    static size_t HashEnd(size_t h) { return h ^ (h >> 32); }
     void Index();
 
     std::vector<QString> m_words; // sorted, unique
     std::vector<int> m_slots;     // index into m_words plus one; 0 for an empty slot
     size_t m_mask = 0;
 };
+
+inline size_t EmbeddedWordSet::Hash(QStringView word)
+{
+    const char16_t* p = word.utf16();
+    const qsizetype n = word.size();
+    size_t h = HashStart(n);
+    qsizetype k = 0;
+    for (; k + 4 <= n; k += 4)
+        h = HashAdd(h, Four(p + k));
+    if (k < n)
+        h = HashAdd(h, n >= 4 ? Four(p + n - 4) : Tail(p, n));
+    return HashEnd(h);
+}
 
 inline bool EmbeddedWordSet::SameUnits(const char16_t* a, const char16_t* b, qsizetype n)
 {
