@@ -45,30 +45,12 @@ QStringList NameParts(const QString* const* texts, int n)
     return out;
 }
 
-// The comparison operators, as the constructor leaves them: one sign or a pair.
-Q_ALWAYS_INLINE bool IsCompare(const EmbeddedLexer::Token& t)
-{
-    const qsizetype n = t.text.size();
-    if (t.kind != Kind::Punct || n == 0 || n > 2)
-        return false;
-    const char16_t b = n == 2 ? t.text[1].unicode() : u'\0';
-    switch (t.text[0].unicode()) {
-    case '=':
-        return n == 1;
-    case '<':
-        return n == 1 || b == u'>' || b == u'=';
-    case '>':
-        return n == 1 || b == u'=';
-    case '!':
-    case '^':
-        return b == u'=';
-    default:
-        return false;
-    }
-}
-
 // A sign's characters in one number, for one test against several signs; 0 for the other tokens.
-constexpr int kConcat = ('|' << 16) | '|';
+constexpr int Pair(char a, char b)
+{
+    return (a << 16) | b;
+}
+constexpr int kConcat = Pair('|', '|');
 Q_ALWAYS_INLINE int Sign(const EmbeddedLexer::Token& t)
 {
     if (t.kind != Kind::Punct)
@@ -80,6 +62,24 @@ Q_ALWAYS_INLINE int Sign(const EmbeddedLexer::Token& t)
         return (t.text[0].unicode() << 16) | t.text[1].unicode();
     default:
         return 0;
+    }
+}
+
+// The comparison operators, as the constructor leaves them: one sign or a pair.
+Q_ALWAYS_INLINE bool IsCompare(const EmbeddedLexer::Token& t)
+{
+    switch (Sign(t)) {
+    case '=':
+    case '<':
+    case '>':
+    case Pair('<', '>'):
+    case Pair('<', '='):
+    case Pair('>', '='):
+    case Pair('!', '='):
+    case Pair('^', '='):
+        return true;
+    default:
+        return false;
     }
 }
 
