@@ -28,10 +28,12 @@ QString WordAt(const QVector<Token>& t, int i)
     throw OraError::Server(code, QString::fromLatin1(text), i < t.size() ? t[i].pos : end);
 }
 
-// "(n)" or "(n, m)" after a type; n may be "*" and m signed. Empty when there is none.
-QVector<int> Arguments(const QVector<Token>& t, int& at, int end, bool star)
+// "(n)" or "(n, m)" after a type; n may be "*" and m signed. Empty when there is none; more
+// than most fail at the parenthesis.
+QVector<int> Arguments(const QVector<Token>& t, int& at, int end, bool star, int most)
 {
     QVector<int> out;
+    const int open = at;
     if (!IsPunct(t, at, "("))
         return out;
     ++at;
@@ -63,20 +65,20 @@ QVector<int> Arguments(const QVector<Token>& t, int& at, int end, bool star)
     if (!IsPunct(t, at, ")"))
         Fail(t, at, end, 907, "missing right parenthesis");
     ++at;
+    if (out.size() > most)
+        Fail(t, open, end, 907, "missing right parenthesis");
     return out;
 }
 
 void Length(const QVector<Token>& t, int& at, int end, bool needed, int most)
 {
     const int open = at;
-    const QVector<int> n = Arguments(t, at, end, false);
+    const QVector<int> n = Arguments(t, at, end, false, 1);
     if (n.isEmpty()) {
         if (needed)
             Fail(t, open, end, 906, "missing left parenthesis");
         return;
     }
-    if (n.size() > 1)
-        Fail(t, open, end, 907, "missing right parenthesis");
     if (n[0] <= 0)
         Fail(t, open + 1, end, 1723, "zero-length columns are not allowed");
     if (n[0] > most)
@@ -86,9 +88,7 @@ void Length(const QVector<Token>& t, int& at, int end, bool needed, int most)
 void Fraction(const QVector<Token>& t, int& at, int end)
 {
     const int open = at;
-    const QVector<int> n = Arguments(t, at, end, false);
-    if (n.size() > 1)
-        Fail(t, open, end, 907, "missing right parenthesis");
+    const QVector<int> n = Arguments(t, at, end, false, 1);
     if (!n.isEmpty() && (n[0] < 0 || n[0] > 9))
         Fail(t, open + 1, end, 30088, "datetime/interval precision is out of range");
 }
@@ -125,18 +125,14 @@ void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const Use
     } else if (w == QLatin1String("NUMBER") || w == QLatin1String("NUMERIC") || w == QLatin1String("DECIMAL")
                || w == QLatin1String("DEC")) {
         const int open = at;
-        const QVector<int> n = Arguments(t, at, end, w == QLatin1String("NUMBER"));
-        if (n.size() > 2)
-            Fail(t, open, end, 907, "missing right parenthesis");
+        const QVector<int> n = Arguments(t, at, end, w == QLatin1String("NUMBER"), 2);
         if (!n.isEmpty() && (n[0] < 1 || n[0] > 38))
             Fail(t, open + 1, end, 1727, "numeric precision specifier is out of range (1 to 38)");
         if (n.size() == 2 && (n[1] < -84 || n[1] > 127))
             Fail(t, open + 3, end, 1728, "numeric scale specifier is out of range (-84 to 127)");
     } else if (w == QLatin1String("FLOAT")) {
         const int open = at;
-        const QVector<int> n = Arguments(t, at, end, false);
-        if (n.size() > 1)
-            Fail(t, open, end, 907, "missing right parenthesis");
+        const QVector<int> n = Arguments(t, at, end, false, 1);
         if (!n.isEmpty() && (n[0] < 1 || n[0] > 126))
             Fail(t, open + 1, end, 1724, "floating point precision is out of range (1 to 126)");
     } else if (w == QLatin1String("TIMESTAMP")) {
