@@ -17,6 +17,7 @@ const EmbeddedWordSet kKeepsType{"DEFAULT", "NULL", "NOT", "CONSTRAINT", "PRIMAR
 const EmbeddedWordSet kVirtual{"AS", "GENERATED"};
 
 constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
+constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
 
 QString WordAt(const QVector<Token>& t, int i)
 {
@@ -56,7 +57,7 @@ QVector<int> Arguments(const QVector<Token>& t, int& at, int end, bool star, int
         }
         ++at;
         // a length counted in characters or bytes
-        if (WordAt(t, at) == QLatin1String("CHAR") || WordAt(t, at) == QLatin1String("BYTE"))
+        if (IsWord(t, at, "CHAR") || IsWord(t, at, "BYTE"))
             ++at;
         if (!IsPunct(t, at, ","))
             break;
@@ -101,7 +102,7 @@ void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const Use
         Fail(t, at, end, 902, "invalid datatype");
     const int start = at++;
     const auto take = [&](const char* word) {
-        if (WordAt(t, at) != QLatin1String(word))
+        if (!IsWord(t, at, word))
             return false;
         ++at;
         return true;
@@ -192,13 +193,13 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(ddl);
     const int end = int(ddl.size());
-    const bool create = WordAt(t, 0) == QLatin1String("CREATE");
-    if (!create && WordAt(t, 0) != QLatin1String("ALTER"))
+    const bool create = IsWord(t, 0, "CREATE");
+    if (!create && !IsWord(t, 0, "ALTER"))
         return;
     int at = 1;
     while (at < t.size() && t[at].kind == Kind::Word && t[at].text != QLatin1String("TABLE"))
         ++at;
-    if (WordAt(t, at) != QLatin1String("TABLE") || (!create && at != 1))
+    if (!IsWord(t, at, "TABLE") || (!create && at != 1))
         return;
     // the table's name, with its owner
     ++at;
@@ -251,7 +252,7 @@ void EmbeddedDataType::CheckTable(const QString& ddl, const UserType& userType)
         if (!IsPunct(t, at, "("))
             return;
         // The column list of CREATE TABLE ... AS query names columns without types.
-        if (WordAt(t, EmbeddedLexer::Closing(t, at) + 1) == QLatin1String("AS"))
+        if (IsWord(t, EmbeddedLexer::Closing(t, at) + 1, "AS"))
             return;
         entries(at, false);
         return;
