@@ -8,9 +8,7 @@ namespace {
 // Whether an entry of a column list is a table constraint rather than a column.
 bool IsTableConstraint(const QString& entry)
 {
-    static const QRegularExpression re(QStringLiteral("^(?:CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(entry).hasMatch();
+    return EmbeddedText::Re("^(?:CONSTRAINT|PRIMARY|UNIQUE|CHECK|FOREIGN)\\b").match(entry).hasMatch();
 }
 } // namespace
 
@@ -30,8 +28,7 @@ std::optional<EmbeddedTableDdl::AsQuery> EmbeddedTableDdl::ParseAsQuery(const QS
         a.entries = EmbeddedText::SplitTopLevel(sql.mid(at + 1, close - at - 1), QLatin1Char(','));
         at = close + 1;
     }
-    static const QRegularExpression as(QStringLiteral("\\G\\s*AS\\s+(?=SELECT\\b|WITH\\b|\\()"), QRegularExpression::CaseInsensitiveOption);
-    const auto m = as.match(sql, at);
+    const auto m = EmbeddedText::Re("\\G\\s*AS\\s+(?=SELECT\\b|WITH\\b|\\()").match(sql, at);
     if (!m.hasMatch())
         return std::nullopt;
     a.queryAt = m.capturedEnd();
