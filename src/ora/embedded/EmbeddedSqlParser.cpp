@@ -1506,10 +1506,9 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Primary()
         } else {
             QVarLengthArray<const QString*, 4> texts;
             QVarLengthArray<bool, 4> quoted;
+            // Each part is a name: the first is t, and the loop goes on only before another.
             for (;;) {
                 const auto& n = Peek();
-                if (!EmbeddedLexer::IsName(n))
-                    Fail(936, "missing expression");
                 texts.push_back(&n.text);
                 quoted.push_back(n.kind == Kind::Quoted);
                 ++m_at;
