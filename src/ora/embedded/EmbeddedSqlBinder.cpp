@@ -1512,22 +1512,22 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
     if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
         Inconsistent(Type::Unknown, a.type, a.pos);
     const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
-    if (f == QLatin1String("NVL") && e.args.size() == 2
-        && ((dated(a.type) && e.args[1]->type == Type::Number) || (a.type == Type::Number && dated(e.args[1]->type))))
-        Inconsistent(a.type, e.args[1]->type, e.args[1]->pos);
     // The others convert to the first's type, and a DATE and a number never convert.
     const auto besideFirst = [&](const Expr& first, const Expr& other) {
         if ((dated(first.type) && other.type == Type::Number) || (first.type == Type::Number && dated(other.type)))
             Inconsistent(first.type, other.type, other.pos);
     };
+    if (f == QLatin1String("NVL") && e.args.size() == 2)
+        besideFirst(a, *e.args[1]);
     if (f == QLatin1String("GREATEST") || f == QLatin1String("LEAST"))
         for (int i = 1; i < e.args.size(); ++i)
             besideFirst(a, *e.args[i]);
-    if (f == QLatin1String("DECODE") && e.args.size() >= 4)
+    if (f == QLatin1String("DECODE") && e.args.size() >= 4) {
         for (int i = 4; i < e.args.size(); i += 2)
             besideFirst(*e.args[2], *e.args[i]);
-    if (f == QLatin1String("DECODE") && e.args.size() >= 4 && e.args.size() % 2 == 0)
-        besideFirst(*e.args[2], *e.args.back());
+        if (e.args.size() % 2 == 0)
+            besideFirst(*e.args[2], *e.args.back());
+    }
     if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
         const Type b = e.args[1]->type;
         if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown
