@@ -41,6 +41,11 @@ void ResultError(sqlite3_context* c, const OraError& e)
     const QByteArray b = e.Description().toUtf8();
     sqlite3_result_error(c, b.constData(), b.size());
 }
+// INTERVAL YEAR TO MONTH or INTERVAL DAY TO SECOND.
+bool IsInterval(const std::optional<OraDateTimeValue>& v)
+{
+    return v && (v->TypeCode() == 189 || v->TypeCode() == 190);
+}
 OraError InvalidNumber()
 {
     return OraError::Server(1722, QStringLiteral("invalid number"));
@@ -153,7 +158,7 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
             if (sqlite3_value_type(v) != SQLITE_TEXT)
                 return std::nullopt;
             auto t = EmbeddedDateTime::Guess(RawText(v));
-            if (t && (t->TypeCode() == 189 || t->TypeCode() == 190))
+            if (IsInterval(t))
                 return std::nullopt;
             return t;
         };
@@ -204,7 +209,7 @@ void Shift(sqlite3_context* c, int, sqlite3_value** a)
     }
     try {
         const auto interval = EmbeddedDateTime::Guess(RawText(a[1]));
-        if (!interval || (interval->TypeCode() != 189 && interval->TypeCode() != 190))
+        if (!IsInterval(interval))
             throw InconsistentTypes("INTERVAL", "CHAR");
         const qint64 sign = sqlite3_value_int64(a[2]);
         const bool stamp = sqlite3_value_int(a[3]) != 0;
@@ -212,7 +217,7 @@ void Shift(sqlite3_context* c, int, sqlite3_value** a)
         QDateTime at;
         if (stamp) {
             from = EmbeddedDateTime::Guess(RawText(a[0]));
-            if (!from || from->TypeCode() == 189 || from->TypeCode() == 190)
+            if (!from || IsInterval(from))
                 throw InconsistentTypes("TIMESTAMP", "CHAR");
             at = from->DateTime();
         } else if (const auto d = DateOf(a[0])) {
@@ -344,8 +349,7 @@ void IntervalCmp(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const auto x = EmbeddedDateTime::Guess(RawText(a[0]));
     const auto y = EmbeddedDateTime::Guess(RawText(a[1]));
-    const auto interval = [](const std::optional<OraDateTimeValue>& v) { return v && (v->TypeCode() == 189 || v->TypeCode() == 190); };
-    if (!interval(x) || !interval(y)) {
+    if (!IsInterval(x) || !IsInterval(y)) {
         Cmp(c, n, a);
         return;
     }
@@ -506,12 +510,6 @@ void AvgFinal(sqlite3_context* c)
     SumResult(c, s, true);
     delete s;
 }
-
-// MIN and MAX of NUMBERs: the value kept as it came, compared as a number.
-int CompareNumbers(sqlite3_value* x, sqlite3_value* y)
-{
-    return EmbeddedOracleOps::CompareNumbers(x, y);
-}
 } // namespace
 
 int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
@@ -531,6 +529,7 @@ int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
 }
 
 namespace {
+// MIN and MAX of NUMBERs: the value kept as it came, compared as a number.
 template <int Want> void ExtremeStep(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0]))
@@ -541,7 +540,7 @@ template <int Want> void ExtremeStep(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        if (*best && CompareNumbers(a[0], *best) * Want <= 0)
+        if (*best && EmbeddedOracleOps::CompareNumbers(a[0], *best) * Want <= 0)
             return;
         EmbeddedOracleOps::NumberOf(a[0]); // a text that is no number fails here
         sqlite3_value_free(*best);
@@ -590,7 +589,7 @@ template <int Want> void FrameStep(sqlite3_context* c, int, sqlite3_value** a)
         return;
     try {
         EmbeddedOracleOps::NumberOf(a[0]);
-        while (!f->candidates.empty() && CompareNumbers(a[0], f->candidates.back().second) * Want >= 0) {
+        while (!f->candidates.empty() && EmbeddedOracleOps::CompareNumbers(a[0], f->candidates.back().second) * Want >= 0) {
             sqlite3_value_free(f->candidates.back().second);
             f->candidates.pop_back();
         }
