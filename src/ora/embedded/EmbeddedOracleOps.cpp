@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedSessionState.h"
@@ -440,19 +441,9 @@ struct Sum {
     qint64 count = 0;
     EmbeddedNumber Total() const { return rest.ExactSum(EmbeddedNumber(whole)).Rounded(); }
 };
-// An aggregate's state, made on its first row; nothing before that unless make.
-template <typename T> T* StateOf(sqlite3_context* c, bool make)
-{
-    auto** slot = static_cast<T**>(sqlite3_aggregate_context(c, make ? int(sizeof(T*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && make)
-        *slot = new T;
-    return *slot;
-}
 Sum* SumOf(sqlite3_context* c, bool make)
 {
-    return StateOf<Sum>(c, make);
+    return EmbeddedAggregates::State<Sum>(c, make);
 }
 void SumAdd(sqlite3_context* c, sqlite3_value* v, int sign)
 {
@@ -575,7 +566,7 @@ struct Frame {
 };
 Frame* FrameOf(sqlite3_context* c, bool make)
 {
-    return StateOf<Frame>(c, make);
+    return EmbeddedAggregates::State<Frame>(c, make);
 }
 template <int Want> void FrameStep(sqlite3_context* c, int, sqlite3_value** a)
 {
