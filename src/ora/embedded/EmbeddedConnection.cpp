@@ -611,14 +611,14 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const auto ora = oraInside.match(msg);
+    const QString first = EmbeddedDialect::FirstWord(sql);
     // The column rules raise the INSERT form of a NULL in a key; an UPDATE has its own.
-    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && EmbeddedDialect::FirstWord(sql) == QLatin1String("UPDATE"))
+    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && first == QLatin1String("UPDATE"))
         throw OraError::Server(1407, QString(ora.captured(2)).replace(QLatin1String("cannot insert NULL into "), QLatin1String("cannot update "))
                                          + QStringLiteral(" to NULL"), pos);
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
-    const QString first = EmbeddedDialect::FirstWord(sql);
     if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
         && Re("^no such (table|view): ").match(msg).hasMatch()) {
         // A view the statement names whose table is gone is the view's fault.
