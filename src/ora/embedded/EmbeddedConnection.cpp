@@ -1399,9 +1399,8 @@ void EmbeddedConnection::ApartFromInvalidViews(const QString& owner, const std::
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
             if (sqlite3_column_type(st, 0) != SQLITE_NULL)
-                aside << QStringLiteral("DROP VIEW %1.\"%2\"")
-                             .arg(Database(owner), QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                                                       .replace(u'"', QLatin1String("\"\"")));
+                aside << QStringLiteral("DROP VIEW %1.%2")
+                             .arg(Database(owner), SqlQuote::Name(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))));
             const auto h = head.match(text);
             back << text.left(h.capturedEnd()) + Database(owner) + u'.' + text.mid(h.capturedEnd());
         }
@@ -1882,7 +1881,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                                                                 " WHERE upper(ii.name) = upper(%3))")
                                                     .arg(Quote(name), Quote(database), Quote(column))).value(0);
                 for (const QString& index : indexes.split(u'\n', Qt::SkipEmptyParts))
-                    Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
+                    Exec(QStringLiteral("DROP INDEX %1.%2").arg(Database(owner), SqlQuote::Name(index)));
             }
             ApartFromInvalidViews(owner, [&] {
                 for (const QString& step : change->statements) {
