@@ -552,6 +552,12 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
     return *m_translator;
 }
 
+const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored)
+{
+    // The cache's stamp: the catalogue's names as this session sees them now.
+    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored);
+}
+
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
 {
     const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
@@ -795,7 +801,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
     QString text;
     QVector<EmbeddedSqlTranslator::QueryColumn> items;
     try {
-        text = Translator().Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+        text = Translated(query).sql;
         items = Translator().QueryColumns(query);
     } catch (const OraError& e) {
         throw Shifted(e, a.queryAt);
@@ -877,7 +883,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r = EmbeddedDialect::Rewrite(sql.left(at), m_user, m_schemas);
         EmbeddedDialect::Result query;
         try {
-            query = Translator().Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), true);
+            query = Translated(sql.mid(at), true);
         } catch (const OraError& e) {
             throw Shifted(e, at);
         }
@@ -892,7 +898,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r.qualified += query.qualified;
     } else {
         r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
-                ? Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                ? Translated(sql)
                 : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     }
     if (r.unsupportedRownum)
@@ -2028,8 +2034,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         const auto engineExpression = [this](const QString& expression) {
             static const QString item = QStringLiteral(" AS \"TVK_DEFAULT\" FROM ");
             try {
-                const QString sql = Translator().Translate(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression), m_user, m_schemas,
-                                                            m_synonymStamp + u'/' + CurrentSchema()).sql;
+                const QString sql = Translated(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression)).sql;
                 const int end = int(sql.lastIndexOf(item));
                 if (!sql.startsWith(QLatin1String("SELECT ")) || end < 0)
                     throw Unsupported(QStringLiteral("this DEFAULT"));
@@ -2075,7 +2080,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         };
         // A query or condition of this statement through the front end.
         const auto engineQuery = [this](const QString& query) {
-            return Translator().Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+            return Translated(query).sql;
         };
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER")
