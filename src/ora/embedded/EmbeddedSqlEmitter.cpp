@@ -199,7 +199,7 @@ void EmbeddedSqlEmitter::PutHeadingAs(QStringView expressionText)
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
     if (quoted || Holds(name, u'#'))
-        return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        return SqlQuote::Name(name);
     return name;
 }
 
