@@ -17,16 +17,6 @@ void ResultError(sqlite3_context* c, const OraError& e)
     sqlite3_result_error(c, b.constData(), b.size());
 }
 
-// An aggregate's state lives on the heap; SQLite's context holds the pointer.
-template <typename T> T* State(sqlite3_context* c, bool make)
-{
-    auto** slot = static_cast<T**>(sqlite3_aggregate_context(c, make ? int(sizeof(T*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && make)
-        *slot = new T;
-    return *slot;
-}
 template <typename T> T* Take(sqlite3_context* c)
 {
     auto** slot = static_cast<T**>(sqlite3_aggregate_context(c, 0));
@@ -42,7 +32,7 @@ struct Numbers {
 };
 void NumbersStep(sqlite3_context* c, int, sqlite3_value** a)
 {
-    Numbers* s = State<Numbers>(c, true);
+    Numbers* s = EmbeddedAggregates::State<Numbers>(c, true);
     if (!s || s->failed)
         return;
     try {
@@ -57,7 +47,7 @@ void NumbersStep(sqlite3_context* c, int, sqlite3_value** a)
 // A row leaving an analytic window: the first value taken, since rows leave as they came.
 void NumbersInverse(sqlite3_context* c, int, sqlite3_value** a)
 {
-    Numbers* s = State<Numbers>(c, false);
+    Numbers* s = EmbeddedAggregates::State<Numbers>(c, false);
     if (s && !s->failed && sqlite3_value_type(a[0]) != SQLITE_NULL && !s->values.isEmpty())
         s->values.removeFirst();
 }
@@ -107,7 +97,7 @@ template <bool Sample> std::optional<EmbeddedNumber> Spread(const QVector<Embedd
 // The result over the values so far; `last` ends the aggregate (an analytic window asks on).
 template <typename F> void NumbersResult(sqlite3_context* c, F f, bool last)
 {
-    Numbers* s = last ? Take<Numbers>(c) : State<Numbers>(c, false);
+    Numbers* s = last ? Take<Numbers>(c) : EmbeddedAggregates::State<Numbers>(c, false);
     try {
         if (!s || !s->failed) {
             const std::optional<EmbeddedNumber> r = f(s ? s->values : QVector<EmbeddedNumber>());
@@ -206,7 +196,7 @@ int Order(const Keep& k, sqlite3_value** a, const QVector<sqlite3_value*>& b)
 }
 void KeepStep(sqlite3_context* c, int n, sqlite3_value** a)
 {
-    Keep* k = State<Keep>(c, true);
+    Keep* k = EmbeddedAggregates::State<Keep>(c, true);
     if (!k)
         return;
     const int keys = n - 4;
@@ -270,6 +260,11 @@ void Aggregate(sqlite3* db, const char* name, int n, void (*step)(sqlite3_contex
     sqlite3_create_function_v2(db, name, n, SQLITE_UTF8, nullptr, nullptr, step, final, nullptr);
 }
 } // namespace
+
+void* EmbeddedAggregates::Context(sqlite3_context* c, int bytes)
+{
+    return sqlite3_aggregate_context(c, bytes);
+}
 
 void EmbeddedAggregates::Register(sqlite3* db)
 {

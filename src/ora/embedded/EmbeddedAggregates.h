@@ -1,6 +1,7 @@
 #pragma once
 
 struct sqlite3;
+struct sqlite3_context;
 
 // The aggregates SQLite lacks, worked as the server works them: STDDEV and VARIANCE (the
 // sample forms; 0 for one row) and MEDIAN, also over an analytic window, and tvk_keep behind
@@ -9,4 +10,18 @@ struct sqlite3;
 class EmbeddedAggregates {
 public:
     static void Register(sqlite3* db);
+
+    // An aggregate's state lives on the heap; SQLite's context holds the pointer. It is made
+    // on the first row (make); nothing before that.
+    template <typename T> static T* State(sqlite3_context* c, bool make)
+    {
+        auto** slot = static_cast<T**>(Context(c, make ? int(sizeof(T*)) : 0));
+        if (!slot)
+            return nullptr;
+        if (!*slot && make)
+            *slot = new T;
+        return *slot;
+    }
+    // SQLite's room of the aggregate's context, bytes long when first asked.
+    static void* Context(sqlite3_context* c, int bytes);
 };

@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedCatalogViews.h"
 
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
@@ -245,11 +246,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // The database's character set is the one its texts are kept and measured in (LENGTHB, DUMP, ASCII, CHR).
     out << QStringLiteral("CREATE TEMP VIEW \"NLS_DATABASE_PARAMETERS\" AS SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE"
                           " UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8'"
-                          " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' UNION ALL SELECT 'NLS_DATE_FORMAT', '%1'"
+                          " UNION ALL SELECT 'NLS_CALENDAR', 'GREGORIAN' UNION ALL SELECT 'NLS_DATE_FORMAT', %1"
                           " UNION ALL SELECT 'NLS_DATE_LANGUAGE', 'AMERICAN' UNION ALL SELECT 'NLS_SORT', 'BINARY'"
                           " UNION ALL SELECT 'NLS_COMP', 'BINARY' UNION ALL SELECT 'NLS_LENGTH_SEMANTICS', 'BYTE'"
                           " UNION ALL SELECT 'NLS_NCHAR_CHARACTERSET', 'AL16UTF16' UNION ALL SELECT 'NLS_RDBMS_VERSION', '%2'")
-               .arg(QString(EmbeddedDateTime::DateFormat()).replace(QLatin1String("'"), QLatin1String("''")), version);
+               .arg(SqlQuote::Literal(EmbeddedDateTime::DateFormat()), version);
     out << QStringLiteral("CREATE TEMP TABLE \"DUAL\" (DUMMY VARCHAR2(1))");
     out << QStringLiteral("INSERT INTO \"DUAL\" VALUES ('X')");
     out << QStringLiteral("CREATE TEMP TABLE \"V$SESSION\" (SADDR TEXT, SID NUMBER, \"SERIAL#\" NUMBER, AUDSID NUMBER, USERNAME VARCHAR2(128),"

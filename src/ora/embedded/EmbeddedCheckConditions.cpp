@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedLexer.h"
 
@@ -155,7 +156,7 @@ QString EmbeddedCheckConditions::CreateTable(const QString& ddl, const Translate
                 engine = sql.mid(7, end - 7);
             // The value converts to the column's type, as a value written to it would.
             if (!engine.isEmpty() && !p.type.isEmpty() && EmbeddedColumnRules::Fits(p.type))
-                engine = QStringLiteral("ora_fit(%1, '%2')").arg(engine, QString(p.type).replace(u'\'', QLatin1String("''")));
+                engine = QStringLiteral("ora_fit(%1, %2)").arg(engine, SqlQuote::Literal(p.type));
         }
         // What the engine evaluates as the server does stays as written; what needs the
         // instance's own operators (division, ||, comparisons) is kept translated.

@@ -552,6 +552,12 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
     return *m_translator;
 }
 
+const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored)
+{
+    // The cache's stamp: the catalogue's names as this session sees them now.
+    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored);
+}
+
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
 {
     const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
@@ -611,14 +617,14 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
     const auto ora = oraInside.match(msg);
+    const QString first = EmbeddedDialect::FirstWord(sql);
     // The column rules raise the INSERT form of a NULL in a key; an UPDATE has its own.
-    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && EmbeddedDialect::FirstWord(sql) == QLatin1String("UPDATE"))
+    if (ora.hasMatch() && ora.captured(1) == QLatin1String("01400") && first == QLatin1String("UPDATE"))
         throw OraError::Server(1407, QString(ora.captured(2)).replace(QLatin1String("cannot insert NULL into "), QLatin1String("cannot update "))
                                          + QStringLiteral(" to NULL"), pos);
     if (ora.hasMatch())
         throw OraError::Server(ora.captured(1).toInt(), ora.captured(2), pos);
     QRegularExpressionMatch m;
-    const QString first = EmbeddedDialect::FirstWord(sql);
     if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
         && Re("^no such (table|view): ").match(msg).hasMatch()) {
         // A view the statement names whose table is gone is the view's fault.
@@ -795,7 +801,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
     QString text;
     QVector<EmbeddedSqlTranslator::QueryColumn> items;
     try {
-        text = Translator().Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+        text = Translated(query).sql;
         items = Translator().QueryColumns(query);
     } catch (const OraError& e) {
         throw Shifted(e, a.queryAt);
@@ -877,7 +883,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r = EmbeddedDialect::Rewrite(sql.left(at), m_user, m_schemas);
         EmbeddedDialect::Result query;
         try {
-            query = Translator().Translate(sql.mid(at), m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), true);
+            query = Translated(sql.mid(at), true);
         } catch (const OraError& e) {
             throw Shifted(e, at);
         }
@@ -892,7 +898,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         r.qualified += query.qualified;
     } else {
         r = oracleSql && EmbeddedSqlTranslator::Handles(sql)
-                ? Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema())
+                ? Translated(sql)
                 : EmbeddedDialect::Rewrite(sql, m_user, m_schemas);
     }
     if (r.unsupportedRownum)
@@ -1399,9 +1405,8 @@ void EmbeddedConnection::ApartFromInvalidViews(const QString& owner, const std::
         while (sqlite3_step(st) == SQLITE_ROW) {
             const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
             if (sqlite3_column_type(st, 0) != SQLITE_NULL)
-                aside << QStringLiteral("DROP VIEW %1.\"%2\"")
-                             .arg(Database(owner), QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
-                                                       .replace(u'"', QLatin1String("\"\"")));
+                aside << QStringLiteral("DROP VIEW %1.%2")
+                             .arg(Database(owner), SqlQuote::Name(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))));
             const auto h = head.match(text);
             back << text.left(h.capturedEnd()) + Database(owner) + u'.' + text.mid(h.capturedEnd());
         }
@@ -1882,7 +1887,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                                                                 " WHERE upper(ii.name) = upper(%3))")
                                                     .arg(Quote(name), Quote(database), Quote(column))).value(0);
                 for (const QString& index : indexes.split(u'\n', Qt::SkipEmptyParts))
-                    Exec(QStringLiteral("DROP INDEX %1.\"%2\"").arg(Database(owner), QString(index).replace(u'"', QLatin1String("\"\""))));
+                    Exec(QStringLiteral("DROP INDEX %1.%2").arg(Database(owner), SqlQuote::Name(index)));
             }
             ApartFromInvalidViews(owner, [&] {
                 for (const QString& step : change->statements) {
@@ -2029,8 +2034,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         const auto engineExpression = [this](const QString& expression) {
             static const QString item = QStringLiteral(" AS \"TVK_DEFAULT\" FROM ");
             try {
-                const QString sql = Translator().Translate(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression), m_user, m_schemas,
-                                                            m_synonymStamp + u'/' + CurrentSchema()).sql;
+                const QString sql = Translated(QStringLiteral("SELECT (%1) tvk_default FROM DUAL").arg(expression)).sql;
                 const int end = int(sql.lastIndexOf(item));
                 if (!sql.startsWith(QLatin1String("SELECT ")) || end < 0)
                     throw Unsupported(QStringLiteral("this DEFAULT"));
@@ -2076,7 +2080,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         };
         // A query or condition of this statement through the front end.
         const auto engineQuery = [this](const QString& query) {
-            return Translator().Translate(query, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema()).sql;
+            return Translated(query).sql;
         };
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER")

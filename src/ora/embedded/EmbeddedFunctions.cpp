@@ -28,12 +28,18 @@
 #include <cmath>
 
 namespace {
+// A value kept as a NUMBER: an INTEGER, a REAL, or the BLOB of a number past 15 digits.
+bool KeptAsNumber(sqlite3_value* v)
+{
+    const int type = sqlite3_value_type(v);
+    return type == SQLITE_INTEGER || type == SQLITE_FLOAT
+           || (type == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
+}
+
 // A number reads as the server prints it (".5"), as every text function sees it.
 QString Text(sqlite3_value* v)
 {
-    const int type = sqlite3_value_type(v);
-    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT
-        || (type == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v))))
+    if (KeptAsNumber(v))
         return EmbeddedOracleOps::TextOf(v);
     const unsigned char* t = sqlite3_value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
@@ -209,9 +215,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const int t = sqlite3_value_type(a[0]);
     const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : QString();
-    const bool number = t == SQLITE_INTEGER || t == SQLITE_FLOAT
-                        || (t == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(a[0]), sqlite3_value_bytes(a[0])));
-    if (number) {
+    if (KeptAsNumber(a[0])) {
         if (model.isEmpty()) {
             ResultText(c, EmbeddedOracleOps::TextOf(a[0]));
             return;
@@ -1213,15 +1217,11 @@ void ListAggStep(sqlite3_context* c, int n, sqlite3_value** a)
 
 int CompareKeys(sqlite3_value* x, sqlite3_value* y)
 {
-    const auto numeric = [](sqlite3_value* v) {
-        const int t = sqlite3_value_type(v);
-        return t == SQLITE_INTEGER || t == SQLITE_FLOAT
-               || (t == SQLITE_BLOB && EmbeddedOracleOps::StoredNumber(sqlite3_value_blob(v), sqlite3_value_bytes(v)));
-    };
-    if (numeric(x) && numeric(y))
+    const bool numeric = KeptAsNumber(x);
+    if (numeric && KeptAsNumber(y))
         return EmbeddedOracleOps::CompareNumbers(x, y);
-    if (numeric(x) != numeric(y))
-        return numeric(x) ? -1 : 1;
+    if (numeric != KeptAsNumber(y))
+        return numeric ? -1 : 1;
     const QByteArray p(reinterpret_cast<const char*>(sqlite3_value_text(x)));
     const QByteArray q(reinterpret_cast<const char*>(sqlite3_value_text(y)));
     return p < q ? -1 : q < p ? 1 : 0;

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedSessionState.h"
@@ -40,6 +41,11 @@ void ResultError(sqlite3_context* c, const OraError& e)
 {
     const QByteArray b = e.Description().toUtf8();
     sqlite3_result_error(c, b.constData(), b.size());
+}
+// INTERVAL YEAR TO MONTH or INTERVAL DAY TO SECOND.
+bool IsInterval(const std::optional<OraDateTimeValue>& v)
+{
+    return v && (v->TypeCode() == 189 || v->TypeCode() == 190);
 }
 OraError InvalidNumber()
 {
@@ -153,7 +159,7 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
             if (sqlite3_value_type(v) != SQLITE_TEXT)
                 return std::nullopt;
             auto t = EmbeddedDateTime::Guess(RawText(v));
-            if (t && (t->TypeCode() == 189 || t->TypeCode() == 190))
+            if (IsInterval(t))
                 return std::nullopt;
             return t;
         };
@@ -204,7 +210,7 @@ void Shift(sqlite3_context* c, int, sqlite3_value** a)
     }
     try {
         const auto interval = EmbeddedDateTime::Guess(RawText(a[1]));
-        if (!interval || (interval->TypeCode() != 189 && interval->TypeCode() != 190))
+        if (!IsInterval(interval))
             throw InconsistentTypes("INTERVAL", "CHAR");
         const qint64 sign = sqlite3_value_int64(a[2]);
         const bool stamp = sqlite3_value_int(a[3]) != 0;
@@ -212,7 +218,7 @@ void Shift(sqlite3_context* c, int, sqlite3_value** a)
         QDateTime at;
         if (stamp) {
             from = EmbeddedDateTime::Guess(RawText(a[0]));
-            if (!from || from->TypeCode() == 189 || from->TypeCode() == 190)
+            if (!from || IsInterval(from))
                 throw InconsistentTypes("TIMESTAMP", "CHAR");
             at = from->DateTime();
         } else if (const auto d = DateOf(a[0])) {
@@ -344,8 +350,7 @@ void IntervalCmp(sqlite3_context* c, int n, sqlite3_value** a)
     }
     const auto x = EmbeddedDateTime::Guess(RawText(a[0]));
     const auto y = EmbeddedDateTime::Guess(RawText(a[1]));
-    const auto interval = [](const std::optional<OraDateTimeValue>& v) { return v && (v->TypeCode() == 189 || v->TypeCode() == 190); };
-    if (!interval(x) || !interval(y)) {
+    if (!IsInterval(x) || !IsInterval(y)) {
         Cmp(c, n, a);
         return;
     }
@@ -436,19 +441,9 @@ struct Sum {
     qint64 count = 0;
     EmbeddedNumber Total() const { return rest.ExactSum(EmbeddedNumber(whole)).Rounded(); }
 };
-// An aggregate's state, made on its first row; nothing before that unless make.
-template <typename T> T* StateOf(sqlite3_context* c, bool make)
-{
-    auto** slot = static_cast<T**>(sqlite3_aggregate_context(c, make ? int(sizeof(T*)) : 0));
-    if (!slot)
-        return nullptr;
-    if (!*slot && make)
-        *slot = new T;
-    return *slot;
-}
 Sum* SumOf(sqlite3_context* c, bool make)
 {
-    return StateOf<Sum>(c, make);
+    return EmbeddedAggregates::State<Sum>(c, make);
 }
 void SumAdd(sqlite3_context* c, sqlite3_value* v, int sign)
 {
@@ -506,12 +501,6 @@ void AvgFinal(sqlite3_context* c)
     SumResult(c, s, true);
     delete s;
 }
-
-// MIN and MAX of NUMBERs: the value kept as it came, compared as a number.
-int CompareNumbers(sqlite3_value* x, sqlite3_value* y)
-{
-    return EmbeddedOracleOps::CompareNumbers(x, y);
-}
 } // namespace
 
 int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
@@ -531,6 +520,7 @@ int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
 }
 
 namespace {
+// MIN and MAX of NUMBERs: the value kept as it came, compared as a number.
 template <int Want> void ExtremeStep(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (IsNull(a[0]))
@@ -541,7 +531,7 @@ template <int Want> void ExtremeStep(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        if (*best && CompareNumbers(a[0], *best) * Want <= 0)
+        if (*best && EmbeddedOracleOps::CompareNumbers(a[0], *best) * Want <= 0)
             return;
         EmbeddedOracleOps::NumberOf(a[0]); // a text that is no number fails here
         sqlite3_value_free(*best);
@@ -576,7 +566,7 @@ struct Frame {
 };
 Frame* FrameOf(sqlite3_context* c, bool make)
 {
-    return StateOf<Frame>(c, make);
+    return EmbeddedAggregates::State<Frame>(c, make);
 }
 template <int Want> void FrameStep(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -590,7 +580,7 @@ template <int Want> void FrameStep(sqlite3_context* c, int, sqlite3_value** a)
         return;
     try {
         EmbeddedOracleOps::NumberOf(a[0]);
-        while (!f->candidates.empty() && CompareNumbers(a[0], f->candidates.back().second) * Want >= 0) {
+        while (!f->candidates.empty() && EmbeddedOracleOps::CompareNumbers(a[0], f->candidates.back().second) * Want >= 0) {
             sqlite3_value_free(f->candidates.back().second);
             f->candidates.pop_back();
         }

@@ -307,6 +307,12 @@ bool IsLob(Type t)
     return t == Type::Clob || t == Type::Blob;
 }
 
+// A DATE or a TIMESTAMP, which never converts to or from a number.
+bool IsDated(Type t)
+{
+    return t == Type::Date || t == Type::Timestamp;
+}
+
 // Whether the expression calls an aggregate of its own block (not a sub-query's).
 bool HasAggregate(const Expr& e)
 {
@@ -1367,8 +1373,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         const Type l = e.args[0]->type, r = e.args[1]->type;
         if (IsLob(l) || IsLob(r))
             Inconsistent(Type::Number, IsLob(l) ? l : r, e.pos);
-        const bool ld = l == Type::Date || l == Type::Timestamp;
-        const bool rd = r == Type::Date || r == Type::Timestamp;
+        const bool ld = IsDated(l);
+        const bool rd = IsDated(r);
         if (e.text == QLatin1String("-") && ld && rd)
             e.type = l == Type::Timestamp || r == Type::Timestamp ? Type::Interval : Type::Number;
         else if ((e.text == QLatin1String("+") || e.text == QLatin1String("-")) && ld && r == Type::Interval)
@@ -1399,12 +1405,11 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
                 Inconsistent(Type::Unknown, a->type, a->pos);
         // A DATE is never a number: neither converts to the other. The values are the
         // arguments and a sub-query's column; the first dated one meets the first number.
-        const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
         const bool column = e.query && e.args.size() == 1 && e.args[0]->kind != K::List;
         const Type columnType = column ? e.query->columnTypes.value(0, Type::Unknown) : Type::Unknown;
-        Type date = dated(columnType) ? columnType : Type::Unknown;
+        Type date = IsDated(columnType) ? columnType : Type::Unknown;
         for (const auto& a : std::as_const(e.args))
-            if (dated(a->type)) {
+            if (IsDated(a->type)) {
                 date = a->type;
                 break;
             }
@@ -1511,28 +1516,27 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
         Inconsistent(Type::Number, a.type, a.pos);
     if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
         Inconsistent(Type::Unknown, a.type, a.pos);
-    const auto dated = [](Type t) { return t == Type::Date || t == Type::Timestamp; };
-    if (f == QLatin1String("NVL") && e.args.size() == 2
-        && ((dated(a.type) && e.args[1]->type == Type::Number) || (a.type == Type::Number && dated(e.args[1]->type))))
-        Inconsistent(a.type, e.args[1]->type, e.args[1]->pos);
     // The others convert to the first's type, and a DATE and a number never convert.
     const auto besideFirst = [&](const Expr& first, const Expr& other) {
-        if ((dated(first.type) && other.type == Type::Number) || (first.type == Type::Number && dated(other.type)))
+        if ((IsDated(first.type) && other.type == Type::Number) || (first.type == Type::Number && IsDated(other.type)))
             Inconsistent(first.type, other.type, other.pos);
     };
+    if (f == QLatin1String("NVL") && e.args.size() == 2)
+        besideFirst(a, *e.args[1]);
     if (f == QLatin1String("GREATEST") || f == QLatin1String("LEAST"))
         for (int i = 1; i < e.args.size(); ++i)
             besideFirst(a, *e.args[i]);
-    if (f == QLatin1String("DECODE") && e.args.size() >= 4)
+    if (f == QLatin1String("DECODE") && e.args.size() >= 4) {
         for (int i = 4; i < e.args.size(); i += 2)
             besideFirst(*e.args[2], *e.args[i]);
-    if (f == QLatin1String("DECODE") && e.args.size() >= 4 && e.args.size() % 2 == 0)
-        besideFirst(*e.args[2], *e.args.back());
+        if (e.args.size() % 2 == 0)
+            besideFirst(*e.args[2], *e.args.back());
+    }
     if (f == QLatin1String("NULLIF") && e.args.size() == 2) {
         const Type b = e.args[1]->type;
         if (a.type != Type::Null && a.type != Type::Unknown && b != Type::Null && b != Type::Unknown
             && !(a.type == b || (a.type == Type::Text && b == Type::Clob) || (a.type == Type::Clob && b == Type::Text)
-                 || ((a.type == Type::Date || a.type == Type::Timestamp) && (b == Type::Date || b == Type::Timestamp))))
+                 || (IsDated(a.type) && IsDated(b))))
             Inconsistent(a.type, b, e.args[1]->pos);
     }
 }

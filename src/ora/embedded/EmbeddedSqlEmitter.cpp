@@ -199,7 +199,7 @@ void EmbeddedSqlEmitter::PutHeadingAs(QStringView expressionText)
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
     if (quoted || Holds(name, u'#'))
-        return QLatin1Char('"') + QString(name).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+        return SqlQuote::Name(name);
     return name;
 }
 
@@ -511,7 +511,7 @@ bool EmbeddedSqlEmitter::SortedOutside(const Query& q, bool scalar)
     QStringList columns, shown;
     for (int i = 0; i < headings.size(); ++i) {
         columns << QStringLiteral("tvk_%1").arg(i + 1);
-        shown << columns.back() + QStringLiteral(" AS \"") + QString(headings[i]).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
+        shown << columns.back() + QStringLiteral(" AS ") + SqlQuote::Name(headings[i]);
     }
     Mark(q.pos);
     Put(QStringLiteral("WITH tvk_set (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") AS ("));
@@ -1955,7 +1955,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
             // To a NUMBER as a column of the type keeps it: rounded, ORA-01438, ORA-01722, all digits.
             Put(QStringLiteral("ora_fit("));
             Expression(*e.args[0]);
-            Put(QStringLiteral(", '") + QString(type).replace(u'\'', QLatin1String("''")) + QStringLiteral("')"));
+            Put(QStringLiteral(", ") + SqlQuote::Literal(type) + u')');
         } else {
             Put(QStringLiteral("CAST("));
             NumberAsText(*e.args[0]);
