@@ -2,6 +2,27 @@
 
 set(TVK_WARNINGS -Wall -Wextra)
 
+# Each library and test folder is compiled as a few merged sources: most of a file's time
+# goes into the headers it shares with its neighbours. A source goes to the group its name
+# hashes to, so adding a file never reshuffles the others; the number of groups is a power
+# of two, so a folder that grows splits groups and never makes new neighbours. A file that
+# cannot share a source with the others (a helper of the same name in both) is named in
+# unity-separate.txt.
+option(TVK_UNITY "Compile each folder's sources merged into a few translation units" ON)
+set(TVK_UNITY_FILES 8 CACHE STRING "Most sources merged into one translation unit, on average")
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-separate.txt TVK_UNITY_SEPARATE REGEX "^[^#]")
+
+# A faster linker than the system's when one is installed: every program holds most of the
+# tree, and with the sanitizers linking was a fifth of a clean build.
+include(CheckLinkerFlag)
+foreach(_ld lld mold)
+  check_linker_flag(CXX "-fuse-ld=${_ld}" TVK_LINKER_${_ld})
+  if(TVK_LINKER_${_ld})
+    add_link_options(-fuse-ld=${_ld})
+    break()
+  endif()
+endforeach()
+
 # Qt headers go through one precompiled header that every library reuses, and tests
 # through one more that adds the test framework: building a header per target cost
 # more than a third of a clean build.
@@ -28,6 +49,48 @@ function(tvk_test_pch)
   target_precompile_headers(tvk_test_pch PRIVATE ${TVK_PCH_HEADERS} <gtest/gtest.h> "${CMAKE_SOURCE_DIR}/tests/support/QtPrint.h")
 endfunction()
 
+# tvk_unity(TARGET source ...)
+function(tvk_unity target)
+  if(NOT TVK_UNITY)
+    return()
+  endif()
+  set(_merged)
+  foreach(f IN LISTS ARGN)
+    file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${f})
+    if(f MATCHES "\\.cpp$" AND NOT _rel IN_LIST TVK_UNITY_SEPARATE)
+      list(APPEND _merged ${f})
+    endif()
+  endforeach()
+  list(LENGTH _merged _n)
+  if(_n LESS 2)
+    return()
+  endif()
+  set(_groups 1)
+  while(_groups LESS _n AND _groups LESS 1000)
+    math(EXPR _fill "${_n} / ${_groups}")
+    if(_fill LESS_EQUAL TVK_UNITY_FILES)
+      break()
+    endif()
+    math(EXPR _groups "${_groups} * 2")
+  endwhile()
+  foreach(f IN LISTS _merged)
+    get_filename_component(_name ${f} NAME)
+    string(MD5 _hash ${_name})
+    string(SUBSTRING ${_hash} 0 6 _hash)
+    math(EXPR _group "0x${_hash} % ${_groups}")
+    set_source_files_properties(${f} PROPERTIES UNITY_GROUP g${_group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+function(_tvk_deps out)
+  set(_deps)
+  foreach(d IN LISTS ARGN)
+    list(APPEND _deps tvk_${d})
+  endforeach()
+  set(${out} ${_deps} PARENT_SCOPE)
+endfunction()
+
 # tvk_library(NAME [DEPS dep ...] [LIBS extlib ...])
 #   Builds tvk_NAME from every .cpp/.h/.qrc in the calling folder.
 function(tvk_library name)
@@ -37,12 +100,10 @@ function(tvk_library name)
   add_library(tvk_${name} STATIC ${_src})
   target_include_directories(tvk_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(tvk_${name} PRIVATE ${TVK_WARNINGS})
-  set(_deps)
-  foreach(d IN LISTS A_DEPS)
-    list(APPEND _deps tvk_${d})
-  endforeach()
+  _tvk_deps(_deps ${A_DEPS})
   target_link_libraries(tvk_${name} PUBLIC ${_deps} ${A_LIBS} Qt6::Core Qt6::Gui Qt6::Widgets)
   target_precompile_headers(tvk_${name} REUSE_FROM tvk_pch)
+  tvk_unity(tvk_${name} ${_src})
 endfunction()
 
 # tvk_program(NAME [DEPS dep ...])
@@ -54,29 +115,41 @@ function(tvk_program name)
   # Every program lands in one folder, as installed, so a launcher finds the others beside itself.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
   target_compile_options(${name} PRIVATE ${TVK_WARNINGS})
-  set(_deps)
-  foreach(d IN LISTS A_DEPS)
-    list(APPEND _deps tvk_${d})
-  endforeach()
+  _tvk_deps(_deps ${A_DEPS})
   target_link_libraries(${name} PRIVATE ${_deps} ${A_LIBS})
+  target_precompile_headers(${name} REUSE_FROM tvk_pch)
+  tvk_unity(${name} ${_src})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
 endfunction()
 
 # tvk_test(NAME [DEPS dep ...])
-#   Builds test_NAME from the .cpp files of the calling folder with the shared test main,
-#   and registers each test case with CTest.
+#   Compiles the .cpp files of the calling folder as test_NAME, one part of the one test
+#   program: each program linked holds most of the tree, so forty of them cost more than
+#   all their tests' own code.
 function(tvk_test name)
   cmake_parse_arguments(A "" "" "DEPS;LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  add_executable(test_${name} ${_src})
+  add_library(test_${name} OBJECT ${_src})
   target_compile_options(test_${name} PRIVATE ${TVK_WARNINGS})
-  set(_deps)
-  foreach(d IN LISTS A_DEPS)
-    list(APPEND _deps tvk_${d})
-  endforeach()
+  _tvk_deps(_deps ${A_DEPS})
   target_link_libraries(test_${name} PRIVATE ${_deps} ${A_LIBS} tvk_testsupport Qt6::Test GTest::gtest GTest::gmock)
   target_precompile_headers(test_${name} REUSE_FROM tvk_test_pch)
-  gtest_discover_tests(test_${name}
+  tvk_unity(test_${name} ${_src})
+  set_property(GLOBAL APPEND PROPERTY TVK_TEST_PARTS test_${name})
+  set_property(GLOBAL APPEND PROPERTY TVK_TEST_LIBS ${_deps} ${A_LIBS})
+endfunction()
+
+# The test program of every folder's part, each test case registered with CTest; called
+# once every test folder has been read.
+function(tvk_test_program)
+  get_property(_parts GLOBAL PROPERTY TVK_TEST_PARTS)
+  get_property(_libs GLOBAL PROPERTY TVK_TEST_LIBS)
+  list(REMOVE_DUPLICATES _libs)
+  add_executable(tvk_tests)
+  # Not beside the programs of bin/: some tests check what happens when a companion is missing.
+  set_target_properties(tvk_tests PROPERTIES LINKER_LANGUAGE CXX RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(tvk_tests PRIVATE ${_parts} ${_libs} tvk_testsupport Qt6::Test GTest::gtest GTest::gmock)
+  gtest_discover_tests(tvk_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
