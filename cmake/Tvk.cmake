@@ -1,6 +1,11 @@
 # Helpers that every folder's CMakeLists.txt uses.
 
 set(TVK_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a merged source every file is an included one, and GCC then warns of each test
+  # fixture of an anonymous namespace that a test case derives from.
+  list(APPEND TVK_WARNINGS -Wno-subobject-linkage)
+endif()
 
 # Each library and test folder is compiled as a few merged sources: most of a file's time
 # goes into the headers it shares with its neighbours. A source goes to the group its name

@@ -1,11 +1,12 @@
 // What a new user tries in the companions' logon window, played through the real window
-// and kept as pictures for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// and kept as pictures for a look by eye where TVK_SCREENSHOTS names a folder.
 #include "companion/LoginForm.h"
 
 #include "common/ProgramState.h"
 #include "ora/OraDatabase.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/RegistryStore.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -47,9 +48,7 @@ void Save(const QString& key, const QString& database, const QString& user, cons
 
 TEST(CompanionUserTries, PickASavedConnectionAndLogOnToTheDemo)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     EmbeddedInstance::Get().Reset();
     gMultithreadEnabled = 1;
     Save("SCOTT@ORCL", "orcl", "scott", "SALES", "DEV", "2024/05/02 09:14:31");

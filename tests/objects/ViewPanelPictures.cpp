@@ -1,5 +1,5 @@
 // The view panel in the object window on the demo instance, kept as pictures for a look by
-// eye: runs only with TVK_SCREENSHOTS set to a folder.
+// eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "DemoPanels.h"
 #include "common/DataGridPane.h"
 #include "controls/editor/rtCM.h"
@@ -9,6 +9,7 @@
 #include "objects/ucTableFilter.h"
 #include "objects/ucView.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@ void Pump(int ms = 200)
 
 void Shot(QWidget& w, const QString& name)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    const QString dir = PictureFolder::Path();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         w.screen()->grabWindow(0).save(dir + "/" + name);
     else
@@ -37,8 +38,6 @@ void Shot(QWidget& w, const QString& name)
 
 TEST(ViewPanelPictures, EmpDetailsOnDemo)
 {
-    if (qEnvironmentVariable("TVK_SCREENSHOTS").isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     ucView::Register();
     EditFlexPane::Register();
     RecordingDialogs dialogs;

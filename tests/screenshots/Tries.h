@@ -4,6 +4,7 @@
 #include "logon/LoginForm.h"
 #include "mainwindow/MDIForm1.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-inline QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
+inline QString Folder() { return PictureFolder::Path(); }
 
 inline void Shot(QWidget& w, const QString& name)
 {

@@ -1,5 +1,6 @@
-// The one main of every test program: a headless QApplication, and for each test case its
+// The main of the test program: a headless QApplication, and for each test case its
 // own program folder and settings file, so no test touches the user's real files.
+#include "support/PictureFolder.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@ namespace {
 class PerTestFolders : public ::testing::EmptyTestEventListener {
     std::unique_ptr<TempProgramFolder> m_folder;
     void OnTestStart(const ::testing::TestInfo&) override { m_folder = std::make_unique<TempProgramFolder>(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { m_folder.reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        m_folder.reset();
+        PictureFolder::Forget();
+    }
 };
 } // namespace
 

@@ -1,5 +1,5 @@
 // The result grid, the data window, the Export Data dialog and the chart as a user meets
-// them on DEMO, kept as pictures for a look by eye. Runs only with TVK_SCREENSHOTS set.
+// them on DEMO, kept as pictures for a look by eye where TVK_SCREENSHOTS names a folder.
 #include "common/ImageLists.h"
 #include "data/querybuilder/QueryBuilderPane.h"
 #include "data/chart/ucRptCtl.h"
@@ -14,6 +14,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,7 +28,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
+QString Folder() { return PictureFolder::Path(); }
 
 void Pump(int ms = 150)
 {
@@ -66,8 +67,6 @@ public:
 
 TEST(DataTries, GridEditingRecordViewExportAndChart)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     ImageLists::Register(); // the program's pictures, as at start-up
     auto session = OraSession::Create();
@@ -136,8 +135,6 @@ TEST(DataTries, GridEditingRecordViewExportAndChart)
 
 TEST(DataTries, DataWindowWithAStandInBuilder)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     QueryBuilderPane::Creator() = [](QWidget* parent, bool) { return new StandInBuilder(parent); };
     frmViewData win;

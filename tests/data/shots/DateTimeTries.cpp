@@ -1,5 +1,5 @@
 // Timestamp and interval cells of the result grid on DEMO, kept as pictures for a look by
-// eye: shown with their precision, and one edited in place. Runs only with TVK_SCREENSHOTS set.
+// eye: shown with their precision, and one edited in place. Kept only where TVK_SCREENSHOTS names a folder.
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
@@ -9,6 +9,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,9 +19,7 @@
 
 TEST(DataTries, TimestampAndIntervalCells)
 {
-    const QString folder = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString folder = PictureFolder::Path();
     RecordingDialogs dialogs;
     const int keep = gOO4OMajorVersion;
     gOO4OMajorVersion = 10;
