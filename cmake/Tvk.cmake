@@ -125,6 +125,40 @@ function(tvk_program name)
   target_precompile_headers(${name} REUSE_FROM tvk_pch)
   tvk_unity(${name} ${_src})
   install(TARGETS ${name} RUNTIME DESTINATION bin)
+  file(RELATIVE_PATH _where ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  if(_where MATCHES "^bench/")
+    set_property(GLOBAL APPEND PROPERTY TVK_BENCH_PROGRAMS ${name})
+  endif()
+endfunction()
+
+# tvk_bench_smoke(PROGRAM [arg ...])
+#   The arguments of a benchmark's smoke run, once at a small size among the tests, so that
+#   none can stop working unseen; @DIR@ stands for the run's own folder.
+function(tvk_bench_smoke name)
+  set_property(GLOBAL PROPERTY TVK_BENCH_SMOKE_${name} "${ARGN}")
+  set_property(GLOBAL APPEND PROPERTY TVK_BENCH_SMOKES ${name})
+endfunction()
+
+# One test per benchmark program, each in a fresh folder of its own; called once every
+# benchmark folder has been read. A benchmark without a smoke run stops the configuration.
+function(tvk_bench_smoke_tests)
+  get_property(_programs GLOBAL PROPERTY TVK_BENCH_PROGRAMS)
+  get_property(_smokes GLOBAL PROPERTY TVK_BENCH_SMOKES)
+  foreach(p IN LISTS _programs)
+    if(NOT p IN_LIST _smokes)
+      message(FATAL_ERROR "${p} has no smoke run: give it one in bench/CMakeLists.txt")
+    endif()
+    get_property(_args GLOBAL PROPERTY TVK_BENCH_SMOKE_${p})
+    set(_dir ${CMAKE_BINARY_DIR}/bench-smoke/${p})
+    string(REPLACE "@DIR@" "${_dir}" _args "${_args}")
+    add_test(NAME bench.${p}
+      COMMAND ${CMAKE_COMMAND} -DDIR=${_dir} -DPROGRAM=$<TARGET_FILE:${p}> "-DARGS=${_args}"
+              -P ${CMAKE_SOURCE_DIR}/cmake/BenchSmoke.cmake)
+    set_tests_properties(bench.${p} PROPERTIES
+      LABELS bench
+      TIMEOUT 300
+      ENVIRONMENT "TVK_BENCH_SMOKE=1;QT_QPA_PLATFORM=offscreen;TRELVIC_HOME=${_dir}/home;TVK_REGISTRY=${_dir}/registry.ini;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  endforeach()
 endfunction()
 
 # tvk_test(NAME [DEPS dep ...])

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
                                           " created date)").arg(name));
             db->ExecuteSQL(QStringLiteral("insert into %1 with n(i) as (select 1 from dual union all select i + 1 from n"
                                           " where i < %2) select i, 'name ' || i, 'C' || mod(i, 97), i * 0.25,"
-                                          " '2024-01-01 00:00:00' from n").arg(name).arg(rows));
+                                          " date '2024-01-01' from n").arg(name).arg(rows));
         }
         std::printf("made %d tables of %d rows in %.1f s\n", tables, rows, t.elapsed() / 1000.0);
 
