@@ -12,9 +12,11 @@ endif()
 # hashes to, so adding a file never reshuffles the others; the number of groups is a power
 # of two, so a folder that grows splits groups and never makes new neighbours. A file that
 # cannot share a source with the others (a helper of the same name in both) is named in
-# unity-separate.txt.
+# unity-separate.txt. A large source compiles on its own: it gains little from sharing, and
+# a merged source holding two of them takes long to rebuild after an edit.
 option(TVK_UNITY "Compile each folder's sources merged into a few translation units" ON)
 set(TVK_UNITY_FILES 8 CACHE STRING "Most sources merged into one translation unit, on average")
+set(TVK_UNITY_LARGE 100000 CACHE STRING "Bytes from which a source compiles on its own")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-separate.txt TVK_UNITY_SEPARATE REGEX "^[^#]")
 
 # A faster linker than the system's when one is installed: every program holds most of the
@@ -63,7 +65,10 @@ function(tvk_unity target)
   foreach(f IN LISTS ARGN)
     file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${f})
     if(f MATCHES "\\.cpp$" AND NOT _rel IN_LIST TVK_UNITY_SEPARATE)
-      list(APPEND _merged ${f})
+      file(SIZE ${f} _size)
+      if(_size LESS TVK_UNITY_LARGE)
+        list(APPEND _merged ${f})
+      endif()
     endif()
   endforeach()
   list(LENGTH _merged _n)
