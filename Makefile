@@ -5,6 +5,8 @@
 #            the fault and add the input to fuzz/corpus/<target>/
 
 JOBS ?= $(shell nproc)
+# Tests wait on windows and workers much of their time, so twice as many run side by side.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 RELEASE := build/release
 TESTDIR := build/test
 FUZZDIR := build/fuzz
@@ -32,7 +34,7 @@ test: deps
 	t1=$$(date +%s); \
 	cmake --build $(TESTDIR) -j $(JOBS) || exit 1; \
 	t2=$$(date +%s); \
-	ctest --test-dir $(TESTDIR) --output-on-failure -j $(JOBS); rc=$$?; \
+	ctest --test-dir $(TESTDIR) --output-on-failure -j $(TEST_JOBS); rc=$$?; \
 	t3=$$(date +%s); \
 	echo "make test: configure $$((t1 - t0)) s, build $$((t2 - t1)) s, tests $$((t3 - t2)) s"; \
 	exit $$rc
