@@ -21,6 +21,7 @@
 #include "data/grid/GridOptions.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
+#include "ora/core/OraTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/OleColor.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +41,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 
 namespace {
 // The edit-mode picture in the corner cell; column 0 is never narrower than it plus 40 twips.
@@ -210,8 +213,8 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
 
     connect(MSFlexGrid1, &FlexGrid::EnterCell, this, &ucEditFlex::CellEntered);
     connect(MSFlexGrid1, &FlexGrid::Scroll, this, [this]() {
-        EndCellEdit();
-        OnGridScroll();
+        if (EndCellEdit())
+            OnGridScroll();
     });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
         if (MSFlexGrid1->Cols() >= 2 && MSFlexGrid1->Rows() >= 2)
@@ -249,6 +252,9 @@ ucEditFlex::~ucEditFlex()
 void ucEditFlex::SetDynaset(const OraDynasetPtr& psqlDynaset, const OraDatabasePtr& pOradatabase,
                             const OraSessionPtr& poraSession)
 {
+    // An open edit belongs to the rows shown: written to their result before another comes.
+    if (psqlDynaset != sqldynaset && sqldynaset && !m_busy)
+        SettleOrCancelCellEdit();
     oraSession = poraSession;
     oraDatabase = pOradatabase;
     sqldynaset = psqlDynaset;
@@ -361,8 +367,11 @@ void ucEditFlex::AutoColumnSizing()
 void ucEditFlex::Refresh(bool pRunAsReport)
 {
     FlexGrid* g = MSFlexGrid1;
-    if (m_busy)
+    if (m_busy) {
+        m_pendingReload = pRunAsReport ? Reload::Report : Reload::Refresh;
         return;
+    }
+    SettleOrCancelCellEdit();
     if (!sqldynaset) {
         SetEditable(false);
         SetViewMode(false, false);
@@ -407,8 +416,12 @@ void ucEditFlex::Refresh(bool pRunAsReport)
 void ucEditFlex::RefreshRecord()
 {
     FlexGrid* g = MSFlexGrid1;
-    if (m_busy)
+    if (m_busy) {
+        if (m_pendingReload == Reload::None)
+            m_pendingReload = Reload::Record;
         return;
+    }
+    SettleOrCancelCellEdit();
     if (!sqldynaset) {
         SetEditable(false);
         SetViewMode(false, false);
@@ -436,6 +449,7 @@ void ucEditFlex::ChangeEditMode(int mode)
 
 void ucEditFlex::ClearRecords()
 {
+    SettleOrCancelCellEdit();
     SetViewMode(false, false);
     SetEditable(false);
     MSFlexGrid1->setRows(1);
@@ -484,10 +498,15 @@ qint64 ucEditFlex::LastLoadedRow() const
     return HasDataRows() ? MSFlexGrid1->TextMatrix(MSFlexGrid1->Rows() - 1, 0).toLongLong() : 0;
 }
 
+QString ucEditFlex::BusyText()
+{
+    return QStringLiteral("Query is running, please wait.");
+}
+
 bool ucEditFlex::FetchAhead(qint64 n)
 {
-    // Reads the result up to row n (to its end for n < 0) on a worker; false when the host
-    // bound another result meanwhile.
+    // Reads the result up to row n (to its end for n < 0) on a worker; false when the step
+    // is to end: the host bound another result or reloaded the grid meanwhile.
     const OraDynasetPtr dyn = sqldynaset;
     if (!dyn || m_busy)
         return false;
@@ -495,7 +514,11 @@ bool ucEditFlex::FetchAhead(qint64 n)
         return true;
     std::exception_ptr failure;
     m_busy = true;
-    MSFlexGrid1->setEnabled(false);
+    // Every part of the control waits with the grid: the record view's buttons and the cell
+    // button would reach the dynaset too.
+    const bool disabled = testAttribute(Qt::WA_ForceDisabled);
+    setEnabled(false);
+    const QPointer<ucEditFlex> self(this);
     WorkerThread worker;
     worker.Run([dyn, n, &failure] {
         try {
@@ -507,8 +530,17 @@ bool ucEditFlex::FetchAhead(qint64 n)
             failure = std::current_exception();
         }
     });
-    MSFlexGrid1->setEnabled(true);
+    if (!self)
+        return false;
+    setEnabled(!disabled);
     m_busy = false;
+    const Reload pending = std::exchange(m_pendingReload, Reload::None);
+    if (pending == Reload::Record)
+        RefreshRecord();
+    else if (pending != Reload::None)
+        Refresh(pending == Reload::Report);
+    if (pending != Reload::None)
+        return false;
     if (failure)
         std::rethrow_exception(failure);
     return sqldynaset == dyn;
@@ -624,20 +656,19 @@ bool ucEditFlex::ReloadAroundRow(qint64 n)
 
 void ucEditFlex::GotoRecord(qint64 idx)
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
     WaitCursor wait;
-    EndCellEdit();
+    const QPointer<ucEditFlex> self(this);
     ReloadAroundRow(idx);
-    if (!isListMode())
+    if (self && !isListMode())
         ShowRecord(false);
 }
 
 void ucEditFlex::GotoRec()
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
-    EndCellEdit();
     bool ok = false;
     const QString answer = Dialogs::Get().InputBox(QStringLiteral("Goto Record:"), QStringLiteral("Trelvic"),
                                                    QString(), &ok, this);
@@ -647,8 +678,9 @@ void ucEditFlex::GotoRec()
     const double v = answer.trimmed().toDouble(&numeric);
     if (!numeric || !std::isfinite(v) || std::fabs(v) > 9.2e18)
         return;
+    const QPointer<ucEditFlex> self(this);
     ReloadAroundRow(qint64(std::nearbyint(v)));
-    if (!isListMode())
+    if (self && !isListMode())
         ShowRecord(false);
 }
 
@@ -694,9 +726,8 @@ void ucEditFlex::CellEntered()
 
 void ucEditFlex::FirstRec()
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
-    EndCellEdit();
     if (!HasDataRows()) {
         ShowEmptyRecord();
         return;
@@ -717,9 +748,8 @@ void ucEditFlex::FirstRec()
 
 void ucEditFlex::LastRec()
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
-    EndCellEdit();
     if (!HasDataRows()) {
         ShowEmptyRecord();
         return;
@@ -746,9 +776,8 @@ void ucEditFlex::LastRec()
 
 void ucEditFlex::MoveNextRecord()
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
-    EndCellEdit();
     if (!HasDataRows()) {
         ShowEmptyRecord();
         return;
@@ -774,9 +803,8 @@ void ucEditFlex::MoveNextRecord()
 
 void ucEditFlex::MovePrevRecord()
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
-    EndCellEdit();
     if (!HasDataRows()) {
         ShowEmptyRecord();
         return;
@@ -802,7 +830,7 @@ void ucEditFlex::MovePrevRecord()
 
 void ucEditFlex::ReloadAtTopRow()
 {
-    if (!sqldynaset || m_busy)
+    if (!sqldynaset || m_busy || !EndCellEdit())
         return;
     const qint64 top = MSFlexGrid1->TextMatrix(MSFlexGrid1->TopRow(), 0).toLongLong();
     try {
@@ -853,13 +881,32 @@ void ucEditFlex::OnGridScroll()
 
 // ---- edit and view state ------------------------------------------------------------------
 
-void ucEditFlex::EndCellEdit()
+bool ucEditFlex::EndCellEdit()
 {
     if (!gEditFlag)
-        return;
+        return true;
     ucEditGrid1->ApplyAllChanges();
-    if (T1->isVisibleTo(this))
-        CommitCellEdit();
+    return !T1->isVisibleTo(this) || CommitCellEdit();
+}
+
+void ucEditFlex::CancelCellEdit()
+{
+    if (!T1->isVisibleTo(this))
+        return;
+    T1->setText(gOrgText);
+    MSFlexGrid1->setText(gOrgText);
+    gCellChanged = false;
+    CloseCellEditor();
+}
+
+void ucEditFlex::SettleOrCancelCellEdit()
+{
+    if (!EndCellEdit()) {
+        CancelCellEdit();
+    } else if (T1->isVisibleTo(this)) {
+        gCellChanged = false;
+        CloseCellEditor();
+    }
 }
 
 bool ucEditFlex::CellEditorOpen() const
@@ -990,7 +1037,7 @@ void ucEditFlex::ShowCellEditor()
     const QRect cell(g->pos() + QPoint(Twips::ToPixelsX(g->CellLeft()), Twips::ToPixelsY(g->CellTop())),
                      QSize(Twips::ToPixelsX(g->CellWidth()), Twips::ToPixelsY(g->CellHeight())));
     T1->setGeometry(cell);
-    const QString text = g->Text();
+    const QString text = EditText(g->Row(), g->Col());
     T1->setText(text);
     T1->show();
     T1->setSelStart(text.size());
@@ -1005,16 +1052,17 @@ bool ucEditFlex::CommitCellEdit()
         return true;
     if (T1->Text() == gOrgText || !gCellChanged)
         return true;
-    if (!WriteCellValue(false)) {
+    QString shown;
+    if (!WriteCellValue(false, &shown)) {
         MSFlexGrid1->setText(gOrgText);
         return false;
     }
-    MSFlexGrid1->setText(T1->Text());
+    MSFlexGrid1->setText(shown);
     gCellChanged = false;
     return true;
 }
 
-bool ucEditFlex::WriteCellValue(bool pSetNull)
+bool ucEditFlex::WriteCellValue(bool pSetNull, QString* shown)
 {
     FlexGrid* g = MSFlexGrid1;
     if (!sqldynaset || !HasDataRows())
@@ -1022,14 +1070,35 @@ bool ucEditFlex::WriteCellValue(bool pSetNull)
     const CellWriter::Outcome o = CellWriter::Write(sqldynaset, oraDatabase, oraSession, g->RowData(g->Row()),
                                                     int(g->ColData(g->Col())), T1->Text(), pSetNull);
     if (o.differs) {
+        // The record holds what the server made of the text: so does the cell, and an edit
+        // given up afterwards goes back to that, never to a value the record no longer has.
+        gOrgText = o.stored;
         g->setText(o.stored);
         Dialogs::Get().MsgBox(QStringLiteral("Invalid value."), Mb::OKOnly, QString(), this);
     } else if (!o.ok) {
         Dialogs::Get().MsgBox(o.error, Mb::Exclamation, QStringLiteral("Trelvic"), this);
         g->setText(gOrgText);
     }
+    if (shown)
+        *shown = o.differs ? o.stored : o.ok ? o.shown : gOrgText;
     emit Change();
     return o.ok;
+}
+
+QString ucEditFlex::EditText(int row, int col) const
+{
+    // A date is edited with its century, whatever the grid shows of its year.
+    if (FieldType(col) == OraType::Date && sqldynaset && row >= 1 && row < MSFlexGrid1->Rows()) {
+        try {
+            sqldynaset->MoveTo(MSFlexGrid1->RowData(row));
+            const OraValue v = sqldynaset->Fields()[int(MSFlexGrid1->ColData(col))].Value();
+            if (!v.IsNull() && v.GetKind() == OraValue::Kind::Date)
+                return CellWriter::EditText(v.ToDateTime());
+        } catch (const std::exception&) {
+            // the text shown, then
+        }
+    }
+    return MSFlexGrid1->TextMatrix(row, col);
 }
 
 void ucEditFlex::CloseCellEditor()
@@ -1053,10 +1122,7 @@ void ucEditFlex::OnEditorKeyDown(int& keyCode, int& shift)
     case CellEditKeys::Action::None:
         return;
     case CellEditKeys::Action::Cancel:
-        T1->setText(gOrgText);
-        g->setText(gOrgText);
-        gCellChanged = false;
-        CloseCellEditor();
+        CancelCellEdit();
         keyCode = 0;
         return;
     case CellEditKeys::Action::Settle:
@@ -1155,7 +1221,7 @@ void ucEditFlex::AfterHeaderResize()
 void ucEditFlex::DeleteRecord()
 {
     FlexGrid* g = MSFlexGrid1;
-    if (!HasDataRows() || !gEditFlag) {
+    if (!HasDataRows() || !gEditFlag || m_busy) {
         emit EnterCell();
         return;
     }
@@ -1190,6 +1256,8 @@ QString ucEditFlex::AddRec()
 {
     if (!sqldynaset)
         return QStringLiteral("No record set");
+    if (m_busy)
+        return BusyText();
     try {
         OraDynaset& dyn = *sqldynaset;
         dyn.AddNew();
@@ -1253,7 +1321,10 @@ void ucEditFlex::SetViewMode(bool pBrowse, bool pIsAdd)
         } catch (...) {
         }
     };
-    step([&] { EndCellEdit(); });
+    bool settled = true;
+    step([&] { settled = EndCellEdit(); });
+    if (!settled)
+        return;
     auto indicator = [&] {
         if (EditMode >= 1) {
             picEdit->show();
@@ -1328,7 +1399,7 @@ void ucEditFlex::FillRecordLines(bool emptyValues, bool browseWidths)
         m->SetCellFontBold(i, 1, true);
         if (browseWidths)
             m->SetRowData(i, int(g->ColData(i)));
-        ucEditGrid1->SetTextMatrix(i, 2, emptyValues || !hasRow ? QString() : g->TextMatrix(g->Row(), i));
+        ucEditGrid1->SetTextMatrix(i, 2, emptyValues || !hasRow ? QString() : EditText(g->Row(), i));
     }
     if (ucEditGrid1->rows() >= 2)
         m->SetCurrent(1, 2);
@@ -1365,8 +1436,12 @@ void ucEditFlex::OnRecordChange(int Row, int Column, QString& NewText, const QSt
         return;
     gOrgText = orgText;
     T1->setText(NewText);
-    if (WriteCellValue(false))
-        MSFlexGrid1->setText(T1->Text());
+    QString shown;
+    const bool written = WriteCellValue(false, &shown);
+    MSFlexGrid1->setText(written ? shown : gOrgText);
+    // A value stored in another form than typed: the record view shows what is stored too.
+    if (written || shown != orgText)
+        NewText = EditText(MSFlexGrid1->Row(), MSFlexGrid1->Col());
     else
         Cancel = true;
 }
@@ -1436,6 +1511,10 @@ void ucEditFlex::MyExport(const QString& pType)
 {
     if (!sqldynaset)
         return;
+    if (m_busy) {
+        Dialogs::Get().MsgBox(BusyText(), Mb::OKOnly, QString(), this);
+        return;
+    }
     if (HasDuplicateNames()) {
         MsgBox(QStringLiteral("Recordset contains duplicated column name, please rename the duplicated column."));
         return;
