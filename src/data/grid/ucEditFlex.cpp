@@ -19,6 +19,8 @@
 #include "data/grid/CellWriter.h"
 #include "data/grid/GridMouseActions.h"
 #include "data/grid/GridOptions.h"
+#include "data/grid/GridPaintingOff.h"
+#include "data/grid/GridRowLoader.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
 #include "ora/core/OraTypes.h"
@@ -28,11 +30,9 @@
 #include "platform/PopupMenu.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
-#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +41,6 @@
 
 #include <cmath>
 #include <exception>
-#include <utility>
 
 namespace {
 // The edit-mode picture in the corner cell; column 0 is never narrower than it plus 40 twips.
@@ -49,18 +48,6 @@ constexpr int kImgEditTwips = 240;
 const QString kImageList = QStringLiteral("ilucEditGrid");
 
 QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
-
-// Restores painting however a loader ends.
-class PaintingOff {
-public:
-    explicit PaintingOff(FlexGrid* g) : m_grid(g) { g->setRedraw(false); }
-    ~PaintingOff() { m_grid->setRedraw(true); }
-    PaintingOff(const PaintingOff&) = delete;
-    PaintingOff& operator=(const PaintingOff&) = delete;
-
-private:
-    FlexGrid* m_grid;
-};
 
 KeyedToolbar* MakeBar(QWidget* parent, const QString& name)
 {
@@ -124,6 +111,7 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
         tbmore->AddMenuItem(QLatin1String(i.button), QLatin1String(i.caption), QLatin1String(i.key));
     m_values = std::make_unique<CellValueActions>(*this);
     m_mouse = std::make_unique<GridMouseActions>(*this);
+    m_rows = std::make_unique<GridRowLoader>(*this);
     connect(tbLeft, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
         if (key == QLatin1String("bFirst"))
             FirstRec();
@@ -214,7 +202,7 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
     connect(MSFlexGrid1, &FlexGrid::EnterCell, this, &ucEditFlex::CellEntered);
     connect(MSFlexGrid1, &FlexGrid::Scroll, this, [this]() {
         if (EndCellEdit())
-            OnGridScroll();
+            m_rows->OnGridScroll();
     });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
         if (MSFlexGrid1->Cols() >= 2 && MSFlexGrid1->Rows() >= 2)
@@ -264,7 +252,7 @@ void ucEditFlex::LoadHeader()
 {
     OraFields& fields = sqldynaset->Fields();
     const int n = fields.count();
-    PaintingOff off(MSFlexGrid1);
+    GridPaintingOff off(MSFlexGrid1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setCols(n + 1);
     for (int i = 0; i < n; ++i) {
@@ -275,59 +263,9 @@ void ucEditFlex::LoadHeader()
     MSFlexGrid1->setFixedRows(MSFlexGrid1->Rows() > 1 ? 1 : 0);
 }
 
-std::vector<int> ucEditFlex::ColumnFields() const
-{
-    std::vector<int> fields(size_t(qMax(MSFlexGrid1->Cols(), 1)), 0);
-    for (int c = 1; c < MSFlexGrid1->Cols(); ++c)
-        fields[size_t(c)] = int(MSFlexGrid1->ColData(c));
-    return fields;
-}
-
-FlexGrid::NewRow ucEditFlex::CurrentRecordRow(const std::vector<int>& fields) const
-{
-    OraDynaset& dyn = *sqldynaset;
-    FlexGrid::NewRow row;
-    const qint64 pos = dyn.RowPosition();
-    row.cells.resize(fields.size());
-    row.cells[0] = QString::number(pos);
-    row.rowData = pos;
-    for (size_t c = 1; c < fields.size(); ++c)
-        row.cells[c] = GetFieldText(dyn, fields[c]);
-    if (gRowColorEnabled && pos % 2 == 0)
-        row.backColor = quint32(gRowColor);
-    return row;
-}
-
-bool ucEditFlex::FetchNextRows(int count)
-{
-    WaitCursor wait;
-    FlexGrid* g = MSFlexGrid1;
-    std::vector<FlexGrid::NewRow> batch;
-    try {
-        OraDynaset& dyn = *sqldynaset;
-        bool ok = false;
-        const qint64 last = g->Rows() > 1 ? g->TextMatrix(g->Rows() - 1, 0).toLongLong(&ok) : 0;
-        dyn.MoveTo(ok ? last + 1 : 1);
-        PaintingOff off(g);
-        const std::vector<int> fields = ColumnFields();
-        batch.reserve(size_t(count));
-        while (!dyn.IsEOF() && int(batch.size()) < count) {
-            batch.push_back(CurrentRecordRow(fields));
-            dyn.MoveNext();
-        }
-        g->AppendRows(batch);
-        return dyn.IsEOF();
-    } catch (const std::exception& e) {
-        g->AppendRows(batch);
-        g->setRedraw(true);
-        Dialogs::Get().MsgBox(ErrorText(e));
-        return true;
-    }
-}
-
 void ucEditFlex::SizeColumns(FlexGrid* grid, int firstCol, int lastCol)
 {
-    PaintingOff off(grid);
+    GridPaintingOff off(grid);
     const int rows = grid->Rows();
     const int step = rows <= 100 ? 1 : 10;
     if (firstCol < 0)
@@ -401,7 +339,7 @@ void ucEditFlex::Refresh(bool pRunAsReport)
         LoadHeader();
     } catch (...) {
     }
-    FetchNextRows(kFirstBlock);
+    m_rows->FetchNextRows(kFirstBlock);
     SizeColumns(g, -1, -1);
     if (g->Rows() > 1) {
         g->setRow(1);
@@ -434,7 +372,7 @@ void ucEditFlex::RefreshRecord()
     {
         WaitCursor wait;
         g->setRows(1);
-        FetchNextRows(kFirstBlock);
+        m_rows->FetchNextRows(kFirstBlock);
         SizeColumns(g, -1, -1);
         WidenColumn0();
     }
@@ -458,7 +396,7 @@ void ucEditFlex::ClearRecords()
     MSFlexGrid1->raise();
     ucEditGrid1->hide();
     {
-        PaintingOff off(MSFlexGrid1);
+        GridPaintingOff off(MSFlexGrid1);
         MSFlexGrid1->setRow(0);
         MSFlexGrid1->setCol(0);
     }
@@ -503,196 +441,8 @@ QString ucEditFlex::BusyText()
     return QStringLiteral("Query is running, please wait.");
 }
 
-bool ucEditFlex::FetchAhead(qint64 n)
-{
-    // Reads the result up to row n (to its end for n < 0) on a worker; false when the step
-    // is to end: the host bound another result or reloaded the grid meanwhile.
-    const OraDynasetPtr dyn = sqldynaset;
-    if (!dyn || m_busy)
-        return false;
-    if (n >= 0 && n < dyn->FetchedCount() + kWorkerAhead)
-        return true;
-    std::exception_ptr failure;
-    m_busy = true;
-    // Every part of the control waits with the grid: the record view's buttons and the cell
-    // button would reach the dynaset too.
-    const bool disabled = testAttribute(Qt::WA_ForceDisabled);
-    setEnabled(false);
-    const QPointer<ucEditFlex> self(this);
-    WorkerThread worker;
-    worker.Run([dyn, n, &failure] {
-        try {
-            if (n < 0)
-                dyn->RecordCount();
-            else
-                dyn->MoveTo(n);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    if (!self)
-        return false;
-    setEnabled(!disabled);
-    m_busy = false;
-    const Reload pending = std::exchange(m_pendingReload, Reload::None);
-    if (pending == Reload::Record)
-        RefreshRecord();
-    else if (pending != Reload::None)
-        Refresh(pending == Reload::Report);
-    if (pending != Reload::None)
-        return false;
-    if (failure)
-        std::rethrow_exception(failure);
-    return sqldynaset == dyn;
-}
-
-bool ucEditFlex::SeekRow(qint64 n)
-{
-    try {
-        if (n < 1)
-            return false;
-        sqldynaset->MoveTo(n);
-        return sqldynaset->RowPosition() == n && !sqldynaset->IsEOF() && !sqldynaset->IsBOF();
-    } catch (...) {
-        return false;
-    }
-}
-
-int ucEditFlex::FetchPriorRows(int count)
-{
-    FlexGrid* g = MSFlexGrid1;
-    try {
-        const int col = g->Col();
-        const int row = g->Row();
-        const qint64 p = FirstLoadedRow() - 1;
-        qint64 s = qMax<qint64>(1, p - count + 1);
-        OraDynaset& dyn = *sqldynaset;
-        dyn.MoveTo(s);
-        while (s > 0 && dyn.RowPosition() != s) {
-            --s;
-            dyn.MoveTo(s);
-        }
-        PaintingOff off(g);
-        std::vector<FlexGrid::NewRow> batch;
-        const std::vector<int> fields = ColumnFields();
-        while (!dyn.IsEOF() && dyn.RowPosition() <= p) {
-            batch.push_back(CurrentRecordRow(fields));
-            dyn.MoveNext();
-        }
-        const int k = int(batch.size());
-        g->InsertRows(1, batch);
-        g->setCol(col);
-        g->setRow(row + k);
-        if (gHighlightRow > 0)
-            gHighlightRow += k;
-        return k;
-    } catch (...) {
-        g->setRedraw(true);
-        return 0;
-    }
-}
-
-bool ucEditFlex::ReloadAroundRow(qint64 n)
-{
-    FlexGrid* g = MSFlexGrid1;
-    const int col = g->Col();
-    qint64 s = n - kWindow > 0 ? n - kWindow : 1;
-    const qint64 e = n + kWindow;
-    try {
-        if (!FetchAhead(n))
-            return false;
-    } catch (...) {
-        // SeekRow below tells the user.
-    }
-    if (!SeekRow(n)) {
-        Dialogs::Get().MsgBox(QStringLiteral("Invalid Row"));
-        return false;
-    }
-    std::vector<FlexGrid::NewRow> batch;
-    int target = 0;
-    bool replaced = false;
-    auto applyBatch = [&]() {
-        if (!replaced && !batch.empty()) {
-            g->setRows(1);
-            replaced = true;
-        }
-        g->AppendRows(batch);
-        batch.clear();
-    };
-    try {
-        OraDynaset& dyn = *sqldynaset;
-        dyn.MoveTo(s);
-        PaintingOff off(g);
-        const std::vector<int> fields = ColumnFields();
-        while (!dyn.IsEOF()) {
-            if (SeekRow(s)) {
-                if (dyn.RowPosition() > e)
-                    break;
-                batch.push_back(CurrentRecordRow(fields));
-                if (batch.back().rowData == n)
-                    target = int(batch.size());
-            }
-            ++s;
-        }
-        applyBatch();
-        g->setFixedRows(g->Rows() > 1 ? 1 : 0);
-        SizeColumns(g, -1, -1);
-        WidenColumn0();
-        g->setCol(col);
-    } catch (const std::exception& ex) {
-        applyBatch();
-        g->setRedraw(true);
-        Dialogs::Get().MsgBox(ErrorText(ex));
-        return true;
-    }
-    if (target > 0) {
-        g->setTopRow(target);
-        g->setRow(target);
-    }
-    if (gTitleHighlight)
-        HighlightCell();
-    return sqldynaset->IsEOF();
-}
-
-void ucEditFlex::GotoRecord(qint64 idx)
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    WaitCursor wait;
-    const QPointer<ucEditFlex> self(this);
-    ReloadAroundRow(idx);
-    if (self && !isListMode())
-        ShowRecord(false);
-}
-
-void ucEditFlex::GotoRec()
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    bool ok = false;
-    const QString answer = Dialogs::Get().InputBox(QStringLiteral("Goto Record:"), QStringLiteral("Trelvic"),
-                                                   QString(), &ok, this);
-    if (!ok || answer.trimmed().isEmpty())
-        return;
-    bool numeric = false;
-    const double v = answer.trimmed().toDouble(&numeric);
-    if (!numeric || !std::isfinite(v) || std::fabs(v) > 9.2e18)
-        return;
-    const QPointer<ucEditFlex> self(this);
-    ReloadAroundRow(qint64(std::nearbyint(v)));
-    if (self && !isListMode())
-        ShowRecord(false);
-}
-
-void ucEditFlex::FinishStep()
-{
-    if (MSFlexGrid1->Row() != gLastRow)
-        emit RowChange();
-    if (!isListMode())
-        ShowRecord(false);
-    emit EnterCell();
-}
-
+void ucEditFlex::GotoRecord(qint64 idx) { m_rows->GotoRecord(idx); }
+void ucEditFlex::GotoRec() { m_rows->GotoRec(); }
 void ucEditFlex::CellEntered()
 {
     FlexGrid* g = MSFlexGrid1;
@@ -724,161 +474,11 @@ void ucEditFlex::CellEntered()
     }
 }
 
-void ucEditFlex::FirstRec()
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        {
-            WaitCursor wait;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            ReloadAroundRow(1);
-        }
-        if (HasDataRows())
-            MSFlexGrid1->setRow(1);
-        CellEntered();
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::LastRec()
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        {
-            WaitCursor wait;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!sqldynaset->IsEOF()) {
-                if (!FetchAhead(-1))
-                    return;
-                // The last record's own number: a deleted record keeps its number, so
-                // the count of numbers may name a record that is gone.
-                sqldynaset->MoveLast();
-                ReloadAroundRow(sqldynaset->IsEOF() ? sqldynaset->RecordCount() : sqldynaset->RowPosition());
-            }
-        }
-        MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
-        CellEntered();
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::MoveNextRecord()
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        FlexGrid* g = MSFlexGrid1;
-        const int row = g->Row();
-        if (row == g->Rows() - 1) {
-            FetchNextRows(kFurtherBlock);
-        } else {
-            const int top = g->TopRow();
-            g->setTopRow(row + 1);
-            if (g->TopRow() != top)
-                g->setRow(g->TopRow());
-            else if (row + 1 < g->Rows())
-                g->setRow(row + 1);
-        }
-        CellEntered();
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::MovePrevRecord()
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        FlexGrid* g = MSFlexGrid1;
-        const int row = g->Row();
-        if (row == 1) {
-            const int k = FetchPriorRows(kFurtherBlock);
-            if (k > 0)
-                g->setRow(k);
-        } else if (row >= 2) {
-            if (g->TopRow() >= row)
-                g->setTopRow(row - 1);
-            else
-                g->setRow(row - 1);
-        }
-        g->setCol(0);
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::ReloadAtTopRow()
-{
-    if (!sqldynaset || m_busy || !EndCellEdit())
-        return;
-    const qint64 top = MSFlexGrid1->TextMatrix(MSFlexGrid1->TopRow(), 0).toLongLong();
-    try {
-        LoadHeader();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(ErrorText(e));
-        return;
-    }
-    GotoRecord(top > 0 ? top : 1);
-}
-
-void ucEditFlex::OnGridScroll()
-{
-    if (!sqldynaset || m_scrollFetching || m_busy)
-        return;
-    FlexGrid* g = MSFlexGrid1;
-    try {
-        const int rowHeight = g->RowHeight(0);
-        int v = rowHeight > 0 ? int(std::lround(double(Twips::FromPixelsY(g->height())) / rowHeight)) - 2 : 0;
-        if (v < 0)
-            v = 0;
-        bool ok = false;
-        int t0 = g->Tag().toInt(&ok);
-        if (!ok)
-            t0 = 1;
-        const int top = g->TopRow();
-        if (top == t0)
-            return;
-        m_scrollFetching = true;
-        if (t0 > top) {
-            // No input reaches the grid while a fetch runs on this thread, and a failure's
-            // message box is modal; disabling the grid around each block would only move the
-            // focus away and back and restyle all its parts.
-            if (top <= 2 && FirstLoadedRow() != 1 && g->Redraw()) {
-                const int k = FetchPriorRows(1);
-                g->setTopRow(k > 0 ? 2 : 1);
-            }
-        } else if (!sqldynaset->IsEOF() && top + v > g->Rows() - kEndMargin) {
-            FetchNextRows(kFurtherBlock);
-        }
-        m_scrollFetching = false;
-        if (isVisible())
-            g->setFocus();
-    } catch (...) {
-        m_scrollFetching = false;
-    }
-}
-
+void ucEditFlex::FirstRec() { m_rows->FirstRec(); }
+void ucEditFlex::LastRec() { m_rows->LastRec(); }
+void ucEditFlex::MoveNextRecord() { m_rows->MoveNextRecord(); }
+void ucEditFlex::MovePrevRecord() { m_rows->MovePrevRecord(); }
+void ucEditFlex::ReloadAtTopRow() { m_rows->ReloadAtTopRow(); }
 // ---- edit and view state ------------------------------------------------------------------
 
 bool ucEditFlex::EndCellEdit()
@@ -977,7 +577,7 @@ void ucEditFlex::HighlightCell()
     if (r == 0 || c == 0 || !g->Redraw())
         return;
     try {
-        PaintingOff off(g);
+        GridPaintingOff off(g);
         // A data cell gets back its band colour, or the grid's own.
         auto normal = [&](int row) -> qint64 {
             return gRowColorEnabled && g->TextMatrix(row, 0).toLongLong() % 2 == 0 ? gRowColor : -1;
@@ -1277,7 +877,7 @@ QString ucEditFlex::AddRec()
         {
             WaitCursor wait;
             dyn.MoveLast();
-            ReloadAroundRow(dyn.RowPosition());
+            m_rows->ReloadAroundRow(dyn.RowPosition());
         }
         emit Change();
         return QString();

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CellValueActions;
+class GridRowLoader;
 class FlexGrid;
 class GridMouseActions;
 class KeyedToolbar;
@@ -215,22 +216,13 @@ protected:
 private:
     friend class CellValueActions;
     friend class GridMouseActions;
+    friend class GridRowLoader;
 
     bool HasDuplicateNames() const;
     void CreateChartCtl();
 
-    // The dynaset field shown in each grid column (index 0 unused).
-    std::vector<int> ColumnFields() const;
-    // The grid row of the dynaset's current record: its cells, number and banding.
-    FlexCellStore::Row CurrentRecordRow(const std::vector<int>& fields) const;
-    bool FetchNextRows(int count);
-    int FetchPriorRows(int count);
     void SizeColumns(FlexGrid* grid, int firstCol, int lastCol);
     void ChangeEditMode(int mode);
-    bool SeekRow(qint64 n);
-    bool ReloadAroundRow(qint64 n);
-    void OnGridScroll();
-    void FinishStep();
     void CellEntered();
     // Editing.
     int FieldType(int col) const;
@@ -270,7 +262,6 @@ private:
     bool HasDataRows() const;
     qint64 FirstLoadedRow() const;
     qint64 LastLoadedRow() const;
-    bool FetchAhead(qint64 n);
 
     FlexGrid* MSFlexGrid1 = nullptr;
     ucEditGrid* ucEditGrid1 = nullptr;
@@ -300,6 +291,7 @@ private:
     ucRptCtl* gRptCtl = nullptr;
     std::unique_ptr<CellValueActions> m_values;
     std::unique_ptr<GridMouseActions> m_mouse;
+    std::unique_ptr<GridRowLoader> m_rows;
     bool m_scrollFetching = false;
     // A worker is reading ahead in the result; the grid takes no steps meanwhile.
     bool m_busy = false;
