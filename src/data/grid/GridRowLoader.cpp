@@ -223,6 +223,17 @@ bool GridRowLoader::ReloadAroundRow(qint64 n)
     return m_grid.sqldynaset->IsEOF();
 }
 
+bool GridRowLoader::BeginStep()
+{
+    if (!m_grid.sqldynaset || m_grid.m_busy || !m_grid.EndCellEdit())
+        return false;
+    if (!m_grid.HasDataRows()) {
+        m_grid.ShowEmptyRecord();
+        return false;
+    }
+    return true;
+}
+
 void GridRowLoader::FinishStep()
 {
     if (m_grid.MSFlexGrid1->Row() != m_grid.gLastRow)
@@ -264,12 +275,8 @@ void GridRowLoader::GotoRec()
 
 void GridRowLoader::FirstRec()
 {
-    if (!m_grid.sqldynaset || m_grid.m_busy || !m_grid.EndCellEdit())
+    if (!BeginStep())
         return;
-    if (!m_grid.HasDataRows()) {
-        m_grid.ShowEmptyRecord();
-        return;
-    }
     try {
         {
             WaitCursor wait;
@@ -286,12 +293,8 @@ void GridRowLoader::FirstRec()
 
 void GridRowLoader::LastRec()
 {
-    if (!m_grid.sqldynaset || m_grid.m_busy || !m_grid.EndCellEdit())
+    if (!BeginStep())
         return;
-    if (!m_grid.HasDataRows()) {
-        m_grid.ShowEmptyRecord();
-        return;
-    }
     try {
         {
             WaitCursor wait;
@@ -314,12 +317,8 @@ void GridRowLoader::LastRec()
 
 void GridRowLoader::MoveNextRecord()
 {
-    if (!m_grid.sqldynaset || m_grid.m_busy || !m_grid.EndCellEdit())
+    if (!BeginStep())
         return;
-    if (!m_grid.HasDataRows()) {
-        m_grid.ShowEmptyRecord();
-        return;
-    }
     try {
         FlexGrid* g = m_grid.MSFlexGrid1;
         const int row = g->Row();
@@ -341,12 +340,8 @@ void GridRowLoader::MoveNextRecord()
 
 void GridRowLoader::MovePrevRecord()
 {
-    if (!m_grid.sqldynaset || m_grid.m_busy || !m_grid.EndCellEdit())
+    if (!BeginStep())
         return;
-    if (!m_grid.HasDataRows()) {
-        m_grid.ShowEmptyRecord();
-        return;
-    }
     try {
         FlexGrid* g = m_grid.MSFlexGrid1;
         const int row = g->Row();

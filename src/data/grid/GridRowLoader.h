@@ -42,6 +42,9 @@ private:
     // Reads the result up to row n (to its end for n < 0) on a worker when that is far
     // ahead; false when the step is to end (another result, a reload, the grid gone).
     bool FetchAhead(qint64 n);
+    // A step may run: a dynaset bound, no read-ahead, an open edit written; without data
+    // rows the record view shows the field names instead.
+    bool BeginStep();
     void FinishStep();
 
     ucEditFlex& m_grid;
