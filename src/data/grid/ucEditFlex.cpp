@@ -278,6 +278,9 @@ void ucEditFlex::SizeColumns(FlexGrid* grid, int firstCol, int lastCol)
         int widest = 0;
         for (int r = 0; r < rows; r += step)
             widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(r, c)));
+        // The last row too: after Last it holds the longest numbers of the run.
+        if (rows > 1)
+            widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(rows - 1, c)));
         const int twips = Twips::FromPixelsX(widest + extra);
         grid->setColWidth(c, twips >= 10000 ? 10000 : twips);
     }
@@ -486,7 +489,14 @@ bool ucEditFlex::EndCellEdit()
     if (!gEditFlag)
         return true;
     ucEditGrid1->ApplyAllChanges();
-    return !T1->isVisibleTo(this) || CommitCellEdit();
+    if (!T1->isVisibleTo(this))
+        return true;
+    if (!CommitCellEdit())
+        return false;
+    // Written: an editor left open would write its text again when it loses the focus.
+    gCellChanged = false;
+    CloseCellEditor();
+    return true;
 }
 
 void ucEditFlex::CancelCellEdit()
@@ -501,12 +511,8 @@ void ucEditFlex::CancelCellEdit()
 
 void ucEditFlex::SettleOrCancelCellEdit()
 {
-    if (!EndCellEdit()) {
+    if (!EndCellEdit())
         CancelCellEdit();
-    } else if (T1->isVisibleTo(this)) {
-        gCellChanged = false;
-        CloseCellEditor();
-    }
 }
 
 bool ucEditFlex::CellEditorOpen() const
@@ -658,6 +664,8 @@ bool ucEditFlex::CommitCellEdit()
         return false;
     }
     MSFlexGrid1->setText(shown);
+    // The cell holds the written value now: the same text again is no change.
+    gOrgText = shown;
     gCellChanged = false;
     return true;
 }

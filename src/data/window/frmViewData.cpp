@@ -556,7 +556,9 @@ void frmViewData::LayoutWindow()
     Step([&] {
         if (gFirstLayout) {
             m_splitTop = H * 5 / 7;
-            gFirstLayout = false;
+            // Taken for good at the size the window shows with: a layout before it is shown
+            // sees the size a new widget has, which would leave the builder no room.
+            gFirstLayout = !isVisible();
         }
     });
     const int left = Twips::ToPixelsX(20);
@@ -734,7 +736,13 @@ bool frmViewData::QueryReconnect()
     // The old session goes with the reconnect, and its changes with it unless committed.
     const int answer = Dialogs::Get().MsgBox(QStringLiteral("Do you want to commit the changes before reconnecting the window ?"),
                                              Mb::YesNoCancel, windowTitle(), this);
-    return answer != Mb::Cancel && SettlePending(answer);
+    if (answer == Mb::Cancel || !SettlePending(answer))
+        return false;
+    // Rolled back: the grid shows the stored rows again, as after the Rollback button, in
+    // case the logon is given up and the window stays on this session.
+    if (answer != Mb::Yes)
+        RunQuery();
+    return true;
 }
 
 void frmViewData::CloseWindow()
