@@ -212,7 +212,8 @@ TEST_F(DataWindowTries, AChangedCellThenReconnectAs)
     frame->ReconnectAs();
     Pump(300);
     EXPECT_TRUE(logon->isVisible());
-    Shot(*frame, "datawin_7_reconnect_logon.png");
+    Shot(*frame, "datawin_7_reconnect_rolled_back.png");
+    logon->grab().save(Folder() + "/datawin_7_reconnect_logon.png");
     logon->password->setText("demo");
     logon->connect->click();
     Pump(800);
