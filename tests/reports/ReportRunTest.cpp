@@ -289,6 +289,45 @@ TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
                                     "DBA_TAB_PRIVS", "DBA_SEGMENTS"}));
 }
 
+// A page from the demo keeps the seconds of its dates and of its print time in every
+// locale, and shows collections as the grid's markers, never as empty cells.
+TEST(ReportRun, PageDatesKeepTheirSecondsAndCollectionsShow)
+{
+    EmbeddedInstance::Get().Reset();
+    QTemporaryDir folder;
+    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "DEMO", "demo");
+    const QString sql = "SELECT NAME, PHONES, NOTES, TO_DATE('2024-03-09 14:05:07', 'YYYY-MM-DD HH24:MI:SS') AT"
+                        " FROM CONTACTS WHERE CONTACT_ID = 1";
+    struct Case {
+        QLocale locale;
+        const char* printTime;
+        const char* date;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Print Time: 3/9/24 : 2:05:07 PM", "<td >3/9/24 2:05:07 PM</td>"},
+        {QLocale(QLocale::German, QLocale::Germany), "Print Time: 09.03.24 : 14:05:07", "<td >09.03.24 14:05:07</td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        ReportPageWriter::Options o;
+        o.folder = folder.path();
+        o.locale = c.locale;
+        o.now = [] { return QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7)); };
+        ReportPageWriter page(db, o);
+        page.OpenFile();
+        page.WriteDateTime();
+        page.WriteTable(sql, "");
+        page.WriteRecord(sql, "");
+        page.CloseFile();
+        const QString text = Read(page.PageFile());
+        EXPECT_TRUE(text.contains(c.printTime)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.date)) << text.toStdString();
+        EXPECT_TRUE(text.contains("<td >&lt;VARRAY-SIZE 2&gt;</td>"));
+        EXPECT_TRUE(text.contains("<td >&lt;TABLE-SIZE 2&gt;</td>"));
+        EXPECT_TRUE(text.contains("<td  width=* bgcolor = \"#F5F5F5\" >&lt;VARRAY-SIZE 2&gt;</td>"));
+    }
+}
+
 namespace {
 
 QTreeWidgetItem* ReportItem(const frmReport& w, const QString& code)
@@ -384,6 +423,7 @@ TEST(ReportWindowRun, FailuresAreShownAndLeaveNoSession)
     EXPECT_TRUE(w.PageFile().isEmpty());
     EXPECT_TRUE(w.WebBrowser1->isHidden());
     EXPECT_FALSE(w.fmAll->isHidden());
+    EXPECT_TRUE(w.Picture1->isHidden()); // nothing is loading
 
     // Without a database object: the same.
     w.PrintReport();
