@@ -26,6 +26,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -205,6 +206,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }, this);
     Attach();
     CreateViews();
+    // A schema another program changed without taking its objects' times (an older one).
+    EmbeddedObjectTimes::Reconcile(m_db, m_schemas, Databases());
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_sid = inst.OpenSession(m_user, m_db);
     EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
@@ -261,13 +264,18 @@ void EmbeddedConnection::Attach()
     }
 }
 
-void EmbeddedConnection::CreateViews()
+QStringList EmbeddedConnection::Databases() const
 {
     QStringList dbs;
     for (int i = 0; i < m_schemas.size(); ++i)
         dbs << (i == 0 ? QStringLiteral("main") : m_schemas[i]);
+    return dbs;
+}
+
+void EmbeddedConnection::CreateViews()
+{
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
-    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
+    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(), m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
@@ -480,6 +488,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
                             " INSERT OR IGNORE INTO tvkcat.objects VALUES (%1, %2, 'SYNONYM', 'VALID', datetime('now','localtime'))")
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
+        EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -497,6 +506,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw isPublic ? OraError::Server(1432, QStringLiteral("public synonym to be dropped does not exist"))
                            : OraError::Server(1434, QStringLiteral("private synonym to be dropped does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -1284,6 +1294,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     try {
         for (const QString& st : stmts)
             Exec(st);
+        EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
@@ -1480,6 +1491,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
                 Exec(st);
         EmbeddedStoredObjects::Forget(m_db, owner, name, types);
         EmbeddedTypes::Forget(m_db, owner, name, types);
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -1703,6 +1715,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         }
         Exec(QStringLiteral("INSERT OR REPLACE INTO tvkcat.comments VALUES (%1, %2, %3, %4)")
                  .arg(Quote(owner), Quote(table), Quote(column), Quote(m.captured(3).replace(QLatin1String("''"), QLatin1String("'")))));
+        EmbeddedObjectTimes::Touched(m_db, owner, table, held);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1754,6 +1767,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
+        EmbeddedObjectTimes::Touched(m_db, m_user, m.captured(1).toUpper(), QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1779,6 +1793,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (sqlite3_changes(m_db) == 0)
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
+        EmbeddedObjectTimes::Dropped(m_db, m_user, m.captured(1).toUpper(), {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1907,6 +1922,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 for (const char* kept : {"comments", "tab_privs"})
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+                EmbeddedObjectTimes::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
@@ -1923,6 +1939,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
+        const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        EmbeddedObjectTimes::Touched(m_db, dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
+                                     OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper(), QStringLiteral("TABLE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2112,8 +2131,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
-        if (ddl)
+        if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
+            EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
+        }
     } catch (const OraError& e) {
         if (!ddl)
             throw AfterFailure(e);
