@@ -394,3 +394,60 @@ TEST(DebugWindow, ReferenceRowsAreNotTypedInto)
     emit w->ucEGParameter->Change(2, 4, "CLOB", "String");
     EXPECT_EQ(w->ucEGParameter->TextMatrix(2, 3), "<CLOB>");
 }
+
+// New and the opens go ahead only once unsaved edits were saved or given up: a save that
+// failed or was cancelled leaves the script, its file and its marks. A file that cannot be
+// read leaves them too, so the next Save cannot write the script over it.
+TEST(DebugWindow, NewAndOpenKeepTheScriptWhenItsSaveOrTheReadFails)
+{
+    ImageLists::Register();
+    const QDir folder(ProgramFolder::Path());
+    const QString own = folder.filePath("own.spt");
+    const QString other = folder.filePath("other.spt");
+    const QString unreadable = folder.filePath("unreadable.spt"); // a folder: there, but no text
+    QDir().mkpath(unreadable);
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("begin other; end;");
+    }
+    struct Case {
+        const char* what;
+        QString savedTo;  // the script's file before; "" for none
+        bool changed;
+        QVariantList answers;
+        std::function<void(frmDebug&)> act;
+        int dialogs; // message boxes and file dialogs shown
+    } cases[] = {
+        {"New, Save As cancelled", "", true, {int(Mb::Yes), QString()},
+         [](frmDebug& w) { w.ButtonClick("new"); }, 2},
+        {"Open, Save As cancelled", "", true, {int(Mb::Yes), QString()}, [](frmDebug& w) { w.OpenFile(); }, 2},
+        {"Open From, the save fails", unreadable, true, {int(Mb::Yes)},
+         [&other](frmDebug& w) { w.Invoke("OpenFileFrom", {other}); }, 2},
+        {"Open From a file that cannot be read", own, false, {},
+         [&unreadable](frmDebug& w) { w.OpenFileFrom(unreadable); }, 1},
+        {"Open a file that cannot be read", own, true, {int(Mb::No), unreadable},
+         [](frmDebug& w) { w.OpenFile(); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        auto w = Window(Logon());
+        w->Script()->SetText("begin mine; end;");
+        w->Script()->SetBookmarkAt(1);
+        w->Script()->SaveFilename = c.savedTo;
+        w->Script()->isChange = c.changed;
+        for (const QVariant& a : c.answers)
+            dialogs.Answer(a);
+        c.act(*w);
+        EXPECT_EQ(dialogs.shown.size(), c.dialogs) << Texts(dialogs).join('|').toStdString();
+        EXPECT_EQ(w->Script()->Text(), "begin mine; end;");
+        EXPECT_EQ(w->Script()->SaveFilename, c.savedTo);
+        EXPECT_EQ(w->Script()->isChange, c.changed);
+        QVariant marks;
+        w->Script()->GetAllBookmarks(marks);
+        EXPECT_EQ(marks.toList(), QVariantList{1});
+        w->Script()->isChange = false;
+    }
+    QDir(unreadable).removeRecursively();
+}
