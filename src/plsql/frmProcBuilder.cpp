@@ -1836,7 +1836,7 @@ void frmProcBuilder::CompileCode(const QString& text)
         oraDatabase->LastServerErrReset();
     const QString lf = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const ProcCompile::Header h = ProcCompile::Parse(lf);
-    const QString caption = ProcCompile::Caption(h);
+    const QString caption = ProcCompile::Caption(h, username);
     Label1->setText(caption);
     e->pString02 = caption;
     const int offset = ProcCompile::LineOffset(h, lf);
