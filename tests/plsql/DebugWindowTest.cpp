@@ -10,6 +10,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/ProgramFolder.h"
+#include "objects/ObjectListModel.h"
 #include "objects/ucObjFm.h"
 #include "platform/PopupMenu.h"
 #include "plsql/frmDebug.h"
@@ -19,6 +20,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QTabBar>
 #include <QTest>
 
@@ -450,4 +454,29 @@ TEST(DebugWindow, NewAndOpenKeepTheScriptWhenItsSaveOrTheReadFails)
         w->Script()->isChange = false;
     }
     QDir(unreadable).removeRecursively();
+}
+
+// The object panel's commands act on the schema of the listed objects, not on text typed
+// into the schema box and not yet confirmed.
+TEST(DebugWindow, ObjectPanelCommandsUseTheListedSchema)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->show();
+    ucObjFm* p = w->ObjectPanel();
+    ASSERT_NE(p, nullptr);
+    int row = -1;
+    for (int r = 0; r < p->Model()->rowCount(); ++r)
+        if (p->Model()->Row(r).name == "DEPT_TOTAL")
+            row = r;
+    ASSERT_GE(row, 0) << "the panel lists DEMO's functions";
+    p->lvObjects->clearSelection();
+    p->lvObjects->selectionModel()->select(p->Model()->index(row, 0), QItemSelectionModel::Select);
+    p->cmbSchemaN->setEditText("SCOTT");
+    EXPECT_EQ(p->ObjectOwner(), "DEMO");
+    w->RunMenuCommand("lvView");
+    ASSERT_EQ(w->Tabstrip1->count(), 2);
+    EXPECT_EQ(w->Tabstrip1->tabText(1), "DEMO.DEPT_TOTAL");
+    EXPECT_TRUE(w->Editor(1)->Text().contains("FUNCTION")) << w->Editor(1)->Text().toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
 }
