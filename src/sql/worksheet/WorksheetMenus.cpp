@@ -29,7 +29,7 @@ const ItemDef kEditor[] = {
     {"-", "", "", ""},
     {"Describe Object\tCtrl+D", "", "desc", ""},
     {"List Records\tCtrl+Q", "", "list", ""},
-    {"Browse Record", "BROWSE", "BrowseRecord", ""},
+    {"Browse Record", "", "BrowseRecord", ""},
     {"Run as Master Detail\tCtrl+M", "", "master", ""},
     {"-", "", "", ""},
     {"Execution Plan", "PLAN", "ExecutionPlan", ""},
