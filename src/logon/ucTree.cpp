@@ -511,8 +511,9 @@ void ucTree::LoadTreeFromFile(const QString& file, int sortColumn, int sortOrder
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        // The file this list came from is gone: the list now shows what is on disk.
-        if (!m_treeFileTime.isEmpty()) {
+        // The file this list came from (or failed to come from) is gone: the list now
+        // shows what is on disk.
+        if (!m_treeFileTime.isEmpty() || m_writesRefused) {
             ucMyGridScript->setRows(0);
             m_treeFileTime.clear();
             m_writesRefused = false;
