@@ -1,6 +1,8 @@
 #include "ora/embedded/EmbeddedObjectTimes.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedSql.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -14,56 +16,12 @@ const char* kNow = "datetime('now','localtime')";
 // The kinds that live in the schema files; every other kind lives in the catalog.
 const char* kSchemaKinds = "('TABLE', 'VIEW', 'INDEX', 'CONSTRAINT')";
 
-class Query {
-public:
-    Query(sqlite3* db, const QString& sql) : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &m_st, nullptr) != SQLITE_OK)
-            Fail();
-    }
-    ~Query() { sqlite3_finalize(m_st); }
-    Query& Bind(int i, const QString& v)
-    {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(m_st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    bool Next()
-    {
-        const int rc = sqlite3_step(m_st);
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            Fail();
-        return rc == SQLITE_ROW;
-    }
-    void Run()
-    {
-        Next();
-        sqlite3_reset(m_st);
-    }
-    QString Text(int i) const { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, i))); }
-    qint64 Int(int i) const { return sqlite3_column_int64(m_st, i); }
-
-private:
-    [[noreturn]] void Fail()
-    {
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [object times], [%1]")
-                                        .arg(QString::fromUtf8(sqlite3_errmsg(m_db))));
-    }
-    sqlite3* m_db;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-QString Literal(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
-}
-
 // Every table, view, index and constraint of one schema with a text that changes when DDL
 // changes it: a table's or view's own text, an index's table, columns and text, a
 // constraint's kind, table, condition, reference and state.
 QHash<QString, QString> SchemaObjects(sqlite3* db, const QString& schema, const QString& database)
 {
-    const QString d = database, q = Literal(database);
+    const QString d = database, q = SqlQuote::Literal(database);
     const QString sql = QStringLiteral(
         "SELECT upper(m.name), CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END, coalesce(m.sql, '')"
         " FROM %1.sqlite_master m WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
@@ -75,55 +33,51 @@ QHash<QString, QString> SchemaObjects(sqlite3* db, const QString& schema, const 
         " UNION ALL SELECT CONSTRAINT_NAME, 'CONSTRAINT', CONSTRAINT_TYPE || '|' || TABLE_NAME || '|'"
         " || coalesce(SEARCH_CONDITION, '') || '|' || coalesce(R_OWNER, '') || '.' || coalesce(R_CONSTRAINT_NAME, '') || '|'"
         " || coalesce(DELETE_RULE, '') || '|' || STATUS FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = %3")
-                            .arg(d, q, Literal(schema));
+                            .arg(d, q, SqlQuote::Literal(schema));
+    bool ok = false;
+    const QVector<QStringList> rows = EmbeddedSql::Rows(db, sql, {}, &ok);
+    // Without the schema's objects every time kept would read as gone.
+    if (!ok)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [object times], [%1]").arg(schema));
     QHash<QString, QString> out;
-    Query all(db, sql);
-    while (all.Next())
-        out.insert(all.Text(0) + QLatin1Char('\n') + all.Text(1), all.Text(2));
+    for (const QStringList& r : rows)
+        out.insert(r[0] + QLatin1Char('\n') + r[1], r[2]);
     return out;
-}
-
-qint64 SchemaVersion(sqlite3* db, const QString& database)
-{
-    Query v(db, QStringLiteral("PRAGMA %1.schema_version").arg(database));
-    return v.Next() ? v.Int(0) : -1;
 }
 
 void CompareSchema(sqlite3* db, const QString& schema, const QString& database)
 {
-    const qint64 version = SchemaVersion(db, database);
-    {
-        Query mark(db, QStringLiteral("SELECT version FROM tvkcat.schema_marks WHERE owner = ?1"));
-        mark.Bind(1, schema);
-        if (mark.Next() && mark.Int(0) == version)
-            return;
-    }
+    const QVector<QStringList> v = EmbeddedSql::Rows(db, QStringLiteral("PRAGMA %1.schema_version").arg(database));
+    if (v.isEmpty())
+        return;
+    const QString version = v[0][0];
+    const QVector<QStringList> mark = EmbeddedSql::Rows(db, QStringLiteral("SELECT version FROM tvkcat.schema_marks WHERE owner = ?1"),
+                                                        {schema});
+    if (!mark.isEmpty() && mark[0][0] == version)
+        return;
     const QHash<QString, QString> now = SchemaObjects(db, schema, database);
     QHash<QString, QString> kept;
-    {
-        Query q(db, QStringLiteral("SELECT name, type, coalesce(shape, '') FROM tvkcat.object_times"
-                                   " WHERE owner = ?1 AND type IN %1").arg(QLatin1String(kSchemaKinds)));
-        q.Bind(1, schema);
-        while (q.Next())
-            kept.insert(q.Text(0) + QLatin1Char('\n') + q.Text(1), q.Text(2));
-    }
-    Query made(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.object_times VALUES (?1, ?2, ?3, ?4, %1, %1)").arg(QLatin1String(kNow)));
-    Query changed(db, QStringLiteral("UPDATE tvkcat.object_times SET shape = ?4, last_ddl_time = %1"
-                                     " WHERE owner = ?1 AND name = ?2 AND type = ?3").arg(QLatin1String(kNow)));
-    Query gone(db, QStringLiteral("DELETE FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2 AND type = ?3"));
+    for (const QStringList& r : EmbeddedSql::Rows(db, QStringLiteral("SELECT name, type, coalesce(shape, '') FROM tvkcat.object_times"
+                                                                      " WHERE owner = ?1 AND type IN %1").arg(QLatin1String(kSchemaKinds)),
+                                                  {schema}))
+        kept.insert(r[0] + QLatin1Char('\n') + r[1], r[2]);
+    const auto key = [](const QString& k) { return QStringList{k.section(QLatin1Char('\n'), 0, 0), k.section(QLatin1Char('\n'), 1)}; };
     for (auto it = now.begin(); it != now.end(); ++it) {
-        const QString name = it.key().section(QLatin1Char('\n'), 0, 0), type = it.key().section(QLatin1Char('\n'), 1);
         const auto old = kept.constFind(it.key());
         if (old != kept.constEnd() && *old == *it)
             continue;
-        Query& step = old == kept.constEnd() ? made : changed;
-        step.Bind(1, schema).Bind(2, name).Bind(3, type).Bind(4, *it).Run();
+        EmbeddedSql::Run(db,
+                         old == kept.constEnd()
+                             ? QStringLiteral("INSERT OR REPLACE INTO tvkcat.object_times VALUES (?1, ?2, ?3, ?4, %1, %1)").arg(QLatin1String(kNow))
+                             : QStringLiteral("UPDATE tvkcat.object_times SET shape = ?4, last_ddl_time = %1"
+                                              " WHERE owner = ?1 AND name = ?2 AND type = ?3").arg(QLatin1String(kNow)),
+                         QStringList{schema} + key(it.key()) + QStringList{*it});
     }
     for (auto it = kept.begin(); it != kept.end(); ++it)
         if (!now.contains(it.key()))
-            gone.Bind(1, schema).Bind(2, it.key().section(QLatin1Char('\n'), 0, 0)).Bind(3, it.key().section(QLatin1Char('\n'), 1)).Run();
-    Query mark(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.schema_marks VALUES (?1, %1)").arg(version));
-    mark.Bind(1, schema).Run();
+            EmbeddedSql::Run(db, QStringLiteral("DELETE FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2 AND type = ?3"),
+                             QStringList{schema} + key(it.key()));
+    EmbeddedSql::Run(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.schema_marks VALUES (?1, ?2)"), {schema, version});
 }
 
 // Runs the steps as one change of the catalog, or not at all.
@@ -156,24 +110,25 @@ const char* EmbeddedObjectTimes::CatalogTables()
 
 void EmbeddedObjectTimes::Touched(sqlite3* db, const QString& owner, const QString& name, const QString& type)
 {
-    Query q(db, QStringLiteral("INSERT INTO tvkcat.object_times VALUES (?1, ?2, ?3, NULL, %1, %1)"
-                               " ON CONFLICT(owner, name, type) DO UPDATE SET last_ddl_time = excluded.last_ddl_time")
-                    .arg(QLatin1String(kNow)));
-    q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
+    EmbeddedSql::Run(db,
+                     QStringLiteral("INSERT INTO tvkcat.object_times VALUES (?1, ?2, ?3, NULL, %1, %1)"
+                                    " ON CONFLICT(owner, name, type) DO UPDATE SET last_ddl_time = excluded.last_ddl_time")
+                         .arg(QLatin1String(kNow)),
+                     {owner, name, type});
 }
 
 void EmbeddedObjectTimes::Dropped(sqlite3* db, const QString& owner, const QString& name, const QStringList& types)
 {
-    Query q(db, QStringLiteral("DELETE FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2 AND type = ?3"));
     for (const QString& type : types)
-        q.Bind(1, owner).Bind(2, name).Bind(3, type).Run();
+        EmbeddedSql::Run(db, QStringLiteral("DELETE FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2 AND type = ?3"),
+                         {owner, name, type});
 }
 
 void EmbeddedObjectTimes::Renamed(sqlite3* db, const QString& owner, const QString& type, const QString& from, const QString& to)
 {
     Dropped(db, owner, to, {type});
-    Query q(db, QStringLiteral("UPDATE tvkcat.object_times SET name = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3"));
-    q.Bind(1, owner).Bind(2, from).Bind(3, type).Bind(4, to).Run();
+    EmbeddedSql::Run(db, QStringLiteral("UPDATE tvkcat.object_times SET name = ?4 WHERE owner = ?1 AND name = ?2 AND type = ?3"),
+                     {owner, from, type, to});
 }
 
 void EmbeddedObjectTimes::Reconcile(sqlite3* db, const QStringList& schemas, const QStringList& databases)
@@ -198,17 +153,18 @@ void EmbeddedObjectTimes::AfterDdl(sqlite3* db, const QString& user, const QStri
         if (m.hasMatch()) {
             const QString owner = m.captured(2).isEmpty() ? user : Name(m.captured(2));
             const QString name = Name(m.captured(3));
-            Query exists(db, QStringLiteral("SELECT 1 FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2 AND type = ?3"));
-            exists.Bind(1, owner).Bind(2, name).Bind(3, m.captured(1).toUpper());
-            if (exists.Next())
-                Touched(db, owner, name, m.captured(1).toUpper());
+            const QString type = m.captured(1).toUpper();
+            if (!EmbeddedSql::Rows(db, QStringLiteral("SELECT 1 FROM tvkcat.object_times WHERE owner = ?1 AND name = ?2 AND type = ?3"),
+                                   {owner, name, type})
+                     .isEmpty())
+                Touched(db, owner, name, type);
         }
         // A stored object dropped by any path takes its times along.
-        Query orphans(db, QStringLiteral("DELETE FROM tvkcat.object_times WHERE type NOT IN %1 AND NOT EXISTS"
-                                         " (SELECT 1 FROM tvkcat.objects o WHERE o.owner = object_times.owner"
-                                         " AND o.name = object_times.name AND o.type = object_times.type)")
-                              .arg(QLatin1String(kSchemaKinds)));
-        orphans.Run();
+        EmbeddedSql::Run(db, QStringLiteral("DELETE FROM tvkcat.object_times WHERE type NOT IN %1 AND NOT EXISTS"
+                                            " (SELECT 1 FROM tvkcat.objects o WHERE o.owner = object_times.owner"
+                                            " AND o.name = object_times.name AND o.type = object_times.type)")
+                             .arg(QLatin1String(kSchemaKinds)),
+                         {});
     });
 }
 

@@ -115,10 +115,10 @@ void Check(sqlite3* db, int rc)
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
-struct Statement3 {
+struct Prepared {
     sqlite3_stmt* st = nullptr;
-    Statement3(sqlite3* db, const char* sql) { Check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr)); }
-    ~Statement3() { sqlite3_finalize(st); }
+    Prepared(sqlite3* db, const char* sql) { Check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr)); }
+    ~Prepared() { sqlite3_finalize(st); }
     void Text(int i, const QString& v)
     {
         const QByteArray u = v.toUtf8();
@@ -130,7 +130,7 @@ void WriteFigures(sqlite3* db, const EmbeddedStatistics::Session& t,
                   const QMap<QString, EmbeddedStatistics::Statement>& statements)
 {
     {
-        Statement3 up(db,
+        Prepared up(db,
                       "UPDATE instance_totals SET logons = logons + ?1, executes = executes + ?2, parses = parses + ?3,"
                       " commits = commits + ?4, rollbacks = rollbacks + ?5, cpu_micros = cpu_micros + ?6,"
                       " cache_hits = cache_hits + ?7, cache_misses = cache_misses + ?8, cache_writes = cache_writes + ?9,"
@@ -146,7 +146,7 @@ void WriteFigures(sqlite3* db, const EmbeddedStatistics::Session& t,
     }
     if (statements.isEmpty())
         return;
-    Statement3 up(db,
+    Prepared up(db,
                   "INSERT INTO sql_area(sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
                   " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, last_active)"
                   " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) ON CONFLICT(sql_text) DO UPDATE SET"
@@ -168,7 +168,7 @@ void WriteFigures(sqlite3* db, const EmbeddedStatistics::Session& t,
             sqlite3_bind_int64(up.st, i + 5, values[i]);
         Check(db, sqlite3_step(up.st));
     }
-    Statement3 prune(db, "DELETE FROM sql_area WHERE last_active < (SELECT last_active FROM sql_area"
+    Prepared prune(db, "DELETE FROM sql_area WHERE last_active < (SELECT last_active FROM sql_area"
                          " ORDER BY last_active DESC LIMIT 1 OFFSET ?1)");
     sqlite3_bind_int(prune.st, 1, kAreaStatements - 1);
     Check(db, sqlite3_step(prune.st));
@@ -306,24 +306,17 @@ void EmbeddedStatistics::CursorEnded(sqlite3_stmt* st, qint64 rows)
     s.cursors.erase(it);
 }
 
-void EmbeddedStatistics::Committed(int sid)
-{
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.sessions.contains(sid)) {
-        ++s.sessions[sid].commits;
-        ++s.pending.commits;
-        s.dirty = true;
-    }
-}
+void EmbeddedStatistics::Committed(int sid) { CountOne(sid, &Session::commits); }
 
-void EmbeddedStatistics::RolledBack(int sid)
+void EmbeddedStatistics::RolledBack(int sid) { CountOne(sid, &Session::rollbacks); }
+
+void EmbeddedStatistics::CountOne(int sid, qint64 Session::*figure)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.sessions.contains(sid)) {
-        ++s.sessions[sid].rollbacks;
-        ++s.pending.rollbacks;
+        ++(s.sessions[sid].*figure);
+        ++(s.pending.*figure);
         s.dirty = true;
     }
 }
@@ -388,7 +381,7 @@ EmbeddedStatistics::Session EmbeddedStatistics::InstanceTotals()
     Flush(1000);
     Session t = NoWork();
     EmbeddedStateFile::Get().Read([&](sqlite3* db) {
-        Statement3 q(db, "SELECT logons, executes, parses, commits, rollbacks, cpu_micros, cache_hits, cache_misses,"
+        Prepared q(db, "SELECT logons, executes, parses, commits, rollbacks, cpu_micros, cache_hits, cache_misses,"
                          " cache_writes, idle_waits, idle_micros, idle_max_micros, lock_waits, lock_micros"
                          " FROM instance_totals WHERE id = 1");
         if (sqlite3_step(q.st) != SQLITE_ROW)
@@ -410,7 +403,7 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea()
     Flush(1000);
     QMap<QString, Statement> area;
     EmbeddedStateFile::Get().Read([&](sqlite3* db) {
-        Statement3 q(db, "SELECT sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
+        Prepared q(db, "SELECT sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
                          " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros FROM sql_area");
         while (sqlite3_step(q.st) == SQLITE_ROW) {
             Statement st;

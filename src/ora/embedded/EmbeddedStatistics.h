@@ -78,4 +78,8 @@ public:
 
     static quint32 HashOf(const QString& text);
     static QString SqlIdOf(const QString& text);
+
+private:
+    // One more of a session's figure, and of the instance's.
+    void CountOne(int sid, qint64 Session::*figure);
 };
