@@ -405,10 +405,31 @@ void Extract(sqlite3_context* c, int, sqlite3_value** a)
     const QString field = Text(a[0]).trimmed().toUpper();
     const QString s = Text(a[1]).trimmed();
     try {
-        const auto date = EmbeddedOracleOps::DateOf(a[1]);
         const auto stamp = EmbeddedDateTime::Guess(s);
         const bool time = field == QLatin1String("HOUR") || field == QLatin1String("MINUTE") || field == QLatin1String("SECOND");
-        if ((!date && !stamp) || (time && !stamp) || (stamp && (stamp->TypeCode() == 189 || stamp->TypeCode() == 190)))
+        // An interval's fields, each with the interval's sign.
+        if (stamp && (stamp->TypeCode() == 189 || stamp->TypeCode() == 190)) {
+            const qint64 amount = stamp->IntervalAmount();
+            const bool months = stamp->TypeCode() == 189;
+            if (months && (field == QLatin1String("YEAR") || field == QLatin1String("MONTH"))) {
+                sqlite3_result_int64(c, field == QLatin1String("YEAR") ? amount / 12 : amount % 12);
+                return;
+            }
+            constexpr qint64 second = 1000000000;
+            if (!months && field == QLatin1String("DAY"))
+                sqlite3_result_int64(c, amount / (86400 * second));
+            else if (!months && field == QLatin1String("HOUR"))
+                sqlite3_result_int64(c, amount / (3600 * second) % 24);
+            else if (!months && field == QLatin1String("MINUTE"))
+                sqlite3_result_int64(c, amount / (60 * second) % 60);
+            else if (!months && field == QLatin1String("SECOND"))
+                EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(amount % (60 * second)) / EmbeddedNumber(second));
+            else
+                throw OraError::Server(30076, QStringLiteral("invalid extract field for extract source"));
+            return;
+        }
+        const auto date = EmbeddedOracleOps::DateOf(a[1]);
+        if ((!date && !stamp) || (time && !stamp))
             throw OraError::Server(30076, QStringLiteral("invalid extract field for extract source"));
         const QDateTime dt = stamp ? stamp->DateTime() : *date;
         if (field == QLatin1String("YEAR"))

@@ -501,6 +501,67 @@ void AvgFinal(sqlite3_context* c)
     SumResult(c, s, true);
     delete s;
 }
+// SUM and AVG of INTERVALs, one kind at a time: months or nanoseconds added up.
+struct IntervalSum {
+    int code = 0;
+    __int128 total = 0;
+    qint64 count = 0;
+};
+void IntervalAdd(sqlite3_context* c, sqlite3_value* v, int sign)
+{
+    if (IsNull(v))
+        return;
+    IntervalSum* s = EmbeddedAggregates::State<IntervalSum>(c, true);
+    if (!s) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    const auto x = EmbeddedDateTime::Guess(RawText(v));
+    if (!IsInterval(x)) {
+        ResultError(c, InconsistentTypes("INTERVAL", "CHAR"));
+        return;
+    }
+    if (s->code && s->code != x->TypeCode()) {
+        const char* ym = "INTERVAL YEAR TO MONTH";
+        const char* ds = "INTERVAL DAY TO SECOND";
+        ResultError(c, InconsistentTypes(s->code == 189 ? ym : ds, s->code == 189 ? ds : ym));
+        return;
+    }
+    s->code = x->TypeCode();
+    s->total += sign * __int128(x->IntervalAmount());
+    s->count += sign;
+}
+void IntervalSumStep(sqlite3_context* c, int, sqlite3_value** a) { IntervalAdd(c, a[0], 1); }
+void IntervalSumInverse(sqlite3_context* c, int, sqlite3_value** a) { IntervalAdd(c, a[0], -1); }
+void IntervalResult(sqlite3_context* c, const IntervalSum* s, bool average)
+{
+    if (!s || s->count == 0) {
+        sqlite3_result_null(c);
+        return;
+    }
+    // An average drops what is finer than the kind keeps (a month, a nanosecond).
+    const __int128 amount = average ? s->total / s->count : s->total;
+    const __int128 most = s->code == 189 ? __int128(999999999) * 12 + 11 : __int128(1000000000) * 86400 * 1000000000 - 1;
+    if (amount > most || amount < -most) {
+        ResultError(c, OraError::Server(1873, QStringLiteral("the leading precision of the interval is too small")));
+        return;
+    }
+    ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(s->code, qint64(amount))));
+}
+void IntervalSumValue(sqlite3_context* c) { IntervalResult(c, EmbeddedAggregates::State<IntervalSum>(c, false), false); }
+void IntervalAvgValue(sqlite3_context* c) { IntervalResult(c, EmbeddedAggregates::State<IntervalSum>(c, false), true); }
+void IntervalSumFinal(sqlite3_context* c)
+{
+    IntervalSum* s = EmbeddedAggregates::State<IntervalSum>(c, false);
+    IntervalResult(c, s, false);
+    delete s;
+}
+void IntervalAvgFinal(sqlite3_context* c)
+{
+    IntervalSum* s = EmbeddedAggregates::State<IntervalSum>(c, false);
+    IntervalResult(c, s, true);
+    delete s;
+}
 } // namespace
 
 int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
@@ -710,6 +771,10 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_window_function(db, "ora_sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse, nullptr);
     sqlite3_create_window_function(db, "ora_avg", 1, flags, nullptr, SumStep, AvgFinal, AvgValue, SumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_interval_sum", 1, flags, nullptr, IntervalSumStep, IntervalSumFinal, IntervalSumValue,
+                                   IntervalSumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_interval_avg", 1, flags, nullptr, IntervalSumStep, IntervalAvgFinal, IntervalAvgValue,
+                                   IntervalSumInverse, nullptr);
     sqlite3_create_function_v2(db, "ora_min", 1, flags, nullptr, nullptr, ExtremeStep<-1>, ExtremeFinal, nullptr);
     sqlite3_create_function_v2(db, "ora_max", 1, flags, nullptr, nullptr, ExtremeStep<1>, ExtremeFinal, nullptr);
     sqlite3_create_window_function(db, "ora_min_over", 1, flags, nullptr, FrameStep<-1>, FrameFinal, FrameValue, FrameInverse, nullptr);

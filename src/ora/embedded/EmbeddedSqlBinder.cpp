@@ -378,6 +378,12 @@ std::optional<Type> Pseudo(const QString& name)
     case 17:
         if (is("CURRENT_TIMESTAMP"))
             return Type::Timestamp;
+        if (is("CONNECT_BY_ISLEAF"))
+            return Type::Number;
+        break;
+    case 18:
+        if (is("CONNECT_BY_ISCYCLE"))
+            return Type::Number;
         break;
     default:
         break;
@@ -951,6 +957,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     Scope scope;
     scope.outer = outer;
     scope.hierarchical = q.connectBy != nullptr;
+    scope.noCycle = q.noCycle;
     for (const auto& f : std::as_const(q.from))
         AddSources(*f, scope, outer);
     if (q.orderSiblings && !q.connectBy)
@@ -1114,8 +1121,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.constLast()) {
         if (const auto p = Pseudo(column)) {
-            if (!scope.hierarchical && column == QLatin1String("LEVEL"))
+            const bool tree = column == QLatin1String("LEVEL") || column.startsWith(QLatin1String("CONNECT_BY_IS"));
+            if (!scope.hierarchical && tree)
                 Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
+            if (!scope.noCycle && column == QLatin1String("CONNECT_BY_ISCYCLE"))
+                Fail(30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"), e.pos);
             e.type = *p;
             e.text = QStringLiteral("pseudo:") + column;
             return;
@@ -1263,6 +1273,12 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[0]->declared;
         if (e.text == QLatin1String("SYS_GUID"))
             return QStringLiteral("RAW(16)");
+        // The interval functions and the sums of intervals: the widest of their kind.
+        if (e.type == Type::Interval) {
+            const bool yearToMonth = e.text == QLatin1String("NUMTOYMINTERVAL") || e.text == QLatin1String("TO_YMINTERVAL")
+                                     || (!e.args.isEmpty() && e.args[0]->declared.startsWith(QLatin1String("INTERVAL YEAR")));
+            return yearToMonth ? QStringLiteral("INTERVAL YEAR(9) TO MONTH") : QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
+        }
         break;
     }
     case K::Binary:
@@ -1512,7 +1528,9 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
     if (e.args.isEmpty())
         return;
     const Expr& a = *e.args[0];
-    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || a.type == Type::Interval))
+    // SUM and AVG add up intervals too.
+    const bool adds = f == QLatin1String("SUM") || f == QLatin1String("AVG");
+    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || (a.type == Type::Interval && !adds)))
         Inconsistent(Type::Number, a.type, a.pos);
     if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
         Inconsistent(Type::Unknown, a.type, a.pos);
@@ -1552,8 +1570,13 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
     }
+    static const EmbeddedWordSet interval{"NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
+    if ((f == QLatin1String("SUM") || f == QLatin1String("AVG")) && !e.args.isEmpty() && e.args[0]->type == Type::Interval)
+        return Type::Interval;
     if (number.contains(f))
         return Type::Number;
+    if (interval.contains(f))
+        return Type::Interval;
     if (text.contains(f))
         return Type::Text;
     if (date.contains(f))

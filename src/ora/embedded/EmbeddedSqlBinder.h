@@ -55,6 +55,7 @@ private:
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
+        bool noCycle = false;
     };
     struct CteColumns {
         QString name;

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -584,6 +585,95 @@ QStringList EmbeddedSqlParser::Merge()
     if (!insert.isEmpty())
         steps << insert;
     return steps;
+}
+
+bool EmbeddedSqlParser::IsMultiInsert(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*INSERT\\s+(ALL|FIRST)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+EmbeddedSqlParser::MultiInsert EmbeddedSqlParser::ReadMultiInsert(const QString& sql)
+{
+    EmbeddedSqlParser p(sql);
+    MultiInsert m = p.MultiInsertParts();
+    if (!p.AtEnd())
+        p.Fail(933, "SQL command not properly ended");
+    return m;
+}
+
+EmbeddedSqlParser::MultiInsert EmbeddedSqlParser::MultiInsertParts()
+{
+    MultiInsert m;
+    TakeWord("INSERT");
+    m.first = TakeWord("FIRST");
+    if (!m.first)
+        TakeWord("ALL");
+    const auto into = [&](int when) {
+        MultiInsert::Into i;
+        i.when = when;
+        i.pos = Pos();
+        if (!TakeWord("INTO"))
+            Fail(925, "missing INTO keyword");
+        int at = Pos();
+        TableRef(true);
+        i.table = Span(at);
+        if (IsPunct("(")) {
+            at = Pos();
+            ++m_at;
+            QVector<bool> q;
+            do {
+                if (!EmbeddedLexer::IsName(Peek()))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(Peek().text));
+                DottedName(&q, 3);
+            } while (TakePunct(","));
+            ExpectPunct(")", 907, "missing right parenthesis");
+            i.columns = Span(at);
+        }
+        if (TakeWord("VALUES")) {
+            ExpectPunct("(", 928, "missing SELECT keyword");
+            at = Pos();
+            do {
+                if (IsWord("DEFAULT") && (IsPunct(",", 1) || IsPunct(")", 1)))
+                    ++m_at;
+                else
+                    Expression();
+            } while (TakePunct(","));
+            i.values = Span(at);
+            ExpectPunct(")", 907, "missing right parenthesis");
+        }
+        m.intos << i;
+    };
+    if (IsWord("WHEN")) {
+        while (TakeWord("WHEN")) {
+            const int at = Pos();
+            Expression();
+            m.conditions << Span(at);
+            if (!TakeWord("THEN"))
+                Fail(905, "missing keyword");
+            do
+                into(int(m.conditions.size()) - 1);
+            while (IsWord("INTO"));
+        }
+        if (TakeWord("ELSE")) {
+            do
+                into(int(m.conditions.size()));
+            while (IsWord("INTO"));
+        }
+    } else {
+        // FIRST chooses among conditions: it has no unconditional form.
+        if (m.first)
+            Fail(905, "missing keyword");
+        do
+            into(-1);
+        while (IsWord("INTO"));
+    }
+    if (!IsWord("SELECT") && !IsWord("WITH") && !IsPunct("("))
+        Fail(928, "missing SELECT keyword");
+    m.queryAt = Pos();
+    QueryExpr();
+    m.query = Span(m.queryAt);
+    return m;
 }
 
 Q_ALWAYS_INLINE const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
