@@ -1198,3 +1198,47 @@ TEST(EmbeddedSqlContract, InsertAllAndFirstWriteEachRowWhereItsConditionsSendIt)
     });
     DropAll(db, {"drop table ia", "drop table ib", "drop sequence iseq"});
 }
+
+TEST(EmbeddedSqlContract, PivotAndUnpivotTurnRowsAndColumnsAsOracle)
+{
+    const Line lines[] = {
+        // PIVOT groups by the columns it does not name; a value's column takes its alias or its text
+        {"select * from ps pivot (sum(sal) for dept in (10, 20 as d20, 30)) order by job", "CLERK|100|250|~;MGR|300|~|400"},
+        {"select job, \"10\" + d20 from ps pivot (sum(sal) for dept in (10, 20 as d20)) order by job", "CLERK|350;MGR|~"},
+        {"select * from (select dept, sal from ps) pivot (sum(sal) as s, count(*) as n for dept in (10 as a, 20 as b))", "400|2|250|2"},
+        {"select b_n, a_s from (select dept, sal from ps) pivot (sum(sal) as s, count(*) as n for dept in (10 as a, 20 as b))", "2|400"},
+        {"select \"'CLERK'\", \"'MGR'\" from (select job, sal from ps) pivot (max(sal) for job in ('CLERK', 'MGR'))", "200|400"},
+        {"select * from (select dept, job, sal from ps) pivot (sum(sal) for (dept, job) in ((10, 'CLERK') as c10, (20, 'CLERK') as c20))",
+         "100|250"},
+        // the alias before PIVOT names the rows going in, the one after those coming out
+        {"select p.d10 from ps s pivot (sum(sal) for dept in (10 as d10)) p order by 1", "100;300"},
+        {"select job from ps pivot (sum(sal) for dept in (30 as d30)) where d30 is not null", "MGR"},
+        {"create view pv as select * from (select dept, job from ps) pivot (count(*) for job in ('MGR' as m));; select dept, m from pv order by dept",
+         "10|1;20|0;30|1"},
+        {"select s.job from ps s pivot (sum(sal) for dept in (10))", nullptr, 904},
+        {"select * from ps pivot (sal for dept in (10))", nullptr, 56902},
+        {"select * from (select dept, sal from ps) pivot (sum(sal), max(sal) for dept in (10))", nullptr, 918},
+        {"select * from ps pivot (sum(sal) for nosuch in (10))", nullptr, 904},
+        {"select * from ps pivot xml (sum(sal) for dept in (any))", nullptr, 3001},
+        // UNPIVOT: a row of each IN entry for each row, the other columns first; NULLs left out unless INCLUDE NULLS
+        {"select * from uq unpivot (amt for qtr in (q1 as 'Q1', q2 as 'Q2'))", "1|a|Q1|10"},
+        {"select id, qtr, amt from uq unpivot include nulls (amt for qtr in (q1, q2))", "1|Q1|10;1|Q2|~;2|Q1|~;2|Q2|~"},
+        {"select id, qtr, amt from uq unpivot exclude nulls (amt for qtr in (q1 as 1, q2 as 2)) where qtr > 0", "1|1|10"},
+        {"select * from (select 1 id, 10 a1, 20 b1, 30 a2, 40 b2 from dual) unpivot ((a, b) for k in ((a1, b1) as 1, (a2, b2) as 2))",
+         "1|1|10|20;1|2|30|40"},
+        {"select * from uq unpivot (v for c in (q1, name))", nullptr, 1790},
+        {"select * from uq unpivot (v for c in (q1, nosuch))", nullptr, 904},
+        {"select * from uq unpivot ((a, b) for c in (q1, q2))", nullptr, 1730},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
+        db->ExecuteSQL(QStringLiteral("create table ps (dept number, job varchar2(5), sal number)"));
+        db->ExecuteSQL(QStringLiteral("insert into ps select 10, 'CLERK', 100 from dual union all select 10, 'MGR', 300 from dual"
+                                      " union all select 20, 'CLERK', 200 from dual union all select 20, 'CLERK', 50 from dual"
+                                      " union all select 30, 'MGR', 400 from dual"));
+        db->ExecuteSQL(QStringLiteral("create table uq (id number, q1 number, q2 number, name varchar2(5))"));
+        db->ExecuteSQL(QStringLiteral("insert into uq select 1, 10, null, 'a' from dual union all select 2, null, null, 'b' from dual"));
+    });
+    DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
+}

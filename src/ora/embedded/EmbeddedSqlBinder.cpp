@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedPivot.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QHash>
@@ -827,6 +828,35 @@ void EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f, Source& s)
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
 {
     using FK = EmbeddedSqlTree::From::Kind;
+    if (!m_bound.isEmpty()) {
+        const auto bound = m_bound.constFind(&f);
+        if (bound != m_bound.constEnd()) {
+            scope.sources.push_back(*bound);
+            return;
+        }
+    }
+    if (f.pivot) {
+        // The rows going in, bound once as a source of their own; the pivot is a query over it.
+        auto in = std::make_shared<EmbeddedSqlTree::From>();
+        in->kind = f.kind;
+        in->name = f.name;
+        in->quoted = f.quoted;
+        in->query = f.query;
+        in->alias = f.pivot->inputAlias;
+        in->pos = f.pos;
+        in->end = f.pivot->pos;
+        Scope rows;
+        rows.outer = outer;
+        AddSources(*in, rows, outer);
+        if (!rows.sources.back().known)
+            Fail(942, QStringLiteral("table or view does not exist"), f.pos);
+        m_bound.insert(in.get(), rows.sources.back());
+        f.query = EmbeddedPivot::Query(*f.pivot, in, rows.sources.back().columns);
+        f.kind = FK::Derived;
+        f.name.clear();
+        f.quoted.clear();
+        f.pivot.reset();
+    }
     if (f.kind == FK::Table) {
         Source& s = scope.sources.emplace_back();
         TableSource(f, s);

@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <functional>
@@ -86,4 +87,6 @@ private:
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
     QVector<CteColumns> m_ctes;
+    // Sources bound before the query that reads them was made (the rows a PIVOT takes).
+    QHash<const EmbeddedSqlTree::From*, Source> m_bound;
 };

@@ -1146,8 +1146,128 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
         bool q = false;
         f->alias = Alias(&q);
     }
+    if (!dmlTarget && ((IsWord("PIVOT") && (IsPunct("(", 1) || IsWord("XML", 1)))
+                       || (IsWord("UNPIVOT") && (IsPunct("(", 1) || IsWord("INCLUDE", 1) || IsWord("EXCLUDE", 1))))) {
+        f->pivot = PivotClause();
+        // The alias before names the rows going in; the one after, those coming out.
+        f->pivot->inputAlias = f->alias;
+        f->alias.clear();
+        if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
+            bool q = false;
+            f->alias = Alias(&q);
+        }
+    }
     f->end = EndPos();
     return f;
+}
+
+QStringList EmbeddedSqlParser::NameList()
+{
+    QStringList names;
+    const bool several = TakePunct("(");
+    do {
+        bool q = false;
+        const QString n = Alias(&q);
+        if (n.isEmpty())
+            Fail(904, "invalid identifier");
+        names << n;
+    } while (several && TakePunct(","));
+    if (several)
+        ExpectPunct(")", 907, "missing right parenthesis");
+    return names;
+}
+
+std::shared_ptr<EmbeddedSqlTree::Pivot> EmbeddedSqlParser::PivotClause()
+{
+    auto p = std::make_shared<EmbeddedSqlTree::Pivot>();
+    p->pos = Pos();
+    p->unpivot = IsWord("UNPIVOT");
+    ++m_at;
+    if (p->unpivot && (IsWord("INCLUDE") || IsWord("EXCLUDE"))) {
+        p->includeNulls = IsWord("INCLUDE");
+        ++m_at;
+        if (!TakeWord("NULLS"))
+            Fail(905, "missing keyword");
+    }
+    if (IsWord("XML"))
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (PIVOT XML in the demo instance)"), Pos());
+    ExpectPunct("(", 906, "missing left parenthesis");
+    // A name as written: capitals unless quoted.
+    const auto alias = [&](bool must) {
+        bool q = false;
+        const bool as = TakeWord("AS");
+        const QString a = Alias(&q);
+        if (a.isEmpty() && (as || must))
+            Fail(923, "FROM keyword not found where expected");
+        return a;
+    };
+    if (p->unpivot) {
+        p->measures = NameList();
+    } else {
+        do {
+            ExprPtr a = Expression();
+            if (a->kind != Expr::Kind::Function || a->over || !EmbeddedSqlBinder::IsAggregate(a->text))
+                throw OraError::Server(56902, QStringLiteral("expect aggregate function inside pivot operation"), a->pos);
+            p->aggregates << a;
+            p->aggregateAliases << (IsWord("FOR") ? QString() : alias(false));
+        } while (TakePunct(","));
+    }
+    if (!TakeWord("FOR"))
+        Fail(905, "missing keyword");
+    p->forColumns = NameList();
+    if (!TakeWord("IN"))
+        Fail(905, "missing keyword");
+    ExpectPunct("(", 906, "missing left parenthesis");
+    do {
+        const int at = Pos();
+        QVector<ExprPtr> values;
+        QStringList columns;
+        if (p->unpivot) {
+            columns = NameList();
+            if (columns.size() != p->measures.size())
+                Fail(1730, "invalid number of column names specified");
+            if (TakeWord("AS")) {
+                const bool several = TakePunct("(");
+                do
+                    values << Expression();
+                while (several && TakePunct(","));
+                if (several)
+                    ExpectPunct(")", 907, "missing right parenthesis");
+            } else {
+                // Without AS, each FOR column takes the names of the columns as a text.
+                for (int i = 0; i < p->forColumns.size(); ++i) {
+                    ExprPtr name = Make(Expr::Kind::String, at);
+                    name->text = u'\'' + columns.join(u'_') + u'\'';
+                    name->end = EndPos();
+                    values << name;
+                }
+            }
+            if (values.size() != p->forColumns.size())
+                Fail(1730, "invalid number of column names specified");
+            p->names << QString();
+        } else {
+            const bool several = p->forColumns.size() > 1 && TakePunct("(");
+            QStringList texts;
+            do {
+                const int from = Pos();
+                values << Expression();
+                texts << Span(from);
+            } while (several && TakePunct(","));
+            if (several)
+                ExpectPunct(")", 907, "missing right parenthesis");
+            if (values.size() != p->forColumns.size())
+                Fail(values.size() < p->forColumns.size() ? 947 : 913,
+                     values.size() < p->forColumns.size() ? "not enough values" : "too many values");
+            const QString a = IsPunct(",") || IsPunct(")") ? QString() : alias(true);
+            p->names << (a.isEmpty() ? texts.join(u'_') : a);
+        }
+        p->values << values;
+        p->columns << columns;
+    } while (TakePunct(","));
+    ExpectPunct(")", 907, "missing right parenthesis");
+    ExpectPunct(")", 907, "missing right parenthesis");
+    p->end = EndPos();
+    return p;
 }
 
 EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()

@@ -120,6 +120,8 @@ private:
     void OrderBy(QVector<EmbeddedSqlTree::Order>& out);
     FromPtr FromItem();
     FromPtr TableRef(bool dmlTarget);
+    std::shared_ptr<EmbeddedSqlTree::Pivot> PivotClause();
+    QStringList NameList(); // a name, or names in parentheses
     QStringList DottedName(QVector<bool>* quoted, int max);
     QString Alias(bool* quoted);
 
