@@ -1134,6 +1134,14 @@ TEST(EmbeddedSqlContract, IntervalsFromTheirFunctionsAddAndExtractAsOracle)
          "+000000000-01;+000000001-00"},
         {"select sum(d) from (select numtodsinterval(1, 'DAY') d from dual where 1 = 0)", "~"},
         {"select stddev(numtodsinterval(1, 'DAY')) from dual", nullptr, 932},
+        // one kind added to or taken from itself, multiplied or divided by a number
+        {"select numtodsinterval(1, 'DAY') + numtodsinterval(2, 'HOUR'), numtoyminterval(1, 'YEAR') - numtoyminterval(2, 'MONTH') from dual",
+         "+000000001 02:00:00.000000000|+000000000-10"},
+        {"select numtodsinterval(1, 'DAY') * 1.5, 2 * numtoyminterval(7, 'MONTH'), numtodsinterval(1, 'DAY') / 4, -numtodsinterval(1, 'HOUR')"
+         " from dual", "+000000001 12:00:00.000000000|+000000001-02|+000000000 06:00:00.000000000|-000000000 01:00:00.000000000"},
+        {"select to_char(date '2024-01-01' + numtodsinterval(1, 'DAY') * 2, 'YYYY-MM-DD') from dual", "2024-01-03"},
+        {"select numtodsinterval(1, 'DAY') + numtoyminterval(2, 'MONTH') from dual", nullptr, 932},
+        {"select numtodsinterval(1, 'DAY') / 0 from dual", nullptr, 1476},
     };
     RunLines(Logon(), lines, Last::Query, [] {});
 }

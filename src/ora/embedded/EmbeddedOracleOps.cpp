@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -126,11 +127,72 @@ template <typename F> void Binary(sqlite3_context* c, sqlite3_value** a, F f)
     }
 }
 
+// An INTERVAL's kept text, which always starts with its sign.
+std::optional<OraDateTimeValue> IntervalOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const unsigned char* t = sqlite3_value_text(v);
+    if (!t || (t[0] != '+' && t[0] != '-'))
+        return std::nullopt;
+    auto x = EmbeddedDateTime::Guess(RawText(v));
+    return IsInterval(x) ? x : std::nullopt;
+}
+const char* KindName(int code)
+{
+    return code == 189 ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
+}
+void ResultInterval(sqlite3_context* c, int code, long double amount)
+{
+    // Finer than a month or a nanosecond is dropped.
+    const long double most = code == 189 ? 999999999.0L * 12 + 11 : 1e9L * 86400 * 1e9L - 1;
+    if (amount > most || amount < -most)
+        throw OraError::Server(1873, QStringLiteral("the leading precision of the interval is too small"));
+    ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(code, qint64(std::trunc(amount)))));
+}
+// Intervals in arithmetic: one kind added to or taken from itself, multiplied or divided by a
+// number. False when neither side is an interval.
+bool IntervalArithmetic(sqlite3_context* c, sqlite3_value** a, char op)
+{
+    const auto x = IntervalOf(a[0]);
+    const auto y = IntervalOf(a[1]);
+    if (!x && !y)
+        return false;
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return true;
+    }
+    if (op == '+' || op == '-') {
+        if (!x || !y)
+            throw InconsistentTypes(KindName((x ? x : y)->TypeCode()), "NUMBER");
+        if (x->TypeCode() != y->TypeCode())
+            throw InconsistentTypes(KindName(x->TypeCode()), KindName(y->TypeCode()));
+        const long double p = x->IntervalAmount(), q = y->IntervalAmount();
+        ResultInterval(c, x->TypeCode(), op == '+' ? p + q : p - q);
+        return true;
+    }
+    if ((x && y) || (op == '/' && !x))
+        throw InconsistentTypes("NUMBER", KindName((op == '/' ? y : y ? y : x)->TypeCode()));
+    const auto n = EmbeddedOracleOps::NumberOf(a[x ? 1 : 0]);
+    if (!n) {
+        sqlite3_result_null(c);
+        return true;
+    }
+    const long double by = n->ToDouble();
+    if (op == '/' && by == 0)
+        throw OraError::Server(1476, QStringLiteral("divisor is equal to zero"));
+    const OraDateTimeValue& v = x ? *x : *y;
+    ResultInterval(c, v.TypeCode(), op == '*' ? v.IntervalAmount() * by : v.IntervalAmount() / by);
+    return true;
+}
+
 void Add(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_add_overflow(x, y, r); }))
         return;
     try {
+        if (IntervalArithmetic(c, a, '+'))
+            return;
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
         if (d0 && d1)
@@ -154,6 +216,8 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
         return;
     try {
+        if (IntervalArithmetic(c, a, '-'))
+            return;
         // A TIMESTAMP, with a zone or without, tells itself from a DATE by its fraction.
         const auto stamp = [](sqlite3_value* v) -> std::optional<OraDateTimeValue> {
             if (sqlite3_value_type(v) != SQLITE_TEXT)
@@ -255,10 +319,24 @@ void Mul(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_mul_overflow(x, y, r); }))
         return;
+    try {
+        if (IntervalArithmetic(c, a, '*'))
+            return;
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x * y; });
 }
 void Div(sqlite3_context* c, int, sqlite3_value** a)
 {
+    try {
+        if (IntervalArithmetic(c, a, '/'))
+            return;
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x / y; });
 }
 void Neg(sqlite3_context* c, int, sqlite3_value** a)
@@ -268,7 +346,9 @@ void Neg(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        if (const auto x = EmbeddedOracleOps::NumberOf(a[0]))
+        if (const auto i = IntervalOf(a[0]))
+            ResultInterval(c, i->TypeCode(), -(long double)i->IntervalAmount());
+        else if (const auto x = EmbeddedOracleOps::NumberOf(a[0]))
             EmbeddedOracleOps::ResultNumber(c, -*x);
         else
             sqlite3_result_null(c);

@@ -1311,7 +1311,17 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
         }
         break;
     }
+    case K::Unary:
+        if (e.type == Type::Interval)
+            return e.args[0]->declared;
+        break;
     case K::Binary:
+        if (e.type == Type::Interval && (e.args[0]->type == Type::Interval || e.args[1]->type == Type::Interval)) {
+            for (const auto& a : e.args)
+                if (a->declared.startsWith(QLatin1String("INTERVAL YEAR")))
+                    return QStringLiteral("INTERVAL YEAR(9) TO MONTH");
+            return QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
+        }
         if (e.type == Type::Interval) {
             // A TIMESTAMP minus a TIMESTAMP or DATE: days of up to 9 digits, seconds with the
             // fraction of the finer side (SYSTIMESTAMP's 6, a literal's 9, a DATE's none).
@@ -1413,7 +1423,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             e.type = e.args[0]->type;
             break;
         }
-        e.type = Type::Number;
+        e.type = e.args[0]->type == Type::Interval ? Type::Interval : Type::Number;
         break;
     case K::Binary: {
         const Type l = e.args[0]->type, r = e.args[1]->type;
@@ -1431,6 +1441,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)
             e.type = Type::Date;
+        else if (l == Type::Interval || (r == Type::Interval && e.text != QLatin1String("/")))
+            e.type = Type::Interval; // of one kind together, or by a number
         else
             e.type = Type::Number;
         if ((e.text == QLatin1String("*") || e.text == QLatin1String("/")) && (ld || rd))
