@@ -1086,6 +1086,12 @@ TEST(EmbeddedSqlContract, HierarchicalQueriesAsOracleWalksTheTree)
         // ALLEN made KING's manager: the child that is its own ancestor is left out, its parent marked
         {"update ht set mgr = 5 where id = 1;; select name, connect_by_iscycle from ht start with id = 1"
          " connect by nocycle prior id = mgr order siblings by name", "KING|0;BLAKE|0;ALLEN|1;JONES|0;SCOTT|0"},
+        // ROWNUM numbers the rows in the tree's order, before they are sorted; over DUAL it grows with LEVEL
+        {"select name from ht where rownum < 4 start with mgr is null connect by prior id = mgr order siblings by name",
+         "KING;BLAKE;ALLEN"},
+        {"select max(level), count(*) from ht where rownum <= 3 start with mgr is null connect by prior id = mgr", "3|3"},
+        {"select rownum, level from dual connect by rownum <= 3", "1|1;2|2;3|3"},
+        {"select count(*) from ht connect by rownum <= 3", nullptr, 3001},
         {"select connect_by_iscycle from ht start with id = 1 connect by prior id = mgr", nullptr, 30930},
         {"select connect_by_isleaf from ht", nullptr, 1788},
         {"select name from ht order siblings by name", nullptr, 30929},
@@ -1192,6 +1198,15 @@ TEST(EmbeddedSqlContract, InsertAllAndFirstWriteEachRowWhereItsConditionsSendIt)
         EXPECT_EQ(e.ServerCode(), 1);
     }
     EXPECT_EQ(Rows(db, both), QStringLiteral("a;b"));
+    // Binds reach the query and the VALUES alike.
+    reset();
+    db->Parameters().Add(QStringLiteral("lo"), OraValue(qint64(2)), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("tag"), OraValue(QStringLiteral("t")), OraParamDir::Input);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert all when n >= :lo then into ia values (n, :tag) else into ib values (n, :tag)"
+                                            " select level n from dual connect by level <= 3")),
+              3);
+    db->Parameters().Clear();
+    EXPECT_EQ(Rows(db, both), QStringLiteral("a2t,3t;b1t"));
     const Line refused[] = {
         {"insert all into ia values (1, 2, 3) select * from dual", nullptr, 913},
         {"insert all into ia values (1)", nullptr, 928},

@@ -691,9 +691,10 @@ void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
 // parent.
 void EmbeddedSqlEmitter::Hierarchy(const Query& q)
 {
-    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || RownumLimit(q, nullptr) >= 0
-        || !q.groupingSets.isEmpty() || q.nestedAggregates)
-        throw Unsupported(QStringLiteral("CONNECT BY over a join, with ROWNUM or ROLLUP"), q.pos);
+    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || !q.groupingSets.isEmpty() || q.nestedAggregates)
+        throw Unsupported(QStringLiteral("CONNECT BY over a join or with ROLLUP"), q.pos);
+    Conditions kept;
+    const qint64 limit = RownumLimit(q, &kept);
     const From& f = *q.from[0];
     const QString a = !f.alias.isEmpty() ? Part(f.alias, f.alias != f.alias.toUpper())
                       : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.constLast())
@@ -827,6 +828,9 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     Mark(q.fromPos);
     const QHash<const Expr*, QString> outer = m_inner;
     m_inner.clear();
+    // ROWNUM numbers the rows WHERE lets through in the tree's order, before grouping or sorting.
+    if (limit >= 0)
+        Put(QStringLiteral(" FROM (SELECT *"));
     Put(QStringLiteral(" FROM (WITH RECURSIVE tvk_s AS MATERIALIZED (SELECT *, row_number() OVER ("));
     // Siblings come in the order given, the order of any one parent's children among all rows.
     if (q.orderSiblings) {
@@ -855,6 +859,9 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     }
     m_level = QStringLiteral("(tvk_p.tvk_level + 1)");
     m_child = a; // beside the parent's row, a plain name is the child's
+    // Over the one row of DUAL each level adds one row: the child's ROWNUM is its LEVEL.
+    m_rownumIsLevel = f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
+                      && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
     Put(QStringLiteral(" UNION ALL SELECT "));
     columns(true);
     Put(QStringLiteral(" FROM tvk_h tvk_p, tvk_s ") + a + QStringLiteral(" WHERE CASE WHEN "));
@@ -888,12 +895,11 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     }
     m_level.clear();
     m_child.clear();
+    m_rownumIsLevel = false;
     Put(QStringLiteral(" FROM tvk_h tvk_p) ") + a);
     m_inner = outer;
     m_level = a + QStringLiteral(".tvk_level");
     m_tree = a;
-    Conditions kept;
-    RownumLimit(q, &kept);
     if (!kept.isEmpty()) {
         Put(QStringLiteral(" WHERE "));
         for (int i = 0; i < kept.size(); ++i) {
@@ -902,6 +908,8 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
             Expression(*kept[i]);
         }
     }
+    if (limit >= 0)
+        Put(QStringLiteral(" ORDER BY %1.tvk_ord LIMIT %2) %1").arg(a).arg(limit));
     if (!q.groupBy.isEmpty()) {
         Put(QStringLiteral(" GROUP BY "));
         List(q.groupBy);
@@ -1520,6 +1528,10 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
                 Put(m_tree + QStringLiteral(".tvk_leaf"));
             else if (Is(p, "CONNECT_BY_ISCYCLE") && !m_tree.isEmpty())
                 Put(m_tree + QStringLiteral(".tvk_cycle"));
+            else if (Is(p, "ROWNUM") && m_rownumIsLevel)
+                Put(m_level);
+            else if (Is(p, "ROWNUM") && !m_child.isEmpty())
+                throw Unsupported(QStringLiteral("ROWNUM in CONNECT BY of another table than DUAL"), e.pos);
             else if (Is(p, "ROWNUM"))
                 Put(QStringLiteral("(row_number() over ())"));
             else if (Is(p, "SYSDATE") || Is(p, "CURRENT_DATE"))

@@ -155,4 +155,5 @@ private:
     // The name the rows of a CONNECT BY query go by outside the tree, where they carry
     // CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE.
     QString m_tree;
+    bool m_rownumIsLevel = false;
 };
