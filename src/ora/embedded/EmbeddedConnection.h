@@ -55,6 +55,8 @@ public:
 private:
     void Attach();
     void CreateViews();
+    // The names the session's schemas are attached under, in the order of m_schemas.
+    QStringList Databases() const;
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     // Changes whenever a synonym or a name of the user's schema does.
