@@ -1,7 +1,7 @@
 // What a new user tries with structured values on DEMO, played through the real windows and
 // kept as pictures for a look by eye: the contacts' address and phones edited in their
-// windows and committed, and a cursor a block opened shown from the bind panel. Runs only
-// with TVK_SCREENSHOTS set to a folder.
+// windows and committed, and a cursor a block opened shown from the bind panel. Kept only
+// where TVK_SCREENSHOTS names a folder.
 #include "common/ColorThemes.h"
 #include "common/ImageLists.h"
 #include "controls/shared/ucEditGrid.h"
