@@ -7,10 +7,10 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/RegistryStore.h"
 #include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,14 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void Save(const QString& key, const QString& database, const QString& user, const QString& group,
           const QString& type, const QString& last)

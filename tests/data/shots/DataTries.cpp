@@ -15,9 +15,9 @@
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
 #include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -30,17 +30,9 @@
 namespace {
 QString Folder() { return PictureFolder::Path(); }
 
-void Pump(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void Shot(QWidget& w, const QString& name)
 {
-    Pump();
+    Pump(150);
     w.grab().save(Folder() + QLatin1Char('/') + name);
 }
 
@@ -88,7 +80,7 @@ TEST(DataTries, GridEditingRecordViewExportAndChart)
     Shot(grid, QStringLiteral("grid-editing.png"));
     QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Return);
     grid.GetFlex()->setCol(10);
-    Pump();
+    Pump(150);
     Shot(grid, QStringLiteral("grid-lob-cell.png"));
 
     grid.SetViewMode(true);

@@ -10,9 +10,9 @@
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
 #include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -45,10 +45,7 @@ TEST(DataTries, TimestampAndIntervalCells)
     grid.GetFlex()->setFocus();
     QTest::keyClicks(grid.GetFlex(), QStringLiteral("+"));
     QTest::keyClicks(grid.CellEditor()->hwnd(), QStringLiteral("00 09:30:00.00"));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 200)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    Pump(200);
     grid.grab().save(folder + QStringLiteral("/grid-datetime-editing.png"));
     QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Return);
     EXPECT_TRUE(dialogs.shown.isEmpty());
