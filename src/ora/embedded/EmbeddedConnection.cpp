@@ -32,6 +32,7 @@
 #include "ora/embedded/EmbeddedPlsql.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTypes.h"
+#include "ora/embedded/EmbeddedXplan.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
@@ -556,6 +557,11 @@ const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql
 {
     // The cache's stamp: the catalogue's names as this session sees them now.
     return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored);
+}
+
+QString EmbeddedConnection::EngineSql(const QString& sql)
+{
+    return Translated(DmlThroughSynonym(sql)).sql;
 }
 
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
@@ -1990,6 +1996,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
+    m_previousStatement = m_lastStatement;
+    m_lastStatement = written;
     EmbeddedStatistics::Call call(m_sid, m_db, written);
     m_running = true;
     struct Done {
@@ -2107,7 +2115,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
             out = RunSql(word == QLatin1String("CREATE")
                              ? checks(EmbeddedColumnDefaults::CreateTable(
                                    EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression))
-                             : sql,
+                             : EmbeddedXplan::Reads(sql) ? EmbeddedXplan::Prepare(*this, sql, binds)
+                                                         : sql,
                          binds, forUpdate, true);
         }
         if (EmbeddedSessionState::IsDataChange(word))
