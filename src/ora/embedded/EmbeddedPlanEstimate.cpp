@@ -465,9 +465,10 @@ struct EmbeddedPlanEstimate::Impl {
                 return 1 / Ndv(c);
             if (op == QLatin1String("<>"))
                 return 1 - 1 / Ndv(c);
+            // A closed range (<=, >=) takes the bound's own rows too.
             if (const auto v = Literal(*other, c))
                 if (const auto s = Below(c, *v, op.startsWith(QLatin1Char('<'))))
-                    return qMax(*s, 1 / rows);
+                    return qMin(1.0, qMax(*s + (op.endsWith(QLatin1Char('=')) ? 1 / Ndv(c) : 0), 1 / rows));
             return kRangeGuess;
         }
         case K::Between: {
