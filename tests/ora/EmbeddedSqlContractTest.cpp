@@ -1056,6 +1056,13 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"comment on table ct is 'c1';; rename ct to x5;; insert into x5 (id) values (4);;"
          " select comments || count(*) from user_tab_comments, x5 where table_name = 'X5' group by comments", "c14"},
         {"rename x9 to x6", nullptr, 4043},
+        {"comment on table ct is 'c2';; grant select on ct to scott;; alter table ct rename to x5;;"
+         " select c.comments || count(*) from user_tab_comments c, user_tab_privs p where c.table_name = 'X5' and p.table_name = 'X5'"
+         " group by c.comments", "c21"},
+        {"alter table ct rename to demo.x5", nullptr, 14047},
+        {"comment on table ct is 'c3';; drop table ct;; create table ct (id number);;"
+         " select count(comments) from user_tab_comments where table_name = 'CT'", "0"},
+        {"alter table x9 rename to x6", nullptr, 942},
         // CREATE TABLE's storage clauses are read and ignored; a query in parentheses after AS
         {"create table x5 (a number) tablespace users pctfree 10 nologging storage (initial 1m next 1m);; insert into x5 values (1);;"
          " select a from x5", "1"},

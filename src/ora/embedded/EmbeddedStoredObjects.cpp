@@ -488,6 +488,9 @@ void EmbeddedStoredObjects::Forget(sqlite3* db, const QString& owner, const QStr
                                 " DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(o, n));
     if (types.contains(QStringLiteral("VIEW")))
         Exec(db, QStringLiteral("DELETE FROM tvkcat.view_texts WHERE owner = %1 AND name = %2").arg(o, n));
+    // A dropped table's or view's comments go with it, not to the next object of its name.
+    if (types.contains(QStringLiteral("TABLE")) || types.contains(QStringLiteral("VIEW")))
+        Exec(db, QStringLiteral("DELETE FROM tvkcat.comments WHERE owner = %1 AND table_name = %2").arg(o, n));
     if (types.contains(QStringLiteral("TABLE"))) {
         EmbeddedTableStatistics::Forget(db, owner, name);
         EmbeddedNestedTables::Forget(db, owner, name);
