@@ -1,6 +1,5 @@
 #include "ora/embedded/EmbeddedExplain.h"
 
-#include "ora/core/OraBindScanner.h"
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
@@ -411,17 +410,11 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
     const QByteArray engine = (QStringLiteral("EXPLAIN QUERY PLAN ") + conn.EngineSql(statement)).toUtf8();
     QVector<EqpRow> rows;
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(conn.Db(), engine.constData(), int(engine.size()), &st, nullptr) != SQLITE_OK || !st) {
+    const int rc = sqlite3_prepare_v2(conn.Db(), engine.constData(), int(engine.size()), &st, nullptr);
+    if (rc != SQLITE_OK || !st) {
         sqlite3_finalize(st);
         // A statement the front end passes and SQLite refuses fails as it would when run.
-        QVector<OraBind> binds;
-        for (const QString& n : OraBindScanner::Names(statement)) {
-            OraBind b;
-            b.name = n;
-            binds << b;
-        }
-        All(conn, QStringLiteral("EXPLAIN QUERY PLAN ") + statement, binds);
-        throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+        conn.Raise(rc == SQLITE_OK ? SQLITE_ERROR : rc, statement);
     }
     while (sqlite3_step(st) == SQLITE_ROW)
         rows << EqpRow{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),

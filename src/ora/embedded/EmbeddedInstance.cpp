@@ -4,6 +4,7 @@
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
@@ -21,7 +22,8 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; optimizer statistics; nested tables' storage";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
+                             " optimizer statistics; nested tables' storage";
 
 OraError LogonDenied()
 {
@@ -164,6 +166,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
+        Exec(c.db, EmbeddedObjectTimes::CatalogTables());
         Exec(c.db, EmbeddedTableStatistics::CatalogTables());
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
     }
