@@ -1321,6 +1321,21 @@ TEST(EmbeddedSqlContract, ExplainPlanFillsEveryLineFromTheEstimate)
     EmbeddedTableStatistics::DeleteTable(conn.Db(), QStringLiteral("DEMO"), QStringLiteral("PT"));
     EXPECT_EQ(Rows(db, QStringLiteral("select count(num_rows) from user_tables where table_name = 'PT'")), QStringLiteral("0"));
     EXPECT_EQ(Explained(db, QStringLiteral("select * from pt where grp = 3")), QStringLiteral("SELECT STATEMENT|40;TABLE ACCESS FULL|40"));
+    // One index alone, read by the plan that now takes it; a table that is not there.
+    db->ExecuteSQL(QStringLiteral("create index pt_grp on pt (grp)"));
+    EmbeddedTableStatistics::GatherIndex(conn, QStringLiteral("DEMO"), QStringLiteral("PT_GRP"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select num_rows, distinct_keys, nvl2(last_analyzed, 'y', 'n') from user_indexes"
+                                      " where index_name = 'PT_GRP'")),
+              QStringLiteral("400|10|y"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(num_rows) from user_tables where table_name = 'PT'")), QStringLiteral("0"));
+    EXPECT_EQ(Explained(db, QStringLiteral("select * from pt where grp = 3")),
+              QStringLiteral("SELECT STATEMENT|40;TABLE ACCESS BY INDEX ROWID|40;INDEX RANGE SCAN|40"));
+    try {
+        EmbeddedTableStatistics::GatherTable(conn, QStringLiteral("DEMO"), QStringLiteral("NO_SUCH"));
+        ADD_FAILURE() << "no error";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 20000);
+    }
     // A dropped table's statistics go with it.
     EmbeddedTableStatistics::GatherTable(conn, QStringLiteral("DEMO"), QStringLiteral("PT"));
     db->ExecuteSQL(QStringLiteral("drop table pt"));

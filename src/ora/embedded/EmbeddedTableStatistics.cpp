@@ -313,7 +313,8 @@ void EmbeddedTableStatistics::GatherTable(EmbeddedConnection& conn, const QStrin
 {
     const auto t = Measure(conn, owner, table, 0);
     if (!t)
-        throw OraError::Server(20000, QStringLiteral("TABLE \"%1\".\"%2\" does not exist or insufficient privileges").arg(owner, table));
+        throw OraError::Server(20000, QStringLiteral("Unable to analyze TABLE \"%1\".\"%2\", insufficient privileges or does not exist")
+                                          .arg(owner, table));
     Store(conn.Db(), *t);
 }
 
@@ -322,7 +323,7 @@ void EmbeddedTableStatistics::GatherIndex(EmbeddedConnection& conn, const QStrin
     const auto rows = Query(conn, QStringLiteral("SELECT TABLE_OWNER, TABLE_NAME FROM ALL_INDEXES WHERE OWNER = :B1 AND INDEX_NAME = :B2"),
                             {owner, index});
     if (rows.isEmpty())
-        throw OraError::Server(20000, QStringLiteral("INDEX \"%1\".\"%2\" does not exist or insufficient privileges").arg(owner, index));
+        throw OraError::Server(20000, QStringLiteral("index \"%1\".\"%2\" does not exist or insufficient privileges").arg(owner, index));
     if (const auto t = Measure(conn, rows[0][0].ToString(), rows[0][1].ToString(), 0))
         Store(conn.Db(), *t, index);
 }
