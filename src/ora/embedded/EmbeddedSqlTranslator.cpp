@@ -7,6 +7,8 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+
 namespace {
 // Enough for the statements a session repeats; the cache starts over past it.
 constexpr int kCacheSize = 4096;
@@ -41,6 +43,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     // The tables' columns stay right for as long as the catalogue does.
     if (catalogue) {
         m_columns.clear();
+        m_keys.clear();
+        m_views.clear();
         m_stamp = stamp;
         m_own = ownSchema;
         m_ownUpper = ownSchema.toUpper();
@@ -55,8 +59,10 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         return r;
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false,
-                                m_synonyms);
+        EmbeddedSqlBinder::Bind(
+            s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
+            [this](const QString& owner, const QString& table) { return Keys(owner, table); },
+            [this](const QString& owner, const QString& name) { return View(owner, name); });
         EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, stored);
         if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
             r.columnTypes = s.query->columnDeclared;
@@ -181,5 +187,120 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
     }
     // Found again only now: the views described above may have added owners.
     m_columns[owner].insert(table, out);
+    return out;
+}
+
+QStringList EmbeddedSqlTranslator::Databases(const QString& owner) const
+{
+    if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
+        return {QStringLiteral("temp"), QStringLiteral("main")};
+    if (owner == m_ownUpper)
+        return {QStringLiteral("main")};
+    if (m_schemas.contains(owner))
+        return {owner};
+    return {};
+}
+
+namespace {
+// The rows of a query with text binds, each row's columns as texts.
+QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds)
+{
+    QVector<QStringList> out;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, q.constData(), q.size(), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return out;
+    }
+    QVector<QByteArray> held;
+    for (int i = 0; i < binds.size(); ++i) {
+        held << binds[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, held.back().constData(), held.back().size(), SQLITE_TRANSIENT);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        QStringList row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+        out << row;
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+} // namespace
+
+std::optional<QVector<QStringList>> EmbeddedSqlTranslator::Keys(const QString& owner, const QString& table)
+{
+    const QString key = owner + u'.' + table;
+    const auto cached = m_keys.constFind(key);
+    if (cached != m_keys.constEnd())
+        return *cached;
+    std::optional<QVector<QStringList>> out;
+    for (const QString& db : Databases(owner)) {
+        const QString master = db == QLatin1String("temp") ? QStringLiteral("sqlite_temp_master")
+                                                           : QStringLiteral("\"%1\".sqlite_master").arg(db);
+        const QVector<QStringList> found =
+            Rows(m_db, QStringLiteral("SELECT name FROM %1 WHERE type = 'table' AND upper(name) = upper(?1)").arg(master), {table});
+        if (found.isEmpty())
+            continue;
+        const QString name = found[0].value(0);
+        QVector<QStringList> keys;
+        // A primary key over the ROWID has no index of its own.
+        QStringList primary;
+        for (const QStringList& c : Rows(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"), {name, db}))
+            primary << c.value(0);
+        if (!primary.isEmpty())
+            keys << primary;
+        for (const QStringList& index :
+             Rows(m_db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" = 1 AND partial = 0"), {name, db})) {
+            QStringList columns;
+            bool plain = true;
+            for (const QStringList& c : Rows(m_db, QStringLiteral("SELECT name, cid FROM pragma_index_info(?1, ?2)"), {index.value(0), db})) {
+                plain = plain && c.value(1).toInt() >= 0;
+                columns << c.value(0);
+            }
+            if (plain && !columns.isEmpty())
+                keys << columns;
+        }
+        out = keys;
+        break;
+    }
+    m_keys.insert(key, out);
+    return out;
+}
+
+std::optional<EmbeddedSqlBinder::StoredView> EmbeddedSqlTranslator::View(const QString& owner, const QString& name)
+{
+    const QString key = owner + u'.' + name;
+    const auto cached = m_views.constFind(key);
+    if (cached != m_views.constEnd())
+        return *cached;
+    std::optional<EmbeddedSqlBinder::StoredView> out;
+    for (const QString& db : Databases(owner)) {
+        if (db == QLatin1String("temp"))
+            continue; // the dictionary's views, which nobody writes through
+        const QVector<QStringList> found = Rows(
+            m_db, QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'view' AND upper(name) = upper(?1)").arg(db), {name});
+        if (found.isEmpty())
+            continue;
+        const QString schema = db == QLatin1String("main") ? m_ownUpper : db;
+        const QVector<QStringList> text =
+            Rows(m_db, QStringLiteral("SELECT text FROM tvkcat.view_texts WHERE owner = ?1 AND upper(name) = upper(?2)"), {schema, name});
+        if (text.isEmpty() || schema.isEmpty())
+            break;
+        EmbeddedSqlBinder::StoredView v;
+        v.owner = db == QLatin1String("main") ? QString() : schema;
+        v.text = text[0].value(0);
+        // The engine's triggers on a view are the INSTEAD OF ones.
+        static const QRegularExpression event(QStringLiteral("\\bINSTEAD\\s+OF\\s+(INSERT|UPDATE|DELETE)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        for (const QStringList& t : Rows(m_db, QStringLiteral("SELECT sql FROM \"%1\".sqlite_master WHERE type = 'trigger' AND upper(tbl_name) = upper(?1)").arg(db), {found[0].value(0)})) {
+            const auto m = event.match(t.value(0));
+            if (m.hasMatch())
+                v.insteadOf << m.captured(1).toUpper();
+        }
+        out = v;
+        break;
+    }
+    m_views.insert(key, out);
     return out;
 }

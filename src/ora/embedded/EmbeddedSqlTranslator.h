@@ -31,8 +31,14 @@ public:
     // The translation of a statement translated before; null when there is none.
     const EmbeddedDialect::Result* Find(const QString& sql) const;
 
+    // The unique keys of a table, and a stored view of the catalogue, as the binder takes them.
+    std::optional<QVector<QStringList>> Keys(const QString& owner, const QString& table);
+    std::optional<EmbeddedSqlBinder::StoredView> View(const QString& owner, const QString& name);
+
 private:
     std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(const QString& owner, const QString& table);
+    // The engine's database of [owner.]name: "main", "temp" or the owner's; empty for none.
+    QStringList Databases(const QString& owner) const;
 
     sqlite3* m_db;
     EmbeddedSqlBinder::Synonyms m_synonyms;
@@ -42,4 +48,6 @@ private:
     QHash<QString, EmbeddedDialect::Result> m_cache;
     // By owner, then by table: found without making a key.
     QHash<QString, QHash<QString, std::optional<QVector<EmbeddedSqlBinder::Column>>>> m_columns;
+    QHash<QString, std::optional<QVector<QStringList>>> m_keys;
+    QHash<QString, std::optional<EmbeddedSqlBinder::StoredView>> m_views;
 };

@@ -148,6 +148,9 @@ public:
         QVector<ExprPtr> returning;
         QStringList into;          // RETURNING ... INTO the binds
         bool forUpdate = false;
+        // Written through a join view: WHERE and the values set are sub-queries over the view,
+        // which see nothing of the target table but the ROWID they give.
+        bool joinView = false;
         // Filled by the binder: the declared type of the column each value is written to
         // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
         QStringList writtenTypes;
