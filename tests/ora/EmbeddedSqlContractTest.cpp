@@ -798,6 +798,15 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
         {"insert into kdv (id) select 1 from dual;; select status from kdef", "A"},
         {"insert into kdv values (1, 'B')", nullptr, 1402},
         {"insert into (select id, status from kdef where status = 'A' with check option) select 2, 'B' from dual", nullptr, 1402},
+        // the dictionary tells which columns DML may write
+        {"select column_name, updatable, insertable, deletable from user_updatable_columns where table_name = 'KED' order by 1",
+         "DEPTNO|YES|YES|YES;DNAME|NO|NO|NO;EMPNO|YES|YES|YES;ENAME|YES|YES|YES;LOC|NO|NO|NO;SAL|YES|YES|YES"},
+        {"select column_name, updatable, insertable, deletable from user_updatable_columns where table_name = 'KEDC' order by 1",
+         "DEPTNO|NO|NO|YES;DNAME|NO|NO|NO;EMPNO|YES|NO|YES;ENAME|YES|NO|YES;SAL|YES|NO|YES"},
+        {"select column_name || updatable || insertable || deletable from user_updatable_columns where table_name = 'KOJ' order by 1",
+         "DNAMENONONO;DNONONONO;EMPNOYESYESYES;ENAMEYESYESYES"},
+        {"select table_name, count(*) from user_updatable_columns where table_name in ('KE', 'KV', 'KVV', 'KVR', 'KVG')"
+         " and updatable = 'YES' and insertable = 'YES' and deletable = 'YES' group by table_name order by 1", "KE|5;KV|3;KVV|2"},
         // views the server does not write through
         {"update kvr set sal = 1", nullptr, 42399},
         {"delete from kvr", nullptr, 42399},
@@ -815,6 +824,37 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
     });
     session->Rollback();
     EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ke where ename = 'KING' and sal = 5000")), QStringLiteral("1"));
+}
+
+TEST(EmbeddedSqlContract, AViewIsWrittenAsItsOwnerReadsItUnlessItsTriggerTakesTheStatement)
+{
+    auto db = ViewFixture();
+    // Another user writes through the owner's view: its names are the owner's tables.
+    auto system = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    system->ExecuteSQL(QStringLiteral("update demo.kv set ename = 'S' where empno = 1"));
+    system->ExecuteSQL(QStringLiteral("delete from demo.ked where loc = 'DALLAS'"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select empno, ename from ke where empno in (1, 2)")), QStringLiteral("1|S"));
+
+    // A view's INSTEAD OF trigger writes the rows its statement names; the others go through the view.
+    DropAll(db, {"drop view kvi"});
+    db->ExecuteSQL(QStringLiteral("create view kvi as select empno, ename from ke"));
+    db->ExecuteSQL(QStringLiteral("create trigger kvi_u instead of update on kvi for each row"
+                                  " begin update ke set ename = :new.ename || '!' where empno = :old.empno; end;"));
+    db->ExecuteSQL(QStringLiteral("update kvi set ename = 'Z' where empno = 3"));
+    db->ExecuteSQL(QStringLiteral("delete from kvi where empno = 5"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select empno, ename from ke where empno >= 3 order by empno")), QStringLiteral("3|Z!;4|WARD"));
+
+    // RETURNING through a join view reads the row written, of the key-preserved table alone.
+    db->Parameters().Add(QStringLiteral("x"), OraValue(), OraParamDir::Output, OraType::Varchar2);
+    db->ExecuteSQL(QStringLiteral("update ked set sal = 7 where empno = 4 returning ename into :x"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("x")].Value().ToString(), QStringLiteral("WARD"));
+    try {
+        db->ExecuteSQL(QStringLiteral("update ked set sal = 8 where empno = 4 returning dname into :x"));
+        ADD_FAILURE() << "RETURNING of the other table's column ran";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 3001);
+    }
+    EXPECT_EQ(Rows(db, QStringLiteral("select sal from ke where empno = 4")), QStringLiteral("7"));
 }
 
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)

@@ -4,6 +4,7 @@
 
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedViewDml.h"
 
 #include <sqlite3.h>
 
@@ -302,5 +303,71 @@ std::optional<EmbeddedSqlBinder::StoredView> EmbeddedSqlTranslator::View(const Q
         break;
     }
     m_views.insert(key, out);
+    return out;
+}
+
+QVector<QStringList> EmbeddedSqlTranslator::UpdatableColumns(const QString& schema, const QString& db, const QString& view, int depth)
+{
+    if (m_ownUpper.isEmpty()) {
+        // Called from the dictionary, outside any statement: the session's own names.
+        m_ownUpper = Rows(m_db, QStringLiteral("SELECT tvk_user()"), {}).value(0).value(0);
+        m_own = m_ownUpper;
+        for (const QStringList& d : Rows(m_db, QStringLiteral("SELECT name FROM pragma_database_list"), {}))
+            if (d.value(0) != QLatin1String("main") && d.value(0) != QLatin1String("temp"))
+                m_schemas << d.value(0);
+    }
+    const QString owner = db == QLatin1String("main") ? QString() : schema;
+    const EmbeddedSqlBinder::Catalog catalog = [this](const QString& o, const QString& t) { return Columns(o, t); };
+    const EmbeddedSqlBinder::Keys keys = [this](const QString& o, const QString& t) { return Keys(o, t); };
+    const EmbeddedSqlBinder::Views views = [this](const QString& o, const QString& n) { return View(o, n); };
+    const EmbeddedViewDml dml(catalog, keys, views);
+    bool readOnly = false, checkOption = false;
+    EmbeddedSqlTree::QueryPtr q;
+    try {
+        q = dml.ViewQuery(owner, view, &readOnly, &checkOption);
+    } catch (const OraError&) {
+        return {};
+    }
+    const auto no = [](int n) { return QVector<QStringList>(n, {QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO")}); };
+    if (readOnly) {
+        const auto cols = Columns(owner, view);
+        return no(cols ? int(cols->size()) : 0);
+    }
+    if (!q)
+        return {};
+    const EmbeddedUpdatableView a = dml.Analyze(*q);
+    if (!a.complete)
+        return {};
+    if (a.refused)
+        return no(a.columns.size());
+    const int gone = a.DeleteTable();
+    const bool deletable = gone >= 0 && !(checkOption && a.Join() && a.Repeated(gone));
+    const auto yes = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    QVector<QStringList> out;
+    for (const EmbeddedUpdatableView::Column& c : a.columns) {
+        if (c.table < 0) {
+            out << QStringList{yes(false), yes(false), yes(deletable)};
+            continue;
+        }
+        const EmbeddedUpdatableView::Table& t = a.tables[c.table];
+        if (!t.base) {
+            // A view of a view writes what the view below it writes.
+            QStringList below{yes(false), yes(false), yes(false)};
+            if (t.from && t.from->kind == EmbeddedSqlTree::From::Kind::Table && depth < 16 && !a.Join()) {
+                const QString o = t.owner.isEmpty() ? schema : t.owner.toUpper();
+                const QString d = o == m_ownUpper ? QStringLiteral("main") : o;
+                const QVector<QStringList> inner = UpdatableColumns(o, d, t.name, depth + 1);
+                const auto cols = Columns(t.owner, t.name);
+                for (int i = 0; cols && i < cols->size() && i < inner.size(); ++i)
+                    if ((*cols)[i].name.compare(c.column, Qt::CaseInsensitive) == 0)
+                        below = inner[i];
+            }
+            out << below;
+            continue;
+        }
+        const bool kept = t.keyPreserved;
+        const bool fixed = checkOption && a.Join() && (a.JoinColumn(c.table, c.column) || a.Repeated(c.table));
+        out << QStringList{yes(kept && !fixed), yes(kept && !(checkOption && a.Join())), yes(deletable && kept)};
+    }
     return out;
 }

@@ -34,6 +34,10 @@ public:
     // The unique keys of a table, and a stored view of the catalogue, as the binder takes them.
     std::optional<QVector<QStringList>> Keys(const QString& owner, const QString& table);
     std::optional<EmbeddedSqlBinder::StoredView> View(const QString& owner, const QString& name);
+    // Of each column of schema's view (kept in the engine's database db): whether UPDATE,
+    // INSERT and DELETE through the view may write it, "YES" or "NO" each, as
+    // USER_UPDATABLE_COLUMNS shows it; empty where the view's query tells too little.
+    QVector<QStringList> UpdatableColumns(const QString& schema, const QString& db, const QString& view, int depth = 0);
 
 private:
     std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(const QString& owner, const QString& table);

@@ -152,6 +152,17 @@ Tree::ExprPtr Checked(const Tree::ExprPtr& condition, const Tree::ExprPtr& value
     return checked;
 }
 
+// What an INSERT that names no value for the column writes: its default, else NULL.
+Tree::ExprPtr DefaultOf(const EmbeddedSqlBinder::Column& c, int pos)
+{
+    if (!c.defaultValue.isEmpty())
+        return Literal(QLatin1Char('(') + c.defaultValue + QLatin1Char(')'), pos);
+    auto e = std::make_shared<Expr>();
+    e->kind = Expr::Kind::Null;
+    e->pos = e->end = pos;
+    return e;
+}
+
 bool IsDefault(const Expr& v)
 {
     return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT");
@@ -560,12 +571,8 @@ void EmbeddedViewDml::CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedS
             for (const auto& c : all) {
                 if (!SameName(c.name, e->parts.back()))
                     continue;
-                if (c.defaultValue.isEmpty()) {
-                    e = std::make_shared<Expr>();
-                    e->kind = Expr::Kind::Null;
-                } else {
-                    e = Literal(QLatin1Char('(') + c.defaultValue + QLatin1Char(')'), e->pos);
-                }
+                e = DefaultOf(c, e->pos);
+                return;
             }
             return;
         }
@@ -619,12 +626,8 @@ void EmbeddedViewDml::CheckRows(EmbeddedSqlTree::Statement& s, const EmbeddedSql
             for (const auto& c : all) {
                 if (!SameName(c.name, e->parts.back()))
                     continue;
-                if (c.defaultValue.isEmpty()) {
-                    e = std::make_shared<Expr>();
-                    e->kind = Expr::Kind::Null;
-                } else {
-                    e = Literal(QLatin1Char('(') + c.defaultValue + QLatin1Char(')'), e->pos);
-                }
+                e = DefaultOf(c, e->pos);
+                return;
             }
             return;
         }
