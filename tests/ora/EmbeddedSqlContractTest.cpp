@@ -681,7 +681,7 @@ namespace {
 OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
 {
     DropAll(db, {"drop view ked", "drop view kedc", "drop view kv", "drop view kvc", "drop view kvr", "drop view kvg",
-                 "drop view koj", "drop view koj2", "drop view kvv", "drop view kself", "drop view kselfc", "drop view kdv",
+                 "drop view koj", "drop view koj2", "drop view kvv", "drop view kself", "drop view kselfc", "drop view kdv", "drop view kvcv",
                  "drop table ke", "drop table kx", "drop table kd", "drop table kdef"});
     for (const char* sql : {
              "create table kd (deptno number primary key, dname varchar2(14), loc varchar2(13))",
@@ -712,6 +712,7 @@ OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
              "create view kself as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno",
              "create view kselfc as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno with check option",
              "create view kdv as select id, status from kdef where status = 'A' with check option",
+             "create view kvcv as select empno, sal from kvc where empno > 2",
          })
         db->ExecuteSQL(QString::fromUtf8(sql));
     return db;
@@ -795,6 +796,8 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
         {"update kvc set (sal, ename) = (select sal - 1, ename || '2' from ke k where k.empno = 3) where empno = 4;;"
          " select sal, ename from ke where empno = 4", "1599|ALLEN2"},
         {"insert into kdv (id) values (1);; select status from kdef", "A"},
+        {"insert into kvcv values (6, 5000);; select count(*) from ke", "6"},
+        {"update kvcv set sal = 10 where empno = 3", nullptr, 1402},
         {"insert into kdv (id) select 1 from dual;; select status from kdef", "A"},
         {"insert into kdv values (1, 'B')", nullptr, 1402},
         {"insert into (select id, status from kdef where status = 'A' with check option) select 2, 'B' from dual", nullptr, 1402},

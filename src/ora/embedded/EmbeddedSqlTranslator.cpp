@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedViewDml.h"
@@ -202,32 +203,7 @@ QStringList EmbeddedSqlTranslator::Databases(const QString& owner) const
     return {};
 }
 
-namespace {
-// The rows of a query with text binds, each row's columns as texts.
-QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds)
-{
-    QVector<QStringList> out;
-    sqlite3_stmt* st = nullptr;
-    const QByteArray q = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, q.constData(), q.size(), &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return out;
-    }
-    QVector<QByteArray> held;
-    for (int i = 0; i < binds.size(); ++i) {
-        held << binds[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, held.back().constData(), held.back().size(), SQLITE_TRANSIENT);
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-        out << row;
-    }
-    sqlite3_finalize(st);
-    return out;
-}
-} // namespace
+using EmbeddedSql::Rows;
 
 std::optional<QVector<QStringList>> EmbeddedSqlTranslator::Keys(const QString& owner, const QString& table)
 {

@@ -163,6 +163,32 @@ Tree::ExprPtr DefaultOf(const EmbeddedSqlBinder::Column& c, int pos)
     return e;
 }
 
+// A view's condition over the row written: each column of its table as written gives it (null:
+// as the row holds it), or, for an INSERT (defaults given), as its default fills it.
+Tree::ExprPtr OverRow(const Tree::ExprPtr& where, const QString& qualifier, const QVector<EmbeddedSqlBinder::Column>& defaults,
+                      const std::function<Tree::ExprPtr(const QString&, int)>& written)
+{
+    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
+        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
+            if (Tree::ExprPtr value = written(e->parts.back(), e->pos)) {
+                e = value;
+                return;
+            }
+            for (const auto& c : defaults)
+                if (SameName(c.name, e->parts.back())) {
+                    e = DefaultOf(c, e->pos);
+                    return;
+                }
+            return;
+        }
+        for (auto& a : e->args)
+            put(a);
+    };
+    Tree::ExprPtr condition = Copy(where);
+    put(condition);
+    return condition;
+}
+
 bool IsDefault(const Expr& v)
 {
     return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT");
@@ -559,33 +585,16 @@ void EmbeddedViewDml::CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedS
                 return i;
         return -1;
     };
-    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
-        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
-            const int i = place(columns, e->parts.back());
-            if (i >= 0 && i < values.size() && !IsDefault(*values[i])) {
-                e = Copy(values[i]);
-                return;
-            }
-            if (s.kind != SK::Insert)
-                return;
-            for (const auto& c : all) {
-                if (!SameName(c.name, e->parts.back()))
-                    continue;
-                e = DefaultOf(c, e->pos);
-                return;
-            }
-            return;
-        }
-        for (auto& a : e->args)
-            put(a);
+    const auto written = [&](const QString& name, int) -> Tree::ExprPtr {
+        const int i = place(columns, name);
+        return i >= 0 && i < values.size() && !IsDefault(*values[i]) ? Copy(values[i]) : nullptr;
     };
     int first = 0;
     while (first < values.size() && IsDefault(*values[first]))
         ++first;
     if (first == values.size())
         Unsupported(QStringLiteral("WITH CHECK OPTION with only DEFAULT values"), q.pos);
-    Tree::ExprPtr condition = Copy(q.where);
-    put(condition);
+    const Tree::ExprPtr condition = OverRow(q.where, qualifier, s.kind == SK::Insert ? all : QVector<EmbeddedSqlBinder::Column>(), written);
     if (s.kind == SK::Insert)
         s.values[first] = Checked(condition, values[first]);
     else
@@ -616,26 +625,12 @@ void EmbeddedViewDml::CheckRows(EmbeddedSqlTree::Statement& s, const EmbeddedSql
     for (int i = 0; i < n; ++i)
         rows.columns << QStringLiteral("TVK$%1").arg(i + 1);
     rows.query = s.query;
-    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
-        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
-            for (int i = 0; i < n; ++i)
-                if (SameName(columns[i], e->parts.back())) {
-                    e = Name({rows.columns[i]}, e->pos);
-                    return;
-                }
-            for (const auto& c : all) {
-                if (!SameName(c.name, e->parts.back()))
-                    continue;
-                e = DefaultOf(c, e->pos);
-                return;
-            }
-            return;
-        }
-        for (auto& a : e->args)
-            put(a);
-    };
-    Tree::ExprPtr condition = Copy(q.where);
-    put(condition);
+    const Tree::ExprPtr condition = OverRow(q.where, qualifier, all, [&](const QString& name, int pos) -> Tree::ExprPtr {
+        for (int i = 0; i < n; ++i)
+            if (SameName(columns[i], name))
+                return Name({rows.columns[i]}, pos);
+        return nullptr;
+    });
     auto checked = std::make_shared<Tree::Query>();
     checked->pos = pos;
     checked->with = {rows};
