@@ -686,7 +686,7 @@ OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
     for (const char* sql : {
              "create table kd (deptno number primary key, dname varchar2(14), loc varchar2(13))",
              "create table ke (empno number primary key, ename varchar2(10), sal number, deptno number references kd, mgr number)",
-             "create table kx (empno number, bonus number)",
+             "create table kx (empno number, bonus number not null)",
              "create unique index kx_empno on kx (empno)",
              "create table kdef (id number, status varchar2(1) default 'A')",
              "insert into kd values (10, 'ACCOUNTING', 'NEW YORK')",
@@ -764,6 +764,7 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
         {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set ename = 'B';;"
          " select empno from ke where ename = 'B' order by empno", "1;3"},
         {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set bonus = 1, ename = 'B'", nullptr, 1776},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set bonus = null", nullptr, 1407},
         // a table joined to itself: the copy whose key is kept
         {"delete from kself;; select empno from ke order by empno", "1;5"},
         {"update kself set mname = 'M'", nullptr, 1779},
