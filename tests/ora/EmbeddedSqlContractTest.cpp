@@ -768,6 +768,7 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
         // a table joined to itself: the copy whose key is kept
         {"delete from kself;; select empno from ke order by empno", "1;5"},
         {"update kself set mname = 'M'", nullptr, 1779},
+        {"update kself set ename = mname;; select ename from ke order by empno", "KING;KING;KING;ALLEN;NOBODY"},
         // WITH CHECK OPTION on a join: the row written stays in the view; no join column, no INSERT
         {"update kedc set sal = 5000 where empno = 2", nullptr, 1402},
         {"update kedc set sal = 900 where empno = 2;; select sal from ke where empno = 2", "900"},

@@ -450,6 +450,11 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     scope.sources.push_back(target);
     // Through a join view the rows and values are read from the view alone.
     Scope none;
+    Scope viewRow;
+    if (s.from) {
+        viewRow.qualify = true;
+        b.AddSources(*s.from, viewRow, nullptr);
+    }
     Scope& reading = s.joinView ? none : scope;
     const auto declared = [&](const QString& column) {
         for (const Column& c : target.columns)
@@ -515,7 +520,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
                 set.second->rowValue = true;
-            b.BindExpr(*set.second, reading);
+            b.BindExpr(*set.second, s.from ? viewRow : reading);
             if (set.second->rowValue) {
                 const int n = set.second->query->columnTypes.size();
                 if (n < set.first.size())
@@ -961,6 +966,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             e.declared = *declared;
             e.scope = s;
             e.source = int(at - s->sources.constData());
+            if (s->qualify && n == 1) {
+                e.parts = QStringList{at->alias, column};
+                e.quoted = QVector<bool>{at->alias != at->alias.toUpper(), e.quoted.constLast()};
+                return;
+            }
             // The engine knows the synonym's name as the table's alias only.
             if (n == 3 && at->synonym) {
                 e.parts.removeFirst();

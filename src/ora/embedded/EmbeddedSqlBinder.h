@@ -66,6 +66,7 @@ private:
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
+        bool qualify = false; // a name found here is written with its source's alias
     };
     struct CteColumns {
         QString name;

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedViewDml.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include <algorithm>
@@ -192,15 +193,6 @@ Tree::ExprPtr OverRow(const Tree::ExprPtr& where, const QString& qualifier, cons
 bool IsDefault(const Expr& v)
 {
     return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT");
-}
-
-// Whether a value reads any column or query at all: one that does not needs no view row.
-bool ReadsAnything(const Expr& e)
-{
-    if (e.kind == Expr::Kind::Name || e.query)
-        return true;
-    return std::any_of(e.args.begin(), e.args.end(), [](const Tree::ExprPtr& a) { return ReadsAnything(*a); })
-           || std::any_of(e.partition.begin(), e.partition.end(), [](const Tree::ExprPtr& a) { return ReadsAnything(*a); });
 }
 
 // The select list's width where the tree tells it (no star); -1 otherwise.
@@ -746,34 +738,13 @@ void EmbeddedViewDml::Joined(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTre
         f->pos = at;
         return f;
     };
-    const auto select = [&](const Tree::ExprPtr& item, const Tree::FromPtr& from, const Tree::ExprPtr& where) {
-        auto sub = std::make_shared<Tree::Query>();
-        sub->pos = at;
-        Tree::Item it;
-        it.expr = item;
-        it.pos = item->pos;
-        sub->items = {it};
-        sub->from = {from};
-        sub->where = where;
-        auto e = std::make_shared<Expr>();
-        e->kind = Expr::Kind::Subquery;
-        e->pos = item->pos;
-        e->end = item->end;
-        e->query = sub;
-        return e;
-    };
-    const auto sameRow = [&] {
-        auto c = std::make_shared<Expr>();
-        c->kind = Expr::Kind::Compare;
-        c->text = QStringLiteral("=");
-        c->pos = c->end = at;
-        c->args = {Name({kRowId}, at), Literal(kTarget + QStringLiteral(".rowid"), at)};
-        return c;
-    };
+    Tree::ExprPtr sameRow;
     if (s.kind == SK::Update) {
-        SplitRows(s);
-        for (int i = 0; i < s.sets.size(); ++i)
-            s.sets[i].first = {a.Find(s.sets[i].first[0].section(u'.', -1))->column};
+        if (view->checkOption)
+            SplitRows(s);
+        for (auto& set : s.sets)
+            for (QString& c : set.first)
+                c = a.Find(c.section(u'.', -1))->column;
         // WITH CHECK OPTION: the join's conditions hold for the row as written, its other
         // tables' columns read from the view's row.
         QVector<Tree::Item> extra;
@@ -812,24 +783,25 @@ void EmbeddedViewDml::Joined(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTre
                 for (auto& x : e->args)
                     put(x);
             };
-            if (condition)
+            if (condition) {
                 put(condition);
-        }
-        bool checked = !condition;
-        for (auto& set : s.sets) {
-            if (IsDefault(*set.second))
-                continue;
-            Tree::ExprPtr value = set.second;
-            if (!checked) {
-                value = Checked(condition, value);
-                checked = true;
-                set.second = select(value, rows(extra), sameRow());
-            } else if (ReadsAnything(*value)) {
-                set.second = select(value, rows({}), sameRow());
+                auto set = std::find_if(s.sets.begin(), s.sets.end(), [](const auto& x) { return !IsDefault(*x.second); });
+                if (set == s.sets.end())
+                    Unsupported(QStringLiteral("WITH CHECK OPTION with only DEFAULT values"), at);
+                set->second = Checked(condition, set->second);
             }
         }
-        if (!checked)
-            Unsupported(QStringLiteral("WITH CHECK OPTION with only DEFAULT values"), at);
+        // The values read the view's row of the row written, FROM which the engine works them
+        // all out before it changes a row: the statement sees the rows as they were.
+        const QString alias = viewAlias.isEmpty() ? QStringLiteral("TVK$V") : viewAlias;
+        s.from = rows(extra);
+        s.from->alias = alias;
+        const QString written = alias != alias.toUpper() || alias.contains(u'#') ? SqlQuote::Name(alias) : alias;
+        sameRow = std::make_shared<Expr>();
+        sameRow->kind = Expr::Kind::Compare;
+        sameRow->text = QStringLiteral("=");
+        sameRow->pos = sameRow->end = at;
+        sameRow->args = {Literal(written + QStringLiteral(".\"") + kRowId + u'"', at), Literal(kTarget + QStringLiteral(".rowid"), at)};
     }
     // The rows to change: those of the view the statement's WHERE keeps.
     auto in = std::make_shared<Expr>();
@@ -846,7 +818,7 @@ void EmbeddedViewDml::Joined(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTre
     chosen->from = {rows({})};
     chosen->where = s.where;
     in->query = chosen;
-    s.where = in;
+    s.where = Both(sameRow, in);
     s.table = table;
     s.joinView = true;
 }
