@@ -681,7 +681,7 @@ namespace {
 OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
 {
     DropAll(db, {"drop view ked", "drop view kedc", "drop view kv", "drop view kvc", "drop view kvr", "drop view kvg",
-                 "drop view koj", "drop view koj2", "drop view kvv", "drop view kself", "drop view kselfc", "drop view kdv", "drop view kvcv",
+                 "drop view koj", "drop view koj2", "drop view kvv", "drop view kself", "drop view kselfc", "drop view kdv", "drop view kvcv", "drop view kcl", "drop table kc",
                  "drop table ke", "drop table kx", "drop table kd", "drop table kdef"});
     for (const char* sql : {
              "create table kd (deptno number primary key, dname varchar2(14), loc varchar2(13))",
@@ -689,6 +689,8 @@ OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
              "create table kx (empno number, bonus number not null)",
              "create unique index kx_empno on kx (empno)",
              "create table kdef (id number, status varchar2(1) default 'A')",
+             "create table kc (a number, b number, v number, primary key (a, b))",
+             "insert into kc values (20, 1, 7)",
              "insert into kd values (10, 'ACCOUNTING', 'NEW YORK')",
              "insert into kd values (20, 'RESEARCH', 'DALLAS')",
              "insert into kd values (30, 'SALES', 'CHICAGO')",
@@ -713,6 +715,7 @@ OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
              "create view kselfc as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno with check option",
              "create view kdv as select id, status from kdef where status = 'A' with check option",
              "create view kvcv as select empno, sal from kvc where empno > 2",
+             "create view kcl (no, nm) as select empno, ename from ke",
          })
         db->ExecuteSQL(QString::fromUtf8(sql));
     return db;
@@ -748,6 +751,10 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
         {"update (select e.sal from ke e join kd d using (deptno)) set sal = 2;; select count(*) from ke where sal = 2", "4"},
         {"update (select e.sal from ke e natural join kd d) set sal = 2;; select count(*) from ke where sal = 2", "4"},
         {"update (select e.sal from ke e, kd d) set sal = 1", nullptr, 1779},
+        // a key of two columns keeps the other table's rows only when both are joined
+        {"update (select e.ename, c.v from ke e join kc c on c.a = e.deptno) set ename = 'C'", nullptr, 1779},
+        {"update (select e.ename, c.v from ke e join kc c on c.a = e.deptno and c.b = e.mgr) set ename = 'C';;"
+         " select empno from ke where ename = 'C'", "2"},
         // outer joins: the preserved side keeps its key, the other side gives NULLs
         {"update koj set ename = 'O' where empno = 5;; select ename from ke where empno = 5", "O"},
         {"update koj set dname = 'X'", nullptr, 1779},
@@ -786,6 +793,8 @@ TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
         {"insert into kv values (7, 'V', 10);; select ename, sal, deptno from ke where empno = 7", "V|10|~"},
         {"update kvv set ename = 'VV';; select empno from ke where ename = 'VV' order by empno", "1;3"},
         {"update kv set deptno = 1", nullptr, 904},
+        {"update kcl set nm = 'L' where no = 1;; select ename from ke where empno = 1", "L"},
+        {"update kcl set ename = 'L'", nullptr, 904},
         // WITH CHECK OPTION of one table: VALUES, INSERT ... SELECT, a row of values, a default
         {"insert into kvc values (7, 'V', 10, 10)", nullptr, 1402},
         {"insert into kvc select 8, 'W', 2000, 20 from dual;; select ename from ke where empno = 8", "W"},

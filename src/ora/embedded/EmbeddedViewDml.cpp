@@ -391,6 +391,13 @@ EmbeddedSqlTree::FromPtr EmbeddedViewDml::Expand(const EmbeddedSqlTree::From& ta
     // Its nodes live in the parse's own block: the copy, placed at the target, is the statement's.
     Tree::FromPtr f = Copy(parsed.table, target.pos);
     f->alias = target.alias.isEmpty() ? target.name.back() : target.alias;
+    // The view's columns go by the names it was made with, a column list's too.
+    Tree::Query& q = *f->query;
+    if (q.kind == Tree::Query::Kind::Select && std::none_of(q.items.begin(), q.items.end(), [](const Tree::Item& it) { return it.star; }))
+        if (const auto columns = m_catalog(target.name.size() > 1 ? target.name.front() : QString(), target.name.back());
+            columns && columns->size() == q.items.size())
+            for (int i = 0; i < q.items.size(); ++i)
+                q.items[i].alias = (*columns)[i].name;
     // The view's names are its owner's, whoever writes through it.
     if (!view.owner.isEmpty()) {
         QStringList ctes;
