@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <functional>
@@ -66,6 +67,7 @@ private:
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
+        bool noCycle = false;
         bool qualify = false; // a name found here is written with its source's alias
     };
     struct CteColumns {
@@ -86,6 +88,8 @@ private:
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
     static void KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns);
+    // The column of one of the block's own sources that a select item names as it stands.
+    static EmbeddedSqlTree::Query::ColumnSource SourceOf(const EmbeddedSqlTree::Expr& e, const Scope& scope);
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
     static void CheckArguments(const EmbeddedSqlTree::Expr& e);
     Type FunctionType(EmbeddedSqlTree::Expr& e);
@@ -95,4 +99,6 @@ private:
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
     QVector<CteColumns> m_ctes;
+    // Sources bound before the query that reads them was made (the rows a PIVOT takes).
+    QHash<const EmbeddedSqlTree::From*, Source> m_bound;
 };
