@@ -21,7 +21,13 @@ QFont MonitorFonts::Arial(double points)
 
 QFont MonitorFonts::ArialPixels(int pixels)
 {
-    QFont font = ArialFamily();
-    font.setPixelSize(pixels);
-    return font;
+    // The charts ask for the same size for every rotated label of every draw.
+    static thread_local QFont last;
+    static thread_local int lastPixels = 0;
+    if (pixels != lastPixels) {
+        last = ArialFamily();
+        last.setPixelSize(pixels);
+        lastPixels = pixels;
+    }
+    return last;
 }

@@ -2,22 +2,15 @@
 
 #include <QLocale>
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 
 double MonitorFormat::RoundHalfEven(double value)
 {
-    // nearbyint follows the rounding mode, which is to-nearest-even unless someone changed it.
-    if (std::fegetround() == FE_TONEAREST)
-        return std::nearbyint(value);
-    const double low = std::floor(value);
-    const double diff = value - low;
-    if (diff > 0.5)
-        return low + 1;
-    if (diff < 0.5)
-        return low;
-    return std::fmod(low, 2.0) == 0 ? low : low + 1;
+    // Not nearbyint: that follows whatever rounding mode the process was left in.
+    if (std::abs(value - std::trunc(value)) == 0.5)
+        return 2.0 * std::round(value / 2.0);
+    return std::round(value);
 }
 
 int MonitorFormat::RoundToInt(double value) { return int(RoundHalfEven(value)); }

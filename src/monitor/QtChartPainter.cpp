@@ -40,14 +40,32 @@ void QtChartPainter::Polyline(const QPoint* points, int count, const QColor& col
     m_p.drawPolyline(points, count);
 }
 
+QImage QtChartPainter::DotStamp(const QColor& colour, int diameter)
+{
+    // An odd size, so that the centre falls on a pixel's centre.
+    const int size = diameter + 3 - diameter % 2;
+    QImage stamp(size, size, QImage::Format_ARGB32_Premultiplied);
+    stamp.fill(Qt::transparent);
+    QPainter p(&stamp);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawEllipse(QPointF(size / 2.0, size / 2.0), diameter / 2.0, diameter / 2.0);
+    return stamp;
+}
+
 void QtChartPainter::Dots(const QPoint* points, int count, const QColor& colour, int diameter)
 {
-    Smooth(true);
-    m_p.setPen(Qt::NoPen);
-    m_p.setBrush(colour);
-    const double r = diameter / 2.0;
+    if (count <= 0 || diameter <= 0)
+        return;
+    if (m_stampDiameter != diameter || m_stampColour != colour.rgba()) {
+        m_stamp = DotStamp(colour, diameter);
+        m_stampDiameter = diameter;
+        m_stampColour = colour.rgba();
+    }
+    const int offset = m_stamp.width() / 2;
     for (int i = 0; i < count; ++i)
-        m_p.drawEllipse(QPointF(points[i]) + QPointF(0.5, 0.5), r, r);
+        m_p.drawImage(points[i].x() - offset, points[i].y() - offset, m_stamp);
 }
 
 void QtChartPainter::Polygon(const QPoint* points, int count, const QColor& colour)

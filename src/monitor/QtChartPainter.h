@@ -3,6 +3,8 @@
 #include "monitor/ChartPainter.h"
 #include "monitor/TextMeasure.h"
 
+#include <QImage>
+
 class QPainter;
 
 // Paints the primitives with a QPainter. Lines, polygons and boxes are drawn without
@@ -25,10 +27,18 @@ public:
                      const QColor& colour) override;
     QSizeF TextSize(const QString& text, const QFont& font) override;
 
+    // A smoothed dot of the diameter, centred on a pixel's centre, as a picture to stamp:
+    // a chart sets a dot at every point of every series, and stamping costs a fraction of
+    // filling each circle.
+    static QImage DotStamp(const QColor& colour, int diameter);
+
 private:
     void Smooth(bool on);
 
     QPainter& m_p;
     TextMeasure m_measure;
     bool m_smooth = false;
+    QImage m_stamp;
+    QRgb m_stampColour = 0;
+    int m_stampDiameter = -1;
 };

@@ -16,6 +16,19 @@ void RecordingPainter::AddPoints(ChartPrimitive& item, const QPoint* points, int
     m_points.insert(m_points.end(), points, points + count);
 }
 
+int RecordingPainter::AddFont(const QFont& font)
+{
+    if (m_fonts.empty() || !(m_fonts.back() == font))
+        m_fonts.push_back(font);
+    return int(m_fonts.size()) - 1;
+}
+
+const QFont& RecordingPainter::Font(const ChartPrimitive& item) const
+{
+    static const QFont none;
+    return item.font >= 0 && std::size_t(item.font) < m_fonts.size() ? m_fonts[std::size_t(item.font)] : none;
+}
+
 void RecordingPainter::Line(const QPointF& from, const QPointF& to, const QColor& colour, int width)
 {
     ChartPrimitive& item = Add(ChartPrimitive::Kind::Line, colour);
@@ -70,7 +83,7 @@ void RecordingPainter::Text(const QPointF& topLeft, const QString& text, const Q
     ChartPrimitive& item = Add(ChartPrimitive::Kind::Text, colour);
     item.a = topLeft;
     item.text = text;
-    item.font = font;
+    item.font = AddFont(font);
 }
 
 void RecordingPainter::RotatedText(const QPointF& topLeft, const QString& text, const QFont& font, double degrees,
@@ -79,7 +92,7 @@ void RecordingPainter::RotatedText(const QPointF& topLeft, const QString& text, 
     ChartPrimitive& item = Add(ChartPrimitive::Kind::RotatedText, colour);
     item.a = topLeft;
     item.text = text;
-    item.font = font;
+    item.font = AddFont(font);
     item.degrees = degrees;
 }
 
@@ -89,6 +102,7 @@ void RecordingPainter::Clear()
 {
     m_items.clear();
     m_points.clear();
+    m_fonts.clear();
 }
 
 std::vector<QPoint> RecordingPainter::Points(const ChartPrimitive& item) const
@@ -110,8 +124,8 @@ void RecordingPainter::Replay(ChartPainter& to, std::size_t from) const
         case Kind::Pie: to.Pie(p.a, p.radius, p.start, p.end, p.colour, p.fill); break;
         case Kind::Circle: to.Circle(p.a, p.radius, p.colour, p.fill); break;
         case Kind::Box: to.FilledBox(p.box, p.colour); break;
-        case Kind::Text: to.Text(p.a, p.text, p.font, p.colour); break;
-        case Kind::RotatedText: to.RotatedText(p.a, p.text, p.font, p.degrees, p.colour); break;
+        case Kind::Text: to.Text(p.a, p.text, Font(p), p.colour); break;
+        case Kind::RotatedText: to.RotatedText(p.a, p.text, Font(p), p.degrees, p.colour); break;
         }
     }
 }

@@ -23,7 +23,7 @@ struct ChartPrimitive {
     int first = 0; // points of a polyline, dots or polygon, in the painter's point store
     int count = 0;
     QString text;
-    QFont font;
+    int font = -1; // a text's font, in the painter's font store
 };
 
 // Keeps what is drawn as a list of primitives: the display list that a chart surface paints
@@ -48,14 +48,19 @@ public:
     const std::vector<ChartPrimitive>& Primitives() const { return m_items; }
     std::size_t Size() const { return m_items.size(); }
     std::vector<QPoint> Points(const ChartPrimitive& item) const;
+    const QFont& Font(const ChartPrimitive& item) const;
     // Draws the primitives from index from on onto another painter, in their order.
     void Replay(ChartPainter& to, std::size_t from = 0) const;
 
 private:
     ChartPrimitive& Add(ChartPrimitive::Kind kind, const QColor& colour);
     void AddPoints(ChartPrimitive& item, const QPoint* points, int count);
+    int AddFont(const QFont& font);
 
     std::vector<ChartPrimitive> m_items;
     std::vector<QPoint> m_points;
+    // Fonts apart from the primitives: most primitives are boxes and lines, and a font in
+    // each would cost more than the primitive.
+    std::vector<QFont> m_fonts;
     TextMeasure m_measure;
 };

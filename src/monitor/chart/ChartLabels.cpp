@@ -46,9 +46,10 @@ std::vector<qint64> ChartLabels::Stamps(const QString& unit, const QVariantList&
             out.push_back(at.date().toJulianDay());
             continue;
         }
-        // Wall-clock seconds, as the times read: a date difference knows no time zone.
-        const qint64 local = FloorDiv(at.toMSecsSinceEpoch(), 1000) + at.offsetFromUtc();
-        out.push_back(FloorDiv(local, per));
+        // Wall-clock seconds, as the times read: a date difference knows no time zone (and
+        // asking the zone for every label would cost more than the draw).
+        const qint64 wall = at.date().toJulianDay() * 86400 + at.time().msecsSinceStartOfDay() / 1000;
+        out.push_back(FloorDiv(wall, per));
     }
     return out;
 }

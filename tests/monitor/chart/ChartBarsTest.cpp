@@ -93,7 +93,7 @@ TEST_F(Bars, TicksFor316AndTheCaption)
     // The name ends 5 pixels left of the bars.
     const ChartPrimitive* name = TextItem(Canvas(), "db file sequential read");
     ASSERT_NE(name, nullptr);
-    EXPECT_NEAR(name->a.x() + RecordingPainter().TextSize(name->text, name->font).width(), 145, 1e-9);
+    EXPECT_NEAR(name->a.x() + RecordingPainter().TextSize(name->text, Canvas().Font(*name)).width(), 145, 1e-9);
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 

@@ -73,7 +73,7 @@ TEST_F(Pies, TheRowOfPiesInA600By300Frame)
     EXPECT_EQ(slices[0]->a.y(), 119);
     // Captions centred 5 pixels under their pie.
     EXPECT_EQ(captions[0]->a.y(), 238);
-    const double w = RecordingPainter().TextSize("Last Oracle Time", captions[1]->font).width();
+    const double w = RecordingPainter().TextSize("Last Oracle Time", Canvas().Font(*captions[1])).width();
     EXPECT_NEAR(captions[1]->a.x() + w / 2, 376.2, 1e-9);
     EXPECT_EQ(chart->Model().pieRight, (std::vector<int>{244, 495, 0}));
     EXPECT_NEAR(chart->CanvasBox().width(), 495.2, 1e-9);

@@ -25,7 +25,7 @@ protected:
     }
     std::vector<QPoint> PointsOf(const ChartPrimitive* p) const { return Canvas().Points(*p); }
     // The canvas's own font, as the drawing measured with it: the one the time caption has.
-    QFont CanvasFont() const { return TextItem(Canvas(), "Time")->font; }
+    QFont CanvasFont() const { return Canvas().Font(*TextItem(Canvas(), "Time")); }
 };
 
 } // namespace
@@ -136,7 +136,7 @@ TEST_F(TimeSeries, GridLinesAndTickLabelsSitOnTheirValues)
     // The labels end at (1000 - 80) twips and centre on their line.
     const ChartPrimitive* fifty = TextItem(Panel(), "50");
     ASSERT_NE(fifty, nullptr);
-    const QSizeF size = RecordingPainter().TextSize("50", fifty->font);
+    const QSizeF size = RecordingPainter().TextSize("50", Panel().Font(*fifty));
     EXPECT_NEAR(fifty->a.x() + size.width(), 920.0 / 15, 1e-9);
     EXPECT_NEAR(fifty->a.y() + size.height() / 2, 82, 1e-9);
     // The caption reads upwards along the panel's left edge: title, then unit.
