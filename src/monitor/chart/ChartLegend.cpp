@@ -119,6 +119,7 @@ void ChartLegend::SetColumnWidths(int check, int colour, int label)
 
 void ChartLegend::mousePressEvent(QMouseEvent* event)
 {
+    m_onCell = indexAt(event->position().toPoint()).isValid();
     QTableWidget::mousePressEvent(event);
     emit MouseDown(event->button());
 }
@@ -131,6 +132,7 @@ void ChartLegend::mouseReleaseEvent(QMouseEvent* event)
 
 void ChartLegend::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_onCell = indexAt(event->position().toPoint()).isValid();
     QTableWidget::mouseDoubleClickEvent(event);
     emit DblClick();
 }

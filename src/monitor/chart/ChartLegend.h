@@ -27,6 +27,9 @@ public:
     // The current cell, which a press on a cell makes current.
     int Row() const { return currentRow(); }
     int Col() const { return currentColumn(); }
+    // Whether the last press or double click hit a cell: one beside the rows leaves the
+    // current cell as it was and must not act on it.
+    bool OnCell() const { return m_onCell; }
 
     QColor BackColor() const { return m_back; }
     void SetBackColor(const QColor& colour);
@@ -50,4 +53,5 @@ private:
 
     std::vector<int> m_marks;
     QColor m_back = Qt::white;
+    bool m_onCell = false;
 };

@@ -425,7 +425,8 @@ void vChart::OnLegendDown(Qt::MouseButton button)
 {
     m_m.bSelectedOnly = false;
     try {
-        if (button == Qt::LeftButton && m_legend->Col() == 1 && m_legend->RowData(m_legend->Row()) > 0) {
+        if (button == Qt::LeftButton && m_legend->OnCell() && m_legend->Col() == 1
+            && m_legend->RowData(m_legend->Row()) > 0) {
             m_m.bHighlight = true;
             RefreshChart(mode, -1, -1);
         }
@@ -445,7 +446,7 @@ void vChart::OnLegendUp()
 
 void vChart::OnLegendDoubleClick()
 {
-    if (m_legend->Col() != 0)
+    if (!m_legend->OnCell() || m_legend->Col() != 0)
         return;
     try {
         const int row = m_legend->Row();

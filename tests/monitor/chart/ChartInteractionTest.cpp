@@ -211,3 +211,21 @@ TEST_F(Interaction, CtrlCCopiesTheSelectionAndCtrlShiftCNothing)
     QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "1\t2\r2\t2");
 }
+
+TEST_F(Interaction, APressBesideTheRowsActsOnNoSeries)
+{
+    // The colour cell, then the check cell, were current; presses below the last row leave
+    // them current but must not highlight or hide that series.
+    Press(chart->Legend(), 3, 1);
+    Release(chart->Legend(), 3, 1);
+    const QPoint below(CellCentre(chart->Legend(), 3, 1).x(), chart->Legend()->viewport()->height() - 2);
+    ASSERT_FALSE(chart->Legend()->indexAt(below).isValid());
+    QTest::mousePress(chart->Legend()->viewport(), Qt::LeftButton, {}, below);
+    EXPECT_FALSE(chart->Model().bHighlight);
+    QTest::mouseRelease(chart->Legend()->viewport(), Qt::LeftButton, {}, below);
+
+    Press(chart->Legend(), 3, 0);
+    Release(chart->Legend(), 3, 0);
+    QTest::mouseDClick(chart->Legend()->viewport(), Qt::LeftButton, {}, QPoint(CellCentre(chart->Legend(), 3, 0).x(), below.y()));
+    EXPECT_EQ(chart->Legend()->RowData(3), 1);
+}

@@ -59,6 +59,26 @@ TEST_F(TimeSeries, OnlyTheNewestColumnsThatFitTheWindowAreDrawn)
     }
 }
 
+TEST_F(TimeSeries, EveryColumnHasItsTickButTimeLabelsNeverRunIntoEachOther)
+{
+    // 5 pixels apart, a label is some 10 high: every third or so is labelled, counted back
+    // from the newest, which always is.
+    Series({{"Active", kBlue}});
+    chart->SetData(Flat(30, 2), Times(30), 1, 30);
+    chart->RefreshChart(1, -1, 0.5);
+    int ticks = 0;
+    for (const ChartPrimitive* line : Of(Canvas(), Kind::Line))
+        ticks += line->a.y() == kBase && line->b.y() == kBase + 5;
+    EXPECT_EQ(ticks, 30);
+    const auto labels = Of(Canvas(), Kind::RotatedText);
+    ASSERT_GT(labels.size(), 5u);
+    ASSERT_LT(labels.size(), 15u);
+    EXPECT_EQ(labels.back()->text, MonitorFormat::TimeOfDay(Start().addSecs(290)));
+    const double height = RecordingPainter().TextSize("00:00:00", Canvas().Font(*TextItem(Canvas(), "Time"))).height();
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        EXPECT_GE(labels[i]->a.x() - labels[i - 1]->a.x(), height) << i;
+}
+
 TEST_F(TimeSeries, AHiddenSeriesAddsNeitherToTheMaximumNorToTheStack)
 {
     Series({{"Active", kBlue}, {"Inactive", kGreen}, {"Locked", kRed}});

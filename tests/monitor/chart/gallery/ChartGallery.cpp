@@ -32,8 +32,10 @@ ChartGallery::ChartGallery(QWidget* parent) : QMainWindow(parent)
 
     auto* bar = new QHBoxLayout;
     auto* next = new QPushButton(QStringLiteral("Next sample"), central);
+    next->setObjectName(QStringLiteral("next"));
     m_auto = new QCheckBox(QStringLiteral("New sample every 2 seconds"), central);
     m_density = new QComboBox(central);
+    m_density->setObjectName(QStringLiteral("density"));
     m_density->addItem(QStringLiteral("Low Density"), 0.5);
     m_density->addItem(QStringLiteral("Medium Density"), 0.1);
     m_density->addItem(QStringLiteral("High Density"), 0.01);

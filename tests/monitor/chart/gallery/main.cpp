@@ -8,6 +8,9 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTimer>
 
@@ -19,7 +22,9 @@ void PrintGeometry(const ChartGallery& gallery)
     for (const ChartGallery::Panel& p : gallery.Panels()) {
         const QPoint canvas = p.chart->Canvas()->mapToGlobal(QPoint(0, 0));
         const QPoint frame = p.chart->Frame()->mapToGlobal(QPoint(0, 0));
-        std::printf("%s frame %d,%d %dx%d canvas %d,%d %dx%d\n", qPrintable(p.name), frame.x(), frame.y(),
+        const QPoint control = p.chart->mapToGlobal(QPoint(0, 0));
+        std::printf("%s control %d,%d frame %d,%d %dx%d canvas %d,%d %dx%d\n", qPrintable(p.name), control.x(), control.y(),
+                    frame.x(), frame.y(),
                     p.chart->Frame()->width(), p.chart->Frame()->height(), canvas.x(), canvas.y(),
                     p.chart->Canvas()->width(), p.chart->Canvas()->height());
         ChartLegend* legend = p.chart->Legend();
@@ -38,6 +43,14 @@ void PrintGeometry(const ChartGallery& gallery)
                 const QPoint at = b->mapToGlobal(b->rect().center());
                 std::printf("  button %s %d,%d\n", qPrintable(b->objectName()), at.x(), at.y());
             }
+        }
+    }
+    for (const QWidget* w : gallery.findChildren<QWidget*>()) {
+        if (!w->objectName().isEmpty() && !qobject_cast<const vChart*>(w) && w->isVisible()
+            && (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w)
+                || qobject_cast<const QPlainTextEdit*>(w))) {
+            const QPoint at = w->mapToGlobal(w->rect().center());
+            std::printf("widget %s %d,%d\n", qPrintable(w->objectName()), at.x(), at.y());
         }
     }
     std::fflush(stdout);
