@@ -20,31 +20,21 @@ void DrawGradientRect(ChartPainter& picture, int x1, int y1, int x2, int y2, int
                       int steps, int style)
 {
     Q_UNUSED(steps);
-    switch (style) {
-    case 0:
+    if (style == 0) {
         picture.FilledBox(QRectF(QPointF(x1, y1), QPointF(x2, y2)), QColor(red, green, blue));
-        break;
-    case 1: {
-        const double step = (y2 - y1) / double(kBands);
-        for (int i = 0; i < kBands; ++i) {
-            const double top = float(y1 + i * step);
-            const double bottom = float(y1 + (i + 1) * step);
-            picture.FilledBox(QRectF(QPointF(x1, top), QPointF(x2, bottom)),
-                              Shade(red, green, blue, 1.0 - i / 256.0));
-        }
-        break;
+        return;
     }
-    case 2: {
-        const double step = (x2 - x1) / double(kBands);
-        for (int i = 0; i < kBands; ++i) {
-            const double left = float(x1 + i * step);
-            const double right = float(x1 + (i + 1) * step);
-            picture.FilledBox(QRectF(QPointF(left, y1), QPointF(right, y2)),
-                              Shade(red, green, blue, 1.0 - (kBands - i) / 256.0));
-        }
-        break;
-    }
-    default:
-        break;
+    if (style != 1 && style != 2)
+        return;
+    // Style 1 stacks the bands downwards, style 2 sets them side by side to the right; edges
+    // go to the surface in single precision, as computed.
+    const bool down = style == 1;
+    const int from = down ? y1 : x1;
+    const double step = ((down ? y2 : x2) - from) / double(kBands);
+    for (int i = 0; i < kBands; ++i) {
+        const double a = float(from + i * step);
+        const double b = float(from + (i + 1) * step);
+        const QRectF band = down ? QRectF(QPointF(x1, a), QPointF(x2, b)) : QRectF(QPointF(a, y1), QPointF(b, y2));
+        picture.FilledBox(band, Shade(red, green, blue, down ? 1.0 - i / 256.0 : 1.0 - (kBands - i) / 256.0));
     }
 }

@@ -7,7 +7,7 @@ using namespace charttest;
 
 namespace {
 
-class Bars : public ChartFixture {
+class BarChart : public ChartFixture {
 protected:
     // 600 x 150 frame: yTop 10, yBase 150 - 10 - 40 = 100; bars 15 high with 5 between.
     void SetUp() override
@@ -40,10 +40,10 @@ protected:
 
 } // namespace
 
-TEST_F(Bars, DrawingStopsAtTheFirstBarThatWouldReachTheAxisAndTheButtonsScroll)
+TEST_F(BarChart, DrawingStopsAtTheFirstBarThatWouldReachTheAxisAndTheButtonsScroll)
 {
     Members(10);
-    // Bars at y 10, 30, 50, 70; one at 90 would end at 105, past the axis at 100.
+    // BarChart at y 10, 30, 50, 70; one at 90 would end at 105, past the axis at 100.
     EXPECT_EQ(Names(), QStringList({"m0", "m1", "m2", "m3"}));
     EXPECT_EQ(chart->Model().lastRow, 3);
     EXPECT_FALSE(Shown(chart->UpButton()));
@@ -71,7 +71,7 @@ TEST_F(Bars, DrawingStopsAtTheFirstBarThatWouldReachTheAxisAndTheButtonsScroll)
     EXPECT_EQ(Names().first(), "m0");
 }
 
-TEST_F(Bars, MembersThatAllFitShowNoScrollButton)
+TEST_F(BarChart, MembersThatAllFitShowNoScrollButton)
 {
     Members(3);
     EXPECT_EQ(chart->Model().lastRow, 2);
@@ -79,7 +79,7 @@ TEST_F(Bars, MembersThatAllFitShowNoScrollButton)
     EXPECT_FALSE(Shown(chart->DownButton()));
 }
 
-TEST_F(Bars, TicksFor316AndTheCaption)
+TEST_F(BarChart, TicksFor316AndTheCaption)
 {
     chart->SetData(Values({{316}}), {"db file sequential read"}, 1, 1, false);
     chart->RefreshChart(5);
@@ -97,7 +97,7 @@ TEST_F(Bars, TicksFor316AndTheCaption)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Bars, TheScaleComesFromTheLargestRowSumWhileEachBarShowsColumn0)
+TEST_F(BarChart, TheScaleComesFromTheLargestRowSumWhileEachBarShowsColumn0)
 {
     chart->SetData(Values({{100, 300}, {200, 0}}), {"a", "b"}, 2, 2, false);
     chart->RefreshChart(5);
@@ -112,7 +112,7 @@ TEST_F(Bars, TheScaleComesFromTheLargestRowSumWhileEachBarShowsColumn0)
     EXPECT_EQ(boxes[0]->colour, QColor(0, 0, 128));
 }
 
-TEST_F(Bars, AllValues0DrawNamesAxesAndCaptionButNoBarOrTick)
+TEST_F(BarChart, AllValues0DrawNamesAxesAndCaptionButNoBarOrTick)
 {
     chart->SetData(Values({{0}, {0}}), {"a", "b"}, 2, 1, false);
     chart->RefreshChart(5);
@@ -122,7 +122,7 @@ TEST_F(Bars, AllValues0DrawNamesAxesAndCaptionButNoBarOrTick)
     EXPECT_EQ(Texts(Canvas(), Kind::RotatedText), QStringList({"Time(ms)"}));
 }
 
-TEST_F(Bars, APressReadsOutTheBarWhoseBandHoldsThePointer)
+TEST_F(BarChart, APressReadsOutTheBarWhoseBandHoldsThePointer)
 {
     Members(10);
     EXPECT_EQ(PressAt(200, 17), "m0 : 10 Time(ms)");

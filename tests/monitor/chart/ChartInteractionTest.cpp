@@ -11,7 +11,7 @@ using namespace charttest;
 
 namespace {
 
-class Interaction : public ChartFixture {
+class ChartInteraction : public ChartFixture {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
 
 } // namespace
 
-TEST_F(Interaction, PressReleaseAndDoubleClickInTheLegend)
+TEST_F(ChartInteraction, PressReleaseAndDoubleClickInTheLegend)
 {
     const std::size_t drawn = Canvas().Size();
     const std::vector<QPoint> inactive = Canvas().Points(*Of(Canvas(), Kind::Polygon)[1]);
@@ -77,7 +77,7 @@ TEST_F(Interaction, PressReleaseAndDoubleClickInTheLegend)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Interaction, ASeriesHiddenAtSetDataIsDrawnWithZerosOnceShown)
+TEST_F(ChartInteraction, ASeriesHiddenAtSetDataIsDrawnWithZerosOnceShown)
 {
     chart->ResetChart();
     Series({{"Active", kBlue}});
@@ -92,7 +92,7 @@ TEST_F(Interaction, ASeriesHiddenAtSetDataIsDrawnWithZerosOnceShown)
         EXPECT_EQ(p.y(), 155);
 }
 
-TEST_F(Interaction, ScrollButtonsFollowTheCanvasInItsFrame)
+TEST_F(ChartInteraction, ScrollButtonsFollowTheCanvasInItsFrame)
 {
     // At 0.5 pixels a second three samples fit: neither button.
     EXPECT_EQ(chart->CanvasBox().left(), 0);
@@ -146,7 +146,7 @@ TEST_F(Interaction, ScrollButtonsFollowTheCanvasInItsFrame)
     EXPECT_FALSE(Shown(chart->RightButton()));
 }
 
-TEST_F(Interaction, ShowTablePerType)
+TEST_F(ChartInteraction, ShowTablePerType)
 {
     ChartTableView* table = chart->Table();
     // Time series: one row per sample, the sample's time, then each series' value.
@@ -200,7 +200,7 @@ TEST_F(Interaction, ShowTablePerType)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Interaction, CtrlCCopiesTheSelectionAndCtrlShiftCNothing)
+TEST_F(ChartInteraction, CtrlCCopiesTheSelectionAndCtrlShiftCNothing)
 {
     chart->ShowTable();
     ChartTableView* table = chart->Table();
@@ -212,7 +212,7 @@ TEST_F(Interaction, CtrlCCopiesTheSelectionAndCtrlShiftCNothing)
     EXPECT_EQ(QApplication::clipboard()->text(), "1\t2\r2\t2");
 }
 
-TEST_F(Interaction, APressBesideTheRowsActsOnNoSeries)
+TEST_F(ChartInteraction, APressBesideTheRowsActsOnNoSeries)
 {
     // The colour cell, then the check cell, were current; presses below the last row leave
     // them current but must not highlight or hide that series.

@@ -8,7 +8,7 @@ using namespace charttest;
 
 namespace {
 
-class Pies : public ChartFixture {
+class PieChart : public ChartFixture {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
 
 } // namespace
 
-TEST_F(Pies, SharesThreeAndOneRunCounterClockwiseFromThreeOClock)
+TEST_F(PieChart, SharesThreeAndOneRunCounterClockwiseFromThreeOClock)
 {
     Classes(2);
     Captions(Values({{3}, {1}}), 2, 1);
@@ -57,7 +57,7 @@ TEST_F(Pies, SharesThreeAndOneRunCounterClockwiseFromThreeOClock)
     EXPECT_EQ(slices[1]->colour, QColor(Qt::green));
 }
 
-TEST_F(Pies, TheRowOfPiesInA600By300Frame)
+TEST_F(PieChart, TheRowOfPiesInA600By300Frame)
 {
     Classes(2);
     Captions(Values({{3, 2}, {1, 2}}), 2, 2);
@@ -80,7 +80,7 @@ TEST_F(Pies, TheRowOfPiesInA600By300Frame)
     EXPECT_EQ(chart->Canvas()->width(), 495);
 }
 
-TEST_F(Pies, OnePositiveValueIsAWholeDiscEvenWhileItsLegendCellIsPressed)
+TEST_F(PieChart, OnePositiveValueIsAWholeDiscEvenWhileItsLegendCellIsPressed)
 {
     Classes(3);
     Captions(Values({{0}, {5}, {-2}}), 3, 1);
@@ -97,7 +97,7 @@ TEST_F(Pies, OnePositiveValueIsAWholeDiscEvenWhileItsLegendCellIsPressed)
     Release(chart->Legend(), 2, 1);
 }
 
-TEST_F(Pies, ANegativeValueCountsAs0)
+TEST_F(PieChart, ANegativeValueCountsAs0)
 {
     Classes(3);
     Captions(Values({{-5}, {3}, {1}}), 3, 1);
@@ -109,7 +109,7 @@ TEST_F(Pies, ANegativeValueCountsAs0)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Pies, NothingToShareDrawsTheEmptyRing)
+TEST_F(PieChart, NothingToShareDrawsTheEmptyRing)
 {
     // All 0, and a total below the start offset, which would put the first edge past a turn.
     for (double value : {0.0, 0.0000004}) {
@@ -136,7 +136,7 @@ TEST_F(Pies, NothingToShareDrawsTheEmptyRing)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(Pies, ASliceWithinATenthOfATurnIsAWholeCircle)
+TEST_F(PieChart, ASliceWithinATenthOfATurnIsAWholeCircle)
 {
     Classes(3);
     Captions(Values({{0.0001}, {1000}, {0.0001}}), 3, 1);
@@ -156,7 +156,7 @@ TEST_F(Pies, ASliceWithinATenthOfATurnIsAWholeCircle)
     EXPECT_LT(circleAt, lastPieAt);
 }
 
-TEST_F(Pies, TheReadOutSharesOnlyTheShownSeriesAndFindsTheSliceByItsPlace)
+TEST_F(PieChart, TheReadOutSharesOnlyTheShownSeriesAndFindsTheSliceByItsPlace)
 {
     Classes(3);
     // The second and third series in one colour: only the geometry tells them apart.

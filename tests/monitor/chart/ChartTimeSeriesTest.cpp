@@ -6,7 +6,7 @@ using namespace charttest;
 
 namespace {
 
-class TimeSeries : public ChartFixture {
+class TimeSeriesChart : public ChartFixture {
 protected:
     // 600 x 200 frame: yTop 10, yBase 200 - 10 - 35 = 155.
     void SetUp() override
@@ -30,7 +30,7 @@ protected:
 
 } // namespace
 
-TEST_F(TimeSeries, OnlyTheNewestColumnsThatFitTheWindowAreDrawn)
+TEST_F(TimeSeriesChart, OnlyTheNewestColumnsThatFitTheWindowAreDrawn)
 {
     // Density 0.5 and a sample every 10 seconds: 5 pixels apart. Only the columns whose
     // distance to the newest stays below 1000 - W("Time") - 10 twips-per-pixel count.
@@ -59,7 +59,7 @@ TEST_F(TimeSeries, OnlyTheNewestColumnsThatFitTheWindowAreDrawn)
     }
 }
 
-TEST_F(TimeSeries, EveryColumnHasItsTickButTimeLabelsNeverRunIntoEachOther)
+TEST_F(TimeSeriesChart, EveryColumnHasItsTickButTimeLabelsNeverRunIntoEachOther)
 {
     // 5 pixels apart, a label is some 10 high: every third or so is labelled, counted back
     // from the newest, which always is.
@@ -79,7 +79,7 @@ TEST_F(TimeSeries, EveryColumnHasItsTickButTimeLabelsNeverRunIntoEachOther)
         EXPECT_GE(labels[i]->a.x() - labels[i - 1]->a.x(), height) << i;
 }
 
-TEST_F(TimeSeries, AHiddenSeriesAddsNeitherToTheMaximumNorToTheStack)
+TEST_F(TimeSeriesChart, AHiddenSeriesAddsNeitherToTheMaximumNorToTheStack)
 {
     Series({{"Active", kBlue}, {"Inactive", kGreen}, {"Locked", kRed}});
     chart->SetData(Values({{1, 2, 3}, {100, 100, 100}, {3, 2, 5}}), Times(3), 3, 3);
@@ -112,10 +112,10 @@ struct TickCase {
     double maxValue;
     QStringList labels;
 };
-class TickRule : public TimeSeries, public ::testing::WithParamInterface<TickCase> {};
+class ChartTickRule : public TimeSeriesChart, public ::testing::WithParamInterface<TickCase> {};
 } // namespace
 
-TEST_P(TickRule, ValueTicks)
+TEST_P(ChartTickRule, ValueTicks)
 {
     const TickCase& c = GetParam();
     Series({{"Active", kBlue}});
@@ -131,7 +131,7 @@ TEST_P(TickRule, ValueTicks)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    StepsFromTheMaximum, TickRule,
+    StepsFromTheMaximum, ChartTickRule,
     ::testing::Values(TickCase{1, 100, {"25", "50", "75", "100"}}, TickCase{2, 100, {"25", "50", "75", "100"}},
                       // Three halvings at most; type 1 stops after five labels, type 2 at 7.5 > 7.
                       TickCase{1, 7, {"1.25", "2.5", "3.75", "5", "6.25"}},
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // halved, where a whole-number step of 0 would never pass the maximum.
                       TickCase{2, 0.28, {"0.05", "0.1", "0.15", "0.2", "0.25"}}));
 
-TEST_F(TimeSeries, GridLinesAndTickLabelsSitOnTheirValues)
+TEST_F(TimeSeriesChart, GridLinesAndTickLabelsSitOnTheirValues)
 {
     Series({{"Active", kBlue}});
     chart->SetData(Values({{50, 100}}), Times(2), 1, 2);
@@ -165,7 +165,7 @@ TEST_F(TimeSeries, GridLinesAndTickLabelsSitOnTheirValues)
     EXPECT_EQ(caption->degrees, 90);
 }
 
-TEST_F(TimeSeries, OneColumn)
+TEST_F(TimeSeriesChart, OneColumn)
 {
     Series({{"Active", kBlue}});
     chart->SetData(Values({{4}}), Times(1), 1, 1);
@@ -185,7 +185,7 @@ TEST_F(TimeSeries, OneColumn)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(TimeSeries, NoShownSeries)
+TEST_F(TimeSeriesChart, NoShownSeries)
 {
     chart->SetProp("Time", "User");
     chart->AddItem("Active", kBlue, false);
@@ -209,7 +209,7 @@ TEST_F(TimeSeries, NoShownSeries)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST_F(TimeSeries, TipsNameSeriesValueAndTimeAndTheUpperBandsZeroLiesUnderTheLower)
+TEST_F(TimeSeriesChart, TipsNameSeriesValueAndTimeAndTheUpperBandsZeroLiesUnderTheLower)
 {
     Series({{"Active", kBlue}, {"Inactive", kGreen}});
     const QVariantList times = {QDateTime(QDate(2026, 3, 2), QTime(14, 4, 59)), QDateTime(QDate(2026, 3, 2), QTime(14, 5, 9))};
@@ -232,10 +232,10 @@ struct FailCase {
     int type;
     QString message;
 };
-class DrawFailure : public TimeSeries, public ::testing::WithParamInterface<FailCase> {};
+class ChartDrawFailure : public TimeSeriesChart, public ::testing::WithParamInterface<FailCase> {};
 } // namespace
 
-TEST_P(DrawFailure, EndsInTheTrapWithItsMessage)
+TEST_P(ChartDrawFailure, EndsInTheTrapWithItsMessage)
 {
     const FailCase& c = GetParam();
     c.feed(*chart);
@@ -246,7 +246,7 @@ TEST_P(DrawFailure, EndsInTheTrapWithItsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Draws, DrawFailure,
+    Draws, ChartDrawFailure,
     ::testing::Values(
         FailCase{"NoDataColumn",
                  [](vChart& c) {
