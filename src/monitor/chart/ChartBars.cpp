@@ -69,8 +69,8 @@ void ChartBars::DrawBarChart(ChartScene& scene)
             canvas.Line(QPointF(x, m.yBase), QPointF(x, m.yBase + 3), Qt::black);
             const QString label = MonitorFormat::GroupedWhole(t);
             const QSizeF size = canvas.TextSize(label, scene.canvasFont);
-            ChartPaintRoutines::PrintRotated(canvas, scene.canvasFont, RoundToInt(x + size.height()),
-                                             RoundToInt(m.yBase + 4 - size.width()), label, QStringLiteral("270"), scene.tx);
+            ChartPaintRoutines::PrintRotated(canvas, RoundToInt(x + size.height()), RoundToInt(m.yBase + 4 - size.width()),
+                                             label, QStringLiteral("270"), scene.tx);
             t += step;
             if (t > m.maxValue)
                 break;
@@ -78,7 +78,7 @@ void ChartBars::DrawBarChart(ChartScene& scene)
     }
 
     const QSizeF caption = canvas.TextSize(m.xLabel, scene.canvasFont);
-    ChartPaintRoutines::PrintRotated(canvas, scene.canvasFont, RoundToInt(width - 20 + 2 * caption.height()),
+    ChartPaintRoutines::PrintRotated(canvas, RoundToInt(width - 20 + 2 * caption.height()),
                                      RoundToInt(m.yBase + 4 - caption.width()), m.xLabel, QStringLiteral("270"), scene.tx);
 }
 

@@ -13,15 +13,20 @@ void CheckCount(const std::vector<QPoint>& points, int n)
 }
 } // namespace
 
-void ChartPaintRoutines::PrintRotated(ChartPainter& picture, const QFont& pictureFont, int x, int y,
-                                      const QString& text, const QString& angle, double twipsPerPixel)
+QFont ChartPaintRoutines::RotatedFont(double twipsPerPixel)
+{
+    return MonitorFonts::ArialPixels(MonitorFormat::RoundToInt(7 * 20 / twipsPerPixel));
+}
+
+void ChartPaintRoutines::PrintRotated(ChartPainter& picture, int x, int y, const QString& text, const QString& angle,
+                                      double twipsPerPixel)
 {
     bool ok = false;
     const double degrees = angle.trimmed().toDouble(&ok);
     if (!ok)
         throw ChartError::TypeMismatch();
-    const QFont turned = MonitorFonts::ArialPixels(MonitorFormat::RoundToInt(7 * 20 / twipsPerPixel));
-    const QSizeF size = picture.TextSize(text, pictureFont);
+    const QFont turned = RotatedFont(twipsPerPixel);
+    const QSizeF size = picture.TextSize(text, turned);
     picture.RotatedText(QPointF(x - size.height() / 2, y + size.width() + 6), text, turned, degrees, Qt::black);
 }
 

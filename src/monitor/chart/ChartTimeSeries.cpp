@@ -87,7 +87,7 @@ void ChartTimeSeries::DrawTimeAxis(ChartScene& scene, const Window& w, int newes
     // Every column gets its tick, but a time label only where it clears the next newer one:
     // at the monitor's densities samples lie a few pixels apart, and labels there would run
     // into one black smear. The newest column is always labelled.
-    const double labelRoom = canvas.TextSize(QStringLiteral("00:00:00"), scene.canvasFont).height() + 1;
+    const double labelRoom = canvas.TextSize(QStringLiteral("00:00:00"), ChartPaintRoutines::RotatedFont(scene.tx)).height() + 1;
     std::vector<char> labelled(std::size_t(w.n), 0);
     double nextLabelX = 0;
     for (int j = w.n - 1; j >= 0; --j) {
@@ -102,8 +102,7 @@ void ChartTimeSeries::DrawTimeAxis(ChartScene& scene, const Window& w, int newes
         canvas.Line(QPointF(x, m.yBase), QPointF(x, m.yBase + 5), Qt::black);
         const QString time = ChartLabels::TimeText(m.Label(w.firstCol + j));
         if (labelled[std::size_t(j)])
-            ChartPaintRoutines::PrintRotated(canvas, scene.canvasFont, x, RoundToInt(axisY), time, QStringLiteral("90"),
-                                             scene.tx);
+            ChartPaintRoutines::PrintRotated(canvas, x, RoundToInt(axisY), time, QStringLiteral("90"), scene.tx);
     }
 }
 
@@ -118,8 +117,8 @@ void ChartTimeSeries::DrawLeftPanel(ChartScene& scene)
     panel.Line(QPointF(a, m.yBase + 1), QPointF(a, m.yTop), fore);
     panel.Line(QPointF(a, m.yBase + 1), QPointF(b, m.yBase + 1), fore);
     scene.panelFont = MonitorFonts::Arial(6);
-    ChartPaintRoutines::PrintRotated(panel, scene.panelFont, 10, 2, m.chartTitle + QLatin1Char(' ') + m.yLabel,
-                                     QStringLiteral("90"), scene.tx);
+    ChartPaintRoutines::PrintRotated(panel, 10, 2, m.chartTitle + QLatin1Char(' ') + m.yLabel, QStringLiteral("90"),
+                                     scene.tx);
 }
 
 void ChartTimeSeries::DrawValueTicks(ChartScene& scene, double yScale, double gridEnd, int labels)

@@ -45,15 +45,12 @@ QToolButton* ScrollButton(QWidget* parent, Qt::ArrowType arrow, const QString& k
     return b;
 }
 
-// The canvas's own font: 7-point Arial, the size its rotated time labels are drawn in, so
-// that their measured length is what they take.
-QFont CanvasFont() { return MonitorFonts::ArialPixels(RoundToInt(7 * 20 / Twips::PerPixelY())); }
 
 bool Shows(int type) { return type == 1 || type == 2 || type == 4; }
 } // namespace
 
 vChart::vChart(QWidget* parent)
-    : QWidget(parent), mode(m_m.mode), NumItems(m_m.NumItems), numdata(m_m.numdata), m_canvasFont(CanvasFont()),
+    : QWidget(parent), mode(m_m.mode), NumItems(m_m.NumItems), numdata(m_m.numdata), m_canvasFont(MonitorFonts::Arial(8)),
       m_panelFont(MonitorFonts::Arial(6))
 {
     m_left = new ChartSurface(this);
@@ -177,9 +174,6 @@ void vChart::RefreshChart(int cType, double pMaxValue, double pDensity)
 
 void vChart::Draw(double pMaxValue)
 {
-    // Only the bar chart names its own font; every other type draws in the canvas's.
-    if (mode != 5)
-        m_canvasFont = CanvasFont();
     ChartScene scene = Scene();
     switch (mode) {
     case 1: ChartTimeSeries::DrawStackedBands(scene); break;

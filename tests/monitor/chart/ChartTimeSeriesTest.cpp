@@ -74,9 +74,13 @@ TEST_F(TimeSeriesChart, EveryColumnHasItsTickButTimeLabelsNeverRunIntoEachOther)
     ASSERT_GT(labels.size(), 5u);
     ASSERT_LT(labels.size(), 15u);
     EXPECT_EQ(labels.back()->text, MonitorFormat::TimeOfDay(Start().addSecs(290)));
-    const double height = RecordingPainter().TextSize("00:00:00", Canvas().Font(*TextItem(Canvas(), "Time"))).height();
+    const QSizeF size = RecordingPainter().TextSize(labels.back()->text, Canvas().Font(*labels.back()));
     for (std::size_t i = 1; i < labels.size(); ++i)
-        EXPECT_GE(labels[i]->a.x() - labels[i - 1]->a.x(), height) << i;
+        EXPECT_GE(labels[i]->a.x() - labels[i - 1]->a.x(), size.height()) << i;
+    // Each reads upwards, centred across its tick and hanging 6 pixels below the axis.
+    EXPECT_EQ(labels.back()->degrees, 90);
+    EXPECT_NEAR(labels.back()->a.x() + size.height() / 2, 10 + 29 * 5, 1e-9);
+    EXPECT_NEAR(labels.back()->a.y() - size.width(), kBase + 1 + 6, 1e-9);
 }
 
 TEST_F(TimeSeriesChart, AHiddenSeriesAddsNeitherToTheMaximumNorToTheStack)
@@ -163,6 +167,7 @@ TEST_F(TimeSeriesChart, GridLinesAndTickLabelsSitOnTheirValues)
     const ChartPrimitive* caption = TextItem(Panel(), "Connected User");
     ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->degrees, 90);
+    EXPECT_NEAR(caption->a.y() - RecordingPainter().TextSize(caption->text, Panel().Font(*caption)).width(), 8, 1e-9);
 }
 
 TEST_F(TimeSeriesChart, OneColumn)
