@@ -86,6 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
                       c.RefreshChart(-1);
                   },
                   2, 2, 3, {1, -1}, 0.5},
+        StateCase{"DoubleClickOnTheCheckCellHidesWithMark0",
+                  [](vChart& c) {
+                      TwoSeries(c);
+                      c.SetData(kTwoByThree, Times(3), 2, 3);
+                      c.RefreshChart(1);
+                      DoubleClick(c.Legend(), 1, 0);
+                  },
+                  1, 2, 3, {0, -1}},
         StateCase{"SetDensityAloneStoresIt",
                   [](vChart& c) {
                       TwoSeries(c);
