@@ -55,6 +55,8 @@ public:
 private:
     void Attach();
     void CreateViews();
+    // The names the session's schemas are attached under, in the order of m_schemas.
+    QStringList Databases() const;
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     // Changes whenever a synonym or a name of the user's schema does.
@@ -76,7 +78,7 @@ private:
     // The session's translator of Oracle SQL, made when first wanted.
     EmbeddedSqlTranslator& Translator();
     // Oracle SQL through the translator for this session's user, schemas and catalogue.
-    const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false);
+    const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false, bool forUpdate = false);
     // A DML statement whose target is a synonym, written against the synonym's table.
     QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);
