@@ -1,5 +1,10 @@
 #include "monitor/RecordingPainter.h"
 
+#include <QHash>
+
+#include <algorithm>
+#include <unordered_map>
+
 ChartPrimitive& RecordingPainter::Add(ChartPrimitive::Kind kind, const QColor& colour)
 {
     m_items.emplace_back();
@@ -128,4 +133,63 @@ void RecordingPainter::Replay(ChartPainter& to, std::size_t from) const
         case Kind::RotatedText: to.RotatedText(p.a, p.text, Font(p), p.degrees, p.colour); break;
         }
     }
+}
+
+std::size_t RecordingPainter::ShapeHash(const ChartPrimitive& p) const
+{
+    std::size_t h = qHashMulti(0, int(p.kind), p.a.x(), p.a.y(), p.b.x(), p.b.y(), p.width, p.radius, p.start, p.end,
+                               p.degrees, p.text);
+    h = qHashMulti(h, p.box.x(), p.box.y(), p.box.width(), p.box.height(), p.count);
+    for (int i = 0; i < p.count; ++i) {
+        const QPoint& at = m_points[std::size_t(p.first + i)];
+        h = qHashMulti(h, at.x(), at.y());
+    }
+    return h;
+}
+
+bool RecordingPainter::SameShape(const ChartPrimitive& a, const ChartPrimitive& b) const
+{
+    if (a.kind != b.kind || a.a != b.a || a.b != b.b || a.width != b.width || a.radius != b.radius
+        || a.start != b.start || a.end != b.end || a.degrees != b.degrees || a.box != b.box || a.text != b.text
+        || a.count != b.count || !(Font(a) == Font(b)))
+        return false;
+    return std::equal(m_points.begin() + a.first, m_points.begin() + a.first + a.count, m_points.begin() + b.first);
+}
+
+void RecordingPainter::Supersede(std::size_t from)
+{
+    if (from == 0 || from >= m_items.size())
+        return;
+    std::unordered_multimap<std::size_t, std::size_t> later;
+    for (std::size_t i = from; i < m_items.size(); ++i)
+        later.emplace(ShapeHash(m_items[i]), i);
+    std::vector<ChartPrimitive> kept;
+    std::vector<QPoint> points;
+    std::vector<QFont> fonts;
+    kept.reserve(m_items.size());
+    points.reserve(m_points.size());
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const ChartPrimitive& item = m_items[i];
+        if (i < from) {
+            const auto range = later.equal_range(ShapeHash(item));
+            bool covered = false;
+            for (auto it = range.first; it != range.second && !covered; ++it)
+                covered = SameShape(item, m_items[it->second]);
+            if (covered)
+                continue;
+        }
+        ChartPrimitive copy = item;
+        copy.first = int(points.size());
+        points.insert(points.end(), m_points.begin() + item.first, m_points.begin() + item.first + item.count);
+        if (item.font >= 0) {
+            const QFont& font = Font(item);
+            if (fonts.empty() || !(fonts.back() == font))
+                fonts.push_back(font);
+            copy.font = int(fonts.size()) - 1;
+        }
+        kept.push_back(copy);
+    }
+    m_items.swap(kept);
+    m_points.swap(points);
+    m_fonts.swap(fonts);
 }

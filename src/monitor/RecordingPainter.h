@@ -51,9 +51,16 @@ public:
     const QFont& Font(const ChartPrimitive& item) const;
     // Draws the primitives from index from on onto another painter, in their order.
     void Replay(ChartPainter& to, std::size_t from = 0) const;
+    // The primitives from index from on were drawn over the others: each earlier primitive
+    // of the same shape and place (whatever its colour) lies wholly under a later one and is
+    // dropped. A drawing over the chart so paints as if drawn once, smoothed edges and text
+    // are never painted twice, and drawing over and over does not grow the list.
+    void Supersede(std::size_t from);
 
 private:
     ChartPrimitive& Add(ChartPrimitive::Kind kind, const QColor& colour);
+    std::size_t ShapeHash(const ChartPrimitive& item) const;
+    bool SameShape(const ChartPrimitive& a, const ChartPrimitive& b) const;
     void AddPoints(ChartPrimitive& item, const QPoint* points, int count);
     int AddFont(const QFont& font);
 

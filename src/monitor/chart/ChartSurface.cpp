@@ -19,6 +19,18 @@ void ChartSurface::Clear()
     update();
 }
 
+void ChartSurface::BeginOverlay() { m_overlayFrom = m_list.Size(); }
+
+void ChartSurface::EndOverlay()
+{
+    const std::size_t before = m_list.Size();
+    m_list.Supersede(m_overlayFrom);
+    // Primitives left the list: the cache holds them and is painted afresh.
+    if (m_list.Size() != before)
+        m_cacheValid = false;
+    update();
+}
+
 void ChartSurface::SetBackColor(const QColor& colour)
 {
     m_back = colour;

@@ -23,6 +23,10 @@ public:
     void Drawn();
     // Wipes the drawing to the back colour.
     void Clear();
+    // What is drawn between these two is drawn over the existing drawing and takes the place
+    // of what it covers exactly (see RecordingPainter::Supersede).
+    void BeginOverlay();
+    void EndOverlay();
 
     QColor BackColor() const { return m_back; }
     void SetBackColor(const QColor& colour);
@@ -38,6 +42,7 @@ private:
     RecordingPainter m_list;
     QPixmap m_cache;
     std::size_t m_painted = 0; // primitives already in the cache
+    std::size_t m_overlayFrom = 0;
     bool m_cacheValid = false;
     QColor m_back = Qt::white;
     QColor m_fore = Qt::black;

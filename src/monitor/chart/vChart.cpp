@@ -146,7 +146,17 @@ void vChart::RefreshChart(int cType, double pMaxValue, double pDensity)
         if (!overlay)
             m_canvas->Clear();
         const double keptLeft = m_box.left();
-        Draw(pMaxValue);
+        if (overlay)
+            m_canvas->BeginOverlay();
+        try {
+            Draw(pMaxValue);
+        } catch (...) {
+            if (overlay)
+                m_canvas->EndOverlay();
+            throw;
+        }
+        if (overlay)
+            m_canvas->EndOverlay();
         if (Shows(mode)) {
             if (!overlay) {
                 const double visible = m_frame->width();

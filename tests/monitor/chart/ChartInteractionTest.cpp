@@ -36,23 +36,32 @@ protected:
 TEST_F(ChartInteraction, PressReleaseAndDoubleClickInTheLegend)
 {
     const std::size_t drawn = Canvas().Size();
+    const QStringList labels = Texts(Canvas(), Kind::RotatedText);
     const std::vector<QPoint> inactive = Canvas().Points(*Of(Canvas(), Kind::Polygon)[1]);
 
     // Pressing a shown series' colour cell paints it black over the chart, in its place in
-    // the stack; only its tips remain.
+    // the stack; only its tips remain. What it paints over exactly leaves the list, so the
+    // chart paints as if drawn once, and the list does not grow.
     Press(chart->Legend(), 2, 1);
     EXPECT_TRUE(chart->Model().bHighlight);
-    EXPECT_GT(Canvas().Size(), drawn);
-    EXPECT_EQ(BandColours(), (std::vector<QColor>{Qt::blue, Qt::green, Qt::red, Qt::black}));
-    EXPECT_EQ(Canvas().Points(*Of(Canvas(), Kind::Polygon)[3]), inactive);
+    EXPECT_EQ(BandColours(), (std::vector<QColor>{Qt::blue, Qt::red, Qt::black}));
+    EXPECT_EQ(Canvas().Points(*Of(Canvas(), Kind::Polygon)[2]), inactive);
+    EXPECT_EQ(Canvas().Size(), drawn);
     EXPECT_EQ(chart->Tips().Count(), 3);
 
     // Releasing repaints it in its colour, in front of the others.
     Release(chart->Legend(), 2, 1);
     EXPECT_FALSE(chart->Model().bHighlight);
     EXPECT_TRUE(chart->Model().bSelectedOnly);
-    EXPECT_EQ(BandColours().back(), QColor(Qt::green));
+    EXPECT_EQ(BandColours(), (std::vector<QColor>{Qt::blue, Qt::red, Qt::green}));
     EXPECT_EQ(Canvas().Points(*Of(Canvas(), Kind::Polygon).back()), inactive);
+    for (int i = 0; i < 5; ++i) {
+        Press(chart->Legend(), 2, 1);
+        Release(chart->Legend(), 2, 1);
+    }
+    EXPECT_EQ(Canvas().Size(), drawn);
+    // Each text once: the axis labels are not painted over themselves.
+    EXPECT_EQ(Texts(Canvas(), Kind::RotatedText), labels);
 
     // The next press anywhere in the legend ends it; a right button highlights nothing.
     Press(chart->Legend(), 1, 1, Qt::RightButton);

@@ -87,12 +87,11 @@ TEST_F(PieChart, OnePositiveValueIsAWholeDiscEvenWhileItsLegendCellIsPressed)
     chart->RefreshChart(4);
     Press(chart->Legend(), 2, 1);
     ASSERT_TRUE(chart->Model().bHighlight);
+    // The pressed draw paints the disc again over the first, in its colour.
     const auto discs = Of(Canvas(), Kind::Circle);
-    ASSERT_EQ(discs.size(), 2u); // the draw, then the pressed draw over it
-    for (const ChartPrimitive* d : discs) {
-        EXPECT_EQ(d->colour, QColor(Qt::green));
-        EXPECT_EQ(d->fill, QColor(Qt::green));
-    }
+    ASSERT_EQ(discs.size(), 1u);
+    EXPECT_EQ(discs[0]->colour, QColor(Qt::green));
+    EXPECT_EQ(discs[0]->fill, QColor(Qt::green));
     EXPECT_TRUE(Of(Canvas(), Kind::Pie).empty());
     Release(chart->Legend(), 2, 1);
 }
