@@ -27,7 +27,7 @@ namespace {
 constexpr int kSamples = 60;
 constexpr int kVariants = 8; // data sets cycled through, so no draw repeats the one before
 
-struct Spec {
+struct Plan {
     const char* title;
     int series;
     int type;
@@ -35,14 +35,14 @@ struct Spec {
     int columns;
 };
 
-const Spec kCharts[] = {
+const Plan kCharts[] = {
     {"In-Oracle Time", 12, 1, -1, kSamples}, {"Connected", 3, 1, -1, kSamples}, {"Mem Hit Ratio", 6, 2, 100, kSamples},
     {"File I/O", 2, 1, -1, kSamples},        {"Executions", 1, 1, -1, kSamples}, {"", 12, 4, -1, 2},
     {"", 40, 5, -1, 1},
 };
 
 struct Chart {
-    const Spec* spec;
+    const Plan* plan;
     std::unique_ptr<vChart> control;
     std::vector<ChartMatrix> data;
     QVariantList labels;
@@ -61,7 +61,7 @@ double Value(int chart, int series, int column, int variant)
 
 void Make(Chart& c, int index)
 {
-    const Spec& s = *c.spec;
+    const Plan& s = *c.plan;
     c.control = std::make_unique<vChart>();
     c.control->resize(s.type == 5 ? 560 : 640, s.type == 5 ? 300 : 200);
     c.control->SetProp(s.type == 5 ? "Time(ms)" : "Time", "(ms)", "s", 1, 0, 0xFFFFFF, s.title);
@@ -91,7 +91,7 @@ void Make(Chart& c, int index)
 
 void Refresh(Chart& c, int variant)
 {
-    const Spec& s = *c.spec;
+    const Plan& s = *c.plan;
     const bool legend = s.type != 5;
     c.control->SetData(c.data[std::size_t(variant)], c.labels, s.series, s.columns, legend);
     c.control->RefreshChart(s.type, s.maxValue, 0.5);
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     const int sets = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
 
     std::vector<Chart> charts;
-    for (const Spec& s : kCharts) {
+    for (const Plan& s : kCharts) {
         charts.push_back(Chart{&s, nullptr, {}, {}, {}, {}, {}, {}});
         Make(charts.back(), int(charts.size()));
     }
