@@ -11,6 +11,7 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedRegexp.h"
 #include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/EmbeddedSqlTranslator.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QDateTime>
@@ -926,6 +927,24 @@ void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
         ResultText(c, check.name);
 }
 
+// tvk_updatable(schema, database, view, column id, 0|1|2): whether UPDATE, INSERT or DELETE
+// through the view may write that column, 'YES' or 'NO'; NULL where the view's query tells too little.
+void UpdatableColumn(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[i]))); };
+    QString answer;
+    try {
+        EmbeddedSqlTranslator translator(sqlite3_context_db_handle(c));
+        answer = translator.UpdatableColumns(text(0), text(1), text(2)).value(sqlite3_value_int(a[3])).value(sqlite3_value_int(a[4]));
+    } catch (const OraError&) {
+        // a view that does not compile writes nothing
+    }
+    if (answer.isEmpty())
+        sqlite3_result_null(c);
+    else
+        ResultText(c, answer);
+}
+
 // tvk_written(text, condition): a CHECK condition held as the instance's expression, with the
 // text it was written as.
 void Written(sqlite3_context* c, int, sqlite3_value** a)
@@ -1550,6 +1569,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
+    Add(db, "tvk_updatable", 5, UpdatableColumn, false);
     Add(db, "tvk_written", 2, Written);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);
