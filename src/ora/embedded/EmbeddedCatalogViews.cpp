@@ -74,45 +74,59 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND c.table_name = t.TABLE_NAME AND c.column_name = t.COLUMN_NAME"),
         QStringLiteral("OWNER"));
 
+    // A key's index is named as its key, unless the key was renamed after it was made.
+    const QString indexName = QStringLiteral(
+        "coalesce((SELECT x.index_name FROM tvkcat.constraint_states x WHERE x.owner = '%S' AND il.origin <> 'c'"
+        " AND x.name = tvk_key_name(m.sql, m.rowid, il.name)), tvk_key_name(m.sql, m.rowid, il.name))");
     view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
+        "SELECT '%S' AS OWNER, %1 AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
         " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
         " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
         " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'").arg(indexName)), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
-        "SELECT '%S' AS INDEX_OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
+        "SELECT '%S' AS INDEX_OWNER, %1 AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
         " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
         " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(m.name, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'"));
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'")
+                                                                          .arg(indexName));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\" WHERE INDEX_OWNER = '%1'").arg(user);
     if (dba)
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
 
-    // Oracle's columns in its order; NOT NULL and CHECK constraints come from the table's own text,
-    // named as the server names unnamed ones (SYS_C and a number), keys as their indexes are.
+    // Oracle's columns in its order; keys, foreign keys, NOT NULL and CHECK constraints come from
+    // the table's own text, named as the server names unnamed ones (SYS_C and a number), keys as
+    // their indexes are. What the text cannot hold (a constraint disabled, or not validated, a
+    // key's index that kept an old name) is the catalogue's.
     const QString primaryKey = QStringLiteral(
         "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
-    const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id,"
-                                              " (SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f))");
+    const QString foreignKeys = QStringLiteral("(SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f)");
+    const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id, %1)").arg(foreignKeys);
     const QString notNull = QStringLiteral(
         "coalesce(tvk_not_null_name(m.sql, p.name), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7))");
     const QString check = QStringLiteral(
         "coalesce(tvk_check(m.sql, n.i, 1), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + 500 + n.i), -7))");
     const QString checks = QStringLiteral(
         "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n");
-    view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
+    const auto state = [](const QString& column, const QString& name, const QString& otherwise) {
+        return QStringLiteral("coalesce((SELECT x.%1 FROM tvkcat.constraint_states x WHERE x.owner = '%S' AND x.name = %2), %3)")
+            .arg(column, name, otherwise);
+    };
+    const auto generated = [](const QString& name) {
+        return QStringLiteral("CASE WHEN %1 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END").arg(name);
+    };
+    const QString pk = primaryKey.arg(QStringLiteral("m"));
+    const QString uk = QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
+    QString keys = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
-        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", 'VALIDATED' AS VALIDATED,"
-        " CASE WHEN %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
-        " %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, %2 AS INDEX_NAME"
+        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", %8 AS VALIDATED,"
+        " %9 AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
+        " %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, %10 AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
-        " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_key_name(m.sql, m.rowid, il.name) LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END,"
-        " NULL, NULL, %1, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
+        " UNION ALL SELECT '%S', %11, 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, %1, '%S', %14"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
         " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
         // A key that refers to a unique key's columns refers to that key, else to the primary key.
@@ -121,23 +135,33 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " ORDER BY seqno) ii) = (SELECT group_concat(upper(f.\"to\")) FROM (SELECT \"to\" FROM pragma_foreign_key_list(m.name, '%D')"
         " WHERE id = fk.id ORDER BY seq) f)), %4)"
         " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
-        " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN %3 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
+        " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' WHEN 'SET NULL' THEN 'SET NULL' ELSE 'NO ACTION' END, 'ENABLED',"
+        " tvk_fk_part(m.sql, fk.id, %15, 'DEFERRABLE'), tvk_fk_part(m.sql, fk.id, %15, 'DEFERRED'), %16,"
+        " %17, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_not_null_name(m.sql, p.name) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
         " UNION ALL SELECT '%S', %6, 'C', upper(m.name),"
-        " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
+        " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', %20,"
+        " %21, NULL, NULL, %1, NULL, NULL"
         " FROM %D.sqlite_master m JOIN %7"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
-        .arg(created, primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks)),
-        QStringLiteral("OWNER"));
-    view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
+        .arg(created, pk, foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks,
+             state(QStringLiteral("validated"), pk, QStringLiteral("'VALIDATED'")), generated(pk))
+        .arg(state(QStringLiteral("index_name"), pk, pk), uk, state(QStringLiteral("validated"), uk, QStringLiteral("'VALIDATED'")),
+             generated(uk), state(QStringLiteral("index_name"), uk, uk), foreignKeys,
+             state(QStringLiteral("validated"), foreignKey, QStringLiteral("'VALIDATED'")), generated(foreignKey),
+             state(QStringLiteral("validated"), notNull, QStringLiteral("'VALIDATED'")))
+        .arg(generated(notNull), state(QStringLiteral("validated"), check, QStringLiteral("'VALIDATED'")), generated(check)));
+    keys += QStringLiteral(
+        " UNION ALL SELECT s.owner, s.name, s.type, s.table_name, s.search_condition, s.search_condition, s.r_owner, s.r_name,"
+        " s.delete_rule, 'DISABLED', s.is_deferrable, s.is_deferred, s.validated, %1, NULL, NULL,"
+        " (SELECT created FROM tvkcat.users WHERE name = s.owner), NULL, NULL"
+        " FROM tvkcat.constraint_states s WHERE s.status = 'DISABLED'").arg(generated(QStringLiteral("s.name")));
+    view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));
+    QString consColumns = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.pk > 0"
         " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), upper(m.name), upper(ii.name), ii.seqno + 1"
@@ -152,7 +176,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master m JOIN %5 JOIN pragma_table_info(m.name, '%D') p"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL"
         " AND tvk_names_column(tvk_check(m.sql, n.i, 0), p.name)")
-        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey, notNull, check, checks)), QStringLiteral("OWNER"));
+        .arg(pk, foreignKey, notNull, check, checks));
+    consColumns += QStringLiteral(
+        " UNION ALL SELECT s.owner, s.name, s.table_name, j.value, CASE WHEN s.type IN ('P', 'U', 'R') THEN j.key + 1 END"
+        " FROM tvkcat.constraint_states s JOIN json_each(s.columns) j WHERE s.status = 'DISABLED'");
+    view(QStringLiteral("CONS_COLUMNS"), consColumns, QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -271,10 +272,15 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
         return modify && d.expression.IsEmpty() && d.notNull
                && Text(ddl, {d.name.to, d.whole.to}).simplified().compare(QLatin1String("NOT NULL"), Qt::CaseInsensitive) == 0;
     };
+    // MODIFY column NULL: the column's NOT NULL goes.
+    const auto nullAlone = [&](const Definition& d) {
+        return modify && d.expression.IsEmpty() && !d.notNull
+               && Text(ddl, {d.name.to, d.whole.to}).simplified().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+    };
     for (const Definition& d : defs) {
         if (ddl.at(d.name.from) != QLatin1Char('"') && constraint.contains(d.column))
             return false;
-        if (modify && d.expression.IsEmpty() && !notNullAlone(d))
+        if (modify && d.expression.IsEmpty() && !notNullAlone(d) && !nullAlone(d))
             return false;
     }
     if (defs.isEmpty())
@@ -282,6 +288,10 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     for (const Definition& d : defs) {
         const QString column = d.column;
         const QString def = Text(ddl, d.whole);
+        if (nullAlone(d)) {
+            EmbeddedTableKeys::DropNotNull(db, ownSchema.toUpper(), owner.isEmpty() ? ownSchema.toUpper() : owner, table, column);
+            continue;
+        }
         if (notNullAlone(d)) {
             // The rows there hold a value first.
             sqlite3_stmt* st = nullptr;

@@ -14,6 +14,7 @@
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -44,6 +45,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -661,6 +663,8 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
         throw OraError::Server(909, QStringLiteral("invalid number of arguments"), pos);
+    if (first == QLatin1String("CREATE") && msg.startsWith(QLatin1String("UNIQUE constraint failed")))
+        throw OraError::Server(1452, QStringLiteral("cannot CREATE UNIQUE INDEX; duplicate keys found"), pos);
     if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.(.*)$").match(msg)).hasMatch()) {
         // The key of those columns, as the dictionary names it; this schema's table first.
         QStringList columns;
@@ -704,16 +708,19 @@ void EmbeddedConnection::RefreshSessionTables()
             sqlite3_stmt* st = nullptr;
             const QString columns = QStringLiteral("(SELECT group_concat(COLUMN_NAME, ',') FROM temp.\"ALL_CONS_COLUMNS\" cc"
                                                    " WHERE cc.OWNER = %1.OWNER AND cc.CONSTRAINT_NAME = %1.CONSTRAINT_NAME)");
-            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
-                                                             " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
-                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %2").arg(columns.arg(QLatin1Char('p')))
-                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1 FROM temp.\"ALL_CONSTRAINTS\" c"
-                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.TABLE_NAME = %2").arg(columns.arg(QLatin1Char('c')));
+            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
+                                                             " JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND p.TABLE_NAME = %2")
+                                                  .arg(columns.arg(QLatin1Char('p')))
+                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND c.TABLE_NAME = %2")
+                                                  .arg(columns.arg(QLatin1Char('c')));
             if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
                     keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))};
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
             sqlite3_finalize(st);
             return keys;
         };
@@ -759,9 +766,15 @@ void EmbeddedConnection::RefreshSessionTables()
                 keys.clear(); // either side may have failed first: no name
         }
         const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
-        if (parent)
-            throw OraError::Server(2292, QStringLiteral("integrity constraint%1 violated - child record found").arg(name), pos);
-        throw OraError::Server(2291, QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name), pos);
+        const QString text = parent ? QStringLiteral("integrity constraint%1 violated - child record found").arg(name)
+                                    : QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name);
+        // Outside a transaction the statement commits itself: a key that waits for the commit
+        // fails the commit, which rolls the statement back.
+        const bool atCommit = !m_inTrans && !keys.isEmpty()
+                              && std::all_of(keys.begin(), keys.end(), [](const QStringList& k) { return k.value(3) == QLatin1String("DEFERRED"); });
+        if (atCommit)
+            throw OraError(2091, RolledBackText() + QLatin1Char('\n') + OraError::ServerText(parent ? 2292 : 2291, text));
+        throw OraError::Server(parent ? 2292 : 2291, text, pos);
     }
     if (msg.startsWith(QLatin1String("CHECK constraint failed"))) {
         // SQLite gives the constraint's name, or for one without a name its condition as held.
@@ -779,8 +792,17 @@ void EmbeddedConnection::RefreshSessionTables()
         throw Re("^\\s*ALTER\\b").match(sql).hasMatch()
             ? OraError::Server(1430, QStringLiteral("column being added already exists in table"), pos)
             : OraError::Server(957, QStringLiteral("duplicate column name"), pos);
-    if (msg.startsWith(QLatin1String("no such index")))
+    if (msg.startsWith(QLatin1String("no such index"))) {
+        // A key's index goes with its key only.
+        const QRegularExpressionMatch index = Re("^\\s*DROP\\s+INDEX\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)").match(sql);
+        if (index.hasMatch()
+            && Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE IN ('P', 'U') AND INDEX_OWNER = %1"
+                                    " AND INDEX_NAME = %2")
+                         .arg(Quote(index.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(index.captured(1))),
+                              Quote(OraSingleTableQuery::Unquoted(index.captured(2))))))
+            throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"), pos);
         throw OraError::Server(1418, QStringLiteral("specified index does not exist"), pos);
+    }
     if (Re("already exists$").match(msg).hasMatch())
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"), pos);
     if (Re("syntax error|incomplete input|unrecognized token").match(msg).hasMatch())
@@ -1834,22 +1856,27 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw Unsupported(QStringLiteral("temporary tables"));
-    // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS.
+    // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
+    // which drops those keys with it.
     if ((m = Re("^\\s*DROP\\s+TABLE\\s+([\\w$#.\"]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         const QString table = m.captured(1);
         const int dot = int(table.lastIndexOf(u'.'));
-        const QStringList child = FirstRow(QStringLiteral(
-            "SELECT c.TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
-            " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND p.OWNER = %1 AND p.TABLE_NAME = %2"
-            " AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)")
-                                               .arg(Quote(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot))),
-                                                    Quote(OraSingleTableQuery::Unquoted(table.mid(dot + 1)))));
-        if (!child.isEmpty() && m.captured(2).isEmpty())
+        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot));
+        const QString name = OraSingleTableQuery::Unquoted(table.mid(dot + 1));
+        const bool referenced = EmbeddedTableKeys::Referenced(m_db, m_user, owner, name);
+        if (referenced && m.captured(2).isEmpty())
             throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
-        if (!child.isEmpty())
-            throw Unsupported(QStringLiteral("CASCADE CONSTRAINTS for a table other tables refer to"));
-        if (!m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
-            out = RunSql(QStringLiteral("DROP TABLE ") + table, binds, false, true);
+        if (referenced || !m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
+            Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
+            try {
+                if (referenced)
+                    EmbeddedTableKeys::DropReferencing(m_db, m_user, owner, name);
+                out = RunSql(QStringLiteral("DROP TABLE ") + table, binds, false, true);
+            } catch (...) {
+                sqlite3_exec(m_db, "ROLLBACK TO tvk_drop_table; RELEASE tvk_drop_table", nullptr, nullptr, nullptr);
+                throw;
+            }
+            Exec(QStringLiteral("RELEASE tvk_drop_table"));
             return true;
         }
     }
@@ -1907,6 +1934,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 for (const char* kept : {"comments", "tab_privs"})
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+                EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
@@ -2082,17 +2110,26 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         const auto engineQuery = [this](const QString& query) {
             return Translated(query).sql;
         };
+        // A CHECK's conditions as the instance keeps them, each through the front end.
+        const auto conditions = [&](const QString& createTable) {
+            return EmbeddedCheckConditions::CreateTable(createTable, [&](const QString& query) {
+                try {
+                    return engineQuery(query);
+                } catch (const OraError&) {
+                    return QString();
+                }
+            });
+        };
+        const EmbeddedTableKeys::Session keys{m_db, m_user, m_dba,
+                                              [&](const QString& ddl, bool validate) {
+                                                  if (!EmbeddedTableConstraints::AddCheck(m_db, ddl, m_user, engineQuery, conditions, validate))
+                                                      throw OraError::Server(906, QStringLiteral("missing left parenthesis"));
+                                              },
+                                              engineQuery};
         if (Special(sql, binds, out)) {
-        } else if (word == QLatin1String("ALTER")
-                   && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, [&](const QString& createTable) {
-                          return EmbeddedCheckConditions::CreateTable(createTable, [&](const QString& query) {
-                              try {
-                                  return engineQuery(query);
-                              } catch (const OraError&) {
-                                  return QString();
-                              }
-                          });
-                      })) {
+        } else if (word == QLatin1String("ALTER") && EmbeddedTableKeys::Alter(keys, sql)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, conditions)) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::DropCheck(m_db, sql, m_user)) {
             out = std::make_unique<OraNoRowsCursor>(0);
@@ -2112,8 +2149,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
-        if (ddl)
+        if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
+            EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
+        } else {
+            NoteDeferredChange(word, sql);
+        }
     } catch (const OraError& e) {
         if (!ddl)
             throw AfterFailure(e);
@@ -2167,6 +2208,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    const QString deferredChange = std::exchange(m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)
@@ -2189,11 +2231,15 @@ void EmbeddedConnection::Commit()
         // server; after an I/O failure SQLite has rolled it back already. Either way the
         // session must not go on as if its work were still pending.
         if (rc == SQLITE_CONSTRAINT || sqlite3_get_autocommit(m_db) != 0) {
-            QString cause;
-            try {
-                Raise(rc, QStringLiteral("COMMIT"));
-            } catch (const OraError& e) {
-                cause = e.Description();
+            // The deferred key that fails, named as the server names it.
+            QString cause = rc == SQLITE_CONSTRAINT ? EmbeddedTableKeys::DeferredFailure(m_db, m_user, m_schemas, deferredChange)
+                                                    : QString();
+            if (cause.isEmpty()) {
+                try {
+                    Raise(rc, QStringLiteral("COMMIT"));
+                } catch (const OraError& e) {
+                    cause = e.Description();
+                }
             }
             if (sqlite3_get_autocommit(m_db) == 0)
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -2206,9 +2252,26 @@ void EmbeddedConnection::Commit()
     m_inTrans = false;
 }
 
+void EmbeddedConnection::NoteDeferredChange(const QString& word, const QString& sql)
+{
+    int current = 0, highest = 0;
+    sqlite3_db_status(m_db, SQLITE_DBSTATUS_DEFERRED_FKS, &current, &highest, 0);
+    if (current == 0) {
+        m_deferredChange.clear();
+        return;
+    }
+    if (m_deferredChange.isEmpty())
+        m_deferredChange = word + u' '
+                           + Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+|MERGE\\s+INTO\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
+                                 .match(sql)
+                                 .captured(1)
+                                 .toUpper();
+}
+
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    m_deferredChange.clear();
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)

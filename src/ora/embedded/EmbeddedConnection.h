@@ -130,6 +130,10 @@ private:
     // Before a statement: the transaction the session works in is there again, or the
     // statement fails (ORA-02091 when its loss went unreported).
     void ResumeTransaction();
+    // After a statement: the first change of the transaction that a deferred foreign key
+    // does not yet allow ("DELETE T"), for the error of a COMMIT that it fails.
+    void NoteDeferredChange(const QString& word, const QString& sql);
+    QString m_deferredChange;
 
     static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
 

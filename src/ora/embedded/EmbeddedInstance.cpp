@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "platform/ProgramFolder.h"
 
@@ -19,7 +20,7 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; constraint states";
 
 OraError LogonDenied()
 {
@@ -162,6 +163,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
+        Exec(c.db, EmbeddedTableKeys::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();
