@@ -56,7 +56,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " tvk_type(p.type, 1) AS DATA_LENGTH, tvk_type(p.type, 2) AS DATA_PRECISION, tvk_type(p.type, 3) AS DATA_SCALE,"
         " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
         " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_default_text(p.dflt_value) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
-        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
+        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN,"
+        " CASE WHEN p.dflt_value GLOB 'tvk_identity(*' THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN,"
+        " CASE WHEN EXISTS (SELECT 1 FROM tvkcat.identity_columns i WHERE i.owner = '%S' AND i.table_name = upper(m.name)"
+        " AND i.column_name = upper(p.name) AND i.on_null = 1) THEN 'YES' ELSE 'NO' END AS DEFAULT_ON_NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
         " AND p.hidden <> 1") // virtual columns too
         // A view's computed column has the type its query gives it.

@@ -232,6 +232,8 @@ QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate&
             continue;
         const QString expression = Text(ddl, d.expression);
         const QString declared = Text(ddl, {d.name.to, d.clause.from});
+        if (expression.startsWith(QLatin1String("(tvk_identity(")))
+            continue; // an identity column's, the engine's already
         if (!Kept(expression, declared))
             out.replace(d.expression.from, d.expression.to - d.expression.from,
                         EngineDefault(expression, declared, translate) + QLatin1Char(' '));

@@ -215,6 +215,13 @@ void DefaultTextFunction(sqlite3_context* c, int, sqlite3_value** a)
         return s.mid(1, s.size() - 2);
     };
     QString s = bare(Text(a[0]));
+    // An identity column's default: its sequence's NEXTVAL, as the server shows it.
+    static const QRegularExpression identity(QStringLiteral("^tvk_identity\\('([^']*)', '([^']*)'\\)$"));
+    if (const auto m = identity.match(s); m.hasMatch()) {
+        const QByteArray b = QStringLiteral("\"%1\".\"%2\".nextval").arg(m.captured(1), m.captured(2)).toUtf8();
+        sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
     const int comma = s.lastIndexOf(QLatin1String(", '"));
     if (s.startsWith(QLatin1String("ora_fit(")) && s.endsWith(QLatin1String("')")) && comma > 0)
         s = bare(s.mid(8, comma - 8));

@@ -25,12 +25,14 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
+#include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedSequenceOptions.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -275,6 +277,8 @@ void EmbeddedConnection::CreateViews()
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
         Exec(s);
     for (const QString& s : EmbeddedTypes::Views(m_user, m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dba))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -1729,50 +1733,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+([\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString opts = m.captured(2).toUpper();
-        const auto option = [&](const char* re) { return QRegularExpression(QString::fromLatin1(re)).match(opts).captured(1); };
-        const auto flag = [&](const char* word) {
-            return QRegularExpression(QStringLiteral("(^|\\s)%1\\b").arg(QLatin1String(word))).match(opts).hasMatch();
-        };
-        const QString incText = option("INCREMENT\\s+BY\\s+(-?\\d+)");
-        const qint64 inc = incText.isEmpty() ? 1 : incText.toLongLong();
-        if (inc == 0)
-            throw OraError::Server(4002, QStringLiteral("INCREMENT must be a non-zero integer"));
-        // The server's defaults: ascending 1 to 28 nines, descending 27 nines below zero to -1.
-        const QString minText = option("\\bMINVALUE\\s+(-?\\d+)");
-        const QString maxText = option("\\bMAXVALUE\\s+(-?\\d+)");
-        const EmbeddedNumber min = *EmbeddedNumber::Parse(
-            !minText.isEmpty() ? minText : inc > 0 ? QStringLiteral("1") : QStringLiteral("-999999999999999999999999999"));
-        const EmbeddedNumber max = *EmbeddedNumber::Parse(
-            !maxText.isEmpty() ? maxText : inc > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"));
-        if (!(min < max))
-            throw OraError::Server(4004, QStringLiteral("MINVALUE must be less than MAXVALUE"));
-        const QString startText = option("START\\s+WITH\\s+(-?\\d+)");
-        const EmbeddedNumber start = !startText.isEmpty() ? *EmbeddedNumber::Parse(startText) : inc > 0 ? min : max;
-        if (start < min)
-            throw OraError::Server(4006, QStringLiteral("START WITH cannot be less than MINVALUE"));
-        if (max < start)
-            throw OraError::Server(4008, QStringLiteral("START WITH cannot be more than MAXVALUE"));
-        const bool cycle = flag("CYCLE");
-        const QString cacheText = option("(?:^|\\s)CACHE\\s+(\\d+)");
-        const qint64 cache = flag("NOCACHE") ? 0 : cacheText.isEmpty() ? 20 : cacheText.toLongLong();
-        if (cache == 1)
-            throw OraError::Server(4010, QStringLiteral("the number of values to CACHE must be greater than 1"));
-        if (cycle && cache > 0 && !(EmbeddedNumber(cache) * EmbeddedNumber(qAbs(inc)) < max - min))
-            throw OraError::Server(4013, QStringLiteral("number to CACHE must be less than one cycle"));
-        const std::optional<qint64> first = start.ToInt64();
-        if (!first)
-            throw OraError::Server(1426, QStringLiteral("numeric overflow"));
+        const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(2).toUpper());
         try {
-            // LAST_NUMBER is the end of the block of values cached: the start until one is taken.
-            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, '%3', '%4', %5, '%6', '%7', %8, %9, %9, %9);"
-                                " INSERT INTO tvkcat.objects VALUES (%1, %2, 'SEQUENCE', 'VALID', datetime('now','localtime'))")
-                     .arg(Quote(m_user), Quote(m.captured(1).toUpper()), min.ToString(), max.ToString())
-                     .arg(inc)
-                     .arg(cycle ? QLatin1Char('Y') : QLatin1Char('N'))
-                     .arg(flag("ORDER") ? QLatin1Char('Y') : QLatin1Char('N'))
-                     .arg(cache)
-                     .arg(*first));
+            Exec(options.CreateStatements(m_user, m.captured(1).toUpper()));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
@@ -1796,6 +1759,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+([\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, m.captured(1).toUpper()))
+            throw OraError::Server(32794, QStringLiteral("cannot drop a system-generated sequence"));
         const QString n = Quote(m.captured(1).toUpper());
         Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
         if (sqlite3_changes(m_db) == 0)
@@ -1907,8 +1872,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
             EmbeddedColumnRules::Remove(m_db, database, name);
-            // An index on a dropped column goes with it, as on the server.
+            // An index on a dropped column goes with it, as on the server, and so does an
+            // identity column's sequence.
             for (const QString& column : change->dropped) {
+                EmbeddedIdentityColumns::ColumnDropping(m_db, Database(owner), owner, name, column);
                 const QString indexes = FirstRow(QStringLiteral("SELECT group_concat(il.name, char(10)) FROM pragma_index_list(%1, %2) il"
                                                                 " WHERE il.origin = 'c' AND EXISTS (SELECT 1 FROM pragma_index_info(il.name, %2) ii"
                                                                 " WHERE upper(ii.name) = upper(%3))")
@@ -1935,6 +1902,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
                 EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
+                EmbeddedIdentityColumns::TableRenamed(m_db, owner, name, to);
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
@@ -2129,6 +2097,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER") && EmbeddedTableKeys::Alter(keys, sql)) {
             out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER") && EmbeddedIdentityColumns::AlterAdd(m_db, m_user, m_dba, sql, run)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
         } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, conditions)) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::DropCheck(m_db, sql, m_user)) {
@@ -2141,11 +2111,27 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
                    })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
-            out = RunSql(word == QLatin1String("CREATE")
-                             ? checks(EmbeddedColumnDefaults::CreateTable(
-                                   EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression))
-                             : sql,
-                         binds, forUpdate, true);
+            // An identity column's sequence is made with its table, or neither is.
+            const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
+                                                                  : std::nullopt;
+            const QString text = identity ? identity->sql : sql;
+            if (identity)
+                Exec(QStringLiteral("SAVEPOINT tvk_identity"));
+            try {
+                out = RunSql(word == QLatin1String("CREATE")
+                                 ? checks(EmbeddedColumnDefaults::CreateTable(
+                                       EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), text)), engineExpression))
+                                 : sql,
+                             binds, forUpdate, true);
+                if (identity)
+                    EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
+            } catch (...) {
+                if (identity)
+                    sqlite3_exec(m_db, "ROLLBACK TO tvk_identity; RELEASE tvk_identity", nullptr, nullptr, nullptr);
+                throw;
+            }
+            if (identity)
+                Exec(QStringLiteral("RELEASE tvk_identity"));
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);

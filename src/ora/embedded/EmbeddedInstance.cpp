@@ -4,6 +4,7 @@
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
+#include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -20,7 +21,7 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; constraint states";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; constraint states; identity columns";
 
 OraError LogonDenied()
 {
@@ -164,6 +165,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
         Exec(c.db, EmbeddedTableKeys::CatalogTables());
+        Exec(c.db, EmbeddedIdentityColumns::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
+#include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableText.h"
@@ -1431,8 +1432,10 @@ void EmbeddedTableKeys::AfterDdl(sqlite3* db, const QString& user, const QString
         owner = table;
         table = t[4].text;
     }
-    if (!Load(db, user, owner, table))
+    if (!Load(db, user, owner, table)) {
         TableDropped(db, owner, table);
+        EmbeddedIdentityColumns::TableDropped(db, owner, table);
+    }
 }
 
 bool EmbeddedTableKeys::Referenced(sqlite3* db, const QString& user, const QString& owner, const QString& table)

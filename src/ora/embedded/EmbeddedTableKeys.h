@@ -42,7 +42,8 @@ public:
     static void DropReferencing(sqlite3* db, const QString& user, const QString& owner, const QString& table);
     // The catalogue's rows of a table dropped or renamed follow it.
     static void TableDropped(sqlite3* db, const QString& owner, const QString& table);
-    // After a DDL statement that succeeded: DROP TABLE forgets the table's rows.
+    // After a DDL statement that succeeded: DROP TABLE forgets the table's rows of the
+    // catalogue (its constraints' states, its identity column and sequence).
     static void AfterDdl(sqlite3* db, const QString& user, const QString& sql);
     static void TableRenamed(sqlite3* db, const QString& owner, const QString& from, const QString& to);
     // The server's error text for a COMMIT that a deferred foreign key failed (ORA-02291, or
