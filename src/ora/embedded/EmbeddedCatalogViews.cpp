@@ -3,6 +3,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -13,7 +14,8 @@ QString Union(const QStringList& schemas, const QStringList& dbs, const QString&
 {
     QStringList parts;
     for (int i = 0; i < schemas.size(); ++i) {
-        QString p = part;
+        // A schema that is not attached is read through the schema's own connection.
+        QString p = dbs[i].isEmpty() ? EmbeddedSchemaFiles::AsRead(part) : part;
         p.replace(QLatin1String("%S"), schemas[i]);
         p.replace(QLatin1String("%D"), dbs[i]);
         parts << p;

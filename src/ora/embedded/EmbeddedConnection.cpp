@@ -27,11 +27,13 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -207,9 +209,18 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
     }, this);
-    Attach();
-    CreateViews();
-    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
+    try {
+        Attach();
+        CreateViews();
+        EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
+    } catch (...) {
+        // A logon that fails keeps nothing open.
+        m_files.reset();
+        m_handle->db = nullptr;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
     m_sid = inst.OpenSession(m_user, m_db);
     EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
 }
@@ -248,28 +259,89 @@ void EmbeddedConnection::Attach()
     Exec(QStringLiteral("ATTACH DATABASE %1 AS tvkcat").arg(Quote(inst.CatalogFile())));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(m_db, "SELECT name, dba FROM tvkcat.users ORDER BY user_id", -1, &st, nullptr);
-    QStringList users;
+    QStringList others;
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        users << name;
         if (name == m_user)
             m_dba = sqlite3_column_int(st, 1) != 0;
+        else if (QFile::exists(inst.SchemaFile(name)))
+            others << name;
     }
     sqlite3_finalize(st);
+    // Past what the engine attaches, the schemas the user's synonyms reach stay attached first;
+    // the others are read apart and attached when a statement names them.
+    QStringList preferred;
+    sqlite3_prepare_v2(m_db, "SELECT DISTINCT table_owner FROM tvkcat.synonyms WHERE owner IN (?1, 'PUBLIC')", -1, &st, nullptr);
+    const QByteArray user = m_user.toUtf8();
+    sqlite3_bind_text(st, 1, user.constData(), user.size(), SQLITE_TRANSIENT);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        preferred << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    const QStringList resident = EmbeddedSchemaFiles::Resident(others, preferred);
+    m_files = std::make_unique<EmbeddedSchemaFiles>(m_db, m_user);
     m_schemas << m_user;
-    for (const QString& u : users) {
-        if (u == m_user || !QFile::exists(inst.SchemaFile(u)))
-            continue;
-        Exec(QStringLiteral("ATTACH DATABASE %1 AS \"%2\"").arg(Quote(inst.SchemaFile(u)), u));
+    for (const QString& u : others) {
+        if (resident.contains(u))
+            Exec(QStringLiteral("ATTACH DATABASE %1 AS \"%2\"").arg(Quote(inst.SchemaFile(u)), u));
+        else
+            m_apart.insert(u);
         m_schemas << u;
     }
 }
 
+void EmbeddedConnection::Reach(const QString& sql)
+{
+    if (m_apart.isEmpty())
+        return;
+    // owner.name, and the synonyms that lead into a schema read apart.
+    const QVector<EmbeddedLexer::Token> t = EmbeddedLexer::Tokens(sql);
+    QStringList words, needed;
+    for (int i = 0; i < t.size(); ++i) {
+        if (!EmbeddedLexer::IsName(t[i]))
+            continue;
+        if (EmbeddedLexer::IsPunctAt(t, i + 1, ".") && m_apart.contains(t[i].text)) {
+            if (!needed.contains(t[i].text))
+                needed << t[i].text;
+        } else if (words.size() < 200) {
+            words << Quote(t[i].text);
+        }
+    }
+    if (!words.isEmpty())
+        for (const QString& owner : FirstColumn(QStringLiteral("SELECT DISTINCT table_owner FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
+                                                               " AND synonym_name IN (%2)").arg(Quote(m_user), words.join(u','))))
+            if (m_apart.contains(owner) && !needed.contains(owner))
+                needed << owner;
+    ReachSchemas(needed);
+}
+
+void EmbeddedConnection::ReachSchemas(const QStringList& schemas)
+{
+    bool fresh = false;
+    for (const QString& s : schemas)
+        fresh = fresh || !m_files->IsAttached(s);
+    if (schemas.isEmpty())
+        return;
+    m_files->Attach(schemas);
+    if (fresh)
+        m_translator.reset(); // it may have found the schemas' tables missing
+}
+
+QStringList EmbeddedConnection::FirstColumn(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    QStringList out;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
 void EmbeddedConnection::CreateViews()
 {
-    QStringList dbs;
+    QStringList dbs; // empty for a schema read apart
     for (int i = 0; i < m_schemas.size(); ++i)
-        dbs << (i == 0 ? QStringLiteral("main") : m_schemas[i]);
+        dbs << (i == 0 ? QStringLiteral("main") : m_apart.contains(m_schemas[i]) ? QString() : m_schemas[i]);
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
     const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
@@ -895,6 +967,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
 std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
                                                       bool oracleSql)
 {
+    Reach(written);
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
     // The query of a view means what it means on its own; the statement's head keeps the
@@ -1473,6 +1546,8 @@ bool EmbeddedConnection::SetCurrentSchema(const QString& sql)
     if (!m_schemas.contains(schema))
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     m_schema = schema == m_user ? QString() : schema;
+    if (m_apart.contains(schema))
+        ReachSchemas({schema});
     return true;
 }
 
@@ -1999,6 +2074,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     const QString word = EmbeddedDialect::FirstWord(sql);
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    Reach(sql);
     // neither DDL nor part of the transaction
     if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql))
         return std::make_unique<OraNoRowsCursor>(0);

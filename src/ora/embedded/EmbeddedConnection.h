@@ -16,6 +16,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class EmbeddedSchemaFiles;
 
 // One session on the demo instance: a SQLite connection whose main database is the user's
 // own schema, with every other schema and the catalogue attached, the dictionary and V$
@@ -54,6 +55,10 @@ public:
 
 private:
     void Attach();
+    // Attaches the schemas read apart that the statement names, itself or by a synonym.
+    void Reach(const QString& sql);
+    void ReachSchemas(const QStringList& schemas);
+    QStringList FirstColumn(const QString& sql);
     void CreateViews();
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
@@ -141,7 +146,10 @@ private:
     std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
     QString m_schema; // empty: the user's own
-    QStringList m_schemas;
+    QStringList m_schemas; // every schema, the user's first
+    // The schemas the engine does not keep attached, past the most it attaches.
+    QSet<QString> m_apart;
+    std::unique_ptr<EmbeddedSchemaFiles> m_files;
     QStringList m_synonymViews;
     int m_sid = 0;
     // This session's figures in V$MYSTAT.
