@@ -258,7 +258,8 @@ bool EmbeddedIdentityColumns::AlterAdd(sqlite3* db, const QString& user, bool db
         p.table = t[at + 1].text;
         at += 2;
     }
-    if (!IsWord(t, at, "ADD"))
+    const bool modify = IsWord(t, at, "MODIFY");
+    if (!IsWord(t, at, "ADD") && !modify)
         return false;
     std::optional<Clause> clause;
     int clauseAt = -1;
@@ -267,6 +268,8 @@ bool EmbeddedIdentityColumns::AlterAdd(sqlite3* db, const QString& user, bool db
             clauseAt = i;
     if (!clause)
         return false;
+    if (modify)
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (MODIFY of an identity column in the demo instance)"));
     int first = 0;
     const QStringList column = ColumnAround(sql, t, clauseAt, &first);
     // One column alone, and nothing after its identity clause.

@@ -35,8 +35,8 @@ public:
     // and ON NULL. database: the engine's name of the owner's schema.
     static void Made(sqlite3* db, const QString& database, const Plan& plan, qint64 taken = 0);
     // ALTER TABLE ... ADD of an identity column: the rows there take the sequence's first
-    // values in their order. run: a statement of Oracle's dialect on the engine. Done, true;
-    // false for another statement.
+    // values in their order (a MODIFY of one is refused). run: a statement of Oracle's dialect
+    // on the engine. Done, true; false for another statement.
     static bool AlterAdd(sqlite3* db, const QString& user, bool dba, const QString& sql, const std::function<void(const QString&)>& run);
     // Whether the owner's sequence is an identity column's (ORA-32794 for DROP SEQUENCE).
     static bool OwnsSequence(sqlite3* db, const QString& owner, const QString& sequence);
