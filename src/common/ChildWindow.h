@@ -14,7 +14,10 @@ class QWidget;
 // reports "not answered" where a caller must know.
 class ChildWindow {
 public:
-    virtual ~ChildWindow() = default;
+    ChildWindow();
+    virtual ~ChildWindow();
+    ChildWindow(const ChildWindow&) = delete;
+    ChildWindow& operator=(const ChildWindow&) = delete;
 
     // The form itself (shown as a child of the main window's MDI area).
     virtual QWidget* Form() = 0;
@@ -75,6 +78,12 @@ public:
 
     // The ChildWindow behind a form, or nullptr.
     static ChildWindow* Of(QWidget* form);
+
+    // Whether another window works on this window's database object, or on its session: a
+    // window opened on its opener's connection. The binds and the transaction are then that
+    // window's too, and closing or reconnecting this one must leave them alone.
+    bool SharesDatabase() const;
+    bool SharesSession() const;
 
 protected:
     // Opens a session and database as the logon window would (directly when there is none);

@@ -611,7 +611,9 @@ void SQLform::CloseWindow()
     MainWindowHost* host = MainWindowHost::Get();
     if (host && fidx > 0)
         host->DelTab(QString::number(fidx));
-    if (oraSession) {
+    // A session that a window opened from this one still works on keeps its transaction:
+    // that window asks about it when it closes.
+    if (oraSession && !SharesSession()) {
         // The session is released rolled back unless the user chose to commit; a commit or
         // rollback that fails is said, so nothing passes for done that was not.
         const bool ask = SqlWindowClose::AskCommit(isAutoCommit, HasUncommittedWork());
@@ -634,7 +636,8 @@ void SQLform::CloseWindow()
     if (host)
         host->ResetButtons();
     SetTextConnection(nullptr, QString());
-    ClearParameters(oraDatabase);
+    if (!SharesDatabase())
+        ClearParameters(oraDatabase);
     DiscardAllWorksheets();
     if (m_trans)
         disconnect(m_trans, nullptr, this, nullptr);
@@ -687,7 +690,8 @@ void SQLform::CancelAndReconnect()
             OpenSession(servername, username, password, session, db);
             if (!isAutoCommit && !session->InTransaction())
                 session->BeginTrans();
-            ClearParameters(oraDatabase);
+            if (!SharesDatabase())
+                ClearParameters(oraDatabase);
             oraSession = session;
             oraDatabase = db;
             username = username.toUpper();

@@ -29,6 +29,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -2013,6 +2014,28 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (word == QLatin1String("ALTER") && CompileStored(sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("INSERT") && EmbeddedSqlParser::IsMultiInsert(sql)) {
+        const EmbeddedMultiInsert::Engine engine{
+            [this](const QString& query) {
+                QVector<EmbeddedSqlBinder::Column> columns;
+                for (const auto& c : Translator().QueryColumns(query))
+                    columns << c.column;
+                return columns;
+            },
+            [this](const QString& engineSql) { Exec(engineSql); },
+            [this, &binds](const QString& dml) { return RunSql(dml, binds, false, true)->RowsAffected(); }};
+        Exec(QStringLiteral("SAVEPOINT tvk_multi"));
+        qint64 rows = 0;
+        try {
+            rows = EmbeddedMultiInsert::Run(sql, engine);
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_multi; RELEASE tvk_multi", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_multi"));
+        out = std::make_unique<OraNoRowsCursor>(rows);
         return true;
     }
     if (word == QLatin1String("MERGE")) {

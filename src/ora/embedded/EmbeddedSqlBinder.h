@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <functional>
@@ -55,6 +56,7 @@ private:
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
+        bool noCycle = false;
     };
     struct CteColumns {
         QString name;
@@ -85,4 +87,6 @@ private:
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
     QVector<CteColumns> m_ctes;
+    // Sources bound before the query that reads them was made (the rows a PIVOT takes).
+    QHash<const EmbeddedSqlTree::From*, Source> m_bound;
 };

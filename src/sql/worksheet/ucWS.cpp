@@ -1515,6 +1515,7 @@ void ucWS::ShowContextMenu(double x, double y, const QString& menuName)
             state.autoIndentMode = m_editor->AutoIndentMode();
             state.razudAriv = IsFileInScriptLibrary(GetWordAt(Text(), SelStart()).trimmed());
             state.serverMajorVersion = GetRDBMSMajorVersion(oraDatabase);
+            state.resultRow = sqldynaset() && m_results->rows() > 1 && m_results->cols() > 1;
         }
         const QPoint at(Twips::ToPixelsX(int(std::lround(x))), Twips::ToPixelsY(int(std::lround(y))));
         key = Menus().Show(menuName, at, editor ? &state : nullptr);
@@ -1560,6 +1561,8 @@ void ucWS::MenuCommand(const QString& key)
             DescribeObject(QString());
         } else if (key == QLatin1String("list")) {
             ListRecords();
+        } else if (key == QLatin1String("BrowseRecord")) {
+            BrowseRecord();
         } else if (key == QLatin1String("master")) {
             RunMasterDetailAtCaret();
         } else if (key == QLatin1String("ExecutionPlan")) {
