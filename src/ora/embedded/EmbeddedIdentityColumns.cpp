@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableText.h"
 
@@ -22,41 +23,8 @@ QString Quote(const QString& s)
     return SqlQuote::Literal(s);
 }
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        static const QRegularExpression ora(QStringLiteral("^ORA-(\\d{5}): (.*)$"));
-        const auto m = ora.match(why);
-        if (m.hasMatch())
-            throw OraError::Server(m.captured(1).toInt(), m.captured(2));
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(why, sql.left(200)));
-    }
-}
-
-QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds = {})
-{
-    QVector<QStringList> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        return out;
-    }
-    for (int i = 0; i < binds.size(); ++i) {
-        const QByteArray b = binds[i].toUtf8();
-        sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-    }
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-        out << row;
-    }
-    sqlite3_finalize(st);
-    return out;
-}
+using EmbeddedSql::Exec;
+using EmbeddedSql::Rows;
 
 // An identity clause in tokens: GENERATED [ALWAYS | BY DEFAULT [ON NULL]] AS IDENTITY [(...)].
 struct Clause {

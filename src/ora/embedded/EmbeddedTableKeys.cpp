@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableText.h"
 
@@ -37,16 +38,9 @@ QString Name(const QString& s)
     return SqlQuote::Name(s);
 }
 
-void Exec(sqlite3* db, const QString& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(error ? error : "");
-        sqlite3_free(error);
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(why, sql.left(200)));
-    }
-}
+using EmbeddedSql::Exec;
 
+// The rows of a query; unlike EmbeddedSql::Rows, a query that fails is the internal error.
 QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds = {})
 {
     QVector<QStringList> out;
@@ -1210,6 +1204,11 @@ private:
             const int number = int(indexed.indexOf(k.text)) + 1;
             if (number > 0) {
                 const QHash<int, qint64> rows = AutoIndexRows(m_s.db, m_table);
+                // Every key index from this one on is renamed: one the schema lacks would leave
+                // the engine's schema unreadable.
+                for (int n = number; n <= indexed.size(); ++n)
+                    if (!rows.contains(n))
+                        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [key index], [%1]").arg(AutoIndexName(m_table, n)));
                 const QString indexName = k.state && !k.state->indexName.isEmpty() ? k.state->indexName : k.name;
                 gone = keepIndex ? indexName : QStringLiteral("tvk$gone$%1").arg(m_table.rowid);
                 schema << QStringLiteral("UPDATE %1.sqlite_master SET name = %2, sql = %3 WHERE rowid = %4")

@@ -311,30 +311,18 @@ QVector<int> EmbeddedTableText::IndexedKeys() const
     return out;
 }
 
-QVector<int> EmbeddedTableText::ForeignKeys() const
+QVector<int> EmbeddedTableText::OfKind(Kind kind) const
 {
     QVector<int> out;
     for (int i = 0; i < m_constraints.size(); ++i)
-        if (m_constraints[i].kind == Kind::ForeignKey)
-            out << i;
-    return out;
-}
-
-QVector<int> EmbeddedTableText::Checks() const
-{
-    QVector<int> out;
-    for (int i = 0; i < m_constraints.size(); ++i)
-        if (m_constraints[i].kind == Kind::Check)
+        if (m_constraints[i].kind == kind)
             out << i;
     return out;
 }
 
 int EmbeddedTableText::PrimaryKey() const
 {
-    for (int i = 0; i < m_constraints.size(); ++i)
-        if (m_constraints[i].kind == Kind::PrimaryKey)
-            return i;
-    return -1;
+    return OfKind(Kind::PrimaryKey).value(0, -1);
 }
 
 QStringList EmbeddedTableText::Names(qint64 tableRowId, const QHash<QString, int>& cids) const

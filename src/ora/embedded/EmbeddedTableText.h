@@ -50,9 +50,11 @@ public:
     // The primary and unique keys in the order the engine numbers their indexes from 1
     // (sqlite_autoindex_T_n): a key with the columns of an earlier one has no index of its own.
     QVector<int> IndexedKeys() const;
-    // The foreign keys in the order declared; the engine's id of the i-th is count - 1 - i.
-    QVector<int> ForeignKeys() const;
-    QVector<int> Checks() const;
+    // The constraints of a kind in the order declared (the engine's id of the i-th foreign
+    // key is count - 1 - i).
+    QVector<int> OfKind(Kind kind) const;
+    QVector<int> ForeignKeys() const { return OfKind(Kind::ForeignKey); }
+    QVector<int> Checks() const { return OfKind(Kind::Check); }
     // The primary key; -1 when the table has none.
     int PrimaryKey() const;
 
