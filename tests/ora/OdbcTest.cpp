@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "support/ora/LobSample.h"
+#include "support/ora/OdbcFixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,25 +22,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-
-class Odbc : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!QFile::exists(QString::fromLatin1(kDriver)))
-            GTEST_SKIP() << "SQLite ODBC driver not installed";
-        RegistryStore::ResetInstance();
-        RegistryStore::Instance().SetValue(QStringLiteral("Software\\tvk\\database"), QStringLiteral("OdbcConnectString"),
-                                           QStringLiteral("DRIVER=%1;Database={DBQ};UID={UID};PWD={PWD}").arg(QString::fromLatin1(kDriver)));
-        file = ProgramFolder::File(QStringLiteral("odbc.db"));
-        session = OraSession::Create();
-        db = session->OpenDatabase(file, QStringLiteral("tester/secret"));
-    }
-    QString file;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-};
+const char* kDriver = OdbcFixture::kDriver;
+using Odbc = OdbcFixture;
 } // namespace
 
 TEST(OdbcConnectionString, ValuesAreEscaped)

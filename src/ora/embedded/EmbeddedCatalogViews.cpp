@@ -3,7 +3,9 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -28,7 +30,6 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                                              bool dba, const QString& banner, const QString& version)
 {
     QStringList out;
-    const QString created = QStringLiteral("(SELECT created FROM tvkcat.users WHERE name = '%S')");
     auto view = [&](const QString& name, const QString& body, const QString& ownerCol, bool userView = true) {
         out << QStringLiteral("CREATE TEMP VIEW \"ALL_%1\" AS %2").arg(name, body);
         if (dba)
@@ -37,13 +38,29 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
             out << QStringLiteral("CREATE TEMP VIEW \"USER_%1\" AS SELECT * FROM \"ALL_%1\" WHERE %2 = '%3'")
                        .arg(name, ownerCol, user);
     };
+    // Each object's own times. The indexes are those of ALL_INDEXES, the keys' too, named
+    // as the server names them.
+    const auto times = [](const QString& owner, const QString& name, const QString& type) {
+        return EmbeddedObjectTimes::Column(QStringLiteral("created"), owner, name, type) + QStringLiteral(" AS CREATED, ")
+               + EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), owner, name, type)
+               + QStringLiteral(" AS LAST_DDL_TIME");
+    };
+    // A key's index is named as its key, unless the key was renamed after it was made.
+    const QString indexName = EmbeddedTableKeys::IndexName(QStringLiteral("'%S'"));
     QString objects = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
-        " CASE type WHEN 'table' THEN 'TABLE' WHEN 'view' THEN 'VIEW' WHEN 'index' THEN 'INDEX' ELSE 'TRIGGER' END AS OBJECT_TYPE,"
-        " %1 AS CREATED, %1 AS LAST_DDL_TIME, CASE type WHEN 'view' THEN tvk_view_status('%D', name) ELSE 'VALID' END AS STATUS,"
+        "SELECT '%S' AS OWNER, upper(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
+        " CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END AS OBJECT_TYPE, %1,"
+        " CASE m.type WHEN 'view' THEN tvk_view_status('%D', m.name) ELSE 'VALID' END AS STATUS,"
         " 'N' AS TEMPORARY, 'N' AS GENERATED"
-        " FROM %D.sqlite_master WHERE name NOT LIKE 'sqlite_%' AND type <> 'trigger'").arg(created));
-    objects += QStringLiteral(" UNION ALL SELECT owner, name, NULL, NULL, type, created, created, status, 'N', 'N' FROM tvkcat.objects");
+        " FROM %D.sqlite_master m WHERE m.name NOT LIKE 'sqlite_%' AND m.type IN ('table', 'view')"
+        " UNION ALL SELECT '%S', %2, NULL, NULL, 'INDEX', %3, 'VALID', 'N',"
+        " CASE WHEN il.origin <> 'c' AND %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")
+        .arg(times(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"),
+                   QStringLiteral("CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END")),
+             indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'"))));
+    objects += QStringLiteral(" UNION ALL SELECT o.owner, o.name, NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
+                   .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
     view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
@@ -79,10 +96,6 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND c.table_name = t.TABLE_NAME AND c.column_name = t.COLUMN_NAME"),
         QStringLiteral("OWNER"));
 
-    // A key's index is named as its key, unless the key was renamed after it was made.
-    const QString indexName = QStringLiteral(
-        "coalesce((SELECT x.index_name FROM tvkcat.constraint_states x WHERE x.owner = '%S' AND il.origin <> 'c'"
-        " AND x.name = tvk_key_name(m.sql, m.rowid, il.name)), tvk_key_name(m.sql, m.rowid, il.name))");
     view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %1 AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
@@ -118,6 +131,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         return QStringLiteral("coalesce((SELECT x.%1 FROM tvkcat.constraint_states x WHERE x.owner = '%S' AND x.name = %2), %3)")
             .arg(column, name, otherwise);
     };
+    const auto lastChange = [](const QString& owner, const QString& name) {
+        return EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), owner, name, QStringLiteral("'CONSTRAINT'"));
+    };
     const auto generated = [](const QString& name) {
         return QStringLiteral("CASE WHEN %1 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END").arg(name);
     };
@@ -128,10 +144,10 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
         " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", %8 AS VALIDATED,"
         " %9 AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
-        " %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, %10 AS INDEX_NAME"
+        " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, %10 AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
         " UNION ALL SELECT '%S', %11, 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, %1, '%S', %14"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, @LC2@, '%S', %14"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
         " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
         // A key that refers to a unique key's columns refers to that key, else to the primary key.
@@ -142,29 +158,35 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' WHEN 'SET NULL' THEN 'SET NULL' ELSE 'NO ACTION' END, 'ENABLED',"
         " tvk_fk_part(m.sql, fk.id, %15, 'DEFERRABLE'), tvk_fk_part(m.sql, fk.id, %15, 'DEFERRED'), %16,"
-        " %17, NULL, NULL, %1, NULL, NULL"
+        " %17, NULL, NULL, @LC3@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, NULL, %1, NULL, NULL"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, NULL, @LC4@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
         " UNION ALL SELECT '%S', %6, 'C', upper(m.name),"
         " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', %20,"
-        " %21, NULL, NULL, %1, NULL, NULL"
+        " %21, NULL, NULL, @LC5@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN %7"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
-        .arg(created, pk, foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks,
+        .arg(pk, foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks,
              state(QStringLiteral("validated"), pk, QStringLiteral("'VALIDATED'")), generated(pk))
         .arg(state(QStringLiteral("index_name"), pk, pk), uk, state(QStringLiteral("validated"), uk, QStringLiteral("'VALIDATED'")),
              generated(uk), state(QStringLiteral("index_name"), uk, uk), foreignKeys,
              state(QStringLiteral("validated"), foreignKey, QStringLiteral("'VALIDATED'")), generated(foreignKey),
              state(QStringLiteral("validated"), notNull, QStringLiteral("'VALIDATED'")))
-        .arg(generated(notNull), state(QStringLiteral("validated"), check, QStringLiteral("'VALIDATED'")), generated(check)));
+        .arg(generated(notNull), state(QStringLiteral("validated"), check, QStringLiteral("'VALIDATED'")), generated(check))
+        // Each constraint's own time of its last change.
+        .replace(QLatin1String("@LC1@"), lastChange(QStringLiteral("'%S'"), pk))
+        .replace(QLatin1String("@LC2@"), lastChange(QStringLiteral("'%S'"), uk))
+        .replace(QLatin1String("@LC3@"), lastChange(QStringLiteral("'%S'"), foreignKey))
+        .replace(QLatin1String("@LC4@"), lastChange(QStringLiteral("'%S'"), notNull))
+        .replace(QLatin1String("@LC5@"), lastChange(QStringLiteral("'%S'"), check)));
     keys += QStringLiteral(
         " UNION ALL SELECT s.owner, s.name, s.type, s.table_name, s.search_condition, s.search_condition, s.r_owner, s.r_name,"
-        " s.delete_rule, 'DISABLED', s.is_deferrable, s.is_deferred, s.validated, %1, NULL, NULL,"
-        " (SELECT created FROM tvkcat.users WHERE name = s.owner), NULL, NULL"
-        " FROM tvkcat.constraint_states s WHERE s.status = 'DISABLED'").arg(generated(QStringLiteral("s.name")));
+        " s.delete_rule, 'DISABLED', s.is_deferrable, s.is_deferred, s.validated, %1, NULL, NULL, %2, NULL, NULL"
+        " FROM tvkcat.constraint_states s WHERE s.status = 'DISABLED'")
+                .arg(generated(QStringLiteral("s.name")), lastChange(QStringLiteral("s.owner"), QStringLiteral("s.name")));
     view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));
     QString consColumns = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"

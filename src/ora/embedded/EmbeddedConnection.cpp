@@ -32,6 +32,7 @@
 #include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsql.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
@@ -213,6 +214,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     try {
         Attach();
         CreateViews();
+        // A schema another program changed without taking its objects' times (an older one).
+        EmbeddedObjectTimes::Reconcile(m_db, m_schemas, Databases());
         EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     } catch (...) {
         // A logon that fails keeps nothing open.
@@ -338,13 +341,22 @@ QStringList EmbeddedConnection::FirstColumn(const QString& sql)
     return out;
 }
 
+QStringList EmbeddedConnection::Databases(bool asAttachedNow) const
+{
+    // A schema read apart has none, or the one it is attached under for the moment.
+    QStringList dbs;
+    for (int i = 0; i < m_schemas.size(); ++i)
+        dbs << (i == 0                                                                   ? QStringLiteral("main")
+                : !m_apart.contains(m_schemas[i]) || (asAttachedNow && m_files->IsAttached(m_schemas[i])) ? m_schemas[i]
+                                                                                                         : QString());
+    return dbs;
+}
+
 void EmbeddedConnection::CreateViews()
 {
-    QStringList dbs; // empty for a schema read apart
-    for (int i = 0; i < m_schemas.size(); ++i)
-        dbs << (i == 0 ? QStringLiteral("main") : m_apart.contains(m_schemas[i]) ? QString() : m_schemas[i]);
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
-    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
+    // The views read a schema apart through its own connection, attached or not.
+    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(false), m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
@@ -559,6 +571,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
                             " INSERT OR IGNORE INTO tvkcat.objects VALUES (%1, %2, 'SYNONYM', 'VALID', datetime('now','localtime'))")
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
+        EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -576,6 +589,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw isPublic ? OraError::Server(1432, QStringLiteral("public synonym to be dropped does not exist"))
                            : OraError::Server(1434, QStringLiteral("private synonym to be dropped does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -1384,6 +1398,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     try {
         for (const QString& st : stmts)
             Exec(st);
+        EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
@@ -1582,6 +1597,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
                 Exec(st);
         EmbeddedStoredObjects::Forget(m_db, owner, name, types);
         EmbeddedTypes::Forget(m_db, owner, name, types);
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -1805,6 +1821,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         }
         Exec(QStringLiteral("INSERT OR REPLACE INTO tvkcat.comments VALUES (%1, %2, %3, %4)")
                  .arg(Quote(owner), Quote(table), Quote(column), Quote(m.captured(3).replace(QLatin1String("''"), QLatin1String("'")))));
+        EmbeddedObjectTimes::Touched(m_db, owner, table, held);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1815,6 +1832,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
+        EmbeddedObjectTimes::Touched(m_db, m_user, m.captured(1).toUpper(), QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1842,6 +1860,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (sqlite3_changes(m_db) == 0)
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
+        EmbeddedObjectTimes::Dropped(m_db, m_user, m.captured(1).toUpper(), {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1977,6 +1996,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 for (const char* kept : {"comments", "tab_privs"})
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+                EmbeddedObjectTimes::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
                 EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
                 EmbeddedIdentityColumns::TableRenamed(m_db, owner, name, to);
             }
@@ -1995,6 +2015,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
+        const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        EmbeddedObjectTimes::Touched(m_db, dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
+                                     OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper(), QStringLiteral("TABLE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2237,6 +2260,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
+            EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
         } else {
             NoteDeferredChange(word, sql);
         }

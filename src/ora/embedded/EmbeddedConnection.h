@@ -60,6 +60,9 @@ private:
     void ReachSchemas(const QStringList& schemas);
     QStringList FirstColumn(const QString& sql);
     void CreateViews();
+    // The names the session's schemas are attached under, in the order of m_schemas; empty
+    // for one read apart (unless asAttachedNow and a statement has attached it for a while).
+    QStringList Databases(bool asAttachedNow = true) const;
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     // Changes whenever a synonym or a name of the user's schema does.

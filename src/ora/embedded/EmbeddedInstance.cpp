@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -21,7 +22,8 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; constraint states; identity columns";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
+                             " constraint states; identity columns";
 
 OraError LogonDenied()
 {
@@ -164,6 +166,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
+        Exec(c.db, EmbeddedObjectTimes::CatalogTables());
         Exec(c.db, EmbeddedTableKeys::CatalogTables());
         Exec(c.db, EmbeddedIdentityColumns::CatalogTables());
     }

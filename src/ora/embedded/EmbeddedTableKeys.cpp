@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
 #include "ora/embedded/EmbeddedTableText.h"
@@ -219,6 +220,8 @@ std::optional<State> StateOf(sqlite3* db, const QString& owner, const QString& n
 
 void PutState(sqlite3* db, const State& s)
 {
+    // A state the table's text does not show changes the constraint all the same.
+    EmbeddedObjectTimes::Touched(db, s.owner, s.name, QStringLiteral("CONSTRAINT"));
     const auto value = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : Quote(v); };
     Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states (%1) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11,"
                             " %12, %13, %14, %15, %16)")
@@ -1267,6 +1270,7 @@ private:
         }
         Remove(k, keepIndex, own);
         DeleteState(m_s.db, m_table.owner, k.name);
+        EmbeddedObjectTimes::Dropped(m_s.db, m_table.owner, k.name, {QStringLiteral("CONSTRAINT")});
         RefreshReadOnly(m_s.db, m_table);
     }
 
@@ -1314,6 +1318,7 @@ private:
             if (validate && k.NotValidated()) {
                 CheckRows(m_s.db, m_table, k, m_s.translate);
                 ClearValidated(k.name);
+                EmbeddedObjectTimes::Touched(m_s.db, m_table.owner, k.name, QStringLiteral("CONSTRAINT"));
             }
             return;
         }
@@ -1352,6 +1357,7 @@ private:
         if (to == k.name)
             return;
         CheckNameFree(to);
+        EmbeddedObjectTimes::Renamed(m_s.db, m_table.owner, QStringLiteral("CONSTRAINT"), k.name, to);
         if (!k.Disabled()) {
             QVector<Text::Edit> edits = Merge(Pinned(m_table), {m_table.T().Named(k.text, to)});
             Store(m_table, edits);
@@ -1393,6 +1399,13 @@ const char* EmbeddedTableKeys::CatalogTables()
     return "CREATE TABLE IF NOT EXISTS constraint_states(owner TEXT, name TEXT, table_name TEXT, type TEXT, status TEXT,"
            " validated TEXT, index_name TEXT, columns TEXT, search_condition TEXT, r_owner TEXT, r_name TEXT, delete_rule TEXT,"
            " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, PRIMARY KEY(owner, name));";
+}
+
+QString EmbeddedTableKeys::IndexName(const QString& owner)
+{
+    return QStringLiteral("coalesce((SELECT x.index_name FROM tvkcat.constraint_states x WHERE x.owner = %1 AND il.origin <> 'c'"
+                          " AND x.name = tvk_key_name(m.sql, m.rowid, il.name)), tvk_key_name(m.sql, m.rowid, il.name))")
+        .arg(owner);
 }
 
 bool EmbeddedTableKeys::Alter(const Session& s, const QString& sql)

@@ -31,6 +31,10 @@ public:
 
     // The catalogue's table of constraint states.
     static const char* CatalogTables();
+    // The dictionary's name of index il of table m (sqlite_master and pragma_index_list rows)
+    // of the owner (an SQL expression): a key's index is named as its key, unless the key was
+    // renamed after it was made.
+    static QString IndexName(const QString& owner);
     // Runs the statement: true; false for another. Raises OraError.
     static bool Alter(const Session& s, const QString& sql);
     // ALTER TABLE ... MODIFY column NULL: the column's NOT NULL goes. ORA-01451 when it has
