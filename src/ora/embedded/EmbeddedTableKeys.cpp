@@ -44,34 +44,12 @@ using EmbeddedSql::Exec;
 // The rows of a query; unlike EmbeddedSql::Rows, a query that fails is the internal error.
 QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds = {})
 {
-    QVector<QStringList> out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(why, sql.left(200)));
-    }
-    for (int i = 0; i < binds.size(); ++i) {
-        const QByteArray b = binds[i].toUtf8();
-        if (binds[i].isNull())
-            sqlite3_bind_null(st, i + 1);
-        else
-            sqlite3_bind_text(st, i + 1, b.constData(), b.size(), SQLITE_TRANSIENT);
-    }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QStringList row;
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            row << (sqlite3_column_type(st, c) == SQLITE_NULL
-                        ? QString()
-                        : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))));
-        out << row;
-    }
-    const QString why = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    if (!why.isEmpty())
-        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(why, sql.left(200)));
-    return out;
+    bool ok = false;
+    QVector<QStringList> rows = EmbeddedSql::Rows(db, sql, binds, &ok);
+    if (!ok)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]")
+                                        .arg(QString::fromUtf8(sqlite3_errmsg(db)), sql.left(200)));
+    return rows;
 }
 
 bool Any(sqlite3* db, const QString& sql, const QStringList& binds = {})
