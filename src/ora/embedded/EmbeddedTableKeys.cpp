@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
+#include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedKeyStatement.h"
 #include "ora/embedded/EmbeddedLexer.h"
@@ -665,7 +666,7 @@ private:
                                          : spec.name;
             k.condition = spec.condition;
             for (const auto& c : m_table.T().Columns())
-                if (EmbeddedColumnRulesNamesColumn(spec.condition, c.name))
+                if (EmbeddedColumnRules::NamesColumn(spec.condition, c.name))
                     k.columns << c.name.toUpper();
             PutDisabled(k, spec.validate.value_or(false));
             return;
@@ -682,14 +683,6 @@ private:
         const QVector<int> checks = m_table.T().Checks();
         if (!checks.isEmpty())
             MarkNotValidated(m_table.names[checks.back()], u'C');
-    }
-
-    static bool EmbeddedColumnRulesNamesColumn(const QString& condition, const QString& column)
-    {
-        for (const Token& t : EmbeddedLexer::Tokens(condition))
-            if ((t.kind == TK::Word && t.text == column.toUpper()) || (t.kind == TK::Quoted && t.text == column))
-                return true;
-        return false;
     }
 
     void MarkNotValidated(const QString& name, QChar type)
