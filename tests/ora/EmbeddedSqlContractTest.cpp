@@ -611,20 +611,200 @@ TEST(EmbeddedSqlContract, AStatementThatFailsFailsAgain)
     EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }
 
-TEST(EmbeddedSqlContract, WritingThroughAViewIsRefusedInOraclesWords)
+namespace {
+// Departments and their employees, keyed as the server's documentation keys them, and views
+// of one table, of their join and of the join outer.
+OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
 {
-    auto db = Fixture();
-    DropAll(db, {"drop view cvw"});
-    db->ExecuteSQL(QStringLiteral("create view cvw as select id, name from ct"));
-    for (const char* dml : {"insert into cvw values (5, 'x')", "update cvw set name = 'q'", "delete from cvw"}) {
-        try {
-            db->ExecuteSQL(QString::fromUtf8(dml));
-            ADD_FAILURE() << dml << " ran";
-        } catch (const OraError& e) {
-            EXPECT_EQ(e.Description(), QStringLiteral("ORA-03001: unimplemented feature")) << dml;
-        }
+    DropAll(db, {"drop view ked", "drop view kedc", "drop view kv", "drop view kvc", "drop view kvr", "drop view kvg",
+                 "drop view koj", "drop view koj2", "drop view kvv", "drop view kself", "drop view kselfc", "drop view kdv", "drop view kvcv", "drop view kcl", "drop table kc",
+                 "drop table ke", "drop table kx", "drop table kd", "drop table kdef"});
+    for (const char* sql : {
+             "create table kd (deptno number primary key, dname varchar2(14), loc varchar2(13))",
+             "create table ke (empno number primary key, ename varchar2(10), sal number, deptno number references kd, mgr number)",
+             "create table kx (empno number, bonus number not null)",
+             "create unique index kx_empno on kx (empno)",
+             "create table kdef (id number, status varchar2(1) default 'A')",
+             "create table kc (a number, b number, v number, primary key (a, b))",
+             "insert into kc values (20, 1, 7)",
+             "insert into kd values (10, 'ACCOUNTING', 'NEW YORK')",
+             "insert into kd values (20, 'RESEARCH', 'DALLAS')",
+             "insert into kd values (30, 'SALES', 'CHICAGO')",
+             "insert into ke values (1, 'KING', 5000, 10, null)",
+             "insert into ke values (2, 'SMITH', 800, 20, 1)",
+             "insert into ke values (3, 'ALLEN', 1600, 30, 1)",
+             "insert into ke values (4, 'WARD', 1250, 30, 3)",
+             "insert into ke values (5, 'NOBODY', 100, null, null)",
+             "insert into kx values (1, 10)",
+             "insert into kx values (3, 30)",
+             "create view ked as select e.empno, e.ename, e.sal, e.deptno, d.dname, d.loc from ke e, kd d where e.deptno = d.deptno",
+             "create view kedc as select e.empno, e.ename, e.sal, e.deptno, d.dname from ke e, kd d"
+             " where e.deptno = d.deptno and e.sal < 3000 with check option",
+             "create view kv as select empno, ename, sal from ke where sal > 1000",
+             "create view kvc as select empno, ename, sal, deptno from ke where sal > 1000 with check option",
+             "create view kvr as select * from ke with read only",
+             "create view kvg as select deptno, count(*) n from ke group by deptno",
+             "create view koj as select e.empno, e.ename, d.deptno dno, d.dname from ke e, kd d where e.deptno = d.deptno(+)",
+             "create view koj2 as select e.empno, e.ename, d.deptno dno, d.dname from ke e, kd d where e.deptno(+) = d.deptno",
+             "create view kvv as select empno, ename from kv where empno < 4",
+             "create view kself as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno",
+             "create view kselfc as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno with check option",
+             "create view kdv as select id, status from kdef where status = 'A' with check option",
+             "create view kvcv as select empno, sal from kvc where empno > 2",
+             "create view kcl (no, nm) as select empno, ename from ke",
+         })
+        db->ExecuteSQL(QString::fromUtf8(sql));
+    return db;
+}
+} // namespace
+
+TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
+{
+    const Line lines[] = {
+        // a join view writes its key-preserved table, the one whose key the join keeps
+        {"update ked set sal = sal + 1 where dname = 'SALES';; select empno, sal from ke order by empno", "1|5000;2|800;3|1601;4|1251;5|100"},
+        {"update ked set ename = dname where empno = 2;; select ename from ke where empno = 2", "RESEARCH"},
+        {"update ked k set k.ename = 'Q' where k.loc = 'DALLAS';; select empno from ke where ename = 'Q'", "2"},
+        {"update ked set loc = 'X'", nullptr, 1779},
+        {"update ked set ename = 'Q', dname = 'Z'", nullptr, 1776},
+        {"update ked set sal = 1 where e.empno = 1", nullptr, 904},
+        {"update ked set nosuch = 1", nullptr, 904},
+        {"delete from ked where loc = 'CHICAGO';; select (select count(*) from ke), (select count(*) from kd) from dual", "3|3"},
+        {"delete from ked;; select empno from ke", "5"},
+        {"delete from ked where rownum <= 1;; select count(*) from ke", "4"},
+        {"insert into ked (empno, ename, deptno) values (9, 'NEW', 20);; select ename, deptno from ke where empno = 9", "NEW|20"},
+        {"insert into ked (empno, ename, loc) values (9, 'NEW', 'BOSTON')", nullptr, 1776},
+        {"insert into ked (dname) values ('X')", nullptr, 1779},
+        {"insert into ked values (9, 'N', 1, 10, 'D', 'L')", nullptr, 1776},
+        {"insert into ked (empno, ename, deptno) select 9, 'NEW', 77 from dual", nullptr, 2291},
+        // an inline view over an ANSI join; the key-preserved table need not come first
+        {"update (select e.sal, d.loc from ke e join kd d on d.deptno = e.deptno) set sal = 0 where loc = 'DALLAS';;"
+         " select empno from ke where sal = 0", "2"},
+        {"update (select e.sal, d.loc from ke e join kd d on d.deptno = e.deptno) set loc = 'Q'", nullptr, 1779},
+        {"delete from (select d.loc from kd d join ke e on d.deptno = e.deptno);;"
+         " select (select count(*) from ke), (select count(*) from kd) from dual", "1|3"},
+        {"update (select e.sal from ke e join kd d on d.loc = e.ename) set sal = 1", nullptr, 1779},
+        {"update (select e.sal from ke e join kd d using (deptno)) set sal = 2;; select count(*) from ke where sal = 2", "4"},
+        {"update (select e.sal from ke e natural join kd d) set sal = 2;; select count(*) from ke where sal = 2", "4"},
+        {"update (select e.sal from ke e, kd d) set sal = 1", nullptr, 1779},
+        // a key of two columns keeps the other table's rows only when both are joined
+        {"update (select e.ename, c.v from ke e join kc c on c.a = e.deptno) set ename = 'C'", nullptr, 1779},
+        {"update (select e.ename, c.v from ke e join kc c on c.a = e.deptno and c.b = e.mgr) set ename = 'C';;"
+         " select empno from ke where ename = 'C'", "2"},
+        // outer joins: the preserved side keeps its key, the other side gives NULLs
+        {"update koj set ename = 'O' where empno = 5;; select ename from ke where empno = 5", "O"},
+        {"update koj set dname = 'X'", nullptr, 1779},
+        {"update koj2 set ename = 'X'", nullptr, 1779},
+        {"delete from koj2", nullptr, 1752},
+        {"delete from (select e.empno from ke e left join kd d on d.deptno = e.deptno) where empno = 5;;"
+         " select count(*) from ke", "4"},
+        {"update (select e.ename, d.dname from kd d right join ke e on d.deptno = e.deptno) set ename = 'R';;"
+         " select count(*) from ke where ename = 'R'", "5"},
+        {"update (select e.ename from ke e full join kd d on d.deptno = e.deptno) set ename = 'F'", nullptr, 1779},
+        // two key-preserved tables (a one-to-one join): a DELETE removes the first one's rows
+        {"delete from (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno);;"
+         " select (select count(*) from kx), (select count(*) from ke) from dual", "0|5"},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set ename = 'B';;"
+         " select empno from ke where ename = 'B' order by empno", "1;3"},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set bonus = 1, ename = 'B'", nullptr, 1776},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set bonus = null", nullptr, 1407},
+        // a table joined to itself: the copy whose key is kept
+        {"delete from kself;; select empno from ke order by empno", "1;5"},
+        {"update kself set mname = 'M'", nullptr, 1779},
+        {"update kself set ename = mname;; select ename from ke order by empno", "KING;KING;KING;ALLEN;NOBODY"},
+        // WITH CHECK OPTION on a join: the row written stays in the view; no join column, no INSERT
+        {"update kedc set sal = 5000 where empno = 2", nullptr, 1402},
+        {"update kedc set sal = 900 where empno = 2;; select sal from ke where empno = 2", "900"},
+        {"update kedc set (sal, ename) = (select 4000, 'X' from dual) where empno = 2", nullptr, 1402},
+        {"update kedc set (sal, ename) = (select sal + 1, dname from dual) where empno = 2;; select sal, ename from ke where empno = 2",
+         "801|RESEARCH"},
+        {"update kedc set deptno = 10", nullptr, 1733},
+        {"insert into kedc (empno, ename) values (9, 'X')", nullptr, 1733},
+        {"delete from kedc where empno = 2;; select count(*) from ke", "4"},
+        {"delete from kselfc", nullptr, 1752},
+        // a stored view of one table, and a view of that view
+        {"update kv set sal = sal * 2 where empno = 3;; select sal from ke where empno = 3", "3200"},
+        {"update kv set sal = 0 where empno = 2;; select sal from ke where empno = 2", "800"},
+        {"delete from kv;; select count(*) from ke", "2"},
+        {"insert into kv values (7, 'V', 10);; select ename, sal, deptno from ke where empno = 7", "V|10|~"},
+        {"update kvv set ename = 'VV';; select empno from ke where ename = 'VV' order by empno", "1;3"},
+        {"update kv set deptno = 1", nullptr, 904},
+        {"update kcl set nm = 'L' where no = 1;; select ename from ke where empno = 1", "L"},
+        {"update kcl set ename = 'L'", nullptr, 904},
+        // WITH CHECK OPTION of one table: VALUES, INSERT ... SELECT, a row of values, a default
+        {"insert into kvc values (7, 'V', 10, 10)", nullptr, 1402},
+        {"insert into kvc select 8, 'W', 2000, 20 from dual;; select ename from ke where empno = 8", "W"},
+        {"insert into kvc select empno + 100, ename, sal, deptno from ke", nullptr, 1402},
+        {"insert into kvc (empno, sal) select 8, 10 from dual", nullptr, 1402},
+        {"insert into kvc (empno, sal) select 8, 10, 1 from dual", nullptr, 913},
+        {"insert into kvc select empno + 100, ename, sal, deptno from ke where sal > 1000;; select count(*) from ke", "8"},
+        {"update kvc set (sal, ename) = (select 10, 'X' from dual) where empno = 1", nullptr, 1402},
+        {"update kvc set (sal, ename) = (select 2000, 'X' from dual) where empno = 1;; select sal, ename from ke where empno = 1", "2000|X"},
+        {"update kvc set (sal, ename) = (select sal - 1, ename || '2' from ke k where k.empno = 3) where empno = 4;;"
+         " select sal, ename from ke where empno = 4", "1599|ALLEN2"},
+        {"insert into kdv (id) values (1);; select status from kdef", "A"},
+        {"insert into kvcv values (6, 5000);; select count(*) from ke", "6"},
+        {"update kvcv set sal = 10 where empno = 3", nullptr, 1402},
+        {"insert into kdv (id) select 1 from dual;; select status from kdef", "A"},
+        {"insert into kdv values (1, 'B')", nullptr, 1402},
+        {"insert into (select id, status from kdef where status = 'A' with check option) select 2, 'B' from dual", nullptr, 1402},
+        // the dictionary tells which columns DML may write
+        {"select column_name, updatable, insertable, deletable from user_updatable_columns where table_name = 'KED' order by 1",
+         "DEPTNO|YES|YES|YES;DNAME|NO|NO|NO;EMPNO|YES|YES|YES;ENAME|YES|YES|YES;LOC|NO|NO|NO;SAL|YES|YES|YES"},
+        {"select column_name, updatable, insertable, deletable from user_updatable_columns where table_name = 'KEDC' order by 1",
+         "DEPTNO|NO|NO|YES;DNAME|NO|NO|NO;EMPNO|YES|NO|YES;ENAME|YES|NO|YES;SAL|YES|NO|YES"},
+        {"select column_name || updatable || insertable || deletable from user_updatable_columns where table_name = 'KOJ' order by 1",
+         "DNAMENONONO;DNONONONO;EMPNOYESYESYES;ENAMEYESYESYES"},
+        {"select table_name, count(*) from user_updatable_columns where table_name in ('KE', 'KV', 'KVV', 'KVR', 'KVG')"
+         " and updatable = 'YES' and insertable = 'YES' and deletable = 'YES' group by table_name order by 1", "KE|5;KV|3;KVV|2"},
+        // views the server does not write through
+        {"update kvr set sal = 1", nullptr, 42399},
+        {"delete from kvr", nullptr, 42399},
+        {"delete from kvg", nullptr, 1732},
+        {"delete from (select * from ke where rownum < 3)", nullptr, 1732},
+        {"update (select empno, rank() over (order by sal) r from ke) set empno = 1", nullptr, 1732},
+        {"update (select empno, sal + 0 s from ke) set s = 1", nullptr, 1733},
+    };
+    auto db = ViewFixture();
+    const OraSessionPtr session = db->Session();
+    session->BeginTrans();
+    RunLines(db, lines, Last::QueryIfResult, [&] {
+        session->Rollback();
+        session->BeginTrans();
+    });
+    session->Rollback();
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ke where ename = 'KING' and sal = 5000")), QStringLiteral("1"));
+}
+
+TEST(EmbeddedSqlContract, AViewIsWrittenAsItsOwnerReadsItUnlessItsTriggerTakesTheStatement)
+{
+    auto db = ViewFixture();
+    // Another user writes through the owner's view: its names are the owner's tables.
+    auto system = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    system->ExecuteSQL(QStringLiteral("update demo.kv set ename = 'S' where empno = 1"));
+    system->ExecuteSQL(QStringLiteral("delete from demo.ked where loc = 'DALLAS'"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select empno, ename from ke where empno in (1, 2)")), QStringLiteral("1|S"));
+
+    // A view's INSTEAD OF trigger writes the rows its statement names; the others go through the view.
+    DropAll(db, {"drop view kvi"});
+    db->ExecuteSQL(QStringLiteral("create view kvi as select empno, ename from ke"));
+    db->ExecuteSQL(QStringLiteral("create trigger kvi_u instead of update on kvi for each row"
+                                  " begin update ke set ename = :new.ename || '!' where empno = :old.empno; end;"));
+    db->ExecuteSQL(QStringLiteral("update kvi set ename = 'Z' where empno = 3"));
+    db->ExecuteSQL(QStringLiteral("delete from kvi where empno = 5"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select empno, ename from ke where empno >= 3 order by empno")), QStringLiteral("3|Z!;4|WARD"));
+
+    // RETURNING through a join view reads the row written, of the key-preserved table alone.
+    db->Parameters().Add(QStringLiteral("x"), OraValue(), OraParamDir::Output, OraType::Varchar2);
+    db->ExecuteSQL(QStringLiteral("update ked set sal = 7 where empno = 4 returning ename into :x"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("x")].Value().ToString(), QStringLiteral("WARD"));
+    try {
+        db->ExecuteSQL(QStringLiteral("update ked set sal = 8 where empno = 4 returning dname into :x"));
+        ADD_FAILURE() << "RETURNING of the other table's column ran";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 3001);
     }
-    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct where name = 'b'")), QStringLiteral("1"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select sal from ke where empno = 4")), QStringLiteral("7"));
 }
 
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)

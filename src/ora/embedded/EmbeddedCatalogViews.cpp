@@ -213,6 +213,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
         " FROM %D.sqlite_master m LEFT JOIN tvkcat.view_texts t ON t.owner = '%S' AND upper(t.name) = upper(m.name)"
         " WHERE m.type = 'view'")), QStringLiteral("OWNER"));
+    // Which columns DML may write: every table's; a view's as its query allows.
+    const QString updatable = QStringLiteral("CASE m.type WHEN 'table' THEN 'YES' ELSE coalesce(tvk_updatable('%S', '%D', m.name, p.cid, %1), 'NO') END");
+    view(QStringLiteral("UPDATABLE_COLUMNS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, %1 AS UPDATABLE, %2 AS INSERTABLE,"
+        " %3 AS DELETABLE FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p"
+        " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'")
+        .arg(updatable.arg(0), updatable.arg(1), updatable.arg(2))), QStringLiteral("OWNER"));
     // Every trigger, the invalid ones too, with its head, WHEN condition and block as the
     // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(

@@ -983,6 +983,24 @@ void ViewColumnType(sqlite3_context* c, int, sqlite3_value** a)
         ResultText(c, declared);
 }
 
+// tvk_updatable(schema, database, view, column id, 0|1|2): whether UPDATE, INSERT or DELETE
+// through the view may write that column, 'YES' or 'NO'; NULL where the view's query tells too little.
+void UpdatableColumn(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[i]))); };
+    QString answer;
+    try {
+        EmbeddedSqlTranslator translator(sqlite3_context_db_handle(c));
+        answer = translator.UpdatableColumns(text(0), text(1), text(2)).value(sqlite3_value_int(a[3])).value(sqlite3_value_int(a[4]));
+    } catch (const OraError&) {
+        // a view that does not compile writes nothing
+    }
+    if (answer.isEmpty())
+        sqlite3_result_null(c);
+    else
+        ResultText(c, answer);
+}
+
 // tvk_written(text, condition): a CHECK condition held as the instance's expression, with the
 // text it was written as.
 void Written(sqlite3_context* c, int, sqlite3_value** a)
@@ -1608,6 +1626,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
     Add(db, "tvk_view_type", 3, ViewColumnType, false);
+    Add(db, "tvk_updatable", 5, UpdatableColumn, false);
     Add(db, "tvk_written", 2, Written);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);

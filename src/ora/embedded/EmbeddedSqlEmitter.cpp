@@ -364,6 +364,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
             else
                 Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
         }
+        if (s.from) {
+            Put(QStringLiteral(" FROM "));
+            FromItem(*s.from);
+        }
         where();
         returning();
         return;

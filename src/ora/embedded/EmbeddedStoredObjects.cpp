@@ -661,9 +661,9 @@ QVector<EmbeddedStoredObjects::Missing> EmbeddedStoredObjects::MissingTables(sql
             table = true;
         else if (Is(k, "INTO") && i > 0 && (Is(t[i - 1], "INSERT") || Is(t[i - 1], "MERGE")))
             table = true;
-        else if (Is(k, "UPDATE") && !(i > 0 && (Is(t[i - 1], "FOR") || Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER"))))
+        else if (Is(k, "UPDATE") && !(i > 0 && (Is(t[i - 1], "FOR") || Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER") || Is(t[i - 1], "OF"))))
             table = true;
-        else if (Is(k, "DELETE") && i + 1 < t.size() && !Is(t[i + 1], "FROM") && !(i > 0 && (Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER"))))
+        else if (Is(k, "DELETE") && i + 1 < t.size() && !Is(t[i + 1], "FROM") && !(i > 0 && (Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER") || Is(t[i - 1], "OF"))))
             table = true;
         if (!table || i + 1 >= t.size() || !IsName(t[i + 1]))
             continue;
