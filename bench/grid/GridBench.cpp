@@ -10,6 +10,36 @@
 
 #include <cstdio>
 
+namespace {
+
+// Whether the grid holds every row of data once, each row's cells as written (in any order
+// of rows), and its numeric column c, when given, in order one way or the other.
+bool Holds(const ucMyGrid& grid, const std::vector<QStringList>& data, int numeric = 0)
+{
+    const int rows = int(data.size());
+    std::vector<bool> seen(data.size(), false);
+    int up = 0, down = 0;
+    for (int r = 1; r <= rows; ++r) {
+        bool ok = false;
+        const int id = grid.TextMatrix(r, 1).toInt(&ok);
+        if (!ok || id < 1 || id > rows || seen[size_t(id - 1)])
+            return false;
+        seen[size_t(id - 1)] = true;
+        const QStringList& row = data[size_t(id - 1)];
+        for (int c = 0; c < row.size(); ++c)
+            if (grid.TextMatrix(r, c + 1) != row[c])
+                return false;
+        if (numeric && r > 1) {
+            const double a = grid.TextMatrix(r - 1, numeric).toDouble(), b = grid.TextMatrix(r, numeric).toDouble();
+            up += a < b;
+            down += a > b;
+        }
+    }
+    return !(up && down);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -64,6 +94,7 @@ int main(int argc, char** argv)
     grid.SetRedraw(true);
     app.processEvents();
     const qint64 fill = t.elapsed();
+    bool correct = Holds(grid, data);
     std::printf("  rows %lld ms, texts %lld ms, autosize %lld ms, redraw %lld ms\n", (long long)tRows,
                 (long long)(tTexts - tRows), (long long)(tAutosize - tTexts), (long long)(fill - tAutosize));
 
@@ -71,21 +102,26 @@ int main(int argc, char** argv)
     grid.OnHeaderClick(2);
     app.processEvents();
     const qint64 sortNumeric = t.elapsed();
+    correct = Holds(grid, data, 2) && correct;
 
     t.restart();
     grid.OnHeaderClick(3);
     app.processEvents();
     const qint64 sortText = t.elapsed();
+    correct = Holds(grid, data) && correct;
 
     t.restart();
     grid.OnHeaderClick(4);
     app.processEvents();
     const qint64 sortDate = t.elapsed();
+    correct = Holds(grid, data) && correct;
 
     std::printf("rows %d x cols %d\n", rows, cols);
     std::printf("fill          %6lld ms (target < 1000)\n", (long long)fill);
     std::printf("sort numeric  %6lld ms (target < 300)\n", (long long)sortNumeric);
     std::printf("sort text     %6lld ms (target < 300)\n", (long long)sortText);
     std::printf("sort date     %6lld ms\n", (long long)sortDate);
-    return BenchSmoke::Exit(true, fill < 1000 && sortNumeric < 300 && sortText < 300);
+    if (!correct)
+        std::fprintf(stderr, "the grid does not hold the rows it was given, or a sort lost their order\n");
+    return BenchSmoke::Exit(correct, fill < 1000 && sortNumeric < 300 && sortText < 300);
 }

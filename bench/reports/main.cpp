@@ -15,6 +15,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
     BenchHome home;
+    bool correct = true;
     try {
         auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
         BenchTable::Fill(*db, rows, QStringLiteral("'a < b & c ' || mod(i, 97)"), QStringLiteral("'plain'"));
@@ -56,6 +58,19 @@ int main(int argc, char** argv)
             writer.CloseFile();
             return writer.PageFile();
         };
+        // A page whose query was refused holds the server's error in place of its rows.
+        auto check = [&](const QString& path, qint64 expected) {
+            QFile f(path);
+            const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            const QByteArray count = "Number of record(s) : " + QByteArray::number(expected) + " </b>";
+            if (!text.contains(count) || text.contains("ORA-")) {
+                const qsizetype at = text.indexOf("ORA-");
+                std::fprintf(stderr, "%s: not the %lld rows asked for%s%s\n", path.toUtf8().constData(),
+                             static_cast<long long>(expected), at < 0 ? "" : ": ",
+                             at < 0 ? "" : text.mid(at, text.indexOf('<', at) - at).constData());
+                correct = false;
+            }
+        };
         std::vector<double> ours, theirs;
         QString path;
         const QString cli = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
@@ -64,6 +79,7 @@ int main(int argc, char** argv)
             t.start();
             path = page(sql);
             ours.push_back(t.elapsed() / 1000.0);
+            check(path, rows);
             if (!cli.isEmpty()) {
                 QProcess p;
                 p.setStandardOutputFile(QStringLiteral("/dev/null"));
@@ -84,6 +100,7 @@ int main(int argc, char** argv)
             if (pageOnly)
                 break;
             const QString shown = page(sql + QStringLiteral(" where c1 <= %1").arg(n));
+            check(shown, std::min(n, rows));
             QTextBrowser browser;
             browser.resize(1200, 800);
             browser.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -100,5 +117,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    return 0;
+    return correct ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // The demo instance's storage, statistics and grant views: real figures of its own files,
 // memory and counters, and the server's refusals where only a real server has a view.
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedLatch.h"
+#include "ora/embedded/EmbeddedStateFile.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QFileInfo>
@@ -13,6 +15,25 @@
 namespace {
 
 qint64 Number(const OraDatabasePtr& db, const QString& sql) { return Rows(db, sql).value(0).toLongLong(); }
+
+// GETS|GETHITS|RELOADS|INVALIDATIONS of the SQL area, and GETS|GETMISSES|FLUSHES of dc_objects.
+QStringList CacheFigures(const OraDatabasePtr& db)
+{
+    return {Rows(db, "SELECT GETS, GETHITS, RELOADS, INVALIDATIONS FROM V$LIBRARYCACHE WHERE NAMESPACE = 'SQL AREA'").value(0),
+            Rows(db, "SELECT GETS, GETMISSES, FLUSHES FROM V$ROWCACHE WHERE PARAMETER = 'dc_objects'").value(0)};
+}
+
+qint64 RowField(const QString& row, int i) { return row.section('|', i, i).toLongLong(); }
+
+// USN|XACTS|WRITES|GETS|WAITS|RSSIZE of the undo segment of schema owner's file.
+QString UndoSegmentOf(const OraDatabasePtr& db, const char* owner)
+{
+    return Rows(db, QStringLiteral("SELECT s.USN, s.XACTS, s.WRITES, s.GETS, s.WAITS, s.RSSIZE FROM V$ROLLSTAT s, V$ROLLNAME n,"
+                                   " DBA_ROLLBACK_SEGS r, DBA_DATA_FILES f WHERE s.USN = n.USN AND r.SEGMENT_NAME = n.NAME"
+                                   " AND f.FILE_ID = r.FILE_ID AND f.FILE_NAME LIKE '%/%1.db'")
+                        .arg(QLatin1String(owner)))
+        .value(0);
+}
 
 qint64 SysStat(const OraDatabasePtr& db, const char* name)
 {
@@ -139,14 +160,10 @@ TEST(EmbeddedInstanceViews, RolesGrantsAndRefusals)
     EXPECT_EQ(Rows(system, "SELECT LOCK_DATE, INITIAL_RSRC_CONSUMER_GROUP FROM DBA_USERS WHERE USERNAME = 'DEMO'"),
               QStringList({"|DEFAULT_CONSUMER_GROUP"}));
     EXPECT_EQ(Rows(system, "SELECT COMPRESSION FROM ALL_INDEXES WHERE OWNER = 'DEMO'").value(0), "DISABLED");
-    // Views only a real server has.
-    for (const char* view : {"V$CONTROLFILE", "V$LATCH", "V$ROWCACHE", "V$LIBRARYCACHE", "V$ROLLSTAT", "V$ROLLNAME",
-                             "DBA_ROLLBACK_SEGS"})
-        EXPECT_EQ(ErrorCode([&] { Rows(system, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(view))); }), 942) << view;
     // A user without DBA rights reads no DBA_ view.
     auto demo = Logon("demo/demo");
     for (const char* view : {"DBA_DATA_FILES", "DBA_SEGMENTS", "DBA_EXTENTS", "DBA_FREE_SPACE", "DBA_ROLES", "DBA_COL_PRIVS",
-                             "DBA_USERS", "DBA_TAB_PRIVS"})
+                             "DBA_USERS", "DBA_TAB_PRIVS", "DBA_ROLLBACK_SEGS"})
         EXPECT_EQ(ErrorCode([&] { Rows(demo, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(view))); }), 942) << view;
 }
 
@@ -214,4 +231,122 @@ TEST(EmbeddedInstanceViews, ALockWaitIsAWaitEvent)
     ASSERT_EQ(event.size(), 1);
     EXPECT_TRUE(event[0].startsWith("Application|"));
     EXPECT_GT(event[0].section('|', 1).toLongLong(), 50000);
+}
+
+// The library cache is the sessions' translation cache: a repeated text is a hit, DDL drops
+// the translations (invalidations) and the next run of one loads it again (a reload); the
+// dictionary cache is the binder's catalogue look-ups, dropped with them.
+TEST(EmbeddedInstanceViews, LibraryAndDictionaryCachesCountTheInstancesOwn)
+{
+    auto db = Logon("demo/demo");
+    const QString sql = "SELECT count(*) FROM EMPLOYEES WHERE DEPT_ID = 20 AND SALARY > 17";
+    Rows(db, sql);
+    const QStringList before = CacheFigures(db);
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_FALSE(before[0].isEmpty());
+    ASSERT_FALSE(before[1].isEmpty());
+    for (int i = 0; i < 3; ++i)
+        Rows(db, sql);
+    QStringList after = CacheFigures(db);
+    // Three runs and the first query of the views: each a get, the runs hits.
+    EXPECT_GE(RowField(after[0], 0) - RowField(before[0], 0), 4);
+    EXPECT_GE(RowField(after[0], 1) - RowField(before[0], 1), 3);
+    EXPECT_EQ(RowField(after[0], 3), RowField(before[0], 3));
+
+    db->ExecuteSQL("CREATE TABLE CACHE_T (ID NUMBER)");
+    Rows(db, sql);
+    const QStringList dropped = CacheFigures(db);
+    EXPECT_GT(RowField(dropped[0], 3), RowField(after[0], 3)); // invalidations
+    EXPECT_GT(RowField(dropped[0], 2), RowField(after[0], 2)); // the statement loaded again
+    EXPECT_GT(RowField(dropped[1], 2), RowField(after[1], 2)); // the look-ups of EMPLOYEES dropped
+    // A table not looked up before is a miss; looked up again in the same run, a get.
+    Rows(db, "SELECT count(*) FROM CACHE_T a, CACHE_T b");
+    const QStringList looked = CacheFigures(db);
+    EXPECT_GE(RowField(looked[1], 1) - RowField(dropped[1], 1), 1);
+    EXPECT_GE(RowField(looked[1], 0) - RowField(dropped[1], 0), 2);
+    db->ExecuteSQL("DROP TABLE CACHE_T");
+}
+
+// A latch taken while another session holds it is a miss and a sleep, with the time waited.
+TEST(EmbeddedInstanceViews, LatchesCountGetsMissesAndSleeps)
+{
+    static EmbeddedLatch latch("views test latch");
+    auto db = Logon("system/manager");
+    const auto figures = [&](const char* name) {
+        return Rows(db, QStringLiteral("SELECT GETS, MISSES, SLEEPS, SPIN_GETS, WAIT_TIME, IMMEDIATE_GETS FROM V$LATCH"
+                                       " WHERE NAME = '%1'").arg(QLatin1String(name)))
+            .value(0);
+    };
+    // The shared SQL area's latch is taken by every call.
+    const qint64 pool = RowField(figures("shared pool"), 0);
+    EXPECT_GT(pool, 0);
+    EXPECT_GT(RowField(figures("shared pool"), 0), pool);
+    EXPECT_EQ(figures("views test latch"), "0|0|0|0|0|0");
+
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        std::lock_guard<EmbeddedLatch> lock(latch);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    });
+    while (!held)
+        std::this_thread::yield();
+    { std::lock_guard<EmbeddedLatch> lock(latch); }
+    holder.join();
+    ASSERT_TRUE(latch.try_lock());
+    latch.unlock();
+    const QString row = figures("views test latch");
+    EXPECT_EQ(RowField(row, 0), 2);
+    EXPECT_EQ(RowField(row, 1), 1);
+    EXPECT_EQ(RowField(row, 2), 1);
+    EXPECT_EQ(RowField(row, 3), 0);
+    EXPECT_GT(RowField(row, 4), 20000); // microseconds
+    EXPECT_EQ(RowField(row, 5), 1);
+}
+
+// Each file's write-ahead log is its undo segment: an open transaction is one of its XACTS,
+// what it writes its WRITES, a lock it waits for one of its WAITS; its size is the log's.
+// The control file is the instance's shared state file.
+TEST(EmbeddedInstanceViews, UndoSegmentsAreTheFilesLogs)
+{
+    auto system = Logon("system/manager");
+    EXPECT_EQ(Rows(system, "SELECT NAME FROM V$ROLLNAME WHERE USN = 0"), QStringList({"SYSTEM"}));
+    EXPECT_EQ(Rows(system, "SELECT count(*) FROM V$ROLLNAME n, DBA_ROLLBACK_SEGS r WHERE r.SEGMENT_NAME = n.NAME"),
+              Rows(system, "SELECT count(*) FROM DBA_DATA_FILES"));
+    const QString before = UndoSegmentOf(system, "DEMO");
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(RowField(before, 1), 0);
+
+    auto session = OraSession::Create();
+    auto demo = session->OpenDatabase("DEMO", "demo/demo");
+    demo->ExecuteSQL("CREATE TABLE UNDO_T (ID NUMBER, TEXT VARCHAR2(100))");
+    session->BeginTrans();
+    demo->ExecuteSQL("INSERT INTO UNDO_T SELECT LEVEL, RPAD('x', 100, 'x') FROM DUAL CONNECT BY LEVEL <= 200");
+    const QString open = UndoSegmentOf(system, "DEMO");
+    EXPECT_EQ(RowField(open, 1), 1);
+    // The other files' segments hold no transaction of it.
+    EXPECT_EQ(RowField(UndoSegmentOf(system, "SCOTT"), 1), 0);
+    // A second session waits for the first one's write.
+    auto waiter = Logon("demo/demo");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        session->CommitTrans();
+    });
+    EXPECT_EQ(ErrorCode([&] { waiter->ExecuteSQL("INSERT INTO UNDO_T VALUES (0, 'waited')"); }), 0);
+    release.join();
+    const QString after = UndoSegmentOf(system, "DEMO");
+    EXPECT_EQ(RowField(after, 1), 0);
+    EXPECT_GT(RowField(after, 2), RowField(before, 2));
+    EXPECT_GT(RowField(after, 3), RowField(before, 3));
+    EXPECT_GT(RowField(after, 4), RowField(before, 4));
+    const QFileInfo log(QFileInfo(EmbeddedInstance::Get().SchemaFile("DEMO")).absoluteFilePath() + "-wal");
+    EXPECT_EQ(RowField(after, 5), log.exists() ? log.size() : 0);
+    EXPECT_GT(RowField(after, 5), 0);
+    demo->ExecuteSQL("DROP TABLE UNDO_T");
+
+    const QStringList control = Rows(system, "SELECT NAME, STATUS, BLOCK_SIZE, FILE_SIZE_BLKS FROM V$CONTROLFILE");
+    ASSERT_EQ(control.size(), 1);
+    EXPECT_EQ(control[0].section('|', 0, 1), QFileInfo(EmbeddedStateFile::Path()).absoluteFilePath() + "|");
+    EXPECT_GT(RowField(control[0], 2), 0);
+    EXPECT_GT(RowField(control[0], 3), 0);
 }

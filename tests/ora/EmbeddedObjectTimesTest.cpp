@@ -164,3 +164,44 @@ TEST(EmbeddedObjectTimes, KeyIndexesAreListedAsObjects)
     EXPECT_EQ(Rows(db, "SELECT GENERATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = '" + key + "'"), QStringList({"Y"}));
     EXPECT_EQ(Rows(db, "SELECT GENERATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'EMP_NAME_IX'"), QStringList({"N"}));
 }
+
+// Disabling or enabling a constraint is a change of that constraint alone: its LAST_CHANGE
+// moves, with its STATUS, and the table's other constraints keep theirs.
+TEST(EmbeddedObjectTimes, EnableAndDisableConstraintMoveItsLastChange)
+{
+    OraDatabasePtr db = Logon();
+    db->ExecuteSQL("CREATE TABLE TIME_K (ID NUMBER CONSTRAINT TIME_K_PK PRIMARY KEY,"
+                   " CODE VARCHAR2(10) CONSTRAINT TIME_K_UK UNIQUE, QTY NUMBER CONSTRAINT TIME_K_CK CHECK (QTY > 0))");
+    const auto state = [&](const char* name) {
+        return Rows(db, QStringLiteral("SELECT STATUS, LAST_CHANGE FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = '%1'")
+                            .arg(QLatin1String(name)))
+            .value(0);
+    };
+    const QString key = state("TIME_K_PK");
+    ASSERT_FALSE(key.isEmpty());
+    struct Step {
+        const char* sql;
+        const char* constraint;
+        const char* status;
+    };
+    const Step steps[] = {
+        {"ALTER TABLE TIME_K DISABLE CONSTRAINT TIME_K_CK", "TIME_K_CK", "DISABLED"},
+        {"ALTER TABLE TIME_K ENABLE CONSTRAINT TIME_K_CK", "TIME_K_CK", "ENABLED"},
+        {"ALTER TABLE TIME_K DISABLE CONSTRAINT TIME_K_UK", "TIME_K_UK", "DISABLED"},
+        {"ALTER TABLE TIME_K ENABLE CONSTRAINT TIME_K_UK", "TIME_K_UK", "ENABLED"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.sql);
+        const QString other = state(std::string_view(s.constraint) == "TIME_K_CK" ? "TIME_K_UK" : "TIME_K_CK");
+        const QString before = state(s.constraint);
+        const QString from = NextSecond(db);
+        db->ExecuteSQL(s.sql);
+        const QString to = Now(db);
+        const QString after = state(s.constraint);
+        EXPECT_EQ(after.section('|', 0, 0), s.status);
+        EXPECT_TRUE(Within(after.section('|', 1), from, to)) << before.toStdString() << " -> " << after.toStdString();
+        EXPECT_EQ(state(std::string_view(s.constraint) == "TIME_K_CK" ? "TIME_K_UK" : "TIME_K_CK"), other);
+    }
+    EXPECT_EQ(state("TIME_K_PK"), key);
+    db->ExecuteSQL("DROP TABLE TIME_K");
+}

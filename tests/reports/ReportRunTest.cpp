@@ -6,6 +6,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedLatch.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
@@ -70,7 +71,7 @@ QStringList Errors(const QString& page)
 
 struct DemoCase {
     const char* code;
-    int refused;               // sections refused with ORA-00942 (views only a real server has)
+    int refused;               // sections refused with ORA-00942
     QStringList mustShow;      // texts the page must hold (rows of the sample schema)
     QStringList positive;      // cells whose next cell must be a number above 0
 };
@@ -135,11 +136,32 @@ const QStringList kOuterJoinReports = {"TB_SPACE", "ROLE_LIST", "TABLE_HIGH_EXTE
 
 const QString kTen = QStringLiteral("Number of master record(s) : 10 ");
 
+// A latch of this program that one session waited for while another held it: the latch
+// reports list what the instance counted of it.
+const QString kContendedLatch = QStringLiteral("report test latch");
+
+void ContendLatch()
+{
+    static EmbeddedLatch latch("report test latch");
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        std::lock_guard<EmbeddedLatch> lock(latch);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    while (!held)
+        std::this_thread::yield();
+    { std::lock_guard<EmbeddedLatch> lock(latch); }
+    holder.join();
+}
+
 // Every report with its rows on the demo. The reports left without rows read what the demo
 // has none of: type bodies, Java, segments in SYSTEM beside the dictionary, segments near
-// their extent limit; and the views only a real server has.
+// their extent limit.
 const DemoCase kDemoCases[] = {
-    {"DBINFO", 1, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers"}, {}},
+    // DBINFO: no temp files
+    {"DBINFO", 0, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers", "state.db",
+                   "Number of record(s) : 0 "}, {}},
     {"INIT_PARAMETER", 0, {"db_block_size", "8192"}, {}},
     {"TB_SPACE", 0, {"USERS", "SYSTEM", "#USERS.", "DEMO.db"}, {}},
     {"ALL_OBJECTS", 0, {"EMPLOYEES", "RAISE_SALARY", "EMP_DEPT_IX"}, {}},
@@ -158,14 +180,15 @@ const DemoCase kDemoCases[] = {
     {"SEQUENCE", 0, {"EMP_SEQ"}, {}},
     {"USER_SYNONYMS", 0, {"EMP_DETAILS"}, {}},
     {"VIEW", 0, {"EMP_DETAILS"}, {}},
-    {"HIT_RATIO", 2, {}, {"DB BLOCK GETS", "CONSISTENT GETS", "BUFFER CACHE HIT RATIO"}},
+    {"HIT_RATIO", 0, {"DICTIONARY CACHE HITRATIO", "LIBRARY CACHE HITRATIO"},
+     {"DB BLOCK GETS", "CONSISTENT GETS", "BUFFER CACHE HIT RATIO", "dc_objects", "SQL AREA"}},
     {"SESSION_WAIT", 0, {"CPU used by this session", "SYSTEM"}, {}},
     {"SYSTEM_TIME", 0, {}, {"CPU used by this session"}},
     {"SYSSTAT", 0, {}, {"execute count", "consistent gets", "logons cumulative", "parse count (total)"}},
-    {"LATCH_SLEEP", 1, {}, {}},
-    {"LATCH_SPIN", 1, {}, {}},
+    {"LATCH_SLEEP", 0, {}, {kContendedLatch}},
+    {"LATCH_SPIN", 0, {}, {kContendedLatch}},
     {"IO_BY_TABLESPACE", 0, {"USERS", "SYSTEM", "DEMO.db"}, {}},
-    {"ROLLBACK_CONT", 2, {}, {}},
+    {"ROLLBACK_CONT", 0, {"SYSTEM", "_SYSSMU1$", "ROLLBACK SEGMENT STATISTIC"}, {}},
     {"TOP_SQL_BUFFER", 0, {kTen}, {}},
     {"TOP_SQL_DISK", 0, {kTen}, {}},
     {"TOP_SQL_EXECUTION", 0, {kSplitStatement, kTen}, {}},
@@ -196,6 +219,7 @@ void CheckDemoReports(bool gaps)
             db->CreateDynaset(kSplitStatement, 0);
         }
     }
+    ContendLatch();
     int seen = 0;
     for (const DemoCase& c : kDemoCases) {
         if (kOuterJoinReports.contains(c.code) != gaps)
@@ -289,16 +313,13 @@ TEST(ReportRun, GrantReportsListTheDemosGrants)
 }
 
 // As DEMO, every section that reads a DBA_ view is refused with ORA-00942 and nothing else,
-// in every report that reads one; the views only a real server has are refused as for SYSTEM.
+// in every report that reads one.
 TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
 {
     EmbeddedInstance::Get().Reset();
     QTemporaryDir folder;
     const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "DEMO", "demo");
     static const QRegularExpression dba(QStringLiteral("\\bdba_\\w+"), QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression missing(
-        QStringLiteral("\\bv_?\\$(controlfile|latch|rowcache|librarycache|rollstat|rollname)\\b"),
-        QRegularExpression::CaseInsensitiveOption);
     QSet<QString> views;
     for (const auto& r : ReportCatalogue::Reports()) {
         QStringList expected;
@@ -308,7 +329,7 @@ TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
                 views.insert(it.next().captured(0).toUpper());
             const bool refused = dba.match(section.sql).hasMatch();
             readsDba = readsDba || refused;
-            if (refused || missing.match(section.sql).hasMatch())
+            if (refused)
                 expected << k942;
         }
         if (!readsDba)

@@ -3,6 +3,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
@@ -338,6 +339,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " TERMINAL VARCHAR2(30))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
     out << EmbeddedStatisticsViews::Statements();
+    out << EmbeddedInstanceViews::Statements(dba);
     out << EmbeddedStorageViews::Statements(dba);
     out << EmbeddedGrantViews::Statements(dba);
     out << EmbeddedNestedTables::Views(user, dba);

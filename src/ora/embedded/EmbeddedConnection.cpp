@@ -7,6 +7,7 @@
 #include "ora/core/OraSingleTableQuery.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedCatalogViews.h"
+#include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
@@ -1038,6 +1039,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
+    if (EmbeddedInstanceViews::Reads(upper))
+        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
 
     // An updatable query of one table carries each row's ROWID after its own columns; which
     // table and which of its columns each result column writes the front end's binder says.

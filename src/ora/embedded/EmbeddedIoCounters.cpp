@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedIoCounters.h"
 
+#include "ora/embedded/EmbeddedLatch.h"
+
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -11,8 +13,9 @@
 
 namespace {
 
-std::mutex g_mutex;
+EmbeddedLatch g_mutex{"file statistics"};
 QMap<QString, EmbeddedIoCounters::Counts> g_counts;
+QMap<QString, EmbeddedIoCounters::Counts> g_taken; // what TakeNew handed on
 sqlite3_vfs* g_base = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -33,7 +36,7 @@ int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
 {
     const auto start = std::chrono::steady_clock::now();
     const int rc = Real(f)->pMethods->xRead(Real(f), buf, n, at);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<EmbeddedLatch> lock(g_mutex);
     auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
     ++c.reads;
     c.readBytes += n;
@@ -45,11 +48,23 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
 {
     const auto start = std::chrono::steady_clock::now();
     const int rc = Real(f)->pMethods->xWrite(Real(f), buf, n, at);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<EmbeddedLatch> lock(g_mutex);
     auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
     ++c.writes;
     c.writtenBytes += n;
     c.writeMicros += Micros(start);
+    return rc;
+}
+
+// A lock taken, or found held by another connection: the caller then waits (busy handler)
+// or gives up.
+int Locked(sqlite3_file* f, int rc)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY) {
+        std::lock_guard<EmbeddedLatch> lock(g_mutex);
+        auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
+        ++(rc == SQLITE_OK ? c.lockGets : c.lockBusy);
+    }
     return rc;
 }
 
@@ -78,7 +93,7 @@ const sqlite3_io_methods* Methods(const sqlite3_io_methods* base)
     m.xTruncate = PASS(xTruncate);
     m.xSync = PASS(xSync);
     m.xFileSize = PASS(xFileSize);
-    m.xLock = PASS(xLock);
+    m.xLock = [](sqlite3_file* x, int l) { return Locked(x, Real(x)->pMethods->xLock(Real(x), l)); };
     m.xUnlock = PASS(xUnlock);
     m.xCheckReservedLock = PASS(xCheckReservedLock);
     m.xFileControl = PASS(xFileControl);
@@ -86,7 +101,10 @@ const sqlite3_io_methods* Methods(const sqlite3_io_methods* base)
     m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
     if (base->iVersion >= 2) {
         m.xShmMap = PASS(xShmMap);
-        m.xShmLock = PASS(xShmLock);
+        m.xShmLock = [](sqlite3_file* x, int at, int n, int flags) {
+            const int rc = Real(x)->pMethods->xShmLock(Real(x), at, n, flags);
+            return flags & SQLITE_SHM_LOCK ? Locked(x, rc) : rc;
+        };
         m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
         m.xShmUnmap = PASS(xShmUnmap);
     }
@@ -155,6 +173,24 @@ void EmbeddedIoCounters::Install()
 
 EmbeddedIoCounters::Counts EmbeddedIoCounters::Of(const QString& path)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<EmbeddedLatch> lock(g_mutex);
     return g_counts.value(QFileInfo(path).absoluteFilePath());
+}
+
+QMap<QString, EmbeddedIoCounters::Counts> EmbeddedIoCounters::TakeNew()
+{
+    std::lock_guard<EmbeddedLatch> lock(g_mutex);
+    QMap<QString, Counts> out;
+    for (auto it = g_counts.cbegin(); it != g_counts.cend(); ++it) {
+        Counts& taken = g_taken[it.key()];
+        const Counts& now = *it;
+        const Counts d{now.reads - taken.reads,           now.writes - taken.writes,
+                       now.readBytes - taken.readBytes,   now.writtenBytes - taken.writtenBytes,
+                       now.readMicros - taken.readMicros, now.writeMicros - taken.writeMicros,
+                       now.lockGets - taken.lockGets,     now.lockBusy - taken.lockBusy};
+        taken = now;
+        if (d.writtenBytes || d.lockGets || d.lockBusy)
+            out.insert(it.key(), d);
+    }
+    return out;
 }

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 
+#include "ora/embedded/EmbeddedInstanceCounters.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
@@ -20,6 +21,23 @@
 namespace {
 // Enough for the statements a session repeats; the cache starts over past it.
 constexpr int kCacheSize = 4096;
+
+// The translation cache is the instance's library cache of SQL; the catalogue look-ups the
+// binder keeps are its dictionary cache.
+void CountLibrary(int figure, qint64 n = 1)
+{
+    if (n)
+        EmbeddedInstanceCounters::Get().Add(QStringLiteral("library"), QStringLiteral("SQL AREA"), figure, n);
+}
+
+void CountRowCache(const QString& parameter, int figure, qint64 n = 1)
+{
+    if (n)
+        EmbeddedInstanceCounters::Get().Add(QStringLiteral("rowcache"), parameter, figure, n);
+}
+
+const QString kRowCacheObjects = QStringLiteral("dc_objects");
+const QString kRowCacheConstraints = QStringLiteral("dc_constraints");
 } // namespace
 
 EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms)
@@ -45,12 +63,22 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
 {
     const bool catalogue = stamp != m_stamp || ownSchema != m_own || schemas != m_schemas;
     if (catalogue || m_cache.size() >= kCacheSize) {
+        if (catalogue)
+            CountLibrary(EmbeddedInstanceCounters::Library::Invalidations, m_cache.size());
+        m_dropped.clear();
+        for (auto it = m_cache.keyBegin(); it != m_cache.keyEnd(); ++it)
+            m_dropped.insert(*it);
         m_cache.clear();
         // Room for all at once: growing it would move every translation kept so far, again and again.
         m_cache.reserve(kCacheSize);
     }
     // The tables' columns stay right for as long as the catalogue does.
     if (catalogue) {
+        qint64 columns = 0;
+        for (const auto& ofOwner : std::as_const(m_columns))
+            columns += ofOwner.size();
+        CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::Flushes, columns + m_views.size());
+        CountRowCache(kRowCacheConstraints, EmbeddedInstanceCounters::RowCache::Flushes, m_keys.size());
         m_columns.clear();
         m_keys.clear();
         m_views.clear();
@@ -64,8 +92,13 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     // A view's query, and a query run for update, are kept apart from the same text run as a query.
     const QString key = stored ? QChar(0x1f) + sql : forUpdate ? QChar(0x1e) + sql : sql;
     EmbeddedDialect::Result& r = m_cache[key];
-    if (m_cache.size() == known)
+    CountLibrary(EmbeddedInstanceCounters::Library::Gets);
+    if (m_cache.size() == known) {
+        CountLibrary(EmbeddedInstanceCounters::Library::GetHits);
         return r;
+    }
+    if (m_dropped.remove(key))
+        CountLibrary(EmbeddedInstanceCounters::Library::Reloads);
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
         const bool casts = EmbeddedTypeCast::Names(sql);
@@ -202,12 +235,14 @@ void EmbeddedSqlTranslator::Resolve(const QString& ownSchema, const QStringList&
 
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
+    CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::Gets);
     const auto ofOwner = m_columns.constFind(owner);
     if (ofOwner != m_columns.constEnd()) {
         const auto cached = ofOwner->constFind(table);
         if (cached != ofOwner->constEnd())
             return *cached;
     }
+    CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::GetMisses);
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
     QStringList tries;
@@ -308,9 +343,11 @@ using EmbeddedSql::Rows;
 std::optional<QVector<QStringList>> EmbeddedSqlTranslator::Keys(const QString& owner, const QString& table)
 {
     const QString key = owner + u'.' + table;
+    CountRowCache(kRowCacheConstraints, EmbeddedInstanceCounters::RowCache::Gets);
     const auto cached = m_keys.constFind(key);
     if (cached != m_keys.constEnd())
         return *cached;
+    CountRowCache(kRowCacheConstraints, EmbeddedInstanceCounters::RowCache::GetMisses);
     std::optional<QVector<QStringList>> out;
     for (const QString& db : Databases(owner)) {
         const QString master = db == QLatin1String("temp") ? QStringLiteral("sqlite_temp_master")
@@ -348,9 +385,11 @@ std::optional<QVector<QStringList>> EmbeddedSqlTranslator::Keys(const QString& o
 std::optional<EmbeddedSqlBinder::StoredView> EmbeddedSqlTranslator::View(const QString& owner, const QString& name)
 {
     const QString key = owner + u'.' + name;
+    CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::Gets);
     const auto cached = m_views.constFind(key);
     if (cached != m_views.constEnd())
         return *cached;
+    CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::GetMisses);
     std::optional<EmbeddedSqlBinder::StoredView> out;
     for (const QString& db : Databases(owner)) {
         if (db == QLatin1String("temp"))

@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 #include <QHash>
+#include <QSet>
 
 struct sqlite3;
 
@@ -59,6 +60,7 @@ private:
     QString m_default; // where a name without owner resolves, when not the own schema
     QStringList m_schemas;
     QHash<QString, EmbeddedDialect::Result> m_cache;
+    QSet<QString> m_dropped; // translations the cache let go, which a next use loads again
     // By owner, then by table: found without making a key.
     QHash<QString, QHash<QString, std::optional<QVector<EmbeddedSqlBinder::Column>>>> m_columns;
     QHash<QString, std::optional<QVector<QStringList>>> m_keys;

@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 
+#include "ora/embedded/EmbeddedInstanceCounters.h"
+#include "ora/embedded/EmbeddedLatch.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 
 #include <QCryptographicHash>
@@ -61,7 +63,7 @@ void Add(EmbeddedStatistics::Statement& to, const EmbeddedStatistics::Statement&
 }
 
 struct State {
-    std::mutex mutex;
+    EmbeddedLatch mutex{"shared pool"};
     QMap<int, EmbeddedStatistics::Session> sessions;
     QMap<int, Clock::time_point> lastCallEnd;
     QMap<const sqlite3_stmt*, QString> cursors;
@@ -208,7 +210,7 @@ QString EmbeddedStatistics::SqlIdOf(const QString& text)
 void EmbeddedStatistics::SessionOpened(int sid, sqlite3*)
 {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
     s.sessions[sid] = Session();
     s.lastCallEnd[sid] = Clock::now();
     ++s.pending.logons;
@@ -219,7 +221,7 @@ void EmbeddedStatistics::SessionClosed(int sid)
 {
     {
         State& s = S();
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<EmbeddedLatch> lock(s.mutex);
         if (!s.sessions.contains(sid))
             return;
         s.sessions.remove(sid);
@@ -227,6 +229,7 @@ void EmbeddedStatistics::SessionClosed(int sid)
     }
     // What the session did is the instance's for every program from now on.
     Flush(2000);
+    EmbeddedInstanceCounters::Get().Flush(2000);
 }
 
 EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
@@ -235,7 +238,7 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
       m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE))
 {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
     auto last = s.lastCallEnd.find(sid);
     if (last != s.lastCallEnd.end() && s.sessions.contains(sid)) {
         const qint64 idle = std::chrono::duration_cast<std::chrono::microseconds>(m_start - *last).count();
@@ -259,7 +262,7 @@ EmbeddedStatistics::Call::~Call()
     State& s = S();
     bool due = false;
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<EmbeddedLatch> lock(s.mutex);
         s.lastCallEnd[m_sid] = end;
         const bool open = s.sessions.contains(m_sid);
         for (Session* one : {open ? &s.sessions[m_sid] : nullptr, &s.pending}) {
@@ -289,14 +292,14 @@ EmbeddedStatistics::Call::~Call()
 
 void EmbeddedStatistics::CursorOpened(sqlite3_stmt* st, const QString& sql)
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
+    std::lock_guard<EmbeddedLatch> lock(S().mutex);
     S().cursors.insert(st, sql);
 }
 
 void EmbeddedStatistics::CursorEnded(sqlite3_stmt* st, qint64 rows)
 {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
     auto it = s.cursors.find(st);
     if (it == s.cursors.end())
         return;
@@ -313,7 +316,7 @@ void EmbeddedStatistics::RolledBack(int sid) { CountOne(sid, &Session::rollbacks
 void EmbeddedStatistics::CountOne(int sid, qint64 Session::*figure)
 {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
     if (s.sessions.contains(sid)) {
         ++(s.sessions[sid].*figure);
         ++(s.pending.*figure);
@@ -324,7 +327,7 @@ void EmbeddedStatistics::CountOne(int sid, qint64 Session::*figure)
 void EmbeddedStatistics::LockWaited(int sid, qint64 micros)
 {
     State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
     if (s.sessions.contains(sid)) {
         for (Session* one : {&s.sessions[sid], &s.pending}) {
             ++one->lockWaits;
@@ -348,7 +351,7 @@ int EmbeddedStatistics::BusyWait(void* sid, int count)
 
 QMap<int, EmbeddedStatistics::Session> EmbeddedStatistics::Sessions() const
 {
-    std::lock_guard<std::mutex> lock(S().mutex);
+    std::lock_guard<EmbeddedLatch> lock(S().mutex);
     return S().sessions;
 }
 
@@ -358,7 +361,7 @@ bool EmbeddedStatistics::Flush(int busyMs)
     Session totals = NoWork();
     QMap<QString, Statement> statements;
     {
-        std::lock_guard<std::mutex> lock(s.mutex);
+        std::lock_guard<EmbeddedLatch> lock(s.mutex);
         s.lastFlush = Clock::now();
         if (!s.dirty)
             return true;
@@ -368,7 +371,7 @@ bool EmbeddedStatistics::Flush(int busyMs)
     }
     if (EmbeddedStateFile::Get().Write(busyMs, [&](sqlite3* db) { WriteFigures(db, totals, statements); }))
         return true;
-    std::lock_guard<std::mutex> lock(s.mutex);
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
     Add(s.pending, totals);
     for (const Statement& st : statements)
         Add(PendingStatement(s, st.text), st);
@@ -393,7 +396,7 @@ EmbeddedStatistics::Session EmbeddedStatistics::InstanceTotals()
             *fields[i] = sqlite3_column_int64(q.st, i);
     });
     // Figures the file could not take yet still count.
-    std::lock_guard<std::mutex> lock(S().mutex);
+    std::lock_guard<EmbeddedLatch> lock(S().mutex);
     Add(t, S().pending);
     return t;
 }
@@ -420,7 +423,7 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea()
         }
     });
     {
-        std::lock_guard<std::mutex> lock(S().mutex);
+        std::lock_guard<EmbeddedLatch> lock(S().mutex);
         for (const Statement& st : S().pendingStatements) {
             auto it = area.find(st.text);
             if (it == area.end())

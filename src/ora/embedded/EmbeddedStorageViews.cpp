@@ -51,10 +51,6 @@ qint64 FirstFreePage(const QString& path)
     return head.size() < 40 ? 0 : qFromBigEndian<quint32>(head.constData() + 32);
 }
 
-struct File {
-    int id;
-    QString tablespace, owner, schema, path;
-};
 
 } // namespace
 
@@ -91,14 +87,7 @@ QStringList EmbeddedStorageViews::Statements(bool dba)
     return out;
 }
 
-bool EmbeddedStorageViews::Reads(const QString& upperSql)
-{
-    static const QRegularExpression re(QStringLiteral(
-        "\\b(DBA_DATA_FILES|DBA_FREE_SPACE|DBA_SEGMENTS|DBA_EXTENTS|V_?\\$DATAFILE|V_?\\$LOGFILE|V_?\\$FILESTAT|V_?\\$SGA)\\b"));
-    return re.match(upperSql).hasMatch();
-}
-
-void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
+QVector<EmbeddedStorageViews::File> EmbeddedStorageViews::Files(sqlite3* db, const QString& user)
 {
     EmbeddedInstance& inst = EmbeddedInstance::Get();
     QVector<File> files = {{1, QStringLiteral("SYSTEM"), QStringLiteral("SYS"), QStringLiteral("tvkcat"), inst.CatalogFile()}};
@@ -111,6 +100,20 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
         files.append({int(files.size()) + 1, QStringLiteral("USERS"), owner, owner == user ? QStringLiteral("main") : owner,
                       inst.SchemaFile(owner)});
     }
+    return files;
+}
+
+bool EmbeddedStorageViews::Reads(const QString& upperSql)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "\\b(DBA_DATA_FILES|DBA_FREE_SPACE|DBA_SEGMENTS|DBA_EXTENTS|V_?\\$DATAFILE|V_?\\$LOGFILE|V_?\\$FILESTAT|V_?\\$SGA)\\b"));
+    return re.match(upperSql).hasMatch();
+}
+
+void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
+{
+    EmbeddedInstance& inst = EmbeddedInstance::Get();
+    const QVector<File> files = Files(db, user);
 
     QVector<QVector<QVariant>> dataFiles, freeSpace, segments, extents, vfiles, logs, stats;
     const QDateTime created = QFileInfo(inst.CatalogFile()).birthTime();

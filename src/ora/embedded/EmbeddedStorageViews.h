@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 struct sqlite3;
 
@@ -16,4 +17,12 @@ public:
     static bool Reads(const QString& upperSql);
     // user: the connection's own schema (attached as "main").
     static void Refresh(sqlite3* db, const QString& user, bool dba);
+
+    // The instance's files a session sees: the catalogue (file 1), its own schema's and those
+    // attached to it; schema is the engine's name of the file's database.
+    struct File {
+        int id;
+        QString tablespace, owner, schema, path;
+    };
+    static QVector<File> Files(sqlite3* db, const QString& user);
 };

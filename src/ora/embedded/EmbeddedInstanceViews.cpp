@@ -1,0 +1,190 @@
+#include "ora/embedded/EmbeddedInstanceViews.h"
+
+#include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedInstanceCounters.h"
+#include "ora/embedded/EmbeddedLatch.h"
+#include "ora/embedded/EmbeddedStateFile.h"
+#include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedTempTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+#include <mutex>
+
+namespace {
+
+// Each write-ahead log frame is a page with its 24-byte header, after the log's 32-byte header.
+constexpr qint64 kLogFrameHeader = 24, kLogFileHeader = 32;
+
+qint64 PragmaValue(sqlite3* db, const QString& schema, const char* name)
+{
+    qint64 v = 0;
+    sqlite3_stmt* st = nullptr;
+    const QByteArray q = QStringLiteral("PRAGMA \"%1\".%2").arg(schema, QLatin1String(name)).toUtf8();
+    if (sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+QString LatchAddress(const QString& name)
+{
+    return QStringLiteral("%1").arg(EmbeddedStatistics::HashOf(name), 16, 16, QLatin1Char('0')).toUpper();
+}
+
+qint64 FigureAt(const QVector<qint64>& v, int i) { return i < v.size() ? v[i] : 0; }
+
+QVariant HitRatio(qint64 part, qint64 whole) { return whole ? QVariant(double(part) / double(whole)) : QVariant(1.0); }
+
+// How often a write-ahead log started over from its beginning: the checkpoint sequence
+// number in its header. NULL when the file has no log now.
+QVariant LogRestarts(const QString& log)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return QVariant();
+    const QByteArray head = f.read(kLogFileHeader);
+    return head.size() < kLogFileHeader ? QVariant() : QVariant(qint64(qFromBigEndian<quint32>(head.constData() + 12)));
+}
+
+void RefreshCaches(sqlite3* db)
+{
+    using Lib = EmbeddedInstanceCounters::Library;
+    using Row = EmbeddedInstanceCounters::RowCache;
+    EmbeddedInstanceCounters& counters = EmbeddedInstanceCounters::Get();
+    QVector<QVector<QVariant>> library, rowCache, latches;
+    const auto lib = counters.Totals(QStringLiteral("library"));
+    for (auto it = lib.begin(); it != lib.end(); ++it) {
+        const qint64 gets = FigureAt(*it, Lib::Gets), hits = FigureAt(*it, Lib::GetHits);
+        // Each look-up pins the translation for the run it serves.
+        library.append({it.key(), gets, hits, HitRatio(hits, gets), gets, hits, HitRatio(hits, gets), FigureAt(*it, Lib::Reloads),
+                        FigureAt(*it, Lib::Invalidations), 0, 0, 0, 0, 0});
+    }
+    const auto rows = counters.Totals(QStringLiteral("rowcache"));
+    int cache = 0;
+    for (auto it = rows.begin(); it != rows.end(); ++it)
+        rowCache.append({cache++, QStringLiteral("PARENT"), QVariant(), it.key(), QVariant(), QVariant(), 0,
+                         FigureAt(*it, Row::Gets), FigureAt(*it, Row::GetMisses), 0, 0, 0, QVariant(), FigureAt(*it, Row::Flushes)});
+    QMap<QString, QVector<qint64>> latch = counters.Totals(QStringLiteral("latch"));
+    for (const QString& name : EmbeddedLatch::Names())
+        latch[name];
+    int number = 0;
+    for (auto it = latch.begin(); it != latch.end(); ++it) {
+        const QVector<qint64>& f = *it;
+        // No latch of the instance is taken while it holds another: all are of level 0.
+        latches.append({LatchAddress(it.key()), number++, 0, it.key(), qint64(EmbeddedStatistics::HashOf(it.key())),
+                        FigureAt(f, EmbeddedLatch::Gets), FigureAt(f, EmbeddedLatch::Misses), FigureAt(f, EmbeddedLatch::Sleeps),
+                        FigureAt(f, EmbeddedLatch::ImmediateGets), FigureAt(f, EmbeddedLatch::ImmediateMisses), 0,
+                        FigureAt(f, EmbeddedLatch::WaitsHoldingLatch), FigureAt(f, EmbeddedLatch::SpinGets),
+                        FigureAt(f, EmbeddedLatch::WaitMicros)});
+    }
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$LIBRARYCACHE"), library);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$ROWCACHE"), rowCache);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$LATCH"), latches);
+}
+
+void RefreshUndo(sqlite3* db, const QString& user, bool dba)
+{
+    // The largest size each log reached while this program watched it.
+    static std::mutex mutex;
+    static QMap<QString, qint64> highWater;
+    const QMap<int, EmbeddedInstance::SessionInfo> sessions = EmbeddedInstance::Get().Sessions();
+    using Undo = EmbeddedInstanceCounters::Undo;
+    const QMap<QString, QVector<qint64>> undo = EmbeddedInstanceCounters::Get().Totals(QStringLiteral("undo"));
+    QVector<QVector<QVariant>> names, stats, segments;
+    for (const EmbeddedStorageViews::File& f : EmbeddedStorageViews::Files(db, user)) {
+        const int usn = f.id - 1;
+        // Named as the server names its undo segments; DBA_ROLLBACK_SEGS tells each one's file.
+        const QString name = usn == 0 ? QStringLiteral("SYSTEM") : QStringLiteral("_SYSSMU%1$").arg(usn);
+        const QString path = QFileInfo(f.path).absoluteFilePath();
+        const QString log = path + QStringLiteral("-wal");
+        const QFileInfo logInfo(log);
+        const qint64 size = logInfo.exists() ? logInfo.size() : 0;
+        qint64 hwm;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            hwm = highWater[log] = qMax(highWater.value(log), size);
+        }
+        const qint64 frame = PragmaValue(db, f.schema, "page_size") + kLogFrameHeader;
+        const QVector<qint64> figures = undo.value(QFileInfo(path).fileName());
+        // Transactions now writing the file, of this program's sessions.
+        int xacts = 0;
+        for (const EmbeddedInstance::SessionInfo& s : sessions) {
+            if (!s.handle)
+                continue;
+            const QString schema = usn == 0 ? QStringLiteral("tvkcat") : s.user == f.owner ? QStringLiteral("main") : f.owner;
+            const QByteArray u = schema.toUtf8();
+            if (sqlite3_db_filename(s.handle, u.constData()) && sqlite3_txn_state(s.handle, u.constData()) == SQLITE_TXN_WRITE)
+                ++xacts;
+        }
+        names.append({usn, name, 0});
+        stats.append({usn, 0, 1, size, FigureAt(figures, Undo::Writes), xacts, FigureAt(figures, Undo::Gets),
+                      FigureAt(figures, Undo::Waits), QVariant(), hwm, QVariant(), LogRestarts(log), QVariant(), QVariant(), QVariant(),
+                      QStringLiteral("ONLINE"), 0, size > kLogFileHeader ? (size - kLogFileHeader) / frame : 0, 0});
+        if (dba)
+            segments.append({name, QStringLiteral("SYS"), f.tablespace, usn, f.id, 0, frame, frame, 1, QVariant(), QVariant(),
+                             QStringLiteral("ONLINE"), QVariant(), f.id});
+    }
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$ROLLNAME"), names);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$ROLLSTAT"), stats);
+    if (dba)
+        EmbeddedTempTable::Fill(db, QStringLiteral("DBA_ROLLBACK_SEGS"), segments);
+
+    QVector<QVector<QVariant>> control;
+    EmbeddedStateFile::Get().Read([&](sqlite3* state) {
+        control.append({QVariant(), QFileInfo(EmbeddedStateFile::Path()).absoluteFilePath(), QStringLiteral("NO"),
+                        PragmaValue(state, QStringLiteral("main"), "page_size"), PragmaValue(state, QStringLiteral("main"), "page_count"), 0});
+    });
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$CONTROLFILE"), control);
+}
+
+} // namespace
+
+QStringList EmbeddedInstanceViews::Statements(bool dba)
+{
+    QStringList out;
+    out << QStringLiteral("CREATE TEMP TABLE \"V$LIBRARYCACHE\" (NAMESPACE VARCHAR2(64), GETS NUMBER, GETHITS NUMBER,"
+                          " GETHITRATIO NUMBER, PINS NUMBER, PINHITS NUMBER, PINHITRATIO NUMBER, RELOADS NUMBER,"
+                          " INVALIDATIONS NUMBER, DLM_LOCK_REQUESTS NUMBER, DLM_PIN_REQUESTS NUMBER, DLM_PIN_RELEASES NUMBER,"
+                          " DLM_INVALIDATION_REQUESTS NUMBER, DLM_INVALIDATIONS NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$ROWCACHE\" (\"CACHE#\" NUMBER, TYPE VARCHAR2(11), \"SUBORDINATE#\" NUMBER,"
+                          " PARAMETER VARCHAR2(32), COUNT NUMBER, USAGE NUMBER, FIXED NUMBER, GETS NUMBER, GETMISSES NUMBER,"
+                          " SCANS NUMBER, SCANMISSES NUMBER, SCANCOMPLETES NUMBER, MODIFICATIONS NUMBER, FLUSHES NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$LATCH\" (ADDR RAW(8), \"LATCH#\" NUMBER, \"LEVEL#\" NUMBER, NAME VARCHAR2(64),"
+                          " HASH NUMBER, GETS NUMBER, MISSES NUMBER, SLEEPS NUMBER, IMMEDIATE_GETS NUMBER,"
+                          " IMMEDIATE_MISSES NUMBER, WAITERS_WOKEN NUMBER, WAITS_HOLDING_LATCH NUMBER, SPIN_GETS NUMBER,"
+                          " WAIT_TIME NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$ROLLNAME\" (USN NUMBER, NAME VARCHAR2(30), CON_ID NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$ROLLSTAT\" (USN NUMBER, LATCH NUMBER, EXTENTS NUMBER, RSSIZE NUMBER,"
+                          " WRITES NUMBER, XACTS NUMBER, GETS NUMBER, WAITS NUMBER, OPTSIZE NUMBER, HWMSIZE NUMBER,"
+                          " SHRINKS NUMBER, WRAPS NUMBER, EXTENDS NUMBER, AVESHRINK NUMBER, AVEACTIVE NUMBER,"
+                          " STATUS VARCHAR2(15), CUREXT NUMBER, CURBLK NUMBER, CON_ID NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$CONTROLFILE\" (STATUS VARCHAR2(7), NAME VARCHAR2(513),"
+                          " IS_RECOVERY_DEST_FILE VARCHAR2(3), BLOCK_SIZE NUMBER, FILE_SIZE_BLKS NUMBER, CON_ID NUMBER)");
+    if (dba)
+        out << QStringLiteral("CREATE TEMP TABLE \"DBA_ROLLBACK_SEGS\" (SEGMENT_NAME VARCHAR2(30), OWNER VARCHAR2(6),"
+                              " TABLESPACE_NAME VARCHAR2(30), SEGMENT_ID NUMBER, FILE_ID NUMBER, BLOCK_ID NUMBER,"
+                              " INITIAL_EXTENT NUMBER, NEXT_EXTENT NUMBER, MIN_EXTENTS NUMBER, MAX_EXTENTS NUMBER,"
+                              " PCT_INCREASE NUMBER, STATUS VARCHAR2(16), INSTANCE_NUM VARCHAR2(40), RELATIVE_FNO NUMBER)");
+    return out;
+}
+
+bool EmbeddedInstanceViews::Reads(const QString& upperSql)
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\b(V_?\\$(LIBRARYCACHE|ROWCACHE|LATCH|ROLLNAME|ROLLSTAT|CONTROLFILE)|DBA_ROLLBACK_SEGS)\\b"));
+    return re.match(upperSql).hasMatch();
+}
+
+void EmbeddedInstanceViews::Refresh(sqlite3* db, const QString& user, bool dba)
+{
+    RefreshCaches(db);
+    RefreshUndo(db, user, dba);
+}
