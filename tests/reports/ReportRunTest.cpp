@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
+#include "support/ReportPageCells.h"
 #include "support/companion/CompanionStartUp.h"
 #include "support/ora/ScriptedDriver.h"
 
@@ -109,24 +110,6 @@ QStringList DetailRows(const QString& page)
         }
     }
     return out;
-}
-
-// The number in the cell after the first cell that holds text (a record's value, a
-// statistic's value); -1 when there is none.
-double NumberAfter(const QString& page, const QString& text)
-{
-    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(?:<b>)?([^<]*)(?:</b>)?</td>"));
-    bool next = false;
-    for (auto it = cell.globalMatch(page); it.hasNext();) {
-        const QString value = it.next().captured(1).trimmed();
-        if (next) {
-            bool ok = false;
-            const double n = value.toDouble(&ok);
-            return ok ? n : -1;
-        }
-        next = value == text;
-    }
-    return -1;
 }
 
 // Reports whose statements use the dialect's older forms: the (+) outer joins of TB_SPACE

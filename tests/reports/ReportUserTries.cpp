@@ -8,6 +8,8 @@
 #include "support/EventWait.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
+#include "support/ReportPageCells.h"
+#include "support/TempProgramFolder.h"
 #include "support/companion/CompanionStartUp.h"
 #include "support/PictureFolder.h"
 
@@ -168,7 +170,8 @@ TEST(ReportUserTries, RunReportsAsSystemAndAsDemo)
         Choose(w, "LATCH_SLEEP");
         QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
         Pump(300);
-        EXPECT_TRUE(PageText(w).contains("ORA-00942: table or view does not exist"));
+        EXPECT_TRUE(PageText(w).contains("SLEEP RATE(SLEEPS/GETS)"));
+        EXPECT_FALSE(PageText(w).contains("ORA-"));
         w.grab().save(dir + "/sondrel_run_latch.png");
 
         // Save: the dialog proposes the report's name; Print Preview shows the page.
@@ -192,6 +195,37 @@ TEST(ReportUserTries, RunReportsAsSystemAndAsDemo)
         Pump(300);
         EXPECT_TRUE(PageText(w).contains("ORA-00942: table or view does not exist"));
         w.grab().save(dir + "/sondrel_run_demo_users.png");
+        w.close();
+    }
+    EmbeddedInstance::Get().Reset();
+}
+
+// The README's first report, on a demo instance made by this start: logged on as a new user
+// does, "Database Cache Hit Ratio" chosen in the list and Run pressed, its three sections
+// show the instance's figures (the seed load's and the window's own work), never zeros or a
+// refusal.
+TEST(ReportUserTries, AFreshStartRunsTheCacheHitRatio)
+{
+    TempProgramFolder folder;
+    const QString dir = PictureFolder::Path();
+    EmbeddedInstance::Get().Reset();
+    {
+        frmReport w;
+        w.resize(1280, 860);
+        AnswerLogonAsDemo(w);
+        ASSERT_TRUE(w.Load(CompanionCommandLine::Read({}, nullptr)));
+        Pump(200);
+        Choose(w, "HIT_RATIO");
+        EXPECT_EQ(w.windowTitle(), "Sondrel [DEMO@DEMO] - Database Cache Hit Ratio");
+        QTest::mouseClick(w.Frame1->cmdRun, Qt::LeftButton);
+        Pump(300);
+        w.grab().save(dir + "/sondrel_run_hit_ratio.png");
+        const QString page = PageText(w);
+        EXPECT_FALSE(page.contains("ORA-")) << page.toStdString();
+        for (const char* section : {"BUFFER CACHE HITRATIO", "DICTIONARY CACHE HITRATIO", "LIBRARY CACHE HITRATIO"})
+            EXPECT_TRUE(page.contains(section)) << section;
+        for (const char* figure : {"DB BLOCK GETS", "CONSISTENT GETS", "BUFFER CACHE HIT RATIO", "dc_objects", "SQL AREA"})
+            EXPECT_GT(NumberAfter(page, figure), 0) << figure;
         w.close();
     }
     EmbeddedInstance::Get().Reset();
