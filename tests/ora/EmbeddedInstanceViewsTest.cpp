@@ -1,9 +1,9 @@
 // The demo instance's storage, statistics and grant views: real figures of its own files,
 // memory and counters, and the server's refusals where only a real server has a view.
 #include "ora/embedded/EmbeddedInstance.h"
-#include "ora/embedded/EmbeddedLatch.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 #include "support/ora/DemoQueries.h"
+#include "support/ora/HeldLatch.h"
 
 #include <QFileInfo>
 
@@ -283,16 +283,7 @@ TEST(EmbeddedInstanceViews, LatchesCountGetsMissesAndSleeps)
     EXPECT_GT(RowField(figures("shared pool"), 0), pool);
     EXPECT_EQ(figures("views test latch"), "0|0|0|0|0|0");
 
-    std::atomic<bool> held{false};
-    std::thread holder([&] {
-        std::lock_guard<EmbeddedLatch> lock(latch);
-        held = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    });
-    while (!held)
-        std::this_thread::yield();
-    { std::lock_guard<EmbeddedLatch> lock(latch); }
-    holder.join();
+    TakeWhileHeld(latch, 40);
     ASSERT_TRUE(latch.try_lock());
     latch.unlock();
     const QString row = figures("views test latch");

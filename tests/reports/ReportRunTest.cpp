@@ -6,7 +6,6 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/embedded/EmbeddedInstance.h"
-#include "ora/embedded/EmbeddedLatch.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportPageWriter.h"
 #include "reports/ReportParameterPanel.h"
@@ -16,6 +15,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ReportPageCells.h"
 #include "support/companion/CompanionStartUp.h"
+#include "support/ora/HeldLatch.h"
 #include "support/ora/ScriptedDriver.h"
 
 #include <QComboBox>
@@ -126,16 +126,7 @@ const QString kContendedLatch = QStringLiteral("report test latch");
 void ContendLatch()
 {
     static EmbeddedLatch latch("report test latch");
-    std::atomic<bool> held{false};
-    std::thread holder([&] {
-        std::lock_guard<EmbeddedLatch> lock(latch);
-        held = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    });
-    while (!held)
-        std::this_thread::yield();
-    { std::lock_guard<EmbeddedLatch> lock(latch); }
-    holder.join();
+    TakeWhileHeld(latch, 50);
 }
 
 // Every report with its rows on the demo. The reports left without rows read what the demo
