@@ -2,6 +2,7 @@
 
 #include "platform/Varint.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -259,6 +260,30 @@ void FlexCellStore::Remove(int r)
         return;
     ShiftStyles(r, -1);
     m_rows.erase(m_rows.begin() + r);
+}
+
+void FlexCellStore::Permute(int first, const std::vector<int>& order)
+{
+    const int n = int(order.size());
+    if (first < 0 || first + n > Rows() || n < 2)
+        return;
+    std::vector<RowRef> moved(static_cast<size_t>(n));
+    std::vector<int> place(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        moved[size_t(i)] = m_rows[size_t(first + order[size_t(i)])];
+        place[size_t(order[size_t(i)])] = i;
+    }
+    std::copy(moved.begin(), moved.end(), m_rows.begin() + first);
+    if (m_styles.isEmpty())
+        return;
+    QHash<quint64, CellStyle> styles;
+    for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
+        const int r = int(it.key() >> 32);
+        const int c = int(quint32(it.key()));
+        const int to = r >= first && r < first + n ? first + place[size_t(r - first)] : r;
+        styles.insert(Key(to, c), *it);
+    }
+    m_styles = std::move(styles);
 }
 
 size_t FlexCellStore::MemoryBytes() const

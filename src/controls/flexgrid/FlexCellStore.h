@@ -48,6 +48,9 @@ public:
     // Inserts whole rows before index (index Rows() appends).
     void Insert(int index, const std::vector<Row>& rows);
     void Remove(int r);
+    // Reorders rows first to first + order.size() - 1: the row now at first + i is the one that
+    // was at first + order[i]. Cell styles move with their rows.
+    void Permute(int first, const std::vector<int>& order);
 
     // Bytes held by the pages and the row table.
     size_t MemoryBytes() const;

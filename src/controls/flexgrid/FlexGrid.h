@@ -101,6 +101,13 @@ public:
     void AppendRows(const std::vector<NewRow>& rows);
     void InsertRows(int index, const std::vector<NewRow>& rows);
 
+    // Sorts the rows below the fixed ones by the current column: 1 ascending, 2 descending,
+    // numbers compared as numbers and other texts as texts (after the numbers when
+    // ascending); any other setting leaves the rows. Rows of equal cells keep their order.
+    // Returns, for each row below the fixed ones in its new place, the row it came from
+    // (counted from the first of them); empty when nothing moved.
+    std::vector<int> Sort(int setting);
+
     // The selected range: tab between columns, carriage return between rows.
     QString Clip() const;
 
