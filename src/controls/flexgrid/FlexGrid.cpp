@@ -232,6 +232,11 @@ void FlexGrid::setColWidth(int c, int twips)
         setColumnWidth(c - 1, px);
 }
 
+Qt::Alignment FlexGrid::QtAlignment(int alignment)
+{
+    return AlignmentOf(alignment);
+}
+
 int FlexGrid::ColAlignment(int c) const
 {
     return c >= 0 && size_t(c) < m_colAlign.size() ? m_colAlign[size_t(c)] : 1;

@@ -65,6 +65,8 @@ public:
     void setColWidth(int c, int twips);
     // 0 left-top, 2 left-bottom, 7 right-centre; other values centre-left.
     int ColAlignment(int c) const;
+    // A column alignment as Qt's flags.
+    static Qt::Alignment QtAlignment(int alignment);
     void setColAlignment(int c, int alignment);
     int RowHeight(int r) const;
 

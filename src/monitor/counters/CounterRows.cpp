@@ -4,8 +4,6 @@
 #include "monitor/MonitorFormat.h"
 #include "ora/OraDynaset.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace {
@@ -17,24 +15,9 @@ double FieldNumber(OraDynaset& dynaset, int field, int fields)
     if (value.IsNumber())
         return value.ToDouble();
     double number = 0;
-    return CounterRows::ReadNumber(GetFieldString(dynaset, field), &number) ? number : 0;
+    return MonitorFormat::ReadNumber(GetFieldString(dynaset, field), &number) ? number : 0;
 }
 } // namespace
-
-bool CounterRows::ReadNumber(const QString& text, double* value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}
 
 qint64 CounterRows::KeyIndex(double number)
 {
@@ -50,7 +33,7 @@ qint64 CounterRows::KeyIndex(double number)
 void CounterRows::AddKey(const QString& text)
 {
     double number = 0;
-    if (ReadNumber(text, &number)) {
+    if (MonitorFormat::ReadNumber(text, &number)) {
         m_index.push_back(KeyIndex(number));
         m_names.emplace_back();
     } else {

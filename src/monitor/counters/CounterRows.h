@@ -30,9 +30,6 @@ public:
     double Value(int row, int j) const { return m_values[std::size_t(row) * std::size_t(m_valueCount) + std::size_t(j)]; }
     const double* RowValues(int row) const { return m_values.data() + std::size_t(row) * std::size_t(m_valueCount); }
 
-    // Whether the text reads as a number, as a user of the locale writes one (or with "." as
-    // the decimal sign); leading and trailing blanks are allowed.
-    static bool ReadNumber(const QString& text, double* value);
     // A key's number as a row index: rounded, halves to even; kNamed never results.
     static qint64 KeyIndex(double number);
 

@@ -1,0 +1,61 @@
+#include "monitor/bars/BarGridHeader.h"
+
+#include "controls/flexgrid/FlexGrid.h"
+#include "platform/OleColor.h"
+#include "platform/Twips.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QStyleOptionHeader>
+
+BarGridHeader::BarGridHeader(Qt::Orientation orientation, FlexGrid* grid) : FlexHeaderView(orientation, grid), m_grid(grid)
+{
+}
+
+void BarGridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    if (!rect.isValid())
+        return;
+    const bool vertical = orientation() == Qt::Vertical;
+    const int r = vertical ? logicalIndex + 1 : 0;
+    const int c = vertical ? 0 : logicalIndex + 1;
+    const FlexCellStore& store = m_grid->Store();
+    const quint32 own = store.BackColor(r, c);
+    const QColor back = own != FlexCellStore::kNoColour ? OleColor::ToQColor(own) : OleColor::ToQColor(m_grid->BackColorFixed());
+    const quint32 ownFore = store.ForeColor(r, c);
+    const QColor fore = ownFore != FlexCellStore::kNoColour ? OleColor::ToQColor(ownFore) : OleColor::ToQColor(m_grid->ForeColorFixed());
+    const QString text = m_grid->TextMatrix(r, c);
+    const Qt::Alignment align = FlexGrid::QtAlignment(m_grid->ColAlignment(c));
+
+    painter->save();
+    if (m_grid->GridColorFixed() == m_grid->BackColorFixed()) {
+        painter->fillRect(rect, back);
+        painter->setPen(fore);
+        painter->drawText(rect.adjusted(3, 0, -3, 0), int(align), text);
+    } else {
+        QStyleOptionHeader opt;
+        initStyleOptionForIndex(&opt, logicalIndex);
+        opt.rect = rect;
+        opt.text = text;
+        opt.textAlignment = align;
+        opt.palette.setColor(QPalette::Button, back);
+        opt.palette.setColor(QPalette::Window, back);
+        opt.palette.setColor(QPalette::ButtonText, fore);
+        opt.palette.setColor(QPalette::WindowText, fore);
+        painter->setBrushOrigin(rect.topLeft());
+        style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    }
+    if (m_pictures) {
+        const CellPicture pic = m_pictures(vertical ? r : c);
+        if (pic.pixmap && !pic.pixmap->isNull()) {
+            const int w = pic.pixmap->width();
+            const int h = pic.pixmap->height();
+            const int margin = Twips::ToPixelsX(int(pic.margin));
+            const int x = pic.right ? rect.right() + 1 - margin - w : rect.left() + margin;
+            const int y = pic.top < 0 ? rect.top() + (rect.height() - h) / 2 : rect.top() + Twips::ToPixelsY(int(pic.top));
+            painter->setClipRect(rect);
+            painter->drawPixmap(x, y, *pic.pixmap);
+        }
+    }
+    painter->restore();
+}

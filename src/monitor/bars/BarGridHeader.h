@@ -1,0 +1,37 @@
+#pragma once
+
+#include "controls/flexgrid/FlexHeaderView.h"
+
+#include <functional>
+
+class FlexGrid;
+class QPixmap;
+
+// A picture that a fixed cell of a bar list shows over its ground, beside its text.
+struct CellPicture {
+    const QPixmap* pixmap = nullptr;
+    bool right = false; // at the cell's right edge, else at its left
+    double margin = 0;  // twips from that edge
+    double top = -1;    // twips from the cell's top; below 0 centred
+};
+
+// The fixed row or fixed column of a bar list: each cell in the grid's fixed colours (or its
+// own back colour), its text aligned as its column is, and the picture the list gives it. A
+// fixed column whose grid lines have its back colour is drawn flat, so that it disappears
+// into the host's ground as the list asked.
+class BarGridHeader : public FlexHeaderView {
+    Q_OBJECT
+public:
+    BarGridHeader(Qt::Orientation orientation, FlexGrid* grid);
+
+    // index: the grid row (fixed column) or grid column (fixed row) of the cell.
+    using PictureOf = std::function<CellPicture(int index)>;
+    void SetPictures(PictureOf pictures) { m_pictures = std::move(pictures); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    FlexGrid* m_grid;
+    PictureOf m_pictures;
+};
