@@ -23,8 +23,10 @@ void BarGridHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     const quint32 own = store.BackColor(r, c);
     const QColor back = own != FlexCellStore::kNoColour ? OleColor::ToQColor(own) : OleColor::ToQColor(m_grid->BackColorFixed());
     const quint32 ownFore = store.ForeColor(r, c);
-    const QColor fore = ownFore != FlexCellStore::kNoColour ? OleColor::ToQColor(ownFore) : OleColor::ToQColor(m_grid->ForeColorFixed());
-    const QString text = m_grid->TextMatrix(r, c);
+    // A fixed cell given a ground of its own (a shaded row) is read as the data cells are.
+    const qint64 plainFore = own != FlexCellStore::kNoColour ? m_grid->ForeColor() : m_grid->ForeColorFixed();
+    const QColor fore = ownFore != FlexCellStore::kNoColour ? OleColor::ToQColor(ownFore) : OleColor::ToQColor(plainFore);
+    const QString text = fontMetrics().elidedText(m_grid->TextMatrix(r, c), Qt::ElideRight, rect.width() - 6);
     const Qt::Alignment align = FlexGrid::QtAlignment(m_grid->ColAlignment(c));
 
     painter->save();

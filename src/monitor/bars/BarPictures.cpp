@@ -44,12 +44,12 @@ QPixmap BarPictures::Status(int code)
     return pic;
 }
 
-QPixmap BarPictures::Arrow(bool up)
+QPixmap BarPictures::Arrow(bool up, const QColor& colour)
 {
     QPixmap pic = Clear(9, 9);
     QPainter p(&pic);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(64, 64, 64));
+    p.setBrush(colour);
     if (up)
         p.drawPolygon(QPolygon({QPoint(4, 1), QPoint(9, 7), QPoint(0, 7)}));
     else

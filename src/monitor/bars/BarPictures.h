@@ -9,7 +9,7 @@ public:
     // flag (2, critical).
     static QPixmap Status(int code);
     // 9 x 9 triangles on a clear ground: up for ascending, down for descending.
-    static QPixmap Arrow(bool up);
+    static QPixmap Arrow(bool up, const QColor& colour);
     // The drill-down button's picture.
     static QPixmap DrillDown();
 };

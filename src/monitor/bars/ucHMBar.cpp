@@ -46,8 +46,6 @@ ucHMBar::ucHMBar(QWidget* parent) : QWidget(parent), m_menu(this)
     m_grid->setRows(1);
     for (int i = 0; i < 3; ++i)
         m_img[i] = BarPictures::Status(i);
-    m_arrows[0] = BarPictures::Arrow(false);
-    m_arrows[1] = BarPictures::Arrow(true);
     m_values.assign(1, 0.0);
     m_barNames.assign(1, QString());
     m_barColors.assign(1, 0);
@@ -67,7 +65,14 @@ ucHMBar::ucHMBar(QWidget* parent) : QWidget(parent), m_menu(this)
     m_grid->SetHeaderPictures([this](int col) {
         CellPicture pic;
         if (col == m_arrowCol && col >= 0) {
-            pic.pixmap = &m_arrows[m_arrowUp ? 1 : 0];
+            // In the header's text colour, so it shows on any header ground.
+            const QColor colour = OleColor::ToQColor(m_grid->ForeColorFixed());
+            if (m_arrow.isNull() || m_arrowColour != colour.rgb() || m_arrowPictureUp != m_arrowUp) {
+                m_arrow = BarPictures::Arrow(m_arrowUp, colour);
+                m_arrowColour = colour.rgb();
+                m_arrowPictureUp = m_arrowUp;
+            }
+            pic.pixmap = &m_arrow;
             pic.right = ArrowAtRight(col);
             pic.margin = 60;
         }

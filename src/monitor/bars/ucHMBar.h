@@ -117,7 +117,9 @@ private:
     QToolButton* m_button;
     PopupMenu m_menu;
     QPixmap m_img[3];
-    QPixmap m_arrows[2];
+    QPixmap m_arrow;
+    QRgb m_arrowColour = 0;
+    bool m_arrowPictureUp = false;
     std::vector<double> m_values; // (row, field), numFields + 1 a row
     std::size_t m_valueRows = 1;
     int m_numBars = 0;

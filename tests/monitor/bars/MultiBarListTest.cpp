@@ -188,7 +188,9 @@ TEST_F(MultiBars, ArrowSitsAtTheRightOfLeftAlignedHeadersAndSortModeZeroMovesNot
 {
     Fill({{"b", {1, 0}}, {"a", {2, 0}}});
     FlexGrid* g = list.GetFlex();
-    g->setTextMatrix(0, 1, QString()); // only the arrow's pixels are dark
+    g->setTextMatrix(0, 1, QString()); // only the arrow has the header's text colour
+    const QColor arrow(200, 0, 200);
+    g->setForeColorFixed(OleColor::FromQColor(arrow));
     for (int alignment : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
         g->setColAlignment(1, alignment);
         list.SortRows(1);
@@ -196,11 +198,11 @@ TEST_F(MultiBars, ArrowSitsAtTheRightOfLeftAlignedHeadersAndSortModeZeroMovesNot
         const QHeaderView* h = g->horizontalHeader();
         const int left = h->sectionViewportPosition(0);
         const int right = left + h->sectionSize(0);
-        // The arrow's dark pixels: in the right or the left half of the header cell.
+        // The arrow's pixels: in the right or the left half of the header cell.
         int dark = 0, inRight = 0;
         for (int x = left; x < right; ++x)
             for (int y = 0; y < header.height(); ++y)
-                if (header.pixelColor(x, y) == QColor(64, 64, 64)) {
+                if (header.pixelColor(x, y) == arrow) {
                     ++dark;
                     inRight += x > (left + right) / 2;
                 }
