@@ -4,6 +4,7 @@
 #include "monitor/MonitorFormat.h"
 #include "ora/OraDynaset.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -30,15 +31,28 @@ qint64 CounterRows::KeyIndex(double number)
     return qint64(MonitorFormat::RoundHalfEven(number));
 }
 
+void CounterRows::AddIndex(qint64 index)
+{
+    if (m_index.size() == std::size_t(m_named)) {
+        m_lowest = index;
+        m_highest = index;
+    } else {
+        m_lowest = std::min(m_lowest, index);
+        m_highest = std::max(m_highest, index);
+    }
+    m_index.push_back(index);
+    m_names.emplace_back();
+}
+
 void CounterRows::AddKey(const QString& text)
 {
     double number = 0;
     if (MonitorFormat::ReadNumber(text, &number)) {
-        m_index.push_back(KeyIndex(number));
-        m_names.emplace_back();
+        AddIndex(KeyIndex(number));
     } else {
         m_index.push_back(kNamed);
         m_names.push_back(text);
+        ++m_named;
     }
 }
 
@@ -57,8 +71,7 @@ CounterRows CounterRows::Fetch(OraDynaset& dynaset)
     while (!dynaset.IsEOF()) {
         const OraValue key = fields > 0 ? dynaset.Fields()[0].Value() : OraValue();
         if (key.IsNumber()) {
-            rows.m_index.push_back(KeyIndex(key.ToDouble()));
-            rows.m_names.emplace_back();
+            rows.AddIndex(KeyIndex(key.ToDouble()));
         } else {
             rows.AddKey(fields > 0 ? GetFieldString(dynaset, 0) : QString());
         }

@@ -29,14 +29,24 @@ public:
     const QString& Name(int row) const { return m_names[std::size_t(row)]; }
     double Value(int row, int j) const { return m_values[std::size_t(row) * std::size_t(m_valueCount) + std::size_t(j)]; }
     const double* RowValues(int row) const { return m_values.data() + std::size_t(row) * std::size_t(m_valueCount); }
+    // Whether every key is a row index, and the lowest and highest of them (none: 0 and -1).
+    bool AllIndexed() const { return m_named == 0; }
+    qint64 LowestIndex() const { return m_lowest; }
+    qint64 HighestIndex() const { return m_highest; }
+    const qint64* Indexes() const { return m_index.data(); }
+    const double* Values() const { return m_values.data(); }
 
     // A key's number as a row index: rounded, halves to even; kNamed never results.
     static qint64 KeyIndex(double number);
 
 private:
     void AddKey(const QString& text);
+    void AddIndex(qint64 index);
 
     int m_valueCount = 0;
+    int m_named = 0;
+    qint64 m_lowest = 0;
+    qint64 m_highest = -1;
     std::vector<qint64> m_index;
     std::vector<QString> m_names;
     std::vector<double> m_values;

@@ -268,6 +268,19 @@ QString clsTable::LoadRec(const CounterRows& rows, const QVariant& pNow)
         std::fill(base, base + block, 0.0);
         const int n = rows.Count();
         const int fields = std::min(rows.ValueCount(), m_numValues);
+        if (rows.AllIndexed() && rows.LowestIndex() >= 0 && rows.HighestIndex() <= m_maxName) {
+            // Every key a row of the table: no lookups and no checks per row.
+            const qint64* keys = rows.Indexes();
+            const double* values = rows.Values();
+            const std::size_t stride = std::size_t(rows.ValueCount());
+            for (int d = 0; d < fields; ++d) {
+                double* to = base + std::size_t(d) * m_rows;
+                for (int i = 0; i < n; ++i)
+                    to[keys[i]] = values[std::size_t(i) * stride + std::size_t(d)];
+            }
+            m_isLoaded = true;
+            return QString();
+        }
         for (int i = 0; i < n; ++i) {
             qint64 row = rows.Index(i);
             if (row == CounterRows::kNamed) {

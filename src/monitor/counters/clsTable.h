@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
@@ -120,10 +121,11 @@ private:
 
 inline double clsTable::GetValueD(int rIdx, int idx, int pD, bool pDeta) const
 {
-    const double value = m_values[Slot(rIdx, idx, pD)];
+    const std::size_t at = Slot(rIdx, idx, pD);
     if (m_invalidCount > 0 && m_invalid[std::size_t(idx)])
         return 0;
-    double x = value;
+    const double* values = m_values.data();
+    double x = values[at];
     if (pDeta) {
         int before;
         if (idx == 0) {
@@ -140,7 +142,8 @@ inline double clsTable::GetValueD(int rIdx, int idx, int pD, bool pDeta) const
             if (before < 0)
                 return 0;
         }
-        x = value - m_values[Slot(rIdx, before, pD)];
+        // The same row and value, whole columns away.
+        x -= values[at + std::size_t(std::ptrdiff_t(before - idx) * std::ptrdiff_t(m_rows * std::size_t(m_numValues)))];
     }
     return x < 0 ? 0 : x;
 }

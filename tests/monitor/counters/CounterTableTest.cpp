@@ -131,6 +131,27 @@ TEST(CounterTable, RowsAddressedByNumberOrName)
     EXPECT_THROW(unsized.SetValue(0, 1.0), std::out_of_range);
 }
 
+TEST(CounterTable, SeveralValuesPerRowAndValuesTheResultLacks)
+{
+    clsTable t;
+    t.SetMax(2, 0, 3);
+    CounterRows full;
+    full.SetValueCount(3);
+    full.Add(QStringLiteral("2"), {7, 8, 9});
+    full.Add(QStringLiteral("1"), {4, 5, 6});
+    ASSERT_EQ(t.LoadRec(full), QString());
+    EXPECT_EQ(t.GetValue(1, 0, 2), 6);
+    EXPECT_EQ(t.GetValue(2, 0, 0), 7);
+    // The same column again (one column only), from a result with one value a row.
+    CounterRows part;
+    part.SetValueCount(1);
+    part.Add(QStringLiteral("2"), {70});
+    ASSERT_EQ(t.LoadRec(part), QString());
+    EXPECT_EQ(t.GetValue(2, 0, 0), 70);
+    EXPECT_EQ(t.GetValue(2, 0, 1), 0) << "values the result lacks read 0";
+    EXPECT_EQ(t.GetValue(1, 0, 2), 0);
+}
+
 TEST(CounterTable, GetColumnAndGetRecordReadByColumnAndOverTime)
 {
     clsTable t;
