@@ -55,18 +55,3 @@ QString MonitorFormat::TimeOfDay(const QDateTime& at)
     }
     return QString(text, 8);
 }
-
-bool MonitorFormat::ReadNumber(const QString& text, double* value)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return false;
-    bool ok = false;
-    double v = QLocale().toDouble(t, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
-        return false;
-    *value = v;
-    return true;
-}

@@ -18,7 +18,4 @@ QString GeneralNumber(double value);
 QString GroupedWhole(double value);
 // The time of day as "hh:mm:ss" (24-hour clock).
 QString TimeOfDay(const QDateTime& at);
-// Whether the text reads as a number, as a user of the locale writes one (or with "." as the
-// decimal sign); leading and trailing blanks are allowed.
-bool ReadNumber(const QString& text, double* value);
 } // namespace MonitorFormat

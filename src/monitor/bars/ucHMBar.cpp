@@ -12,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QEvent>
-#include <QFrame>
 #include <QHeaderView>
 #include <QToolButton>
 
@@ -38,12 +37,8 @@ QColor SplitColour(qint64 colour)
 }
 } // namespace
 
-ucHMBar::ucHMBar(QWidget* parent) : QWidget(parent), m_menu(this)
+ucHMBar::ucHMBar(QWidget* parent) : BarListControl(parent), m_grid(Grid()), m_menu(this)
 {
-    m_frame = new QFrame(this);
-    m_frame->setFrameShape(QFrame::NoFrame);
-    m_grid = new BarListGrid(m_frame);
-    m_grid->setRows(1);
     for (int i = 0; i < 3; ++i)
         m_img[i] = BarPictures::Status(i);
     m_values.assign(1, 0.0);
@@ -118,11 +113,6 @@ ucHMBar::ucHMBar(QWidget* parent) : QWidget(parent), m_menu(this)
     for (const MenuEntry& e : kDrillDown)
         m_menu.AddItem(QString::fromLatin1(e.caption), QString(), 0, 0, QIcon(), false, true, QString::fromLatin1(e.key));
     resize(Twips::ToPixelsX(9000), Twips::ToPixelsY(4000));
-}
-
-FlexGrid* ucHMBar::GetFlex() const
-{
-    return m_grid;
 }
 
 void ucHMBar::SetColWidth(int index, int pWidth)
@@ -206,7 +196,7 @@ double ucHMBar::RowTotal(int row) const
 
 void ucHMBar::InitControl()
 {
-    Layout();
+    PlaceGrid();
     m_grid->setRows(1);
 }
 
@@ -396,11 +386,6 @@ void ucHMBar::ShowMenu()
         emit MenuClick(m_menu.ItemKey(chosen));
 }
 
-void ucHMBar::EnableObjects(bool enable)
-{
-    m_grid->setEnabled(enable);
-}
-
 void ucHMBar::SetPicture(const QPixmap& picture, int idx)
 {
     if (idx < 0 || idx > 2)
@@ -421,27 +406,10 @@ void ucHMBar::DisableMenuItem(const QString& key)
     m_menu.SetEnabled(index, false);
 }
 
-void ucHMBar::Layout()
-{
-    m_frame->setGeometry(rect());
-    m_grid->setGeometry(m_frame->rect());
-}
-
 void ucHMBar::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
-    Layout();
+    BarListControl::resizeEvent(event);
     msf_EnterCell();
-}
-
-void ucHMBar::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Once: showing the list again (its view's tab chosen again) keeps what it shows.
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        InitControl();
-    }
 }
 
 bool ucHMBar::eventFilter(QObject* watched, QEvent* event)
@@ -450,5 +418,5 @@ bool ucHMBar::eventFilter(QObject* watched, QEvent* event)
         HeaderDoubleClick(0);
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return BarListControl::eventFilter(watched, event);
 }

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "monitor/bars/BarListControl.h"
 #include "monitor/bars/BarPicture.h"
 #include "platform/PopupMenu.h"
 
 #include <QPixmap>
 #include <QString>
-#include <QWidget>
 
 #include <vector>
 
-class BarListGrid;
-class FlexGrid;
-class QFrame;
 class QToolButton;
 
 // The monitor's ranked list of multi-segment bars. The host fills the text columns of the
@@ -24,7 +21,7 @@ class QToolButton;
 // Per refresh: ResetValue, settings, SetNumBar, SetBarName, the grid's texts with SetBarValue
 // per row, DrawBar (which uses the values and then discards them). Sizes are in twips,
 // colours red + 256 green + 65536 blue.
-class ucHMBar : public QWidget {
+class ucHMBar : public BarListControl {
     Q_OBJECT
 public:
     explicit ucHMBar(QWidget* parent = nullptr);
@@ -58,7 +55,6 @@ public:
     void SetNumBar(int pBars, int pFields);
     // A row's values; a row beyond the room grows it to row + 100 rows. A failure is shown.
     void SetBarValue(int row, const std::vector<double>& values);
-    FlexGrid* GetFlex() const;
     // The grid back to its header row; the stored values stay.
     void InitControl();
     // The totals alone, keeping the values.
@@ -69,7 +65,6 @@ public:
     void SortRows(int pCol);
     // Places the drill-down button on the current row.
     void msf_EnterCell();
-    void EnableObjects(bool enable);
     void Enable(bool enable) { EnableObjects(enable); }
     // The status picture of code idx, 0 to 2, else std::out_of_range.
     void SetPicture(const QPixmap& picture, int idx);
@@ -93,8 +88,8 @@ signals:
     void MouseUp(int button, int shift, float x, float y);
 
 protected:
+    void FirstShown() override { InitControl(); }
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -109,10 +104,8 @@ private:
     void WriteTotals();
     void HeaderDoubleClick(int col);
     void ShowMenu();
-    void Layout();
     bool ArrowAtRight(int col) const;
 
-    QFrame* m_frame;
     BarListGrid* m_grid;
     QToolButton* m_button;
     PopupMenu m_menu;
@@ -130,7 +123,6 @@ private:
     std::vector<int> m_colWidths;
     QString m_label;
     bool m_inDraw = false;
-    bool m_shown = false;
     std::vector<RowLook> m_looks; // by grid row, kept in step with the grid's rows
     int m_arrowCol = -1;
     bool m_arrowUp = false;

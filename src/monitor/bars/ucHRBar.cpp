@@ -5,26 +5,21 @@
 #include "monitor/bars/BarPictures.h"
 #include "platform/Twips.h"
 
-#include <QFrame>
-
 #include <stdexcept>
 
 namespace {
 const QColor kNavy(0, 0, 128);
 } // namespace
 
-ucHRBar::ucHRBar(QWidget* parent) : QWidget(parent)
+ucHRBar::ucHRBar(QWidget* parent) : BarListControl(parent)
 {
-    m_frame = new QFrame(this);
-    m_frame->setFrameShape(QFrame::NoFrame);
-    m_grid = new BarListGrid(m_frame);
-    m_grid->setRows(1);
+    BarListGrid* grid = Grid();
     for (int i = 0; i < 3; ++i)
         m_img[i] = BarPictures::Status(i);
     m_values.assign(1, 0.0);
-    m_grid->SetBars([this](int row, int col, BarPicture& bar) { return col == bColumn && BarOf(row, bar); },
+    grid->SetBars([this](int row, int col, BarPicture& bar) { return col == bColumn && BarOf(row, bar); },
                     [this](int row, int) { return BarToolTip(row); });
-    m_grid->SetRowPictures([this](int row) {
+    grid->SetRowPictures([this](int row) {
         CellPicture pic;
         const int icon = IconOf(row);
         if (icon >= 0) {
@@ -34,18 +29,8 @@ ucHRBar::ucHRBar(QWidget* parent) : QWidget(parent)
         }
         return pic;
     });
-    connect(m_grid, &FlexGrid::Click, this, &ucHRBar::Click);
+    connect(grid, &FlexGrid::Click, this, &ucHRBar::Click);
     resize(Twips::ToPixelsX(9000), Twips::ToPixelsY(4000));
-}
-
-FlexGrid* ucHRBar::GetFlex() const
-{
-    return m_grid;
-}
-
-void ucHRBar::EnableObjects(bool enable)
-{
-    m_grid->setEnabled(enable);
 }
 
 void ucHRBar::SetLabel(const QString& text)
@@ -55,7 +40,7 @@ void ucHRBar::SetLabel(const QString& text)
 
 void ucHRBar::ResetValue()
 {
-    m_grid->setRows(1);
+    Grid()->setRows(1);
     m_values.assign(1, 0.0);
     m_capacity = 0;
 }
@@ -81,19 +66,19 @@ void ucHRBar::SetBarValue(int row, double value)
 
 void ucHRBar::InitControl()
 {
-    Place();
-    m_grid->setRows(1);
+    PlaceGrid();
+    Grid()->setRows(1);
 }
 
 void ucHRBar::DrawBar()
 {
-    const int rows = m_grid->Rows();
+    const int rows = Grid()->Rows();
     if (rows - 1 > m_capacity)
         throw std::out_of_range("Subscript out of range");
     m_maxValue = 0;
     for (int r = 1; r < rows; ++r)
         m_maxValue = std::max(m_maxValue, m_values[std::size_t(r)]);
-    m_grid->Repaint();
+    Grid()->Repaint();
 }
 
 double ucHRBar::BarValue(int row) const
@@ -105,13 +90,13 @@ bool ucHRBar::BarOf(int row, BarPicture& bar) const
 {
     const double v = BarValue(row);
     // A number at or below 0, or a list of no positive number, draws no bar.
-    if (row < 1 || row >= m_grid->Rows() || v <= 0 || m_maxValue <= 0)
+    if (row < 1 || row >= Grid()->Rows() || v <= 0 || m_maxValue <= 0)
         return false;
-    const double width = v / m_maxValue * m_grid->ColWidth(bColumn) * 0.9;
+    const double width = v / m_maxValue * Grid()->ColWidth(bColumn) * 0.9;
     bar.left = 25;
     bar.top = MyWidth / 3.0;
     bar.width = width;
-    bar.height = m_grid->RowHeight(1) - MyWidth;
+    bar.height = Grid()->RowHeight(1) - MyWidth;
     bar.boxes.assign(1, BarPicture::Box{0, width, kNavy});
     return true;
 }
@@ -123,30 +108,8 @@ QString ucHRBar::BarToolTip(int row) const
 
 int ucHRBar::IconOf(int row) const
 {
-    if (row < 1 || row >= m_grid->Rows())
+    if (row < 1 || row >= Grid()->Rows())
         return -1;
-    const qint64 code = m_grid->RowData(row);
+    const qint64 code = Grid()->RowData(row);
     return code >= 0 && code <= 2 ? int(code) : -1;
-}
-
-void ucHRBar::Place()
-{
-    m_frame->setGeometry(rect());
-    m_grid->setGeometry(m_frame->rect());
-}
-
-void ucHRBar::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Place();
-}
-
-void ucHRBar::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // Once: showing the list again keeps what it shows.
-    if (!m_shown && !event->spontaneous()) {
-        m_shown = true;
-        InitControl();
-    }
 }

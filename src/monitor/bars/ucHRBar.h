@@ -1,23 +1,19 @@
 #pragma once
 
+#include "monitor/bars/BarListControl.h"
 #include "monitor/bars/BarPicture.h"
 
 #include <QPixmap>
 #include <QString>
-#include <QWidget>
 
 #include <vector>
-
-class BarListGrid;
-class FlexGrid;
-class QFrame;
 
 // A ranked list: the host's text columns with one navy bar per row in column bColumn, scaled
 // so that the largest number fills nine tenths of the column, and a status icon at the left
 // of each row (RowData 0 grey tick, 1 yellow flag, 2 red flag). Rows keep the host's order.
 // Per load: ResetValue, bColumn, SetNumBar, SetLabel, the grid's rows with SetBarValue and
 // RowData each, DrawBar. Sizes are in twips.
-class ucHRBar : public QWidget {
+class ucHRBar : public BarListControl {
     Q_OBJECT
 public:
     explicit ucHRBar(QWidget* parent = nullptr);
@@ -26,7 +22,6 @@ public:
     // A bar is MyWidth lower than its row and starts MyWidth / 3 below the row's top.
     int MyWidth = 80;
 
-    void EnableObjects(bool enable);
     // The unit after the number in a bar's tool tip.
     void SetLabel(const QString& text);
     void ResetValue();
@@ -34,7 +29,6 @@ public:
     void SetNumBar(int pBars);
     // Grows the room to row + 100 when the row is beyond it, keeping the numbers.
     void SetBarValue(int row, double value);
-    FlexGrid* GetFlex() const;
     void InitControl();
     // Scales the bars to the largest number. A grid with more rows than numbers raises
     // std::out_of_range.
@@ -51,18 +45,12 @@ signals:
     void Click();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FirstShown() override { InitControl(); }
 
 private:
-    void Place();
-
-    QFrame* m_frame;
-    BarListGrid* m_grid;
     QPixmap m_img[3];
     std::vector<double> m_values; // by grid row
     int m_capacity = 0;
     double m_maxValue = 0;
     QString m_label;
-    bool m_shown = false;
 };

@@ -1,6 +1,7 @@
 #include "monitor/bars/ucHRTBar.h"
 
 #include "common/DisplayRoutines.h"
+#include "common/TextUtil.h"
 #include "companion/RptCommon.h"
 #include "monitor/MonitorFonts.h"
 #include "monitor/bars/BarListGrid.h"
@@ -8,33 +9,23 @@
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 
-#include <QFrame>
 #include <QHeaderView>
 
 namespace {
 constexpr int kRightCentre = 7;
 } // namespace
 
-ucHRTBar::ucHRTBar(QWidget* parent) : QWidget(parent)
+ucHRTBar::ucHRTBar(QWidget* parent) : BarListControl(parent), m_grid(Grid())
 {
-    m_frame = new QFrame(this);
-    m_frame->setFrameShape(QFrame::NoFrame);
-    m_grid = new BarListGrid(m_frame);
     m_grid->setFont(MonitorFonts::Arial(8.25));
     m_grid->setBorderStyle(0);
     m_grid->setShowGrid(false);
     m_grid->setCols(5);
-    m_grid->setRows(1);
     m_grid->SetBars([this](int row, int col, BarPicture& bar) { return col == bColumn && BarOf(row, bar); },
                     [this](int row, int) { return BarToolTip(row); });
     connect(m_grid, &FlexGrid::MouseUp, this,
             [this](int button, int shift, float x, float y) { emit MouseUp(button, shift, x, y); });
     resize(Twips::ToPixelsX(7000), Twips::ToPixelsY(3000));
-}
-
-FlexGrid* ucHRTBar::GetFlex() const
-{
-    return m_grid;
 }
 
 void ucHRTBar::InitControl(qint64 pColor)
@@ -84,7 +75,7 @@ void ucHRTBar::AddValue(const QString& name, double v1)
 double ucHRTBar::RowValue(int row) const
 {
     double v = 0;
-    return MonitorFormat::ReadNumber(m_grid->TextMatrix(row, 2), &v) ? v : 0;
+    return ParseNumber(m_grid->TextMatrix(row, 2), &v) ? v : 0;
 }
 
 void ucHRTBar::DrawBar()
@@ -134,15 +125,9 @@ QString ucHRTBar::BarToolTip(int row) const
     return std::size_t(row) < m_bars.size() ? m_bars[std::size_t(row)].tip : QString();
 }
 
-void ucHRTBar::EnableObjects(bool enable)
-{
-    m_grid->setEnabled(enable);
-}
-
 void ucHRTBar::Layout()
 {
-    m_frame->setGeometry(rect());
-    m_grid->setGeometry(m_frame->rect());
+    PlaceGrid();
     const int widths[4] = {2500, 1100, 0, 0};
     int sum = 0;
     for (int c = 0; c < 4; ++c) {
@@ -154,6 +139,6 @@ void ucHRTBar::Layout()
 
 void ucHRTBar::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    BarListControl::resizeEvent(event);
     Layout();
 }

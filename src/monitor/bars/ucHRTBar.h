@@ -1,21 +1,17 @@
 #pragma once
 
+#include "monitor/bars/BarListControl.h"
 #include "monitor/bars/BarPicture.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <vector>
-
-class BarListGrid;
-class FlexGrid;
-class QFrame;
 
 // The monitor's list of service times: per row a name, its time as hhh:mm:ss.cc and a bar in
 // proportion to the time, the largest filling the bar column; each bar in the colour of its
 // name, shaded from the top. Hosts fill it at every refresh: ResetValue, one AddValue per
 // row, DrawBar. Sizes are in twips, colours red + 256 green + 65536 blue.
-class ucHRTBar : public QWidget {
+class ucHRTBar : public BarListControl {
     Q_OBJECT
 public:
     explicit ucHRTBar(QWidget* parent = nullptr);
@@ -36,8 +32,6 @@ public:
     // v1: hundredths of a second.
     void AddValue(const QString& name, double v1);
     void DrawBar();
-    void EnableObjects(bool enable);
-    FlexGrid* GetFlex() const;
 
     // The bar of a data row as DrawBar left it; false when the row shows none.
     bool BarOf(int row, BarPicture& bar) const;
@@ -59,7 +53,6 @@ private:
     void Layout();
     double RowValue(int row) const;
 
-    QFrame* m_frame;
     BarListGrid* m_grid;
     int m_barHeight = 0;
     std::vector<Bar> m_bars; // by grid row

@@ -1,5 +1,6 @@
 #include "monitor/counters/CounterRows.h"
 
+#include "common/TextUtil.h"
 #include "companion/RptCommon.h"
 #include "monitor/MonitorFormat.h"
 #include "ora/OraDynaset.h"
@@ -16,7 +17,7 @@ double FieldNumber(OraDynaset& dynaset, int field, int fields)
     if (value.IsNumber())
         return value.ToDouble();
     double number = 0;
-    return MonitorFormat::ReadNumber(GetFieldString(dynaset, field), &number) ? number : 0;
+    return ParseNumber(GetFieldString(dynaset, field), &number) ? number : 0;
 }
 } // namespace
 
@@ -47,7 +48,7 @@ void CounterRows::AddIndex(qint64 index)
 void CounterRows::AddKey(const QString& text)
 {
     double number = 0;
-    if (MonitorFormat::ReadNumber(text, &number)) {
+    if (ParseNumber(text, &number)) {
         AddIndex(KeyIndex(number));
     } else {
         m_index.push_back(kNamed);

@@ -1,5 +1,6 @@
 #include "monitor/counters/clsTable.h"
 
+#include "common/TextUtil.h"
 #include "companion/RptCommon.h"
 #include "monitor/MonitorFormat.h"
 #include "monitor/counters/CounterRows.h"
@@ -20,7 +21,7 @@ constexpr int kReadOnly = 4;
 qint64 WholeNumber(const QString& text, qint64 low, qint64 high)
 {
     double number = 0;
-    if (!MonitorFormat::ReadNumber(text, &number))
+    if (!ParseNumber(text, &number))
         throw std::runtime_error("Type mismatch");
     const double rounded = MonitorFormat::RoundHalfEven(number);
     if (rounded < double(low) || rounded > double(high))
@@ -178,7 +179,7 @@ int clsTable::GetIdxByName(const QString& pN) const
 int clsTable::RowOfKey(const QString& key) const
 {
     double number = 0;
-    if (MonitorFormat::ReadNumber(key, &number)) {
+    if (ParseNumber(key, &number)) {
         const qint64 index = CounterRows::KeyIndex(number);
         return index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max() ? -1 : int(index);
     }
@@ -193,7 +194,7 @@ void clsTable::SetValue(const QString& pIdx, const QString& pV, int pD)
     if (row == std::numeric_limits<int>::min())
         return;
     double v = 0;
-    if (!MonitorFormat::ReadNumber(pV, &v))
+    if (!ParseNumber(pV, &v))
         v = 0;
     SetValue(row, v, pD);
 }

@@ -110,10 +110,16 @@ TEST_F(MultiBars, OneScaleForAllBarsAndSegmentsOnTheBarsOwnScale)
     EXPECT_EQ(list.GetFlex()->TextMatrix(2, 3), QStringLiteral("[000:00:00.00]"));
 }
 
-TEST_F(MultiBars, TotalsAsDurationsAndColoursFromAColumn)
+TEST_F(MultiBars, TotalsAsDurationsColoursFromAColumnAndShadedRows)
 {
     list.gAutoColorColumn = 1;
+    list.gColorLine = true;
     Fill({{"CPU used by this session", {6000, 12}}, {"other", {100, 0}}});
+    const FlexCellStore& cells = list.GetFlex()->Store();
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_EQ(cells.BackColor(1, c), quint32(OleColor::Rgb(255, 255, 255))) << c;
+        EXPECT_EQ(cells.BackColor(2, c), quint32(OleColor::Rgb(234, 234, 234))) << c;
+    }
     EXPECT_EQ(list.GetFlex()->TextMatrix(1, 3), QStringLiteral("[000:01:00.12]"));
     const BarPicture cpu = Bar(1);
     ASSERT_EQ(cpu.boxes.size(), 2u);
