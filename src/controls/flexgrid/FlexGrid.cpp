@@ -3,6 +3,7 @@
 #include "controls/flexgrid/FlexGridModel.h"
 #include "controls/flexgrid/FlexHeaderView.h"
 #include "controls/flexgrid/FlexItemDelegate.h"
+#include "platform/MousePointers.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "platform/VirtualKeys.h"
@@ -508,6 +509,24 @@ void FlexGrid::setOLEDropMode(int mode)
     m_oleDropMode = mode;
     setAcceptDrops(mode != 0);
     viewport()->setAcceptDrops(mode != 0);
+}
+
+void FlexGrid::setMousePointer(int code)
+{
+    m_mousePointer = code;
+    if (code == 0)
+        unsetCursor();
+    else if (code == 99)
+        setCursor(m_mouseIcon);
+    else
+        setCursor(MousePointers::Shape(code));
+}
+
+void FlexGrid::setMouseIcon(const QCursor& icon)
+{
+    m_mouseIcon = icon;
+    if (m_mousePointer == 99)
+        setCursor(m_mouseIcon);
 }
 
 void FlexGrid::setScrollBars(int mode)

@@ -2,6 +2,7 @@
 
 #include "controls/flexgrid/FlexCellStore.h"
 
+#include <QCursor>
 #include <QString>
 #include <QTableView>
 
@@ -142,6 +143,12 @@ public:
     // 0 none, 1 horizontal, 2 vertical, 3 both.
     int ScrollBars() const { return m_scrollBars; }
     void setScrollBars(int mode);
+    // 0 the default pointer, 99 the grid's own (MouseIcon, the pointing hand until one is
+    // set), other codes as MousePointers reads them.
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int code);
+    QCursor MouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const QCursor& icon);
     QString Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
@@ -201,6 +208,8 @@ private:
     int m_gridLinesFixed = 1;
     int m_oleDropMode = 0;
     int m_scrollBars = 3;
+    int m_mousePointer = 0;
+    QCursor m_mouseIcon{Qt::PointingHandCursor};
     QString m_tag;
     qint64 m_colors[9];
     std::vector<qint64> m_colData;

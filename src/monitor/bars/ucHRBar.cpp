@@ -3,6 +3,7 @@
 #include "monitor/MonitorFormat.h"
 #include "monitor/bars/BarListGrid.h"
 #include "monitor/bars/BarPictures.h"
+#include "platform/MousePointers.h"
 #include "platform/Twips.h"
 
 #include <stdexcept>
@@ -29,6 +30,8 @@ ucHRBar::ucHRBar(QWidget* parent) : BarListControl(parent)
         }
         return pic;
     });
+    // What the grid shows when its host asks for the custom pointer (99).
+    grid->setMouseIcon(MousePointers::Hand());
     connect(grid, &FlexGrid::Click, this, &ucHRBar::Click);
     resize(Twips::ToPixelsX(9000), Twips::ToPixelsY(4000));
 }

@@ -335,3 +335,18 @@ TEST_F(MultiBars, BarsScrollWithTheirRows)
     EXPECT_EQ(shown.pixelColor(moved.left() + 2, moved.top() - 1), QColor(255, 255, 255));
     EXPECT_EQ(shown.pixelColor(moved.left() + 2, moved.bottom() + 1), QColor(255, 255, 255));
 }
+
+TEST_F(MultiBars, FirstShowEmptiesTheListAndShowingItAgainKeepsItsRows)
+{
+    Fill({{"a.dbf", {1, 2}}, {"b.dbf", {3, 4}}});
+    list.hide();
+    list.show();
+    EXPECT_EQ(Column(list.GetFlex(), 1), (QStringList{"a.dbf", "b.dbf"})) << "a view shown again keeps what it loaded";
+    BarPicture bar;
+    EXPECT_TRUE(list.BarOf(2, bar));
+
+    ucHMBar fresh;
+    fresh.GetFlex()->setRows(4);
+    fresh.show();
+    EXPECT_EQ(fresh.GetFlex()->Rows(), 1) << "the first show empties the grid to its header row";
+}

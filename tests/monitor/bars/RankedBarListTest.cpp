@@ -153,3 +153,18 @@ TEST_F(BarsFixture, StackedBarSharesItsWidthByValue)
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_EQ(dialogs.Last().text, QStringLiteral("Subscript out of range"));
 }
+
+TEST_F(RankedBars, HostsCustomPointerIsTheListsHand)
+{
+    FlexGrid* g = list.GetFlex();
+    EXPECT_FALSE(g->testAttribute(Qt::WA_SetCursor)) << "the default pointer until the host asks";
+    g->setMousePointer(99);
+    const QCursor hand = g->viewport()->cursor();
+    EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
+    EXPECT_EQ(hand.pixmap().size(), QSize(32, 32));
+    EXPECT_EQ(hand.hotSpot(), QPoint(17, 3));
+    g->setMousePointer(11);
+    EXPECT_EQ(g->viewport()->cursor().shape(), Qt::WaitCursor);
+    g->setMousePointer(0);
+    EXPECT_FALSE(g->testAttribute(Qt::WA_SetCursor));
+}

@@ -270,7 +270,7 @@ void BarGallery::FillTopSql()
     m_topSql->SetNumBar(500);
     m_topSql->SetLabel(QStringLiteral("%"));
     FlexGrid* g = m_topSql->GetFlex();
-    g->viewport()->setCursor(Qt::PointingHandCursor);
+    g->setMousePointer(99);
     g->setBackColorFixed(kNavy);
     g->setForeColorFixed(kWhite);
     g->setRows(1);
