@@ -17,8 +17,12 @@ void BarGridHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     if (!rect.isValid())
         return;
     const bool vertical = orientation() == Qt::Vertical;
-    const int r = vertical ? logicalIndex + 1 : 0;
-    const int c = vertical ? 0 : logicalIndex + 1;
+    PaintCell(painter, rect, vertical ? logicalIndex + 1 : 0, vertical ? 0 : logicalIndex + 1, logicalIndex);
+}
+
+void BarGridHeader::PaintCell(QPainter* painter, const QRect& rect, int r, int c, int logicalIndex) const
+{
+    const bool vertical = orientation() == Qt::Vertical;
     const FlexCellStore& store = m_grid->Store();
     const quint32 own = store.BackColor(r, c);
     const QColor back = own != FlexCellStore::kNoColour ? OleColor::ToQColor(own) : OleColor::ToQColor(m_grid->BackColorFixed());
@@ -36,7 +40,12 @@ void BarGridHeader::paintSection(QPainter* painter, const QRect& rect, int logic
         painter->drawText(rect.adjusted(3, 0, -3, 0), int(align), text);
     } else {
         QStyleOptionHeader opt;
-        initStyleOptionForIndex(&opt, logicalIndex);
+        if (logicalIndex >= 0) {
+            initStyleOptionForIndex(&opt, logicalIndex);
+        } else {
+            initStyleOption(&opt);
+            opt.position = QStyleOptionHeader::OnlyOneSection;
+        }
         opt.rect = rect;
         opt.text = text;
         opt.textAlignment = align;

@@ -27,6 +27,9 @@ public:
     // index: the grid row (fixed column) or grid column (fixed row) of the cell.
     using PictureOf = std::function<CellPicture(int index)>;
     void SetPictures(PictureOf pictures) { m_pictures = std::move(pictures); }
+    // Fixed cell (r, c) into the rectangle, as a section of this header (logicalIndex; -1
+    // for the grid's corner, cell (0, 0)) with the picture of index r or c.
+    void PaintCell(QPainter* painter, const QRect& rect, int r, int c, int logicalIndex) const;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

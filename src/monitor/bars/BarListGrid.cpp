@@ -4,7 +4,9 @@
 #include "controls/flexgrid/FlexGridModel.h"
 #include "platform/VirtualKeys.h"
 
+#include <QAbstractButton>
 #include <QHeaderView>
+#include <QPainter>
 
 namespace {
 // Takes over what the grid set on the header it replaces.
@@ -31,6 +33,9 @@ BarListGrid::BarListGrid(QWidget* parent) : FlexGrid(parent)
     Adopt(m_columnHeader, horizontalHeader());
     m_columnHeader->setSectionResizeMode(QHeaderView::Interactive);
     setHorizontalHeader(m_columnHeader);
+    m_corner = findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    if (m_corner)
+        m_corner->installEventFilter(this);
     m_bars = new BarCellDelegate(Model(), this);
     setItemDelegate(m_bars);
     connect(this, &FlexGrid::KeyDown, this, [this](int& code, int& shift) {
@@ -59,8 +64,20 @@ void BarListGrid::SetHeaderPictures(BarGridHeader::PictureOf pictures)
     m_columnHeader->SetPictures(std::move(pictures));
 }
 
+bool BarListGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_corner && event->type() == QEvent::Paint) {
+        QPainter painter(m_corner);
+        m_columnHeader->PaintCell(&painter, m_corner->rect(), 0, 0, -1);
+        return true;
+    }
+    return FlexGrid::eventFilter(watched, event);
+}
+
 void BarListGrid::Repaint()
 {
+    if (m_corner)
+        m_corner->update();
     viewport()->update();
     m_rowHeader->viewport()->update();
     m_columnHeader->viewport()->update();

@@ -23,7 +23,12 @@ public:
     // its row is not shown.
     QRect BarRect(int row, int col) const;
 
+protected:
+    // The corner, cell (0, 0), is painted as the fixed row's cells are.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QWidget* m_corner = nullptr;
     BarCellDelegate* m_bars;
     BarGridHeader* m_rowHeader;
     BarGridHeader* m_columnHeader;

@@ -350,3 +350,27 @@ TEST_F(MultiBars, FirstShowEmptiesTheListAndShowingItAgainKeepsItsRows)
     fresh.show();
     EXPECT_EQ(fresh.GetFlex()->Rows(), 1) << "the first show empties the grid to its header row";
 }
+
+TEST_F(MultiBars, CornerCellIsAFixedCellLikeTheOthers)
+{
+    FlexGrid* g = list.GetFlex();
+    g->setBackColorFixed(OleColor::Rgb(0, 0, 128));
+    g->setForeColorFixed(OleColor::Rgb(255, 255, 255));
+    list.gFirstSortColumn = 0;
+    list.gFirstSortAorD = 1;
+    Fill({{"a", {1, 0}}, {"b", {2, 0}}});
+    QApplication::processEvents();
+    const QImage shown = g->grab().toImage();
+    const QHeaderView* top = g->horizontalHeader();
+    const QRect corner(0, 0, g->verticalHeader()->width(), top->height());
+    ASSERT_GT(corner.width(), 10);
+    // Column 4's header cell has no text: its ground beside the corner's, row by row.
+    const int x4 = top->mapTo(g, QPoint(top->sectionViewportPosition(3) + top->sectionSize(3) / 2, 0)).x();
+    for (int y = corner.top() + 2; y < corner.bottom() - 1; ++y)
+        EXPECT_EQ(shown.pixelColor(corner.left() + 2, y), shown.pixelColor(x4, y)) << y;
+    int arrow = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            arrow += shown.pixelColor(x, y) == QColor(255, 255, 255);
+    EXPECT_GT(arrow, 10) << "column 0's arrow shows in the corner";
+}
