@@ -136,6 +136,7 @@ public:
     int BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int s);
     int MergeCells() const { return 0; }
+    // Lines between fixed cells: 0 none, 1 flat, 2 inset, 3 raised.
     int GridLinesFixed() const { return m_gridLinesFixed; }
     void setGridLinesFixed(int v);
     int OLEDropMode() const { return m_oleDropMode; }
@@ -205,7 +206,7 @@ private:
     int m_mouseRow = 0;
     int m_mouseCol = 0;
     int m_borderStyle = 1;
-    int m_gridLinesFixed = 1;
+    int m_gridLinesFixed = 2; // inset, until a theme or the host sets flat lines
     int m_oleDropMode = 0;
     int m_scrollBars = 3;
     int m_mousePointer = 0;

@@ -34,8 +34,15 @@ void BarGridHeader::PaintCell(QPainter* painter, const QRect& rect, int r, int c
     const Qt::Alignment align = FlexGrid::QtAlignment(m_grid->ColAlignment(c));
 
     painter->save();
-    if (m_grid->GridColorFixed() == m_grid->BackColorFixed()) {
+    // Flat (1) or no (0) lines between fixed cells; lines in the cells' own ground vanish.
+    const int lines = m_grid->GridLinesFixed();
+    if (lines == 0 || lines == 1 || m_grid->GridColorFixed() == m_grid->BackColorFixed()) {
         painter->fillRect(rect, back);
+        if (lines == 1) {
+            painter->setPen(OleColor::ToQColor(m_grid->GridColorFixed()));
+            painter->drawLine(rect.topRight(), rect.bottomRight());
+            painter->drawLine(rect.bottomLeft(), rect.bottomRight());
+        }
         painter->setPen(fore);
         painter->drawText(rect.adjusted(3, 0, -3, 0), int(align), text);
     } else {

@@ -16,9 +16,10 @@ struct CellPicture {
 };
 
 // The fixed row or fixed column of a bar list: each cell in the grid's fixed colours (or its
-// own back colour), its text aligned as its column is, and the picture the list gives it. A
-// fixed column whose grid lines have its back colour is drawn flat, so that it disappears
-// into the host's ground as the list asked.
+// own back colour), its text aligned as its column is, and the picture the list gives it.
+// GridLinesFixed 0 draws the cells flat without lines between them, 1 flat with lines in
+// GridColorFixed, any other value as the style draws a header; fixed cells whose lines
+// have their own ground are drawn flat, so that they disappear into the host's ground.
 class BarGridHeader : public FlexHeaderView {
     Q_OBJECT
 public:

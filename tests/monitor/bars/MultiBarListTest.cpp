@@ -374,3 +374,30 @@ TEST_F(MultiBars, CornerCellIsAFixedCellLikeTheOthers)
             arrow += shown.pixelColor(x, y) == QColor(255, 255, 255);
     EXPECT_GT(arrow, 10) << "column 0's arrow shows in the corner";
 }
+
+TEST_F(MultiBars, SortableListsDrawFlatLinesBetweenHeaderCellsOthersNone)
+{
+    FlexGrid* g = list.GetFlex();
+    const QColor line(255, 0, 255);
+    g->setGridColorFixed(OleColor::FromQColor(line));
+    g->setBackColorFixed(OleColor::Rgb(200, 220, 240));
+    // The pixels at the border of header cells 3 and 4, which have no text.
+    auto border = [g] {
+        QApplication::processEvents();
+        QHeaderView* h = g->horizontalHeader();
+        const QImage shown = h->grab().toImage();
+        const int x = h->sectionViewportPosition(3) - 1;
+        QList<QColor> out;
+        for (int y = 2; y < h->height() - 2; ++y)
+            out << shown.pixelColor(x, y);
+        return out;
+    };
+    Fill({{"a", {1, 0}}});
+    for (const QColor& c : border())
+        EXPECT_EQ(c, line);
+    list.gAllowSort = false;
+    list.DrawBar();
+    EXPECT_EQ(g->GridLinesFixed(), 0);
+    for (const QColor& c : border())
+        EXPECT_EQ(c, QColor(200, 220, 240)) << "the ground runs on, no line";
+}

@@ -23,6 +23,8 @@
 namespace {
 constexpr qint64 kWhite = OleColor::Rgb(255, 255, 255);
 constexpr qint64 kNavy = OleColor::Rgb(0, 0, 128);
+// Lines between header cells, as the white colour theme draws them.
+constexpr qint64 kLines = OleColor::Rgb(192, 192, 192);
 
 QGroupBox* Box(const QString& title, QWidget* content, QWidget* parent)
 {
@@ -170,6 +172,7 @@ void BarGallery::FillFiles()
     m_files->gFirstSortColumn = -1;
     m_files->gShowAsTime = true;
     FlexGrid* g = m_files->GetFlex();
+    g->setGridColorFixed(kLines);
     g->setRedraw(false);
     g->setRows(n + 1);
     g->setCols(7);
@@ -220,6 +223,7 @@ void BarGallery::FillSessions()
     FlexGrid* g = m_sessions->GetFlex();
     g->setBackColorFixed(kNavy);
     g->setForeColorFixed(kWhite);
+    g->setGridColorFixed(kLines);
     g->setRedraw(false);
     g->setRows(n + 1);
     g->setCols(6);
