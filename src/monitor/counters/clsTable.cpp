@@ -105,10 +105,10 @@ bool clsTable::IsValid(int column) const
 
 int clsTable::ValidBefore(int p) const
 {
-    for (int steps = 0; steps <= m_maxCol; ++steps) {
-        // Stepping back from the oldest sample leads round to the newest: nothing is before it.
-        if (p == m_pE)
-            return -1;
+    // Stepping back from the oldest sample leads round to the newest: nothing is before it.
+    if (p == m_pE)
+        return -1;
+    for (int steps = 0; steps < m_maxCol; ++steps) {
         if (p == 0) {
             if (m_pS == -1)
                 return -1;
@@ -118,6 +118,8 @@ int clsTable::ValidBefore(int p) const
         } else {
             --p;
         }
+        if (p == m_pE)
+            return -1;
         if (IsValid(p))
             return p;
     }

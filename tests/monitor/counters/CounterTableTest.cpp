@@ -344,3 +344,23 @@ TEST(CounterTable, SamplesTheDemoInstancesStatistics)
     t.sqlLoad = QStringLiteral("select statistic#, value from v$no_such_view");
     EXPECT_TRUE(t.LoadRec(*db).startsWith(QStringLiteral("ORA-00942")));
 }
+
+TEST_F(CounterTableLoad, RateAfterAnInvalidOldestColumnHasNoPredecessor)
+{
+    table.SetMax(1, 3);
+    table.SetName(1, QStringLiteral("one"));
+    for (double v : {100.0, -1.0, 130.0, 150.0, 5.0}) {
+        if (v < 0)
+            Answer({{OraValue("7"), OraValue(1)}}); // no such row: the sample stays invalid
+        else
+            Answer({{OraValue("1"), OraValue(v)}});
+        table.LoadRec(*db);
+    }
+    // Columns 1 (5, newest, the counter reset), 2 (invalid, oldest), 3 (130), 0 (150).
+    ASSERT_EQ(table.pE(), 1);
+    ASSERT_EQ(table.pS(), 2);
+    ASSERT_FALSE(table.IsValid(2));
+    EXPECT_EQ(table.GetValueD(1, 3, 0, true), 0) << "nothing valid lies before column 3 in the ring";
+    EXPECT_EQ(table.GetValueD(1, 0, 0, true), 20);
+    EXPECT_EQ(Pass(table), (std::vector<int>{3, 0, 1}));
+}
