@@ -75,6 +75,8 @@ private:
     void Decode(const RowRef& ref, std::vector<QString>& out) const;
     const char* Locate(const RowRef& ref, int c, size_t* len, bool* utf8) const;
     void ShiftStyles(int from, int by);
+    // Moves every cell style to the row rowTo gives for its row; below 0 drops the style.
+    template <typename RowTo> void RemapStyles(RowTo rowTo);
     static quint64 Key(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
 
     int m_cols = 0;
