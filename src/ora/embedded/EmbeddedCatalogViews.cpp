@@ -3,7 +3,9 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -42,7 +44,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                + EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), owner, name, type)
                + QStringLiteral(" AS LAST_DDL_TIME");
     };
-    const QString indexName = QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
+    const QString indexName = EmbeddedIndexViews::IndexName(QStringLiteral("'%S'"));
     QString objects = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
         " CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END AS OBJECT_TYPE, %1,"
@@ -59,11 +61,30 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                    .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
+    // Oracle's columns in its order, the physical ones from the table's segment record.
+    const auto attribute = [](const char* column, const char* unset) { return EmbeddedSegments::Column(column, QLatin1String(unset)); };
     view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS,"
-        " NULL AS NUM_ROWS, NULL AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED,"
-        " NULL AS BLOCKS, NULL AS EMPTY_BLOCKS, NULL AS AVG_SPACE, NULL AS CHAIN_CNT, NULL AS AVG_ROW_LEN"
-        " FROM %D.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")), QStringLiteral("OWNER"));
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, %1 AS TABLESPACE_NAME, NULL AS CLUSTER_NAME, NULL AS IOT_NAME,"
+        " 'VALID' AS STATUS, %2 AS PCT_FREE, s.pct_used AS PCT_USED, %3 AS INI_TRANS, %4 AS MAX_TRANS, %5 AS INITIAL_EXTENT,"
+        " %6 AS NEXT_EXTENT, %7 AS MIN_EXTENTS, %8 AS MAX_EXTENTS, s.pct_increase AS PCT_INCREASE, s.freelists AS FREELISTS,"
+        " s.freelist_groups AS FREELIST_GROUPS, %9 AS LOGGING,")
+        .arg(attribute("tablespace", "'USERS'"), attribute("pct_free", "10"), attribute("ini_trans", "1"),
+             attribute("max_trans", "255"), attribute("initial_extent", "65536"), attribute("next_extent", "1048576"),
+             attribute("min_extents", "1"), attribute("max_extents", "2147483645"),
+             QStringLiteral("CASE %1 WHEN 'NO' THEN 'NO' ELSE 'YES' END").arg(attribute("logging", "'YES'")))
+        + QStringLiteral(
+        " 'N' AS BACKED_UP, NULL AS NUM_ROWS, NULL AS BLOCKS, NULL AS EMPTY_BLOCKS, NULL AS AVG_SPACE, NULL AS CHAIN_CNT,"
+        " NULL AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
+        " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, NULL AS SAMPLE_SIZE, NULL AS LAST_ANALYZED,"
+        " 'NO' AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, 'NO' AS NESTED, %2 AS BUFFER_POOL,"
+        " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, 'DISABLED' AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
+        " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
+        " 'DISABLED' AS DEPENDENCIES, 'DISABLED' AS COMPRESSION, NULL AS COMPRESS_FOR, 'NO' AS DROPPED, 'NO' AS READ_ONLY,"
+        " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE"
+        " FROM %D.sqlite_master m")
+        .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"))
+        + EmbeddedSegments::Join(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), QStringLiteral("'TABLE'"))
+        + QStringLiteral(" WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'")), QStringLiteral("OWNER"));
 
     // A DEFAULT of a long number is kept as ora_num of the text written.
     const QString cols = Union(s, d, QStringLiteral(
@@ -89,21 +110,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND c.table_name = t.TABLE_NAME AND c.column_name = t.COLUMN_NAME"),
         QStringLiteral("OWNER"));
 
-    view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
-        " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
-        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
-        " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
-        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
-    out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
-        "SELECT '%S' AS INDEX_OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
-        " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
-        " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(m.name, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'"));
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\" WHERE INDEX_OWNER = '%1'").arg(user);
-    if (dba)
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
+    out << EmbeddedIndexViews::Statements([&](const QString& part) { return Union(s, d, part); }, user, dba);
+    out << EmbeddedSegments::Views(dba);
 
     // Oracle's columns in its order; NOT NULL and CHECK constraints come from the table's own text,
     // named as the server names unnamed ones (SYS_C and a number), keys as their indexes are.

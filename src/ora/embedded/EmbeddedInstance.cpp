@@ -3,7 +3,9 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -20,7 +22,7 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times; segment records and index expressions";
 
 OraError LogonDenied()
 {
@@ -164,6 +166,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
         Exec(c.db, EmbeddedObjectTimes::CatalogTables());
+        Exec(c.db, EmbeddedSegments::CatalogTables());
+        Exec(c.db, EmbeddedIndexDdl::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();
