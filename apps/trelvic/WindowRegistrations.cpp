@@ -8,6 +8,7 @@
 #include "objects/ObjectWindowKinds.h"
 #include "plsql/DebugWindowKinds.h"
 #include "plsql/ProcWindowKinds.h"
+#include "schema/SchemaWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -16,6 +17,8 @@ void RegisterWindowKinds()
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
+    // the index editor and the script options
+    RegisterSchemaWindowKinds();
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
     DescribeOpener::Register();
