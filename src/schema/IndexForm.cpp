@@ -32,6 +32,8 @@ bool AtLeastUnlimited(const QString& value)
 
 IndexForm::IndexForm()
 {
+    // an index has no PCTUSED: the page shows the field, no statement writes it
+    attributes.txtPCTUSED.enabled = false;
     attributes.cmbInit.text = attributes.cmbNext.text = QStringLiteral("KBytes");
     attributes.cmbBuffer.text = QStringLiteral("DEFAULT");
 }

@@ -385,6 +385,7 @@ void ucIndex::BuildScriptPane()
     tl->addWidget(lbClose);
     title->installEventFilter(this);
     lbClose->installEventFilter(this);
+    title->setFixedHeight(qMax(Twips::ToPixelsY(300), lbClose->sizeHint().height() + 4));
     l->addWidget(title);
     m_top->addWidget(frmScript);
 }
@@ -568,7 +569,8 @@ void ucIndex::FillColumns(const PanelFetch& f, bool functionBased)
         msFlexCols->SetTextMatrix(at, 1, r.value(0));
         msFlexCols->SetTextMatrix(at, 2, r.value(1));
     }
-    msFlexCols->AutosizeCols(100);
+    // fitted to the texts; before the grid is laid out its own half width would cut them
+    msFlexCols->AutosizeCols(100, -1, -1, qMax(msFlexCols->width() / 2, Twips::ToPixelsX(4000)));
     msFlexCols->SetRedraw(true);
 }
 
@@ -740,7 +742,7 @@ void ucIndex::PrepareScriptPane()
         return;
     rTxtScript = new rtCM(frmScript);
     rTxtScript->setObjectName(QStringLiteral("rTxtScript"));
-    frmScript->layout()->addWidget(rTxtScript);
+    static_cast<QVBoxLayout*>(frmScript->layout())->addWidget(rTxtScript, 1);
     if (ColorIndex >= 0)
         ColorThemes::ColorEditor(rTxtScript, ColorIndex);
     rTxtScript->show();

@@ -7,6 +7,7 @@
 #include "controls/grid/ucMyGrid.h"
 #include "objects/DetailPanelFactory.h"
 #include "objects/KindTabStrip.h"
+#include "objects/PanelWatch.h"
 #include "objects/frmDescObj.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
@@ -36,14 +37,7 @@ const QStringList kDefinitionColumns{"OWNER",          "INDEX_NAME",   "INDEX_TY
 
 QStringList Gridded(const ucMyGrid* g)
 {
-    QStringList out;
-    for (int r = 1; r <= g->rows(); ++r) {
-        QStringList cells;
-        for (int c = 1; c <= g->cols(); ++c)
-            cells << g->TextMatrix(r, c);
-        out << cells.join(u'|');
-    }
-    return out;
+    return PanelWatch::GridRows(g);
 }
 
 // The panel as the object browser sets it up, on db.
