@@ -3,6 +3,7 @@
 #include "data/export/ExportDataOpener.h"
 #include "data/grid/EditFlexPane.h"
 #include "data/querybuilder/ucSQL.h"
+#include "data/window/DataWindowKinds.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
@@ -21,6 +22,7 @@ void RegisterWindowKinds()
     RegisterSchemaWindowKinds();
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
+    RegisterDataWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

@@ -49,6 +49,10 @@ public:
     // Shows the window as a child of the main window.
     virtual void Show();
 
+    // Asked before the window's connection is replaced (Reconnect As): a window refuses while
+    // it runs a statement, writes an open edit, and settles changes not yet committed as its
+    // close does (commit, roll back, or cancel the reconnect). True when it may go on.
+    virtual bool QueryReconnect() { return true; }
     // Asks for new credentials through the logon window and reopens the
     // connection: empty on success, "CANCEL", or the error text.
     virtual QString reConnect() { return QStringLiteral("CANCEL"); }

@@ -560,6 +560,9 @@ bool SQLform::QueryClose()
     }
     SqlWindowClose::State s;
     s.anyRunning = IsAnyWorksheetRunning();
+    // A value still in a result grid's editor is written before anything goes.
+    if (!s.anyRunning && !EndGridEdits())
+        return false;
     s.mySid = mySid;
     s.closeAsk = GetOrSaveProp(QStringLiteral("close_ask"), QStringLiteral("1"));
     s.tabCount = m_set.Count();
@@ -600,6 +603,42 @@ bool SQLform::QueryClose()
         break;
     }
     return SqlWindowClose::ClosesAfter(choice, closedAll);
+}
+
+bool SQLform::EndGridEdits()
+{
+    for (int index : m_set.Indexes())
+        if (ucWS* ws = Worksheet(index); ws && !ws->EndCellEdits())
+            return false;
+    return true;
+}
+
+bool SQLform::QueryReconnect()
+{
+    if (RunningRefused() || !EndGridEdits())
+        return false;
+    if (!SqlWindowClose::AskCommit(isAutoCommit, HasUncommittedWork()))
+        return true;
+    // The old session goes with the reconnect, and its changes with it unless committed.
+    const int answer = Dialogs::Get().MsgBox(QStringLiteral("Do you want to commit the changes before reconnecting the window ?"),
+                                             Mb::YesNoCancel, windowTitle(), this);
+    if (answer == Mb::Cancel)
+        return false;
+    try {
+        if (answer == Mb::Yes)
+            oraSession->CommitTrans();
+        else
+            oraSession->ResetTrans();
+        TransactionState::For(oraSession)->SetUpdated(false);
+        OnTransactionChanged(false);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox((answer == Mb::Yes ? QStringLiteral("The changes were not committed: ")
+                                                 : QStringLiteral("The changes were not rolled back: "))
+                                  + ErrorText(e),
+                              Mb::OKOnly | Mb::Critical, windowTitle(), this);
+        return false;
+    }
+    return true;
 }
 
 void SQLform::CloseWindow()

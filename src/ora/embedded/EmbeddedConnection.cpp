@@ -565,10 +565,10 @@ EmbeddedSqlTranslator& EmbeddedConnection::Translator()
     return *m_translator;
 }
 
-const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored)
+const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
 {
     // The cache's stamp: the catalogue's names as this session sees them now.
-    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored);
+    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored, forUpdate);
 }
 
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
@@ -927,32 +927,42 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
 
-    // An updatable query of one table carries each row's ROWID after its own columns.
+    // An updatable query of one table carries each row's ROWID after its own columns; which
+    // table and which of its columns each result column writes the front end's binder says.
     int rowIdColumn = -1;
     QString baseTable;
+    QStringList sourceColumns;
     QString run = text;
     std::optional<OraSingleTableQuery> single = OraSingleTableQuery::Parse(text);
-    if (forUpdate && single && !single->TableName().startsWith(QLatin1String("V$"))) {
-        // The table's name as the statement spells it, for the UPDATE that writes back.
-        const QString written = single->Table();
-        // A synonym's rows carry the ROWID of its table (the text here is SQLite's: the
-        // user's own schema reads "main").
-        const int dot = written.lastIndexOf(QLatin1Char('.'));
-        const QString owner = dot < 0 ? QString()
-                              : written.left(dot) == QLatin1String("main") ? m_user : OraSingleTableQuery::Unquoted(written.left(dot));
-        const QStringList through = SynonymTarget(owner, single->TableName());
-        if (!through.isEmpty())
-            single = single->WithTable(EmbeddedDialect::Rewrite(OwnerDotName(through), m_user, m_schemas).sql);
-        // SQLite takes no "schema.table.*": a bare "*" stays one, rowid after it.
-        const QString rowId = single->Alias() + QStringLiteral(".rowid");
-        const QString candidate = single->Items() == QStringList(QStringLiteral("*"))
-                                      ? single->WithList(QStringLiteral("*, ") + rowId)
-                                      : single->WithExtra(rowId);
+    if (forUpdate && oracleSql && !ddlQuery.hasMatch() && EmbeddedSqlTranslator::Handles(sql)) {
+        EmbeddedDialect::Result u;
+        try {
+            u = Translated(sql, false, true);
+        } catch (const OraError&) {
+            // the rows stay read-only; the query itself ran through above
+        }
+        QString candidate = u.sql.trimmed();
+        while (candidate.endsWith(QLatin1Char(';')))
+            candidate.chop(1);
         sqlite3_stmt* probe = nullptr;
-        if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
+        // A view has no ROWID to give: its rows stay read-only.
+        if (!u.updateTable.isEmpty()
+            && sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
-            baseTable = written.left(dot) == QLatin1String("main") ? m_user + written.mid(dot) : written;
+            baseTable = u.updateTable;
+            sourceColumns = u.updateColumns;
             run = candidate;
+            // The LOBs of a synonym's rows are read from its table, as the rows are.
+            if (single) {
+                const QString written = single->Table();
+                const int dot = written.lastIndexOf(QLatin1Char('.'));
+                const QString owner = dot < 0 ? QString()
+                                      : written.left(dot) == QLatin1String("main") ? m_user
+                                                                                   : OraSingleTableQuery::Unquoted(written.left(dot));
+                const QStringList through = SynonymTarget(owner, single->TableName());
+                if (!through.isEmpty())
+                    single = single->WithTable(EmbeddedDialect::Rewrite(OwnerDotName(through), m_user, m_schemas).sql);
+            }
         }
         sqlite3_finalize(probe);
     }
@@ -1137,6 +1147,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                             },
                                             rowIdColumn, baseTable, lobs, lobRowId);
     cursor->Declare(r.columnTypes);
+    cursor->SetSourceColumns(sourceColumns);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor);
     return cursor;
 }

@@ -80,7 +80,7 @@ private:
     // The session's translator of Oracle SQL, made when first wanted.
     EmbeddedSqlTranslator& Translator();
     // Oracle SQL through the translator for this session's user, schemas and catalogue.
-    const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false);
+    const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false, bool forUpdate = false);
     // A DML statement whose target is a synonym, written against the synonym's table.
     QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);

@@ -1038,6 +1038,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     q.columnDeclared.clear();
     q.columnTypes.reserve(q.items.size());
     q.columnDeclared.reserve(q.items.size());
+    q.columnSources.clear();
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
@@ -1059,10 +1060,12 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 complete = complete && s.known;
                 if (wanted)
                     out += s.columns;
+                const int from = int(&s - scope.sources.constData());
                 for (const Column& c : s.columns) {
                     it.starNames << c.name;
                     q.columnTypes.push_back(c.type);
                     q.columnDeclared.push_back(c.declared);
+                    q.columnSources.push_back({from, c.name});
                 }
             }
             if (!matched)
@@ -1072,6 +1075,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         BindExpr(*it.expr, scope);
         q.columnTypes.push_back(it.expr->type);
         q.columnDeclared.push_back(it.expr->declared);
+        q.columnSources.push_back(SourceOf(*it.expr, scope));
         if (!wanted)
             continue;
         Column& c = out.emplace_back();
@@ -1241,6 +1245,16 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         BindExprType(e, scope);
     if (e.kind != Expr::Kind::Name || e.declared.isEmpty())
         e.declared = DeclaredOf(e);
+}
+
+EmbeddedSqlTree::Query::ColumnSource EmbeddedSqlBinder::SourceOf(const Expr& e, const Scope& scope)
+{
+    if (e.kind != Expr::Kind::Name || e.scope != &scope || e.source < 0 || e.source >= scope.sources.size())
+        return {};
+    for (const Column& c : scope.sources[e.source].columns)
+        if (SameName(c.name, e.parts.constLast()))
+            return {e.source, c.name};
+    return {};
 }
 
 void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns)

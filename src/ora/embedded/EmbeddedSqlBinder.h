@@ -78,6 +78,8 @@ private:
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
     static void KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns);
+    // The column of one of the block's own sources that a select item names as it stands.
+    static EmbeddedSqlTree::Query::ColumnSource SourceOf(const EmbeddedSqlTree::Expr& e, const Scope& scope);
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
     static void CheckArguments(const EmbeddedSqlTree::Expr& e);
     Type FunctionType(EmbeddedSqlTree::Expr& e);

@@ -133,6 +133,15 @@ public:
         // Filled by the binder: the type of each column of the result.
         QVector<Type> columnTypes;
         QStringList columnDeclared; // each column's Expr::declared
+        // Filled by the binder for a select block: the table column each column of the result
+        // selects as it stands, as the catalogue spells it, with the place of its source among
+        // the block's FROM tables (joins taken apart left to right); -1 and empty for an
+        // expression, a literal, a pseudo-column or a column of an outer query.
+        struct ColumnSource {
+            int from = -1;
+            QString column;
+        };
+        QVector<ColumnSource> columnSources;
         // A "ROWNUM <= n" limit the binder took out of WHERE.
         qint64 rownumLimit = -1;
         // Filled by the binder from (+) conditions: the order the FROM items join in and,
