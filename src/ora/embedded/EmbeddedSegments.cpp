@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedSql.h"
 
+#include <QRegularExpression>
 #include <QVector>
 
 namespace {
@@ -144,9 +145,12 @@ void EmbeddedSegments::CheckTablespace(const QString& name, bool dba)
 std::optional<EmbeddedSegments::CreatedTable> EmbeddedSegments::ReadCreateTable(const QString& sql, const QString& schema,
                                                                                bool dba)
 {
-    const QVector<EmbeddedLexer::Token> t = EmbeddedLexer::Tokens(sql);
-    if (!EmbeddedLexer::IsWordAt(t, 0, "CREATE"))
+    // only a table's statement is read through: stored code can be long
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?TABLE\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    if (!head.match(sql).hasMatch())
         return std::nullopt;
+    const QVector<EmbeddedLexer::Token> t = EmbeddedLexer::Tokens(sql);
     int at = 1;
     if (EmbeddedLexer::IsWordAt(t, at, "GLOBAL") && EmbeddedLexer::IsWordAt(t, at + 1, "TEMPORARY"))
         at += 2;
