@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
 #include "ora/embedded/EmbeddedIndexViews.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
@@ -59,12 +60,19 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
              indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'"))));
     objects += QStringLiteral(" UNION ALL SELECT o.owner, o.name, NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
                    .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
+    objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
-    // Oracle's columns in its order, the physical ones from the table's segment record.
+    // Oracle's columns in its order, the physical ones from the table's segment record, the
+    // optimizer statistics those DBMS_STATS gathered (NULL until it has).
     const auto attribute = [](const char* column, const char* unset) { return EmbeddedSegments::Column(column, QLatin1String(unset)); };
-    view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, %1 AS TABLESPACE_NAME, NULL AS CLUSTER_NAME, NULL AS IOT_NAME,"
+    const QString tables = QStringLiteral("(") + Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, 'NO' AS NESTED FROM %D.sqlite_master m"
+        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"))
+        + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Tables() + QStringLiteral(") t");
+    const QString analyzed = QStringLiteral("CASE WHEN st.num_rows IS NOT NULL THEN 0 END");
+    view(QStringLiteral("TABLES"), QStringLiteral(
+        "SELECT t.OWNER, t.TABLE_NAME, %1 AS TABLESPACE_NAME, NULL AS CLUSTER_NAME, NULL AS IOT_NAME,"
         " 'VALID' AS STATUS, %2 AS PCT_FREE, s.pct_used AS PCT_USED, %3 AS INI_TRANS, %4 AS MAX_TRANS, %5 AS INITIAL_EXTENT,"
         " %6 AS NEXT_EXTENT, %7 AS MIN_EXTENTS, %8 AS MAX_EXTENTS, s.pct_increase AS PCT_INCREASE, s.freelists AS FREELISTS,"
         " s.freelist_groups AS FREELIST_GROUPS, %9 AS LOGGING,")
@@ -73,32 +81,38 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
              attribute("min_extents", "1"), attribute("max_extents", "2147483645"),
              QStringLiteral("CASE %1 WHEN 'NO' THEN 'NO' ELSE 'YES' END").arg(attribute("logging", "'YES'")))
         + QStringLiteral(
-        " 'N' AS BACKED_UP, NULL AS NUM_ROWS, NULL AS BLOCKS, NULL AS EMPTY_BLOCKS, NULL AS AVG_SPACE, NULL AS CHAIN_CNT,"
-        " NULL AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
-        " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, NULL AS SAMPLE_SIZE, NULL AS LAST_ANALYZED,"
-        " 'NO' AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, 'NO' AS NESTED, %2 AS BUFFER_POOL,"
+        " 'N' AS BACKED_UP, st.num_rows AS NUM_ROWS, st.blocks AS BLOCKS, %3 AS EMPTY_BLOCKS, %3 AS AVG_SPACE, %3 AS CHAIN_CNT,"
+        " st.avg_row_len AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
+        " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
+        " 'NO' AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
         " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, 'DISABLED' AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
         " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
         " 'DISABLED' AS DEPENDENCIES, 'DISABLED' AS COMPRESSION, NULL AS COMPRESS_FOR, 'NO' AS DROPPED, 'NO' AS READ_ONLY,"
-        " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE"
-        " FROM %D.sqlite_master m")
-        .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"))
-        + EmbeddedSegments::Join(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"), QStringLiteral("'TABLE'"))
-        + QStringLiteral(" WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'")), QStringLiteral("OWNER"));
+        " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE FROM ")
+        .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed)
+        + tables + EmbeddedSegments::Join(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), QStringLiteral("'TABLE'"))
+        + QStringLiteral(" LEFT JOIN tvkcat.tab_stats st ON st.owner = t.OWNER AND st.table_name = t.TABLE_NAME"),
+         QStringLiteral("OWNER"));
 
     // A DEFAULT of a long number is kept as ora_num of the text written.
     const QString cols = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, tvk_type(p.type, 0) AS DATA_TYPE,"
         " tvk_type(p.type, 1) AS DATA_LENGTH, tvk_type(p.type, 2) AS DATA_PRECISION, tvk_type(p.type, 3) AS DATA_SCALE,"
-        " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
+        " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' WHEN m.type = 'view' THEN coalesce(tvk_view_column('%S', m.name, p.cid, 1), 'Y')"
+        " ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
         " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_default_text(p.dflt_value) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
-        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
-        " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
+        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN,"
+        " cs.num_distinct AS NUM_DISTINCT, cs.num_nulls AS NUM_NULLS,"
+        " CASE WHEN cs.num_distinct > 0 THEN 1.0 / cs.num_distinct WHEN cs.num_distinct = 0 THEN 0 END AS DENSITY,"
+        " cs.avg_col_len AS AVG_COL_LEN, cs.sample_size AS SAMPLE_SIZE, cs.last_analyzed AS LAST_ANALYZED"
+        " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p"
+        " LEFT JOIN tvkcat.col_stats cs ON cs.owner = '%S' AND cs.table_name = upper(m.name) AND cs.column_name = upper(p.name)"
+        " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
         " AND p.hidden <> 1") // virtual columns too
-        // A view's computed column has the type its query gives it.
-        .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view' AND p.type = ''"
-                                                         " THEN coalesce(tvk_view_type('%S', m.name, p.cid), '') ELSE p.type END)")));
-    view(QStringLiteral("TAB_COLUMNS"), cols, QStringLiteral("OWNER"));
+        // A view's column has the type its query gives it.
+        .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view'"
+                                                         " THEN coalesce(tvk_view_column('%S', m.name, p.cid, 0), p.type) ELSE p.type END)")));
+    view(QStringLiteral("TAB_COLUMNS"), cols + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Columns(), QStringLiteral("OWNER"));
     view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
 
     view(QStringLiteral("TAB_COMMENTS"), QStringLiteral(
@@ -190,6 +204,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
         " FROM %D.sqlite_master m LEFT JOIN tvkcat.view_texts t ON t.owner = '%S' AND upper(t.name) = upper(m.name)"
         " WHERE m.type = 'view'")), QStringLiteral("OWNER"));
+    // Which columns DML may write: every table's; a view's as its query allows.
+    const QString updatable = QStringLiteral("CASE m.type WHEN 'table' THEN 'YES' ELSE coalesce(tvk_updatable('%S', '%D', m.name, p.cid, %1), 'NO') END");
+    view(QStringLiteral("UPDATABLE_COLUMNS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, %1 AS UPDATABLE, %2 AS INSERTABLE,"
+        " %3 AS DELETABLE FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p"
+        " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'")
+        .arg(updatable.arg(0), updatable.arg(1), updatable.arg(2))), QStringLiteral("OWNER"));
     // Every trigger, the invalid ones too, with its head, WHEN condition and block as the
     // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(
@@ -293,6 +314,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedStatisticsViews::Statements();
     out << EmbeddedStorageViews::Statements(dba);
     out << EmbeddedGrantViews::Statements(dba);
+    out << EmbeddedNestedTables::Views(user, dba);
     // SYS.V_$name is the view behind the public V$name.
     static const QRegularExpression vdollar(QStringLiteral("^CREATE TEMP (?:VIEW|TABLE) \"V\\$(\\w+)\""));
     const QStringList made = out;

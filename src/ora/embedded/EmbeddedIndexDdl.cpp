@@ -352,6 +352,9 @@ void RenameIndex(const EmbeddedIndexDdl::Session& s, const QVector<Token>& t, in
         EmbeddedSegments::Renamed(s.db, owner, QStringLiteral("INDEX"), name, to);
         EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.index_expressions SET index_name = ?3 WHERE owner = ?1 AND index_name = ?2"),
                          {owner, name, to});
+        // the statistics stay with the index under its new name
+        EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.ind_stats SET index_name = ?3 WHERE owner = ?1 AND index_name = ?2"),
+                         {owner, name, to});
         EmbeddedObjectTimes::Renamed(s.db, owner, QStringLiteral("INDEX"), name, to);
         EmbeddedObjectTimes::Touched(s.db, owner, to, QStringLiteral("INDEX"));
     });

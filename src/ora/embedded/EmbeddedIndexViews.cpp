@@ -38,9 +38,11 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
              col("initial_extent", "65536"), col("next_extent", "1048576"), col("min_extents", "1"),
              col("max_extents", "2147483645"), col("pct_free", "10"))
         + QStringLiteral(
-        " %1 AS LOGGING, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS DISTINCT_KEYS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
-        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'VALID' AS STATUS, NULL AS NUM_ROWS, NULL AS SAMPLE_SIZE,"
-        " NULL AS LAST_ANALYZED, %2 AS DEGREE, '1' AS INSTANCES, 'NO' AS PARTITIONED, 'N' AS TEMPORARY,"
+        " %1 AS LOGGING, si.blevel AS BLEVEL, si.leaf_blocks AS LEAF_BLOCKS, si.distinct_keys AS DISTINCT_KEYS,"
+        " CASE WHEN si.distinct_keys > 0 THEN max(1, si.leaf_blocks / si.distinct_keys) END AS AVG_LEAF_BLOCKS_PER_KEY,"
+        " CASE WHEN si.distinct_keys > 0 THEN max(1, si.clustering_factor / si.distinct_keys) END AS AVG_DATA_BLOCKS_PER_KEY,"
+        " si.clustering_factor AS CLUSTERING_FACTOR, 'VALID' AS STATUS, si.num_rows AS NUM_ROWS, si.sample_size AS SAMPLE_SIZE,"
+        " si.last_analyzed AS LAST_ANALYZED, %2 AS DEGREE, '1' AS INSTANCES, 'NO' AS PARTITIONED, 'N' AS TEMPORARY,"
         " CASE WHEN i.origin <> 'c' AND i.INDEX_NAME LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END AS GENERATED,"
         " 'N' AS SECONDARY, %3 AS BUFFER_POOL, 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, 'NO' AS USER_STATS,"
         " NULL AS DURATION, NULL AS PCT_DIRECT_ACCESS, NULL AS ITYP_OWNER, NULL AS ITYP_NAME, NULL AS PARAMETERS,"
@@ -49,7 +51,9 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
         " 'NO' AS DROPPED, 'VISIBLE' AS VISIBILITY, NULL AS DOMIDX_MANAGEMENT, 'YES' AS SEGMENT_CREATED,"
         " 'NO' AS ORPHANED_ENTRIES, 'FULL' AS INDEXING, 'NO' AS AUTO FROM ")
         .arg(col("logging", "'YES'"), col("degree", "'1'"), col("buffer_pool", "'DEFAULT'"), functionBased)
-        + indexes + EmbeddedSegments::Join(QStringLiteral("i.OWNER"), QStringLiteral("i.INDEX_NAME"), QStringLiteral("'INDEX'")));
+        + indexes + EmbeddedSegments::Join(QStringLiteral("i.OWNER"), QStringLiteral("i.INDEX_NAME"), QStringLiteral("'INDEX'"))
+        + QStringLiteral(" LEFT JOIN tvkcat.ind_stats si ON si.owner = i.OWNER AND si.index_name = i.INDEX_NAME"
+                         " AND si.table_name = i.TABLE_NAME"));
     twins(QStringLiteral("INDEXES"), QStringLiteral("OWNER"));
 
     // An expression's place holds the hidden column the server makes for it.

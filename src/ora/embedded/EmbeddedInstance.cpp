@@ -4,10 +4,12 @@
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedIndexDdl.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedTableStatistics.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "platform/ProgramFolder.h"
 
@@ -22,7 +24,8 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times; segment records and index expressions";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
+                             " optimizer statistics; nested tables' storage; segment records and index expressions";
 
 OraError LogonDenied()
 {
@@ -166,6 +169,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
         Exec(c.db, EmbeddedObjectTimes::CatalogTables());
+        Exec(c.db, EmbeddedTableStatistics::CatalogTables());
+        Exec(c.db, EmbeddedNestedTables::CatalogTables());
         Exec(c.db, EmbeddedSegments::CatalogTables());
         Exec(c.db, EmbeddedIndexDdl::CatalogTables());
     }
