@@ -8,6 +8,8 @@
 #include "schema/ucIndex.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -82,6 +84,9 @@ frmEditIndex* frmEditIndex::Open(const DialogRequest& request)
     if (!Window()) {
         MainWindowHost* host = MainWindowHost::Get();
         Window() = new frmEditIndex(host ? host->Frame() : nullptr);
+        // centred on the screen the first time it opens
+        if (QScreen* screen = host && host->Frame() ? host->Frame()->screen() : QGuiApplication::primaryScreen())
+            Window()->move(screen->availableGeometry().center() - Window()->rect().center());
     }
     frmEditIndex* window = Window();
     window->oraDatabase = request.database;

@@ -4,6 +4,7 @@
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
 #include "common/MainOptions.h"
+#include "common/SqlNames.h"
 #include "common/Versions.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -218,6 +219,7 @@ void ucIndex::BuildGeneral(QWidget* page)
     msFlexCols->SetCols(2);
     msFlexCols->SetRows(0);
     msFlexCols->SetStretchLastColumnToFit(true);
+    msFlexCols->SetAllowRowSort(true);
     msFlexCols->SetTextMatrix(0, 1, QStringLiteral("Name"));
     msFlexCols->SetTextMatrix(0, 2, QStringLiteral("Datatype"));
     inner->addWidget(msFlexCols, 2, 0, 1, 3);
@@ -684,9 +686,7 @@ void ucIndex::DisIndex()
             rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this version. --"));
             return;
         }
-        m_isSilent = true;
         GenerateIndexScript();
-        m_isSilent = false;
     }
 }
 
@@ -731,7 +731,9 @@ void ucIndex::DescribeTable()
 {
     const DialogRequest r = DescribeOpener::Connection(oraSession, oraDatabase, servername, username, password, ColorIndex,
                                                        isSelectAnyTable);
-    DescribeOpener::DescribeObjectByName(r, QString(), 1, cmbUser->currentText() + u'.' + cmbUserTable->currentText(), this);
+    // the dictionary's names: quoted, a mixed-case table keeps its case in the look-up
+    DescribeOpener::DescribeObjectByName(
+        r, QString(), 1, QuoteIfNotPlain(cmbUser->currentText()) + u'.' + QuoteIfNotPlain(cmbUserTable->currentText()), this);
 }
 
 // ---------------------------------------------------------------------- script and Apply

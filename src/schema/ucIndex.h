@@ -128,7 +128,6 @@ private:
     QStackedWidget* m_top = nullptr; // the tabs, or the script pane over them
     QHash<QLineEdit*, LoadedField*> m_texts;
     bool m_partitioned = false;
-    bool m_isSilent = false;
     bool m_running = false;
     bool m_tabsReady = false;
 };

@@ -1,5 +1,8 @@
 // Indexes of the demo instance: CREATE and ALTER INDEX as the server runs them, the segment
 // record that ALL_INDEXES, ALL_TABLES and DBA_SEGMENTS read, the tablespaces and the DDL.
+#include "ora/OraDatabase.h"
+#include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedTableStatistics.h"
 #include "support/ora/DemoQueries.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +145,17 @@ TEST(EmbeddedIndexDdl, AlterIndexChangesTheRecordThatEveryViewReads)
     // another schema's index by its owner's name; the statement for it says so
     system->ExecuteSQL("ALTER INDEX DEMO.EMP_DEPT_IX RENAME TO EMP_DEPT_IX_X");
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_INDEXES WHERE INDEX_NAME = 'EMP_DEPT_IX_X'"), QStringList{"1"});
+    // gathered statistics stay with a renamed index
+    EmbeddedTableStatistics::GatherIndex(dynamic_cast<EmbeddedConnection&>(db->Connection()), "DEMO", "EMP_DEPT_IX_X");
+    const QString stats = "SELECT NUM_ROWS, DISTINCT_KEYS, nvl2(LAST_ANALYZED, 'y', 'n') FROM USER_INDEXES WHERE INDEX_NAME = '%1'";
+    const QStringList gathered = Rows(db, stats.arg("EMP_DEPT_IX_X"));
+    ASSERT_EQ(gathered.value(0).right(1), "y");
+    db->ExecuteSQL("ALTER INDEX EMP_DEPT_IX_X RENAME TO EMP_DEPT_IX");
+    EXPECT_EQ(Rows(db, stats.arg("EMP_DEPT_IX")), gathered);
+    // a function-based index is measured by its expression
+    EmbeddedTableStatistics::GatherIndex(dynamic_cast<EmbeddedConnection&>(db->Connection()), "DEMO", "EMP_UPPER_NAME_IX");
+    EXPECT_EQ(Rows(db, stats.arg("EMP_UPPER_NAME_IX")),
+              Rows(db, "SELECT count(UPPER(LAST_NAME)), count(DISTINCT UPPER(LAST_NAME)), 'y' FROM EMPLOYEES"));
 
     const struct {
         const char* sql;
