@@ -173,6 +173,12 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
             e->move(frame.x() + 200, frame.y() + 120);
             Pump(300);
             Shot(*e, "index_11_edit_index_window.png");
+            e->ucIndex1->SelectTab("Storage");
+            Pump(300);
+            Shot(*e, "index_11b_edit_index_storage.png");
+            e->ucIndex1->SelectTab("Options");
+            Pump(300);
+            Shot(*e, "index_11c_edit_index_options.png");
             e->ucIndex1->cmdCancel->click();
         }
     frmScriptOption* o = frmScriptOption::Open();
