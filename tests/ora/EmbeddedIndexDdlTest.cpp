@@ -193,6 +193,14 @@ TEST(EmbeddedIndexDdl, TablesKeepTheirClausesAndTablespacesAreTheFiles)
               QStringList{"10||1|YES"});
     db->ExecuteSQL("RENAME T_PHYS TO T_PHYS2");
     EXPECT_EQ(Rows(db, "SELECT PCT_FREE FROM USER_TABLES WHERE TABLE_NAME = 'T_PHYS2'"), QStringList{"20"});
+    // a key added later makes the table again: its own and its indexes' attributes stay
+    db->ExecuteSQL("INSERT INTO T_PHYS2 VALUES (1)");
+    db->ExecuteSQL("CREATE INDEX T_PHYS2_FX ON T_PHYS2 (ABS(A)) PCTFREE 30 NOLOGGING");
+    db->ExecuteSQL("ALTER TABLE T_PHYS2 ADD CONSTRAINT T_PHYS2_PK PRIMARY KEY (A)");
+    EXPECT_EQ(Rows(db, "SELECT PCT_FREE, LOGGING FROM USER_TABLES WHERE TABLE_NAME = 'T_PHYS2'"), QStringList{"20|NO"});
+    EXPECT_EQ(Rows(db, "SELECT INDEX_TYPE, PCT_FREE, LOGGING FROM USER_INDEXES WHERE INDEX_NAME = 'T_PHYS2_FX'"),
+              QStringList{"FUNCTION-BASED NORMAL|30|NO"});
+    EXPECT_EQ(Rows(db, "SELECT COLUMN_EXPRESSION FROM USER_IND_EXPRESSIONS WHERE INDEX_NAME = 'T_PHYS2_FX'"), QStringList{"ABS(\"A\")"});
     db->ExecuteSQL("DROP TABLE T_PHYS2");
     db->ExecuteSQL("CREATE TABLE T_PHYS2 (A NUMBER)");
     EXPECT_EQ(Rows(db, "SELECT PCT_FREE, LOGGING FROM USER_TABLES WHERE TABLE_NAME = 'T_PHYS2'"), QStringList{"10|YES"});

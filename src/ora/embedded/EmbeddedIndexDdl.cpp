@@ -2,7 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
-#include "ora/embedded/EmbeddedIndexViews.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedPhysicalClause.h"
@@ -146,7 +146,7 @@ std::optional<Found> FindIndex(const EmbeddedIndexDdl::Session& s, const QString
         s.db, QStringLiteral("SELECT il.name, m.name, upper(m.name), il.origin, il.\"unique\","
                              " (SELECT x.sql FROM %1.sqlite_master x WHERE x.type = 'index' AND x.name = il.name)"
                              " FROM %1.sqlite_master m JOIN pragma_index_list(m.name, %2) il WHERE m.type = 'table' AND %3 = ?1")
-                  .arg(database, SqlQuote::Literal(Bare(database)), EmbeddedIndexViews::IndexName(SqlQuote::Literal(owner))),
+                  .arg(database, SqlQuote::Literal(Bare(database)), EmbeddedTableKeys::IndexName(SqlQuote::Literal(owner))),
         {name});
     if (rows.isEmpty())
         return std::nullopt;

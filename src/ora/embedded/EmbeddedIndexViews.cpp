@@ -1,12 +1,7 @@
 #include "ora/embedded/EmbeddedIndexViews.h"
 
 #include "ora/embedded/EmbeddedSegments.h"
-
-QString EmbeddedIndexViews::IndexName(const QString& owner)
-{
-    (void)owner;
-    return QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
-}
+#include "ora/embedded/EmbeddedTableKeys.h"
 
 QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QString&)>& eachSchema, const QString& user,
                                            bool dba)
@@ -22,7 +17,7 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
         "(SELECT '%S' AS OWNER, %1 AS INDEX_NAME, upper(m.name) AS TABLE_NAME, m.name AS table_key, il.name AS index_key,"
         " il.\"unique\" AS is_unique, il.origin AS origin"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table') i")
-                                .arg(IndexName(QStringLiteral("'%S'")));
+                                .arg(EmbeddedTableKeys::IndexName(QStringLiteral("'%S'")));
     const QString functionBased = QStringLiteral(
         "EXISTS (SELECT 1 FROM tvkcat.index_expressions e WHERE e.owner = i.OWNER AND e.index_name = i.INDEX_NAME)");
     const auto col = [](const char* column, const char* unset) { return EmbeddedSegments::Column(column, QLatin1String(unset)); };

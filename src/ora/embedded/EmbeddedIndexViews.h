@@ -11,10 +11,6 @@
 // its attributes are the segment record's (EmbeddedSegments), its expressions the catalog's.
 class EmbeddedIndexViews {
 public:
-    // The dictionary's name of the index il of table m (SQLite's pragma_index_list and
-    // sqlite_master rows), owner an SQL expression: a key's index is named as its key.
-    static QString IndexName(const QString& owner);
-
     // eachSchema turns a query part written with %S (the schema) and %D (its database)
     // into the union over the session's schemas.
     static QStringList Statements(const std::function<QString(const QString&)>& eachSchema, const QString& user, bool dba);

@@ -2,7 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
-#include "ora/embedded/EmbeddedIndexViews.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedSql.h"
 
 #include <QRegularExpression>
@@ -124,7 +124,7 @@ void EmbeddedSegments::ForgetGone(sqlite3* db, const QString& owner, const QStri
     EmbeddedSql::Run(db, QStringLiteral("DELETE FROM tvkcat.segments WHERE owner = ?1 AND type = 'INDEX' AND name NOT IN"
                                         " (SELECT %3 FROM %1.sqlite_master m JOIN pragma_index_list(m.name, %2) il"
                                         " WHERE m.type = 'table')")
-                             .arg(d, q, EmbeddedIndexViews::IndexName(QStringLiteral("?1"))),
+                             .arg(d, q, EmbeddedTableKeys::IndexName(QStringLiteral("?1"))),
                      {owner});
 }
 

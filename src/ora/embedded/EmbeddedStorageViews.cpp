@@ -1,9 +1,9 @@
 #include "ora/embedded/EmbeddedStorageViews.h"
 
 #include "ora/core/SqlQuote.h"
-#include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QFile>
@@ -155,7 +155,7 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
         QHash<QString, QString> indexNames;
         for (const auto& r : f.id == 1 ? QVector<QVector<QVariant>>() : Rows(db, QStringLiteral("SELECT upper(il.name), %2 FROM \"%1\".sqlite_master m"
                                                      " JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
-                                          .arg(f.schema, EmbeddedIndexViews::IndexName(SqlQuote::Literal(f.owner)))))
+                                          .arg(f.schema, EmbeddedTableKeys::IndexName(SqlQuote::Literal(f.owner)))))
             indexNames.insert(r.value(0).toString(), r.value(1).toString());
         QHash<QString, QVector<QVariant>> records;
         for (const auto& r : Rows(db, QStringLiteral("SELECT name || '|' || type, initial_extent, next_extent, min_extents,"
