@@ -200,6 +200,43 @@ TEST_F(ScriptedIndexTest, AfterAPartialRunOnlyWhatFailedIsSentAgain)
     EXPECT_EQ(Alters(), QStringList{"ALTER INDEX  APP.IX2 NOLOGGING"});
 }
 
+TEST_F(ScriptedIndexTest, AFunctionBasedIndexListsItsExpressionsInKeyOrder)
+{
+    driver->OnQuery("select index_type from all_indexes where owner=:owner and index_name=:name ", QStringList{"INDEX_TYPE"},
+                    {{OraValue("FUNCTION-BASED NORMAL")}});
+    driver->OnQuery("select column_expression,'' from ALL_IND_EXPRESSIONS where index_name = :name and index_owner=:owner"
+                    " order by column_position",
+                    QStringList{"COLUMN_EXPRESSION", "''"}, {{OraValue("UPPER(\"ENAME\")"), OraValue()}, {OraValue("\"SAL\"*12"), OraValue()}});
+    auto p = Panel(db, "SCOTT");
+    p->sUser = "APP";
+    p->sObject = "IX1";
+    p->DisObject();
+    EXPECT_EQ(p->msFlexCols->TextMatrix(0, 1), "Expression");
+    EXPECT_EQ(p->msFlexCols->TextMatrix(0, 2), "");
+    EXPECT_EQ(Gridded(p->msFlexCols), (QStringList{"UPPER(\"ENAME\")|", "\"SAL\"*12|"}));
+    EXPECT_FALSE(p->chkBitmap->isChecked());
+    EXPECT_FALSE(p->chkReverse->isChecked());
+}
+
+TEST_F(ScriptedIndexTest, AFailureWithoutAServerTextStopsTheRunWithItsOwnDescription)
+{
+    auto p = Panel(db, "SCOTT");
+    p->sUser = "APP";
+    p->sObject = "IX1";
+    p->DisObject();
+    p->cmbTablespace->setEditText("USERS2");
+    p->chkNoLogging->click();
+    driver->OnExecute("ALTER INDEX  APP.IX1  REBUILD TABLESPACE USERS2").action = [](QVector<OraBind>&) {
+        throw std::runtime_error("The connection to the server was lost.");
+    };
+    driver->OnExecute("ALTER INDEX  APP.IX1 NOLOGGING");
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(Alters(), QStringList{"ALTER INDEX  APP.IX1  REBUILD TABLESPACE USERS2"});
+    EXPECT_EQ(dialogs.Last().text, "The connection to the server was lost.");
+    EXPECT_FALSE(p->rTxtScript->Text().contains("Command executed successfully"));
+}
+
 TEST_F(ScriptedIndexTest, ApplyAsksForANameAndForSomethingToApply)
 {
     auto p = Panel(db, "SCOTT");
