@@ -17,6 +17,7 @@
 #include "schema/frmEditIndex.h"
 #include "schema/frmScriptOption.h"
 #include "schema/ucIndex.h"
+#include "Typing.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
@@ -37,14 +38,6 @@ void Print(RecordingDialogs& dialogs, const char* step)
     dialogs.shown.clear();
 }
 
-void Type(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-    emit e->textEdited(text);
-    emit e->editingFinished();
-}
 } // namespace
 
 TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)

@@ -15,6 +15,7 @@
 #include "platform/RegistryStore.h"
 #include "schema/SchemaWindowKinds.h"
 #include "schema/ucIndex.h"
+#include "Typing.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -55,13 +56,6 @@ std::unique_ptr<ucIndex> Panel(const OraDatabasePtr& db, const QString& user)
     return p;
 }
 
-void Type(QLineEdit* e, const QString& text)
-{
-    e->setFocus();
-    e->selectAll();
-    e->insert(text);
-    emit e->textEdited(text);
-}
 
 class ScriptedIndexTest : public ScriptedFixture {
 protected:
