@@ -16,7 +16,7 @@ ExcelSource::ExcelSource(const QString& path, bool header) : m_path(path), m_hea
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw OraError::Program(QStringLiteral("The file %1 cannot be read: %2").arg(path, f.errorString()));
-    const QByteArray head = f.read(4);
+    const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith("PK")) {
         m_xlsx = std::make_shared<XlsxWorkbook>(path);
@@ -24,6 +24,8 @@ ExcelSource::ExcelSource(const QString& path, bool header) : m_path(path), m_hea
             m_sheets << s.name;
         return;
     }
+    if (!head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        throw OraError::Program(path + QStringLiteral(": the file is not an Excel workbook of the .xls kind."));
     const void* book = XlsRecordset::OpenBook(path);
     unsigned int count = 0;
     freexl_get_info(book, FREEXL_BIFF_SHEET_COUNT, &count);

@@ -219,10 +219,8 @@ OdbcSource::OdbcSource(const QString& connectionString)
     }
     SQLSetConnectAttr(m_dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(30), 0);
     std::u16string in = ToW(connectionString);
-    SQLWCHAR out[1024];
-    SQLSMALLINT outLen = 0;
-    const SQLRETURN rc = SQLDriverConnectW(m_dbc, nullptr, W(in), SQLSMALLINT(in.size()), out, SQLSMALLINT(std::size(out)), &outLen,
-                                           SQL_DRIVER_NOPROMPT);
+    // No completed string is asked back: the driver manager misreads some ANSI drivers' one.
+    const SQLRETURN rc = SQLDriverConnectW(m_dbc, nullptr, W(in), SQLSMALLINT(in.size()), nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
     if (!SQL_SUCCEEDED(rc)) {
         const QString text = Diagnostics(SQL_HANDLE_DBC, m_dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, m_dbc);

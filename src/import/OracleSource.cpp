@@ -33,7 +33,7 @@ public:
     void MoveFirst() override { m_rows->Refresh(); }
     void MoveNext() override { m_rows->MoveNext(); }
     bool IsEOF() const override { return m_rows->IsEOF(); }
-    OraValue Value(int field) const override { return m_rows->Fields()[field].Value(); }
+    OraValue Value(int field) const override { return m_rows->IsEOF() ? OraValue() : m_rows->Fields()[field].Value(); }
 
 private:
     OraDatabasePtr m_db;

@@ -36,7 +36,7 @@ const void* XlsRecordset::OpenBook(const QString& path)
         throw OraError::Program(path + QStringLiteral(": ") + ErrorText(rc));
     }
     unsigned int locked = 0;
-    if (freexl_get_info(book, FREEXL_BIFF_PASSWORD, &locked) == FREEXL_OK && locked) {
+    if (freexl_get_info(book, FREEXL_BIFF_PASSWORD, &locked) == FREEXL_OK && locked == FREEXL_BIFF_OBFUSCATED) {
         freexl_close(book);
         throw OraError::Program(path + QStringLiteral(": the workbook is protected by a password."));
     }
