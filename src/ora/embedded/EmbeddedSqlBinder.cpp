@@ -746,6 +746,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
         }
         out = l;
         for (int i = 0; i < out.size(); ++i) {
+            out[i].notNull = false; // the server takes no column of a set operator as NOT NULL
             if (out[i].type == Type::Null || out[i].type == Type::Unknown) {
                 out[i].type = r[i].type;
                 out[i].declared = r[i].declared;
@@ -832,6 +833,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     q.columnDeclared.reserve(q.items.size());
     q.columnSources.clear();
     bool complete = true;
+    const QVector<bool> nullSupplied = wanted ? NullSupplied(q, int(scope.sources.size())) : QVector<bool>();
+    const bool grouped = !q.groupingSets.isEmpty();
     for (auto& it : q.items) {
         if (it.star) {
             it.starNames.clear();
@@ -850,9 +853,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
-                if (wanted)
-                    out += s.columns;
                 const int from = int(&s - scope.sources.constData());
+                if (wanted) {
+                    const qsizetype first = out.size();
+                    out += s.columns;
+                    if (grouped || nullSupplied.value(from))
+                        for (qsizetype k = first; k < out.size(); ++k)
+                            out[k].notNull = false;
+                }
                 for (const Column& c : s.columns) {
                     it.starNames << c.name;
                     q.columnTypes.push_back(c.type);
@@ -873,6 +881,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         Column& c = out.emplace_back();
         c.type = it.expr->type;
         c.declared = it.expr->declared;
+        c.notNull = !grouped && NotNull(*it.expr, scope, nullSupplied);
         if (!it.alias.isEmpty())
             c.name = it.alias;
         else if (it.expr->kind == Expr::Kind::Name)
@@ -936,6 +945,40 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
+}
+
+QVector<bool> EmbeddedSqlBinder::NullSupplied(const EmbeddedSqlTree::Query& q, int sources)
+{
+    QVector<bool> out;
+    // The sources in the order AddSources makes them; the null-supplying side of an outer join.
+    std::function<void(const EmbeddedSqlTree::From&, bool)> walk = [&](const EmbeddedSqlTree::From& f, bool nullable) {
+        if (f.kind != EmbeddedSqlTree::From::Kind::Join) {
+            out << nullable;
+            return;
+        }
+        const QString join = f.join.toUpper();
+        walk(*f.left, nullable || join == QLatin1String("RIGHT") || join == QLatin1String("FULL"));
+        walk(*f.right, nullable || join == QLatin1String("LEFT") || join == QLatin1String("FULL"));
+    };
+    for (const auto& f : q.from)
+        walk(*f, false);
+    // A table marked (+) gives NULLs where no row joins.
+    for (int i = 0; i < q.outerOn.size() && i < out.size(); ++i)
+        if (q.outerOn[i])
+            out[i] = true;
+    out.resize(sources);
+    return out;
+}
+
+bool EmbeddedSqlBinder::NotNull(const EmbeddedSqlTree::Expr& e, const Scope& scope, const QVector<bool>& nullSupplied)
+{
+    if (e.kind != Expr::Kind::Name || e.scope != &scope || e.source < 0 || e.source >= scope.sources.size()
+        || nullSupplied.value(e.source))
+        return false;
+    for (const Column& c : scope.sources[e.source].columns)
+        if (SameName(c.name, e.parts.constLast()))
+            return c.notNull;
+    return false;
 }
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)

@@ -21,6 +21,7 @@ public:
         Type type = Type::Unknown;
         QString declared; // as the catalogue declares it: "NUMBER(5, 2)"; empty where unknown
         QString defaultValue; // the engine's expression for its DEFAULT; empty without one
+        bool notNull = false; // holds no NULL: a NOT NULL or key column, and one selected as it stands from it
     };
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).
@@ -95,6 +96,9 @@ private:
     Type FunctionType(EmbeddedSqlTree::Expr& e);
     void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
     void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);
+    // Whether each source of the block may give NULLs for its columns (an outer join's).
+    static QVector<bool> NullSupplied(const EmbeddedSqlTree::Query& q, int sources);
+    static bool NotNull(const EmbeddedSqlTree::Expr& e, const Scope& scope, const QVector<bool>& nullSupplied);
 
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;

@@ -4,12 +4,14 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 #include <functional>
 
@@ -156,9 +158,24 @@ void EmbeddedSqlEmitter::PutQuoted(const QString& name)
     Put(u'"');
 }
 
+namespace {
+// Words SQLite reserves that Oracle takes as names (USER_CONSTRAINTS.DEFERRABLE): quoted.
+bool EngineReserved(QStringView name)
+{
+    if (name.size() < 5 || name.size() > 13)
+        return false;
+    static const char* const words[] = {"DEFERRABLE", "AUTOINCREMENT", "COLLATE", "CONSTRAINT", "ESCAPE", "EXCEPT", "FOREIGN",
+                                        "ISNULL", "NOTNULL", "NOTHING", "REFERENCES", "RETURNING", "TRANSACTION", "RAISE"};
+    for (const char* w : words)
+        if (qsizetype(std::strlen(w)) == name.size() && name.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 void EmbeddedSqlEmitter::PutPart(const QString& name, bool quoted)
 {
-    if (quoted || Holds(name, u'#'))
+    if (quoted || Holds(name, u'#') || EngineReserved(name))
         PutQuoted(name);
     else
         Put(name);
@@ -198,7 +215,7 @@ void EmbeddedSqlEmitter::PutHeadingAs(QStringView expressionText)
 
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
-    if (quoted || Holds(name, u'#'))
+    if (quoted || Holds(name, u'#') || EngineReserved(name))
         return SqlQuote::Name(name);
     return name;
 }
@@ -2004,6 +2021,23 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     } else if (Is(name, "REPLACE") || Is(name, "SUBSTR") || Is(name, "TRANSLATE")
                || Is(name, "LPAD") || Is(name, "RPAD")) {
         nullIfEmpty(Is(name, "REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
+    } else if (Is(name, "CAST") && e.args.size() == 2 && EmbeddedTypeCast::IsUserType(*e.args[1])) {
+        // To an object or collection type: the instance's own encoding of the value.
+        const QString type = SqlQuote::Literal(e.args[1]->text);
+        const Expr& value = *e.args[0];
+        if (value.kind == Expr::Kind::Subquery && value.query) {
+            QStringList columns;
+            for (int i = 1; i <= value.query->columnTypes.size(); ++i)
+                columns << QStringLiteral("tvk_c%1").arg(i);
+            Put(QStringLiteral("(WITH tvk_multiset(%1) AS (").arg(columns.join(QStringLiteral(", "))));
+            QueryText(*value.query);
+            Put(QStringLiteral(") SELECT coalesce(tvk_collect(%1, %2), tvk_empty_collection(%1)) FROM tvk_multiset)")
+                    .arg(type, columns.join(QStringLiteral(", "))));
+        } else {
+            Put(QStringLiteral("tvk_cast_type("));
+            Expression(value);
+            Put(QStringLiteral(", %1)").arg(type));
+        }
     } else if (Is(name, "CAST") && e.args.size() == 2) {
         const QString type = e.args[1]->text;
         static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));

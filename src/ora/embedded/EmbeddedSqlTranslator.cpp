@@ -3,9 +3,11 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedViewDml.h"
 
 #include <sqlite3.h>
@@ -66,10 +68,15 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         return r;
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
+        const bool casts = EmbeddedTypeCast::Names(sql);
+        if (casts)
+            EmbeddedTypeCast::Resolve(m_db, m_ownUpper, s);
         EmbeddedSqlBinder::Bind(
             s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
             [this](const QString& owner, const QString& table) { return Keys(owner, table); },
             [this](const QString& owner, const QString& name) { return View(owner, name); });
+        if (casts)
+            EmbeddedTypeCast::Check(m_db, s);
         if (forUpdate)
             ForUpdate(s, r);
         EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, stored);
@@ -152,6 +159,8 @@ void EmbeddedSqlTranslator::ForUpdate(EmbeddedSqlTree::Statement& s, EmbeddedDia
 QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(const QString& query)
 {
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(query);
+    if (EmbeddedTypeCast::Names(query))
+        EmbeddedTypeCast::Resolve(m_db, m_default.isEmpty() ? m_ownUpper : m_default, s);
     const QVector<EmbeddedSqlBinder::Column> columns =
         EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, true,
                                 m_synonyms);
@@ -182,6 +191,15 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
     return out;
 }
 
+void EmbeddedSqlTranslator::Resolve(const QString& ownSchema, const QStringList& schemas, const QString& defaultSchema)
+{
+    m_columns.clear();
+    m_own = ownSchema;
+    m_ownUpper = ownSchema.toUpper();
+    m_schemas = schemas;
+    m_default = defaultSchema == m_ownUpper ? QString() : defaultSchema;
+}
+
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
     const auto ofOwner = m_columns.constFind(owner);
@@ -193,7 +211,9 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
     QStringList tries;
-    if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
+    if (owner.isEmpty() && !m_default.isEmpty() && m_schemas.contains(m_default))
+        tries << QStringLiteral("temp.") + quoted << QLatin1Char('"') + m_default + QStringLiteral("\".") + quoted;
+    else if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
         tries << QStringLiteral("temp.") + quoted << QStringLiteral("main.") + quoted;
     else if (owner == m_ownUpper)
         tries << QStringLiteral("main.") + quoted;
@@ -216,20 +236,21 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
             if (sqlite3_prepare_v2(m_db, info.constData(), info.size(), &pragma, nullptr) == SQLITE_OK && pragma) {
                 while (sqlite3_step(pragma) == SQLITE_ROW) {
                     const int column = sqlite3_column_int(pragma, 0);
-                    if (column < cols.size() && sqlite3_column_type(pragma, 4) != SQLITE_NULL)
+                    if (column >= cols.size())
+                        continue;
+                    if (sqlite3_column_type(pragma, 4) != SQLITE_NULL)
                         cols[column].defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 4)));
+                    // A key column holds no NULL either: the instance refuses one (ORA-01400).
+                    cols[column].notNull = sqlite3_column_int(pragma, 3) != 0 || sqlite3_column_int(pragma, 5) > 0;
                 }
             }
             sqlite3_finalize(pragma);
-            // A view's computed columns have no declared type in the engine: they take the
-            // types its query gives them.
+            // A view's columns take what its query gives them: the types of its computed
+            // columns (the engine declares none) and which ones hold no NULL.
             const QString viewOwner = from.startsWith(QLatin1String("main.")) ? m_ownUpper
-                                      : from.startsWith(u'"')                 ? owner
+                                      : from.startsWith(u'"')                 ? (owner.isEmpty() ? m_default : owner)
                                                                               : QString();
-            bool computed = false;
-            for (const auto& c : cols)
-                computed = computed || c.declared.isEmpty();
-            if (computed && !viewOwner.isEmpty()) {
+            if (!viewOwner.isEmpty()) {
                 const QByteArray find = QStringLiteral("SELECT text FROM tvkcat.view_texts WHERE owner = ?1 AND upper(name) = upper(?2)").toUtf8();
                 sqlite3_stmt* text = nullptr;
                 QString query;
@@ -245,11 +266,13 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
                     try {
                         const QVector<QueryColumn> described = QueryColumns(query);
                         if (described.size() == cols.size())
-                            for (int i = 0; i < cols.size(); ++i)
+                            for (int i = 0; i < cols.size(); ++i) {
+                                cols[i].notNull = described[i].column.notNull;
                                 if (cols[i].declared.isEmpty() && !described[i].column.declared.isEmpty()) {
                                     cols[i].declared = described[i].column.declared;
                                     cols[i].type = described[i].column.type;
                                 }
+                            }
                     } catch (const OraError&) {
                         // the view does not compile: its columns stay as the engine has them
                     }
@@ -261,6 +284,9 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (out)
             break;
     }
+    // A nested table's storage table is a table of the schema no statement reads on its own.
+    if (!out && !table.isEmpty())
+        EmbeddedNestedTables::CheckReference(m_db, owner.isEmpty() ? (m_default.isEmpty() ? m_ownUpper : m_default) : owner, table);
     // Found again only now: the views described above may have added owners.
     m_columns[owner].insert(table, out);
     return out;

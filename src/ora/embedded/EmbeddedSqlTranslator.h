@@ -29,6 +29,10 @@ public:
         bool selectedAsIs = false;
     };
     QVector<QueryColumn> QueryColumns(const QString& query);
+    // For QueryColumns without a Translate before: the session's own schema (the engine's
+    // main), the other schemas, and the one names without an owner resolve in (a view's
+    // owner).
+    void Resolve(const QString& ownSchema, const QStringList& schemas, const QString& defaultSchema);
     // The translation of a statement translated before; null when there is none.
     const EmbeddedDialect::Result* Find(const QString& sql) const;
 
@@ -52,6 +56,7 @@ private:
     EmbeddedSqlBinder::Synonyms m_synonyms;
     QString m_stamp;
     QString m_own, m_ownUpper;
+    QString m_default; // where a name without owner resolves, when not the own schema
     QStringList m_schemas;
     QHash<QString, EmbeddedDialect::Result> m_cache;
     // By owner, then by table: found without making a key.
