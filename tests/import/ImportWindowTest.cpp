@@ -11,6 +11,7 @@
 #include "import/frmPreview.h"
 #include "import/frmShowSQL.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "common/ShellService.h"
 #include "platform/ProgramFolder.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
@@ -33,6 +34,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -500,4 +502,67 @@ TEST_F(ImportWindow, OtherSourceThroughAnSqliteDriverTakesQueriesOnly)
     Run();
     EXPECT_EQ(Rows(other, "select id, nvl(first_name, '-') from import_staff where id > 0 order by id"),
               QStringList({"7|Ann", "8|-"}));
+}
+
+namespace {
+struct RecordingShell : ShellService {
+    QList<QUrl> opened;
+    RecordingShell() { ShellService::Set(this); }
+    ~RecordingShell() override { ShellService::Set(nullptr); }
+    bool OpenUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
+    bool StartProgram(const QString&, const QStringList&, const QString&) override { return false; }
+};
+} // namespace
+
+TEST_F(ImportWindow, XlsThenXlsxMappedByNameIntoOneTable)
+{
+    other->ExecuteSQL("create table excel_staff (id number, name varchar2(30), salary number, hired date)");
+    ChooseKind("EXCEL");
+    dialogs.Answer(QString(QStringLiteral(TVK_IMPORT_FIXTURES) + "/staff.xls"));
+    w->cmdFile->click();
+    EXPECT_EQ(dialogs.Last().filter, "Excel (*.xls;*.xlsx)|*.xls;*.xlsx");
+    ASSERT_EQ(w->lvSrcTables->count(), 2);
+    EXPECT_EQ(w->txtSrcSQL->Text(), "SELECT \r\n    ID,\r\n    Name,\r\n    Salary,\r\n    Hired\r\nFROM \r\n    [Staff]");
+    Picture(*w, "source_xls");
+    w->cmdNext->click();
+    // A schema without tables leaves Next off; the user's own, typed loosely, is found again.
+    w->cmbSchema->setCurrentIndex(0);
+    w->cmbSchemaClick();
+    EXPECT_EQ(w->cmbSchema->currentText(), "PUBLIC");
+    EXPECT_EQ(w->lvTables->count(), 0);
+    EXPECT_FALSE(w->cmdNext->isEnabled());
+    w->LoadUser(w->cmbSchema, " demo ");
+    EXPECT_EQ(w->cmbSchema->currentText(), "DEMO");
+    EXPECT_TRUE(w->cmdNext->isEnabled());
+    w->lvTables->setCurrentItem(w->lvTables->findItems("EXCEL_STAFF", Qt::MatchExactly).first());
+    w->cmdNext->click();
+    w->cmdMapName->click();
+    EXPECT_EQ(GridColumn(w->ucEditGrid1, 2), QStringList({"ID", "Name", "Salary", "Hired"}));
+    Run();
+    EXPECT_EQ(w->lbSucc->text(), "Success: 3");
+
+    // New, the workbook of the other kind, the same target.
+    w->cmdNext->click();
+    dialogs.Answer(QString(QStringLiteral(TVK_IMPORT_FIXTURES) + "/staff.xlsx"));
+    w->cmdFile->click();
+    ASSERT_EQ(w->lvSrcTables->currentItem()->text(), "Staff List");
+    w->cmdNext->click();
+    w->cmdNext->click();
+    w->cmdMapName->click();
+    Run();
+    EXPECT_EQ(w->lbSucc->text(), "Success: 4");
+    EXPECT_EQ(Rows(other, "select count(*), count(id), sum(salary) from excel_staff"), QStringList({"7|6|3169.1"}));
+    EXPECT_EQ(Rows(other, "select to_char(hired, 'YYYY-MM-DD HH24:MI') from excel_staff where name = 'Ann' and salary > 1000 order by 1"),
+              QStringList({"2020-03-01 00:00", "2020-03-01 08:30"}));
+
+    ProgramFolder::Seed(); // the installed help pages
+    RecordingShell shell;
+    w->cmdHelp->click();
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_TRUE(shell.opened.first().toLocalFile().endsWith("/help/Brellox.html"));
+    EXPECT_TRUE(QFileInfo::exists(shell.opened.first().toLocalFile()));
 }
