@@ -2,6 +2,7 @@
 // intervals, emptying the target, and an unknown total; on the scripted driver for the exact
 // statements and on both real drivers for the rows they leave.
 #include "FakeRecordset.h"
+#include "StaffCsv.h"
 
 #include "import/ImportRun.h"
 #include "import/InsertStatement.h"
@@ -204,21 +205,6 @@ TEST(ImportRunStatus, TotalKnownOrNot)
     EXPECT_EQ(ImportRun::ProgressValue(0, 0), 0);
 }
 
-namespace {
-
-QString WriteStaff(const QTemporaryDir& dir)
-{
-    QByteArray csv = "ID,First Name,Hire Date\r\n";
-    for (int i = 1; i <= 12; ++i)
-        csv += QByteArray::number(i) + ",Name " + QByteArray::number(i) + "," + (i == 7 ? "13/45/2020" : "03/0" + QByteArray::number(i % 9 + 1) + "/2020") + "\r\n";
-    QFile f(dir.filePath("staff.csv"));
-    f.open(QIODevice::WriteOnly);
-    f.write(csv);
-    return dir.path();
-}
-
-} // namespace
-
 // The demo instance runs every statement of the run: the bad date fails with its own error,
 // the others go in, and a rollback brings back the rows the DELETE took.
 TEST(ImportRunDemo, ABadDateIsLoggedWithItsLineAndRollbackRestoresTheTable)
@@ -228,7 +214,8 @@ TEST(ImportRunDemo, ABadDateIsLoggedWithItsLineAndRollbackRestoresTheTable)
     db->ExecuteSQL("create table import_staff (id number primary key, first_name varchar2(30), hired date)");
     db->ExecuteSQL("insert into import_staff values (100, 'Old', sysdate)");
     QTemporaryDir dir;
-    TextSource source(WriteStaff(dir), true);
+    WriteStaffCsv(dir);
+    TextSource source(dir.path(), true);
     auto rows = source.Open("select * from [staff#csv]");
     const InsertStatement st = InsertStatement::Build(
         "DEMO", "IMPORT_STAFF", {{true, "ID", "ID", ""}, {true, "First Name", "FIRST_NAME", ""}, {true, "Hire Date", "HIRED", "to_date(:IMP_2,'MM/DD/YYYY')"}},

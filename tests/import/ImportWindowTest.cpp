@@ -2,6 +2,7 @@
 // logon, the pages, a CSV through to a committed or rolled-back run, the preview, Show SQL,
 // the close questions. With TVK_SCREENSHOTS set each step leaves a picture there.
 #include "companion/LoginForm.h"
+#include "StaffCsv.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/EditGridModel.h"
@@ -71,18 +72,6 @@ void CloseWhenShown(QWidget& owner, const QString& picture, std::function<void(D
     poll->start(30);
 }
 
-// A staff file of 12 rows whose record 7 has a date that is no date (line 8 of the file).
-QString WriteStaff(const QTemporaryDir& dir, int rows = 12)
-{
-    QByteArray csv = "ID,First Name,Hire Date\r\n";
-    for (int i = 1; i <= rows; ++i)
-        csv += QByteArray::number(i) + ",Name " + QByteArray::number(i) + ","
-               + (i == 7 ? "13/45/2020" : "03/0" + QByteArray::number(i % 9 + 1) + "/2020") + "\r\n";
-    QFile f(dir.filePath("staff.csv"));
-    f.open(QIODevice::WriteOnly);
-    f.write(csv);
-    return f.fileName();
-}
 
 QStringList GridColumn(const ucEditGrid* g, int c)
 {
@@ -235,7 +224,7 @@ TEST_F(ImportWindow, StartsOnTheSourcePageWithItsBannerAndButtons)
 TEST_F(ImportWindow, OptionsPageRulesTheNextButtonAndTheDeleteChoices)
 {
     QTemporaryDir dir;
-    ChooseCsv(WriteStaff(dir));
+    ChooseCsv(WriteStaffCsv(dir));
     ToMapping();
     w->cmdNext->click();
     ASSERT_EQ(w->PageIndex(), 3);
@@ -276,7 +265,7 @@ TEST_F(ImportWindow, OptionsPageRulesTheNextButtonAndTheDeleteChoices)
 TEST_F(ImportWindow, CsvWithABadDateRolledBackThenRunAgainAndCommitted)
 {
     QTemporaryDir dir;
-    const QString file = WriteStaff(dir);
+    const QString file = WriteStaffCsv(dir);
     ChooseCsv(file);
     EXPECT_EQ(dialogs.Last().filter, "Text;CSV (*.txt;*.csv)|*.txt;*.csv");
     EXPECT_EQ(w->txtFile->text(), file);
@@ -382,7 +371,7 @@ TEST_F(ImportWindow, CsvWithABadDateRolledBackThenRunAgainAndCommitted)
 TEST_F(ImportWindow, ClosingWithTheRunsTransactionOpenAsksWhatToDo)
 {
     QTemporaryDir dir;
-    ChooseCsv(WriteStaff(dir));
+    ChooseCsv(WriteStaffCsv(dir));
     ToMapping();
     SetFunction(3, "to_date(:IMP_2,'MM/DD/YYYY')");
     w->cmdNext->click();
@@ -405,7 +394,7 @@ TEST_F(ImportWindow, ClosingWithTheRunsTransactionOpenAsksWhatToDo)
 TEST_F(ImportWindow, AStoppedLongRunRefusesToCloseMeanwhileAndEndsWithAbort)
 {
     QTemporaryDir dir;
-    ChooseCsv(WriteStaff(dir, 200000));
+    ChooseCsv(WriteStaffCsv(dir, 200000));
     ToMapping();
     SetFunction(3, "to_date(:IMP_2,'MM/DD/YYYY')");
     w->chkShowError->setChecked(false);
@@ -437,7 +426,7 @@ TEST_F(ImportWindow, AStoppedLongRunRefusesToCloseMeanwhileAndEndsWithAbort)
 TEST_F(ImportWindow, PreviewShowsTheFirstFiftyRecordsAndReloadsEachTime)
 {
     QTemporaryDir dir;
-    ChooseCsv(WriteStaff(dir, 500));
+    ChooseCsv(WriteStaffCsv(dir, 500));
     CloseWhenShown<frmPreview>(*w, "preview", [](frmPreview& p) {
         EXPECT_EQ(p.windowTitle(), "Preview");
         EXPECT_EQ(p.msFlex->Rows(), 51);
