@@ -1,6 +1,7 @@
 // The wizard window played through as a user would, on the demo instance as the target: the
 // logon, the pages, a CSV through to a committed or rolled-back run, the preview, Show SQL,
 // the close questions. With TVK_SCREENSHOTS set each step leaves a picture there.
+#include "common/ColorThemes.h"
 #include "companion/LoginForm.h"
 #include "StaffCsv.h"
 #include "controls/editor/rtCM.h"
@@ -554,4 +555,20 @@ TEST_F(ImportWindow, XlsThenXlsxMappedByNameIntoOneTable)
     ASSERT_EQ(shell.opened.size(), 1);
     EXPECT_TRUE(shell.opened.first().toLocalFile().endsWith("/help/Brellox.html"));
     EXPECT_TRUE(QFileInfo::exists(shell.opened.first().toLocalFile()));
+}
+
+TEST_F(ImportWindow, PreviewAndShowSqlTakeTheWizardsCurrentTheme)
+{
+    QTemporaryDir dir;
+    ChooseCsv(WriteStaffCsv(dir));
+    w->ColorIndex = 3; // as a theme applied after start-up leaves it
+    CloseWhenShown<frmPreview>(*w, "preview_theme", [](frmPreview& p) {
+        EXPECT_EQ(p.msFlex->BackColor(), gThemeBackColor[3]);
+        EXPECT_EQ(p.msFlex->BackColorFixed(), gThemeBackColorFixed[3]);
+    });
+    w->cmdBrowse->click();
+    ToMapping();
+    w->ColorIndex = 5;
+    CloseWhenShown<frmShowSQL>(*w, "show_sql_theme", [](frmShowSQL& d) { EXPECT_EQ(d.CodeMax1->BackColor(), gThemeBackColor[5]); });
+    w->cmdShowSQL->click();
 }
