@@ -62,7 +62,7 @@ QMap<QString, QString> SourceConnectionString::Parse(const QString& text)
         const int eq = int(text.indexOf(QLatin1Char('='), i));
         const int semi = int(text.indexOf(QLatin1Char(';'), i));
         if (eq < 0 || (semi >= 0 && semi < eq)) {
-            // A piece without "=" names nothing.
+            // An entry without "=" names nothing.
             if (semi < 0)
                 break;
             i = semi + 1;

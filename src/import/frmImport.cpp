@@ -1,6 +1,5 @@
 #include "import/frmImport.h"
 
-#include "common/BindParameters.h"
 #include "companion/RptCommon.h"
 #include "common/HelpPages.h"
 #include "companion/CompanionColors.h"
