@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 
@@ -132,6 +133,8 @@ private:
     // Before a statement: the transaction the session works in is there again, or the
     // statement fails (ORA-02091 when its loss went unreported).
     void ResumeTransaction();
+    bool RenewSnapshot();
+    std::unique_ptr<OraCursor> ExecuteOnce(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
 
     static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
 
@@ -151,6 +154,9 @@ private:
     bool m_dba = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
+    EmbeddedLockWait::Waiter m_waiter;
+    // A SAVEPOINT of the user's is set in the open transaction.
+    bool m_savepoint = false;
     std::optional<OraError> m_warning;
     std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
