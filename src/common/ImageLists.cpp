@@ -452,6 +452,8 @@ void Draw(Glyphs& g, const QString& raw)
     if (Is(k, {"FAIL", "INVALID", "ERROR", "ERRWIN", "ERRORWIN"})) { g.Ball(kRed); g.Cross(Qt::white, {8, 8}, 2.5); return; }
     if (k.startsWith("FLAG")) { g.Flag(k == "FLAGRED" ? kRed : k == "FLAGYELLOW" ? kAmber : kBlue); return; }
     if (Is(k, {"WHITE", "PINK", "GREEN", "BROWN", "GREY", "PURPLE", "BLUE"})) { g.Swatch(NamedColor(k)); return; }
+    // A session busy in a call, beside the idle one's clock and the locked one's lock.
+    if (Is(k, {"RUNNING"})) { g.Play(); return; }
     if (Has(k, {"BALL"}) || Is(k, {"RED"})) { g.Ball(k == "GBALL" ? kGreen : k == "BALLR" ? kRed : k == "BALLY" ? kAmber : NamedColor(k)); return; }
     if (Has(k, {"CHART"})) {
         if (Has(k, {"PIE"})) g.Pie(false); else if (Has(k, {"NUT", "RADAR"})) g.Pie(true);
