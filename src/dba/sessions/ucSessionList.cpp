@@ -93,8 +93,6 @@ ucSessionList::~ucSessionList()
     // The running query ends before what it reads into goes.
     m_worker.reset();
     m_run.reset();
-    if (oraDatabase)
-        ClearParameters(oraDatabase);
 }
 
 // ---- state for the host ------------------------------------------------------------------
