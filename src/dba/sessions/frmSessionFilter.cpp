@@ -32,7 +32,6 @@ frmSessionFilter::frmSessionFilter(QWidget* parent) : QDialog(parent)
     for (int i = 0; i < captions.size(); ++i) {
         auto* label = new QLabel(captions[i], frame);
         auto* op = new QComboBox(frame);
-        op->setEditable(true); // the operator as chosen or typed
         op->addItems(SessionFilterText::Operators());
         auto* value = new QLineEdit(frame);
         value->setFont(arial);
@@ -76,7 +75,6 @@ void frmSessionFilter::Reset()
     for (int i = 0; i < Combo1.size(); ++i) {
         Text1[i]->clear();
         Combo1[i]->setCurrentIndex(0);
-        Combo1[i]->setEditText(SessionFilterText::Operators().first());
     }
 }
 
@@ -85,9 +83,11 @@ void frmSessionFilter::SetFilter(const QString& text)
     Reset();
     const QVector<SessionFilterText::Condition> rows = SessionFilterText::Parse(text);
     for (int i = 0; i < rows.size() && i < Combo1.size(); ++i) {
-        if (rows[i].value.isEmpty())
+        // The box lists its four operators only: a line with another one cannot be applied.
+        const int op = Combo1[i]->findText(rows[i].op);
+        if (rows[i].value.isEmpty() || op < 0)
             continue;
-        Combo1[i]->setEditText(rows[i].op);
+        Combo1[i]->setCurrentIndex(op);
         Text1[i]->setText(rows[i].value);
     }
 }

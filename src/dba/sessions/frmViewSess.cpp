@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTime>
@@ -81,17 +82,17 @@ void frmViewSess::BuildControls()
     button("Refresh", "REFRESH", "Refresh Session List");
     button("RefreshDetails", "PROP", "Refresh Session Details");
     Toolbar1->addSeparator();
-    button("HideDetails", "SHOWMINMAX", "Hide the Session Details")->setCheckable(true);
+    button("HideDetails", "PANESIDE", "Hide the Session Details")->setCheckable(true);
     Toolbar1->addSeparator();
     button("Filter", "FILTER", "Set Filters");
-    button("switch", "SWITCH", "Switch Detail/Summary");
+    button("switch", "PANEBELOW", "Switch Detail/Summary");
     Toolbar1->addSeparator();
     button("Kill", "KILL", "Kill Session");
     button("EnableTrace", "TRACEENABLE", "Enable Trace");
     button("DisableTrace", "TRACEDISABLE", "Disable Trace");
     Toolbar1->addSeparator();
-    QToolButton* last = button("Last", "VDETA", "Show Last Oracle Time");
-    QToolButton* total = button("Total", "VTOTAL", "Show Total Oracle Time");
+    QToolButton* last = button("Last", "DELTA", "Show Last Oracle Time");
+    QToolButton* total = button("Total", "SIGMA", "Show Total Oracle Time");
     last->setCheckable(true);
     total->setCheckable(true);
     total->setChecked(true);
@@ -183,9 +184,6 @@ void frmViewSess::BuildControls()
         auto* bar = new QFrame(this);
         bar->setAutoFillBackground(true);
         bar->setCursor(vertical ? Qt::SplitHCursor : Qt::SplitVCursor);
-        auto* grip = new QLabel(bar);
-        grip->setPixmap(ImageLists::Paint(QStringLiteral("DRAG"), QSize(5, 5)));
-        grip->setAttribute(Qt::WA_TransparentForMouseEvents);
         bar->installEventFilter(this);
         PaintSplitter(bar, false);
         return bar;
@@ -572,11 +570,6 @@ void frmViewSess::LayoutWindow()
             detail->show();
         }
     }
-    for (QWidget* bar : {PictureV2, Picture2})
-        if (QLabel* grip = bar->findChild<QLabel*>()) {
-            grip->adjustSize();
-            grip->move((bar->width() - grip->width()) / 2, (bar->height() - grip->height()) / 2);
-        }
 }
 
 void frmViewSess::DragVerticalSplitter(int dx)
@@ -594,6 +587,21 @@ void frmViewSess::DragHorizontalSplitter(int dy)
 bool frmViewSess::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type t = event->type();
+    if ((watched == PictureV2 || watched == Picture2) && t == QEvent::Paint) {
+        // The grip: a row of dots across the bar's middle.
+        auto* bar = static_cast<QWidget*>(watched);
+        QPainter p(bar);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::Mid));
+        const bool across = watched == PictureV2;
+        for (int i = -2; i <= 2; ++i) {
+            const QPointF at = across ? QPointF(bar->width() / 2.0, bar->height() / 2.0 + i * 5)
+                                      : QPointF(bar->width() / 2.0 + i * 5, bar->height() / 2.0);
+            p.drawEllipse(at, 1.2, 1.2);
+        }
+        return true;
+    }
     if (watched == PictureV2 || watched == Picture2) {
         auto* bar = static_cast<QWidget*>(watched);
         auto* me = static_cast<QMouseEvent*>(event);

@@ -72,7 +72,8 @@ sqlite3* EmbeddedStateFile::Handle()
     if (m_db)
         return m_db;
     const QString folder = EmbeddedInstance::Get().Folder();
-    if (!QFile::exists(folder))
+    // Only beside an instance: a folder set aside or removed gets no new state file.
+    if (!QFile::exists(EmbeddedInstance::Get().CatalogFile()))
         return nullptr;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,

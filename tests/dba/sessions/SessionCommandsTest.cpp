@@ -38,9 +38,10 @@ TEST(SessionFilter, TheDialogGivesBackTheTextItWasGiven)
     EXPECT_EQ(dialog.GetFilter(), text);
     EXPECT_EQ(dialog.gStrFilter, text);
     // Other texts: lines naming no row go, the last line of a column wins, rows come in
-    // their order, a line without an operator or value is passed over, blanks are a value.
+    // their order, a line without an operator or value is passed over, blanks are a value, an
+    // operator the box does not list is not taken.
     dialog.SetFilter("s.STATUS\t = \tKILLED\r\nnope\t = \tx\r\ns.SID\t <> \t17\textra\r\ns.STATUS\t <> \tACTIVE\r\n"
-                     "s.MODULE\t\tx\r\ns.ACTION\t = \t\r\ns.MACHINE\t = \t  \r\n");
+                     "s.MODULE\t\tx\r\ns.ACTION\t = \t\r\ns.MACHINE\t = \t  \r\ns.PROGRAM\t>\tx\r\n");
     EXPECT_EQ(dialog.GetFilter(), "s.SID\t <> \t17\r\ns.MACHINE\t = \t  \r\ns.STATUS\t <> \tACTIVE\r\n");
     dialog.SetFilter(QString());
     EXPECT_EQ(dialog.GetFilter(), QString());
