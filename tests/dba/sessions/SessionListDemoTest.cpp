@@ -4,11 +4,17 @@
 #include "common/ImageLists.h"
 #include "common/modEventClass.h"
 #include "controls/treegrid/ucMyGrid3.h"
+#include "dba/sessions/frmSessionFilter.h"
 #include "dba/sessions/ucSessionList.h"
 #include "platform/ProgramFolder.h"
 #include "support/EventWait.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +58,23 @@ protected:
         return QString();
     }
 
+    // The filter as the user sets it in the dialog: row, operator, value.
+    void Filter(const QVector<std::tuple<int, QString, QString>>& rows)
+    {
+        ModalAnswer answer([&](QWidget* d) {
+            if (auto* f = qobject_cast<frmSessionFilter*>(d)) {
+                f->Reset();
+                for (const auto& [row, op, value] : rows) {
+                    f->Operator(row)->setCurrentText(op);
+                    f->Value(row)->setText(value);
+                }
+                f->OkButton()->click();
+            }
+        });
+        list.Toolbar1_ButtonClick("Filter");
+        list.WaitForRefresh();
+    }
+
     RecordingDialogs dialogs;
     OraDatabasePtr db;
     ucSessionList list;
@@ -87,6 +110,35 @@ TEST_F(DemoList, EveryKindOfListRunsOnTheInstance)
     RefreshAndWait();
     EXPECT_EQ(Cell(sid, "STATUS"), "ACTIVE");
     EXPECT_EQ(Cell(sid, "SERVER"), "DEDICATED");
+}
+
+TEST_F(DemoList, TheFiltersValuesAreBoundAndCompareAsTheServerWould)
+{
+    auto other = Logon("demo/demo");
+    const QString own = SidOf(db), demo = SidOf(other);
+    struct Case {
+        QVector<std::tuple<int, QString, QString>> rows;
+        bool ownListed, demoListed;
+    };
+    const Case cases[] = {
+        {{}, true, true},
+        // A SID given as text is compared as a number.
+        {{{0, " = ", own}}, true, false},
+        {{{1, " Like ", "DE%"}}, false, true},
+        {{{1, " Not Like ", "DE%"}, {6, " <> ", "INACTIVE"}}, true, false},
+        // A quote in a value is part of the value, nothing more.
+        {{{1, " = ", "DEMO' or 'x'='x"}}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(list.FilterText().toStdString());
+        Filter(c.rows);
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << (dialogs.shown.isEmpty() ? "" : dialogs.Last().text.toStdString());
+        EXPECT_EQ(RowOf(own) > 0, c.ownListed);
+        EXPECT_EQ(RowOf(demo) > 0, c.demoListed);
+    }
+    // The dialog's rows are bound on the list's connection only while its query runs.
+    EXPECT_EQ(db->Parameters().Find("flt1"), nullptr);
+    EXPECT_EQ(db->Parameters().Find("flt2"), nullptr);
 }
 
 TEST_F(DemoList, ABlockedUpdateShowsAsLockedAndAKillFromTheListReleasesIt)
