@@ -21,6 +21,7 @@ public:
         Type type = Type::Unknown;
         QString declared; // as the catalogue declares it: "NUMBER(5, 2)"; empty where unknown
         QString defaultValue; // the engine's expression for its DEFAULT; empty without one
+        bool notNull = false; // holds no NULL: a NOT NULL or key column, and one selected as it stands from it
     };
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).
@@ -28,11 +29,22 @@ public:
     // What [owner.]name reaches through synonyms, as [owner, table]; empty when it names no
     // synonym. Raises ORA-01775 or ORA-00980 for a chain that loops or ends nowhere.
     using Synonyms = std::function<QStringList(const QString& owner, const QString& name)>;
+    // The unique keys of a table (primary key, unique constraints and indexes), each as its
+    // columns; nullopt when [owner.]name is no table of the engine.
+    using Keys = std::function<std::optional<QVector<QStringList>>(const QString& owner, const QString& table)>;
+    // A stored view: its owner (empty for the session's own schema), its query as written
+    // (with WITH READ ONLY or WITH CHECK OPTION) and the statements its triggers take instead.
+    struct StoredView {
+        QString owner, text;
+        QStringList insteadOf; // INSERT, UPDATE, DELETE
+    };
+    using Views = std::function<std::optional<StoredView>(const QString& owner, const QString& name)>;
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
     // nor without `columns` (the caller reads the tree alone).
+    // keys and views: for DML through a view, which writes the table the view shows.
     static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true,
-                                const Synonyms& synonyms = {});
+                                const Synonyms& synonyms = {}, const Keys& keys = {}, const Views& views = {});
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -57,6 +69,7 @@ private:
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
         bool noCycle = false;
+        bool qualify = false; // a name found here is written with its source's alias
     };
     struct CteColumns {
         QString name;
@@ -72,8 +85,6 @@ private:
     Source TableSource(const EmbeddedSqlTree::From& f);
     // The same into a fresh source, where it is to stay.
     void TableSource(const EmbeddedSqlTree::From& f, Source& s);
-    void ViewTarget(EmbeddedSqlTree::Statement& s);
-    void CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
@@ -85,6 +96,9 @@ private:
     Type FunctionType(EmbeddedSqlTree::Expr& e);
     void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
     void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);
+    // Whether each source of the block may give NULLs for its columns (an outer join's).
+    static QVector<bool> NullSupplied(const EmbeddedSqlTree::Query& q, int sources);
+    static bool NotNull(const EmbeddedSqlTree::Expr& e, const Scope& scope, const QVector<bool>& nullSupplied);
 
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
