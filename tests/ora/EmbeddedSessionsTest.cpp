@@ -131,7 +131,10 @@ TEST(EmbeddedSessions, AKillEndsTheVictimsTransactionAndNeverOnesOwnSession)
     EXPECT_EQ(Rows(dba.db, "SELECT STATUS FROM V$SESSION WHERE SID = " + victim.sid), QStringList{"KILLED"});
     EXPECT_EQ(Rows(dba.db, "SELECT SALARY FROM DEMO.EMPLOYEES WHERE EMP_ID = 100"), QStringList{"5000"});
     EXPECT_EQ(ErrorCode([&] { victim.db->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = 1 WHERE EMP_ID = 101"); }), 28);
-    EXPECT_EQ(ErrorCode([&] { victim.session->CommitTrans(); }), 28);
+    // Told once, the session is gone: no longer listed, and every later call is not logged on.
+    EXPECT_TRUE(Rows(dba.db, "SELECT STATUS FROM V$SESSION WHERE SID = " + victim.sid).isEmpty());
+    EXPECT_EQ(ErrorCode([&] { victim.session->CommitTrans(); }), 1012);
+    EXPECT_EQ(ErrorCode([&] { victim.db->ExecuteSQL("SELECT 1 FROM DUAL"); }), 1012);
     EXPECT_EQ(Rows(dba.db, "SELECT SALARY FROM DEMO.EMPLOYEES WHERE EMP_ID = 101"), QStringList{"2850"});
 }
 

@@ -167,6 +167,10 @@ TEST(DemoStateAcrossPrograms, AKillFromAnotherProgramEndsTheVictimsTransaction)
     EXPECT_EQ(Rows(dba, "SELECT SALARY FROM DEMO.EMPLOYEES WHERE EMP_ID = 104").value(0), salary);
     EXPECT_EQ(Rows(dba, "SELECT STATUS FROM V$SESSION WHERE SID = " + sid), QStringList{"KILLED"});
     EXPECT_EQ(victim.Call("exec SELECT 1 FROM DUAL").code, 28);
+    EXPECT_EQ(victim.Call("exec SELECT 1 FROM DUAL").code, 1012);
+    // Told, the session leaves the instance: the other program stops listing it.
+    EXPECT_TRUE(RowsOnceThey(dba, "SELECT STATUS FROM V$SESSION WHERE SID = " + sid,
+                             [](const QStringList& r) { return r.isEmpty(); }).isEmpty());
     // Killing it again, or a session that does not exist, is the server's ORA-00030.
     EXPECT_EQ(ErrorCode([&] { dba->ExecuteSQL("ALTER SYSTEM KILL SESSION  '" + sid + "," + serial + "'"); }), 30);
     EXPECT_EQ(ErrorCode([&] { dba->ExecuteSQL("ALTER SYSTEM KILL SESSION  '999,1'"); }), 30);

@@ -233,8 +233,10 @@ EmbeddedConnection::~EmbeddedConnection()
         // Nothing uncommitted survives the session.
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        EmbeddedInstance::Get().CloseSession(m_sid);
-        EmbeddedStatistics::Get().SessionClosed(m_sid);
+        if (!m_ended) {
+            EmbeddedInstance::Get().CloseSession(m_sid);
+            EmbeddedStatistics::Get().SessionClosed(m_sid);
+        }
         EmbeddedSessionState::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
@@ -631,8 +633,8 @@ void EmbeddedConnection::RefreshSessionTables()
         const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
         pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
     }
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
+        EndKilled();
     if (rc == SQLITE_INTERRUPT)
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
@@ -2072,8 +2074,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    CheckAlive();
     ResumeTransaction();
     RenewSnapshot();
     EmbeddedFunctions::StartStatement(m_db);
@@ -2271,16 +2272,37 @@ bool EmbeddedConnection::RenewSnapshot()
 
 void EmbeddedConnection::Begin()
 {
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    CheckAlive();
     if (!m_inTrans) {
         Exec(QStringLiteral("BEGIN"));
         m_inTrans = true;
     }
 }
 
+void EmbeddedConnection::CheckAlive()
+{
+    if (m_ended)
+        throw OraError::Server(1012, QStringLiteral("not logged on"));
+    if (EmbeddedInstance::Get().IsKilled(m_sid))
+        EndKilled();
+}
+
+void EmbeddedConnection::EndKilled()
+{
+    // Told once; the session leaves V$SESSION and its figures go into the totals.
+    m_ended = true;
+    if (m_inTrans && sqlite3_get_autocommit(m_db) == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inTrans = false;
+    m_beginOwed = false;
+    EmbeddedInstance::Get().CloseSession(m_sid);
+    EmbeddedStatistics::Get().SessionClosed(m_sid);
+    throw OraError::Server(28, QStringLiteral("your session has been killed"));
+}
+
 void EmbeddedConnection::Commit()
 {
+    CheckAlive();
     ++m_userCommits;
     EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
@@ -2290,7 +2312,7 @@ void EmbeddedConnection::Commit()
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
         // The work of a killed session is rolled back, never committed.
         Rollback();
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+        EndKilled();
     }
     if (sqlite3_get_autocommit(m_db) != 0) {
         // Gone without a word (a reported loss left nothing to commit): never a success.
@@ -2324,6 +2346,10 @@ void EmbeddedConnection::Commit()
 
 void EmbeddedConnection::Rollback()
 {
+    // The kill rolled the session's work back already; a client's rollback while it lets go
+    // of the session has nothing left to do.
+    if (m_ended)
+        return;
     ++m_userRollbacks;
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();

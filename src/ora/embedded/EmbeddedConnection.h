@@ -144,6 +144,10 @@ private:
     std::unique_ptr<OraCursor> ExecuteOnce(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
 
     static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
+    // A killed session learns it with its next call (ORA-00028) and is gone from then on:
+    // every later call is ORA-01012.
+    void CheckAlive();
+    [[noreturn]] void EndKilled();
 
     sqlite3* m_db = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
@@ -152,6 +156,8 @@ private:
     QStringList m_schemas;
     QStringList m_synonymViews;
     int m_sid = 0;
+    // Killed, told so and logged off: the SID may belong to another session now.
+    bool m_ended = false;
     // This session's figures in V$MYSTAT.
     qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
