@@ -5,6 +5,7 @@
 //     with it stopped: within 1.05x.
 //   bench_sessions [sessions] [statements]
 #include "BenchHome.h"
+#include "BenchSmoke.h"
 #include "common/ImageLists.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/sessions/SessionListQuery.h"
@@ -78,7 +79,8 @@ double BareFill(ucMyGrid3& grid, const OraDatabasePtr& db, const QString& sql)
     return t.elapsed();
 }
 
-bool SessionListBench(int sessions)
+// correct: every session listed; fast: within the limit.
+void SessionListBench(int sessions, bool& correct, bool& fast)
 {
     auto driver = ScriptedDriver::Create();
     auto guard = driver->Install();
@@ -111,7 +113,16 @@ bool SessionListBench(int sessions)
     const double o = Median(ours), t = Median(theirs), ratio = o / std::max(1.0, t);
     std::printf("session list, %d sessions: list %.0f ms, bare grid %.0f ms, ratio %.2f (limit 1.50)\n", sessions, o, t, ratio);
     std::fflush(stdout);
-    return ratio <= 1.5 && list.Grid()->rows() == sessions;
+    correct = list.Grid()->rows() == sessions;
+    fast = ratio <= 1.5;
+}
+
+int Rows(const OraDatabasePtr& db, const QString& sql)
+{
+    int n = 0;
+    for (auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly); !dyn->IsEOF(); dyn->MoveNext())
+        ++n;
+    return n;
 }
 
 // Short statements, as a worksheet sends them: a query of one row by its key, read through.
@@ -127,7 +138,7 @@ double Statements(const OraDatabasePtr& db, int n)
     return t.elapsed();
 }
 
-bool PublisherBench(int statements)
+void PublisherBench(int statements, bool& correct, bool& fast)
 {
     OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
     db->ExecuteSQL(QStringLiteral("CREATE TABLE BENCH_ROW (ID NUMBER PRIMARY KEY, N NUMBER)"));
@@ -150,7 +161,8 @@ bool PublisherBench(int statements)
     const double ratio = on / std::max(1.0, off);
     std::printf("%d statements on DEMO: publisher running %.0f ms, stopped %.0f ms, ratio %.3f (limit 1.05)\n", round * 5, on,
                 off, ratio);
-    return ratio <= 1.05;
+    correct = Rows(db, QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1")) == 1;
+    fast = ratio <= 1.05;
 }
 
 } // namespace
@@ -164,7 +176,8 @@ int main(int argc, char** argv)
     ImageLists::Register();
     const int sessions = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
     const int statements = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
-    bool ok = SessionListBench(sessions);
-    ok = PublisherBench(statements) && ok;
-    return ok ? 0 : 1;
+    bool listCorrect = false, listFast = false, publisherCorrect = false, publisherFast = false;
+    SessionListBench(sessions, listCorrect, listFast);
+    PublisherBench(statements, publisherCorrect, publisherFast);
+    return BenchSmoke::Exit(listCorrect && publisherCorrect, listFast && publisherFast);
 }

@@ -19,7 +19,7 @@ struct Opened {
     explicit Opened(const QString& credentials, bool transaction = true)
     {
         db = session->OpenDatabase("DEMO", credentials);
-        sid = Rows(db, "select sid from v$mystat where rownum <= 1").value(0);
+        sid = OwnSid(db);
         serial = Rows(db, "select serial# from v$session where sid = " + sid).value(0);
         if (transaction)
             session->BeginTrans();

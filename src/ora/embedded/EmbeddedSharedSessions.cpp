@@ -130,7 +130,7 @@ private:
     sqlite3_stmt* m_st = nullptr;
 };
 
-void Exec(sqlite3* db, const QString& sql)
+void ExecShared(sqlite3* db, const QString& sql)
 {
     char* err = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
@@ -263,7 +263,7 @@ const char* EmbeddedSharedSessions::Tables()
 void EmbeddedSharedSessions::DropAll(sqlite3* db)
 {
     for (const char* t : {"instance_totals", "sql_area", "instance", "processes", "sessions", "serials", "kills", "file_io"})
-        Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
+        ExecShared(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(QLatin1String(t)));
 }
 
 void EmbeddedSharedSessions::Sweep(sqlite3* db)
@@ -292,7 +292,7 @@ bool EmbeddedSharedSessions::Join(sqlite3* db)
         QStringList zero;
         for (const FigureColumn& c : kFigures)
             zero << QStringLiteral("%1 = 0").arg(QLatin1String(c.name));
-        Exec(db, QStringLiteral("UPDATE instance_totals SET %1;"
+        ExecShared(db, QStringLiteral("UPDATE instance_totals SET %1;"
                                 " DELETE FROM sql_area; DELETE FROM processes; DELETE FROM sessions; DELETE FROM serials;"
                                 " DELETE FROM kills; DELETE FROM file_io;")
                      .arg(zero.join(QStringLiteral(", "))));

@@ -82,11 +82,6 @@ protected:
     QStringList status;
 };
 
-QString SidOf(const OraDatabasePtr& db)
-{
-    return Rows(db, "select sid from v$mystat where rownum <= 1").value(0);
-}
-
 } // namespace
 
 TEST_F(DemoList, EveryKindOfListRunsOnTheInstance)
@@ -96,7 +91,7 @@ TEST_F(DemoList, EveryKindOfListRunsOnTheInstance)
         if (gWaitClassEnabled[i] == "1")
             kinds << gWaitClassNames[i];
     ASSERT_GT(kinds.size(), 5);
-    const QString sid = SidOf(db);
+    const QString sid = OwnSid(db);
     for (const QString& k : kinds) {
         SCOPED_TRACE(k.toStdString());
         kind = k;
@@ -115,7 +110,7 @@ TEST_F(DemoList, EveryKindOfListRunsOnTheInstance)
 TEST_F(DemoList, TheFiltersValuesAreBoundAndCompareAsTheServerWould)
 {
     auto other = Logon("demo/demo");
-    const QString own = SidOf(db), demo = SidOf(other);
+    const QString own = OwnSid(db), demo = OwnSid(other);
     struct Case {
         QVector<std::tuple<int, QString, QString>> rows;
         bool ownListed, demoListed;
@@ -147,7 +142,7 @@ TEST_F(DemoList, ABlockedUpdateShowsAsLockedAndAKillFromTheListReleasesIt)
     auto holder = holderSession->OpenDatabase("DEMO", "demo/demo");
     auto waiterSession = OraSession::Create();
     auto waiter = waiterSession->OpenDatabase("DEMO", "demo/demo");
-    const QString holderSid = SidOf(holder), waiterSid = SidOf(waiter);
+    const QString holderSid = OwnSid(holder), waiterSid = OwnSid(waiter);
     holderSession->BeginTrans();
     waiterSession->BeginTrans();
     holder->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 1 WHERE EMP_ID = 104");
@@ -178,7 +173,7 @@ TEST_F(DemoList, ABlockedUpdateShowsAsLockedAndAKillFromTheListReleasesIt)
 TEST_F(DemoList, TraceAnswersTheServersErrorAndAUserWithoutTheRightIsTold)
 {
     RefreshAndWait();
-    list.Grid()->SetRow(RowOf(SidOf(db)));
+    list.Grid()->SetRow(RowOf(OwnSid(db)));
     dialogs.Answer(Mb::Yes);
     list.Toolbar1_ButtonClick("EnableTrace");
     ASSERT_EQ(dialogs.shown.size(), 2);

@@ -23,7 +23,7 @@ const QString J1 = " and type <> 'BACKGROUND' and s.sid = ee.sid (+) ";
 const QString J2 = " and type <> 'BACKGROUND' and s.sid  = ee.sid (+) ";
 const QString G = "  group by   s.SID, s.SERIAL#, s.USERNAME, s.MACHINE, s.PROGRAM, s.MODULE, s.ACTION, s.STATUS , s.LOCKWAIT"
                   "  order by 1 ";
-const QString General = " select   s.SID , s.SERIAL# ,s.USERNAME,   s.OSUSER ,  s.PROCESS , s.MACHINE , s.TERMINAL ,  s.PROGRAM ,"
+const QString GeneralList = " select   s.SID , s.SERIAL# ,s.USERNAME,   s.OSUSER ,  s.PROCESS , s.MACHINE , s.TERMINAL ,  s.PROGRAM ,"
                         " s.MODULE , s.ACTION , s.SERVER , s.LOGON_TIME , s.LOCKWAIT,s.STATUS    from v$session s where username is not null ";
 
 SessionListQuery::EventTables Events()
@@ -52,8 +52,8 @@ TEST(SessionListQuery, EachKindIsThePiecesOfItsList)
     };
     const QString userIo = " and event in ('db file sequential read', 'direct path read') ";
     const Case cases[] = {
-        {"General", QString(), "19.0.0.0.0", General + " order by s.SID "},
-        {"General", Filter, "19.0.0.0.0", General + FilterSql + " order by s.SID "},
+        {"General", QString(), "19.0.0.0.0", GeneralList + " order by s.SID "},
+        {"General", Filter, "19.0.0.0.0", GeneralList + FilterSql + " order by s.SID "},
         {"Using CPU", Filter, "9.2.0.1.0", S + CPU1 + W1 + FilterSql + J1 + G},
         {"User I/O", QString(), "19.0.0.0.0", S + E1 + E2 + userIo + E3 + W1 + J1 + G},
         // Those old servers number the event view's sessions one below.

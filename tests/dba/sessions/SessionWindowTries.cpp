@@ -115,11 +115,6 @@ protected:
     QProcess sondrel;
 };
 
-QString SidOf(const OraDatabasePtr& db)
-{
-    return Rows(db, "select sid from v$mystat where rownum <= 1").value(0);
-}
-
 } // namespace
 
 TEST_F(SessionWindowTries, AsSystemThenAsDemo)
@@ -143,7 +138,7 @@ TEST_F(SessionWindowTries, AsSystemThenAsDemo)
     auto second = secondSession->OpenDatabase("DEMO", "demo/demo");
     firstSession->BeginTrans();
     secondSession->BeginTrans();
-    const QString firstSid = SidOf(first), secondSid = SidOf(second);
+    const QString firstSid = OwnSid(first), secondSid = OwnSid(second);
     first->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 100 WHERE EMP_ID = 104");
     auto waiting = std::async(std::launch::async, [&] {
         return ErrorCode([&] { second->ExecuteSQL("UPDATE EMPLOYEES SET SALARY = SALARY + 5 WHERE EMP_ID = 105"); });
