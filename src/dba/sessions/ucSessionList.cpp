@@ -5,6 +5,7 @@
 #include "common/FieldText.h"
 #include "common/SessionRoutines.h"
 #include "common/Versions.h"
+#include "controls/treegrid/TreeGridImages.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/sessions/SessionCommands.h"
 #include "dba/sessions/frmSessionFilter.h"
@@ -20,6 +21,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QTimer>
@@ -247,11 +249,19 @@ void ucSessionList::Apply(const SessionListFill::Grid& g)
         grid->SetColumnSortType(c + 1, g.sortTypes.value(c));
         grid->SetColumnVisible(c + 1, g.visible.value(c, true));
     }
+    QHash<QString, int> places; // each picture's place, looked up once
     for (int r = 0; r < g.cells.size(); ++r) {
         const QStringList& row = g.cells[r];
         for (int c = 0; c < row.size() && c < g.captions.size(); ++c)
             grid->SetTextMatrix(r + 1, c + 1, row[c]);
-        grid->SetCellIcon(QString::number(r + 1), QStringLiteral("1"), g.icons.value(r));
+        const QString icon = g.icons.value(r);
+        int place = places.value(icon, -2);
+        if (place == -2) {
+            place = TreeGridImages::CellIndex(icon);
+            places.insert(icon, place);
+        }
+        if (place >= 0)
+            grid->SetCellIconAt(r + 1, 1, place);
     }
     m_valueSum = g.valueSum;
     m_valueMax = g.valueMax;
