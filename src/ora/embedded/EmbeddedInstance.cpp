@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedProgram.h"
@@ -10,6 +11,7 @@
 #include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 #include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -31,7 +33,8 @@
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
-                             " constraint states; identity columns; optimizer statistics; nested tables' storage";
+                             " constraint states; identity columns; optimizer statistics; nested tables' storage;"
+                             " segment records and index expressions";
 
 OraError LogonDenied()
 {
@@ -179,6 +182,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedIdentityColumns::CatalogTables());
         Exec(c.db, EmbeddedTableStatistics::CatalogTables());
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
+        Exec(c.db, EmbeddedSegments::CatalogTables());
+        Exec(c.db, EmbeddedIndexDdl::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();
