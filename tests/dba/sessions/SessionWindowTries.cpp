@@ -2,8 +2,8 @@
 // summary and the detail layout, two DEMO sessions where the second waits for the first's
 // update, Sondrel started beside it as its own program, the In-Oracle tab with its bars, the
 // filter USERNAME = DEMO, Auto 5 s while the splitter is dragged, a kill of the holder, trace,
-// and DEMO refused. Kept as pictures for a look by eye; runs only with TVK_SCREENSHOTS set to
-// a folder. The dialogs shown on the way are printed.
+// and DEMO refused. The pictures are kept for a look by eye when TVK_SCREENSHOTS names a
+// folder. The dialogs shown on the way are printed.
 #include "common/ImageLists.h"
 #include "common/modEventClass.h"
 #include "controls/treegrid/ucMyGrid3.h"
@@ -16,6 +16,7 @@
 #include "mainwindow/MDIForm1.h"
 #include "platform/ProgramFolder.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
+QString Folder() { return PictureFolder::Path(); }
 
 void Shot(QWidget& w, const QString& name)
 {
@@ -53,8 +54,6 @@ class SessionWindowTries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Folder().isEmpty())
-            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
         ProgramFolder::Seed();
         // What the program reads at its start: the wait classes give the window its tabs.
         LoadEventClasses();
