@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -26,6 +27,37 @@ struct CountedFile {
 };
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
+
+// A lock taken, or found held by another connection: the caller then waits (busy handler)
+// or gives up.
+int Locked(sqlite3_file* f, int rc)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY) {
+        std::lock_guard<EmbeddedLatch> lock(g_mutex);
+        auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
+        ++(rc == SQLITE_OK ? c.lockGets : c.lockBusy);
+    }
+    return rc;
+}
+
+// The write-ahead log's write lock is the first lock of its shared memory, taken alone.
+thread_local QString t_refused;
+thread_local void (*t_onLock)(void*) = nullptr;
+thread_local void* t_onLockArg = nullptr;
+
+int ShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    const int rc = Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+    if (offset == 0 && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE)) {
+        if (rc == SQLITE_BUSY) {
+            t_refused = *reinterpret_cast<CountedFile*>(f)->path;
+        } else if (rc == SQLITE_OK && t_onLock) {
+            void (*done)(void*) = std::exchange(t_onLock, nullptr);
+            done(t_onLockArg);
+        }
+    }
+    return flags & SQLITE_SHM_LOCK ? Locked(f, rc) : rc;
+}
 
 qint64 Micros(std::chrono::steady_clock::time_point since)
 {
@@ -53,18 +85,6 @@ int Write(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at)
     ++c.writes;
     c.writtenBytes += n;
     c.writeMicros += Micros(start);
-    return rc;
-}
-
-// A lock taken, or found held by another connection: the caller then waits (busy handler)
-// or gives up.
-int Locked(sqlite3_file* f, int rc)
-{
-    if (rc == SQLITE_OK || rc == SQLITE_BUSY) {
-        std::lock_guard<EmbeddedLatch> lock(g_mutex);
-        auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
-        ++(rc == SQLITE_OK ? c.lockGets : c.lockBusy);
-    }
     return rc;
 }
 
@@ -101,10 +121,7 @@ const sqlite3_io_methods* Methods(const sqlite3_io_methods* base)
     m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
     if (base->iVersion >= 2) {
         m.xShmMap = PASS(xShmMap);
-        m.xShmLock = [](sqlite3_file* x, int at, int n, int flags) {
-            const int rc = Real(x)->pMethods->xShmLock(Real(x), at, n, flags);
-            return flags & SQLITE_SHM_LOCK ? Locked(x, rc) : rc;
-        };
+        m.xShmLock = ShmLock;
         m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
         m.xShmUnmap = PASS(xShmUnmap);
     }
@@ -193,4 +210,21 @@ QMap<QString, EmbeddedIoCounters::Counts> EmbeddedIoCounters::TakeNew()
             out.insert(it.key(), d);
     }
     return out;
+}
+
+QMap<QString, EmbeddedIoCounters::Counts> EmbeddedIoCounters::All()
+{
+    std::lock_guard<EmbeddedLatch> lock(g_mutex);
+    return g_counts;
+}
+
+QString EmbeddedIoCounters::RefusedWriteLock()
+{
+    return t_refused;
+}
+
+void EmbeddedIoCounters::OnNextWriteLock(void (*done)(void*), void* arg)
+{
+    t_onLock = done;
+    t_onLockArg = arg;
 }

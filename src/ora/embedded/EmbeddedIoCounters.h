@@ -4,7 +4,8 @@
 #include <QString>
 
 // Counts the reads and writes of every file of the demo instance: a thin layer in front of
-// SQLite's own file system layer, made the default before the first file is opened.
+// SQLite's own file system layer, made the default before the first file is opened. It also
+// sees a file's write lock being taken, for the sessions that wait for one.
 class EmbeddedIoCounters {
 public:
     struct Counts {
@@ -13,10 +14,32 @@ public:
         qint64 readMicros = 0, writeMicros = 0;
         qint64 lockGets = 0; // locks taken (a transaction's, on the file or its shared memory)
         qint64 lockBusy = 0; // lock requests that found the file locked by another connection
+        void Add(const Counts& o)
+        {
+            reads += o.reads;
+            writes += o.writes;
+            readBytes += o.readBytes;
+            writtenBytes += o.writtenBytes;
+            readMicros += o.readMicros;
+            writeMicros += o.writeMicros;
+            lockGets += o.lockGets;
+            lockBusy += o.lockBusy;
+        }
+        bool operator==(const Counts& o) const
+        {
+            return reads == o.reads && writes == o.writes && readBytes == o.readBytes && writtenBytes == o.writtenBytes
+                   && readMicros == o.readMicros && writeMicros == o.writeMicros;
+        }
     };
     static void Install();
     // By the file's full path, as SQLite opened it.
     static Counts Of(const QString& path);
     // What each file counted since the last call.
     static QMap<QString, Counts> TakeNew();
+    static QMap<QString, Counts> All();
+
+    // The file whose write lock the calling thread was refused last (full path).
+    static QString RefusedWriteLock();
+    // Runs done(arg) once, on this thread, when it next takes a file's write lock.
+    static void OnNextWriteLock(void (*done)(void*), void* arg);
 };
