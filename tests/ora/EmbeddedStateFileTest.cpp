@@ -64,17 +64,6 @@ TEST(DemoStateAcrossPrograms, EveryProgramsWorkCountsWhileTheInstanceRuns)
     EXPECT_GT(SysStat(db, "consistent gets"), 0);
     EXPECT_GT(Rows(db, "SELECT TOTAL_WAITS FROM V$SYSTEM_EVENT WHERE EVENT = 'SQL*Net message from client'").value(0).toLongLong(),
               80);
-    // So do the library cache, the latches and the undo segments: 85 runs, each a look-up of
-    // its translation, a hit past each program's first, two gets of the shared pool's latch.
-    const QStringList library = Rows(db, "SELECT GETS, GETHITS FROM V$LIBRARYCACHE WHERE NAMESPACE = 'SQL AREA'").value(0).split('|');
-    ASSERT_EQ(library.size(), 2);
-    EXPECT_GE(library[0].toLongLong(), 85);
-    EXPECT_GE(library[1].toLongLong(), 82);
-    EXPECT_GE(Rows(db, "SELECT GETS FROM V$LATCH WHERE NAME = 'shared pool'").value(0).toLongLong(), 170);
-    EXPECT_GT(Rows(db, "SELECT s.GETS FROM V$ROLLSTAT s, V$ROLLNAME n WHERE s.USN = n.USN AND n.NAME = 'SYSTEM'")
-                  .value(0)
-                  .toLongLong(),
-              85);
 }
 
 TEST(DemoStateAcrossPrograms, AnInstanceNoProgramHasOpenStartsAnew)

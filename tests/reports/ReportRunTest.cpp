@@ -134,7 +134,7 @@ void ContendLatch()
 // their extent limit.
 const DemoCase kDemoCases[] = {
     // DBINFO: no temp files
-    {"DBINFO", 0, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers", "state.db",
+    {"DBINFO", 0, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers", "instance.db",
                    "Number of record(s) : 0 "}, {}},
     {"INIT_PARAMETER", 0, {"db_block_size", "8192"}, {}},
     {"TB_SPACE", 0, {"USERS", "SYSTEM", "#USERS.", "DEMO.db"}, {}},
