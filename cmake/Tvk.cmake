@@ -16,8 +16,9 @@ endif()
 # a merged source holding two of them takes long to rebuild after an edit.
 option(TVK_UNITY "Compile each folder's sources merged into a few translation units" ON)
 set(TVK_UNITY_FILES 8 CACHE STRING "Most sources merged into one translation unit, on average")
-set(TVK_UNITY_LARGE 100000 CACHE STRING "Bytes from which a source compiles on its own")
+set(TVK_UNITY_LARGE 60000 CACHE STRING "Bytes from which a source compiles on its own")
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/unity-separate.txt TVK_UNITY_SEPARATE REGEX "^[^#]")
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/unity-separate.txt)
 
 # A faster linker than the system's when one is installed: every program holds most of the
 # tree, and with the sanitizers linking was a fifth of a clean build.

@@ -43,6 +43,9 @@ int main(int argc, char** argv)
         ValueSearchEngine::Request request;
         request.owner = QStringLiteral("DEMO");
         request.text = text;
+        // DEMO's storage table of a nested table column is read through its column only, on
+        // the instance as on a server: both runs go past a table that fails.
+        request.ignoreError = true;
         const QString pattern = ValueSearchSql::MatchPattern(request.mode, text);
 
         // The same statements, one after the other on this thread; run before and after the
@@ -59,9 +62,12 @@ int main(int argc, char** argv)
                 const QString sql = ValueSearchSql::CountSql(owner, name, p.predicate);
                 if (sql.isEmpty())
                     continue;
-                OraDynasetPtr counted = db->CreateDynaset(sql, 0);
-                if (GetFieldString(counted, 0) != QLatin1String("0"))
-                    ++matches;
+                try {
+                    OraDynasetPtr counted = db->CreateDynaset(sql, 0);
+                    if (GetFieldString(counted, 0) != QLatin1String("0"))
+                        ++matches;
+                } catch (const OraError&) {
+                }
             }
         };
         backToBack();

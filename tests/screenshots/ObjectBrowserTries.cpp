@@ -74,7 +74,7 @@ protected:
 
 TEST_F(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
 {
-    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
     Shot(*frame, "objbrowser_1_tables.png");
 
     w->ClickTab(9);
@@ -140,7 +140,7 @@ TEST_F(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     t->ToolButton("Refresh")->trigger();
     Pump(300);
     const QStringList tables = Names(*t);
-    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
 
     // Two tables into Favorites, one taken out there.
     t->lvObjects->clearSelection();
