@@ -1797,3 +1797,97 @@ TEST(EmbeddedSqlContract, PivotAndUnpivotTurnRowsAndColumnsAsOracle)
     });
     DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
 }
+
+// A quoted name keeps its case: "Qt" and QT are two objects of one schema, "Note" is no
+// column NOTE, and the dictionary and the headings show each name as it was created.
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
+{
+    const Line lines[] = {
+        // two tables apart, each with its own rows
+        {"create table \"Qt\" (id number);; create table qt (id number);; insert into \"Qt\" values (1);; insert into qt values (2);;"
+         " select (select id from \"Qt\") || '/' || (select id from qt) || '/' || (select id from \"QT\") from dual", "1/2/2"},
+        {"create table \"Qt\" (id number);; create table qt (id number);;"
+         " select table_name from user_tables where upper(table_name) = 'QT' order by table_name", "QT;Qt"},
+        {"create table \"Qt\" (id number);; select object_type from all_objects where owner = 'DEMO' and object_name = 'Qt'", "TABLE"},
+        {"create table \"Qt\" (id number);; select * from qt", nullptr, 942},
+        {"create table \"Qt\" (id number);; create table \"Qt\" (n number)", nullptr, 955},
+        {"create table \"Qt\" (id number);; drop table qt", nullptr, 942},
+        {"create table \"Qt\" (id number);; create table qt (id number);; drop table \"Qt\";;"
+         " select listagg(table_name, ',') within group (order by table_name) from user_tables where upper(table_name) = 'QT'", "QT"},
+        {"create table \"qt\" (id number);; select count(*) from user_tables where table_name in ('qt', 'QT')", "1"},
+        // columns: a quoted one selected, inserted, updated, beside its capital namesake
+        {"create table qt (note varchar2(5));; select \"note\" from qt", nullptr, 904},
+        {"create table qt (\"Note\" varchar2(5));; select note from qt", nullptr, 904},
+        {"create table qt (\"Note\" varchar2(5), NOTE varchar2(5));; insert into qt (\"Note\", note) values ('a', 'B');;"
+         " update qt set \"Note\" = \"Note\" || 'c' where \"Note\" = 'a';; select \"Note\" || '/' || note from qt", "ac/B"},
+        {"create table qt (\"Note\" varchar2(5));; insert into qt values ('x');; select q.\"Note\" from qt q where q.\"Note\" = 'x'", "x"},
+        {"create table qt (\"Note\" varchar2(5));; insert into qt values ('x');; select * from qt", "x"},
+        {"create table qt (\"Note\" varchar2(5), \"Note\" number)", nullptr, 957},
+        {"create table qt (\"Note\" varchar2(5), NOTE number);; alter table qt add (\"note\" date);;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'QT'", "Note,NOTE,note"},
+        {"create table qt (id number);; alter table qt rename column id to \"Id\";; insert into qt values (4);;"
+         " select \"Id\" from qt", "4"},
+        // the dictionary as the describe window reads it
+        {"create table \"Qt\" (\"Note\" varchar2(5) not null, id number(3));; select column_id, column_name, data_type, nullable"
+         " from all_tab_columns where owner = 'DEMO' and table_name = 'Qt' order by column_id", "1|Note|VARCHAR2|N;2|ID|NUMBER|Y"},
+        // constraints and indexes under their own names
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key, \"Code\" varchar2(3) constraint \"Qt_uk\" unique);;"
+         " select constraint_name || ':' || constraint_type || ':' || table_name from user_constraints where table_name = 'Qt' order by 1",
+         "Qt_pk:P:Qt;Qt_uk:U:Qt"},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);;"
+         " select constraint_name || ':' || column_name from user_cons_columns where table_name = 'Qt'", "Qt_pk:Id"},
+        {"create table qt (\"Note\" varchar2(5) not null check (\"Note\" <> 'x'));;"
+         " select search_condition from user_constraints where table_name = 'QT' order by 1", "\"Note\" <> 'x';\"Note\" IS NOT NULL"},
+        {"create table qt (\"Note\" varchar2(5) check (\"Note\" <> 'x'));; insert into qt values ('x')", nullptr, 2290},
+        {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; create index qt_note on qt (id);;"
+         " select index_name || ':' || column_name from user_ind_columns where table_name = 'QT' order by 1", "QT_NOTE:ID;Qt_note:Note"},
+        {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; drop index qt_note", nullptr, 1418},
+        // a view and its columns
+        {"create view \"Qv\" as select id \"Id\", name from ct;; select \"Id\" from \"Qv\" where \"Id\" = 3", "3"},
+        {"create view \"Qv\" as select id \"Id\", name from ct;; select view_name || ':' || text from user_views where view_name = 'Qv'",
+         "Qv:select id \"Id\", name from ct"},
+        {"create view \"Qv\" as select id \"Id\", name from ct;;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'Qv'", "Id,NAME"},
+        {"create view \"Qv\" as select id \"Id\" from ct;; select id from \"Qv\"", nullptr, 904},
+        // literals, comments and binds are not names
+        {"select 'Qt \"x\"' /* \"y\" */ from dual", "Qt \"x\""},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        Fixture(db);
+        DropAll(db, {"drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop view \"Qv\""});
+    });
+}
+
+// What the programs see of quoted names: Oracle's headings and error texts.
+TEST(EmbeddedSqlContract, QuotedNamesAreShownAsWritten)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table \"Qt\""});
+    db->ExecuteSQL(QStringLiteral("create table \"Qt\" (\"Note\" varchar2(5) not null, id number)"));
+    db->ExecuteSQL(QStringLiteral("insert into \"Qt\" values ('a', 1)"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select \"Note\", id, id \"x y\", q.* from \"Qt\" q"), OraDyn::ReadOnly);
+    QStringList names;
+    for (int i = 0; i < dyn->Fields().Count(); ++i)
+        names << dyn->Fields()[i].Name();
+    EXPECT_EQ(names, QStringList({"Note", "ID", "x y", "Note", "ID"}));
+    const struct {
+        const char* sql;
+        const char* text;
+    } errors[] = {
+        {"select \"note\" from \"Qt\"", "ORA-00904: \"note\": invalid identifier"},
+        {"select \"Qt\".\"id\" from \"Qt\"", "ORA-00904: \"Qt\".\"id\": invalid identifier"},
+        {"insert into \"Qt\" (id) values (2)", "ORA-01400: cannot insert NULL into (\"DEMO\".\"Qt\".\"Note\")"},
+        {"select * from \"qt\"", "ORA-00942: table or view does not exist"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.sql);
+        try {
+            db->ExecuteSQL(QString::fromUtf8(e.sql));
+            ADD_FAILURE() << "no error";
+        } catch (const OraError& x) {
+            EXPECT_EQ(x.Description(), QString::fromUtf8(e.text));
+        }
+    }
+    db->ExecuteSQL(QStringLiteral("drop table \"Qt\""));
+}

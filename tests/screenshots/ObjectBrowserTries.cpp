@@ -6,6 +6,8 @@
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "objects/ucSynType.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
 #include "Tries.h"
 
@@ -222,6 +224,26 @@ TEST_F(ObjectBrowserTries, SynonymTypeFilterOnPublic)
     p->FitToolbarWidth();
     Pump(200);
     p->ucSynType1->grab().save(Folder() + "/synfilter_3_filter.png");
+    PrintDialogs();
+    w->close();
+    Pump(200);
+}
+
+TEST_F(ObjectBrowserTries, AQuotedMixedCaseTableUnderItsOwnName)
+{
+    auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    db->ExecuteSQL(QStringLiteral("create table \"Order Lines\" (\"Line No\" number primary key, \"item\" varchar2(20))"));
+    db->ExecuteSQL(QStringLiteral("create table \"Emp\" (id number)"));
+    ucObjFm* t = w->Panel(0);
+    t->ToolButton("Refresh")->trigger();
+    Pump(300);
+    const QStringList tables = Names(*t);
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "Emp", "Order Lines"}));
+    const QRect row = t->lvObjects->visualRect(t->Model()->index(tables.indexOf("Order Lines"), 0));
+    QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    Pump(300);
+    EXPECT_TRUE(w->lbMTitle->text().startsWith("TABLE - Order Lines    Created: ")) << w->lbMTitle->text().toStdString();
+    Shot(*frame, "objbrowser_6_quoted_names.png");
     PrintDialogs();
     w->close();
     Pump(200);

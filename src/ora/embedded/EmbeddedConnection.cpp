@@ -30,6 +30,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
@@ -569,7 +570,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         if (!isPublic && !m_schemas.contains(owner))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(owner));
-        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(name));
+        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(EmbeddedNames::Oracle(name)));
         if (Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1 AND OBJECT_TYPE <> 'SYNONYM'").arg(where))
             || (!replace && Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1").arg(where))))
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
@@ -732,7 +733,7 @@ void EmbeddedConnection::RefreshSessionTables()
     if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
         && Re("^no such (table|view): ").match(msg).hasMatch()) {
         // A view the statement names whose table is gone is the view's fault.
-        static const QRegularExpression word(QStringLiteral("[\\w$#]+"));
+        static const QRegularExpression word(EmbeddedNames::Pattern(QStringLiteral("[\\w$#]+")));
         const QString schema = CurrentSchema();
         for (auto it = word.globalMatch(sql); it.hasNext();) {
             const QString w = it.next().captured(0).toUpper();
@@ -745,7 +746,7 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch()) {
         // A synonym whose chain ends nowhere or loops answers for itself (ORA-00980, ORA-01775).
-        static const QRegularExpression name(QStringLiteral("(?:([\\w$#]+)\\s*\\.\\s*)?\\b([\\w$#]+)"));
+        static const QRegularExpression name(EmbeddedNames::Pattern(QStringLiteral("(?:([\\w$#]+)\\s*\\.\\s*)?\\b([\\w$#]+)")));
         for (auto it = name.globalMatch(sql); it.hasNext();) {
             const QRegularExpressionMatch w = it.next();
             const QString owner = w.captured(1).toUpper(), word = w.captured(2).toUpper();
@@ -788,7 +789,7 @@ void EmbeddedConnection::RefreshSessionTables()
                                       .arg(index.value(0, m_user), index.value(1, m.captured(1).toUpper())), pos);
     }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
-        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper());
+        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, EmbeddedNames::Oracle(m.captured(1)), EmbeddedNames::Oracle(m.captured(2)));
         if (first == QLatin1String("UPDATE"))
             throw OraError::Server(1407, QStringLiteral("cannot update %1 to NULL").arg(column), pos);
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into %1").arg(column), pos);
@@ -817,7 +818,7 @@ void EmbeddedConnection::RefreshSessionTables()
                                             : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
                                                              " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND c.TABLE_NAME = %2")
                                                   .arg(columns.arg(QLatin1Char('c')));
-            if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            if (sqlite3_prepare_v2(m_db, find.arg(Quote(EmbeddedNames::Oracle(table))).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
                     keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
@@ -835,7 +836,7 @@ void EmbeddedConnection::RefreshSessionTables()
                 names += s.first;
             for (const QString& c : names) {
                 const QString name = c.section(QLatin1Char('.'), -1);
-                set.insert(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper());
+                set.insert(EmbeddedNames::Oracle(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name));
             }
         } catch (const OraError&) {
         }
@@ -883,9 +884,9 @@ void EmbeddedConnection::RefreshSessionTables()
         const QString failed = msg.section(QStringLiteral(": "), 1).trimmed();
         const QStringList key = FirstRow(QStringLiteral(
             "SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE = 'C' AND TABLE_NAME = %1"
-            " AND (upper(CONSTRAINT_NAME) = upper(%2) OR SEARCH_CONDITION = %3) ORDER BY OWNER = %4 DESC")
-                                             .arg(Quote(writtenTable()), Quote(failed),
-                                                  Quote(EmbeddedCheckConditions::AsWritten(failed)), Quote(m_user)));
+            " AND (CONSTRAINT_NAME = %2 OR SEARCH_CONDITION = %3) ORDER BY OWNER = %4 DESC")
+                                             .arg(Quote(EmbeddedNames::Oracle(writtenTable())), Quote(EmbeddedNames::Oracle(failed)),
+                                                  Quote(EmbeddedNames::Decoded(EmbeddedCheckConditions::AsWritten(failed))), Quote(m_user)));
         if (key.size() < 2 || key[1].isEmpty())
             throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
         throw OraError::Server(2290, QStringLiteral("check constraint (%1.%2) violated").arg(key[0], key[1]), pos);
@@ -2117,7 +2118,18 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     return false;
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
+{
+    try {
+        return ExecuteEngineSql(EmbeddedNames::Statement(sql), binds, forUpdate);
+    } catch (const OraError& e) {
+        if (!EmbeddedNames::HoldsEngineLetters(e.Description()))
+            throw;
+        throw OraError(e.Number(), EmbeddedNames::Decoded(e.Description()), e.Source(), e.Position());
+    }
+}
+
+std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);

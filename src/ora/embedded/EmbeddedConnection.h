@@ -61,6 +61,8 @@ public:
     const QString& PreviousStatement() const { return m_previousStatement; }
 
 private:
+    // Execute of the statement with its quoted names in the engine's form.
+    std::unique_ptr<OraCursor> ExecuteEngineSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
     void Attach();
     // Attaches the schemas read apart that the statement names, itself or by a synonym.
     void Reach(const QString& sql);

@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedPlanEstimate.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 
@@ -424,11 +425,11 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
     QVector<OraBind> none;
     QMap<QString, QSet<QString>> tables;
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, TABLE_NAME FROM ALL_TABLES"), none))
-        tables[r[0].ToString()].insert(r[1].ToString());
+        tables[r[0].ToString()].insert(EmbeddedNames::Engine(r[1].ToString()));
     Catalog catalog;
     catalog.names = Aliases(statement, tables, conn.UserName());
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
-        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + r[1].ToString());
+        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + EmbeddedNames::Engine(r[1].ToString()));
     // The plan names indexes as SQLite does; the dictionary's names of keys are Oracle's.
     for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
         const QString db = it.key() == conn.UserName() ? QStringLiteral("main") : it.key();

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedNumberFormat.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -1514,6 +1515,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);
     EmbeddedColumnRules::Register(db);
+    EmbeddedNames::Register(db);
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);

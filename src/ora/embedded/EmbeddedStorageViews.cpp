@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QFile>
@@ -148,7 +149,7 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
                                                   " WHERE m.type IN ('table', 'index') AND (%2) GROUP BY m.name, m.type ORDER BY m.name")
                                       .arg(f.schema, kind));
         for (const auto& s : segs) {
-            const QString name = s[0].toString(), type = s[1].toString();
+            const QString name = EmbeddedNames::Decoded(s[0].toString()), type = s[1].toString();
             const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
             segments.append({f.owner, name, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1, bytes,
                              pageSize, 1, 2147483645, QVariant(), QStringLiteral("DEFAULT")});

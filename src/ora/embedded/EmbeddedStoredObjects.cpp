@@ -335,25 +335,25 @@ QStringList EmbeddedStoredObjects::Views(const QString& user, bool dba)
     const QString u = Quote(user);
     // Oracle's ALL_TAB_PRIVS: grants the user made, received (or PUBLIC did), or on the user's objects.
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_TAB_PRIVS\" AS SELECT grantor AS GRANTOR, grantee AS GRANTEE, owner AS TABLE_SCHEMA,"
-                          " table_name AS TABLE_NAME, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY,"
+                          " tvk_text(table_name) AS TABLE_NAME, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY,"
                           " 'NO' AS COMMON, type AS TYPE, 'NO' AS INHERITED FROM tvkcat.tab_privs"
                           " WHERE grantor = %1 OR grantee IN (%1, 'PUBLIC') OR owner = %1").arg(u);
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, table_name AS TABLE_NAME,"
+    out << QStringLiteral("CREATE TEMP VIEW \"USER_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, tvk_text(table_name) AS TABLE_NAME,"
                           " grantor AS GRANTOR, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY, 'NO' AS COMMON,"
                           " type AS TYPE, 'NO' AS INHERITED FROM tvkcat.tab_privs WHERE grantor = %1 OR grantee = %1 OR owner = %1").arg(u);
     if (dba)
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, table_name AS TABLE_NAME,"
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, tvk_text(table_name) AS TABLE_NAME,"
                               " grantor AS GRANTOR, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY, 'NO' AS COMMON,"
                               " type AS TYPE, 'NO' AS INHERITED FROM tvkcat.tab_privs");
-    const QString deps = QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, referenced_owner AS REFERENCED_OWNER,"
-                                        " referenced_name AS REFERENCED_NAME, referenced_type AS REFERENCED_TYPE,"
+    const QString deps = QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS NAME, type AS TYPE, referenced_owner AS REFERENCED_OWNER,"
+                                        " tvk_text(referenced_name) AS REFERENCED_NAME, referenced_type AS REFERENCED_TYPE,"
                                         " NULL AS REFERENCED_LINK_NAME, 'HARD' AS DEPENDENCY_TYPE FROM tvkcat.dependencies");
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_DEPENDENCIES\" AS ") + deps;
     out << QStringLiteral("CREATE TEMP VIEW \"USER_DEPENDENCIES\" AS SELECT * FROM \"ALL_DEPENDENCIES\" WHERE OWNER = %1").arg(u);
     if (dba)
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_DEPENDENCIES\" AS ") + deps;
-    const QString cols = QStringLiteral("SELECT trigger_owner AS TRIGGER_OWNER, trigger_name AS TRIGGER_NAME, table_owner AS TABLE_OWNER,"
-                                        " table_name AS TABLE_NAME, column_name AS COLUMN_NAME, column_list AS COLUMN_LIST,"
+    const QString cols = QStringLiteral("SELECT trigger_owner AS TRIGGER_OWNER, tvk_text(trigger_name) AS TRIGGER_NAME, table_owner AS TABLE_OWNER,"
+                                        " tvk_text(table_name) AS TABLE_NAME, tvk_text(column_name) AS COLUMN_NAME, column_list AS COLUMN_LIST,"
                                         " column_usage AS COLUMN_USAGE FROM tvkcat.trigger_cols");
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_TRIGGER_COLS\" AS ") + cols;
     out << QStringLiteral("CREATE TEMP VIEW \"USER_TRIGGER_COLS\" AS ") + cols + QStringLiteral(" WHERE trigger_owner = %1").arg(u);
