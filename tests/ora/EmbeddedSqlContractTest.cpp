@@ -1849,13 +1849,26 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
         {"create view \"Qv\" as select id \"Id\", name from ct;;"
          " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'Qv'", "Id,NAME"},
         {"create view \"Qv\" as select id \"Id\" from ct;; select id from \"Qv\"", nullptr, 904},
+        // sequences, synonyms and comments
+        {"create sequence \"Qs\";; create sequence qs start with 5;; select \"Qs\".nextval || '/' || qs.nextval from dual", "1/5"},
+        {"create sequence \"Qs\";; select sequence_name from user_sequences where upper(sequence_name) = 'QS'", "Qs"},
+        {"create sequence \"Qs\";; drop sequence qs", nullptr, 2289},
+        {"create synonym \"Qsyn\" for ct;; select count(*) from \"Qsyn\"", "3"},
+        {"create synonym \"Qsyn\" for ct;; select synonym_name || ':' || table_name from user_synonyms where table_name = 'CT'", "Qsyn:CT"},
+        {"create synonym \"Qsyn\" for ct;; select * from qsyn", nullptr, 942},
+        {"create table \"Qt\" (\"Note\" varchar2(5));; comment on table \"Qt\" is 'q';; comment on column \"Qt\".\"Note\" is 'n';;"
+         " select t.comments || c.comments from user_tab_comments t, user_col_comments c"
+         " where t.table_name = 'Qt' and c.table_name = 'Qt' and c.column_name = 'Note'", "qn"},
+        {"create table \"Qt\" (\"Note\" varchar2(5));; comment on column \"Qt\".note is 'n'", nullptr, 904},
         // literals, comments and binds are not names
         {"select 'Qt \"x\"' /* \"y\" */ from dual", "Qt \"x\""},
+        {"select q'[\"Qt\"]' from dual -- \"z\"", "\"Qt\""},
     };
     auto db = Logon();
     RunLines(db, lines, Last::QueryIfSelect, [&] {
         Fixture(db);
-        DropAll(db, {"drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop view \"Qv\""});
+        DropAll(db, {"drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop view \"Qv\"", "drop sequence qs",
+                     "drop sequence \"Qs\"", "drop synonym \"Qsyn\""});
     });
 }
 
@@ -1890,4 +1903,13 @@ TEST(EmbeddedSqlContract, QuotedNamesAreShownAsWritten)
         }
     }
     db->ExecuteSQL(QStringLiteral("drop table \"Qt\""));
+}
+
+// A password in double quotes is a password, not a name: it keeps its case.
+TEST(EmbeddedSqlContract, AQuotedPasswordKeepsItsCase)
+{
+    auto dba = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    dba->ExecuteSQL(QStringLiteral("create user qpw identified by \"Secret1\""));
+    EXPECT_NO_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/Secret1")));
+    EXPECT_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/SECRET1")), OraError);
 }

@@ -414,8 +414,8 @@ EmbeddedArguments::Type EmbeddedConnection::ResolveArgumentType(const QString& o
     if (attribute == QLatin1String("TYPE") && (parts.size() == 2 || (parts.size() == 3 && qualified))) {
         const QStringList c = FirstRow(QStringLiteral("SELECT DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM temp.\"ALL_TAB_COLUMNS\""
                                                       " WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
-                                           .arg(Quote(parts.size() == 3 ? parts[0] : owner), Quote(parts[parts.size() - 2]),
-                                                Quote(parts.constLast())));
+                                           .arg(Quote(parts.size() == 3 ? parts[0] : owner), Quote(EmbeddedNames::Oracle(parts[parts.size() - 2])),
+                                                Quote(EmbeddedNames::Oracle(parts.constLast()))));
         if (!c.isEmpty()) {
             t.dataType = t.plsType = c[0];
             t.length = c[1];
@@ -427,7 +427,7 @@ EmbeddedArguments::Type EmbeddedConnection::ResolveArgumentType(const QString& o
     if (attribute == QLatin1String("ROWTYPE") && (parts.size() == 1 || (parts.size() == 2 && qualified))) {
         const QString o = parts.size() == 2 ? parts[0] : owner;
         if (Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2")
-                      .arg(Quote(o), Quote(parts.constLast())))) {
+                      .arg(Quote(o), Quote(EmbeddedNames::Oracle(parts.constLast()))))) {
             t.dataType = QStringLiteral("PL/SQL RECORD");
             t.typeOwner = o;
             t.typeName = parts.constLast();
@@ -772,21 +772,22 @@ void EmbeddedConnection::RefreshSessionTables()
         // The key of those columns, as the dictionary names it; this schema's table first.
         QStringList columns;
         for (const QString& c : m.captured(2).split(QStringLiteral(", ")))
-            columns << c.section(QLatin1Char('.'), -1).toUpper();
+            columns << EmbeddedNames::Oracle(c.section(QLatin1Char('.'), -1));
+        const QString table = EmbeddedNames::Oracle(m.captured(1));
         const QStringList key = FirstRow(QStringLiteral(
             "SELECT OWNER, CONSTRAINT_NAME FROM (SELECT OWNER, CONSTRAINT_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
             " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 AND POSITION IS NOT NULL ORDER BY POSITION)"
             " GROUP BY OWNER, CONSTRAINT_NAME)"
-            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(table), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
         // A unique index that is no constraint is named by itself.
         const QStringList index = !key.isEmpty() ? key : FirstRow(QStringLiteral(
             "SELECT INDEX_OWNER, INDEX_NAME FROM (SELECT INDEX_OWNER, INDEX_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
             " FROM (SELECT c.* FROM temp.\"ALL_IND_COLUMNS\" c JOIN temp.\"ALL_INDEXES\" i ON i.OWNER = c.INDEX_OWNER"
             " AND i.INDEX_NAME = c.INDEX_NAME WHERE c.TABLE_NAME = %1 AND i.UNIQUENESS = 'UNIQUE' ORDER BY c.COLUMN_POSITION)"
             " GROUP BY INDEX_OWNER, INDEX_NAME) WHERE COLS = %2 ORDER BY INDEX_OWNER = %3 DESC")
-                                                                  .arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+                                                                  .arg(Quote(table), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
         throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
-                                      .arg(index.value(0, m_user), index.value(1, m.captured(1).toUpper())), pos);
+                                      .arg(index.value(0, m_user), index.value(1, table)), pos);
     }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
         const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, EmbeddedNames::Oracle(m.captured(1)), EmbeddedNames::Oracle(m.captured(2)));
@@ -902,7 +903,7 @@ void EmbeddedConnection::RefreshSessionTables()
             && Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE IN ('P', 'U') AND INDEX_OWNER = %1"
                                     " AND INDEX_NAME = %2")
                          .arg(Quote(index.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(index.captured(1))),
-                              Quote(OraSingleTableQuery::Unquoted(index.captured(2))))))
+                              Quote(EmbeddedNames::Oracle(OraSingleTableQuery::Unquoted(index.captured(2)))))))
             throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"), pos);
         throw OraError::Server(1418, QStringLiteral("specified index does not exist"), pos);
     }
@@ -1062,8 +1063,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         if (!u.updateTable.isEmpty()
             && sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
-            baseTable = u.updateTable;
-            sourceColumns = u.updateColumns;
+            // Named as Oracle names them, for the statements the caller writes back with.
+            baseTable = EmbeddedNames::Decoded(u.updateTable);
+            for (const QString& c : u.updateColumns)
+                sourceColumns << (c.isEmpty() ? c : EmbeddedNames::Oracle(c));
             run = candidate;
             // The LOBs of a synonym's rows are read from its table, as the rows are.
             if (single) {
@@ -1719,12 +1722,14 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
     if (sqlite3_prepare_v2(m_db,
                            "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
                            " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
-                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
+                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?3",
                            -1, &st, nullptr)
         == SQLITE_OK) {
-        const QByteArray o = owner.toUtf8(), n = name.toUtf8();
+        // The dictionary shows Oracle's name, the catalogue keeps the engine's.
+        const QByteArray o = owner.toUtf8(), shown = EmbeddedNames::Oracle(name).toUtf8(), n = name.toUtf8();
         sqlite3_bind_text(st, 1, o.constData(), o.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, n.constData(), n.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, shown.constData(), shown.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, n.constData(), n.size(), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW)
             type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
@@ -1814,8 +1819,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*COMMENT\\s+ON\\s+(TABLE|COLUMN)\\s+([\\w$#.]+)\\s+IS\\s+'(.*)'\\s*;?\\s*$").match(sql)).hasMatch()) {
-        QStringList parts = m.captured(2).toUpper().split(QLatin1Char('.'));
+    if ((m = Re("^\\s*COMMENT\\s+ON\\s+(TABLE|COLUMN)\\s+([\\w$#.\"]+)\\s+IS\\s+'(.*)'\\s*;?\\s*$").match(sql)).hasMatch()) {
+        QStringList parts = m.captured(2).split(QLatin1Char('.'));
+        for (QString& p : parts)
+            p = p.startsWith(u'"') && p.endsWith(u'"') && p.size() > 1 ? p.mid(1, p.size() - 2) : p.toUpper();
         QString owner = m_user, table, column;
         if (m.captured(1).toUpper() == QLatin1String("COLUMN")) {
             if (parts.size() == 3)
@@ -1835,7 +1842,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!column.isEmpty()) {
             sqlite3_stmt* st = nullptr;
             const QString probe = QStringLiteral("SELECT 1 FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2"
-                                                 " AND COLUMN_NAME = %3").arg(Quote(owner), Quote(table), Quote(column));
+                                                 " AND COLUMN_NAME = %3")
+                                      .arg(Quote(owner), Quote(EmbeddedNames::Oracle(table)), Quote(EmbeddedNames::Oracle(column)));
             sqlite3_prepare_v2(m_db, probe.toUtf8().constData(), -1, &st, nullptr);
             const bool found = st && sqlite3_step(st) == SQLITE_ROW;
             sqlite3_finalize(st);
@@ -1848,14 +1856,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+([\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
+    if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
         const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(2).toUpper());
         try {
-            Exec(options.CreateStatements(m_user, m.captured(1).toUpper()));
+            Exec(options.CreateStatements(m_user, OraSingleTableQuery::Unquoted(m.captured(1))));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
-        EmbeddedObjectTimes::Touched(m_db, m_user, m.captured(1).toUpper(), QStringLiteral("SEQUENCE"));
+        EmbeddedObjectTimes::Touched(m_db, m_user, OraSingleTableQuery::Unquoted(m.captured(1)), QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1875,15 +1883,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+([\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, m.captured(1).toUpper()))
+    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(1));
+        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, name))
             throw OraError::Server(32794, QStringLiteral("cannot drop a system-generated sequence"));
-        const QString n = Quote(m.captured(1).toUpper());
+        const QString n = Quote(name);
         Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
         if (sqlite3_changes(m_db) == 0)
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
-        EmbeddedObjectTimes::Dropped(m_db, m_user, m.captured(1).toUpper(), {QStringLiteral("SEQUENCE")});
+        EmbeddedObjectTimes::Dropped(m_db, m_user, name, {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }

@@ -483,15 +483,17 @@ void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
     QVector<OraBind> none;
     const qint64 planId = All(conn, QStringLiteral("SELECT coalesce(max(PLAN_ID), 0) + 1 FROM %1").arg(into), none).value(0).value(0).ToInt64();
     const auto text = [](const QString& s) { return s.isEmpty() ? OraValue() : OraValue(s); };
+    // Names and predicates as Oracle spells them.
+    const auto shown = [&](const QString& s) { return text(EmbeddedNames::Decoded(s)); };
     for (const Line& l : lines) {
         const QVector<QPair<const char*, OraValue>> values = {
             {"SID", text(statementId)}, {"PLAN", OraValue(planId)}, {"OP", OraValue(l.operation)}, {"OPT", text(l.options)},
-            {"OWN", text(l.objectOwner)}, {"OBJ", text(l.objectName)}, {"ALIAS", text(l.alias.isEmpty() ? QString() : l.alias + QStringLiteral("@SEL$1"))},
+            {"OWN", text(l.objectOwner)}, {"OBJ", shown(l.objectName)}, {"ALIAS", shown(l.alias.isEmpty() ? QString() : l.alias + QStringLiteral("@SEL$1"))},
             {"TYP", text(l.objectType)}, {"OPTIM", text(l.optimizer)}, {"ID", OraValue(l.id)},
             {"PID", l.parentId < 0 ? OraValue() : OraValue(l.parentId)}, {"DEP", OraValue(l.depth)}, {"POS", OraValue(l.position)},
             {"COST", OraValue(l.cost)}, {"CARD", OraValue(l.cardinality)}, {"BYTES", l.bytes > 0 ? OraValue(l.bytes) : OraValue()},
             {"CPU", OraValue(l.cpuCost)}, {"IO", OraValue(l.ioCost)}, {"TIME", OraValue(l.time)},
-            {"ACC", text(l.access)}, {"FIL", text(l.filter)},
+            {"ACC", shown(l.access)}, {"FIL", shown(l.filter)},
             {"OTHER", text(l.id == 0 ? OtherXml(lines, sampled) : QString())}};
         QVector<OraBind> b;
         for (const auto& v : values) {

@@ -18,6 +18,16 @@ void Result(sqlite3_context* c, const QString& s)
     sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
+// tvk_engine(Oracle's name): the engine's.
+void EngineFunction(sqlite3_context* c, int, sqlite3_value** v)
+{
+    if (sqlite3_value_type(v[0]) == SQLITE_NULL)
+        sqlite3_result_null(c);
+    else
+        Result(c, EmbeddedNames::Engine(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[0])),
+                                                          sqlite3_value_bytes(v[0]))));
+}
+
 // Both functions pass a NULL on, and a text without the engine's letters at the cost of a
 // scan of its bytes: they run for every row of the dictionary.
 template <bool Upper>
@@ -150,6 +160,8 @@ QString EmbeddedNames::Pattern(const QString& pattern)
 void EmbeddedNames::Register(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "tvk_name", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NameFunction<true>, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_engine", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, EngineFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, NameFunction<false>, nullptr,
                                nullptr, nullptr);

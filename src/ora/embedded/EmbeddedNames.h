@@ -27,6 +27,7 @@ public:
     // A regular expression's pattern whose \w and \b take the engine's letters as letters of
     // a word, as they take the ASCII ones.
     static QString Pattern(const QString& pattern);
-    // tvk_name(engine name) and tvk_text(text) for the dictionary's views.
+    // tvk_name(engine name), tvk_text(text) and tvk_engine(Oracle's name) for the dictionary's
+    // views and what reads them.
     static void Register(sqlite3* db);
 };

@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 
 #include <QCryptographicHash>
@@ -429,5 +430,8 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea()
                 Add(*it, st);
         }
     }
-    return area.values().toVector();
+    QVector<Statement> out = area.values().toVector();
+    for (Statement& st : out)
+        st.text = EmbeddedNames::Decoded(st.text); // quoted names as the session wrote them
+    return out;
 }

@@ -7,6 +7,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -56,7 +57,7 @@ struct Objects {
 Objects LoadObjects(sqlite3* db)
 {
     Objects o;
-    for (const QStringList& r : Rows(db, "SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM temp.\"ALL_OBJECTS\""
+    for (const QStringList& r : Rows(db, "SELECT OWNER, tvk_engine(OBJECT_NAME), OBJECT_TYPE FROM temp.\"ALL_OBJECTS\""
                                          " WHERE OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"))
         o.types.insert(r[0] + QChar(0x1f) + r[1], r[2]);
     for (const QStringList& r : Rows(db, "SELECT owner, synonym_name FROM tvkcat.synonyms"))
@@ -153,7 +154,7 @@ void Fail(sqlite3_context* c, const QString& text)
 // DBMS_METADATA answers a CLOB.
 void Result(sqlite3_context* c, const QString& text)
 {
-    const QByteArray b = text.toUtf8();
+    const QByteArray b = EmbeddedNames::Decoded(text).toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
     sqlite3_result_subtype(c, EmbeddedCursor::kClobSubtype);
 }
@@ -173,7 +174,7 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
 {
     Metadata& m = *static_cast<Metadata*>(sqlite3_user_data(c));
     const QString type = Arg(a[0]).toUpper();
-    const QString name = Arg(a[1]);
+    const QString name = EmbeddedNames::Engine(Arg(a[1])); // as Oracle spells it
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     const QString term = m.Terminator() ? QStringLiteral(";") : QString();
     if (type == QLatin1String("SEQUENCE")) {
@@ -214,7 +215,7 @@ void GetDependentDdl(sqlite3_context* c, int n, sqlite3_value** a)
 {
     Metadata& m = *static_cast<Metadata*>(sqlite3_user_data(c));
     const QString type = Arg(a[0]).toUpper();
-    const QString name = Arg(a[1]);
+    const QString name = EmbeddedNames::Engine(Arg(a[1])); // as Oracle spells it
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     static const QSet<QString> tableParts{QStringLiteral("INDEX"), QStringLiteral("CONSTRAINT"), QStringLiteral("REF_CONSTRAINT"),
                                           QStringLiteral("TRIGGER")};
@@ -225,7 +226,7 @@ void GetDependentDdl(sqlite3_context* c, int n, sqlite3_value** a)
             return;
         }
     } else if (tableParts.contains(type)) {
-        const auto base = Rows(m.db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2", {owner, name});
+        const auto base = Rows(m.db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = tvk_name(?2)", {owner, name});
         if (!base.isEmpty() && base[0][0] == QLatin1String("TABLE")) {
             Fail(c, QStringLiteral("ORA-03001: unimplemented feature (DBMS_METADATA.GET_DEPENDENT_DDL of %1 in the demo instance)").arg(type));
             return;
@@ -555,7 +556,7 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
     QString owner = m.captured(3).isEmpty() ? user : Name(m.captured(3));
     QString object = Name(m.captured(4));
     auto typeOf = [&](const QString& o, const QString& n) {
-        const auto r = Rows(db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+        const auto r = Rows(db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = tvk_name(?2)"
                                 " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
                                 " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2", {o, n});
         return r.isEmpty() ? QString() : r[0][0];
