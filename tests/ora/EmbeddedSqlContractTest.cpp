@@ -1849,6 +1849,27 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
         {"create view \"Qv\" as select id \"Id\", name from ct;;"
          " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'Qv'", "Id,NAME"},
         {"create view \"Qv\" as select id \"Id\" from ct;; select id from \"Qv\"", nullptr, 904},
+        // ALTER TABLE on quoted names
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" add constraint \"Qt_pk\" primary key (\"Id\");;"
+         " insert into \"Qt\" values (1, 'a');; insert into \"Qt\" values (1, 'b')", nullptr, 1},
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" add constraint \"Qt_pk\" primary key (\"Id\");;"
+         " select constraint_name || ':' || column_name from user_cons_columns where table_name = 'Qt'", "Qt_pk:Id"},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);; alter table \"Qt\" drop constraint \"Qt_pk\";;"
+         " select count(*) from user_constraints where table_name = 'Qt'", "0"},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);; alter table \"Qt\" drop constraint qt_pk", nullptr, 2443},
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" modify (\"Code\" default 'z');;"
+         " insert into \"Qt\" (\"Id\") values (1);; select \"Code\" from \"Qt\"", "z"},
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" modify \"Code\" not null;;"
+         " insert into \"Qt\" (\"Id\") values (1)", nullptr, 1400},
+        {"create table \"Qt\" (\"Id\" number);; alter table \"Qt\" rename to \"Qt2\";; drop table \"Qt2\";;"
+         " select count(*) from user_tables where table_name in ('Qt', 'Qt2')", "0"},
+        {"create table \"Qt\" (\"Id\" number, x number);; alter table \"Qt\" drop column \"Id\";;"
+         " select column_name from user_tab_columns where table_name = 'Qt'", "X"},
+        {"create table \"Qt\" (\"Id\" number);; create table qc (id number);; create or replace trigger \"Qt_ai\" after insert on \"Qt\""
+         " for each row begin insert into qc values (:new.\"Id\" + 1); end; ;; insert into \"Qt\" values (1);;"
+         " select t.trigger_name || ':' || t.table_name || ':' || c.id from user_triggers t, qc c where t.table_name = 'Qt'", "Qt_ai:Qt:2"},
+        {"create table \"Qt\" (\"Id\" number primary key);; create table qc (id number constraint \"Qc_fk\" references \"Qt\");;"
+         " insert into qc values (5)", nullptr, 2291},
         // sequences, synonyms and comments
         {"create sequence \"Qs\";; create sequence qs start with 5;; select \"Qs\".nextval || '/' || qs.nextval from dual", "1/5"},
         {"create sequence \"Qs\";; select sequence_name from user_sequences where upper(sequence_name) = 'QS'", "Qs"},
@@ -1867,7 +1888,7 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
     auto db = Logon();
     RunLines(db, lines, Last::QueryIfSelect, [&] {
         Fixture(db);
-        DropAll(db, {"drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop view \"Qv\"", "drop sequence qs",
+        DropAll(db, {"drop table qc", "drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop table \"Qt2\"", "drop view \"Qv\"", "drop sequence qs",
                      "drop sequence \"Qs\"", "drop synonym \"Qsyn\""});
     });
 }
