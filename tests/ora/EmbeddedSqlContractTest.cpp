@@ -1798,9 +1798,23 @@ TEST(EmbeddedSqlContract, PivotAndUnpivotTurnRowsAndColumnsAsOracle)
     DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
 }
 
-// A quoted name keeps its case: "Qt" and QT are two objects of one schema, "Note" is no
+namespace {
+// Each line on the three rows of ct, with no quoted-name objects left from the one before.
+template <size_t N>
+void RunQuotedLines(const Line (&lines)[N])
+{
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        Fixture(db);
+        DropAll(db, {"drop table qc", "drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop table \"Qt2\"", "drop view \"Qv\"",
+                     "drop sequence qs", "drop sequence \"Qs\"", "drop synonym \"Qsyn\"", "drop procedure \"Qp\""});
+    });
+}
+} // namespace
+
+// A quoted name keeps its case: "Qt" and QT are two tables of one schema, "Note" is no
 // column NOTE, and the dictionary and the headings show each name as it was created.
-TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInTablesAndColumns)
 {
     const Line lines[] = {
         // two tables apart, each with its own rows
@@ -1830,6 +1844,13 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
         // the dictionary as the describe window reads it
         {"create table \"Qt\" (\"Note\" varchar2(5) not null, id number(3));; select column_id, column_name, data_type, nullable"
          " from all_tab_columns where owner = 'DEMO' and table_name = 'Qt' order by column_id", "1|Note|VARCHAR2|N;2|ID|NUMBER|Y"},
+    };
+    RunQuotedLines(lines);
+}
+
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInKeysIndexesAndTriggers)
+{
+    const Line lines[] = {
         // constraints and indexes under their own names
         {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key, \"Code\" varchar2(3) constraint \"Qt_uk\" unique);;"
          " select constraint_name || ':' || constraint_type || ':' || table_name from user_constraints where table_name = 'Qt' order by 1",
@@ -1842,13 +1863,6 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
         {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; create index qt_note on qt (id);;"
          " select index_name || ':' || column_name from user_ind_columns where table_name = 'QT' order by 1", "QT_NOTE:ID;Qt_note:Note"},
         {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; drop index qt_note", nullptr, 1418},
-        // a view and its columns
-        {"create view \"Qv\" as select id \"Id\", name from ct;; select \"Id\" from \"Qv\" where \"Id\" = 3", "3"},
-        {"create view \"Qv\" as select id \"Id\", name from ct;; select view_name || ':' || text from user_views where view_name = 'Qv'",
-         "Qv:select id \"Id\", name from ct"},
-        {"create view \"Qv\" as select id \"Id\", name from ct;;"
-         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'Qv'", "Id,NAME"},
-        {"create view \"Qv\" as select id \"Id\" from ct;; select id from \"Qv\"", nullptr, 904},
         // ALTER TABLE on quoted names
         {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" add constraint \"Qt_pk\" primary key (\"Id\");;"
          " insert into \"Qt\" values (1, 'a');; insert into \"Qt\" values (1, 'b')", nullptr, 1},
@@ -1868,8 +1882,32 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
         {"create table \"Qt\" (\"Id\" number);; create table qc (id number);; create or replace trigger \"Qt_ai\" after insert on \"Qt\""
          " for each row begin insert into qc values (:new.\"Id\" + 1); end; ;; insert into \"Qt\" values (1);;"
          " select t.trigger_name || ':' || t.table_name || ':' || c.id from user_triggers t, qc c where t.table_name = 'Qt'", "Qt_ai:Qt:2"},
+        {"create table \"Qt\" (\"Id\" number);; create table qc (id number);; create or replace trigger \"Qt_ai\" after insert on \"Qt\""
+         " for each row begin insert into qc values (:new.\"Id\" + 1); end; ;; select description || '|' || trigger_body from user_triggers where trigger_name = 'Qt_ai'",
+         "\"Qt_ai\" after insert on \"Qt\" for each row\n|begin insert into qc values (:new.\"Id\" + 1); end;"},
         {"create table \"Qt\" (\"Id\" number primary key);; create table qc (id number constraint \"Qc_fk\" references \"Qt\");;"
          " insert into qc values (5)", nullptr, 2291},
+    };
+    RunQuotedLines(lines);
+}
+
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInViewsSequencesSynonymsAndCode)
+{
+    const Line lines[] = {
+        // a view and its columns
+        {"create view \"Qv\" as select id \"Id\", name from ct;; select \"Id\" from \"Qv\" where \"Id\" = 3", "3"},
+        {"create view \"Qv\" as select id \"Id\", name from ct;; select view_name || ':' || text from user_views where view_name = 'Qv'",
+         "Qv:select id \"Id\", name from ct"},
+        {"create view \"Qv\" as select id \"Id\", name from ct;;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'Qv'", "Id,NAME"},
+        {"create view \"Qv\" as select id \"Id\" from ct;; select id from \"Qv\"", nullptr, 904},
+        {"create view \"Qv\" as select id \"Id\", name from ct;; update \"Qv\" set name = 'z' where \"Id\" = 1;;"
+         " select name from ct where id = 1", "z"},
+        // stored code under a quoted name
+        {"create or replace procedure \"Qp\" (\"Amount\" number) is begin null; end; ;;"
+         " select o.object_type || ':' || a.argument_name || ':' || rtrim(s.text, chr(10)) from user_objects o, user_arguments a, user_source s"
+         " where o.object_name = 'Qp' and a.object_name = 'Qp' and s.name = 'Qp' and s.line = 1",
+         "PROCEDURE:Amount:procedure \"Qp\" (\"Amount\" number) is begin null; end;"},
         // sequences, synonyms and comments
         {"create sequence \"Qs\";; create sequence qs start with 5;; select \"Qs\".nextval || '/' || qs.nextval from dual", "1/5"},
         {"create sequence \"Qs\";; select sequence_name from user_sequences where upper(sequence_name) = 'QS'", "Qs"},
@@ -1885,12 +1923,7 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCase)
         {"select 'Qt \"x\"' /* \"y\" */ from dual", "Qt \"x\""},
         {"select q'[\"Qt\"]' from dual -- \"z\"", "\"Qt\""},
     };
-    auto db = Logon();
-    RunLines(db, lines, Last::QueryIfSelect, [&] {
-        Fixture(db);
-        DropAll(db, {"drop table qc", "drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop table \"Qt2\"", "drop view \"Qv\"", "drop sequence qs",
-                     "drop sequence \"Qs\"", "drop synonym \"Qsyn\""});
-    });
+    RunQuotedLines(lines);
 }
 
 // What the programs see of quoted names: Oracle's headings and error texts.
