@@ -1873,6 +1873,8 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInKeysIndexesAndTriggers)
         {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);; alter table \"Qt\" drop constraint qt_pk", nullptr, 2443},
         {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" modify (\"Code\" default 'z');;"
          " insert into \"Qt\" (\"Id\") values (1);; select \"Code\" from \"Qt\"", "z"},
+        {"create table qt (id number, code varchar2(3));; alter table \"QT\" modify (\"CODE\" default 'y');;"
+         " insert into qt (id) values (1);; select code from qt", "y"},
         {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" modify \"Code\" not null;;"
          " insert into \"Qt\" (\"Id\") values (1)", nullptr, 1400},
         {"create table \"Qt\" (\"Id\" number);; alter table \"Qt\" rename to \"Qt2\";; drop table \"Qt2\";;"
