@@ -1807,7 +1807,7 @@ void RunQuotedLines(const Line (&lines)[N])
     RunLines(db, lines, Last::QueryIfSelect, [&] {
         Fixture(db);
         DropAll(db, {"drop table qc", "drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop table \"Qt2\"", "drop view \"Qv\"",
-                     "drop sequence qs", "drop sequence \"Qs\"", "drop synonym \"Qsyn\"", "drop procedure \"Qp\""});
+                     "drop sequence qs", "drop sequence \"Qs\"", "drop synonym \"Qsyn\"", "drop procedure \"Qp\"", "drop type \"Pt\""});
     });
 }
 } // namespace
@@ -1910,6 +1910,9 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInViewsSequencesSynonymsAndCod
          " select o.object_type || ':' || a.argument_name || ':' || rtrim(s.text, chr(10)) from user_objects o, user_arguments a, user_source s"
          " where o.object_name = 'Qp' and a.object_name = 'Qp' and s.name = 'Qp' and s.line = 1",
          "PROCEDURE:Amount:procedure \"Qp\" (\"Amount\" number) is begin null; end;"},
+        {"create type \"Pt\" as object (\"X\" number, \"y\" varchar2(3));;"
+         " select type_name || ':' || listagg(attr_name, ',') within group (order by attr_no) from user_type_attrs"
+         " where type_name = 'Pt' group by type_name", "Pt:X,y"},
         // sequences, synonyms and comments
         {"create sequence \"Qs\";; create sequence qs start with 5;; select \"Qs\".nextval || '/' || qs.nextval from dual", "1/5"},
         {"create sequence \"Qs\";; select sequence_name from user_sequences where upper(sequence_name) = 'QS'", "Qs"},
