@@ -1863,6 +1863,9 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInKeysIndexesAndTriggers)
         {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; create index qt_note on qt (id);;"
          " select index_name || ':' || column_name from user_ind_columns where table_name = 'QT' order by 1", "QT_NOTE:ID;Qt_note:Note"},
         {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; drop index qt_note", nullptr, 1418},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key, \"Code\" varchar2(3));; delete from plan_table;;"
+         " explain plan for update \"Qt\" set \"Code\" = 'x' where \"Id\" = 1;;"
+         " select listagg(object_name, ',') within group (order by id) from plan_table", "Qt,Qt,Qt_pk"},
         // ALTER TABLE on quoted names
         {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" add constraint \"Qt_pk\" primary key (\"Id\");;"
          " insert into \"Qt\" values (1, 'a');; insert into \"Qt\" values (1, 'b')", nullptr, 1},

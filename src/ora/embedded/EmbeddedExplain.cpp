@@ -446,7 +446,7 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
     }
 
     TableRef target;
-    const auto t = QRegularExpression(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)"),
+    const auto t = QRegularExpression(EmbeddedNames::Pattern(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)")),
                                       QRegularExpression::CaseInsensitiveOption)
                        .match(statement);
     if (t.hasMatch()) {
@@ -466,8 +466,8 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
 void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
 {
     static const QRegularExpression head(
-        QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
-                       "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$"),
+        EmbeddedNames::Pattern(QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
+                                              "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$")),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = head.match(sql);
     if (!m.hasMatch())

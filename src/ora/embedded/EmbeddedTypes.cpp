@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -474,7 +475,7 @@ QString EmbeddedTypes::TableText(sqlite3* db, const QString& schema, const QStri
         return sql;
     QString tail = all.mid(close + 1);
     QStringList stored;
-    static const QRegularExpression clause(QStringLiteral("\\s*\\bNESTED\\s+TABLE\\s+(\"?[\\w$#]+\"?)\\s+STORE\\s+AS\\s+(\"?[\\w$#]+\"?)"),
+    static const QRegularExpression clause(EmbeddedNames::Pattern(QStringLiteral("\\s*\\bNESTED\\s+TABLE\\s+(\"?[\\w$#]+\"?)\\s+STORE\\s+AS\\s+(\"?[\\w$#]+\"?)")),
                                            QRegularExpression::CaseInsensitiveOption);
     for (auto it = clause.globalMatch(tail); it.hasNext();)
         stored << Name(it.next().captured(1));
