@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
 
 #include <QSet>
 #include <QStringList>
@@ -16,6 +17,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class EmbeddedPlsqlHost;
+class PlsqlEngine;
 
 // One session on the demo instance: a SQLite connection whose main database is the user's
 // own schema, with every other schema and the catalogue attached, the dictionary and V$
@@ -41,10 +44,6 @@ public:
     QString CurrentSchema() const { return m_schema.isEmpty() ? m_user : m_schema; }
 
     int Sid() const { return m_sid; }
-    // DBMS_OUTPUT of this session.
-    bool m_outputEnabled = false;
-    QStringList m_outputLines;
-    QString m_outputPartial;
 
     // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks. A
     // user's query or DML (oracleSql) goes through the Oracle SQL front end instead.
@@ -53,6 +52,7 @@ public:
     [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
 
 private:
+    friend class EmbeddedPlsqlHost;
     void Attach();
     void CreateViews();
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
@@ -77,6 +77,10 @@ private:
     EmbeddedSqlTranslator& Translator();
     // Oracle SQL through the translator for this session's user, schemas and catalogue.
     const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false);
+    // The catalogue as this session sees it now, for the translator's cache.
+    QString TranslatorStamp() const;
+    // Fills the dictionary views a statement of the engine reads (in capitals) for now.
+    void RefreshViewsFor(const QString& upperSql);
     // A DML statement whose target is a synonym, written against the synonym's table.
     QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);
@@ -102,7 +106,8 @@ private:
     QString StoredText(const QString& owner, const QString& name, const QString& type);
     // The texts of the first row of a catalogue query; empty without a row.
     QStringList FirstRow(const QString& sql);
-    // The unit's compile errors: the text's own, then the tables its SQL names in vain.
+    // The unit's compile errors: PL/SQL's through the engine; a trigger's and a type body's
+    // the text's own, then the tables its SQL names in vain.
     QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
                                                  const QString& text);
     // Triggers run in SQLite; the dictionary keeps their text as written.
@@ -152,4 +157,10 @@ private:
     std::optional<OraError> m_warning;
     std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
+    // While the PL/SQL engine has Raise map a failure: the translation it ran.
+    const EmbeddedDialect::Result* m_raising = nullptr;
+    // DBMS_OUTPUT of this session.
+    PlsqlHost::Output m_output;
+    std::unique_ptr<EmbeddedPlsqlHost> m_plsqlHost;
+    std::unique_ptr<PlsqlEngine> m_plsql;
 };

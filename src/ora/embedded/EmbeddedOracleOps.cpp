@@ -654,6 +654,11 @@ std::optional<EmbeddedNumber> EmbeddedOracleOps::StoredNumber(const void* bytes,
     return EmbeddedNumber::Parse(QString::fromLatin1(p + kStoredMarkerSize, size - kStoredMarkerSize));
 }
 
+QByteArray EmbeddedOracleOps::StoredBytes(const EmbeddedNumber& n)
+{
+    return QByteArray(kStoredMarker, kStoredMarkerSize) + n.ToString().toLatin1();
+}
+
 void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n)
 {
     if (const auto i = n.ToInt64())
@@ -661,7 +666,7 @@ void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n
     else if (n.SignificantDigits() <= 15)
         sqlite3_result_double(c, n.ToDouble());
     else {
-        const QByteArray b = QByteArray(kStoredMarker, kStoredMarkerSize) + n.ToString().toLatin1();
+        const QByteArray b = StoredBytes(n);
         sqlite3_result_blob(c, b.constData(), b.size(), SQLITE_TRANSIENT);
         sqlite3_result_subtype(c, EmbeddedCursor::kNumberSubtype);
     }

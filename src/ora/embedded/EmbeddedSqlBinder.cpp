@@ -386,9 +386,10 @@ std::optional<Type> Pseudo(const QString& name)
 }
 } // namespace
 
-EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms)
+EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms, const Outer* outer)
     : m_catalog(catalog)
     , m_synonyms(synonyms)
+    , m_outer(outer)
 {
 }
 
@@ -426,9 +427,9 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 }
 
 QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns,
-                                                           const Synonyms& synonyms)
+                                                           const Synonyms& synonyms, const Outer* outer)
 {
-    EmbeddedSqlBinder b(catalog, synonyms);
+    EmbeddedSqlBinder b(catalog, synonyms, outer);
     using K = EmbeddedSqlTree::Statement::Kind;
     if (s.query)
         NoSequence(*s.query, true);
@@ -1189,6 +1190,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     if (n == 1 && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy)
         && scope.aliases.contains(column))
         Fail(904, Invalid(e), e.pos);
+    if (m_outer && m_outer->name && m_outer->name(e))
+        return;
     Fail(904, Invalid(e), e.pos);
 }
 
@@ -1479,6 +1482,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
         break;
     case K::Function: {
+        if (m_outer && m_outer->function && !e.over && m_outer->function(e))
+            break;
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);

@@ -27,11 +27,19 @@ public:
     // What [owner.]name reaches through synonyms, as [owner, table]; empty when it names no
     // synonym. Raises ORA-01775 or ORA-00980 for a chain that loops or ends nowhere.
     using Synonyms = std::function<QStringList(const QString& owner, const QString& name)>;
+    // What the code around a statement knows (a PL/SQL block's variables, the stored functions
+    // of the schema): a name no table of the statement holds, a function SQL does not have.
+    // Each says whether it took the expression, which it has then made over (a bind of the
+    // variable's type, a call into the PL/SQL engine) and typed.
+    struct Outer {
+        std::function<bool(EmbeddedSqlTree::Expr& name)> name;
+        std::function<bool(EmbeddedSqlTree::Expr& call)> function;
+    };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
     // nor without `columns` (the caller reads the tree alone).
     static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true,
-                                const Synonyms& synonyms = {});
+                                const Synonyms& synonyms = {}, const Outer* outer = nullptr);
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -61,7 +69,7 @@ private:
         QVector<Column> columns;
     };
 
-    EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms);
+    EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms, const Outer* outer);
     // wanted: the caller reads the columns returned, not only those the tree keeps (types and
     // declared types); a query block skips them without.
     QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
@@ -84,5 +92,6 @@ private:
 
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
+    const Outer* m_outer;
     QVector<CteColumns> m_ctes;
 };

@@ -12,13 +12,18 @@ struct sqlite3;
 // until the catalogue changes.
 class EmbeddedSqlTranslator {
 public:
-    // synonyms: what a name the catalogue does not hold reaches through synonyms.
-    explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {});
+    // synonyms: what a name the catalogue does not hold reaches through synonyms. outer: the
+    // stored functions a statement may call, with their parentheses or (without arguments) not.
+    explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {}, EmbeddedSqlBinder::Outer outer = {});
     // stamp: changes whenever the catalogue may have (a name, a column, a synonym). stored:
     // the query of a view the user's schema keeps.
     // Raises OraError with Oracle's error for what the statement does wrong.
     const EmbeddedDialect::Result& Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
                                              const QString& stamp, bool stored = false);
+    // The same for a statement of a PL/SQL unit, whose names the block resolves through outer.
+    // Not kept: the unit keeps what it prepared.
+    EmbeddedDialect::Result Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
+                                      const QString& stamp, const EmbeddedSqlBinder::Outer& outer);
     // Whether the statement is a query or DML, which the front end takes.
     static bool Handles(const QString& sql);
     // A query's columns as a table made from it takes them, after Translate of the same text:
@@ -36,6 +41,11 @@ private:
 
     sqlite3* m_db;
     EmbeddedSqlBinder::Synonyms m_synonyms;
+    EmbeddedSqlBinder::Outer m_outer;
+    // A column's type by its family alone, as a declaration names it.
+    static QString FamilyName(EmbeddedSqlTree::Type t);
+    // Takes the catalogue the stamp names; true when it is another than before.
+    bool Catalogue(const QString& ownSchema, const QStringList& schemas, const QString& stamp);
     QString m_stamp;
     QString m_own, m_ownUpper;
     QStringList m_schemas;

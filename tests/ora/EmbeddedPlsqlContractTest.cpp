@@ -1,0 +1,357 @@
+// What the demo instance answers to PL/SQL: each line a block with the DBMS_OUTPUT lines it
+// prints, or the error stack the client gets; stored units with the USER_ERRORS rows the
+// server lists for them. The answers come from Oracle's PL/SQL Language Reference.
+#include "ora/OraDatabase.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+#include "support/ora/DemoQueries.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Block {
+    const char* block;
+    const char* result; // the output lines joined by "|"; for a failing block its error stack
+    bool fails = false;
+};
+
+// The block's output lines, or its error stack.
+QString RunBlock(const OraDatabasePtr& db, const QString& block)
+{
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.enable(null); end;"));
+    QString failure;
+    try {
+        db->ExecuteSQL(block);
+    } catch (const OraError& e) {
+        failure = e.Description();
+    }
+    OraParameters& p = db->Parameters();
+    p.Remove(QStringLiteral("lines"));
+    p.Remove(QStringLiteral("n"));
+    p.AddTable(QStringLiteral("lines"), OraParamDir::Output, OraType::Varchar2, 1000, 32767);
+    p.Add(QStringLiteral("n"), OraValue(1000), OraParamDir::InputOutput, OraType::Number);
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.get_lines(:lines, :n); end;"));
+    QStringList lines;
+    for (int i = 0; i < p[QStringLiteral("n")].Value().ToInt64(); ++i)
+        lines << p[QStringLiteral("lines")].ElementValue(i).ToString();
+    p.Remove(QStringLiteral("lines"));
+    p.Remove(QStringLiteral("n"));
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.disable; end;"));
+    if (!failure.isEmpty())
+        return failure;
+    return lines.join(u'|');
+}
+
+template <size_t N> void RunBlocks(const OraDatabasePtr& db, const Block (&blocks)[N])
+{
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.block);
+        EXPECT_EQ(RunBlock(db, QString::fromUtf8(b.block)), QString::fromUtf8(b.result));
+    }
+}
+
+void DropAll(const OraDatabasePtr& db, std::initializer_list<const char*> drops)
+{
+    for (const char* drop : drops) {
+        try {
+            db->ExecuteSQL(QLatin1String(drop));
+        } catch (const OraError&) {
+        }
+    }
+}
+
+// USER_ERRORS of a unit as SHOW ERRORS lists them: "line/position text".
+QStringList Errors(const OraDatabasePtr& db, const QString& name)
+{
+    QStringList out;
+    for (const QString& row : Rows(db, QStringLiteral("select line || '/' || position || ' ' || text from user_errors"
+                                                      " where name = '%1' order by sequence").arg(name)))
+        out << row;
+    return out;
+}
+} // namespace
+
+TEST(EmbeddedPlsqlContract, DeclarationsAssignmentsAndControl)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"declare v number := 0; begin for i in 1 .. 3 loop v := v + i; end loop; dbms_output.put_line(v); end;", "6"},
+        {"declare v number := 0; begin for i in reverse 1 .. 3 loop dbms_output.put_line(i); end loop; end;", "3|2|1"},
+        {"declare n pls_integer := 0; begin while n < 3 loop n := n + 1; end loop; dbms_output.put_line(n); end;", "3"},
+        {"declare n number := 0; begin loop n := n + 1; exit when n = 4; end loop; dbms_output.put_line(n); end;", "4"},
+        {"begin for i in 1 .. 5 loop continue when mod(i, 2) = 0; dbms_output.put_line(i); end loop; end;", "1|3|5"},
+        {"begin <<outer>> for i in 1 .. 3 loop for j in 1 .. 3 loop exit outer when j = 2; dbms_output.put_line(i || j); end loop; end loop outer; end;",
+         "11"},
+        {"declare c constant varchar2(5) := 'x'; d date := date '2024-01-31'; begin dbms_output.put_line(c || to_char(d + 1, 'YYYY-MM-DD')); end;",
+         "x2024-02-01"},
+        {"declare n number; begin if n > 0 then dbms_output.put_line('big'); elsif n is null then dbms_output.put_line('null'); end if; end;",
+         "null"},
+        {"declare b boolean; begin if not b then dbms_output.put_line('f'); else dbms_output.put_line('not true, not false'); end if; end;",
+         "not true, not false"},
+        {"declare n number := 2; begin case n when 1 then dbms_output.put_line('one'); when 2 then dbms_output.put_line('two'); end case; end;",
+         "two"},
+        {"declare n number := 3; begin case n when 1 then null; end case; end;",
+         "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 1"},
+        {"declare n number := 7; s varchar2(10); begin s := case when n > 5 then 'high' else 'low' end; dbms_output.put_line(s); end;",
+         "high"},
+        {"begin goto done; dbms_output.put_line('skipped'); <<done>> dbms_output.put_line('here'); end;", "here"},
+        {"declare n number(5,2); begin n := 123.456; dbms_output.put_line(n); end;", "123.46"},
+        {"declare n number(3); begin n := 1234; end;",
+         "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"},
+        {"declare s varchar2(3); begin s := 'abcd'; end;",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"},
+        {"declare c char(5) := 'ab'; begin dbms_output.put_line('[' || c || ']'); end;", "[ab   ]"},
+        {"declare i pls_integer := 2147483647; begin i := i + 1; end;", "ORA-01426: numeric overflow\nORA-06512: at line 1"},
+        {"declare n number; begin n := 'x1'; end;",
+         "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"},
+        {"declare n number not null := 1; m number; begin n := m; end;", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"},
+        {"declare n natural := 1; begin n := -1; end;", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"},
+        {"declare x number := 10; begin dbms_output.put_line(x / 4 || ' ' || mod(x, 3) || ' ' || 2 ** 10); end;", "2.5 1 1024"},
+        // PL/SQL works NUMBERs out as SQL does.
+        {"declare a number := 1 / 3; b number; begin select 1 / 3 into b from dual; if a = b then dbms_output.put_line('same'); end if; end;",
+         "same"},
+        {"declare x number := 1; begin x := x / 0; end;", "ORA-01476: divisor is equal to zero\nORA-06512: at line 1"},
+        {"begin dbms_output.put_line(upper('abc') || length('hello') || substr('abcdef', 2, 3) || nvl(null, 'z')); end;",
+         "ABC5bcdz"},
+        {"declare d date := to_date('2024-03-01', 'YYYY-MM-DD'); begin dbms_output.put_line(to_char(add_months(d, 1), 'DD.MM.YYYY')); end;",
+         "01.04.2024"},
+        {"begin if 'a' = 'a ' then dbms_output.put_line('padded'); end if; end;", "padded"},
+        {"declare v varchar2(5) := 'a'; begin if v = 'a ' then dbms_output.put_line('eq'); else dbms_output.put_line('ne'); end if; end;",
+         "ne"},
+        {"begin dbms_output.put_line(case when 1 in (2, 3) then 'in' when 2 between 1 and 3 then 'between' end); end;", "between"},
+        {"begin if 'abc' like 'a%' then dbms_output.put_line('like'); end if; end;", "like"},
+        {"declare type r_t is record (a number, b varchar2(10)); r r_t; begin r.a := 1; r.b := 'x'; dbms_output.put_line(r.a || r.b); end;",
+         "1x"},
+        {"declare subtype small is number(2); s small; begin s := 99; dbms_output.put_line(s); s := 100; end;",
+         "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"},
+        {"declare\n  function f(n number) return number is begin if n <= 1 then return 1; end if; return n * f(n - 1); end;\n"
+         "begin dbms_output.put_line(f(5)); end;", "120"},
+        {"declare\n  r number;\n  procedure p(a number, b number := 10, c out number) is begin c := a + b; end;\n"
+         "begin p(1, c => r); dbms_output.put_line(r); p(c => r, a => 2, b => 3); dbms_output.put_line(r); end;", "11|5"},
+        {"declare\n  total number := 0;\n  procedure add(n number) is begin total := total + n; end;\n"
+         "begin add(2); add(3); dbms_output.put_line(total); end;", "5"},
+        {"declare\n  procedure a;\n  procedure b is begin a; end;\n  procedure a is begin dbms_output.put_line('a'); end;\nbegin b; end;", "a"},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, SqlCursorsAndTheImplicitCursor)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pt"});
+    db->ExecuteSQL(QStringLiteral("create table pt (id number constraint pt_pk primary key, name varchar2(10), made date)"));
+    const Block blocks[] = {
+        {"declare n number; begin insert into pt values (1, 'a', date '2024-05-01'); insert into pt values (2, 'b', null);"
+         " dbms_output.put_line(sql%rowcount); select count(*) into n from pt; dbms_output.put_line(n); end;",
+         "1|2"},
+        {"declare v varchar2(10); d date; begin select name, made into v, d from pt where id = 1;"
+         " dbms_output.put_line(v || ' ' || to_char(d, 'DD.MM.YYYY')); end;", "a 01.05.2024"},
+        {"declare v varchar2(10); begin select name into v from pt where id = 9; end;",
+         "ORA-01403: no data found\nORA-06512: at line 1"},
+        {"declare v varchar2(10); begin select name into v from pt; end;",
+         "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"},
+        // A name that is a column of the statement's table means the column.
+        {"declare id number := 1; n number; begin select count(*) into n from pt where id = id; dbms_output.put_line(n); end;", "2"},
+        {"declare k number := 1; v pt.name%type; begin update pt set name = 'z' where id = k returning name into v;"
+         " dbms_output.put_line(v || sql%rowcount); end;", "z1"},
+        {"begin update pt set name = name where id < 0; if sql%notfound then dbms_output.put_line(sql%rowcount); end if; end;", "0"},
+        {"declare r pt%rowtype; begin select * into r from pt where id = 2; dbms_output.put_line(r.id || nvl(r.name, '-')); end;", "2b"},
+        {"begin for r in (select id, name from pt order by id) loop dbms_output.put_line(r.id || r.name); end loop; end;", "1z|2b"},
+        {"declare cursor c (p number) is select name from pt where id >= p order by id; v varchar2(10);\n"
+         "begin open c(1); loop fetch c into v; exit when c%notfound; dbms_output.put_line(v || c%rowcount); end loop;"
+         " dbms_output.put_line(case when c%isopen then 'open' end); close c; end;",
+         "z1|b2|open"},
+        {"declare cursor c is select id from pt order by id; begin for r in c loop dbms_output.put_line(r.id); end loop;"
+         " if not c%isopen then dbms_output.put_line('closed'); end if; end;", "1|2|closed"},
+        {"declare cursor c is select id from pt; begin open c; open c; end;",
+         "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1"},
+        {"declare cursor c is select id from pt; n number; begin fetch c into n; end;", "ORA-01001: invalid cursor\nORA-06512: at line 1"},
+        {"declare c sys_refcursor; n number; begin open c for select count(*) from pt; fetch c into n; close c; dbms_output.put_line(n); end;",
+         "2"},
+        // A failed statement undoes only itself; the block's work goes when it fails as a whole.
+        {"begin insert into pt values (3, 'c', null);\n  insert into pt values (3, 'd', null);\nend;",
+         "ORA-00001: unique constraint (DEMO.PT_PK) violated\nORA-06512: at line 2"},
+        {"declare n number; begin select count(*) into n from pt; dbms_output.put_line(n); end;", "2"},
+        {"begin insert into pt values (3, 'c', null);\n  begin insert into pt values (3, 'd', null); exception when dup_val_on_index then"
+         " dbms_output.put_line('dup ' || sql%rowcount); end;\nend;", "dup 1"},
+        {"declare n number; begin select count(*) into n from pt; dbms_output.put_line(n); end;", "3"},
+        {"declare n number; begin savepoint s; delete from pt; rollback to s; select count(*) into n from pt; dbms_output.put_line(n); end;",
+         "3"},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("drop table pt"));
+}
+
+TEST(EmbeddedPlsqlContract, ExceptionsAndTheirStack)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"declare e exception; begin raise e; end;", "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 1"},
+        {"declare e exception; begin raise e; exception when e then dbms_output.put_line('caught ' || sqlcode || ' ' || sqlerrm); end;",
+         "caught 1 User-Defined Exception"},
+        {"declare e exception; pragma exception_init(e, -20001); begin raise_application_error(-20001, 'boom');"
+         " exception when e then dbms_output.put_line(sqlcode || ' ' || sqlerrm); end;", "-20001 ORA-20001: boom"},
+        {"declare n number; begin select 1 into n from dual where 1 = 0; exception when no_data_found then dbms_output.put_line(sqlcode); end;",
+         "100"},
+        {"declare n number; begin n := 1 / 0; exception when others then dbms_output.put_line(sqlerrm); end;",
+         "ORA-01476: divisor is equal to zero"},
+        {"declare n number(1); begin n := 10; exception when value_error then dbms_output.put_line('value'); end;", "value"},
+        {"begin dbms_output.put_line(sqlcode || ' ' || sqlerrm); end;", "0 ORA-0000: normal, successful completion"},
+        {"begin raise_application_error(-20500, 'stop here'); end;", "ORA-20500: stop here\nORA-06512: at line 1"},
+        {"begin raise_application_error(-1, 'no'); end;",
+         "ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 1"},
+        {"declare\n  procedure p is\n  begin\n    raise_application_error(-20002, 'deep');\n  end;\nbegin\n  p;\nend;",
+         "ORA-20002: deep\nORA-06512: at line 4\nORA-06512: at line 7"},
+        {"begin\n  begin\n    raise no_data_found;\n  exception\n    when others then\n      raise;\n  end;\nend;",
+         "ORA-01403: no data found\nORA-06512: at line 6"},
+        // An exception raised in a block's declarations is the enclosing block's to handle.
+        {"begin declare n number(1) := 10; begin null; exception when others then dbms_output.put_line('inner'); end;"
+         " exception when others then dbms_output.put_line('outer'); end;", "outer"},
+        {"declare n number; function f return number is begin null; end; begin n := f; end;",
+         "ORA-06503: PL/SQL: Function returned without value\nORA-06512: at line 1\nORA-06512: at line 1"},
+        {"begin raise invalid_number; exception when invalid_number then dbms_output.put_line(sqlcode); end;", "-1722"},
+        {"begin\n  dbms_output.put_line(sqlerrm(-1403) || '|' || sqlerrm(-20001));\nend;", "ORA-01403: no data found|ORA-20001: "},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, CompileErrorsOfABlock)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"begin x := 1; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'X' must be declared\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+        // Every error of the block, not only the first.
+        {"begin\n  x := 1;\n  y := 2;\nend;",
+         "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'X' must be declared\nORA-06550: line 2, column 3:\nPL/SQL: Statement ignored\n"
+         "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'Y' must be declared\nORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
+        {"begin\n  null\nend;",
+         "ORA-06550: line 3, column 1:\nPLS-00103: Encountered the symbol \"END\" when expecting one of the following:\n\n   ;\n"
+         "The symbol \";\" was substituted for \"END\" to continue."},
+        {"declare type r_t is record (a number); r r_t; begin r.b := 1; end;",
+         "ORA-06550: line 1, column 53:\nPLS-00302: component 'B' must be declared\nORA-06550: line 1, column 53:\nPL/SQL: Statement ignored"},
+        {"begin dbms_output.put_line(1, 2); end;",
+         "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to 'PUT_LINE'\n"
+         "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+        {"declare c constant number := 1; begin c := 2; end;",
+         "ORA-06550: line 1, column 39:\nPLS-00363: expression 'C' cannot be used as an assignment target\n"
+         "ORA-06550: line 1, column 39:\nPL/SQL: Statement ignored"},
+        {"declare n number; begin n := true; end;",
+         "ORA-06550: line 1, column 30:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, column 25:\nPL/SQL: Statement ignored"},
+        {"begin select 1 from dual; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00428: an INTO clause is expected in this SELECT statement"},
+        {"begin insert into no_such_table values (1); end;",
+         "ORA-06550: line 1, column 19:\nPL/SQL: ORA-00942: table or view does not exist\nORA-06550: line 1, column 7:\nPL/SQL: SQL Statement ignored"},
+        {"declare n number; begin select count(*) into n from dual where dummy = nosuch; end;",
+         "ORA-06550: line 1, column 72:\nPL/SQL: ORA-00904: \"NOSUCH\": invalid identifier\nORA-06550: line 1, column 25:\nPL/SQL: SQL Statement ignored"},
+        {"begin dbms_sqltune.drop_tuning_task('x'); end;",
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_SQLTUNE' must be declared\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+        {"declare n number; begin n := decode(1, 1, 2); end;",
+         "ORA-06550: line 1, column 30:\nPLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only\n"
+         "ORA-06550: line 1, column 25:\nPL/SQL: Statement ignored"},
+        {"begin exit; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00376: illegal EXIT statement; it must appear inside a loop\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, StoredUnitsAreCompiledWhenCreated)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure pc_total", "drop procedure pc_junk", "drop procedure pc_two"});
+    const auto create = [&](const char* sql) {
+        db->LastServerErrReset();
+        db->ExecuteSQL(QString::fromUtf8(sql));
+        return db->LastServerErr();
+    };
+    const auto status = [&](const QString& name) {
+        return Rows(db, QStringLiteral("select status from user_objects where object_name = '%1'").arg(name)).value(0);
+    };
+    EXPECT_EQ(create("create or replace procedure pc_total (n in number) is begin v_total := n * 2; end pc_total;"), 24344);
+    EXPECT_EQ(status("PC_TOTAL"), "INVALID");
+    EXPECT_EQ(Errors(db, "PC_TOTAL"), (QStringList{"1/43 PL/SQL: Statement ignored", "1/43 PLS-00201: identifier 'V_TOTAL' must be declared"}));
+    EXPECT_EQ(Rows(db, "select sequence || ' ' || attribute || ' ' || message_number from user_errors where name = 'PC_TOTAL'"
+                       " order by sequence"),
+              (QStringList{"1 ERROR 0", "2 ERROR 201"}));
+    EXPECT_EQ(create("create or replace procedure pc_junk is begin this is not plsql at all; end;"), 24344);
+    EXPECT_EQ(status("PC_JUNK"), "INVALID");
+    EXPECT_EQ(Errors(db, "PC_JUNK"),
+              QStringList{"1/33 PLS-00103: Encountered the symbol \"IS\" when expecting one of the following:\n\n   := . ( @ % ;"});
+    // Every error of the unit is kept, each on its line.
+    EXPECT_EQ(create("create or replace procedure pc_two is\n  n number;\nbegin\n  n := m;\n  select count(*) into n from no_such_t;\nend;"),
+              24344);
+    EXPECT_EQ(Errors(db, "PC_TWO"), (QStringList{"4/3 PL/SQL: Statement ignored", "4/8 PLS-00201: identifier 'M' must be declared",
+                                                 "5/3 PL/SQL: SQL Statement ignored",
+                                                 "5/31 PL/SQL: ORA-00942: table or view does not exist"}));
+    // A block that calls an invalid unit does not compile.
+    EXPECT_EQ(RunBlock(db, "begin pc_total(1); end;"),
+              "ORA-06550: line 1, column 7:\nPLS-00905: object DEMO.PC_TOTAL is invalid\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+    // Mended, it is valid and its errors are gone.
+    EXPECT_EQ(create("create or replace procedure pc_two is\n  n number;\nbegin\n  n := 1;\nend;"), 0);
+    EXPECT_EQ(status("PC_TWO"), "VALID");
+    EXPECT_TRUE(Errors(db, "PC_TWO").isEmpty());
+    auto system = Logon(QStringLiteral("system/manager"));
+    EXPECT_EQ(Rows(system, "select count(*) from dba_errors where owner = 'DEMO' and name = 'PC_TOTAL'"), QStringList{"2"});
+    EXPECT_EQ(Rows(db, "select count(*) from all_errors where owner = 'DEMO' and name = 'PC_JUNK'"), QStringList{"1"});
+    DropAll(db, {"drop procedure pc_total", "drop procedure pc_junk", "drop procedure pc_two"});
+}
+
+TEST(EmbeddedPlsqlContract, StoredProceduresAndFunctionsRun)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure pc_io", "drop function fc_fib", "drop procedure pc_fail", "drop function fc_dml", "drop view vc_fib",
+                 "drop table pc_log"});
+    db->ExecuteSQL(QStringLiteral("create table pc_log (n number)"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_io (a in number, b out number, c in out varchar2, d number default 5) is\n"
+                                  "begin\n  b := a + d;\n  c := c || '!';\nend;"));
+    db->ExecuteSQL(QStringLiteral("create function fc_fib (n pls_integer) return number is\nbegin\n  if n < 2 then\n    return n;\n"
+                                  "  end if;\n  return fc_fib(n - 1) + fc_fib(n - 2);\nend;"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_fail is\nbegin\n  raise_application_error(-20005, 'no');\nend;"));
+    db->ExecuteSQL(QStringLiteral("create function fc_dml return number is\nbegin\n  insert into pc_log values (1);\n  return 1;\nend;"));
+    OraParameters& p = db->Parameters();
+    p.Add(QStringLiteral("b"), OraValue(), OraParamDir::Output, OraType::Number);
+    p.Add(QStringLiteral("c"), OraValue(QStringLiteral("hi")), OraParamDir::InputOutput, OraType::Varchar2);
+    db->ExecuteSQL(QStringLiteral("begin pc_io(1, :b, :c); end;"));
+    EXPECT_EQ(p[QStringLiteral("b")].Value().ToInt64(), 6);
+    EXPECT_EQ(p[QStringLiteral("c")].Value().ToString(), QStringLiteral("hi!"));
+    // named and mixed notation
+    db->ExecuteSQL(QStringLiteral("begin pc_io(c => :c, a => 2, b => :b, d => 1); end;"));
+    EXPECT_EQ(p[QStringLiteral("b")].Value().ToInt64(), 3);
+    EXPECT_EQ(p[QStringLiteral("c")].Value().ToString(), QStringLiteral("hi!!"));
+    db->ExecuteSQL(QStringLiteral("begin pc_io(10, d => 0, c => :c, b => :b); end;"));
+    EXPECT_EQ(p[QStringLiteral("b")].Value().ToInt64(), 10);
+    p.Remove(QStringLiteral("b"));
+    p.Remove(QStringLiteral("c"));
+    // Functions in SQL: the select list, WHERE, a view.
+    EXPECT_EQ(Rows(db, "select fc_fib(10) from dual"), QStringList{"55"});
+    EXPECT_EQ(Rows(db, "select count(*) from employees where emp_id = 100 + fc_fib(3)"), QStringList{"1"});
+    db->ExecuteSQL(QStringLiteral("create view vc_fib as select level n, fc_fib(level) f from dual connect by level <= 6"));
+    EXPECT_EQ(Rows(db, "select listagg(f, ',') within group (order by n) from vc_fib"), QStringList{"1,1,2,3,5,8"});
+    EXPECT_EQ(Rows(db, "select dept_total(10) from dual"), QStringList{"8750"});
+    // DML from a function a query calls is refused, and nothing of it stays.
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select fc_dml from dual"); }), 14551);
+    EXPECT_EQ(db->LastServerErrText(), "ORA-14551: cannot perform a DML operation inside a query\nORA-06512: at \"DEMO.FC_DML\", line 3");
+    EXPECT_EQ(Rows(db, "select count(*) from pc_log"), QStringList{"0"});
+    // From PL/SQL it may change rows.
+    EXPECT_EQ(RunBlock(db, "declare n number; begin n := fc_dml; dbms_output.put_line(n); end;"), "1");
+    EXPECT_EQ(Rows(db, "select count(*) from pc_log"), QStringList{"1"});
+    // The error stack names each unit the exception left, with its line.
+    EXPECT_EQ(RunBlock(db, "begin\n  pc_fail;\nend;"), "ORA-20005: no\nORA-06512: at \"DEMO.PC_FAIL\", line 3\nORA-06512: at line 2");
+    EXPECT_EQ(RunBlock(db, "declare n number; begin n := fc_fib('x'); end;"),
+              "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1");
+    // The seeded units: a synonym of a function, a package's function and overloaded procedures.
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(dept_sum(20) || ' ' || emp_api.salary_of(101)); end;"), "10075 2850");
+    EXPECT_EQ(RunBlock(db, "declare n number; begin emp_api.hire('NEWMAN', 40); emp_api.hire('OLDMAN', 40, date '2020-01-01');"
+                      " select count(*) into n from employees where dept_id = 40; dbms_output.put_line(n); rollback; end;"),
+              "2");
+    p.Add(QStringLiteral("rows"), OraValue(), OraParamDir::Output, OraType::Cursor);
+    db->ExecuteSQL(QStringLiteral("begin emp_api.list_dept(30, :rows); end;"));
+    const auto rows = p[QStringLiteral("rows")].Value().Dynaset();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->RecordCount(), 5);
+    p.Remove(QStringLiteral("rows"));
+    DropAll(db, {"drop view vc_fib", "drop procedure pc_io", "drop function fc_fib", "drop procedure pc_fail", "drop function fc_dml",
+                 "drop table pc_log"});
+}
