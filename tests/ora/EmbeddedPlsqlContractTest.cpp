@@ -179,6 +179,10 @@ TEST(EmbeddedPlsqlContract, SqlCursorsAndTheImplicitCursor)
         {"declare n number; begin select count(*) into n from pt; dbms_output.put_line(n); end;", "3"},
         {"declare n number; begin savepoint s; delete from pt; rollback to s; select count(*) into n from pt; dbms_output.put_line(n); end;",
          "3"},
+        {"declare k number := 3; v varchar2(10) := 'merged'; begin merge into pt t using (select k id from dual) s on (t.id = s.id)"
+         " when matched then update set t.name = v when not matched then insert (id, name) values (s.id, v);"
+         " dbms_output.put_line(sql%rowcount); end;", "1"},
+        {"declare v varchar2(10); begin select name into v from pt where id = 3; dbms_output.put_line(v); end;", "merged"},
     };
     RunBlocks(db, blocks);
     db->ExecuteSQL(QStringLiteral("drop table pt"));
@@ -354,4 +358,68 @@ TEST(EmbeddedPlsqlContract, StoredProceduresAndFunctionsRun)
     p.Remove(QStringLiteral("rows"));
     DropAll(db, {"drop view vc_fib", "drop procedure pc_io", "drop function fc_fib", "drop procedure pc_fail", "drop function fc_dml",
                  "drop table pc_log"});
+}
+
+TEST(EmbeddedPlsqlContract, PackagesKeepTheirStatePerSession)
+{
+    auto db = Logon();
+    DropAll(db, {"drop package pk_count", "drop package pk_half"});
+    db->ExecuteSQL(QStringLiteral("create package pk_count is\n  calls number := 0;\n  function next return number;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body pk_count is\n  started varchar2(10);\n"
+                                  "  function next return number is\n  begin\n    calls := calls + 1;\n    return calls;\n  end;\n"
+                                  "begin\n  started := 'yes';\n  calls := 100;\nend;"));
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.next); end;"), "101");
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.next || ' ' || pk_count.calls); end;"), "102 102");
+    EXPECT_EQ(Rows(db, "select pk_count.next from dual"), QStringList{"103"});
+    // Another session has its own, initialised anew.
+    auto other = Logon();
+    EXPECT_EQ(RunBlock(other, "begin pk_count.calls := 5; dbms_output.put_line(pk_count.next); end;"), "6");
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.calls); end;"), "103");
+    // A body that leaves out what its specification declares, and one without a specification.
+    db->LastServerErrReset();
+    db->ExecuteSQL(QStringLiteral("create package pk_half is\n  procedure a;\n  procedure b;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body pk_half is\n  procedure a is begin null; end;\nend;"));
+    EXPECT_EQ(db->LastServerErr(), 24344);
+    EXPECT_EQ(Errors(db, "PK_HALF"), QStringList{"1/14 PLS-00323: subprogram or cursor 'B' is declared in a package specification and "
+                                                 "must be defined in the package body"});
+    DropAll(db, {"drop package pk_count", "drop package pk_half"});
+}
+
+TEST(EmbeddedPlsqlContract, TransactionsInsideBlocks)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table tx"});
+    db->ExecuteSQL(QStringLiteral("create table tx (n number)"));
+    auto other = Logon();
+    const auto count = [&](const OraDatabasePtr& d) { return Rows(d, "select count(*) from tx").value(0); };
+    // A COMMIT inside the block keeps what came before it when the block fails afterwards.
+    EXPECT_TRUE(RunBlock(db, "begin insert into tx values (1); commit; insert into tx values (2); raise no_data_found; end;")
+                    .startsWith("ORA-01403"));
+    EXPECT_EQ(count(other), "1");
+    EXPECT_EQ(RunBlock(db, "begin insert into tx values (3); rollback; insert into tx values (4); end;"), "");
+    EXPECT_EQ(count(other), "2");
+    EXPECT_EQ(RunBlock(db, "begin insert into tx values (5); savepoint a; insert into tx values (6); rollback to a; end;"), "");
+    EXPECT_EQ(count(other), "3");
+    EXPECT_TRUE(RunBlock(db, "begin rollback to nowhere; end;").startsWith("ORA-01086: savepoint 'NOWHERE' never established"));
+    db->ExecuteSQL(QStringLiteral("drop table tx"));
+}
+
+TEST(EmbeddedPlsqlContract, AUnitRunsWithItsOwnersNames)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    auto db = Logon();
+    DropAll(system, {"drop table departments"});
+    DropAll(db, {"drop procedure pc_rename"});
+    // The caller has a table of the same name: the unit's SQL still means its owner's.
+    system->ExecuteSQL(QStringLiteral("create table departments (dept_id number, name varchar2(30))"));
+    system->ExecuteSQL(QStringLiteral("insert into departments values (10, 'MINE')"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_rename (p_id number, p_name varchar2) is\nbegin\n"
+                                  "  update departments set name = p_name where dept_id = p_id;\nend;"));
+    system->ExecuteSQL(QStringLiteral("begin demo.pc_rename(10, 'BOOKS'); end;"));
+    EXPECT_EQ(Rows(db, "select name from departments where dept_id = 10"), QStringList{"BOOKS"});
+    EXPECT_EQ(Rows(system, "select name from departments where dept_id = 10"), QStringList{"MINE"});
+    EXPECT_EQ(Rows(system, "select demo.dept_total(10) from dual"), QStringList{"8750"});
+    db->ExecuteSQL(QStringLiteral("begin pc_rename(10, 'ACCOUNTING'); end;"));
+    DropAll(system, {"drop table departments"});
+    DropAll(db, {"drop procedure pc_rename"});
 }

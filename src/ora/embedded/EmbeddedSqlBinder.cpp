@@ -446,6 +446,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
         return b.BindQuery(*s.query, nullptr, columns);
     Scope scope;
     b.ViewTarget(s);
+    b.Qualify(*s.table, s.kind != K::Insert);
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
     const auto declared = [&](const QString& column) {
@@ -819,10 +820,26 @@ void EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f, Source& s)
     }
 }
 
+void EmbeddedSqlBinder::Qualify(EmbeddedSqlTree::From& f, bool alias)
+{
+    if (!m_outer || m_outer->schema.isEmpty() || f.kind != EmbeddedSqlTree::From::Kind::Table || f.name.size() != 1)
+        return;
+    for (const CteColumns& c : m_ctes)
+        if (SameName(c.name, f.name[0]))
+            return;
+    if (!m_catalog(m_outer->schema, f.name[0]))
+        return;
+    if (f.alias.isEmpty() && alias)
+        f.alias = f.name[0];
+    f.name.prepend(m_outer->schema);
+    f.quoted.prepend(false);
+}
+
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
 {
     using FK = EmbeddedSqlTree::From::Kind;
     if (f.kind == FK::Table) {
+        Qualify(f);
         Source& s = scope.sources.emplace_back();
         TableSource(f, s);
         // A name the catalogue does not hold may be a synonym: the query reads the table its

@@ -34,6 +34,9 @@ public:
     struct Outer {
         std::function<bool(EmbeddedSqlTree::Expr& name)> name;
         std::function<bool(EmbeddedSqlTree::Expr& call)> function;
+        // The schema a table named without its owner is looked for in first (the owner of a
+        // stored unit, whose rights its SQL runs with); empty: the session's.
+        QString schema;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
@@ -75,6 +78,9 @@ private:
     QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
     QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
+    // A table named without its owner, given the owner Outer's schema holds it under; alias:
+    // its columns may still be qualified by the name as written.
+    void Qualify(EmbeddedSqlTree::From& f, bool alias = true);
     Source TableSource(const EmbeddedSqlTree::From& f);
     // The same into a fresh source, where it is to stay.
     void TableSource(const EmbeddedSqlTree::From& f, Source& s);

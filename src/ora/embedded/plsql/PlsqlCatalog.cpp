@@ -77,12 +77,22 @@ std::optional<QVector<PlsqlCatalog::Column>> PlsqlCatalog::Columns(const QString
 
 std::optional<PlsqlCatalog::Object> PlsqlCatalog::Find(const QString& owner, const QString& name)
 {
-    const QString key = owner + u'.' + name;
+    return owner.isEmpty() ? FindFrom(m_host.Schema(), name) : Lookup(owner, name, false);
+}
+
+std::optional<PlsqlCatalog::Object> PlsqlCatalog::FindFrom(const QString& schema, const QString& name)
+{
+    return Lookup(schema, name, true);
+}
+
+std::optional<PlsqlCatalog::Object> PlsqlCatalog::Lookup(const QString& owner, const QString& name, bool publicToo)
+{
+    const QString key = owner + u'.' + name + (publicToo ? QStringLiteral("+") : QString());
     const auto known = m_objects.constFind(key);
     if (known != m_objects.constEnd())
         return *known;
     std::optional<Object> out;
-    QString o = owner.isEmpty() ? m_host.Schema() : owner;
+    QString o = owner;
     QString n = name;
     bool through = false;
     for (int depth = 0; depth < 16 && !out; ++depth) {
@@ -95,7 +105,7 @@ std::optional<PlsqlCatalog::Object> PlsqlCatalog::Find(const QString& owner, con
         }
         QString target = First(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2"),
                                {o, n});
-        if (target.isEmpty() && owner.isEmpty() && !through)
+        if (target.isEmpty() && publicToo && !through)
             target = First(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.synonyms WHERE owner = 'PUBLIC' AND synonym_name = ?1"),
                            {n});
         if (target.isEmpty())

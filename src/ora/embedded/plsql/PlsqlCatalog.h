@@ -33,12 +33,15 @@ public:
     // What a name means in a schema (owner empty: the session's, then a public synonym);
     // nothing when it means nothing there.
     std::optional<Object> Find(const QString& owner, const QString& name);
+    // A name written without its owner in code of that schema: the schema's, then a public synonym.
+    std::optional<Object> FindFrom(const QString& schema, const QString& name);
     bool IsSchema(const QString& name) const;
     // The stored text of a unit, from its type word on; empty when there is none.
     QString Source(const QString& owner, const QString& name, const QString& type);
     void Forget();
 
 private:
+    std::optional<Object> Lookup(const QString& owner, const QString& name, bool publicToo);
     QString First(const QString& sql, const QStringList& args);
 
     PlsqlHost& m_host;

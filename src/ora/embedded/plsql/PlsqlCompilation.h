@@ -27,6 +27,9 @@ struct PlsqlCompilation {
     // A new number for a user exception, unique in the session.
     std::function<int()> newExceptionId;
     bool anonymous = false;
+    // Where names without an owner are looked for: the unit's owner (whose rights it runs
+    // with), the session's schema for a block.
+    QString schema;
     // Only what a caller needs: a procedure's or function's parameters and RETURN type.
     bool headerOnly = false;
     // The host variables an anonymous block may use, by name as the block writes them.

@@ -105,6 +105,7 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
     c.spec = [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); };
     c.newExceptionId = [this] { return m_nextException++; };
     c.anonymous = type.isEmpty();
+    c.schema = type.isEmpty() ? m_host.Schema() : owner;
     c.headerOnly = headerOnly;
     if (binds)
         c.binds = *binds;
@@ -199,8 +200,14 @@ PlsqlFrame& PlsqlEngine::Package(const PlsqlRoutine& package)
     auto instance = std::make_shared<Instance>();
     instance->unit = u;
     instance->generation = m_generation;
-    m_runtime.InitPackage(*u, instance->frame);
+    // Its initialisation reads and writes the package's own variables.
     m_instances.insert(key, instance);
+    try {
+        m_runtime.InitPackage(*u, instance->frame);
+    } catch (...) {
+        m_instances.remove(key);
+        throw;
+    }
     return instance->frame;
 }
 
@@ -237,7 +244,7 @@ bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
 {
     if (!m_runtime.Running())
         Check();
-    return PlsqlSqlCompiler::ClaimFunction(call, m_host.Db(), m_catalog,
+    return PlsqlSqlCompiler::ClaimFunction(call, m_host.Db(), m_catalog, m_host.Schema(),
                                            [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
 }
 

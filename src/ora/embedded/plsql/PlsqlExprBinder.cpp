@@ -235,7 +235,7 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
         m_c.Error(e.at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(member));
     }
     // The schema's objects, then another schema's.
-    std::optional<PlsqlCatalog::Object> o = m_c.catalog.Find(QString(), first);
+    std::optional<PlsqlCatalog::Object> o = m_c.catalog.FindFrom(m_c.schema, first);
     int used = 1;
     if (!o && p.size() > 1 && m_c.catalog.IsSchema(first)) {
         o = m_c.catalog.Find(first, p[1]);
@@ -1067,7 +1067,7 @@ PlsqlTypePtr PlsqlExprBinder::RowType(const QStringList& name, const PlsqlTree::
     const QString table = name.back();
     if (name.size() > 2)
         m_c.NotDeclared(at, name.join(u'.'));
-    const auto o = m_c.catalog.Find(owner, table);
+    const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, table) : m_c.catalog.Find(owner, table);
     const auto cols = o && (o->type == QLatin1String("TABLE") || o->type == QLatin1String("VIEW"))
                           ? m_c.catalog.Columns(o->owner, o->name)
                           : std::nullopt;
@@ -1105,7 +1105,7 @@ PlsqlTypePtr PlsqlExprBinder::Type(PlsqlTree::TypeRef& t, bool variable)
                 m_c.NotDeclared(t.at, n.join(u'.'));
             const QString owner = n.size() == 3 ? n[0] : QString();
             const QString table = n[n.size() - 2];
-            const auto o = m_c.catalog.Find(owner, table);
+            const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, table) : m_c.catalog.Find(owner, table);
             const auto cols = o && (o->type == QLatin1String("TABLE") || o->type == QLatin1String("VIEW"))
                                   ? m_c.catalog.Columns(o->owner, o->name)
                                   : std::nullopt;
@@ -1149,7 +1149,7 @@ PlsqlTypePtr PlsqlExprBinder::Type(PlsqlTree::TypeRef& t, bool variable)
             } else if (variable && b->kind == TK::Char) {
                 out = PlsqlType::Constrained(b, 1, -1, false);
             }
-        } else if (const auto o = m_c.catalog.Find(QString(), n[0]); o && o->type == QLatin1String("TYPE")) {
+        } else if (const auto o = m_c.catalog.FindFrom(m_c.schema, n[0]); o && o->type == QLatin1String("TYPE")) {
             m_c.Depend(o->owner, o->name, o->type);
             out = PlsqlType::SchemaType(o->owner, o->name);
         } else {

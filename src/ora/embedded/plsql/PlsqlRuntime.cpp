@@ -89,7 +89,11 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
         }
     }
     StartCall();
-    const auto done = OnExit([this] { EndCall(); });
+    const bool outerSavepoint = m_blockSavepoint;
+    const auto done = OnExit([this, outerSavepoint] {
+        EndCall();
+        m_blockSavepoint = outerSavepoint;
+    });
     sqlite3* db = m_host.Db();
     // What the block changes goes back with it when an exception leaves it.
     ExecSql(db, "SAVEPOINT tvk_call");
@@ -447,7 +451,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         BindParams(st, q, q.binds, f);
         m_host.BeforeRun(q.engineSql);
         while (Step(st, q) == SQLITE_ROW) {
-            f.vars[s.slot] = Row(st, q, s.rowType);
+            RowInto(f.vars[s.slot], st, q, s.rowType);
             if (!Iteration(s, f, out))
                 return out;
         }
@@ -464,7 +468,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         c.Fetched(row);
         if (!row)
             break;
-        f.vars[s.slot] = Row(c.Statement(), q, s.rowType);
+        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType);
         if (!Iteration(s, f, out))
             return out;
     }
@@ -532,6 +536,12 @@ std::optional<bool> PlsqlRuntime::Truth(const Expr& e, PlsqlFrame& f)
 PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
 {
     const auto operand = [&](int i) { return Eval(*e.operands[i], f); };
+    // Operands are worked out left to right, as the server does (a function may change what the next reads).
+    const auto two = [&](auto op) {
+        const PlsqlValue a = operand(0);
+        const PlsqlValue b = operand(1);
+        return op(a, b);
+    };
     const auto boolean = [](std::optional<bool> b) { return b ? PlsqlValue::Bool(*b) : PlsqlValue(); };
     switch (e.op) {
     case Op::Const:
@@ -549,21 +559,23 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Neg:
         return PlsqlScalars::Neg(operand(0));
     case Op::Add:
-        return PlsqlScalars::Add(operand(0), operand(1));
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Add(a, b); });
     case Op::Sub:
-        return PlsqlScalars::Sub(operand(0), operand(1));
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Sub(a, b); });
     case Op::Mul:
-        return PlsqlScalars::Mul(operand(0), operand(1));
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Mul(a, b); });
     case Op::Div:
-        return PlsqlScalars::Div(operand(0), operand(1));
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Div(a, b); });
     case Op::AddInt:
     case Op::SubInt:
     case Op::MulInt:
-        return PlsqlScalars::IntOp(e.op, operand(0), operand(1));
+        return two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::IntOp(e.op, a, b); });
     case Op::Concat:
-        return PlsqlScalars::Concat(operand(0), operand(1), m_formats);
+        return two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Concat(a, b, m_formats); });
     case Op::Compare: {
-        const auto c = PlsqlScalars::Compare(operand(0), operand(1), e.cmp, m_formats);
+        const PlsqlValue a = operand(0);
+        const PlsqlValue b = operand(1);
+        const auto c = PlsqlScalars::Compare(a, b, e.cmp, m_formats);
         if (!c)
             return PlsqlValue();
         const QString& o = e.text;
@@ -601,8 +613,10 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return PlsqlValue::Bool(operand(0).IsNull() != e.negated);
     case Op::Between: {
         const PlsqlValue x = operand(0);
-        const auto lo = PlsqlScalars::Compare(x, operand(1), e.cmp, m_formats);
-        const auto hi = PlsqlScalars::Compare(x, operand(2), e.cmp, m_formats);
+        const PlsqlValue low = operand(1);
+        const PlsqlValue high = operand(2);
+        const auto lo = PlsqlScalars::Compare(x, low, e.cmp, m_formats);
+        const auto hi = PlsqlScalars::Compare(x, high, e.cmp, m_formats);
         std::optional<bool> r;
         if ((lo && *lo < 0) || (hi && *hi > 0))
             r = false;
@@ -643,7 +657,7 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return e.hasElse ? PlsqlScalars::Assign(e.type, operand(int(e.operands.size()) - 1), m_formats) : PlsqlValue();
     }
     case Op::Mod:
-        return PlsqlScalars::Mod(operand(0), operand(1));
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Mod(a, b); });
     case Op::Nvl: {
         // Both are evaluated, as the server does.
         const PlsqlValue a = operand(0);
@@ -895,12 +909,31 @@ PlsqlValue PlsqlRuntime::Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, con
     const int n = sqlite3_column_count(st);
     r->fields.reserve(n);
     for (int i = 0; i < n; ++i) {
-        const PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *sql.columns.value(i).type);
-        r->fields.push_back(type->kind == PlsqlType::Kind::Record && i < type->fields.size()
-                                ? PlsqlScalars::Assign(type->fields[i].type, v, m_formats)
-                                : v);
+        const PlsqlTypePtr& column = sql.columns.value(i).type;
+        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
+        // A field of the column's own type (a cursor's row) holds the value as the column does.
+        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
+            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
+        r->fields.push_back(std::move(v));
     }
     return PlsqlValue::Record(std::move(r));
+}
+
+void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    const int n = sqlite3_column_count(st);
+    if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
+        record = Row(st, sql, type);
+        return;
+    }
+    PlsqlRecord& r = record.MutableRecord();
+    for (int i = 0; i < n; ++i) {
+        const PlsqlTypePtr& column = sql.columns.value(i).type;
+        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
+        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
+            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
+        r.fields[i] = std::move(v);
+    }
 }
 
 void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f)
@@ -922,8 +955,12 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
 {
     PlsqlTree::Sql& sql = *s.sql;
     PlsqlSqlStatement& st = *sql.compiled;
-    if (st.kind == PlsqlSqlStatement::Kind::Other || st.kind == PlsqlSqlStatement::Kind::Merge) {
+    if (st.kind == PlsqlSqlStatement::Kind::Other) {
         Other(st, f);
+        return Flow::Next;
+    }
+    if (st.kind == PlsqlSqlStatement::Kind::Merge) {
+        Merge(st, f);
         return Flow::Next;
     }
     sqlite3* db = m_host.Db();
@@ -976,6 +1013,37 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     return Flow::Next;
 }
 
+void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
+{
+    CheckDml();
+    StartStatement();
+    sqlite3* db = m_host.Db();
+    // The matched rows' UPDATE and the others' INSERT, undone together when one fails.
+    ExecSql(db, "SAVEPOINT tvk_merge");
+    qint64 rows = 0;
+    try {
+        for (const auto& step : st.steps) {
+            sqlite3_stmt* p = step->Acquire(db);
+            const auto release = OnExit([&] { step->Release(p); });
+            BindParams(p, *step, step->binds, f);
+            if (step->kind == PlsqlSqlStatement::Kind::Query) {
+                if (Step(p, *step) == SQLITE_ROW && sqlite3_column_int64(p, 0) != 0)
+                    throw PlsqlException(30926, QStringLiteral("unable to get a stable set of rows in the source tables"));
+                continue;
+            }
+            while (Step(p, *step) == SQLITE_ROW) {
+            }
+            rows += sqlite3_changes64(db);
+        }
+    } catch (...) {
+        ExecSql(db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge");
+        throw;
+    }
+    ExecSql(db, "RELEASE tvk_merge");
+    m_sqlRan = true;
+    m_sqlRows = rows;
+}
+
 void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
 {
     sqlite3* db = m_host.Db();
@@ -1008,14 +1076,8 @@ void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
             if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
                 throw PlsqlException(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
         } else {
-            if (st.kind == PlsqlSqlStatement::Kind::Merge)
-                CheckDml();
             QVector<OraBind> none;
-            const std::unique_ptr<OraCursor> done = m_host.Run(st.oracleSql, none);
-            if (st.kind == PlsqlSqlStatement::Kind::Merge) {
-                m_sqlRan = true;
-                m_sqlRows = done ? done->RowsAffected() : 0;
-            }
+            m_host.Run(st.oracleSql, none);
         }
     } catch (const OraError& e) {
         throw PlsqlException::FromOra(e);

@@ -112,8 +112,11 @@ private:
     PlsqlValue SqlFunction(const Expr& e, PlsqlFrame& f);
     Flow Sql(const Stmt& s, PlsqlFrame& f);
     void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
+    void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);
     PlsqlValue Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
+    // The same into a loop's record, whose fields are written over when it holds them alone.
+    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
     // A step of a statement; the server's error for a failure.
     int Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql);
     PlsqlCursor& CursorOf(const Expr& e, PlsqlFrame& f, bool create);

@@ -61,7 +61,7 @@ void PlsqlSqlCompiler::MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, c
     e.source = -1;
 }
 
-bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog,
+bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                                      const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
 {
     const QStringList parts = call.text.split(u'.');
@@ -70,7 +70,7 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
     if (parts.size() > 3 || !spec)
         return false;
     // NAME, PACKAGE.NAME or OWNER.NAME, OWNER.PACKAGE.NAME
-    std::optional<PlsqlCatalog::Object> o = catalog.Find(QString(), parts[0]);
+    std::optional<PlsqlCatalog::Object> o = catalog.FindFrom(schema, parts[0]);
     int next = 1;
     if ((!o || (o->type != QLatin1String("FUNCTION") && o->type != QLatin1String("PACKAGE"))) && parts.size() > 1
         && catalog.IsSchema(parts[0])) {
@@ -192,7 +192,7 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
                 m_c.Error(where, QStringLiteral("PLS-00231: function '%1' may not be used in SQL").arg(call.text));
             }
         }
-        const bool claimed = ClaimFunction(call, m_c.host.Db(), m_c.catalog, m_c.spec);
+        const bool claimed = ClaimFunction(call, m_c.host.Db(), m_c.catalog, m_c.schema, m_c.spec);
         callsPlsql = callsPlsql || claimed;
         if (claimed)
             m_c.Depend(call.args[0]->text.mid(1).chopped(1), call.args[1]->text.mid(1).chopped(1).section(u'.', 0, 0),
@@ -209,21 +209,44 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
         bind->at = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + t.pos);
         m_hostBinds(bind);
     }
+    // The SQL of another schema's unit reads that schema's tables.
+    if (m_c.schema != m_c.host.User())
+        outer.schema = m_c.schema;
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("(") || w == QLatin1String("INSERT")
         || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
         out = Prepared(sql.text, outer, sql.at, nullptr);
         out->kind = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")
                         ? PlsqlSqlStatement::Kind::Dml
                         : PlsqlSqlStatement::Kind::Query;
+    } else if (w == QLatin1String("MERGE")) {
+        out = std::make_shared<PlsqlSqlStatement>();
+        out->kind = PlsqlSqlStatement::Kind::Merge;
+        out->oracleSql = sql.text;
+        out->at = sql.at;
+        QStringList steps;
+        try {
+            steps = EmbeddedSqlParser::MergeAsDml(sql.text);
+        } catch (const OraError& e) {
+            const PlsqlTree::Pos where = e.Position() >= 0 ? PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + e.Position()) : sql.at;
+            m_c.Error(where, QStringLiteral("PL/SQL: ") + e.Description().section(u'\n', 0, 0));
+        }
+        for (const QString& step : steps) {
+            auto part = Prepared(step, outer, sql.at, nullptr);
+            part->kind = step.startsWith(QLatin1String("SELECT")) ? PlsqlSqlStatement::Kind::Query : PlsqlSqlStatement::Kind::Dml;
+            part->word = step.section(u' ', 0, 0);
+            out->steps.push_back(part);
+        }
     } else {
         out = std::make_shared<PlsqlSqlStatement>();
-        out->kind = w == QLatin1String("MERGE") ? PlsqlSqlStatement::Kind::Merge : PlsqlSqlStatement::Kind::Other;
+        out->kind = PlsqlSqlStatement::Kind::Other;
         out->oracleSql = sql.text;
         out->at = sql.at;
     }
     out->word = w;
     out->binds = binds;
     out->callsPlsql = callsPlsql;
+    for (const auto& part : out->steps)
+        part->binds = binds;
     m_c.unit.statements.push_back(out);
     return out;
 }

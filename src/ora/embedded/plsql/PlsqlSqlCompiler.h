@@ -36,7 +36,8 @@ public:
     // Whether a function a statement calls is a stored function (or one of a package), which
     // it then makes a call of tvk_plsql('OWNER', 'NAME', args...) of the function's type.
     // spec: how the engine finds a stored unit's specification.
-    static bool ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog,
+    // schema: where a name without its owner is looked for.
+    static bool ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                               const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
     // A bind of a PL/SQL value of the type: the node made a parameter the front end types.
     static void MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, const PlsqlType& type);

@@ -82,6 +82,9 @@ public:
     QVector<PlsqlTree::ExprPtr> binds;   // TVKP_n takes binds[n]
     int returning = 0;                   // RETURNING ... INTO: the values SQLite returns
     QVector<Column> columns;             // a query's
+    // MERGE as the front end runs it: a query that counts rows the source would change twice
+    // (ORA-30926 unless 0), the UPDATE of the matched rows, the INSERT of the others.
+    std::vector<std::shared_ptr<PlsqlSqlStatement>> steps;
     bool callsPlsql = false;             // it calls stored functions: DML runs in a savepoint
     bool readsSessionViews = false;
     // Where each parameter of the prepared statement takes its value: binds[n] (n >= 0), or
