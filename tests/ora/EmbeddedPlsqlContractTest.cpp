@@ -423,3 +423,45 @@ TEST(EmbeddedPlsqlContract, AUnitRunsWithItsOwnersNames)
     DropAll(system, {"drop table departments"});
     DropAll(db, {"drop procedure pc_rename"});
 }
+
+TEST(EmbeddedPlsqlContract, CompileErrorsOfStoredUnits)
+{
+    auto db = Logon();
+    struct Unit {
+        const char* name;
+        const char* sql;
+        QStringList errors;
+    } units[] = {
+        {"PC_BIND", "create or replace procedure pc_bind is\nbegin\n  :x := 1;\nend;",
+         {"3/3 PL/SQL: Statement ignored", "3/3 PLS-00049: bad bind variable 'X'"}},
+        {"PC_ALIAS", "create or replace procedure pc_alias is\n  cursor c is select e.emp_id, d.dept_id, e.dept_id from employees e, departments d;\n"
+                     "begin\n  for r in c loop\n    null;\n  end loop;\nend;",
+         {"4/3 PL/SQL: Statement ignored", "4/12 PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names"}},
+        {"PC_GOTO", "create or replace procedure pc_goto is\nbegin\n  goto inside;\n  if 1 = 1 then\n    <<inside>> null;\n  end if;\nend;",
+         {"3/3 PL/SQL: Statement ignored",
+          "3/3 PLS-00375: illegal GOTO statement; this GOTO cannot transfer control to label 'INSIDE'"}},
+        {"PC_FORWARD", "create or replace procedure pc_forward is\n  procedure later;\nbegin\n  later;\nend;",
+         {"2/3 PLS-00328: A subprogram body must be defined for the forward declaration of LATER."}},
+        {"PC_IN", "create or replace procedure pc_in (p in number) is\nbegin\n  p := 1;\nend;",
+         {"3/3 PL/SQL: Statement ignored", "3/3 PLS-00363: expression 'P' cannot be used as an assignment target"}},
+        {"PC_TWICE", "create or replace procedure pc_twice is\n  procedure o(a number) is begin null; end;\n"
+                     "  procedure o(b number) is begin null; end;\nbegin\n  o(1);\nend;",
+         {"5/3 PL/SQL: Statement ignored", "5/3 PLS-00307: too many declarations of 'O' match this call"}},
+        {"FC_NORET", "create or replace function fc_noret return number is\nbegin\n  return;\nend;",
+         {"3/3 PL/SQL: Statement ignored", "3/3 PLS-00503: RETURN <value> statement required for this return from function"}},
+        {"PC_TYPE", "create or replace procedure pc_type (p no_such_table.col%type) is\nbegin\n  null;\nend;",
+         {"0/0 PL/SQL: Compilation unit analysis terminated", "1/22 PLS-00201: identifier 'NO_SUCH_TABLE.COL' must be declared"}},
+        {"PC_NAME", "create or replace procedure pc_name is\nbegin\n  null;\nend pc_other;",
+         {"4/5 PLS-00113: END identifier 'PC_OTHER' must match 'PC_NAME' at line 1, column 11"}},
+    };
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.name);
+        db->LastServerErrReset();
+        db->ExecuteSQL(QString::fromUtf8(u.sql));
+        EXPECT_EQ(db->LastServerErr(), 24344);
+        EXPECT_EQ(Errors(db, QString::fromUtf8(u.name)), u.errors);
+        DropAll(db, {QStringLiteral("drop %1 %2").arg(QString::fromUtf8(u.name).startsWith(u'F') ? "function" : "procedure", u.name)
+                         .toUtf8()
+                         .constData()});
+    }
+}

@@ -1118,7 +1118,7 @@ PlsqlTypePtr PlsqlExprBinder::Type(PlsqlTree::TypeRef& t, bool variable)
                     e->at = t.at;
                     out = Value(e);
                 } else {
-                    m_c.NotDeclared(t.at, n.mid(0, n.size() - 1).join(u'.'));
+                    m_c.NotDeclared(t.at, n.join(u'.'));
                 }
             } else {
                 m_c.Depend(o->owner, o->name, o->type);
