@@ -9,7 +9,7 @@ RELEASE := build/release
 TESTDIR := build/test
 FUZZDIR := build/fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := tnsnames xml treefile scriptindex oldscriptindex sqltext bindscanner
+FUZZ_TARGETS := tnsnames xml treefile scriptindex oldscriptindex sqltext bindscanner settings
 
 .PHONY: deps build run test fuzz clean
 

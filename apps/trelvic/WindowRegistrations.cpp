@@ -3,6 +3,7 @@
 #include "data/export/ExportDataOpener.h"
 #include "data/grid/EditFlexPane.h"
 #include "data/querybuilder/ucSQL.h"
+#include "data/window/DataWindowKinds.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
@@ -18,6 +19,7 @@ void RegisterWindowKinds()
     RegisterObjectWindowKinds();
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
+    RegisterDataWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

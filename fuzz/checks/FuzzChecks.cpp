@@ -12,6 +12,7 @@
 #include "ora/core/OraBindScanner.h"
 #include "ora/core/TnsNames.h"
 #include "platform/ProgramFolder.h"
+#include "platform/RegistryStore.h"
 #include "platform/TextCodec.h"
 #include "scripts/ScriptIndex.h"
 #include "scripts/ScriptStore.h"
@@ -107,7 +108,7 @@ const std::vector<FuzzChecks::Target>& FuzzChecks::Targets()
         {"tnsnames", &FuzzChecks::TnsNames},         {"xml", &FuzzChecks::Xml},
         {"treefile", &FuzzChecks::TreeFile},         {"scriptindex", &FuzzChecks::ScriptIndex},
         {"oldscriptindex", &FuzzChecks::OldScriptIndex}, {"sqltext", &FuzzChecks::SqlText},
-        {"bindscanner", &FuzzChecks::BindScanner},
+        {"bindscanner", &FuzzChecks::BindScanner},   {"settings", &FuzzChecks::Settings},
     };
     return targets;
 }
@@ -236,24 +237,30 @@ QString FuzzChecks::ScriptIndex(const QByteArray& input)
             return QStringLiteral("an index that did not load whole was saved over");
         return QString();
     }
-    if (!SaveScriptIndex(grid, GetScriptIndexTime()))
-        return QString(); // refused, with its message
-    TreeGridRows back(1);
-    if (LoadScriptTree(back) != ::TreeFile::LoadStatus::Loaded)
-        return QStringLiteral("the saved index does not load whole");
-    const QString rows = SameRows(grid, back);
-    if (!rows.isEmpty())
-        return QStringLiteral("saved index: ") + rows;
-    if (back.Rows() > 0) {
+    auto sameAsLoaded = [&](const char* after) -> QString {
+        TreeGridRows back(1);
+        if (LoadScriptTree(back) != ::TreeFile::LoadStatus::Loaded)
+            return QStringLiteral("the index does not load whole after %1").arg(QLatin1String(after));
+        QString broke = SameRows(grid, back);
+        if (broke.isEmpty() && back.Row() != grid.Row())
+            broke = QStringLiteral("current row %1 read back as %2").arg(grid.Row()).arg(back.Row());
+        return broke.isEmpty() ? broke : QLatin1String(after) + QStringLiteral(": ") + broke;
+    };
+    // Each script changed on its own, in the file as it came: the change lands on the node
+    // the script's row was loaded from.
+    for (int row = 1; row <= qMin(grid.Rows(), 16); ++row) {
+        if (!grid.RowIsLeafNode(row))
+            continue;
         bool saved = false;
-        UpdateScriptIndex(1, QStringLiteral("UPDATE"), back, 0, &saved);
-        TreeGridRows updated(1);
-        if (saved && LoadScriptTree(updated) != ::TreeFile::LoadStatus::Loaded)
-            return QStringLiteral("the index does not load whole after a change of one script");
-        if (saved && !SameRows(back, updated).isEmpty())
-            return QStringLiteral("changed index: ") + SameRows(back, updated);
+        UpdateScriptIndex(row, QStringLiteral("UPDATE"), grid, 0, &saved);
+        const QString broke = saved ? sameAsLoaded("a change of one script") : QString();
+        if (!broke.isEmpty())
+            return broke;
     }
-    return QString();
+    // An index that loads whole can be saved whole, and reads back the same.
+    if (!SaveScriptIndex(grid, GetScriptIndexTime()))
+        return QStringLiteral("an index that loaded whole cannot be saved: ") + Shown(quiet.lastMessage);
+    return sameAsLoaded("the whole index saved");
 }
 
 QString FuzzChecks::OldScriptIndex(const QByteArray& input)
@@ -382,6 +389,58 @@ QString FuzzChecks::BindScanner(const QByteArray& input)
             seen = seen || p.name == name;
         if (!seen)
             return QStringLiteral("name \"%1\" has no placeholder").arg(Shown(name));
+    }
+    return QString();
+}
+
+QString FuzzChecks::Settings(const QByteArray& input)
+{
+    // The input is UTF-16 (little-endian), so that it can hold any unit, a lone surrogate
+    // too; U+001E ends a setting, U+001F separates its key path, value name and value.
+    const QByteArray bytes = input.left(kMaxInput);
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t(quint8(bytes.at(i)) | quint8(bytes.at(i + 1)) << 8));
+    const QString path = ScratchFile(QStringLiteral("settings.ini"));
+    QFile::remove(path);
+    struct Setting {
+        QString key, name, value;
+    };
+    // One per key and name, as the store tells them apart: without regard to case, the
+    // name's case that of its first write.
+    QList<Setting> written;
+    auto folded = [](const QString& key) {
+        QStringList parts;
+        for (const QString& p : key.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+            parts << p.toCaseFolded();
+        return parts.join(QLatin1Char('\\'));
+    };
+    RegistryStore store(path);
+    // Every write rewrites the file: a few dozen settings tell as much as thousands.
+    for (const QString& item : text.split(QChar(0x1E)).mid(0, 64)) {
+        const QStringList f = item.split(QChar(0x1F));
+        const Setting s{f.value(0), f.value(1), f.value(2)};
+        if (!store.SetValue(s.key, s.name, s.value))
+            return QStringLiteral("the value \"%1\" of \"%2\" was not stored").arg(Shown(s.name), Shown(s.key));
+        bool seen = false;
+        for (Setting& w : written)
+            if (folded(w.key) == folded(s.key) && w.name.toCaseFolded() == s.name.toCaseFolded()) {
+                w.value = s.value;
+                seen = true;
+            }
+        if (!seen)
+            written.append(s);
+    }
+    const RegistryStore back(path);
+    for (const Setting& w : written) {
+        bool ok = false;
+        const QString value = back.Value(w.key, w.name, &ok);
+        if (!ok || value != w.value)
+            return QStringLiteral("the value \"%1\" of \"%2\" read back as \"%3\" instead of \"%4\"")
+                .arg(Shown(w.name), Shown(w.key), Shown(value), Shown(w.value));
+        if (!back.ValueNames(w.key).contains(w.name))
+            return QStringLiteral("the value name \"%1\" of \"%2\" read back as one of \"%3\"")
+                .arg(Shown(w.name), Shown(w.key), Shown(back.ValueNames(w.key).join(QLatin1Char('|'))));
     }
     return QString();
 }

@@ -40,4 +40,7 @@ public:
     static QString SqlText(const QByteArray& input);
     // Bind placeholders lie inside the text, in order, each a colon and a name.
     static QString BindScanner(const QByteArray& input);
+    // The settings file: every value written reads back the same, under its name as
+    // written, in a store that reads the file afresh.
+    static QString Settings(const QByteArray& input);
 };

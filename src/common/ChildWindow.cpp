@@ -1,5 +1,6 @@
 #include "common/ChildWindow.h"
 
+#include <QList>
 #include <QWidget>
 
 #include "common/LogonHost.h"
@@ -7,6 +8,39 @@
 #include "ora/core/OraError.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+
+namespace {
+// Every window alive, to tell which of them share a connection.
+QList<const ChildWindow*>& Windows()
+{
+    static QList<const ChildWindow*> windows;
+    return windows;
+}
+} // namespace
+
+ChildWindow::ChildWindow() { Windows().append(this); }
+
+ChildWindow::~ChildWindow() { Windows().removeOne(this); }
+
+bool ChildWindow::SharesDatabase() const
+{
+    if (!oraDatabase)
+        return false;
+    for (const ChildWindow* w : Windows())
+        if (w != this && w->oraDatabase == oraDatabase)
+            return true;
+    return false;
+}
+
+bool ChildWindow::SharesSession() const
+{
+    if (!oraSession)
+        return false;
+    for (const ChildWindow* w : Windows())
+        if (w != this && w->oraSession == oraSession)
+            return true;
+    return false;
+}
 
 void ChildWindow::Show()
 {
@@ -49,7 +83,7 @@ QString ChildWindow::ReLoaddb(const QString& server, const QString& user, const 
         OraSessionPtr session;
         OraDatabasePtr db;
         OpenSession(server, user, pass, session, db);
-        if (oraDatabase)
+        if (oraDatabase && !SharesDatabase())
             oraDatabase->Parameters().Clear();
         oraSession = session;
         oraDatabase = db;

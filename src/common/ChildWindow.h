@@ -14,7 +14,10 @@ class QWidget;
 // reports "not answered" where a caller must know.
 class ChildWindow {
 public:
-    virtual ~ChildWindow() = default;
+    ChildWindow();
+    virtual ~ChildWindow();
+    ChildWindow(const ChildWindow&) = delete;
+    ChildWindow& operator=(const ChildWindow&) = delete;
 
     // The form itself (shown as a child of the main window's MDI area).
     virtual QWidget* Form() = 0;
@@ -46,6 +49,10 @@ public:
     // Shows the window as a child of the main window.
     virtual void Show();
 
+    // Asked before the window's connection is replaced (Reconnect As): a window refuses while
+    // it runs a statement, writes an open edit, and settles changes not yet committed as its
+    // close does (commit, roll back, or cancel the reconnect). True when it may go on.
+    virtual bool QueryReconnect() { return true; }
     // Asks for new credentials through the logon window and reopens the
     // connection: empty on success, "CANCEL", or the error text.
     virtual QString reConnect() { return QStringLiteral("CANCEL"); }
@@ -75,6 +82,12 @@ public:
 
     // The ChildWindow behind a form, or nullptr.
     static ChildWindow* Of(QWidget* form);
+
+    // Whether another window works on this window's database object, or on its session: a
+    // window opened on its opener's connection. The binds and the transaction are then that
+    // window's too, and closing or reconnecting this one must leave them alone.
+    bool SharesDatabase() const;
+    bool SharesSession() const;
 
 protected:
     // Opens a session and database as the logon window would (directly when there is none);

@@ -33,9 +33,9 @@ public:
 
     // Records name and type as the newest entry, dated today (YYYY/MM/DD with the user's
     // date separator); an earlier entry of the same name and type (type case ignored, name
-    // compared by nameCase) goes.
+    // compared by nameCase: exactly, unless the list's names ignore case) goes.
     static void AddRecentObjectEntry(const QString& path, const QString& name, const QString& type,
-                                     Qt::CaseSensitivity nameCase = Qt::CaseInsensitive);
+                                     Qt::CaseSensitivity nameCase = Qt::CaseSensitive);
     // Fields missing from the line leave the outputs as they were.
     static void SplitRecentEntry(const QString& line, QString& name, QString& type, QString& date);
     // One item per entry (text and tool tip the name; columns 1 and 2 type and date unless

@@ -30,37 +30,57 @@ QString EscapeText(const QString& s)
 
 // XML has no way to hold NUL and the other control characters but TAB, LF and CR, nor an
 // unpaired surrogate: a cell holding one is refused rather than written unreadable.
+// Length of the storable character at i: 2 for a surrogate pair, 0 for one that cannot be
+// stored.
+int StorableAt(const QString& s, qsizetype i)
+{
+    const char16_t u = s.at(i).unicode();
+    if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+        return 0;
+    if (u == 0xFFFE || u == 0xFFFF || QChar::isLowSurrogate(u))
+        return 0;
+    if (QChar::isHighSurrogate(u))
+        return i + 1 < s.size() && QChar::isLowSurrogate(s.at(i + 1).unicode()) ? 2 : 0;
+    return 1;
+}
+
 bool IsStorableText(const QString& s)
 {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
-        if (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r')
+    for (qsizetype i = 0; i < s.size();) {
+        const int n = StorableAt(s, i);
+        if (n == 0)
             return false;
-        if (u == 0xFFFE || u == 0xFFFF)
-            return false;
-        if (QChar::isHighSurrogate(u)) {
-            if (i + 1 >= s.size() || !QChar::isLowSurrogate(s.at(i + 1).unicode()))
-                return false;
-            ++i;
-        } else if (QChar::isLowSurrogate(u)) {
-            return false;
-        }
+        i += n;
     }
     return true;
 }
 
-QString Attr(const pugi::xml_node& n, const char* name) { return TextCodec::Utf8Text(n.attribute(name).value()); }
+// The parser takes raw control characters (and references to them) without a word, so
+// what it reads is made storable here: a text read from a tree file can always be written.
+QString Attr(const pugi::xml_node& n, const char* name)
+{
+    return TreeFile::StorableText(TextCodec::Utf8Text(n.attribute(name).value()));
+}
 
-QString NodeText(const pugi::xml_node& n)
+QString RawNodeText(const pugi::xml_node& n)
 {
     QString out;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
             out += TextCodec::Utf8Text(c.value());
         else if (c.type() == pugi::node_element)
-            out += NodeText(c);
+            out += RawNodeText(c);
     }
     return out;
+}
+
+QString NodeText(const pugi::xml_node& n) { return TreeFile::StorableText(RawNodeText(n)); }
+
+// What the loader makes of a FILE node: a row, unless its number or name is empty.
+bool IsLoadedLeaf(const pugi::xml_node& node)
+{
+    return Attr(node, "TYPE") == QLatin1String("FILE") && !Attr(node, "NODE_ID").isEmpty() &&
+           !NodeText(node.child("COL_1")).isEmpty();
 }
 
 QString Bool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
@@ -84,6 +104,20 @@ QStringList SplitLines(const QString& text)
 }
 
 } // namespace
+
+QString TreeFile::StorableText(const QString& text)
+{
+    if (IsStorableText(text))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        const int n = StorableAt(text, i);
+        out += n == 0 ? QString(QChar(QChar::ReplacementCharacter)) : text.mid(i, n);
+        i += n == 0 ? 1 : n;
+    }
+    return out;
+}
 
 bool TreeFile::ToWholeNumber(const QString& text, qint32* value)
 {
@@ -192,11 +226,13 @@ TreeFile::LoadResult TreeFile::Load(const QString& path, ITreeGrid& grid, bool t
     return result;
 }
 
-QString TreeFile::BuildText(const ITreeGrid& grid)
+QString TreeFile::BuildText(const ITreeGrid& grid, int selectedNode)
 {
     const int cols = grid.Cols();
     QString out = Declaration();
-    out += QStringLiteral("<TREE><NODES SELECTED_NODE=\"%1\" COLUMNS=\"%2\">").arg(grid.Row()).arg(cols);
+    out += QStringLiteral("<TREE><NODES SELECTED_NODE=\"%1\" COLUMNS=\"%2\">")
+               .arg(grid.Row() > 0 ? grid.Row() : selectedNode)
+               .arg(cols);
     for (int row = 1; row <= grid.Rows(); ++row) {
         if (grid.TextMatrix(row, 1).isEmpty())
             continue;
@@ -233,7 +269,16 @@ bool TreeFile::Write(const QString& path, const ITreeGrid& grid, QString* error)
             }
         }
     }
-    return TextCodec::WriteFileAtomic(path, BuildText(grid).toUtf8(), error);
+    // A SELECTED_NODE past the last row leaves the grid without a current row; the number
+    // stays as the file has it rather than turning into 0, which reads back as row 1.
+    int selectedNode = 0;
+    if (grid.Row() < 1 && grid.Rows() > 0 && QFile::exists(path)) {
+        CGoXML doc;
+        doc.Initialize(99);
+        if (doc.OpenFromFile(path, false))
+            ToWholeNumber(doc.ReadAttribute(QStringLiteral("/TREE/NODES"), QStringLiteral("SELECTED_NODE")), &selectedNode);
+    }
+    return TextCodec::WriteFileAtomic(path, BuildText(grid, selectedNode).toUtf8(), error);
 }
 
 QList<TreeFile::Node> TreeFile::Nodes(const CGoXML& doc)
@@ -262,15 +307,27 @@ int TreeFile::FindLeaf(const CGoXML& doc, qint32 id)
     if (id <= 0 || !doc.Document())
         return -1;
     const pugi::xml_node nodes = doc.Document()->child("TREE").child("NODES");
-    int position = 0;
+    int position = 0, found = -1;
     for (pugi::xml_node node = nodes.child("NODE"); node; node = node.next_sibling("NODE"), ++position) {
-        if (Attr(node, "TYPE") != QLatin1String("FILE"))
+        // A node the loader skipped has no row, so no row's change may land on it.
+        if (!IsLoadedLeaf(node))
             continue;
         qint32 nodeId = 0;
-        if (ToWholeNumber(Attr(node, "NODE_ID"), &nodeId) && nodeId == id)
-            return position;
+        if (!ToWholeNumber(Attr(node, "NODE_ID"), &nodeId) || nodeId != id)
+            continue;
+        if (found >= 0)
+            return kSharedNumber;
+        found = position;
     }
-    return -1;
+    return found;
+}
+
+QString TreeFile::SharedNumberText(const QString& path, qint32 id)
+{
+    return QStringLiteral("Two entries of \"%1\" have the number %2, so a change of one of them cannot be told "
+                          "from the other; the file was not changed.")
+        .arg(path)
+        .arg(id);
 }
 
 bool TreeFile::UpdateLeaf(CGoXML& doc, int position, const ITreeGrid& grid, int row, bool writeLevel)
@@ -305,6 +362,8 @@ bool TreeFile::AppendLeaf(CGoXML& doc, const ITreeGrid& grid, int row)
 
 bool TreeFile::SetSelectedNode(CGoXML& doc, const ITreeGrid& grid)
 {
+    if (grid.Rows() > 0 && grid.Row() < 1)
+        return true; // no current row: the file keeps the number it has
     return doc.WriteAttribute("/TREE/NODES", "SELECTED_NODE", grid.Rows() == 0 ? 0 : grid.Row());
 }
 

@@ -34,12 +34,18 @@ public:
     // NODE_VISIBLE: "True"/"False" in any case; anything else shows only level 1.
     static bool IsShown(const QString& visibleText, int level);
 
-    // The whole file for the grid; rows with an empty first cell are left out.
-    static QString BuildText(const ITreeGrid& grid);
-    // Writes BuildText through a temporary file; error gets the reason on failure.
+    // The whole file for the grid; rows with an empty first cell are left out. SELECTED_NODE
+    // is the current row, or selectedNode while the grid has none.
+    static QString BuildText(const ITreeGrid& grid, int selectedNode = 0);
+    // Writes BuildText through a temporary file; error gets the reason on failure. Without a
+    // current row the file keeps its SELECTED_NODE.
     static bool Write(const QString& path, const ITreeGrid& grid, QString* error);
+    // The text with each character that XML cannot hold (control characters but TAB, LF and
+    // CR, U+FFFE, U+FFFF, an unpaired surrogate) replaced by U+FFFD. Every text the readers
+    // give has been through it.
+    static QString StorableText(const QString& text);
 
-    // The NODE elements of an open document as their raw texts, in document order.
+    // The NODE elements of an open document as their texts, in document order.
     struct Node {
         QString type, id, state, level, visible;
         bool hasCol1 = false;
@@ -48,12 +54,17 @@ public:
     static QList<Node> Nodes(const CGoXML& doc);
 
     // Single-leaf changes of an open document. FindLeaf gives the 0-based position of the
-    // first FILE node whose NODE_ID is that number, or -1; numbers of 0 or less never match.
+    // FILE node that loads as the row numbered id, -1 when none does (numbers of 0 or less
+    // never match), kSharedNumber when two loaded nodes carry the number: a change must
+    // then not be written.
+    static constexpr int kSharedNumber = -2;
     static int FindLeaf(const CGoXML& doc, qint32 id);
+    static QString SharedNumberText(const QString& path, qint32 id);
+    // SELECTED_NODE: the current row, 0 for an empty grid; left as it is while the grid has
+    // rows but no current row.
     // Writes the row's flags and texts into the node; column elements it lacks stay absent.
     static bool UpdateLeaf(CGoXML& doc, int position, const ITreeGrid& grid, int row, bool writeLevel);
     static bool AppendLeaf(CGoXML& doc, const ITreeGrid& grid, int row);
-    // SELECTED_NODE: the current row, 0 for an empty grid.
     static bool SetSelectedNode(CGoXML& doc, const ITreeGrid& grid);
 
     // Older text form: first line the current row, then one TAB-separated line per row.

@@ -570,7 +570,9 @@ QString LoginForm::ConnectClick(ChildWindow* lForm, const QString& lServername, 
 
 void LoginForm::ReconnectWindow(ChildWindow* window)
 {
-    ClearParameters(window->oraDatabase);
+    // The old database object stays with any window that shares it, binds and all.
+    if (!window->SharesDatabase())
+        ClearParameters(window->oraDatabase);
     window->oraSession = oraSession;
     window->oraDatabase = oraDatabase;
     if (window->TakesConnection()) {

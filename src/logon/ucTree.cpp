@@ -402,7 +402,9 @@ void ucTree::SaveToRecentFile(int row)
         row = Row();
     if (row <= 0 || row > rows())
         return;
-    RecentLists::AddRecentObjectEntry(RecentFile, TextMatrix(row, 1), QString::number(ScriptID(row)));
+    // Script names ignore case: one renamed only in case keeps its one entry.
+    RecentLists::AddRecentObjectEntry(RecentFile, TextMatrix(row, 1), QString::number(ScriptID(row)),
+                                      Qt::CaseInsensitive);
 }
 
 // --- events of the inner grid ----------------------------------------------------------
@@ -509,8 +511,9 @@ void ucTree::LoadTreeFromFile(const QString& file, int sortColumn, int sortOrder
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        // The file this list came from is gone: the list now shows what is on disk.
-        if (!m_treeFileTime.isEmpty()) {
+        // The file this list came from (or failed to come from) is gone: the list now
+        // shows what is on disk.
+        if (!m_treeFileTime.isEmpty() || m_writesRefused) {
             ucMyGridScript->setRows(0);
             m_treeFileTime.clear();
             m_writesRefused = false;
@@ -588,16 +591,16 @@ void ucTree::WriteTreeFileOld(const QString& time)
         m_treeFileTime = GetTreeFileTime();
 }
 
-void ucTree::UpdateTreeFile(int row, const QString& operation)
+bool ucTree::UpdateTreeFile(int row, const QString& operation)
 {
     const QString path = GetTreeFilePath();
     if (path.isEmpty())
-        return;
+        return true;
     // A number worked out from a list that loaded only in part may belong to a node past
     // the bad one: later changes of the new leaf would hit that node.
     if (operation == QLatin1String("INSERT") && m_writesRefused) {
         ShowFailure(kPartialLoadText);
-        return;
+        return false;
     }
     // Another writer's change stays unseen by the whole-file write only if this write
     // does not take the file's new time as its own.
@@ -608,35 +611,40 @@ void ucTree::UpdateTreeFile(int row, const QString& operation)
         // The flat list never writes the whole file, so its first new leaf starts one;
         // otherwise nothing saved from the list would ever reach a file.
         if (operation != QLatin1String("INSERT"))
-            return;
+            return true;
         QDir().mkpath(QFileInfo(path).absolutePath());
         if (!doc.OpenFromString(TreeFile::EmptyDocumentText(), false) ||
             !doc.InsertNode(QStringLiteral("/TREE"), QStringLiteral("NODES")) ||
             !doc.WriteAttribute(QStringLiteral("/TREE/NODES"), QStringLiteral("COLUMNS"), cols()))
-            return;
+            return false;
     } else if (!doc.OpenFromFile(path, false)) {
         ShowFailure(QStringLiteral("The file \"%1\" cannot be read as a tree index.").arg(path));
-        return;
+        return false;
     }
-    if (operation == QLatin1String("DELETE")) {
-        const int at = TreeFile::FindLeaf(doc, ucMyGridScript->RowItemData(row));
-        if (at >= 0)
+    const bool del = operation == QLatin1String("DELETE");
+    if (del || operation == QLatin1String("UPDATE")) {
+        const qint32 id = ucMyGridScript->RowItemData(row);
+        const int at = TreeFile::FindLeaf(doc, id);
+        if (at == TreeFile::kSharedNumber) {
+            ShowFailure(TreeFile::SharedNumberText(path, id));
+            return false;
+        }
+        if (at >= 0 && del)
             doc.DeleteNode(QStringLiteral("/TREE/NODES/NODE[%1]").arg(at));
+        else if (at >= 0)
+            TreeFile::UpdateLeaf(doc, at, *m_rows, row, !m_gridMode);
     } else if (operation == QLatin1String("INSERT")) {
         if (rows() > 0)
             TreeFile::AppendLeaf(doc, *m_rows, rows());
-    } else if (operation == QLatin1String("UPDATE")) {
-        const int at = TreeFile::FindLeaf(doc, ucMyGridScript->RowItemData(row));
-        if (at >= 0)
-            TreeFile::UpdateLeaf(doc, at, *m_rows, row, !m_gridMode);
     }
     TreeFile::SetSelectedNode(doc, *m_rows);
     if (!doc.Save(path)) {
         ShowFailure(QStringLiteral("The file \"%1\" cannot be written.").arg(path));
-        return;
+        return false;
     }
     if (wasUnchanged)
         m_treeFileTime = GetTreeFileTime();
+    return true;
 }
 
 bool ucTree::ReadLeafFromFile(int row)
@@ -654,7 +662,7 @@ bool ucTree::ReadLeafFromFile(int row)
     for (int c = 2; c <= cols(); ++c) {
         const QString node = QStringLiteral("/TREE/NODES/NODE[%1]/COL_%2").arg(at).arg(c);
         if (doc.NodeCount(node) > 0)
-            ucMyGridScript->SetTextMatrix(row, c, doc.ReadNode(node).toString());
+            ucMyGridScript->SetTextMatrix(row, c, TreeFile::StorableText(doc.ReadNode(node).toString()));
     }
     return true;
 }
@@ -703,9 +711,8 @@ void ucTree::RemoveSelectedNodes()
         for (int r : selected) {
             if (treeMode) {
                 g->RemoveRow(r);
-            } else {
-                UpdateTreeFile(r, QStringLiteral("DELETE"));
-                g->RemoveRow(r);
+            } else if (UpdateTreeFile(r, QStringLiteral("DELETE"))) {
+                g->RemoveRow(r); // a row whose node stays in the file stays in the list
             }
         }
         if (treeMode)

@@ -104,8 +104,9 @@ public:
     // Replaces the rows by the file's; an empty name keeps the last one. A file that does
     // not load whole is reported, and whole-file writes are refused until a load succeeds.
     void LoadTreeFromFile(const QString& file = QString(), int sortColumn = 0, int sortOrder = 0);
-    // "INSERT", "UPDATE" or "DELETE" for one leaf, on the file's present content.
-    void UpdateTreeFile(int row, const QString& operation);
+    // "INSERT", "UPDATE" or "DELETE" for one leaf, on the file's present content; false
+    // (after saying why) when the file could not take the change.
+    bool UpdateTreeFile(int row, const QString& operation);
     // Columns 2 and on of a leaf row from its node in the file, which another writer may
     // have changed since the load; false when the file has no such leaf.
     bool ReadLeafFromFile(int row);

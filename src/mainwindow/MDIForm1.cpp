@@ -914,6 +914,9 @@ void MDIForm1::ReconnectAs()
         StartApp();
         return;
     }
+    // The window settles what its old session holds first, or keeps it.
+    if (!child->QueryReconnect())
+        return;
     try {
         if (LogonHost* logon = LogonHost::Get())
             logon->Login(child->gType, child->servername, child->username, child->password, true, child, false);

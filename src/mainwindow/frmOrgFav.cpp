@@ -186,7 +186,7 @@ int frmOrgFav::SelectedIcon() const
     return 0;
 }
 
-void frmOrgFav::LoadFav()
+bool frmOrgFav::LoadFav()
 {
     WaitCursor wait;
     ucEditGrid1->SetRows(0);
@@ -194,10 +194,11 @@ void frmOrgFav::LoadFav()
     ucEditGrid1->SetEditable(true);
     QString error;
     const QList<FavoriteList::Entry> entries = FavoriteList::Read(FavoriteList::DefaultPath(), &error);
-    if (!error.isEmpty()) {
+    m_unreadable = !error.isEmpty();
+    if (m_unreadable) {
         NormalCursor pointer;
         Dialogs::Get().MsgBox(error, Mb::OKOnly, QString(), this);
-        return;
+        return false;
     }
     for (const FavoriteList::Entry& e : entries) {
         const int r = ucEditGrid1->rows() + 1;
@@ -206,10 +207,19 @@ void frmOrgFav::LoadFav()
         ucEditGrid1->SetTextMatrix(r, 3, e.file);
         SetRowIcon(r, e.IsSeparator() ? QStringLiteral("-1") : e.icon);
     }
+    return true;
 }
 
 void frmOrgFav::SaveFavorites()
 {
+    // The grid does not hold the entries of a file it could not read: saving it would
+    // replace them with the few rows shown.
+    if (m_unreadable) {
+        Dialogs::Get().MsgBox(QStringLiteral("The favorite workspaces in ") + FavoriteList::DefaultPath()
+                                  + QStringLiteral(" could not be read, so they are not saved over."),
+                              Mb::OKOnly | Mb::Exclamation, QString(), this);
+        return;
+    }
     QList<FavoriteList::Entry> entries;
     for (int r = 1; r <= ucEditGrid1->rows(); ++r)
         entries.append({QString::number(ucEditGrid1->RowData(r)), ucEditGrid1->TextMatrix(r, 2),
@@ -230,7 +240,9 @@ void frmOrgFav::ApplyClick()
                               QString(), this);
         return;
     }
-    LoadFav();
+    // The name and file stay in the boxes for another try.
+    if (!LoadFav())
+        return;
     const QString file = txtFile->text().trimmed();
     int found = 0;
     for (int r = 1; r <= ucEditGrid1->rows() && !found; ++r) {

@@ -20,8 +20,8 @@ public:
     // The file and its base name into the text boxes.
     void AddFileName(const QString& file);
     // The grid from favorites.idx; a missing file gives an empty list, an unreadable one its
-    // message.
-    void LoadFav();
+    // message and false. Until a load succeeds nothing is saved over the file.
+    bool LoadFav();
     void Form_Resize();
     // "Add" (mode 0) or "Save" (mode 1).
     void ApplyClick();
@@ -50,4 +50,6 @@ private:
     void ShowCurrentRow();
     void InsertRow(const QString& name, const QString& file, bool atEnd);
     void OptionClick(int index);
+
+    bool m_unreadable = false; // the last load could not read the file
 };

@@ -40,20 +40,41 @@ QString DictionaryPart(const QString& part)
     return t.toUpper();
 }
 
-QString FindObjectType(const OraDatabasePtr& db, const QString& owner, const QString& name)
-{
-    LookUpBinds binds(db, owner, name);
-    OraDynasetPtr d = db->CreateDynaset(
-        QStringLiteral("SELECT  object_type FROM all_objects WHERE owner = :owner AND object_name = :name"), 4);
-    return d->IsEOF() ? QString() : d->Fields()[0].Value().ToString();
-}
-
 // TABLE PARTITION and the like are described as their table.
 QString PlainObjectType(QString type)
 {
     type.replace(QStringLiteral(" PARTITION"), QStringLiteral(" "));
     type.replace(QStringLiteral(" SUBPARTITION"), QStringLiteral(" "));
     return type.trimmed();
+}
+
+// One name can stand for several objects (a package and its body, a table and an index
+// named like it, a materialized view and its table): the object itself is described, the
+// specification before its body, whatever order the rows come in.
+int Preference(const QString& plainType)
+{
+    static const QStringList order{
+        QStringLiteral("MATERIALIZED VIEW"), QStringLiteral("TABLE"), QStringLiteral("VIEW"),
+        QStringLiteral("SYNONYM"), QStringLiteral("PACKAGE"), QStringLiteral("TYPE"),
+        QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("SEQUENCE"),
+        QStringLiteral("INDEX"), QStringLiteral("TRIGGER"), QStringLiteral("MATERIALIZED VIEW LOG"),
+    };
+    const int i = int(order.indexOf(plainType));
+    return i < 0 ? int(order.size()) : i;
+}
+
+QString FindObjectType(const OraDatabasePtr& db, const QString& owner, const QString& name)
+{
+    LookUpBinds binds(db, owner, name);
+    OraDynasetPtr d = db->CreateDynaset(
+        QStringLiteral("SELECT  object_type FROM all_objects WHERE owner = :owner AND object_name = :name"), 4);
+    QString best;
+    for (; !d->IsEOF(); d->MoveNext()) {
+        const QString type = d->Fields()[0].Value().ToString();
+        if (best.isEmpty() || Preference(PlainObjectType(type)) < Preference(PlainObjectType(best)))
+            best = type;
+    }
+    return best;
 }
 } // namespace
 

@@ -382,7 +382,8 @@ void frmViewObj::closeEvent(QCloseEvent* e)
         }
         ReleasePanels();
         m_tabMenu.reset();
-        if (oraDatabase)
+        // A procedure window opened from here may still bind on this database object.
+        if (oraDatabase && !SharesDatabase())
             ClearParameters(oraDatabase);
         oraDatabase.reset();
         oraSession.reset();

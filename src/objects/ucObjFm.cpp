@@ -1221,7 +1221,8 @@ QString ucObjFm::ObjectType() const
 
 QString ucObjFm::ObjectOwner() const
 {
-    return cmbSchemaN->currentText();
+    // The schema of the listed objects, not text typed into the box and not yet confirmed.
+    return sUser;
 }
 
 // --- schema box ---------------------------------------------------------------------------------------

@@ -64,11 +64,14 @@ void OraDynaset::Open(std::shared_ptr<OraCursor> cursor)
     m_rowidColumn = -1;
     m_table.clear();
     QVector<OraColumnInfo> cols = m_cursor ? m_cursor->Columns() : QVector<OraColumnInfo>();
+    m_sources.clear();
     if (m_cursor && !(m_options & OraDyn::ReadOnly) && m_cursor->RowIdColumn() >= 0) {
         m_rowidColumn = m_cursor->RowIdColumn();
         m_table = m_cursor->BaseTable();
         m_rowidName = m_cursor->RowIdName();
         cols.resize(m_rowidColumn);
+        for (int c = 0; c < m_rowidColumn; ++c)
+            m_sources << m_cursor->SourceColumn(c);
     }
     m_visibleColumns = cols.size();
     m_fields.Reset(this, cols);
@@ -236,7 +239,22 @@ OraValue OraDynaset::CurrentValue(int column) const
 
 bool OraDynaset::Updatable() const
 {
-    return !(m_options & OraDyn::ReadOnly) && m_rowidColumn >= 0 && !m_table.isEmpty();
+    if ((m_options & OraDyn::ReadOnly) || m_rowidColumn < 0 || m_table.isEmpty())
+        return false;
+    for (const QString& source : m_sources)
+        if (!source.isEmpty())
+            return true;
+    return false;
+}
+
+bool OraDynaset::ColumnUpdatable(int column) const
+{
+    return Updatable() && !m_sources.value(column).isEmpty();
+}
+
+QString OraDynaset::SourceColumn(int column) const
+{
+    return m_sources.value(column);
 }
 
 void OraDynaset::SetPendingValue(int column, const OraValue& v)
@@ -245,6 +263,9 @@ void OraDynaset::SetPendingValue(int column, const OraValue& v)
         Fail(OraError::Program(QStringLiteral("Not in edit mode; call Edit or AddNew first")));
     if (column < 0 || column >= m_pending.size())
         Fail(OraError::Program(QStringLiteral("Invalid field index: %1").arg(column)));
+    // An expression, a literal or a column of no known source has no column to be written to.
+    if (m_sources.value(column).isEmpty())
+        Fail(OraError::Server(1733, QStringLiteral("virtual column not allowed here")));
     m_pending[column] = v;
     m_changed[column] = true;
 }
@@ -288,7 +309,7 @@ void OraDynaset::Update()
     for (int c = 0; c < m_visibleColumns; ++c) {
         // An object or collection changes in place (its holders share it): written whenever
         // the row is. A REF is written only when the field was set.
-        if (m_pending[c].IsStructured() && !m_pending[c].Ref())
+        if (m_pending[c].IsStructured() && !m_pending[c].Ref() && !m_sources.value(c).isEmpty())
             m_changed[c] = true;
         if (!m_changed[c])
             continue;
@@ -309,7 +330,7 @@ void OraDynaset::Update()
             b.value = OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(
                 dt->WithPrecision(m_fields[c].Precision() > 0 ? m_fields[c].Precision() : 2, m_fields[c].Scale())));
         binds.push_back(b);
-        names << m_fields[c].Name();
+        names << m_sources[c];
     }
     if (binds.isEmpty()) {
         CancelUpdate();
@@ -361,7 +382,7 @@ void OraDynaset::Update()
         for (int c = 0; c < m_visibleColumns; ++c) {
             const int type = m_fields[c].OraIDataType();
             if (m_changed[c] && !m_pending[c].IsNull() && OraType::IsDateTime(type)) {
-                timed << QStringLiteral("\"%1\"").arg(m_fields[c].Name());
+                timed << QStringLiteral("\"%1\"").arg(m_sources[c]);
                 timedColumns << c;
             }
         }

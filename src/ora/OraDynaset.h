@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -56,7 +57,12 @@ public:
     // Edit / AddNew, set field values, then Update; Delete removes the current row and moves
     // on to the next. The other rows keep their numbers: moving skips a deleted row, and
     // MoveTo a deleted row's number stands on the next row there is.
+    // Updatable when the rows carry their ROWID and at least one column is a column of the
+    // table as it stands; an expression's column is read-only (ORA-01733 when set).
     bool Updatable() const;
+    bool ColumnUpdatable(int column) const;
+    // The table's column a change of the field writes; empty for a read-only one.
+    QString SourceColumn(int column) const;
     void Edit();
     void AddNew();
     void Update();
@@ -104,5 +110,6 @@ private:
     int m_rowidColumn = -1;
     QString m_table;
     QString m_rowidName;
+    QStringList m_sources; // by visible column: the table's column it writes, or empty
     int m_visibleColumns = 0;
 };

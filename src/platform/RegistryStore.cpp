@@ -24,17 +24,33 @@ QStringList SplitPath(const QString& path)
     return parts;
 }
 
+// A UTF-16 unit that UTF-8 cannot carry alone: half of a surrogate pair without its other half.
+bool IsLoneSurrogate(const QString& s, qsizetype i)
+{
+    const QChar c = s.at(i);
+    if (c.isHighSurrogate())
+        return i + 1 >= s.size() || !s.at(i + 1).isLowSurrogate();
+    if (c.isLowSurrogate())
+        return i == 0 || !s.at(i - 1).isHighSurrogate();
+    return false;
+}
+
+QString Escape4(ushort u) { return QString::number(u, 16).rightJustified(4, QLatin1Char('0')); }
+
 // Key names in section headers: "/" separates levels, so it and the characters that the
-// file syntax uses are percent-encoded inside a name.
+// file syntax uses are percent-encoded inside a name. So are a lone surrogate, which the
+// file's UTF-8 cannot hold, and U+FEFF, which a reader takes for a byte-order mark at the
+// start of the file.
 QString EncodeName(const QString& s)
 {
     QString out;
-    for (QChar c : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
         ushort u = c.unicode();
         if (u < 32 || c == QLatin1Char('%') || c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('[')
             || c == QLatin1Char(']') || c == QLatin1Char('=') || c == QLatin1Char(';') || c == QLatin1Char('#')
-            || (out.isEmpty() && c == QLatin1Char(' ')))
-            out += QLatin1Char('%') + QString::number(u, 16).rightJustified(4, QLatin1Char('0'));
+            || u == 0xFEFF || IsLoneSurrogate(s, i) || (out.isEmpty() && c == QLatin1Char(' ')))
+            out += QLatin1Char('%') + Escape4(u);
         else
             out += c;
     }
@@ -65,14 +81,19 @@ QString EncodeValue(const QString& s)
 {
     QString out;
     out.reserve(s.size() + 2);
-    for (QChar c : s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
         switch (c.unicode()) {
         case '\\': out += QStringLiteral("\\\\"); break;
         case '\n': out += QStringLiteral("\\n"); break;
         case '\r': out += QStringLiteral("\\r"); break;
         case '\t': out += QStringLiteral("\\t"); break;
         case 0: out += QStringLiteral("\\0"); break;
-        default: out += c;
+        default:
+            if (IsLoneSurrogate(s, i))
+                out += QStringLiteral("\\u") + Escape4(c.unicode());
+            else
+                out += c;
         }
     }
     return QLatin1Char('"') + out + QLatin1Char('"');
@@ -84,15 +105,28 @@ QString DecodeValue(QString s)
         s = s.mid(1, s.size() - 2);
     QString out;
     for (int i = 0; i < s.size(); ++i) {
-        if (s[i] == QLatin1Char('\\') && i + 1 < s.size()) {
-            QChar n = s[++i];
-            if (n == QLatin1Char('n')) out += QLatin1Char('\n');
-            else if (n == QLatin1Char('r')) out += QLatin1Char('\r');
-            else if (n == QLatin1Char('t')) out += QLatin1Char('\t');
-            else if (n == QLatin1Char('0')) out += QChar(0);
-            else out += n;
-        } else {
+        if (s[i] != QLatin1Char('\\') || i + 1 >= s.size()) {
             out += s[i];
+            continue;
+        }
+        const QChar n = s[++i];
+        bool ok = false;
+        switch (n.unicode()) {
+        case 'n': out += QLatin1Char('\n'); break;
+        case 'r': out += QLatin1Char('\r'); break;
+        case 't': out += QLatin1Char('\t'); break;
+        case '0': out += QChar(0); break;
+        case 'u': {
+            const ushort u = i + 4 < s.size() ? s.mid(i + 1, 4).toUShort(&ok, 16) : 0;
+            if (ok) {
+                out += QChar(u);
+                i += 4;
+            } else {
+                out += n;
+            }
+            break;
+        }
+        default: out += n;
         }
     }
     return out;

@@ -24,6 +24,8 @@ public:
     static QString Attach() { return QStringLiteral("begin  dbms_debug.attach_session(:debug_session_id);  end;"); }
     // :msg
     static QString Synchronize();
+    // The status the synchronize block sets when the target stopped for the debugger.
+    static QString SynchronizeSuccess() { return QStringLiteral("Synchronize success"); }
     // :break_flags in; :msg, :owner, :pname, :line out
     static QString Continue();
     // :p_line, :powner, :pname, :ptype in; :msg, :bp out

@@ -12,7 +12,8 @@ DebugRunState::Buttons DebugRunState::Entered(State s)
     case Idle:
         return {QStringList{"run", "close", "close_all", "refresh"}, QStringList{"start"} + RunButtons()};
     case TargetWaiting:
-        return {QStringList{"start"}, QStringList{"run"}};
+        // The waiting target can be let go without attaching to it.
+        return {QStringList{"start", "stop"}, QStringList{"run"}};
     case Debugging:
         return {RunButtons(), QStringList{"run", "start", "close", "close_all", "refresh"}};
     }

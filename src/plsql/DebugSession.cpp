@@ -64,6 +64,7 @@ void DebugSession::ReleaseTarget()
     m_targetDb.reset();
     m_targetSession.reset();
     m_started = false;
+    m_attached = false;
 }
 
 void DebugSession::StartTarget(const QString& server, const QString& user, const QString& password,
@@ -122,10 +123,16 @@ bool DebugSession::IsTargetRunning(QString* failure)
 
 void DebugSession::Attach()
 {
+    m_attached = false;
     Bind(*m_db, QStringLiteral("debug_session_id"), OraValue(m_sessionId), 1);
     Execute(DebugBlocks::Attach());
     Bind(*m_db, QStringLiteral("msg"), OraValue(0), 2);
     Execute(DebugBlocks::Synchronize());
+    // Without a synchronized target the first continue would wait for nothing.
+    const QString msg = Out(*m_db, QStringLiteral("msg"));
+    if (msg != DebugBlocks::SynchronizeSuccess())
+        throw OraError::Program(msg.isEmpty() ? QStringLiteral("Error:  synchronize: general error") : msg);
+    m_attached = true;
 }
 
 DebugSession::Stop DebugSession::Continue(int breakFlags)
@@ -151,7 +158,8 @@ void DebugSession::End(QString* failure)
     // A failed abort must not skip the cancel below: the script would run on with the
     // window idle. Its error is raised once the statement is ended.
     std::exception_ptr abortFailure;
-    if (IsTargetRunning(failure)) {
+    // Only an attached debugger can abort; a target still waiting for one is cancelled.
+    if (IsTargetRunning(failure) && m_attached) {
         try {
             Continue(DebugBlocks::AbortExecution);
         } catch (const std::exception&) {
@@ -166,9 +174,23 @@ void DebugSession::End(QString* failure)
         // a statement that failed meanwhile has ended as well
     }
     m_started = false;
+    m_attached = false;
     m_stmt.reset();
     if (abortFailure)
         std::rethrow_exception(abortFailure);
+}
+
+void DebugSession::CancelTarget()
+{
+    if (!m_stmt || !m_started)
+        return;
+    m_started = false;
+    m_attached = false;
+    try {
+        m_stmt->Cancel();
+    } catch (const std::exception&) {
+        // a statement that ended meanwhile needs no cancel
+    }
 }
 
 void DebugSession::ReadOutputs(QVector<Param>& params) const

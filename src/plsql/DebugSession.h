@@ -52,11 +52,18 @@ public:
     bool IsTargetRunning(QString* failure = nullptr);
     bool TargetStarted() const { return m_started; }
 
+    // Attaches to the waiting target and synchronizes with it; a synchronize that reports
+    // no success raises its status text. The run counts as attached only after both.
     void Attach();
+    bool Attached() const { return m_attached; }
     Stop Continue(int breakFlags);
-    // Aborts the target; when the abort did not end (or failed) the statement is cancelled,
-    // then the abort's failure is raised. A script that failed before is reported through failure.
+    // Aborts an attached target; when the abort did not end (or failed), or nothing is
+    // attached, the statement is cancelled, then the abort's failure is raised. A script
+    // that failed before is reported through failure.
     void End(QString* failure = nullptr);
+    // Stops the script from the window's thread while a continue waits for it on the worker:
+    // the statement is cancelled and the run counts as ended, so its cancel is no failure.
+    void CancelTarget();
     // The returned values of the ticked scalar rows; reference rows keep their cells.
     void ReadOutputs(QVector<Param>& params) const;
 
@@ -86,4 +93,5 @@ private:
     OraSqlStmtPtr m_stmt;
     QString m_sessionId;
     bool m_started = false;
+    bool m_attached = false;
 };

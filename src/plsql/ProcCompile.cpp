@@ -10,9 +10,10 @@ ProcCompile::Header ProcCompile::Parse(const QString& text)
     return h;
 }
 
-QString ProcCompile::Caption(const Header& h)
+QString ProcCompile::Caption(const Header& h, const QString& username)
 {
-    return QStringLiteral("EXECUTION RESULT: ") + h.type + QLatin1Char(' ') + h.owner + QLatin1Char('.') + h.name;
+    const QString owner = h.name.isEmpty() ? h.owner : ErrorOwner(h, username);
+    return QStringLiteral("EXECUTION RESULT: ") + h.type + QLatin1Char(' ') + owner + QLatin1Char('.') + h.name;
 }
 
 QString ProcCompile::ErrorOwner(const Header& h, const QString& username)

@@ -13,8 +13,9 @@ public:
         QString owner; // empty when the text names none
     };
     static Header Parse(const QString& text);
-    // "EXECUTION RESULT: " + type + " " + owner + "." + name
-    static QString Caption(const Header& h);
+    // "EXECUTION RESULT: " + type + " " + owner + "." + name; a text that names no owner
+    // compiles into the logon user's schema, which the caption then names.
+    static QString Caption(const Header& h, const QString& username);
     // The schema whose ALL_ERRORS rows belong to the unit: the header's owner, else the
     // logon user's schema.
     static QString ErrorOwner(const Header& h, const QString& username);

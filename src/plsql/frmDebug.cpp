@@ -27,6 +27,7 @@
 #include "plsql/DebugSource.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
 #include <QKeyEvent>
@@ -182,6 +183,8 @@ void frmDebug::BuildControls()
     for (int c = 1; c <= 6; ++c)
         msflexBP->setTextMatrix(0, c, QLatin1String(bpHeads[c - 1]));
     connect(msflexBP, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        if (m_busy)
+            return;
         const int r = i.row();
         const QString line = msflexBP->TextMatrix(r, 4);
         if (!line.isEmpty())
@@ -229,7 +232,8 @@ rtCM* frmDebug::NewEditor(int index, bool locked)
     e->SetDisplayLeftMargin(true);
     m_stack->addWidget(e);
     m_editors.insert(index, e);
-    connect(e, &rtCM::ClickLeftMargin, this, [this, index](int line, bool) { OnMarginClick(index, line); });
+    connect(e, &rtCM::ClickLeftMargin, this,
+            [this, index](int line, bool marked) { OnMarginClick(index, line, marked); });
     e->CodeMax1->installEventFilter(this);
     connect(e, &rtCM::KeyDown, this, [this, index](int key, int mods) { OnEditorKey(index, key, mods); });
     connect(e, &rtCM::MouseUp, this, [this, e, index](int button, int x, int y) {
@@ -285,6 +289,10 @@ void frmDebug::OnEditorKey(int editorIndex, int keyCode, int modifiers)
 {
     if (keyCode != 113 || modifiers != 2)
         return;
+    if (m_busy) {
+        QApplication::beep();
+        return;
+    }
     rtCM* e = Editor(editorIndex);
     if (!e)
         return;
@@ -394,6 +402,10 @@ bool frmDebug::Invoke(const QString& name, const QVariantList& args)
         ButtonClick(DebugRunState::ButtonOf(name));
         return true;
     }
+    // These reach the debug session (breakpoints of the run): not while a call runs on it.
+    static const QStringList sessionCommands{"OpenFile", "OpenFileFrom", "ToggleBookmark"};
+    if (m_busy && sessionCommands.contains(name))
+        return true;
     if (name == QLatin1String("SaveFile"))
         return SaveFile(), true;
     if (name == QLatin1String("OpenFile"))
@@ -437,14 +449,21 @@ bool frmDebug::Invoke(const QString& name, const QVariantList& args)
 void frmDebug::ButtonClick(const QString& key)
 {
     QAction* a = Button(key);
-    if (!a || !a->isEnabled() || m_busy)
+    if (!a || !a->isEnabled())
         return;
+    if (m_busy) {
+        // A continue waits as long as the script runs: Stop is the way out of it.
+        if (key == QLatin1String("stop") && m_continuing)
+            StopWhileContinuing();
+        return;
+    }
     if (key == QLatin1String("open_tree")) {
         CreateObjectPanel();
         return;
     }
     WaitCursor wait;
-    Toolbar1->setEnabled(false);
+    m_inCommand = true;
+    HoldButtons(true);
     QPointer<frmDebug> self(this);
     try {
         if (key == QLatin1String("run"))
@@ -487,10 +506,9 @@ void frmDebug::ButtonClick(const QString& key)
             CloseSourceTab(Tabstrip1->currentIndex() + 1);
         else if (key == QLatin1String("close_all"))
             CloseAllTabs();
-        else if (key == QLatin1String("new")) {
-            ClearAllBreakpoints();
-            NewTestScript();
-        } else if (key == QLatin1String("open"))
+        else if (key == QLatin1String("new"))
+            NewTestScript(); // the breakpoints go with the old script, once it was dealt with
+        else if (key == QLatin1String("open"))
             OpenFile();
         else if (key == QLatin1String("save"))
             SaveFile();
@@ -500,8 +518,29 @@ void frmDebug::ButtonClick(const QString& key)
     }
     if (!self)
         return;
-    Toolbar1->setEnabled(true);
+    m_inCommand = false;
+    HoldButtons(false);
     RefreshFileButtons();
+}
+
+void frmDebug::HoldButtons(bool hold)
+{
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it) {
+        QWidget* button = Toolbar1->widgetForAction(it.value());
+        if (!button)
+            continue;
+        const bool open = !hold || (m_continuing && it.key() == QLatin1String("stop"));
+        button->setEnabled(open && it.value()->isEnabled());
+    }
+}
+
+void frmDebug::SetPanesEnabled(bool on)
+{
+    if (m_objPanel)
+        m_objPanel->setEnabled(on);
+    msflexBP->setEnabled(on);
+    if (!on)
+        tbDelete->hide();
 }
 
 void frmDebug::CreateDebugSession() { ButtonClick(QStringLiteral("run")); }
@@ -520,6 +559,10 @@ void frmDebug::OnWorker(const std::function<void()>& work)
         m_run.SetDatabase(oraDatabase);
     std::exception_ptr failure;
     m_busy = true;
+    HoldButtons(true);
+    const bool shield = m_continuing;
+    if (shield)
+        SetPanesEnabled(false);
     QPointer<frmDebug> self(this);
     const bool ran = m_worker->Run([&] {
         try {
@@ -528,8 +571,13 @@ void frmDebug::OnWorker(const std::function<void()>& work)
             failure = std::current_exception();
         }
     });
-    if (self)
+    if (self) {
         m_busy = false;
+        if (shield)
+            SetPanesEnabled(true);
+        if (!m_inCommand)
+            HoldButtons(false);
+    }
     if (!ran)
         throw OraError::Program(QStringLiteral("The worker thread could not be started."));
     if (failure)
@@ -626,7 +674,9 @@ void frmDebug::DoAttach()
         ContinueTarget(DebugBlocks::BreakAnyCall);
         TabStrip2->setCurrentIndex(2);
     } catch (const std::exception& e) {
-        LeaveDebugMode();
+        // The target waits for a debugger that is not coming: it is let go, so the window
+        // stays closable.
+        EndDebugging();
         Dialogs::Get().MsgBox(OraError::TextOf(e), Mb::OKOnly, QString(), this);
     }
 }
@@ -641,11 +691,25 @@ void frmDebug::ContinueTarget(int flags)
         EndDebugging();
         return;
     }
+    m_stopRequested = false;
     try {
         DebugSession::Stop stop;
-        OnWorker([&] { stop = m_run.Continue(flags); });
+        m_continuing = flags != DebugBlocks::AbortExecution;
+        try {
+            OnWorker([&] { stop = m_run.Continue(flags); });
+        } catch (...) {
+            m_continuing = false;
+            throw;
+        }
+        m_continuing = false;
         if (flags == DebugBlocks::AbortExecution)
             return;
+        // Stopped meanwhile: the cancelled script is no failure, and nothing is written back.
+        if (m_stopRequested) {
+            m_stopRequested = false;
+            EndDebugging();
+            return;
+        }
         if (stop.msg != QLatin1String("success"))
             Dialogs::Get().MsgBox(stop.msg, Mb::OKOnly, QString(), this);
         if (IsTargetRunning()) {
@@ -662,9 +726,22 @@ void frmDebug::ContinueTarget(int flags)
             EndDebugging();
         }
     } catch (const std::exception& e) {
+        if (m_stopRequested) {
+            m_stopRequested = false;
+            EndDebugging();
+            return;
+        }
         const QString server = oraDatabase ? oraDatabase->LastServerErrText() : QString();
         Dialogs::Get().MsgBox(server.isEmpty() ? OraError::TextOf(e) : server, Mb::OKOnly, QString(), this);
     }
+}
+
+void frmDebug::StopWhileContinuing()
+{
+    m_stopRequested = true;
+    m_continuing = false;
+    HoldButtons(true);
+    m_run.CancelTarget();
 }
 
 void frmDebug::EndDebugging()
@@ -934,6 +1011,8 @@ void frmDebug::ToggleCaretBreakpoint()
 
 void frmDebug::DeleteCurrentBreakpoint()
 {
+    if (m_busy)
+        return;
     const int r = msflexBP->Row();
     if (r < 1 || r >= msflexBP->Rows() - 1)
         return;
@@ -955,9 +1034,16 @@ void frmDebug::PlaceDeleteButton()
     tbDelete->raise();
 }
 
-void frmDebug::OnMarginClick(int editorIndex, int line)
+void frmDebug::OnMarginClick(int editorIndex, int line, bool marked)
 {
-    if (rtCM* e = Editor(editorIndex)) {
+    rtCM* e = Editor(editorIndex);
+    // The session is busy: the mark goes back, so mark and breakpoint never disagree.
+    if (e && m_busy) {
+        e->EnableBookmarkAt(line + 1, !marked);
+        QApplication::beep();
+        return;
+    }
+    if (e) {
         e->GotoTextLine(line);
         ToggleCaretBreakpoint();
         e->setFocus();
@@ -1123,6 +1209,8 @@ void frmDebug::OpenParameterValue(int row, int col, bool saveLob)
 
 void frmDebug::ShowEditorMenu(int editorIndex, const QPoint& at)
 {
+    if (m_busy)
+        return;
     if (!m_popup) {
         m_popup = std::make_unique<PopupMenu>(this);
         const QIcon watch = IconRegistry::Instance().Icon(QStringLiteral("ImagePopUp"), QStringLiteral("WATCH"));
@@ -1144,6 +1232,8 @@ void frmDebug::ShowEditorMenu(int editorIndex, const QPoint& at)
 
 void frmDebug::RunMenuCommand(const QString& key)
 {
+    if (m_busy)
+        return;
     WaitCursor wait;
     if (key == QLatin1String("AddParameter")) {
         QString sel = SelectedEditor() ? SelectedEditor()->SelText() : QString();
@@ -1255,29 +1345,38 @@ bool frmDebug::AskForSave(bool withCancel)
     return true;
 }
 
-void frmDebug::ClearTestScript()
+void frmDebug::ClearScriptLeftovers()
 {
     CloseAllTabs();
     ClearAllBreakpoints();
-    Script()->SetText(QString());
-    Script()->isChange = false;
-    Script()->SaveFilename.clear();
-    SetTabImage(1, QStringLiteral("NEW"));
     ucEGParameter->ClearAll();
     ucEGVariables->ClearAll();
     FitGridColumns();
     TabStrip2->setCurrentIndex(0);
 }
 
+void frmDebug::ClearTestScript()
+{
+    ClearScriptLeftovers();
+    Script()->SetText(QString());
+    Script()->isChange = false;
+    Script()->SaveFilename.clear();
+    SetTabImage(1, QStringLiteral("NEW"));
+}
+
+// New and the opens replace the script: not the one a run executes, and not before its
+// unsaved edits were saved or given up.
 void frmDebug::NewTestScript()
 {
-    AskForSave();
+    if (IsTargetRunning() || !AskForSave())
+        return;
     ClearTestScript();
 }
 
 void frmDebug::OpenFile()
 {
-    AskForSave();
+    if (IsTargetRunning() || !AskForSave())
+        return;
     const QString file = Dialogs::Get().OpenFileName(QStringLiteral("Open"), QString(), kFilter, nullptr, this);
     if (file.isEmpty())
         return;
@@ -1285,14 +1384,16 @@ void frmDebug::OpenFile()
         Dialogs::Get().MsgBox(QStringLiteral("File ") + file + QStringLiteral(" not exists !"), Mb::OKOnly, windowTitle(), this);
         return;
     }
-    LoadFile(file);
+    if (!LoadFile(file))
+        return;
     if (MainWindowHost* host = MainWindowHost::Get())
         host->AddFileMenu(file);
 }
 
 void frmDebug::OpenFileFrom(const QString& file)
 {
-    AskForSave();
+    if (IsTargetRunning() || !AskForSave())
+        return;
     if (!QFile::exists(file)) {
         Dialogs::Get().MsgBox(QStringLiteral("File ") + file + QStringLiteral(" not exist !"), Mb::OKOnly, windowTitle(), this);
         return;
@@ -1300,15 +1401,19 @@ void frmDebug::OpenFileFrom(const QString& file)
     LoadFile(file);
 }
 
-void frmDebug::LoadFile(const QString& file)
+bool frmDebug::LoadFile(const QString& file)
 {
-    ClearTestScript();
-    WaitCursor wait;
-    Script()->OpenFile(file);
+    {
+        WaitCursor wait;
+        if (!Script()->OpenFile(file))
+            return false;
+    }
+    ClearScriptLeftovers();
     Script()->SaveFilename = file;
     Script()->isChange = false;
     SetTabImage(1, QStringLiteral("NEW"));
     RefreshFileButtons();
+    return true;
 }
 
 // --- closing ------------------------------------------------------------------------------
@@ -1337,7 +1442,7 @@ void frmDebug::closeEvent(QCloseEvent* e)
     }
     m_run.End();
     m_run.ReleaseTarget();
-    if (oraDatabase)
+    if (oraDatabase && !SharesDatabase())
         oraDatabase->Parameters().Clear();
     e->accept();
 }

@@ -118,8 +118,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens an existing file once any unsaved edits were dealt with.
-    void LoadFile(const QString& file);
+    // Replaces the script by the file's text; false, with the script and its file name
+    // kept, when the file could not be read.
+    bool LoadFile(const QString& file);
+    // Empties what belonged to the last script: source tabs, breakpoints, parameters, watches.
+    void ClearScriptLeftovers();
     // Adds the row or removes it and clears its editor's mark; messages are shown.
     void ToggleBreakpointRow(const QString& name, const QString& owner, const QString& line, const QString& type,
                              int editorIndex);
@@ -136,7 +139,13 @@ private:
     void SetButtons(const DebugRunState::Buttons& b);
     void RefreshFileButtons();
     void ContinueTarget(int flags);
+    // Stop pressed while a continue waits for the script: the script is cancelled.
+    void StopWhileContinuing();
     void EndDebugging();
+    // While a debugger call runs the toolbar waits, Stop excepted during a continue.
+    void HoldButtons(bool hold);
+    // The object panel and the breakpoint grid would call the busy session: off meanwhile.
+    void SetPanesEnabled(bool on);
     void LeaveDebugMode();
     void RefreshBreakpointGrid();
     void LoadBreakpointsFromMarks();
@@ -147,7 +156,7 @@ private:
     int TabOfEditor(int editorIndex) const;
     void CreateObjectPanel();
     void SetDropTargets(bool scriptOnly);
-    void OnMarginClick(int editorIndex, int line);
+    void OnMarginClick(int editorIndex, int line, bool marked);
     void OnEditorKey(int editorIndex, int keyCode, int modifiers);
     QVector<DebugSession::Param> ParameterRows() const;
     void WriteParameterValues(const QVector<DebugSession::Param>& params);
@@ -172,5 +181,8 @@ private:
     ucObjFm* m_objPanel = nullptr;
     OraDatabasePtr m_panelDatabase;
     std::unique_ptr<PopupMenu> m_popup;
-    bool m_busy = false;
+    bool m_busy = false;       // a debugger call runs on the worker
+    bool m_inCommand = false;  // a toolbar command runs
+    bool m_continuing = false; // the call is a continue, which waits for the script
+    bool m_stopRequested = false;
 };

@@ -52,6 +52,7 @@
 #include "platform/PopupMenu.h"
 #include "sql/ServerOutputSwitch.h"
 #include "sql/engine/StatementVariables.h"
+#include "sql/engine/TransactionState.h"
 #include "sql/engine/VariableList.h"
 #include "sql/engine/ucMyVariable.h"
 #include "sql/frmVariables.h"
@@ -458,6 +459,7 @@ void frmProcBuilder::Load()
 
     Button(QStringLiteral("commit"))->setEnabled(false);
     Button(QStringLiteral("rollback"))->setEnabled(false);
+    WatchTransaction();
     gSmartTab = GetOrSaveProp(QStringLiteral("zarezav"), QStringLiteral("1")).toInt();
     m_pictureV->setGeometry(px(4000), 0, px(75), 10);
     m_pictureH->setGeometry(0, py(5880), 10, py(75));
@@ -501,6 +503,7 @@ void frmProcBuilder::ResetSQLConnection()
         t.profiler->oraDatabase = oraDatabase;
         t.profiler->oraSession = oraSession;
     }
+    WatchTransaction();
     if (!m_objPanel || m_panelDatabase == oraDatabase)
         return;
     m_panelDatabase = oraDatabase;
@@ -595,7 +598,8 @@ bool frmProcBuilder::ConfirmClose()
         return false;
     }
     QAction* commit = Button(QStringLiteral("commit"));
-    if (ProcWindowClose::AskCommit(gAutoCommit, commit && commit->isEnabled()) && oraSession) {
+    // A session that another window still works on keeps its transaction for that window.
+    if (!SharesSession() && ProcWindowClose::AskCommit(gAutoCommit, commit && commit->isEnabled()) && oraSession) {
         const bool yes = Dialogs::Get().MsgBox(ProcWindowClose::CommitQuestion(), Mb::YesNo, windowTitle(), this) == Mb::Yes;
         try {
             if (yes)
@@ -661,12 +665,40 @@ void frmProcBuilder::ReleaseConnection()
         t.variables->ClearObjects();
         t.profiler->ClearObjects();
     }
-    if (oraDatabase)
+    // The binds of a database object shared with another window are that window's too.
+    if (oraDatabase && !SharesDatabase())
         ClearParameters(oraDatabase);
+    if (m_trans)
+        disconnect(m_trans, nullptr, this, nullptr);
+    m_trans = nullptr;
     m_sqldynaset.reset();
     m_sqlStmt.reset();
     oraDatabase.reset();
     oraSession.reset();
+}
+
+void frmProcBuilder::WatchTransaction()
+{
+    // One mark per session: a window opened on another's session sees its changes too.
+    if (m_trans)
+        disconnect(m_trans, nullptr, this, nullptr);
+    m_trans = oraSession ? TransactionState::For(oraSession) : nullptr;
+    if (!m_trans)
+        return;
+    const auto show = [this](bool uncommitted) {
+        for (const char* key : {"commit", "rollback"})
+            if (QAction* a = Button(QLatin1String(key)))
+                a->setEnabled(uncommitted && !gAutoCommit);
+    };
+    connect(m_trans, &TransactionState::Changed, this, show);
+    if (m_trans->isUpdated())
+        show(true);
+}
+
+void frmProcBuilder::SetUncommitted(bool uncommitted)
+{
+    if (oraSession)
+        TransactionState::For(oraSession)->SetUpdated(uncommitted);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1836,7 +1868,7 @@ void frmProcBuilder::CompileCode(const QString& text)
         oraDatabase->LastServerErrReset();
     const QString lf = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const ProcCompile::Header h = ProcCompile::Parse(lf);
-    const QString caption = ProcCompile::Caption(h);
+    const QString caption = ProcCompile::Caption(h, username);
     Label1->setText(caption);
     e->pString02 = caption;
     const int offset = ProcCompile::LineOffset(h, lf);
@@ -1847,6 +1879,7 @@ void frmProcBuilder::CompileCode(const QString& text)
     // The compile is DDL: whatever the session held is committed with it.
     Button(QStringLiteral("commit"))->setEnabled(false);
     Button(QStringLiteral("rollback"))->setEnabled(false);
+    SetUncommitted(false);
     t->lineOffset = offset;
     if (!r.isEmpty()) {
         LoadError(t->errors, ProcCompile::ErrorOwner(h, username), h.type, h.name);
@@ -2011,6 +2044,7 @@ void frmProcBuilder::RunScript()
     if (!gAutoCommit) {
         Button(QStringLiteral("commit"))->setEnabled(true);
         Button(QStringLiteral("rollback"))->setEnabled(true);
+        SetUncommitted(true);
     }
     t->variables->RefreshVariables();
     RefreshProfilerPane();
@@ -2051,6 +2085,7 @@ void frmProcBuilder::CommitChanges()
     SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("Commit Success"), QStringLiteral("GREEN"));
     Button(QStringLiteral("commit"))->setEnabled(false);
     Button(QStringLiteral("rollback"))->setEnabled(false);
+    SetUncommitted(false);
 }
 
 void frmProcBuilder::RollbackChanges()
@@ -2066,6 +2101,7 @@ void frmProcBuilder::RollbackChanges()
     }
     Button(QStringLiteral("commit"))->setEnabled(false);
     Button(QStringLiteral("rollback"))->setEnabled(false);
+    SetUncommitted(false);
     SetStatusPanel(QStringLiteral("RUN"), QStringLiteral("Rollback Success"), QStringLiteral("GREEN"));
 }
 

@@ -15,6 +15,7 @@ class VariableList;
 
 class FlexGrid;
 class QAction;
+class TransactionState;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -216,6 +217,9 @@ private:
     void T_GetRecordSet(int flag);
     bool ConfirmClose();
     void ReleaseConnection();
+    // The Commit and Rollback buttons follow the session's uncommitted mark.
+    void WatchTransaction();
+    void SetUncommitted(bool uncommitted);
     int PositionOf(int n) const;
     FileTab* Tab(int n);
     const FileTab* Tab(int n) const;
@@ -247,6 +251,7 @@ private:
     QWidget* m_pictureH = nullptr;
     QToolBar* m_tbScript = nullptr;
     QPointer<ucObjFm> m_objPanel;
+    QPointer<TransactionState> m_trans;
     bool m_dragV = false;
     bool m_dragH = false;
     int m_pictureHTop = 0; // pixels

@@ -5,6 +5,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
+#include "platform/LocaleInfo.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDateTime>
@@ -101,8 +102,7 @@ struct ReportPageWriter::Cells {
     {
         special.resize(count);
         for (int i = 0; i < count; ++i) {
-            const int kind = d.Fields()[i].OraIDataType();
-            special[i] = kind == OraType::Raw || kind == OraType::LongRaw || kind == OraType::Object;
+            special[i] = IsMarkedFieldType(d.Fields()[i].OraIDataType());
         }
     }
     // The unescaped text of field i; empty for a field the result does not have.
@@ -116,7 +116,12 @@ struct ReportPageWriter::Cells {
             return;
         }
         try {
-            dyn.CurrentValue(i).AppendUtf8(out, locale);
+            const OraValue v = dyn.CurrentValue(i);
+            // A date keeps its seconds in every locale: the short date with the long time.
+            if (v.GetKind() == OraValue::Kind::Date)
+                out = DateTimeText(v.ToDateTime(), locale).toUtf8();
+            else
+                v.AppendUtf8(out, locale);
         } catch (const std::exception& e) {
             out = OraError::TextOf(e).toUtf8();
         }
@@ -224,6 +229,7 @@ void ReportPageWriter::OpenFile()
     if (m_file)
         m_file->cancelWriting();
     m_file.reset();
+    m_opened = false;
     ReleaseNumber();
     m_fileNumber = TakeLowestNumber();
     const int n = m_options.draw ? m_options.draw() : int(1000 * QRandomGenerator::global()->generateDouble()) + 1;
@@ -235,6 +241,7 @@ void ReportPageWriter::OpenFile()
         m_file.reset();
         throw OraError::Program(QStringLiteral("Cannot create ") + m_path + QStringLiteral(": ") + why);
     }
+    m_opened = true;
     m_buffer.clear();
     m_buffer.reserve(kFlushBytes + 4096);
     WriteLine(QStringLiteral("<html> <body><font face=\"arial\" >"));
@@ -300,7 +307,7 @@ void ReportPageWriter::WriteDateTime()
     const QDateTime now = m_options.now ? m_options.now() : QDateTime::currentDateTime();
     const QLocale& loc = m_options.locale;
     Line("<div align=\"right\"><font size=\"-1\">Print Time: " + loc.toString(now.date(), QLocale::ShortFormat).toUtf8()
-         + " : " + loc.toString(now.time(), QLocale::ShortFormat).toUtf8() + "</font></div>");
+         + " : " + loc.toString(now.time(), LongTimeFormat(loc)).toUtf8() + "</font></div>");
 }
 
 // --- the forms ------------------------------------------------------------------------------

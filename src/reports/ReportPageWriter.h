@@ -47,6 +47,8 @@ public:
     QString PageFile() const { return m_path; }
     // The number the open page is written under (its title).
     int FileNumber() const { return m_fileNumber; }
+    // Whether OpenFile made the page file (a later write may still have failed).
+    bool Opened() const { return m_opened; }
 
     static QString Escaped(const QString& text);
     // Whether text, without surrounding blanks, reads as a number in locale.
@@ -73,4 +75,5 @@ private:
     std::string m_buffer; // the chunk not yet written
     QString m_path;
     int m_fileNumber = 0;
+    bool m_opened = false;
 };

@@ -341,6 +341,7 @@ void frmReport::cmdRunClick()
 
 void frmReport::PrintReport()
 {
+    std::unique_ptr<ReportPageWriter> page;
     try {
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
@@ -349,18 +350,22 @@ void frmReport::PrintReport()
         ShowLoading();
         ReportPageWriter::Options options;
         options.folder = ProgramFolder::Path();
-        ReportPageWriter page(oraDatabase, options);
+        page = std::make_unique<ReportPageWriter>(oraDatabase, options);
         // Read here: the worker never touches a widget.
         const QString code = rpt, title = RptTitle, block = Frame1->GetPara();
         const int count = VarCount(), major = m_majorVersion;
-        m_worker.Run([&] { ReportQueries::Write(page, code, title, count, block, major); });
-        m_pageFile = page.PageFile();
+        ReportPageWriter& writer = *page;
+        m_worker.Run([&] { ReportQueries::Write(writer, code, title, count, block, major); });
+        m_pageFile = page->PageFile();
         fmAll->hide();
         QCoreApplication::processEvents();
         ShowWeb();
         ReleaseSession();
     } catch (const std::exception& e) {
         ReleaseSession();
+        // Nothing is loading once the page could not even be made.
+        if (!page || !page->Opened())
+            Picture1->hide();
         Dialogs::Get().MsgBox(Described(e), Mb::OKOnly, Dialogs::ProductName(), this);
     }
 }

@@ -142,6 +142,12 @@ bool UpdateScriptIndex(int row, const QString& kind, ITreeGrid& grid, int listMo
     const bool isDelete = kind == QLatin1String("DELETE");
     if (isDelete || kind == QLatin1String("UPDATE")) {
         const int position = TreeFile::FindLeaf(xml, grid.RowItemData(row));
+        if (position == TreeFile::kSharedNumber) {
+            Dialogs::Get().MsgBox(
+                TreeFile::SharedNumberText(QDir::toNativeSeparators(GetScriptIndexFile()), grid.RowItemData(row)),
+                Mb::OKOnly | Mb::Exclamation);
+            return false;
+        }
         if (position >= 0 && isDelete) {
             removed = xml.DeleteNode(QStringLiteral("/TREE/NODES/NODE[%1]").arg(position));
         } else if (position >= 0 && !TreeFile::UpdateLeaf(xml, position, grid, row, listMode == 0)) {

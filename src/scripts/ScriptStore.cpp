@@ -18,19 +18,16 @@ namespace {
 const QString kForbidden = QStringLiteral(" +-)(*&^%$#@!~\"'/?><.{}[]|\\:;,=");
 
 // Also a CR, which would read back as LF, and in an attribute TAB, which would read back as
-// a blank. A character that XML cannot hold at all (NUL and the other control characters)
-// becomes U+FFFD; the old index keeps the original.
-QString Escape(const QString& s, bool attribute)
+// a blank. A character that XML cannot hold at all becomes U+FFFD, as the tree file's
+// readers give it; the old index keeps the original.
+QString Escape(const QString& text, bool attribute)
 {
+    const QString s = TreeFile::StorableText(text);
     QString out;
     out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
+    for (QChar c : s) {
         const char16_t u = c.unicode();
-        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
-            out += c;
-            out += s.at(++i);
-        } else if (u == u'&')
+        if (u == u'&')
             out += QLatin1String("&amp;");
         else if (u == u'<')
             out += QLatin1String("&lt;");
@@ -42,8 +39,6 @@ QString Escape(const QString& s, bool attribute)
             out += QLatin1String("&#xD;");
         else if (u == u'\t' && attribute)
             out += QLatin1String("&#x9;");
-        else if ((u < 0x20 && u != u'\t') || u == 0xFFFE || u == 0xFFFF || c.isSurrogate())
-            out += QChar(QChar::ReplacementCharacter);
         else
             out += c;
     }

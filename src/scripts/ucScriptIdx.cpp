@@ -218,7 +218,9 @@ void ucScriptIdx::SaveToRecentFile(int lRow)
         lRow = Row();
     if (lRow <= 0 || lRow > rows())
         return;
-    RecentLists::AddRecentObjectEntry(gRecentFile, TextMatrix(lRow, 1), QString::number(ScriptID(lRow)));
+    // Script names ignore case: one renamed only in case keeps its one entry.
+    RecentLists::AddRecentObjectEntry(gRecentFile, TextMatrix(lRow, 1), QString::number(ScriptID(lRow)),
+                                      Qt::CaseInsensitive);
 }
 
 void ucScriptIdx::RemoveRecentEntries(const QList<qint32>& ids)

@@ -560,6 +560,9 @@ bool SQLform::QueryClose()
     }
     SqlWindowClose::State s;
     s.anyRunning = IsAnyWorksheetRunning();
+    // A value still in a result grid's editor is written before anything goes.
+    if (!s.anyRunning && !EndGridEdits())
+        return false;
     s.mySid = mySid;
     s.closeAsk = GetOrSaveProp(QStringLiteral("close_ask"), QStringLiteral("1"));
     s.tabCount = m_set.Count();
@@ -602,6 +605,42 @@ bool SQLform::QueryClose()
     return SqlWindowClose::ClosesAfter(choice, closedAll);
 }
 
+bool SQLform::EndGridEdits()
+{
+    for (int index : m_set.Indexes())
+        if (ucWS* ws = Worksheet(index); ws && !ws->EndCellEdits())
+            return false;
+    return true;
+}
+
+bool SQLform::QueryReconnect()
+{
+    if (RunningRefused() || !EndGridEdits())
+        return false;
+    if (!SqlWindowClose::AskCommit(isAutoCommit, HasUncommittedWork()))
+        return true;
+    // The old session goes with the reconnect, and its changes with it unless committed.
+    const int answer = Dialogs::Get().MsgBox(QStringLiteral("Do you want to commit the changes before reconnecting the window ?"),
+                                             Mb::YesNoCancel, windowTitle(), this);
+    if (answer == Mb::Cancel)
+        return false;
+    try {
+        if (answer == Mb::Yes)
+            oraSession->CommitTrans();
+        else
+            oraSession->ResetTrans();
+        TransactionState::For(oraSession)->SetUpdated(false);
+        OnTransactionChanged(false);
+    } catch (const std::exception& e) {
+        Dialogs::Get().MsgBox((answer == Mb::Yes ? QStringLiteral("The changes were not committed: ")
+                                                 : QStringLiteral("The changes were not rolled back: "))
+                                  + ErrorText(e),
+                              Mb::OKOnly | Mb::Critical, windowTitle(), this);
+        return false;
+    }
+    return true;
+}
+
 void SQLform::CloseWindow()
 {
     if (m_released)
@@ -611,7 +650,9 @@ void SQLform::CloseWindow()
     MainWindowHost* host = MainWindowHost::Get();
     if (host && fidx > 0)
         host->DelTab(QString::number(fidx));
-    if (oraSession) {
+    // A session that a window opened from this one still works on keeps its transaction:
+    // that window asks about it when it closes.
+    if (oraSession && !SharesSession()) {
         // The session is released rolled back unless the user chose to commit; a commit or
         // rollback that fails is said, so nothing passes for done that was not.
         const bool ask = SqlWindowClose::AskCommit(isAutoCommit, HasUncommittedWork());
@@ -634,7 +675,8 @@ void SQLform::CloseWindow()
     if (host)
         host->ResetButtons();
     SetTextConnection(nullptr, QString());
-    ClearParameters(oraDatabase);
+    if (!SharesDatabase())
+        ClearParameters(oraDatabase);
     DiscardAllWorksheets();
     if (m_trans)
         disconnect(m_trans, nullptr, this, nullptr);
@@ -687,7 +729,8 @@ void SQLform::CancelAndReconnect()
             OpenSession(servername, username, password, session, db);
             if (!isAutoCommit && !session->InTransaction())
                 session->BeginTrans();
-            ClearParameters(oraDatabase);
+            if (!SharesDatabase())
+                ClearParameters(oraDatabase);
             oraSession = session;
             oraDatabase = db;
             username = username.toUpper();

@@ -91,6 +91,7 @@ public:
     void CancelAndReconnect();
     // The close as the user asks for it; true when the window may go.
     bool QueryClose();
+    bool QueryReconnect() override;
 
     // --- worksheets and files ------------------------------------------------------------------
     const WorksheetSet& Tabs() const { return m_set; }
@@ -213,6 +214,8 @@ private:
     void Activated();
     void CloseWindow();
     bool RunningRefused();
+    // Writes every worksheet's open grid edit; false when one was refused.
+    bool EndGridEdits();
     void ShowTabMenu(const QPoint& at);
     void PanelEvent(const QString& name, const QString& key, bool library);
     QWidget* WorksheetOf(QWidget* w) const;

@@ -177,18 +177,19 @@ TEST(RecentLists, RecentObjects)
     // Same name and type (type case ignored) moves to the top; another type, or a name that
     // differs in case (another quoted object), is a second entry.
     Write(path, QStringLiteral("EMP\tTABLE\t2020/01/01\r\nDEPT\tTABLE\t2020/01/02\r\nEmp\tTABLE\t2020/01/03\r\n"));
-    RecentLists::AddRecentObjectEntry(path, QStringLiteral("DEPT"), QStringLiteral("table"), Qt::CaseSensitive);
-    RecentLists::AddRecentObjectEntry(path, QStringLiteral("EMP"), QStringLiteral("VIEW"), Qt::CaseSensitive);
+    RecentLists::AddRecentObjectEntry(path, QStringLiteral("DEPT"), QStringLiteral("table"));
+    RecentLists::AddRecentObjectEntry(path, QStringLiteral("Emp"), QStringLiteral("TABLE"));
+    RecentLists::AddRecentObjectEntry(path, QStringLiteral("EMP"), QStringLiteral("VIEW"));
     lines = Read(path).split("\r\n", Qt::SkipEmptyParts);
     const QString today = RecentLists::Today();
-    EXPECT_EQ(lines, QStringList({"EMP\tVIEW\t" + today, "DEPT\ttable\t" + today, "EMP\tTABLE\t2020/01/01",
-                                  "Emp\tTABLE\t2020/01/03"}));
+    EXPECT_EQ(lines, QStringList({"EMP\tVIEW\t" + today, "Emp\tTABLE\t" + today, "DEPT\ttable\t" + today,
+                                  "EMP\tTABLE\t2020/01/01"}));
     EXPECT_EQ(today.size(), 10) << today.toStdString();
 
-    // By default the name's case is ignored as well: a script renamed only in case, used
-    // again, keeps one entry.
+    // A list whose names ignore case (the scripts') asks for it: a script renamed only in
+    // case, used again, keeps one entry.
     Write(path, QStringLiteral("Orders\t7\t2020/01/01\r\nStock\t8\t2020/01/02\r\norders\t9\t2020/01/03\r\n"));
-    RecentLists::AddRecentObjectEntry(path, QStringLiteral("ORDERS"), QStringLiteral("7"));
+    RecentLists::AddRecentObjectEntry(path, QStringLiteral("ORDERS"), QStringLiteral("7"), Qt::CaseInsensitive);
     EXPECT_EQ(Read(path).split("\r\n", Qt::SkipEmptyParts),
               QStringList({"ORDERS\t7\t" + today, "Stock\t8\t2020/01/02", "orders\t9\t2020/01/03"}));
 }

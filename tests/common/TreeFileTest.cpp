@@ -177,7 +177,8 @@ TEST(TreeFile, SingleLeafChanges)
                                    false));
     EXPECT_EQ(TreeFile::FindLeaf(doc, 5), -1); // a folder's state is no leaf number
     EXPECT_EQ(TreeFile::FindLeaf(doc, 0), -1);
-    EXPECT_EQ(TreeFile::FindLeaf(doc, 7), 2);
+    // Two rows carry 7: a change of either cannot be told from the other.
+    EXPECT_EQ(TreeFile::FindLeaf(doc, 7), TreeFile::kSharedNumber);
 
     TreeGridRows grid(2);
     grid.AddRow({{"renamed & co", "new"}, 7, true, 1, true, 0});
@@ -271,4 +272,86 @@ TEST(TreeFile, CharactersXmlCannotHoldAreRefused)
         EXPECT_TRUE(error.contains("column 2")) << error.toStdString();
         EXPECT_EQ(ReadUtf8(path), before);
     }
+}
+
+TEST(TreeFile, AChangeOfOneLeafFindsTheNodeTheRowCameFrom)
+{
+    // The loader skips a node without a name, so its number belongs to the later node.
+    const QString skipped = "<NODE TYPE=\"FILE\" NODE_ID=\"4\" NODE_LEVEL=\"1\"><COL_1></COL_1><COL_2>old</COL_2></NODE>";
+    const QString kept = "<NODE TYPE=\"FILE\" NODE_ID=\"4\" NODE_LEVEL=\"1\"><COL_1>a</COL_1><COL_2>x</COL_2></NODE>";
+    const QString lower = "<NODE TYPE=\"file\" NODE_ID=\"4\" NODE_LEVEL=\"1\"><COL_1>b</COL_1><COL_2>y</COL_2></NODE>";
+    struct Case { QString nodes; int position; };
+    const Case cases[] = {
+        {skipped + kept, 1},
+        {lower + kept, 1},
+        {kept + skipped, 0},
+        {kept + kept, TreeFile::kSharedNumber},
+    };
+    for (const Case& c : cases) {
+        CGoXML doc;
+        doc.Initialize(99);
+        ASSERT_TRUE(doc.OpenFromString(Doc(c.nodes), false));
+        EXPECT_EQ(TreeFile::FindLeaf(doc, 4), c.position) << c.nodes.toStdString();
+    }
+}
+
+TEST(TreeFile, TextXmlCannotHoldLoadsReplacedSoTheTreeSavesAgain)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    // As the old index converter wrote them: raw, or as references the parser takes.
+    const QByteArray cells[] = {"a\x01" "b", "&#x1;", "x\x1b", "&#xFFFE;", "\xEF\xBF\xBF", "&#xD800;"};
+    for (const QByteArray& cell : cells) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Doc("<NODE TYPE=\"FILE\" NODE_ID=\"1\" NODE_LEVEL=\"1\"><COL_1>n@</COL_1><COL_2>c@</COL_2></NODE>"
+                    "<NODE TYPE=\"FILE\" NODE_ID=\"2\" NODE_LEVEL=\"1\"><COL_1>after</COL_1><COL_2/></NODE>")
+                    .toUtf8()
+                    .replace("@", cell));
+        f.close();
+        TreeGridRows grid(2);
+        ASSERT_EQ(TreeFile::Load(path, grid, true).status, TreeFile::LoadStatus::Loaded) << cell.toStdString();
+        ASSERT_EQ(grid.Rows(), 2) << cell.toStdString();
+        EXPECT_TRUE(grid.TextMatrix(1, 1).startsWith("n")) << cell.toStdString();
+        EXPECT_TRUE(grid.TextMatrix(1, 1).contains(QChar(QChar::ReplacementCharacter))) << cell.toStdString();
+        EXPECT_EQ(grid.TextMatrix(1, 2), "c" + grid.TextMatrix(1, 1).mid(1));
+        QString error;
+        ASSERT_TRUE(TreeFile::Write(path, grid, &error)) << error.toStdString();
+        TreeGridRows back(2);
+        ASSERT_EQ(TreeFile::Load(path, back, true).status, TreeFile::LoadStatus::Loaded);
+        ASSERT_EQ(back.Rows(), 2);
+        EXPECT_EQ(back.TextMatrix(1, 1), grid.TextMatrix(1, 1));
+        EXPECT_EQ(back.TextMatrix(2, 1), "after");
+    }
+}
+
+TEST(TreeFile, ASelectedNodePastTheLastRowStaysAsWritten)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("t.xml");
+    WriteUtf8(path, Doc("<NODE TYPE=\"FILE\" NODE_ID=\"1\" NODE_LEVEL=\"1\"><COL_1>a</COL_1><COL_2/></NODE>"
+                        "<NODE TYPE=\"FILE\" NODE_ID=\"2\" NODE_LEVEL=\"1\"><COL_1>b</COL_1><COL_2/></NODE>",
+                        "5"));
+    TreeGridRows grid(2);
+    ASSERT_EQ(TreeFile::Load(path, grid, true).status, TreeFile::LoadStatus::Loaded);
+    EXPECT_EQ(grid.Row(), 0);
+
+    // One leaf changed: the number stays.
+    CGoXML doc;
+    doc.Initialize(99);
+    ASSERT_TRUE(doc.OpenFromFile(path, false));
+    ASSERT_TRUE(TreeFile::SetSelectedNode(doc, grid));
+    EXPECT_EQ(doc.ReadAttribute("/TREE/NODES", "SELECTED_NODE"), "5");
+
+    // The whole file written: the number stays, and reading it again gives the same rows.
+    ASSERT_TRUE(TreeFile::Write(path, grid, nullptr));
+    EXPECT_TRUE(ReadUtf8(path).contains("SELECTED_NODE=\"5\"")) << ReadUtf8(path).toStdString();
+    TreeGridRows back(2);
+    ASSERT_EQ(TreeFile::Load(path, back, true).status, TreeFile::LoadStatus::Loaded);
+    EXPECT_EQ(back.Row(), 0);
+
+    // Once a row is current it is the number written.
+    back.SetRow(2);
+    ASSERT_TRUE(TreeFile::Write(path, back, nullptr));
+    EXPECT_TRUE(ReadUtf8(path).contains("SELECTED_NODE=\"2\""));
 }

@@ -5,6 +5,8 @@
 #include "common/SetVal.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraTypes.h"
+#include "support/ora/DemoQueries.h"
+#include "support/ora/OdbcFixture.h"
 #include "support/ora/ScriptedFixture.h"
 
 #include <QClipboard>
@@ -79,6 +81,70 @@ TEST_F(FieldStringFixture, ABadIndexOrNoRowGivesTheErrorText)
     ASSERT_TRUE(dyn->IsEOF());
     EXPECT_FALSE(GetFieldString(dyn, 0).isEmpty());
     EXPECT_FALSE(GetFieldString(OraDynasetPtr(), 0).isEmpty());
+}
+
+namespace {
+
+// Every row's cells as GetFieldString gives them, joined by "|".
+QStringList FieldStrings(const OraDatabasePtr& db, const QString& sql)
+{
+    QStringList out;
+    OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
+    for (; !dyn->IsEOF(); dyn->MoveNext()) {
+        QStringList cells;
+        for (int i = 0; i < dyn->Fields().Count(); ++i)
+            cells << GetFieldString(dyn, i);
+        out << cells.join('|');
+    }
+    return out;
+}
+
+struct LocaleScope {
+    explicit LocaleScope(const QLocale& l) { QLocale::setDefault(l); }
+    ~LocaleScope() { QLocale::setDefault(QLocale::system()); }
+};
+
+const QByteArray kBytes = QByteArray::fromHex("00010203040506070809AABBCCDDEEFF0011223344556677");
+
+} // namespace
+
+// The demo's collections, objects and BLOBs read as text that never passes for NULL; a BLOB
+// shows its first bytes and its length however long it is, a date its seconds.
+TEST(FieldStringOnTheDemo, StructuredValuesBlobsAndDates)
+{
+    const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    OraDatabasePtr db = Logon();
+    EXPECT_EQ(FieldStrings(db, "SELECT CONTACT_ID, ADDRESS, PHONES, NOTES FROM CONTACTS ORDER BY 1"),
+              QStringList({"1|<OBJECT>|<VARRAY-SIZE 2>|<TABLE-SIZE 2>", "2|<OBJECT>|<VARRAY-SIZE 1>|<TABLE-SIZE 0>",
+                           "3|<OBJECT>|<VARRAY-NULL>|<TABLE-NULL>"}));
+
+    db->ExecuteSQL("CREATE TABLE FIELD_PROBE (ID NUMBER, B BLOB, D DATE)");
+    db->Parameters().Add("b", OraValue::FromRaw(kBytes), OraParamDir::Input, OraType::Blob);
+    db->ExecuteSQL("INSERT INTO FIELD_PROBE VALUES (1, :b, TO_DATE('2024-03-09 14:05:07', 'YYYY-MM-DD HH24:MI:SS'))");
+    db->Parameters()["b"].SetValue(OraValue::FromRaw(QByteArray(3 << 20, '\x7F')));
+    db->ExecuteSQL("INSERT INTO FIELD_PROBE VALUES (2, :b, TO_DATE('2024-03-09', 'YYYY-MM-DD'))");
+    db->Parameters()["b"].SetValue(OraValue::FromRaw(QByteArray::fromHex("ABCD")));
+    db->ExecuteSQL("INSERT INTO FIELD_PROBE VALUES (3, :b, NULL)");
+    db->ExecuteSQL("INSERT INTO FIELD_PROBE VALUES (4, NULL, NULL)");
+    EXPECT_EQ(FieldStrings(db, "SELECT ID, B, D FROM FIELD_PROBE ORDER BY 1"),
+              QStringList({"1|00010203040506070809AABBCCDDEEFF00112233... (24 bytes)|3/9/24 2:05:07 PM",
+                           "2|" + QString("7F").repeated(20) + "... (3,145,728 bytes)|3/9/24", "3|ABCD (2 bytes)|",
+                           "4||"}));
+}
+
+using FieldStringOverOdbc = OdbcFixture;
+
+TEST_F(FieldStringOverOdbc, ABlobShowsItsFirstBytesAndLength)
+{
+    const LocaleScope english(QLocale(QLocale::English, QLocale::UnitedStates));
+    db->ExecuteSQL("create table t (id integer, b blob)");
+    db->Parameters().Add("b", OraValue::FromRaw(kBytes + QByteArray(40000, '\x01')), OraParamDir::Input, OraType::Blob);
+    db->ExecuteSQL("insert into t values (1, :b)");
+    db->Parameters()["b"].SetValue(OraValue::FromRaw(QByteArray::fromHex("0A0B0C")));
+    db->ExecuteSQL("insert into t values (2, :b)");
+    db->ExecuteSQL("insert into t values (3, null)");
+    EXPECT_EQ(FieldStrings(db, "select id, b from t order by id"),
+              QStringList({"1|00010203040506070809AABBCCDDEEFF00112233... (40,024 bytes)", "2|0A0B0C (3 bytes)", "3|"}));
 }
 
 TEST(CompanionRoutines, ClipboardTakesThePlainTextAlone)

@@ -7,12 +7,17 @@
 #include "controls/treegrid/TreeGridView.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "platform/ProgramFolder.h"
+#include "platform/QtDialogs.h"
+#include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDialog>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -38,13 +43,13 @@ struct Tree : ::testing::Test {
         f.write((TreeFile::Declaration() + "<TREE><NODES SELECTED_NODE=\"1\" COLUMNS=\"4\">" + nodes + "</NODES></TREE>")
                     .toUtf8());
     }
-    static QString Leaf(int id, int level, const QString& name, const QString& time = "")
+    static QString Leaf(int id, int level, const QString& name, const QString& time = "", const QString& colour = "1")
     {
         return QString("<NODE TYPE=\"FILE\" NODE_ID=\"%1\" NODE_LEVEL=\"%2\" NODE_VISIBLE=\"True\"><COL_1>%3</COL_1>"
-                       "<COL_2>1</COL_2><COL_3></COL_3><COL_4>%4</COL_4></NODE>")
+                       "<COL_2>%5</COL_2><COL_3></COL_3><COL_4>%4</COL_4></NODE>")
             .arg(id)
             .arg(level)
-            .arg(name, time);
+            .arg(name, time, colour);
     }
     static QString Folder(int level, const QString& name)
     {
@@ -371,4 +376,130 @@ TEST_F(Tree, TheFlatListAddsNoLeafAfterAPartialLoad)
     EXPECT_EQ(Text(), before);
     ASSERT_FALSE(dialogs.shown.isEmpty());
     EXPECT_EQ(dialogs.Last().text, "The tree index did not load completely; refresh it before making changes.");
+}
+
+// The message boxes open for real, as they do for the user, and are answered at once.
+struct ShownDialogs : RecordingDialogs {
+    QtDialogs real;
+    ModalAnswer close{[](QWidget* w) {
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->accept();
+    }};
+    int MsgBox(const QString& text, int buttons, const QString& title, QWidget* parent) override
+    {
+        RecordingDialogs::MsgBox(text, buttons, title, parent);
+        return real.MsgBox(text, buttons, title, parent);
+    }
+};
+
+TEST_F(Tree, AnEmptyNameIsRefusedWithOneMessage)
+{
+    WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b"));
+    Open(false);
+    tree.resize(400, 300);
+    tree.show();
+    tree.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tree));
+    ShownDialogs shown;
+    tree.SetRow(2);
+    tree.StartEdit();
+    QLineEdit* editor = tree.ucMyGridScript->txtEdit();
+    ASSERT_TRUE(editor->hasFocus());
+    editor->setText("");
+    // The box takes the focus from the editor, which must not commit the edit again.
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_EQ(shown.shown.size(), 1);
+    EXPECT_EQ(shown.Last().text, "The name cannot be empty.");
+    EXPECT_EQ(tree.TextMatrix(2, 1), "b");
+    EXPECT_TRUE(Text().contains("<COL_1>b</COL_1>"));
+}
+
+TEST_F(Tree, RefreshAfterAFailedFirstLoadTakesTheFileAsItIsNow)
+{
+    const QString partial = Leaf(1, 1, "a") + "<NODE TYPE=\"FILE\" NODE_ID=\"x\" NODE_LEVEL=\"1\"><COL_1>b</COL_1></NODE>";
+    for (bool gridMode : {false, true}) {
+        for (const char* broken : {"partial", "unreadable"}) {
+            for (bool mend : {true, false}) {
+                const std::string what = std::string(gridMode ? "list, " : "tree, ") + broken + (mend ? ", mended" : ", removed");
+                QFile::remove(path);
+                if (QString(broken) == "partial")
+                    WriteFile(partial);
+                else
+                    WriteFile("<NODE");
+                ucTree t;
+                t.setCols(4);
+                t.InitGrid(gridMode);
+                t.LoadTreeFromFile("LoginConnection", gridMode ? 4 : 0, gridMode ? 2 : 0);
+                ASSERT_TRUE(t.WritesRefused()) << what;
+                if (mend)
+                    WriteFile(Leaf(1, 1, "a") + Leaf(2, 1, "b"));
+                else
+                    ASSERT_TRUE(QFile::remove(path));
+                t.LoadTreeFromFile(QString(), gridMode ? 4 : 0, gridMode ? 2 : 0);
+                EXPECT_FALSE(t.WritesRefused()) << what;
+                EXPECT_EQ(t.rows(), mend ? 2 : 0) << what;
+                dialogs.shown.clear();
+                t.InsertLeafNodeAtEnd("c@x", "2");
+                EXPECT_TRUE(dialogs.shown.isEmpty()) << what << ": " << dialogs.Last().text.toStdString();
+                EXPECT_TRUE(Text().contains("<COL_1>c@x</COL_1>")) << what;
+                EXPECT_EQ(Text().contains("<COL_1>b</COL_1>"), mend) << what;
+            }
+        }
+    }
+}
+
+TEST_F(Tree, AChangeOfALeafReachesItsOwnNode)
+{
+    // A node without a name gives no row; its number is the next row's.
+    const QString unnamed = "<NODE TYPE=\"FILE\" NODE_ID=\"1\" NODE_LEVEL=\"1\"><COL_1></COL_1><COL_2>5</COL_2>"
+                            "<COL_3></COL_3><COL_4></COL_4></NODE>";
+    WriteFile(unnamed + Leaf(1, 1, "a") + Leaf(2, 1, "b"));
+    Open(true);
+    const int a = tree.FindLeafNode("a");
+    ASSERT_GT(a, 0);
+    tree.SetTextMatrix(a, 2, "6");
+    tree.UpdateTreeFile(a, "UPDATE");
+    CGoXML doc;
+    doc.Initialize(99);
+    ASSERT_TRUE(doc.OpenFromFile(path, false));
+    EXPECT_EQ(doc.ReadNode("/TREE/NODES/NODE[0]/COL_1").toString(), "");
+    EXPECT_EQ(doc.ReadNode("/TREE/NODES/NODE[0]/COL_2").toString(), "5");
+    EXPECT_EQ(doc.ReadNode("/TREE/NODES/NODE[1]/COL_1").toString(), "a");
+    EXPECT_EQ(doc.ReadNode("/TREE/NODES/NODE[1]/COL_2").toString(), "6");
+    tree.SetTextMatrix(a, 2, "0");
+    EXPECT_TRUE(tree.ReadLeafFromFile(a));
+    EXPECT_EQ(tree.TextMatrix(a, 2), "6");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // Two rows of one number: neither change can be placed, so the file stays.
+    WriteFile(Leaf(1, 1, "a") + Leaf(1, 1, "b", "", "3"));
+    const QString twins = Text();
+    Open(true);
+    const int b = tree.FindLeafNode("b");
+    tree.SetTextMatrix(b, 2, "6");
+    tree.UpdateTreeFile(b, "UPDATE");
+    Select({b});
+    tree.RemoveSelectedNodes();
+    EXPECT_EQ(Text(), twins);
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.Last().text.contains("have the number 1")) << dialogs.Last().text.toStdString();
+}
+
+TEST_F(Tree, AConnectionFileWithControlCharactersSavesAgain)
+{
+    // Written raw before such characters were kept out of the file.
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write((TreeFile::Declaration() + "<TREE><NODES SELECTED_NODE=\"1\" COLUMNS=\"4\">" + Leaf(1, 1, "b@x") +
+             Leaf(2, 1, "a@@") + "</NODES></TREE>")
+                .toUtf8()
+                .replace("a@@", "a\x01@x"));
+    f.close();
+    Open(false);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    tree.SortTree();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Names(), (QStringList{"L1:a\uFFFD@x", "L1:b@x"}));
+    EXPECT_TRUE(Text().indexOf("<COL_1>a\uFFFD@x</COL_1>") < Text().indexOf("<COL_1>b@x</COL_1>"));
 }

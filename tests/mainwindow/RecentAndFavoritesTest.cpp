@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -229,6 +230,48 @@ TEST(Favorites, TheDialogAddsReplacesReordersAndSaves)
     dialog.ApplyClick();
     EXPECT_EQ(Read(FavoriteList::DefaultPath()),
               "0\t-Tools\t-\r\n3\tA\tC:\\Work\\A.SQL\r\n0\t-\t-\r\n2\tB\t/b.sql\r\n");
+}
+
+// A list the dialog could not read is never saved over, neither by Organize > Save with the
+// few rows it shows nor by Add; the entry to add stays in its boxes.
+TEST(Favorites, AListThatCouldNotBeReadIsNotSavedOver)
+{
+    ProgramFolder::Seed();
+    RecordingDialogs dialogs;
+    const QString path = FavoriteList::DefaultPath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path)); // there, but not readable as a list
+    frmOrgFav dialog;
+    dialog.gMode = 1;
+    dialog.Form_Resize();
+    EXPECT_FALSE(dialog.LoadFav());
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    dialog.ToolbarClick("add");
+    dialog.ucEditGrid1->SetTextMatrix(1, 2, "Only");
+    dialog.ucEditGrid1->SetTextMatrix(1, 3, "/only.sql");
+
+    // The list is readable again by the time Save is pressed: what it holds stays.
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    const QByteArray list = "0\tA\t/a.sql\r\n2\tB\t/b.sql\r\n";
+    Write(path, list);
+    dialog.ApplyClick();
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.Last().text.contains("could not be read")) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(Read(path).toUtf8(), list);
+
+    // Add while the list cannot be read: refused, the dialog stays with its entry.
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+    dialog.gMode = 0;
+    dialog.Form_Resize();
+    dialog.show();
+    dialog.AddFileName("/w/new.sql");
+    dialog.ApplyClick();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.txtFile->text(), "/w/new.sql");
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    dialog.hide();
+    QDir(path).removeRecursively();
 }
 
 TEST(Favorites, AnUnreadableListIsReportedAndTheTitleBarCloseUnloadsTheDialog)

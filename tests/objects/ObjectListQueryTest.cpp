@@ -166,7 +166,14 @@ TEST(ObjectListQuery, EveryKindRunsOnTheDemoInstance)
     EXPECT_EQ(names(0, 19, "DEMO"), QStringList({"AUDIT_LOG", "CONTACTS", "DEPARTMENTS", "EMPLOYEES"}));
     EXPECT_EQ(names(0, 19, "DEMO", "LIKE", "EMP%"), QStringList({"EMPLOYEES"}));
     EXPECT_EQ(names(0, 19, "DEMO", "LIKE", "O'BRIEN%"), QStringList());
-    EXPECT_EQ(names(1, 19, "DEMO"), QStringList({"EMP_DEPT_IX", "EMP_NAME_IX"}));
+    // Every index, the keys' too: each key's index is an object of its own.
+    QStringList indexes;
+    for (auto dyn = db->CreateDynaset("SELECT INDEX_NAME FROM ALL_INDEXES WHERE OWNER = 'DEMO' ORDER BY 1", 0); !dyn->IsEOF();
+         dyn->MoveNext())
+        indexes << GetFieldText(*dyn, 0);
+    EXPECT_EQ(names(1, 19, "DEMO"), indexes);
+    EXPECT_TRUE(indexes.contains("EMP_DEPT_IX") && indexes.contains("EMP_NAME_IX")) << indexes.join(',').toStdString();
+    EXPECT_GT(indexes.size(), 2);
     EXPECT_EQ(names(9, 19, "DEMO"), QStringList({"DEPT_SUM:FUNCTION", "EMP:TABLE", "STAFF:VIEW"}));
     EXPECT_EQ(names(8, 19, "DEMO"), QStringList({"AUDIT_SEQ", "EMP_SEQ"}));
     EXPECT_EQ(names(2, 19, "DEMO"), QStringList({"EMP_DETAILS"}));

@@ -111,6 +111,9 @@ TEST(RecentSearchLists, RecentListLoadsOnceSortsOnceAndAsksToOpen)
     EXPECT_EQ(r.ListView1->topLevelItem(0)->text(2), RecentLists::Today());
     r.SaveToRecentFile(other, "SYS.DUAL", "TABLE", false); // another file: the list stays
     EXPECT_EQ(r.ListView1->topLevelItemCount(), 3);
+    // A quoted name in another case is another object, with its own entry.
+    r.SaveToRecentFile(other, "SYS.Dual", "TABLE", false);
+    EXPECT_EQ(Read(other).split("\r\n", Qt::SkipEmptyParts).size(), 2) << Read(other).toStdString();
 
     QString owner, name, type;
     EXPECT_TRUE(r.GetNameType(2, owner, name, type));

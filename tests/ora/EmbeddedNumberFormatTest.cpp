@@ -84,6 +84,10 @@ TEST(EmbeddedNumberFormat, FormatsAsOracle)
         {"-1", "XX", "###"},
         {"1994", "RN", "        MCMXCIV"},
         {"4", "FMrn", "iv"},
+        {"3999", "RN", "      MMMCMXCIX"},
+        {"4000", "RN", "###############"},
+        {"0", "RN", "###############"},
+        {"10.5", "XX", "  B"},
         {"0.5", "TM", ".5"},
         {"1234", "TME", "1.234E+03"},
         // All 38 digits, never a double's 15.

@@ -1066,3 +1066,202 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         DropAll(db, {"drop table x5", "drop table x6", "drop view x5"});
     });
 }
+
+TEST(EmbeddedSqlContract, HierarchicalQueriesAsOracleWalksTheTree)
+{
+    // KING manages JONES and BLAKE; JONES manages SCOTT, BLAKE manages ALLEN.
+    const Line lines[] = {
+        {"select name, connect_by_isleaf, prior name from ht start with mgr is null connect by prior id = mgr order siblings by name",
+         "KING|0|~;BLAKE|0|KING;ALLEN|1|BLAKE;JONES|0|KING;SCOTT|1|JONES"},
+        {"select name n, level from ht start with mgr is null connect by prior id = mgr order siblings by n desc",
+         "KING|1;JONES|2;SCOTT|3;BLAKE|2;ALLEN|3"},
+        {"select prior (name || '!'), name from ht where level = 3 start with id = 1 connect by prior id = mgr order by 2",
+         "BLAKE!|ALLEN;JONES!|SCOTT"},
+        // without START WITH every row is a root of its own tree
+        {"select count(*), sum(level) from ht connect by prior id = mgr", "11|19"},
+        {"select name, connect_by_root name from ht where connect_by_isleaf = 1 connect by prior id = mgr order by 2, 1",
+         "ALLEN|ALLEN;ALLEN|BLAKE;SCOTT|JONES;ALLEN|KING;SCOTT|KING;SCOTT|SCOTT"},
+        // a level the condition stops at is a leaf
+        {"select level, connect_by_isleaf from dual connect by level <= 3", "1|0;2|0;3|1"},
+        // ALLEN made KING's manager: the child that is its own ancestor is left out, its parent marked
+        {"update ht set mgr = 5 where id = 1;; select name, connect_by_iscycle from ht start with id = 1"
+         " connect by nocycle prior id = mgr order siblings by name", "KING|0;BLAKE|0;ALLEN|1;JONES|0;SCOTT|0"},
+        // ROWNUM numbers the rows in the tree's order, before they are sorted; over DUAL it grows with LEVEL
+        {"select name from ht where rownum < 4 start with mgr is null connect by prior id = mgr order siblings by name",
+         "KING;BLAKE;ALLEN"},
+        {"select max(level), count(*) from ht where rownum <= 3 start with mgr is null connect by prior id = mgr", "3|3"},
+        {"select rownum, level from dual connect by rownum <= 3", "1|1;2|2;3|3"},
+        {"select count(*) from ht connect by rownum <= 3", nullptr, 3001},
+        {"select connect_by_iscycle from ht start with id = 1 connect by prior id = mgr", nullptr, 30930},
+        {"select connect_by_isleaf from ht", nullptr, 1788},
+        {"select name from ht order siblings by name", nullptr, 30929},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        DropAll(db, {"drop table ht"});
+        db->ExecuteSQL(QStringLiteral("create table ht (id number, mgr number, name varchar2(10))"));
+        db->ExecuteSQL(QStringLiteral("insert into ht select 1, null, 'KING' from dual union all select 2, 1, 'JONES' from dual"
+                                      " union all select 3, 2, 'SCOTT' from dual union all select 4, 1, 'BLAKE' from dual"
+                                      " union all select 5, 4, 'ALLEN' from dual"));
+    });
+}
+
+TEST(EmbeddedSqlContract, IntervalsFromTheirFunctionsAddAndExtractAsOracle)
+{
+    const Line lines[] = {
+        {"select numtodsinterval(1.5, 'DAY'), numtoyminterval(14, 'MONTH'), to_dsinterval('2 10:30:00'), to_yminterval('1-6') from dual",
+         "+000000001 12:00:00.000000000|+000000001-02|+000000002 10:30:00.000000000|+000000001-06"},
+        {"select numtodsinterval(90, 'minute'), numtoyminterval(-1.5, 'YEAR') from dual", "+000000000 01:30:00.000000000|-000000001-06"},
+        {"select numtodsinterval(1, 'WEEK') from dual", nullptr, 1760},
+        // a date moved by them; a month without the day is no date
+        {"select to_char(date '2024-01-15' + numtodsinterval(36, 'HOUR'), 'YYYY-MM-DD HH24:MI'),"
+         " to_char(date '2024-01-15' - numtoyminterval(2, 'YEAR'), 'YYYY-MM-DD'),"
+         " to_char(to_yminterval('0-1') + date '2024-02-29', 'YYYY-MM-DD') from dual", "2024-01-16 12:00|2022-01-15|2024-03-29"},
+        {"select date '2024-01-31' + numtoyminterval(1, 'MONTH') from dual", nullptr, 1839},
+        {"select to_char(timestamp '2024-03-01 00:00:00' - to_dsinterval('0 00:00:01.5'), 'YYYY-MM-DD HH24:MI:SS.FF3') from dual",
+         "2024-02-29 23:59:58.500"},
+        // EXTRACT of an interval's fields, with its sign, also of TIMESTAMP - TIMESTAMP
+        {"select extract(day from numtodsinterval(90061.25, 'SECOND')), extract(hour from numtodsinterval(90061.25, 'SECOND')),"
+         " extract(minute from numtodsinterval(90061.25, 'SECOND')), extract(second from numtodsinterval(90061.25, 'SECOND')) from dual",
+         "1|1|1|1.25"},
+        {"select extract(year from to_yminterval('-3-7')), extract(month from to_yminterval('-3-7')) from dual", "-3|-7"},
+        {"select extract(hour from timestamp '2024-01-01 10:30:00' - timestamp '2024-01-01 08:15:30'),"
+         " extract(minute from timestamp '2024-01-01 10:30:00' - timestamp '2024-01-01 08:15:30'),"
+         " extract(second from timestamp '2024-01-01 10:30:00' - timestamp '2024-01-01 08:15:30') from dual", "2|14|30"},
+        {"select extract(day from to_yminterval('1-0')) from dual", nullptr, 30076},
+        {"select extract(month from numtodsinterval(40, 'DAY')) from dual", nullptr, 30076},
+        // SUM and AVG add intervals of one kind, also over a window
+        {"select sum(numtodsinterval(n, 'HOUR')), avg(numtoyminterval(n, 'MONTH')) from"
+         " (select 2 n from dual union all select 4 from dual union all select 30 from dual)",
+         "+000000001 12:00:00.000000000|+000000001-00"},
+        {"select extract(hour from sum(d)) from (select numtodsinterval(n, 'HOUR') d from"
+         " (select 2 n from dual union all select 4 from dual union all select null from dual))", "6"},
+        {"select sum(numtoyminterval(n, 'MONTH')) over (order by n) from (select 1 n from dual union all select 11 from dual)",
+         "+000000000-01;+000000001-00"},
+        {"select sum(d) from (select numtodsinterval(1, 'DAY') d from dual where 1 = 0)", "~"},
+        {"select stddev(numtodsinterval(1, 'DAY')) from dual", nullptr, 932},
+        // one kind added to or taken from itself, multiplied or divided by a number
+        {"select numtodsinterval(1, 'DAY') + numtodsinterval(2, 'HOUR'), numtoyminterval(1, 'YEAR') - numtoyminterval(2, 'MONTH') from dual",
+         "+000000001 02:00:00.000000000|+000000000-10"},
+        {"select numtodsinterval(1, 'DAY') * 1.5, 2 * numtoyminterval(7, 'MONTH'), numtodsinterval(1, 'DAY') / 4, -numtodsinterval(1, 'HOUR')"
+         " from dual", "+000000001 12:00:00.000000000|+000000001-02|+000000000 06:00:00.000000000|-000000000 01:00:00.000000000"},
+        {"select to_char(date '2024-01-01' + numtodsinterval(1, 'DAY') * 2, 'YYYY-MM-DD') from dual", "2024-01-03"},
+        {"select numtodsinterval(1, 'DAY') + numtoyminterval(2, 'MONTH') from dual", nullptr, 932},
+        {"select numtodsinterval(1, 'DAY') / 0 from dual", nullptr, 1476},
+    };
+    RunLines(Logon(), lines, Last::Query, [] {});
+}
+
+TEST(EmbeddedSqlContract, InsertAllAndFirstWriteEachRowWhereItsConditionsSendIt)
+{
+    auto db = Logon();
+    const auto reset = [&] {
+        DropAll(db, {"drop table ia", "drop table ib"});
+        db->ExecuteSQL(QStringLiteral("create table ia (id number, v varchar2(10) default 'dflt')"));
+        db->ExecuteSQL(QStringLiteral("create table ib (id number primary key, v varchar2(10))"));
+    };
+    const auto both = QStringLiteral(
+        "select 'a' || listagg(id || v, ',') within group (order by id) from ia union all"
+        " select 'b' || listagg(id || v, ',') within group (order by id) from ib");
+    // The rows written over all the INTO clauses, and where they went.
+    const struct {
+        const char* sql;
+        qint64 rows;
+        const char* tables;
+    } cases[] = {
+        {"insert all into ia values (1, 'x') into ia (id) values (2) into ib values (3, 'y') select * from dual", 3, "a1x,2dflt;b3y"},
+        {"insert all into ia into ib (id) values (n) select n, 'q' v from (select 1 n from dual union all select 2 from dual)", 4,
+         "a1q,2q;b1,2"},
+        {"insert all when n < 2 then into ia values (n, 'lo') when n > 1 then into ib values (n, 'hi') into ia values (n, 'hi')"
+         " else into ia values (n, 'none') select n from (select 1 n from dual union all select 2 from dual union all select null from dual)",
+         4, "a1lo,2hi,none;b2hi"},
+        {"insert first when n < 3 then into ia values (n, 'a') when n < 5 then into ib values (n, 'b') else into ia values (n, 'c')"
+         " select level n from dual connect by level <= 6", 6, "a1a,2a,5c,6c;b3b,4b"},
+        // the query is read once, before any row goes in
+        {"insert into ia values (1, 'x');; insert all into ia values (id + 1, 'y') select id from ia", 1, "a1x,2y;b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        reset();
+        const QStringList steps = QString::fromUtf8(c.sql).split(QStringLiteral(";;"));
+        for (int i = 0; i + 1 < steps.size(); ++i)
+            db->ExecuteSQL(steps[i]);
+        EXPECT_EQ(db->ExecuteSQL(steps.back()), c.rows);
+        EXPECT_EQ(Rows(db, both), QString::fromUtf8(c.tables));
+    }
+    // A row that one INTO clause cannot write leaves every table as it was.
+    reset();
+    try {
+        db->ExecuteSQL(QStringLiteral("insert all into ia values (n, 'x') into ib values (1, 'y') select level n from dual connect by level <= 2"));
+        ADD_FAILURE() << "the second row breaks IB's key";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 1);
+    }
+    EXPECT_EQ(Rows(db, both), QStringLiteral("a;b"));
+    // Binds reach the query and the VALUES alike.
+    reset();
+    db->Parameters().Add(QStringLiteral("lo"), OraValue(qint64(2)), OraParamDir::Input);
+    db->Parameters().Add(QStringLiteral("tag"), OraValue(QStringLiteral("t")), OraParamDir::Input);
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert all when n >= :lo then into ia values (n, :tag) else into ib values (n, :tag)"
+                                            " select level n from dual connect by level <= 3")),
+              3);
+    db->Parameters().Clear();
+    EXPECT_EQ(Rows(db, both), QStringLiteral("a2t,3t;b1t"));
+    const Line refused[] = {
+        {"insert all into ia values (1, 2, 3) select * from dual", nullptr, 913},
+        {"insert all into ia values (1)", nullptr, 928},
+        {"insert first into ia values (1, 'x') select * from dual", nullptr, 905},
+        {"insert all into ia values (nosuch, 'x') select * from dual", nullptr, 904},
+        {"insert all into nosuch values (1) select * from dual", nullptr, 942},
+        {"create sequence iseq;; insert all into ia values (1, 'x') select iseq.nextval from dual", nullptr, 2287},
+    };
+    RunLines(db, refused, Last::QueryIfSelect, [&] {
+        reset();
+        DropAll(db, {"drop sequence iseq"});
+    });
+    DropAll(db, {"drop table ia", "drop table ib", "drop sequence iseq"});
+}
+
+TEST(EmbeddedSqlContract, PivotAndUnpivotTurnRowsAndColumnsAsOracle)
+{
+    const Line lines[] = {
+        // PIVOT groups by the columns it does not name; a value's column takes its alias or its text
+        {"select * from ps pivot (sum(sal) for dept in (10, 20 as d20, 30)) order by job", "CLERK|100|250|~;MGR|300|~|400"},
+        {"select job, \"10\" + d20 from ps pivot (sum(sal) for dept in (10, 20 as d20)) order by job", "CLERK|350;MGR|~"},
+        {"select * from (select dept, sal from ps) pivot (sum(sal) as s, count(*) as n for dept in (10 as a, 20 as b))", "400|2|250|2"},
+        {"select b_n, a_s from (select dept, sal from ps) pivot (sum(sal) as s, count(*) as n for dept in (10 as a, 20 as b))", "2|400"},
+        {"select \"'CLERK'\", \"'MGR'\" from (select job, sal from ps) pivot (max(sal) for job in ('CLERK', 'MGR'))", "200|400"},
+        {"select * from (select dept, job, sal from ps) pivot (sum(sal) for (dept, job) in ((10, 'CLERK') as c10, (20, 'CLERK') as c20))",
+         "100|250"},
+        // the alias before PIVOT names the rows going in, the one after those coming out
+        {"select p.d10 from ps s pivot (sum(sal) for dept in (10 as d10)) p order by 1", "100;300"},
+        {"select job from ps pivot (sum(sal) for dept in (30 as d30)) where d30 is not null", "MGR"},
+        {"create view pv as select * from (select dept, job from ps) pivot (count(*) for job in ('MGR' as m));; select dept, m from pv order by dept",
+         "10|1;20|0;30|1"},
+        {"select s.job from ps s pivot (sum(sal) for dept in (10))", nullptr, 904},
+        {"select * from ps pivot (sal for dept in (10))", nullptr, 56902},
+        {"select * from (select dept, sal from ps) pivot (sum(sal), max(sal) for dept in (10))", nullptr, 918},
+        {"select * from ps pivot (sum(sal) for nosuch in (10))", nullptr, 904},
+        {"select * from ps pivot xml (sum(sal) for dept in (any))", nullptr, 3001},
+        // UNPIVOT: a row of each IN entry for each row, the other columns first; NULLs left out unless INCLUDE NULLS
+        {"select * from uq unpivot (amt for qtr in (q1 as 'Q1', q2 as 'Q2'))", "1|a|Q1|10"},
+        {"select id, qtr, amt from uq unpivot include nulls (amt for qtr in (q1, q2))", "1|Q1|10;1|Q2|~;2|Q1|~;2|Q2|~"},
+        {"select id, qtr, amt from uq unpivot exclude nulls (amt for qtr in (q1 as 1, q2 as 2)) where qtr > 0", "1|1|10"},
+        {"select * from (select 1 id, 10 a1, 20 b1, 30 a2, 40 b2 from dual) unpivot ((a, b) for k in ((a1, b1) as 1, (a2, b2) as 2))",
+         "1|1|10|20;1|2|30|40"},
+        {"select * from uq unpivot (v for c in (q1, name))", nullptr, 1790},
+        {"select * from uq unpivot (v for c in (q1, nosuch))", nullptr, 904},
+        {"select * from uq unpivot ((a, b) for c in (q1, q2))", nullptr, 1730},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
+        db->ExecuteSQL(QStringLiteral("create table ps (dept number, job varchar2(5), sal number)"));
+        db->ExecuteSQL(QStringLiteral("insert into ps select 10, 'CLERK', 100 from dual union all select 10, 'MGR', 300 from dual"
+                                      " union all select 20, 'CLERK', 200 from dual union all select 20, 'CLERK', 50 from dual"
+                                      " union all select 30, 'MGR', 400 from dual"));
+        db->ExecuteSQL(QStringLiteral("create table uq (id number, q1 number, q2 number, name varchar2(5))"));
+        db->ExecuteSQL(QStringLiteral("insert into uq select 1, 10, null, 'a' from dual union all select 2, null, null, 'b' from dual"));
+    });
+    DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
+}

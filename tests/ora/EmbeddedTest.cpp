@@ -9,6 +9,7 @@
 #include "platform/WorkerThread.h"
 #include "support/ora/LobSample.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -382,6 +383,94 @@ TEST(Embedded, UpdatableDynasetWritesByRowid)
     EXPECT_THROW(ro->Edit(), OraError);
     auto joined = db->CreateDynaset(QStringLiteral("select e.last_name, d.name from employees e, departments d where e.dept_id = d.dept_id"));
     EXPECT_FALSE(joined->Updatable());
+}
+
+// A change through a result writes the column each select item selects, whatever heading
+// it goes by; an item that is no column of the table is read-only, as through a view.
+TEST(Embedded, WriteBackGoesToTheColumnTheItemSelects)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table wb (id number, first_name varchar2(20), last_name varchar2(20),"
+                                  " salary number, ts timestamp)"));
+    const QString row = QStringLiteral("select id || ' ' || first_name || ' ' || last_name || ' ' || salary from wb");
+    struct Case {
+        const char* query;
+        int field;
+        const char* value;
+        const char* after; // the row afterwards; the row as it was when the change is refused
+        int refused;       // the server's code
+    } cases[] = {
+        {"select first_name as last_name from wb", 0, "Bo", "1 Bo Lee 100", 0},
+        {"select first_name last_name, last_name first_name from wb", 1, "Xu", "1 Ann Xu 100", 0},
+        {"select w.salary pay from wb w", 0, "7", "1 Ann Lee 7", 0},
+        {"select * from wb", 3, "8", "1 Ann Lee 8", 0},
+        {"select upper(first_name) first_name, salary from wb", 1, "9", "1 Ann Lee 9", 0},
+        {"select id, salary*12 salary from wb", 1, "5", "1 Ann Lee 100", 1733},
+        {"select id, first_name || ' ' || last_name from wb", 1, "Al Bo", "1 Ann Lee 100", 1733},
+        {"select 0 id, salary from wb", 0, "2", "1 Ann Lee 100", 1733},
+        {"select 0 id, salary from wb", 1, "3", "1 Ann Lee 3", 0},
+    };
+    for (const Case& c : cases) {
+        db->ExecuteSQL(QStringLiteral("delete from wb"));
+        db->ExecuteSQL(QStringLiteral("insert into wb (id, first_name, last_name, salary) values (1, 'Ann', 'Lee', 100)"));
+        auto dyn = db->CreateDynaset(QString::fromLatin1(c.query));
+        ASSERT_TRUE(dyn->Updatable()) << c.query;
+        EXPECT_EQ(dyn->ColumnUpdatable(c.field), c.refused == 0) << c.query;
+        dyn->Edit();
+        EXPECT_EQ(ErrorCode([&] {
+                      dyn->Fields()[c.field].SetValue(OraValue(QString::fromLatin1(c.value)));
+                      dyn->Update();
+                  }),
+                  c.refused)
+            << c.query;
+        dyn->CancelUpdate();
+        EXPECT_EQ(First(db, row), QString::fromLatin1(c.after)) << c.query;
+    }
+
+    // A date-time read back after the write is read from its column, not its heading.
+    auto stamped = db->CreateDynaset(QStringLiteral("select ts as stamp from wb"));
+    stamped->Edit();
+    stamped->Fields()[0].SetValue(OraValue(QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))));
+    EXPECT_NO_THROW(stamped->Update());
+    EXPECT_EQ(First(db, QStringLiteral("select to_char(ts, 'YYYY-MM-DD HH24:MI:SS') from wb")), QStringLiteral("2024-03-05 10:20:30"));
+
+    // A record added through aliases fills the columns the items select.
+    auto added = db->CreateDynaset(QStringLiteral("select first_name as last_name, last_name as first_name, id, 0 zero from wb"));
+    added->AddNew();
+    added->Fields()[0].SetValue(OraValue(QStringLiteral("F")));
+    added->Fields()[1].SetValue(OraValue(QStringLiteral("L")));
+    added->Fields()[2].SetValue(OraValue(2));
+    EXPECT_EQ(ErrorCode([&] { added->Fields()[3].SetValue(OraValue(1)); }), 1733);
+    added->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select first_name || last_name from wb where id = 2")), QStringLiteral("FL"));
+
+    // Rows that are not one table's rows, each once, have nothing to write to.
+    for (const char* sql : {"select salary*12 salary from wb", "select distinct salary from wb", "select count(*) from wb",
+                            "select salary from wb group by salary", "select salary from wb union all select salary from wb",
+                            "with x as (select * from wb) select * from x", "select max(salary) from wb"}) {
+        auto dyn = db->CreateDynaset(QString::fromLatin1(sql));
+        EXPECT_FALSE(dyn->Updatable()) << sql;
+        EXPECT_THROW(dyn->Edit(), OraError) << sql;
+    }
+}
+
+// A table without a key: the change finds its row by ROWID, so one of two equal rows changes.
+TEST(Embedded, OneOfTwoEqualRowsChanges)
+{
+    auto db = Logon();
+    db->ExecuteSQL(QStringLiteral("create table twins (a number, b varchar2(5))"));
+    db->ExecuteSQL(QStringLiteral("insert into twins values (1, 'x')"));
+    db->ExecuteSQL(QStringLiteral("insert into twins values (1, 'x')"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select a, b from twins"));
+    ASSERT_TRUE(dyn->Updatable());
+    dyn->MoveTo(2);
+    dyn->Edit();
+    dyn->Fields()[1].SetValue(OraValue(QStringLiteral("y")));
+    dyn->Update();
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) from twins where b = 'y'")), QStringLiteral("1"));
+    dyn->MoveTo(1);
+    dyn->Delete();
+    EXPECT_EQ(First(db, QStringLiteral("select count(*) || b from twins group by b")), QStringLiteral("1y"));
 }
 
 TEST(Embedded, OpenedOnAWorkerUsedOnTheUiThread)

@@ -1153,6 +1153,48 @@ TEST(EmbeddedValues, DateFormatElementsAsTheServerPrintsThem)
     });
 }
 
+TEST(EmbeddedValues, TheRestOfTheDatetimeElementsAndTheirErrors)
+{
+    Check(Logon(), {
+        // the spelled-out year, Roman months, the locale's short time
+        {"select to_char(date '2024-05-07', 'YEAR, Year') from dual", "TWENTY TWENTY-FOUR, Twenty Twenty-Four"},
+        {"select to_char(date '1998-05-07', 'year') from dual", "nineteen ninety-eight"},
+        {"select to_char(date '2024-05-07', 'FMRM') || to_char(date '2024-12-07', 'FMrm') from dual", "Vxii"},
+        {"select to_char(timestamp '2024-05-07 13:45:10', 'TS') from dual", "1:45:10 PM"},
+        {"select to_char(timestamp '2024-05-07 13:45:10', 'DS TS') from dual", "05/07/2024 1:45:10 PM"},
+        {"select to_char(date '2024-05-07', 'DL TS') from dual", "Tuesday, May 7, 2024 12:00:00 AM"},
+        {"select to_char(date '2024-05-07', 'TS YYYY') from dual", "ORA-01821"},
+        // FM and FX toggle: each second one turns the first one's effect off again
+        {"select to_char(date '2024-05-07', 'fmMonthfm DD') from dual", "May 07"},
+        {"select to_char(to_date('2024-5-17', 'FXYYYY-FMMM-DD'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_char(to_date('2024-5-17', 'FXFXYYYY-MM-DD'), 'YYYY-MM-DD') from dual", "2024-05-17"},
+        {"select to_date('2024/05/17', 'FXYYYY-MM-DD') from dual", "ORA-01861"},
+        {"select to_date('2024-05-1', 'FXYYYY-MM-DD') from dual", "ORA-01862"},
+        {"select to_date('2024-05', 'FXYYYY-MM-DD') from dual", "ORA-01840"},
+        // a DATE has no fraction and no zone, a TIMESTAMP no zone
+        {"select to_char(date '2024-05-07', 'HH24:MI:SS.FF') from dual", "ORA-01821"},
+        {"select to_char(timestamp '2024-05-07 10:00:00', 'TZH') from dual", "ORA-01821"},
+        {"select to_char(timestamp '2024-05-07 10:00:00 +02:00', 'TZH:TZM') from dual", "+02:00"},
+        // TO_DATE reads the day of the year and Roman months
+        {"select to_char(to_date('2024 060', 'YYYY DDD'), 'YYYY-MM-DD') from dual", "2024-02-29"},
+        {"select to_char(to_date('XII-2024', 'RM-YYYY'), 'MM') from dual", "12"},
+        {"select to_char(to_date('3661', 'SSSSS'), 'HH24:MI:SS') from dual", "01:01:01"},
+        {"select to_date('2023 366', 'YYYY DDD') from dual", "ORA-01848"},
+        {"select to_date('2024 2024', 'YYYY YYYY') from dual", "ORA-01810"},
+        {"select to_date('2024 24', 'YYYY RR') from dual", "ORA-01812"},
+        {"select to_date('05 MAY', 'MM MON') from dual", "ORA-01816"},
+        {"select to_date('10 10', 'HH HH24') from dual", "ORA-01813"},
+        {"select to_date('13 PM', 'HH24 PM') from dual", "ORA-01818"},
+        {"select to_date('-2024 BC', 'SYYYY BC') from dual", "ORA-01819"},
+        {"select to_date('0000-01-01', 'YYYY-MM-DD') from dual", "ORA-01841"},
+        {"select to_date('FOO 2024', 'DY YYYY') from dual", "ORA-01846"},
+        {"select to_date('90000', 'SSSSS') from dual", "ORA-01853"},
+        {"select to_date('3600 02', 'SSSSS HH24') from dual", "ORA-01836"},
+        {"select to_date('2460438 2023', 'J YYYY') from dual", "ORA-01831"},
+        {"select to_date('12:00:00.5', 'HH24:MI:SS.FF') from dual", "ORA-01821"},
+    });
+}
+
 TEST(EmbeddedValues, ConstraintsKeepTheirNamesInTheDictionaryAndTheMessages)
 {
     auto db = Logon();

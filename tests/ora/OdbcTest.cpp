@@ -12,6 +12,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
 #include "support/ora/LobSample.h"
+#include "support/ora/OdbcFixture.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -21,25 +22,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
-
-class Odbc : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!QFile::exists(QString::fromLatin1(kDriver)))
-            GTEST_SKIP() << "SQLite ODBC driver not installed";
-        RegistryStore::ResetInstance();
-        RegistryStore::Instance().SetValue(QStringLiteral("Software\\tvk\\database"), QStringLiteral("OdbcConnectString"),
-                                           QStringLiteral("DRIVER=%1;Database={DBQ};UID={UID};PWD={PWD}").arg(QString::fromLatin1(kDriver)));
-        file = ProgramFolder::File(QStringLiteral("odbc.db"));
-        session = OraSession::Create();
-        db = session->OpenDatabase(file, QStringLiteral("tester/secret"));
-    }
-    QString file;
-    OraSessionPtr session;
-    OraDatabasePtr db;
-};
+const char* kDriver = OdbcFixture::kDriver;
+using Odbc = OdbcFixture;
 } // namespace
 
 TEST(OdbcConnectionString, ValuesAreEscaped)
@@ -303,6 +287,58 @@ TEST_F(Odbc, DynasetsForUpdateChangeRowsByTheDriversRowId)
         EXPECT_FALSE(db->CreateDynaset(QString::fromLatin1(sql), OraDyn::ReadOnly)->Updatable()) << sql;
     }
     EXPECT_FALSE(db->CreateDynaset(QStringLiteral("select a.id from tu a join tu b on a.id = b.id"))->Updatable());
+}
+
+// The driver names each column's base table and column: a change writes that column, and a
+// column it names none for (an expression) is read-only.
+TEST_F(Odbc, WriteBackGoesToTheColumnTheDriverNames)
+{
+    db->ExecuteSQL(QStringLiteral("create table wb (id integer, first_name varchar(20), last_name varchar(20), salary integer)"));
+    const QString row = QStringLiteral("select id || ' ' || first_name || ' ' || last_name || ' ' || salary from wb");
+    struct Case {
+        const char* query;
+        int field;
+        const char* value;
+        const char* after;
+        bool refused;
+    } cases[] = {
+        {"select first_name as last_name from wb", 0, "Bo", "1 Bo Lee 100", false},
+        {"select w.salary pay from wb w", 0, "7", "1 Ann Lee 7", false},
+        {"select id, salary*12 salary from wb", 1, "5", "1 Ann Lee 100", true},
+        {"select id, first_name || ' ' || last_name from wb", 1, "Al Bo", "1 Ann Lee 100", true},
+        {"select 0 id, salary from wb", 0, "2", "1 Ann Lee 100", true},
+    };
+    for (const Case& c : cases) {
+        db->ExecuteSQL(QStringLiteral("delete from wb"));
+        db->ExecuteSQL(QStringLiteral("insert into wb values (1, 'Ann', 'Lee', 100)"));
+        auto dyn = db->CreateDynaset(QString::fromLatin1(c.query));
+        ASSERT_TRUE(dyn->Updatable()) << c.query;
+        dyn->Edit();
+        bool refused = false;
+        try {
+            dyn->Fields()[c.field].SetValue(OraValue(QString::fromLatin1(c.value)));
+            dyn->Update();
+        } catch (const OraError& e) {
+            refused = true;
+            EXPECT_EQ(e.ServerCode(), 1733) << c.query;
+        }
+        EXPECT_EQ(refused, c.refused) << c.query;
+        dyn->CancelUpdate();
+        EXPECT_EQ(db->CreateDynaset(row)->Fields()[0].Value().ToString(), QString::fromLatin1(c.after)) << c.query;
+    }
+    EXPECT_FALSE(db->CreateDynaset(QStringLiteral("select salary*12 salary from wb"))->Updatable());
+
+    // Without a key one of two equal rows changes.
+    db->ExecuteSQL(QStringLiteral("create table twins (a integer, b varchar(5))"));
+    db->ExecuteSQL(QStringLiteral("insert into twins values (1, 'x')"));
+    db->ExecuteSQL(QStringLiteral("insert into twins values (1, 'x')"));
+    auto twins = db->CreateDynaset(QStringLiteral("select a, b from twins"));
+    ASSERT_TRUE(twins->Updatable());
+    twins->MoveTo(2);
+    twins->Edit();
+    twins->Fields()[1].SetValue(OraValue(QStringLiteral("y")));
+    twins->Update();
+    EXPECT_EQ(db->CreateDynaset(QStringLiteral("select count(*) from twins where b = 'y'"))->Fields()[0].Value().ToInt64(), 1);
 }
 
 TEST_F(Odbc, LobsAreReadOnDemandInPieces)

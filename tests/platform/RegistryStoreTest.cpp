@@ -43,6 +43,32 @@ TEST(RegistryStore, NamesWithSlashesAndOddTextSurviveAReload)
     EXPECT_FALSE(ok);
 }
 
+TEST(RegistryStore, TextUtf8CannotCarryAloneSurvivesAReload)
+{
+    const QChar high(0xD800), low(0xDC00), bom(0xFEFF);
+    struct Case { QString key, name, value; };
+    const Case cases[] = {
+        {"", QString(bom) + "first", "v"}, // the file's first line: a reader takes U+FEFF for a mark
+        {"Software\\tvk", QString(bom) + "name", QString(bom) + "text"},
+        {"Software\\tvk", QString(high) + "name", QString("v") + low},
+        {"Software\\tvk", QString("n") + low + high, QString(high)},
+        {QString("Software\\") + high + "key", "n", "v"},
+        {"Software\\tvk", QString("pair") + QChar(0xD83D) + QChar(0xDE00), QString(QChar(0xD83D)) + QChar(0xDE00)},
+        {"Software\\tvk", "escape", "\\u0041 \\uZZ"},
+    };
+    {
+        RegistryStore s(StorePath());
+        for (const Case& c : cases)
+            ASSERT_TRUE(s.SetValue(c.key, c.name, c.value));
+    }
+    RegistryStore again(StorePath());
+    for (const Case& c : cases) {
+        EXPECT_EQ(again.Value(c.key, c.name), c.value) << c.name.toStdString();
+        EXPECT_TRUE(again.ValueNames(c.key).contains(c.name)) << c.name.toStdString();
+    }
+    EXPECT_TRUE(again.SubKeys("Software").contains(QString(high) + "key"));
+}
+
 TEST(RegistryStore, SubKeysListInNameOrderAndTreeDeleteRemovesNested)
 {
     RegistryStore s(StorePath());

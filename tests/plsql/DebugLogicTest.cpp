@@ -20,7 +20,7 @@ TEST(DebugRunState, ButtonsOfEachState)
         {DebugRunState::Idle,
          {"run", "close", "close_all", "refresh"},
          {"start", "stop", "step", "step_into", "step_out", "continue", "go_cursor", "bpenable", "bpdisable"}},
-        {DebugRunState::TargetWaiting, {"start"}, {"run"}},
+        {DebugRunState::TargetWaiting, {"start", "stop"}, {"run"}},
         {DebugRunState::Debugging,
          {"stop", "step", "step_into", "step_out", "continue", "go_cursor", "bpenable", "bpdisable"},
          {"run", "start", "close", "close_all", "refresh"}},

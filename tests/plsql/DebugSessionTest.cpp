@@ -11,14 +11,23 @@
 #include "plsql/frmDebug.h"
 #include "support/RecordingDialogs.h"
 
+#include "controls/editor/CodeMax.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include "support/ora/ScriptedFixture.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -36,7 +45,7 @@ protected:
         driver->OnQuery(DebugBlocks::TargetInitialize(), {"INITIALIZE"}, {{OraValue("00D2000C0001")}});
         driver->OnExecute(DebugBlocks::TargetDebugOn());
         driver->OnExecute(DebugBlocks::Attach());
-        driver->OnExecute(DebugBlocks::Synchronize());
+        driver->OnExecute(DebugBlocks::Synchronize()).outputs = {{"MSG", OraValue(DebugBlocks::SynchronizeSuccess())}};
         // The target runs until the test lets it go, or until it is cancelled.
         auto& target = driver->OnExecute(kSent);
         target.outputs = {{"P_OUT", OraValue("4200")}, {"P_ID", OraValue::Null()}};
@@ -105,23 +114,7 @@ protected:
     // breakpoint from the script's mark at line 4; the next continue ends the script.
     void StopInPackageBody(frmDebug& w, RecordingDialogs& dialogs)
     {
-        w.setAttribute(Qt::WA_DeleteOnClose, false);
-        w.oraSession = session;
-        w.oraDatabase = db;
-        w.username = "SCOTT";
-        w.password = "tiger";
-        w.servername = "SCRIPT";
-        w.ResetSQLConnection();
-        w.Script()->SetText(kScript);
-        w.Script()->SetBookmarkAt(4);
-        w.AddParameterRow("P_OUT", "String");
-        w.AddWatch("v");
-
-        w.CreateDebugSession();
-        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
-        EXPECT_TRUE(w.Button("start")->isEnabled());
-        EXPECT_TRUE(w.Script()->Locked());
-        WaitForScript();
+        WaitingTarget(w, dialogs);
 
         driver->OnExecute(DebugBlocks::SetBreakpoint()).outputs = {{"BP", OraValue("1")}, {"MSG", OraValue("success 1")}};
         driver->OnQuery(DebugBlocks::SourceQuery(), {"LINE", "P", "TEXT", "TYPE"},
@@ -145,6 +138,28 @@ protected:
         };
         w.StartDebuger();
     }
+    // A window on this session whose test script waits in the target for the debugger.
+    void WaitingTarget(frmDebug& w, RecordingDialogs& dialogs)
+    {
+        w.setAttribute(Qt::WA_DeleteOnClose, false);
+        w.oraSession = session;
+        w.oraDatabase = db;
+        w.username = "SCOTT";
+        w.password = "tiger";
+        w.servername = "SCRIPT";
+        w.ResetSQLConnection();
+        w.Script()->SetText(kScript);
+        w.Script()->SetBookmarkAt(4);
+        w.AddParameterRow("P_OUT", "String");
+        w.AddWatch("v");
+
+        w.CreateDebugSession();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+        EXPECT_TRUE(w.Button("start")->isEnabled());
+        EXPECT_TRUE(w.Script()->Locked());
+        WaitForScript();
+    }
+    bool Cancelled() const { return driver->CallKinds().contains("cancel"); }
     std::shared_ptr<std::atomic<bool>> m_release = std::make_shared<std::atomic<bool>>(false);
     QVector<DebugSession::Param> m_params{
         {true, "P_ID", "7", "Integer"}, {true, "P_OUT", "old", "String"}, {true, "C1", "<Cursor>", "Cursor"},
@@ -508,4 +523,169 @@ TEST_F(DebugSessionTest, GotoCursorRunsItsCallsOffTheWindowThread)
     EXPECT_TRUE(w.Button("go_cursor")->isEnabled());
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
     w.ContinueDebug();
+}
+
+// An attach that fails, or a synchronize that reports no success, lets the waiting script go:
+// the window is idle and closable, and no continue is sent to a target nobody attached to.
+TEST_F(DebugSessionTest, FailedAttachLetsTheWaitingScriptGo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ScriptedDriver&)> answer;
+        QString message;
+    } cases[] = {
+        {"attach refused",
+         [](ScriptedDriver& d) { d.OnError(DebugBlocks::Attach(), 1031, "insufficient privileges"); },
+         "ORA-01031: insufficient privileges"},
+        {"synchronize timed out",
+         [](ScriptedDriver& d) {
+             d.OnExecute(DebugBlocks::Synchronize()).outputs = {{"MSG", OraValue("Error:  synchronize: error_timeout")}};
+         },
+         "Error:  synchronize: error_timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        driver->ClearCalls();
+        RecordingDialogs dialogs;
+        frmDebug w;
+        WaitingTarget(w, dialogs);
+        c.answer(*driver);
+        w.StartDebuger();
+        ASSERT_EQ(dialogs.shown.size(), 1);
+        EXPECT_TRUE(dialogs.Last().text.startsWith(c.message)) << dialogs.Last().text.toStdString();
+        EXPECT_TRUE(Cancelled());
+        EXPECT_FALSE(driver->Statements().contains(DebugBlocks::Continue()));
+        EXPECT_FALSE(w.Run().TargetStarted());
+        EXPECT_TRUE(w.Button("run")->isEnabled());
+        EXPECT_FALSE(w.Button("start")->isEnabled());
+        EXPECT_FALSE(w.Button("stop")->isEnabled());
+        EXPECT_FALSE(w.Script()->Locked());
+        w.Script()->isChange = false; // no save question in the way
+        EXPECT_TRUE(w.close());
+        // Put back for the next case.
+        driver->OnExecute(DebugBlocks::Attach());
+        driver->OnExecute(DebugBlocks::Synchronize()).outputs = {{"MSG", OraValue(DebugBlocks::SynchronizeSuccess())}};
+    }
+}
+
+// Stop is there while the script waits for the debugger, and lets it go without attaching.
+TEST_F(DebugSessionTest, StopLetsAWaitingScriptGo)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    WaitingTarget(w, dialogs);
+    EXPECT_TRUE(w.Button("stop")->isEnabled());
+    EXPECT_FALSE(w.close()); // still refused while the script waits
+    dialogs.shown.clear();
+    driver->ClearCalls();
+    w.StopDebugger();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(Cancelled());
+    EXPECT_FALSE(driver->Statements().contains(DebugBlocks::Attach()));
+    EXPECT_FALSE(driver->Statements().contains(DebugBlocks::Continue()));
+    EXPECT_FALSE(w.Run().TargetStarted());
+    EXPECT_TRUE(w.Button("run")->isEnabled());
+    EXPECT_FALSE(w.Button("stop")->isEnabled());
+    w.Script()->isChange = false; // no save question in the way
+    EXPECT_TRUE(w.close());
+}
+
+// While a continue waits for the script, what would call the debug session again does
+// nothing, so the marks and the breakpoints stay in step; Stop stays open and ends the run.
+TEST_F(DebugSessionTest, LongContinueRefusesTheSessionEntriesAndStopEndsIt)
+{
+    RecordingDialogs dialogs;
+    frmDebug w;
+    StopInPackageBody(w, dialogs);
+    ASSERT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    ASSERT_EQ(w.Breakpoints().Rows().size(), 1);
+    w.Button("open_tree")->setChecked(false); // no object panel on the scripted session
+    w.resize(1000, 700);
+    w.show();
+    w.Tabstrip1->setCurrentIndex(0);
+    const auto marks = [](rtCM* e) {
+        QVariant lines;
+        e->GetAllBookmarks(lines);
+        return lines.toList();
+    };
+    const auto widget = [&w](const char* key) { return w.Toolbar1->widgetForAction(w.Button(key)); };
+
+    // The first continue is held until the window has tried its entries.
+    auto tried = std::make_shared<std::atomic<bool>>(false);
+    AnswerContinue(true, "SCOTT", "EMP_API", "2").action = [tried](QVector<OraBind>&) {
+        QElapsedTimer t;
+        t.start();
+        while (!*tried && t.elapsed() < 10000)
+            QThread::msleep(5);
+    };
+    bool stopOpen = false, stepOpen = true, gridOpen = true;
+    QTimer::singleShot(50, &w, [&] {
+        stopOpen = widget("stop")->isEnabled();
+        stepOpen = widget("step")->isEnabled();
+        gridOpen = w.msflexBP->isEnabled();
+        // A click in the script's bookmark strip on line 2, Ctrl+F2, the main window's
+        // Toggle Bookmark and the grid's delete button.
+        QWidget* vp = w.Script()->CodeMax1->viewport();
+        const int lineHeight = int(w.Script()->CodeMax1->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL));
+        const QPoint onLine2(5, lineHeight + lineHeight / 2);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(onLine2), vp->mapToGlobal(QPointF(onLine2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(onLine2), vp->mapToGlobal(QPointF(onLine2)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &release);
+        w.Script()->GotoTextLine(2);
+        QTest::keyClick(w.Script()->CodeMax1, Qt::Key_F2, Qt::ControlModifier);
+        w.Invoke("ToggleBookmark");
+        w.msflexBP->setRow(1);
+        w.DeleteCurrentBreakpoint();
+        *tried = true;
+    });
+    driver->ClearCalls();
+    w.ContinueDebug();
+    EXPECT_TRUE(*tried);
+    EXPECT_TRUE(stopOpen);
+    EXPECT_FALSE(stepOpen);
+    EXPECT_FALSE(gridOpen);
+    EXPECT_TRUE(w.msflexBP->isEnabled());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_EQ(marks(w.Script()), QVariantList{4});
+    ASSERT_EQ(w.Breakpoints().Rows().size(), 1);
+    EXPECT_EQ(w.Breakpoints().Rows()[0].line, "4");
+    for (const QString& sql : driver->Statements())
+        EXPECT_TRUE(sql == DebugBlocks::Continue() || sql == DebugBlocks::WatchValue() || sql == DebugBlocks::CallStack()
+                    || sql == DebugBlocks::SourceQuery())
+            << sql.toStdString();
+    EXPECT_EQ(w.HighlightIndex, 1);
+
+    // The next continue waits for a script that does not stop: Stop ends it, without a
+    // word about the cancelled statement and without writing values back.
+    auto& waiting = AnswerContinue(true, "", "", "0");
+    std::weak_ptr<ScriptedDriver> weak = driver;
+    waiting.action = [weak](QVector<OraBind>&) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            const auto drv = weak.lock();
+            if (!drv || drv->CallKinds().contains("cancel"))
+                return;
+            QThread::msleep(5);
+        }
+    };
+    w.ucEGParameter->SetTextMatrix(1, 3, "kept");
+    QTimer::singleShot(50, &w, [&] { static_cast<QToolButton*>(widget("stop"))->click(); });
+    QElapsedTimer t;
+    t.start();
+    w.ContinueDebug();
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(Cancelled());
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    EXPECT_FALSE(w.Run().TargetStarted());
+    EXPECT_EQ(w.ucEGParameter->TextMatrix(1, 3), "kept");
+    EXPECT_TRUE(w.Button("run")->isEnabled());
+    EXPECT_TRUE(widget("run")->isEnabled());
+    EXPECT_FALSE(w.Button("stop")->isEnabled());
+    EXPECT_EQ(marks(w.Script()), QVariantList{4});
+    w.Script()->isChange = false; // no save question in the way
+    EXPECT_TRUE(w.close());
 }

@@ -10,6 +10,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "platform/ProgramFolder.h"
+#include "objects/ObjectListModel.h"
 #include "objects/ucObjFm.h"
 #include "platform/PopupMenu.h"
 #include "plsql/frmDebug.h"
@@ -19,6 +20,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QTabBar>
 #include <QTest>
 
@@ -393,4 +397,86 @@ TEST(DebugWindow, ReferenceRowsAreNotTypedInto)
     w->ucEGParameter->SetTextMatrix(2, 4, "CLOB");
     emit w->ucEGParameter->Change(2, 4, "CLOB", "String");
     EXPECT_EQ(w->ucEGParameter->TextMatrix(2, 3), "<CLOB>");
+}
+
+// New and the opens go ahead only once unsaved edits were saved or given up: a save that
+// failed or was cancelled leaves the script, its file and its marks. A file that cannot be
+// read leaves them too, so the next Save cannot write the script over it.
+TEST(DebugWindow, NewAndOpenKeepTheScriptWhenItsSaveOrTheReadFails)
+{
+    ImageLists::Register();
+    const QDir folder(ProgramFolder::Path());
+    const QString own = folder.filePath("own.spt");
+    const QString other = folder.filePath("other.spt");
+    const QString unreadable = folder.filePath("unreadable.spt"); // a folder: there, but no text
+    QDir().mkpath(unreadable);
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("begin other; end;");
+    }
+    struct Case {
+        const char* what;
+        QString savedTo;  // the script's file before; "" for none
+        bool changed;
+        QVariantList answers;
+        std::function<void(frmDebug&)> act;
+        int dialogs; // message boxes and file dialogs shown
+    } cases[] = {
+        {"New, Save As cancelled", "", true, {int(Mb::Yes), QString()},
+         [](frmDebug& w) { w.ButtonClick("new"); }, 2},
+        {"Open, Save As cancelled", "", true, {int(Mb::Yes), QString()}, [](frmDebug& w) { w.OpenFile(); }, 2},
+        {"Open From, the save fails", unreadable, true, {int(Mb::Yes)},
+         [&other](frmDebug& w) { w.Invoke("OpenFileFrom", {other}); }, 2},
+        {"Open From a file that cannot be read", own, false, {},
+         [&unreadable](frmDebug& w) { w.OpenFileFrom(unreadable); }, 1},
+        {"Open a file that cannot be read", own, true, {int(Mb::No), unreadable},
+         [](frmDebug& w) { w.OpenFile(); }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingDialogs dialogs;
+        auto w = Window(Logon());
+        w->Script()->SetText("begin mine; end;");
+        w->Script()->SetBookmarkAt(1);
+        w->Script()->SaveFilename = c.savedTo;
+        w->Script()->isChange = c.changed;
+        for (const QVariant& a : c.answers)
+            dialogs.Answer(a);
+        c.act(*w);
+        EXPECT_EQ(dialogs.shown.size(), c.dialogs) << Texts(dialogs).join('|').toStdString();
+        EXPECT_EQ(w->Script()->Text(), "begin mine; end;");
+        EXPECT_EQ(w->Script()->SaveFilename, c.savedTo);
+        EXPECT_EQ(w->Script()->isChange, c.changed);
+        QVariant marks;
+        w->Script()->GetAllBookmarks(marks);
+        EXPECT_EQ(marks.toList(), QVariantList{1});
+        w->Script()->isChange = false;
+    }
+    QDir(unreadable).removeRecursively();
+}
+
+// The object panel's commands act on the schema of the listed objects, not on text typed
+// into the schema box and not yet confirmed.
+TEST(DebugWindow, ObjectPanelCommandsUseTheListedSchema)
+{
+    RecordingDialogs dialogs;
+    auto w = Window(Logon());
+    w->show();
+    ucObjFm* p = w->ObjectPanel();
+    ASSERT_NE(p, nullptr);
+    int row = -1;
+    for (int r = 0; r < p->Model()->rowCount(); ++r)
+        if (p->Model()->Row(r).name == "DEPT_TOTAL")
+            row = r;
+    ASSERT_GE(row, 0) << "the panel lists DEMO's functions";
+    p->lvObjects->clearSelection();
+    p->lvObjects->selectionModel()->select(p->Model()->index(row, 0), QItemSelectionModel::Select);
+    p->cmbSchemaN->setEditText("SCOTT");
+    EXPECT_EQ(p->ObjectOwner(), "DEMO");
+    w->RunMenuCommand("lvView");
+    ASSERT_EQ(w->Tabstrip1->count(), 2);
+    EXPECT_EQ(w->Tabstrip1->tabText(1), "DEMO.DEPT_TOTAL");
+    EXPECT_TRUE(w->Editor(1)->Text().contains("FUNCTION")) << w->Editor(1)->Text().toStdString();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
 }

@@ -147,7 +147,7 @@ TEST(ProcCompile, HeaderCaptionOwnerAndTriggerOffset)
         {"create or replace package body app.pkg is\nbegin\n  x;\nend;", "PACKAGE BODY", "PKG", "APP",
          "EXECUTION RESULT: PACKAGE BODY APP.PKG"},
         {"CREATE OR REPLACE EDITIONABLE PROCEDURE p1 IS BEGIN NULL; END;", "PROCEDURE", "P1", "",
-         "EXECUTION RESULT: PROCEDURE .P1"},
+         "EXECUTION RESULT: PROCEDURE DEMO.P1"},
         {"CREATE FUNCTION \"Demo\".\"MixedCase\" RETURN NUMBER IS BEGIN RETURN 1; END;", "FUNCTION", "MixedCase", "Demo",
          "EXECUTION RESULT: FUNCTION Demo.MixedCase"},
         {"select 1 from dual", "", "", "", "EXECUTION RESULT:  ."},
@@ -157,7 +157,7 @@ TEST(ProcCompile, HeaderCaptionOwnerAndTriggerOffset)
         EXPECT_EQ(h.type, c.type) << c.text.toStdString();
         EXPECT_EQ(h.name, c.name) << c.text.toStdString();
         EXPECT_EQ(h.owner, c.owner) << c.text.toStdString();
-        EXPECT_EQ(ProcCompile::Caption(h), c.caption);
+        EXPECT_EQ(ProcCompile::Caption(h, "demo"), c.caption);
     }
     EXPECT_EQ(ProcCompile::ErrorOwner(ProcCompile::Parse(cases[1].text), "demo"), "DEMO");
     EXPECT_EQ(ProcCompile::ErrorOwner(ProcCompile::Parse(cases[0].text), "demo"), "APP");

@@ -429,6 +429,20 @@ TEST(ProcWindowSession, UserAndPasswordReachTheDriverApart)
     EXPECT_TRUE(found);
 }
 
+// A unit typed without its owner compiles into the logon schema, and the result says so.
+TEST(ProcWindowCompile, TheResultCaptionNamesTheSchemaOfAnUnqualifiedUnit)
+{
+    RecordingDialogs dialogs;
+    auto db = Logon();
+    auto w = Window(db);
+    w->SetText("CREATE OR REPLACE PROCEDURE chk_p1 IS\nBEGIN\n  NULL;\nEND;");
+    w->CompileCode(w->Editor(1)->Text());
+    EXPECT_EQ(w->Label1->text(), "EXECUTION RESULT: PROCEDURE DEMO.CHK_P1");
+    EXPECT_EQ(w->PanelText("RUN"), "Execute successfully");
+    EXPECT_EQ(Rows(db, "SELECT OWNER FROM ALL_OBJECTS WHERE OBJECT_NAME = 'CHK_P1'"), QStringList{"DEMO"});
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
 // ALL_ERRORS keeps a quoted name as written; the lookup must not upper-case it.
 TEST(ProcWindowCompile, AQuotedNameKeepsItsCaseForTheErrorList)
 {

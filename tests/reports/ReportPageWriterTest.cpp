@@ -56,7 +56,7 @@ protected:
         o.folder = folder.path();
         o.locale = locale;
         o.draw = [n] { return n; };
-        o.now = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 5)); };
+        o.now = [] { return QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)); };
         return ReportPageWriter(db, o);
     }
     static QString Read(const QString& path)
@@ -103,7 +103,7 @@ TEST_F(PageWriter, PageFrameHeadTitleAndPrintTime)
               "<html> <body><font face=\"arial\" ><br>\r\n"
               "<head><title>1</title><br>\r\n"
               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\"></head><br>\r\n"
-              "<div align=\"right\"><font size=\"-1\">Print Time: 04.03.26 : 09:05</font></div>\r\n"
+              "<div align=\"right\"><font size=\"-1\">Print Time: 04.03.26 : 09:05:07</font></div>\r\n"
               "<font size=\"+2\"><p><b>TABLESPACE SUMMARY</b></p></font>\r\n"
               "x<br>\r\n"
               "</font></html> </body><br>\r\n");
@@ -273,14 +273,14 @@ TEST_F(PageWriter, ValuesInThePagesLocale)
     const QString sql = "select half, day, at from t";
     driver->OnQuery(sql, {ScriptedDriver::Column("HALF", OraType::Number), ScriptedDriver::Column("DAY", OraType::Date),
                           ScriptedDriver::Column("AT", OraType::Date)},
-                    {{1234.5, QDateTime(QDate(2026, 3, 4), QTime(0, 0)), QDateTime(QDate(2026, 3, 4), QTime(9, 5))}});
+                    {{1234.5, QDateTime(QDate(2026, 3, 4), QTime(0, 0)), QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7))}});
     ReportPageWriter page = Writer(7, QLocale(QLocale::German, QLocale::Germany));
     page.OpenFile();
     page.WriteTable(sql, "");
     page.CloseFile();
     QLocale::setDefault(program);
     const QString text = Read(page.PageFile());
-    for (const char* cell : {"<td  align=right >1234,5</td>\r\n", ">04.03.26</td>\r\n", "<td >04.03.26 09:05</td>\r\n"})
+    for (const char* cell : {"<td  align=right >1234,5</td>\r\n", ">04.03.26</td>\r\n", "<td >04.03.26 09:05:07</td>\r\n"})
         EXPECT_TRUE(text.contains(cell)) << cell << "\n" << text.toStdString();
 }
 

@@ -72,6 +72,7 @@ struct DemoCase {
     const char* code;
     int refused;               // sections refused with ORA-00942 (views only a real server has)
     QStringList mustShow;      // texts the page must hold (rows of the sample schema)
+    QStringList positive;      // cells whose next cell must be a number above 0
 };
 
 const QString k942 = QStringLiteral("ORA-00942: table or view does not exist");
@@ -109,65 +110,91 @@ QStringList DetailRows(const QString& page)
     return out;
 }
 
+// The number in the cell after the first cell that holds text (a record's value, a
+// statistic's value); -1 when there is none.
+double NumberAfter(const QString& page, const QString& text)
+{
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(?:<b>)?([^<]*)(?:</b>)?</td>"));
+    bool next = false;
+    for (auto it = cell.globalMatch(page); it.hasNext();) {
+        const QString value = it.next().captured(1).trimmed();
+        if (next) {
+            bool ok = false;
+            const double n = value.toDouble(&ok);
+            return ok ? n : -1;
+        }
+        next = value == text;
+    }
+    return -1;
+}
+
 // Reports whose statements use the dialect's older forms: the (+) outer joins of TB_SPACE
 // and ROLE_LIST, MAX(COUNT(*)) with GROUP BY, and the text bind compared with a number
 // (without it FREE_EXTENTS lists every segment instead of none).
 const QStringList kOuterJoinReports = {"TB_SPACE", "ROLE_LIST", "TABLE_HIGH_EXTENTS", "FREE_EXTENTS"};
 
+const QString kTen = QStringLiteral("Number of master record(s) : 10 ");
+
+// Every report with its rows on the demo. The reports left without rows read what the demo
+// has none of: type bodies, Java, segments in SYSTEM beside the dictionary, segments near
+// their extent limit; and the views only a real server has.
 const DemoCase kDemoCases[] = {
-    {"DBINFO", 1, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers"}},
-    {"INIT_PARAMETER", 0, {"db_block_size"}},
-    {"TB_SPACE", 0, {"USERS", "SYSTEM", "#USERS."}},
-    {"ALL_OBJECTS", 0, {"EMPLOYEES", "RAISE_SALARY"}},
-    {"INVALID_OBJECT", 0, {}},
-    {"USER_TABLE", 0, {"EMPLOYEES", "Monthly salary", "Employees and their salaries"}},
-    {"USER_VIEW", 0, {"EMP_DETAILS", "Name of the employee's department"}},
-    {"USER_INDEX", 0, {"EMPLOYEES"}},
-    {"PROCEDURE", 0, {"RAISE_SALARY", "p_percent"}},
-    {"FUNCTION", 0, {}},
-    {"PACKAGE", 0, {}},
-    {"PACKAGE_BODY", 0, {}},
-    {"TRIGGER", 0, {}},
-    {"TYPE", 0, {}},
-    {"TYPE_BODY", 0, {}},
-    {"JAVA_SOURCE", 0, {}},
-    {"SEQUENCE", 0, {"EMP_SEQ"}},
-    {"USER_SYNONYMS", 0, {"EMP_DETAILS"}},
-    {"VIEW", 0, {"EMP_DETAILS"}},
-    {"HIT_RATIO", 2, {"BUFFER CACHE HIT RATIO"}},
-    {"SESSION_WAIT", 0, {"CPU used by this session"}},
-    {"SYSTEM_TIME", 0, {"CPU used by this session"}},
-    {"SYSSTAT", 0, {"execute count"}},
-    {"LATCH_SLEEP", 1, {}},
-    {"LATCH_SPIN", 1, {}},
-    {"IO_BY_TABLESPACE", 0, {"USERS", "SYSTEM"}},
-    {"ROLLBACK_CONT", 2, {}},
-    {"TOP_SQL_BUFFER", 0, {"Number of master record(s) : 10 "}},
-    {"TOP_SQL_DISK", 0, {"Number of master record(s) : 10 "}},
-    {"TOP_SQL_EXECUTION", 0, {kSplitStatement, "Number of master record(s) : 10 "}},
-    {"TOP_SQL_ROW", 0, {"Number of master record(s) : 10 "}},
-    {"TOP_SQL_SORT", 0, {"Number of master record(s) : 10 "}},
-    {"ALL_USER", 0, {"SCOTT", "SYSTEM", "DEMO"}},
-    {"ROLE_LIST", 0, {"DBA"}},
-    {"PRIV_TO_ROLE", 0, {}},
-    {"PRIV_TO_USER", 0, {}},
-    {"GRANT_TO_TABLE", 0, {"EMP_DETAILS", "SCOTT"}},
-    {"ALL_GRANT", 0, {"RAISE_SALARY", "SCOTT"}},
-    {"TABLE_HIGH_EXTENTS", 0, {"EMPLOYEES"}},
-    {"FREE_EXTENTS", 0, {"Number of record(s) : 0 "}},
-    {"NON_SYS_OBJECT", 0, {}},
-    {"TABLE_SIZE", 0, {"EMPLOYEES"}},
+    {"DBINFO", 1, {"DEMO", "VERSION INFORMATION", "catalog.db", "DEMO.db-wal", "Database Buffers"}, {}},
+    {"INIT_PARAMETER", 0, {"db_block_size", "8192"}, {}},
+    {"TB_SPACE", 0, {"USERS", "SYSTEM", "#USERS.", "DEMO.db"}, {}},
+    {"ALL_OBJECTS", 0, {"EMPLOYEES", "RAISE_SALARY", "EMP_DEPT_IX"}, {}},
+    {"INVALID_OBJECT", 0, {"ARCHIVE_AUDIT"}, {}},
+    {"USER_TABLE", 0, {"EMPLOYEES", "Monthly salary", "Employees and their salaries"}, {}},
+    {"USER_VIEW", 0, {"EMP_DETAILS", "Name of the employee's department"}, {}},
+    {"USER_INDEX", 0, {"EMPLOYEES", "EMP_NAME_IX", "LAST_NAME"}, {}},
+    {"PROCEDURE", 0, {"RAISE_SALARY", "p_percent"}, {}},
+    {"FUNCTION", 0, {"DEPT_TOTAL"}, {}},
+    {"PACKAGE", 0, {"EMP_API"}, {}},
+    {"PACKAGE_BODY", 0, {"EMP_API"}, {}},
+    {"TRIGGER", 0, {"EMP_SALARY_AUDIT"}, {}},
+    {"TYPE", 0, {"ADDRESS_T", "PHONE_LIST_T"}, {}},
+    {"TYPE_BODY", 0, {"Number of master record(s) : 0 "}, {}},
+    {"JAVA_SOURCE", 0, {"Number of master record(s) : 0 "}, {}},
+    {"SEQUENCE", 0, {"EMP_SEQ"}, {}},
+    {"USER_SYNONYMS", 0, {"EMP_DETAILS"}, {}},
+    {"VIEW", 0, {"EMP_DETAILS"}, {}},
+    {"HIT_RATIO", 2, {}, {"DB BLOCK GETS", "CONSISTENT GETS", "BUFFER CACHE HIT RATIO"}},
+    {"SESSION_WAIT", 0, {"CPU used by this session", "SYSTEM"}, {}},
+    {"SYSTEM_TIME", 0, {}, {"CPU used by this session"}},
+    {"SYSSTAT", 0, {}, {"execute count", "consistent gets", "logons cumulative", "parse count (total)"}},
+    {"LATCH_SLEEP", 1, {}, {}},
+    {"LATCH_SPIN", 1, {}, {}},
+    {"IO_BY_TABLESPACE", 0, {"USERS", "SYSTEM", "DEMO.db"}, {}},
+    {"ROLLBACK_CONT", 2, {}, {}},
+    {"TOP_SQL_BUFFER", 0, {kTen}, {}},
+    {"TOP_SQL_DISK", 0, {kTen}, {}},
+    {"TOP_SQL_EXECUTION", 0, {kSplitStatement, kTen}, {}},
+    {"TOP_SQL_ROW", 0, {kTen}, {}},
+    {"TOP_SQL_SORT", 0, {kTen}, {}},
+    {"ALL_USER", 0, {"SCOTT", "SYSTEM", "DEMO"}, {}},
+    {"ROLE_LIST", 0, {"DBA", "CONNECT"}, {}},
+    {"PRIV_TO_ROLE", 0, {"RAISE_SALARY", "EMP_DETAILS", "CREATE SESSION"}, {}},
+    {"PRIV_TO_USER", 0, {"CONNECT", "RESOURCE", "CREATE SESSION"}, {}},
+    {"GRANT_TO_TABLE", 0, {"EMP_DETAILS", "SCOTT"}, {}},
+    {"ALL_GRANT", 0, {"RAISE_SALARY", "SCOTT"}, {}},
+    {"TABLE_HIGH_EXTENTS", 0, {"EMPLOYEES"}, {}},
+    {"FREE_EXTENTS", 0, {"Number of record(s) : 0 "}, {}},
+    {"NON_SYS_OBJECT", 0, {"Number of record(s) : 0 "}, {}},
+    {"TABLE_SIZE", 0, {"EMPLOYEES", "EMP_NAME_IX"}, {}},
 };
 
+// Each report on a session of its own, as the report window runs it; the statements the
+// Top SQL reports rank first ran on an earlier session, since closed.
 void CheckDemoReports(bool gaps)
 {
     EmbeddedInstance::Get().Reset();
     QTemporaryDir folder;
-    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "SYSTEM", "manager");
-    // The statements the Top SQL reports rank first by executions.
-    for (int i = 0; i < 20; ++i) {
-        db->CreateDynaset("select count(*) from demo.employees", 0);
-        db->CreateDynaset(kSplitStatement, 0);
+    {
+        const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "SYSTEM", "manager");
+        for (int i = 0; i < 20; ++i) {
+            db->CreateDynaset("select count(*) from demo.employees", 0);
+            db->CreateDynaset(kSplitStatement, 0);
+        }
     }
     int seen = 0;
     for (const DemoCase& c : kDemoCases) {
@@ -175,6 +202,7 @@ void CheckDemoReports(bool gaps)
             continue;
         ++seen;
         SCOPED_TRACE(c.code);
+        const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "SYSTEM", "manager");
         const QString page = DemoPage(db, c.code, folder.path());
         if (qEnvironmentVariableIsSet("TVK_REPORT_PAGES")) {
             QFile out(qEnvironmentVariable("TVK_REPORT_PAGES") + "/" + c.code + ".htm");
@@ -188,6 +216,11 @@ void CheckDemoReports(bool gaps)
         EXPECT_EQ(Errors(page), expected);
         for (const QString& text : c.mustShow)
             EXPECT_TRUE(page.contains(text.toHtmlEscaped())) << text.toStdString();
+        for (const QString& cell : c.positive)
+            EXPECT_GT(NumberAfter(page, cell), 0) << cell.toStdString();
+        // A report with rows on the demo never reads as empty.
+        if (c.refused == 0 && !c.mustShow.join(QString()).contains(QLatin1String(": 0 ")))
+            EXPECT_FALSE(page.contains(QLatin1String(" record(s) : 0 ")));
     }
     EXPECT_EQ(seen, gaps ? kOuterJoinReports.size() : 42 - kOuterJoinReports.size());
 }
@@ -289,6 +322,45 @@ TEST(ReportRun, DemoUserIsRefusedEveryDbaView)
                                     "DBA_TAB_PRIVS", "DBA_SEGMENTS"}));
 }
 
+// A page from the demo keeps the seconds of its dates and of its print time in every
+// locale, and shows collections as the grid's markers, never as empty cells.
+TEST(ReportRun, PageDatesKeepTheirSecondsAndCollectionsShow)
+{
+    EmbeddedInstance::Get().Reset();
+    QTemporaryDir folder;
+    const OraDatabasePtr db = OraSession::Create()->OpenDatabase("DEMO", "DEMO", "demo");
+    const QString sql = "SELECT NAME, PHONES, NOTES, TO_DATE('2024-03-09 14:05:07', 'YYYY-MM-DD HH24:MI:SS') AT"
+                        " FROM CONTACTS WHERE CONTACT_ID = 1";
+    struct Case {
+        QLocale locale;
+        const char* printTime;
+        const char* date;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "Print Time: 3/9/24 : 2:05:07 PM", "<td >3/9/24 2:05:07 PM</td>"},
+        {QLocale(QLocale::German, QLocale::Germany), "Print Time: 09.03.24 : 14:05:07", "<td >09.03.24 14:05:07</td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        ReportPageWriter::Options o;
+        o.folder = folder.path();
+        o.locale = c.locale;
+        o.now = [] { return QDateTime(QDate(2024, 3, 9), QTime(14, 5, 7)); };
+        ReportPageWriter page(db, o);
+        page.OpenFile();
+        page.WriteDateTime();
+        page.WriteTable(sql, "");
+        page.WriteRecord(sql, "");
+        page.CloseFile();
+        const QString text = Read(page.PageFile());
+        EXPECT_TRUE(text.contains(c.printTime)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.date)) << text.toStdString();
+        EXPECT_TRUE(text.contains("<td >&lt;VARRAY-SIZE 2&gt;</td>"));
+        EXPECT_TRUE(text.contains("<td >&lt;TABLE-SIZE 2&gt;</td>"));
+        EXPECT_TRUE(text.contains("<td  width=* bgcolor = \"#F5F5F5\" >&lt;VARRAY-SIZE 2&gt;</td>"));
+    }
+}
+
 namespace {
 
 QTreeWidgetItem* ReportItem(const frmReport& w, const QString& code)
@@ -384,6 +456,7 @@ TEST(ReportWindowRun, FailuresAreShownAndLeaveNoSession)
     EXPECT_TRUE(w.PageFile().isEmpty());
     EXPECT_TRUE(w.WebBrowser1->isHidden());
     EXPECT_FALSE(w.fmAll->isHidden());
+    EXPECT_TRUE(w.Picture1->isHidden()); // nothing is loading
 
     // Without a database object: the same.
     w.PrintReport();

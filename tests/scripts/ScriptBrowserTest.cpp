@@ -324,12 +324,15 @@ TEST_F(ScriptBrowser, RecentList)
     b.SaveToRecentFile(1); // used again: moves to the top
     Rename(b, 2, "Two renamed");
     b.RemoveNode(3);
+    // Script names ignore case: renamed only in case and used again, still one entry.
+    Rename(b, 1, "ONE");
+    b.SaveToRecentFile(1);
 
     b.SetScriptMode(ucScriptIdx::RecentView);
     QStringList names;
     for (int r = 1; r <= b.rows(); ++r)
         names << b.TextMatrix(r, 1);
-    EXPECT_EQ(names, QStringList({"One", "Two renamed"})) << "current names, deleted script left out";
+    EXPECT_EQ(names, QStringList({"ONE", "Two renamed"})) << "current names, deleted script left out";
     EXPECT_TRUE(b.picSearch->isHidden());
 
     // Removing from the recent list forgets the entry and keeps the script.
@@ -337,7 +340,7 @@ TEST_F(ScriptBrowser, RecentList)
     const qint32 one = b.ScriptID(1);
     b.RemoveSelectedNodes();
     EXPECT_TRUE(QFile::exists(GetScriptFile(one)));
-    EXPECT_TRUE(IndexOnDisk().contains("One/1/S"));
+    EXPECT_TRUE(IndexOnDisk().contains("ONE/1/S"));
     b.SetScriptMode(ucScriptIdx::RecentView);
     ASSERT_EQ(b.rows(), 1);
     EXPECT_EQ(b.TextMatrix(1, 1), "Two renamed");

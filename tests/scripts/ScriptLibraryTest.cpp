@@ -252,7 +252,7 @@ TEST(ScriptIndex, SingleScriptChanges)
     EXPECT_FALSE(UpdateScriptIndex(1, "DELETE", flat, 1)); // no index: nothing written
     EXPECT_FALSE(QFile::exists(GetScriptIndexFile()));
 
-    WriteIndex(Folder("F") + Leaf(5, "five", 2, "False") + Leaf(6, "six", 2, "False") + Leaf(6, "twin", 2, "False"));
+    WriteIndex(Folder("F") + Leaf(5, "five", 2, "False") + Leaf(6, "six", 2, "False") + Leaf(7, "seven", 2, "False"));
     WriteBytes(GetScriptFile(6), "x");
     flat.AddRow({{"renamed <6>"}, 6, true, 1, true, 0});
     flat.AddRow({{"unknown"}, 77, true, 1, true, 0});
@@ -262,7 +262,7 @@ TEST(ScriptIndex, SingleScriptChanges)
     EXPECT_FALSE(UpdateScriptIndex(1, "UPDATE", flat, 1));
     TreeGridRows tree(1);
     LoadScriptTree(tree);
-    EXPECT_EQ(Names(tree), QStringList({"F", "five", "renamed <6>", "twin"}));
+    EXPECT_EQ(Names(tree), QStringList({"F", "five", "renamed <6>", "seven"}));
     EXPECT_EQ(tree.TreeNodeLevel(3), 2);
     EXPECT_TRUE(tree.RowVisible(3));
     EXPECT_EQ(tree.Row(), 1);
@@ -274,12 +274,26 @@ TEST(ScriptIndex, SingleScriptChanges)
     EXPECT_EQ(tree.Rows(), 4);
     EXPECT_EQ(tree.Row(), 2);
 
-    // Delete removes the first node with the number, and the script's file.
+    // Delete removes the node with the number, and the script's file.
     EXPECT_TRUE(UpdateScriptIndex(1, "DELETE", flat, 1));
     EXPECT_FALSE(QFile::exists(GetScriptFile(6)));
     LoadScriptTree(tree);
-    EXPECT_EQ(Names(tree), QStringList({"F", "five", "twin"}));
+    EXPECT_EQ(Names(tree), QStringList({"F", "five", "seven"}));
     EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    // Two nodes of one number: which one the row came from cannot be told, so neither a
+    // change nor a removal is written, and the script stays.
+    WriteIndex(Leaf(6, "six") + Leaf(6, "twin"));
+    const QByteArray twins = ReadBytes(GetScriptIndexFile());
+    WriteBytes(GetScriptFile(6), "x");
+    bool saved = true;
+    EXPECT_FALSE(UpdateScriptIndex(1, "UPDATE", flat, 1, &saved));
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(UpdateScriptIndex(1, "DELETE", flat, 1, &saved));
+    EXPECT_EQ(ReadBytes(GetScriptIndexFile()), twins);
+    EXPECT_TRUE(QFile::exists(GetScriptFile(6)));
+    ASSERT_EQ(dialogs.shown.size(), 2);
+    EXPECT_TRUE(dialogs.Last().text.contains("have the number 6")) << dialogs.Last().text.toStdString();
 }
 
 TEST(ScriptIndex, SearchAndRecentLists)

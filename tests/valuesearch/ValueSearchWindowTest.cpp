@@ -206,6 +206,28 @@ TEST_F(DemoSearch, MatchingRowsAreYellowAndTheListSortsAndKeepsItsMark)
     EXPECT_EQ(Results(list).first(), "DEPARTMENTS TABLE 1");
 }
 
+// The rows of CONTACTS show its phone list and notes as the grid's markers, never as
+// empty cells that read as NULL.
+TEST_F(DemoSearch, CollectionColumnsOfMatchingRowsShowTheirMarkers)
+{
+    Search("DEMO", "Ada Brook");
+    const QStringList found = Results(w->MSFlexGrid1);
+    const int at = int(found.indexOf("CONTACTS TABLE 1"));
+    ASSERT_GE(at, 0) << found.join(", ").toStdString();
+    w->MSFlexGrid1->setRow(at + 1);
+    w->ResultListClick();
+    ASSERT_TRUE(WaitFor([&] { return !w->LoadingRows(); }));
+    FlexGrid* rows = w->MSFlexGrid2;
+    ASSERT_EQ(rows->Rows(), 2);
+    QMap<QString, QString> cells;
+    for (int c = 1; c < rows->Cols(); ++c)
+        cells.insert(rows->TextMatrix(0, c), rows->TextMatrix(1, c));
+    EXPECT_EQ(cells.value("NAME"), "Ada Brook");
+    EXPECT_EQ(cells.value("ADDRESS"), "<OBJECT>");
+    EXPECT_EQ(cells.value("PHONES"), "<VARRAY-SIZE 2>");
+    EXPECT_EQ(cells.value("NOTES"), "<TABLE-SIZE 2>");
+}
+
 TEST_F(DemoSearch, TheWindowStaysLiveWhileItSearchesAndLoads)
 {
     CreateLoadTables(60, 4096);

@@ -921,6 +921,7 @@ bool CodeMax::SaveProfile(const QString& key) const
     ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_bracematch"), m_braces ? QStringLiteral("1") : QStringLiteral("0"));
     ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_linenumbers"), m_lineNumbers ? QStringLiteral("1") : QStringLiteral("0"));
     ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_normalizecase"), m_normalizeCase ? QStringLiteral("1") : QStringLiteral("0"));
+    ok &= RegistryStore::Instance().SetValue(key, QStringLiteral("0_colorsyntax"), m_colorSyntax ? QStringLiteral("1") : QStringLiteral("0"));
     return ok;
 }
 
@@ -942,6 +943,8 @@ void CodeMax::LoadProfile(const QString& key)
         SetLineNumbers(v == QLatin1String("1"));
     if (!(v = val("0_normalizecase")).isEmpty())
         SetKeywordCase(v == QLatin1String("1"));
+    if (!(v = val("0_colorsyntax")).isEmpty())
+        SetColorSyntax(v == QLatin1String("1"));
 }
 
 bool CodeMax::SaveGlobalSettings(const QString& key)

@@ -552,11 +552,13 @@ void rtCM::ReverseIncrementalSearch() { CodeMax1->ExecuteCommand(CodeMax::CmdRev
 
 // ---- files ----
 
-void rtCM::OpenFile(const QString& pFileName)
+bool rtCM::OpenFile(const QString& pFileName)
 {
     QString error;
-    if (!CodeMax1->LoadFile(pFileName, &error))
-        Dialogs::Get().MsgBox(error, Mb::OKOnly);
+    if (CodeMax1->LoadFile(pFileName, &error))
+        return true;
+    Dialogs::Get().MsgBox(error, Mb::OKOnly);
+    return false;
 }
 
 bool rtCM::SaveFile(const QString& pFileName, QString* error)

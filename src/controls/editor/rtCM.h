@@ -181,7 +181,8 @@ public:
     void ReverseIncrementalSearch();
 
     // Files. A failed save throws nothing: it returns false with the reason, and the text stays.
-    void OpenFile(const QString& pFileName);
+    // False when the file could not be read; the text then stays and the failure is shown.
+    bool OpenFile(const QString& pFileName);
     [[nodiscard]] bool SaveFile(const QString& pFileName, QString* error = nullptr);
 
     // Marked line and drop overlay.

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <cmath>
@@ -1649,7 +1650,7 @@ bool ucMyGrid3::NotifyEditRequest(int row, int col, int keyChar)
 
 void ucMyGrid3::EndEdit()
 {
-    if (!m_editing)
+    if (!m_editing || m_committing)
         return;
     const int row = m_editRow, col = m_editCol;
     const int type = EditType(col);
@@ -1660,6 +1661,9 @@ void ucMyGrid3::EndEdit()
             if (text != cell.text) {
                 cell.text = text;
                 m_model->CellChanged(row, col);
+                // A handler's message box takes the focus from the editor, which must not
+                // commit the same edit once more.
+                const QScopedValueRollback<bool> committing(m_committing, true);
                 emit CellChange(row, col);
             }
         } catch (const TreeGridError&) {

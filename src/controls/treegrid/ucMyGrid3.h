@@ -414,6 +414,7 @@ private:
     int m_editRow = 0;
     int m_editCol = 0;
     bool m_editing = false;
+    bool m_committing = false; // CellChange of the editor's value is being raised
     qint64 m_backColor;
     qint64 m_foreColor;
     qint64 m_backColorFixed;

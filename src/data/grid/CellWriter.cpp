@@ -13,14 +13,26 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
+// The locale's short date with its year in four digits.
+QString FourDigitYear(QString format)
+{
+    static const QRegularExpression twoDigits(QStringLiteral("(?<!y)yy(?!y)"));
+    return format.replace(twoDigits, QStringLiteral("yyyy"));
+}
+
 QDateTime DateOf(const QString& text)
 {
     const QLocale loc;
     const QString t = text.trimmed();
-    // The grid's own form of a date first, so a shown value reads back as it was.
-    const QStringList withTime = {loc.dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + LongTimeFormat(loc),
+    // The grid's own form of a date first, so a shown value reads back as it was, then the
+    // editor's with the year in four digits (which would read two digits as a year of the
+    // first century).
+    const QString shortDate = loc.dateFormat(QLocale::ShortFormat);
+    const QStringList withTime = {shortDate + QLatin1Char(' ') + LongTimeFormat(loc),
+                                  FourDigitYear(shortDate) + QLatin1Char(' ') + LongTimeFormat(loc),
                                   loc.dateTimeFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd HH:mm:ss"),
                                   QStringLiteral("yyyy-MM-dd HH:mm")};
     // Two-digit years as the server's RR rule reads them: 00-49 this century.
@@ -34,7 +46,7 @@ QDateTime DateOf(const QString& text)
             return dt;
         }
     }
-    const QStringList dateOnly = {loc.dateFormat(QLocale::ShortFormat), QStringLiteral("yyyy-MM-dd")};
+    const QStringList dateOnly = {shortDate, FourDigitYear(shortDate), QStringLiteral("yyyy-MM-dd")};
     for (const QString& f : dateOnly) {
         QDate d = loc.toDate(t, f);
         if (!d.isValid())
@@ -48,6 +60,15 @@ QDateTime DateOf(const QString& text)
     return QDateTime();
 }
 } // namespace
+
+QString CellWriter::EditText(const QDateTime& at)
+{
+    const QLocale loc;
+    const QString date = loc.toString(at.date(), FourDigitYear(loc.dateFormat(QLocale::ShortFormat)));
+    if (at.time() == QTime(0, 0))
+        return date;
+    return date + QLatin1Char(' ') + loc.toString(at.time(), LongTimeFormat(loc));
+}
 
 OraValue CellWriter::TypedValue(int type, const QString& text)
 {
@@ -94,6 +115,7 @@ CellWriter::Outcome CellWriter::Write(const OraDynasetPtr& dynaset, const OraDat
         }
         dyn.Update();
         out.ok = true;
+        out.shown = GetFieldText(dyn, field);
         if (typed && !setNull) {
             const OraValue stored = f.Value();
             // Compared in the form the grid shows, not the full nanosecond form.

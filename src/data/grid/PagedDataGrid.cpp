@@ -1,6 +1,7 @@
 #include "data/grid/PagedDataGrid.h"
 
 #include "common/FieldText.h"
+#include "data/grid/GridPaintingOff.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "ora/OraDynaset.h"
 #include "ora/core/OraError.h"
@@ -43,13 +44,6 @@ int FieldType(OraField& field)
         return 0; // no current row: an empty result
     }
 }
-
-// Redrawing back on at every way out.
-struct RedrawOff {
-    explicit RedrawOff(FlexGrid* g) : grid(g) { grid->setRedraw(false); }
-    ~RedrawOff() { grid->setRedraw(true); }
-    FlexGrid* grid;
-};
 } // namespace
 
 void PagedDataGrid::SetGridHeader(OraDynaset& dynaset, FlexGrid* grid)
@@ -75,7 +69,7 @@ bool PagedDataGrid::LoadNextRows(OraDynaset& dynaset, FlexGrid* grid, int& count
     try {
         const QString last = grid->Rows() > 1 ? grid->TextMatrix(grid->Rows() - 1, 0) : QString();
         dynaset.MoveTo(last.isEmpty() ? 1 : last.toLongLong() + 1);
-        RedrawOff off(grid);
+        GridPaintingOff off(grid);
         std::vector<FlexGrid::NewRow> rows;
         while (!dynaset.IsEOF() && int(rows.size()) < count) {
             rows.push_back(CurrentRow(dynaset));
@@ -113,7 +107,7 @@ bool PagedDataGrid::LoadRowsAround(OraDynaset& dynaset, FlexGrid* grid, qint64 n
     try {
         int target = 0;
         {
-            RedrawOff off(grid);
+            GridPaintingOff off(grid);
             dynaset.MoveTo(first);
             std::vector<FlexGrid::NewRow> rows;
             for (qint64 r = first; !dynaset.IsEOF(); ++r) {
@@ -153,7 +147,7 @@ int PagedDataGrid::LoadPriorRows(OraDynaset& dynaset, FlexGrid* grid, int count)
         qint64 start = qMax<qint64>(1, f - count);
         while (!MoveToRow(dynaset, start) && start > 1)
             --start;
-        RedrawOff off(grid);
+        GridPaintingOff off(grid);
         std::vector<FlexGrid::NewRow> rows;
         while (!dynaset.IsEOF() && dynaset.RowPosition() <= f - 1) {
             rows.push_back(CurrentRow(dynaset));

@@ -19,15 +19,17 @@
 #include "data/grid/CellWriter.h"
 #include "data/grid/GridMouseActions.h"
 #include "data/grid/GridOptions.h"
+#include "data/grid/GridPaintingOff.h"
+#include "data/grid/GridRowLoader.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraFields.h"
+#include "ora/core/OraTypes.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/OleColor.h"
 #include "platform/PopupMenu.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
-#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -46,18 +48,6 @@ constexpr int kImgEditTwips = 240;
 const QString kImageList = QStringLiteral("ilucEditGrid");
 
 QString ErrorText(const std::exception& e) { return OraError::TextOf(e); }
-
-// Restores painting however a loader ends.
-class PaintingOff {
-public:
-    explicit PaintingOff(FlexGrid* g) : m_grid(g) { g->setRedraw(false); }
-    ~PaintingOff() { m_grid->setRedraw(true); }
-    PaintingOff(const PaintingOff&) = delete;
-    PaintingOff& operator=(const PaintingOff&) = delete;
-
-private:
-    FlexGrid* m_grid;
-};
 
 KeyedToolbar* MakeBar(QWidget* parent, const QString& name)
 {
@@ -121,6 +111,7 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
         tbmore->AddMenuItem(QLatin1String(i.button), QLatin1String(i.caption), QLatin1String(i.key));
     m_values = std::make_unique<CellValueActions>(*this);
     m_mouse = std::make_unique<GridMouseActions>(*this);
+    m_rows = std::make_unique<GridRowLoader>(*this);
     connect(tbLeft, &KeyedToolbar::ButtonClick, this, [this](const QString& key) {
         if (key == QLatin1String("bFirst"))
             FirstRec();
@@ -210,8 +201,8 @@ ucEditFlex::ucEditFlex(QWidget* parent) : QWidget(parent)
 
     connect(MSFlexGrid1, &FlexGrid::EnterCell, this, &ucEditFlex::CellEntered);
     connect(MSFlexGrid1, &FlexGrid::Scroll, this, [this]() {
-        EndCellEdit();
-        OnGridScroll();
+        if (EndCellEdit())
+            m_rows->OnGridScroll();
     });
     connect(MSFlexGrid1, &FlexGrid::Click, this, [this] {
         if (MSFlexGrid1->Cols() >= 2 && MSFlexGrid1->Rows() >= 2)
@@ -249,6 +240,9 @@ ucEditFlex::~ucEditFlex()
 void ucEditFlex::SetDynaset(const OraDynasetPtr& psqlDynaset, const OraDatabasePtr& pOradatabase,
                             const OraSessionPtr& poraSession)
 {
+    // An open edit belongs to the rows shown: written to their result before another comes.
+    if (psqlDynaset != sqldynaset && sqldynaset && !m_busy)
+        SettleOrCancelCellEdit();
     oraSession = poraSession;
     oraDatabase = pOradatabase;
     sqldynaset = psqlDynaset;
@@ -258,7 +252,7 @@ void ucEditFlex::LoadHeader()
 {
     OraFields& fields = sqldynaset->Fields();
     const int n = fields.count();
-    PaintingOff off(MSFlexGrid1);
+    GridPaintingOff off(MSFlexGrid1);
     MSFlexGrid1->setRows(1);
     MSFlexGrid1->setCols(n + 1);
     for (int i = 0; i < n; ++i) {
@@ -269,59 +263,9 @@ void ucEditFlex::LoadHeader()
     MSFlexGrid1->setFixedRows(MSFlexGrid1->Rows() > 1 ? 1 : 0);
 }
 
-std::vector<int> ucEditFlex::ColumnFields() const
-{
-    std::vector<int> fields(size_t(qMax(MSFlexGrid1->Cols(), 1)), 0);
-    for (int c = 1; c < MSFlexGrid1->Cols(); ++c)
-        fields[size_t(c)] = int(MSFlexGrid1->ColData(c));
-    return fields;
-}
-
-FlexGrid::NewRow ucEditFlex::CurrentRecordRow(const std::vector<int>& fields) const
-{
-    OraDynaset& dyn = *sqldynaset;
-    FlexGrid::NewRow row;
-    const qint64 pos = dyn.RowPosition();
-    row.cells.resize(fields.size());
-    row.cells[0] = QString::number(pos);
-    row.rowData = pos;
-    for (size_t c = 1; c < fields.size(); ++c)
-        row.cells[c] = GetFieldText(dyn, fields[c]);
-    if (gRowColorEnabled && pos % 2 == 0)
-        row.backColor = quint32(gRowColor);
-    return row;
-}
-
-bool ucEditFlex::FetchNextRows(int count)
-{
-    WaitCursor wait;
-    FlexGrid* g = MSFlexGrid1;
-    std::vector<FlexGrid::NewRow> batch;
-    try {
-        OraDynaset& dyn = *sqldynaset;
-        bool ok = false;
-        const qint64 last = g->Rows() > 1 ? g->TextMatrix(g->Rows() - 1, 0).toLongLong(&ok) : 0;
-        dyn.MoveTo(ok ? last + 1 : 1);
-        PaintingOff off(g);
-        const std::vector<int> fields = ColumnFields();
-        batch.reserve(size_t(count));
-        while (!dyn.IsEOF() && int(batch.size()) < count) {
-            batch.push_back(CurrentRecordRow(fields));
-            dyn.MoveNext();
-        }
-        g->AppendRows(batch);
-        return dyn.IsEOF();
-    } catch (const std::exception& e) {
-        g->AppendRows(batch);
-        g->setRedraw(true);
-        Dialogs::Get().MsgBox(ErrorText(e));
-        return true;
-    }
-}
-
 void ucEditFlex::SizeColumns(FlexGrid* grid, int firstCol, int lastCol)
 {
-    PaintingOff off(grid);
+    GridPaintingOff off(grid);
     const int rows = grid->Rows();
     const int step = rows <= 100 ? 1 : 10;
     if (firstCol < 0)
@@ -334,6 +278,9 @@ void ucEditFlex::SizeColumns(FlexGrid* grid, int firstCol, int lastCol)
         int widest = 0;
         for (int r = 0; r < rows; r += step)
             widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(r, c)));
+        // The last row too: after Last it holds the longest numbers of the run.
+        if (rows > 1)
+            widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(rows - 1, c)));
         const int twips = Twips::FromPixelsX(widest + extra);
         grid->setColWidth(c, twips >= 10000 ? 10000 : twips);
     }
@@ -361,8 +308,11 @@ void ucEditFlex::AutoColumnSizing()
 void ucEditFlex::Refresh(bool pRunAsReport)
 {
     FlexGrid* g = MSFlexGrid1;
-    if (m_busy)
+    if (m_busy) {
+        m_pendingReload = pRunAsReport ? Reload::Report : Reload::Refresh;
         return;
+    }
+    SettleOrCancelCellEdit();
     if (!sqldynaset) {
         SetEditable(false);
         SetViewMode(false, false);
@@ -392,7 +342,7 @@ void ucEditFlex::Refresh(bool pRunAsReport)
         LoadHeader();
     } catch (...) {
     }
-    FetchNextRows(kFirstBlock);
+    m_rows->FetchNextRows(kFirstBlock);
     SizeColumns(g, -1, -1);
     if (g->Rows() > 1) {
         g->setRow(1);
@@ -407,8 +357,12 @@ void ucEditFlex::Refresh(bool pRunAsReport)
 void ucEditFlex::RefreshRecord()
 {
     FlexGrid* g = MSFlexGrid1;
-    if (m_busy)
+    if (m_busy) {
+        if (m_pendingReload == Reload::None)
+            m_pendingReload = Reload::Record;
         return;
+    }
+    SettleOrCancelCellEdit();
     if (!sqldynaset) {
         SetEditable(false);
         SetViewMode(false, false);
@@ -421,7 +375,7 @@ void ucEditFlex::RefreshRecord()
     {
         WaitCursor wait;
         g->setRows(1);
-        FetchNextRows(kFirstBlock);
+        m_rows->FetchNextRows(kFirstBlock);
         SizeColumns(g, -1, -1);
         WidenColumn0();
     }
@@ -436,6 +390,7 @@ void ucEditFlex::ChangeEditMode(int mode)
 
 void ucEditFlex::ClearRecords()
 {
+    SettleOrCancelCellEdit();
     SetViewMode(false, false);
     SetEditable(false);
     MSFlexGrid1->setRows(1);
@@ -444,7 +399,7 @@ void ucEditFlex::ClearRecords()
     MSFlexGrid1->raise();
     ucEditGrid1->hide();
     {
-        PaintingOff off(MSFlexGrid1);
+        GridPaintingOff off(MSFlexGrid1);
         MSFlexGrid1->setRow(0);
         MSFlexGrid1->setCol(0);
     }
@@ -484,183 +439,13 @@ qint64 ucEditFlex::LastLoadedRow() const
     return HasDataRows() ? MSFlexGrid1->TextMatrix(MSFlexGrid1->Rows() - 1, 0).toLongLong() : 0;
 }
 
-bool ucEditFlex::FetchAhead(qint64 n)
+QString ucEditFlex::BusyText()
 {
-    // Reads the result up to row n (to its end for n < 0) on a worker; false when the host
-    // bound another result meanwhile.
-    const OraDynasetPtr dyn = sqldynaset;
-    if (!dyn || m_busy)
-        return false;
-    if (n >= 0 && n < dyn->FetchedCount() + kWorkerAhead)
-        return true;
-    std::exception_ptr failure;
-    m_busy = true;
-    MSFlexGrid1->setEnabled(false);
-    WorkerThread worker;
-    worker.Run([dyn, n, &failure] {
-        try {
-            if (n < 0)
-                dyn->RecordCount();
-            else
-                dyn->MoveTo(n);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    });
-    MSFlexGrid1->setEnabled(true);
-    m_busy = false;
-    if (failure)
-        std::rethrow_exception(failure);
-    return sqldynaset == dyn;
+    return QStringLiteral("Query is running, please wait.");
 }
 
-bool ucEditFlex::SeekRow(qint64 n)
-{
-    try {
-        if (n < 1)
-            return false;
-        sqldynaset->MoveTo(n);
-        return sqldynaset->RowPosition() == n && !sqldynaset->IsEOF() && !sqldynaset->IsBOF();
-    } catch (...) {
-        return false;
-    }
-}
-
-int ucEditFlex::FetchPriorRows(int count)
-{
-    FlexGrid* g = MSFlexGrid1;
-    try {
-        const int col = g->Col();
-        const int row = g->Row();
-        const qint64 p = FirstLoadedRow() - 1;
-        qint64 s = qMax<qint64>(1, p - count + 1);
-        OraDynaset& dyn = *sqldynaset;
-        dyn.MoveTo(s);
-        while (s > 0 && dyn.RowPosition() != s) {
-            --s;
-            dyn.MoveTo(s);
-        }
-        PaintingOff off(g);
-        std::vector<FlexGrid::NewRow> batch;
-        const std::vector<int> fields = ColumnFields();
-        while (!dyn.IsEOF() && dyn.RowPosition() <= p) {
-            batch.push_back(CurrentRecordRow(fields));
-            dyn.MoveNext();
-        }
-        const int k = int(batch.size());
-        g->InsertRows(1, batch);
-        g->setCol(col);
-        g->setRow(row + k);
-        if (gHighlightRow > 0)
-            gHighlightRow += k;
-        return k;
-    } catch (...) {
-        g->setRedraw(true);
-        return 0;
-    }
-}
-
-bool ucEditFlex::ReloadAroundRow(qint64 n)
-{
-    FlexGrid* g = MSFlexGrid1;
-    const int col = g->Col();
-    qint64 s = n - kWindow > 0 ? n - kWindow : 1;
-    const qint64 e = n + kWindow;
-    try {
-        if (!FetchAhead(n))
-            return false;
-    } catch (...) {
-        // SeekRow below tells the user.
-    }
-    if (!SeekRow(n)) {
-        Dialogs::Get().MsgBox(QStringLiteral("Invalid Row"));
-        return false;
-    }
-    std::vector<FlexGrid::NewRow> batch;
-    int target = 0;
-    bool replaced = false;
-    auto applyBatch = [&]() {
-        if (!replaced && !batch.empty()) {
-            g->setRows(1);
-            replaced = true;
-        }
-        g->AppendRows(batch);
-        batch.clear();
-    };
-    try {
-        OraDynaset& dyn = *sqldynaset;
-        dyn.MoveTo(s);
-        PaintingOff off(g);
-        const std::vector<int> fields = ColumnFields();
-        while (!dyn.IsEOF()) {
-            if (SeekRow(s)) {
-                if (dyn.RowPosition() > e)
-                    break;
-                batch.push_back(CurrentRecordRow(fields));
-                if (batch.back().rowData == n)
-                    target = int(batch.size());
-            }
-            ++s;
-        }
-        applyBatch();
-        g->setFixedRows(g->Rows() > 1 ? 1 : 0);
-        SizeColumns(g, -1, -1);
-        WidenColumn0();
-        g->setCol(col);
-    } catch (const std::exception& ex) {
-        applyBatch();
-        g->setRedraw(true);
-        Dialogs::Get().MsgBox(ErrorText(ex));
-        return true;
-    }
-    if (target > 0) {
-        g->setTopRow(target);
-        g->setRow(target);
-    }
-    if (gTitleHighlight)
-        HighlightCell();
-    return sqldynaset->IsEOF();
-}
-
-void ucEditFlex::GotoRecord(qint64 idx)
-{
-    if (!sqldynaset || m_busy)
-        return;
-    WaitCursor wait;
-    EndCellEdit();
-    ReloadAroundRow(idx);
-    if (!isListMode())
-        ShowRecord(false);
-}
-
-void ucEditFlex::GotoRec()
-{
-    if (!sqldynaset || m_busy)
-        return;
-    EndCellEdit();
-    bool ok = false;
-    const QString answer = Dialogs::Get().InputBox(QStringLiteral("Goto Record:"), QStringLiteral("Trelvic"),
-                                                   QString(), &ok, this);
-    if (!ok || answer.trimmed().isEmpty())
-        return;
-    bool numeric = false;
-    const double v = answer.trimmed().toDouble(&numeric);
-    if (!numeric || !std::isfinite(v) || std::fabs(v) > 9.2e18)
-        return;
-    ReloadAroundRow(qint64(std::nearbyint(v)));
-    if (!isListMode())
-        ShowRecord(false);
-}
-
-void ucEditFlex::FinishStep()
-{
-    if (MSFlexGrid1->Row() != gLastRow)
-        emit RowChange();
-    if (!isListMode())
-        ShowRecord(false);
-    emit EnterCell();
-}
-
+void ucEditFlex::GotoRecord(qint64 idx) { m_rows->GotoRecord(idx); }
+void ucEditFlex::GotoRec() { m_rows->GotoRec(); }
 void ucEditFlex::CellEntered()
 {
     FlexGrid* g = MSFlexGrid1;
@@ -692,174 +477,42 @@ void ucEditFlex::CellEntered()
     }
 }
 
-void ucEditFlex::FirstRec()
-{
-    if (!sqldynaset || m_busy)
-        return;
-    EndCellEdit();
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        {
-            WaitCursor wait;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            ReloadAroundRow(1);
-        }
-        if (HasDataRows())
-            MSFlexGrid1->setRow(1);
-        CellEntered();
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::LastRec()
-{
-    if (!sqldynaset || m_busy)
-        return;
-    EndCellEdit();
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        {
-            WaitCursor wait;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            if (!sqldynaset->IsEOF()) {
-                if (!FetchAhead(-1))
-                    return;
-                // The last record's own number: a deleted record keeps its number, so
-                // the count of numbers may name a record that is gone.
-                sqldynaset->MoveLast();
-                ReloadAroundRow(sqldynaset->IsEOF() ? sqldynaset->RecordCount() : sqldynaset->RowPosition());
-            }
-        }
-        MSFlexGrid1->setRow(MSFlexGrid1->Rows() - 1);
-        CellEntered();
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::MoveNextRecord()
-{
-    if (!sqldynaset || m_busy)
-        return;
-    EndCellEdit();
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        FlexGrid* g = MSFlexGrid1;
-        const int row = g->Row();
-        if (row == g->Rows() - 1) {
-            FetchNextRows(kFurtherBlock);
-        } else {
-            const int top = g->TopRow();
-            g->setTopRow(row + 1);
-            if (g->TopRow() != top)
-                g->setRow(g->TopRow());
-            else if (row + 1 < g->Rows())
-                g->setRow(row + 1);
-        }
-        CellEntered();
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::MovePrevRecord()
-{
-    if (!sqldynaset || m_busy)
-        return;
-    EndCellEdit();
-    if (!HasDataRows()) {
-        ShowEmptyRecord();
-        return;
-    }
-    try {
-        FlexGrid* g = MSFlexGrid1;
-        const int row = g->Row();
-        if (row == 1) {
-            const int k = FetchPriorRows(kFurtherBlock);
-            if (k > 0)
-                g->setRow(k);
-        } else if (row >= 2) {
-            if (g->TopRow() >= row)
-                g->setTopRow(row - 1);
-            else
-                g->setRow(row - 1);
-        }
-        g->setCol(0);
-        FinishStep();
-    } catch (...) {
-    }
-}
-
-void ucEditFlex::ReloadAtTopRow()
-{
-    if (!sqldynaset || m_busy)
-        return;
-    const qint64 top = MSFlexGrid1->TextMatrix(MSFlexGrid1->TopRow(), 0).toLongLong();
-    try {
-        LoadHeader();
-    } catch (const std::exception& e) {
-        Dialogs::Get().MsgBox(ErrorText(e));
-        return;
-    }
-    GotoRecord(top > 0 ? top : 1);
-}
-
-void ucEditFlex::OnGridScroll()
-{
-    if (!sqldynaset || m_scrollFetching || m_busy)
-        return;
-    FlexGrid* g = MSFlexGrid1;
-    try {
-        const int rowHeight = g->RowHeight(0);
-        int v = rowHeight > 0 ? int(std::lround(double(Twips::FromPixelsY(g->height())) / rowHeight)) - 2 : 0;
-        if (v < 0)
-            v = 0;
-        bool ok = false;
-        int t0 = g->Tag().toInt(&ok);
-        if (!ok)
-            t0 = 1;
-        const int top = g->TopRow();
-        if (top == t0)
-            return;
-        m_scrollFetching = true;
-        if (t0 > top) {
-            // No input reaches the grid while a fetch runs on this thread, and a failure's
-            // message box is modal; disabling the grid around each block would only move the
-            // focus away and back and restyle all its parts.
-            if (top <= 2 && FirstLoadedRow() != 1 && g->Redraw()) {
-                const int k = FetchPriorRows(1);
-                g->setTopRow(k > 0 ? 2 : 1);
-            }
-        } else if (!sqldynaset->IsEOF() && top + v > g->Rows() - kEndMargin) {
-            FetchNextRows(kFurtherBlock);
-        }
-        m_scrollFetching = false;
-        if (isVisible())
-            g->setFocus();
-    } catch (...) {
-        m_scrollFetching = false;
-    }
-}
-
+void ucEditFlex::FirstRec() { m_rows->FirstRec(); }
+void ucEditFlex::LastRec() { m_rows->LastRec(); }
+void ucEditFlex::MoveNextRecord() { m_rows->MoveNextRecord(); }
+void ucEditFlex::MovePrevRecord() { m_rows->MovePrevRecord(); }
+void ucEditFlex::ReloadAtTopRow() { m_rows->ReloadAtTopRow(); }
 // ---- edit and view state ------------------------------------------------------------------
 
-void ucEditFlex::EndCellEdit()
+bool ucEditFlex::EndCellEdit()
 {
     if (!gEditFlag)
-        return;
+        return true;
     ucEditGrid1->ApplyAllChanges();
-    if (T1->isVisibleTo(this))
-        CommitCellEdit();
+    if (!T1->isVisibleTo(this))
+        return true;
+    if (!CommitCellEdit())
+        return false;
+    // Written: an editor left open would write its text again when it loses the focus.
+    gCellChanged = false;
+    CloseCellEditor();
+    return true;
+}
+
+void ucEditFlex::CancelCellEdit()
+{
+    if (!T1->isVisibleTo(this))
+        return;
+    T1->setText(gOrgText);
+    MSFlexGrid1->setText(gOrgText);
+    gCellChanged = false;
+    CloseCellEditor();
+}
+
+void ucEditFlex::SettleOrCancelCellEdit()
+{
+    if (!EndCellEdit())
+        CancelCellEdit();
 }
 
 bool ucEditFlex::CellEditorOpen() const
@@ -930,7 +583,7 @@ void ucEditFlex::HighlightCell()
     if (r == 0 || c == 0 || !g->Redraw())
         return;
     try {
-        PaintingOff off(g);
+        GridPaintingOff off(g);
         // A data cell gets back its band colour, or the grid's own.
         auto normal = [&](int row) -> qint64 {
             return gRowColorEnabled && g->TextMatrix(row, 0).toLongLong() % 2 == 0 ? gRowColor : -1;
@@ -990,7 +643,7 @@ void ucEditFlex::ShowCellEditor()
     const QRect cell(g->pos() + QPoint(Twips::ToPixelsX(g->CellLeft()), Twips::ToPixelsY(g->CellTop())),
                      QSize(Twips::ToPixelsX(g->CellWidth()), Twips::ToPixelsY(g->CellHeight())));
     T1->setGeometry(cell);
-    const QString text = g->Text();
+    const QString text = EditText(g->Row(), g->Col());
     T1->setText(text);
     T1->show();
     T1->setSelStart(text.size());
@@ -1005,16 +658,19 @@ bool ucEditFlex::CommitCellEdit()
         return true;
     if (T1->Text() == gOrgText || !gCellChanged)
         return true;
-    if (!WriteCellValue(false)) {
+    QString shown;
+    if (!WriteCellValue(false, &shown)) {
         MSFlexGrid1->setText(gOrgText);
         return false;
     }
-    MSFlexGrid1->setText(T1->Text());
+    MSFlexGrid1->setText(shown);
+    // The cell holds the written value now: the same text again is no change.
+    gOrgText = shown;
     gCellChanged = false;
     return true;
 }
 
-bool ucEditFlex::WriteCellValue(bool pSetNull)
+bool ucEditFlex::WriteCellValue(bool pSetNull, QString* shown)
 {
     FlexGrid* g = MSFlexGrid1;
     if (!sqldynaset || !HasDataRows())
@@ -1022,14 +678,35 @@ bool ucEditFlex::WriteCellValue(bool pSetNull)
     const CellWriter::Outcome o = CellWriter::Write(sqldynaset, oraDatabase, oraSession, g->RowData(g->Row()),
                                                     int(g->ColData(g->Col())), T1->Text(), pSetNull);
     if (o.differs) {
+        // The record holds what the server made of the text: so does the cell, and an edit
+        // given up afterwards goes back to that, never to a value the record no longer has.
+        gOrgText = o.stored;
         g->setText(o.stored);
         Dialogs::Get().MsgBox(QStringLiteral("Invalid value."), Mb::OKOnly, QString(), this);
     } else if (!o.ok) {
         Dialogs::Get().MsgBox(o.error, Mb::Exclamation, QStringLiteral("Trelvic"), this);
         g->setText(gOrgText);
     }
+    if (shown)
+        *shown = o.differs ? o.stored : o.ok ? o.shown : gOrgText;
     emit Change();
     return o.ok;
+}
+
+QString ucEditFlex::EditText(int row, int col) const
+{
+    // A date is edited with its century, whatever the grid shows of its year.
+    if (FieldType(col) == OraType::Date && sqldynaset && row >= 1 && row < MSFlexGrid1->Rows()) {
+        try {
+            sqldynaset->MoveTo(MSFlexGrid1->RowData(row));
+            const OraValue v = sqldynaset->Fields()[int(MSFlexGrid1->ColData(col))].Value();
+            if (!v.IsNull() && v.GetKind() == OraValue::Kind::Date)
+                return CellWriter::EditText(v.ToDateTime());
+        } catch (const std::exception&) {
+            // the text shown, then
+        }
+    }
+    return MSFlexGrid1->TextMatrix(row, col);
 }
 
 void ucEditFlex::CloseCellEditor()
@@ -1053,10 +730,7 @@ void ucEditFlex::OnEditorKeyDown(int& keyCode, int& shift)
     case CellEditKeys::Action::None:
         return;
     case CellEditKeys::Action::Cancel:
-        T1->setText(gOrgText);
-        g->setText(gOrgText);
-        gCellChanged = false;
-        CloseCellEditor();
+        CancelCellEdit();
         keyCode = 0;
         return;
     case CellEditKeys::Action::Settle:
@@ -1155,7 +829,7 @@ void ucEditFlex::AfterHeaderResize()
 void ucEditFlex::DeleteRecord()
 {
     FlexGrid* g = MSFlexGrid1;
-    if (!HasDataRows() || !gEditFlag) {
+    if (!HasDataRows() || !gEditFlag || m_busy) {
         emit EnterCell();
         return;
     }
@@ -1190,6 +864,8 @@ QString ucEditFlex::AddRec()
 {
     if (!sqldynaset)
         return QStringLiteral("No record set");
+    if (m_busy)
+        return BusyText();
     try {
         OraDynaset& dyn = *sqldynaset;
         dyn.AddNew();
@@ -1209,7 +885,7 @@ QString ucEditFlex::AddRec()
         {
             WaitCursor wait;
             dyn.MoveLast();
-            ReloadAroundRow(dyn.RowPosition());
+            m_rows->ReloadAroundRow(dyn.RowPosition());
         }
         emit Change();
         return QString();
@@ -1253,7 +929,10 @@ void ucEditFlex::SetViewMode(bool pBrowse, bool pIsAdd)
         } catch (...) {
         }
     };
-    step([&] { EndCellEdit(); });
+    bool settled = true;
+    step([&] { settled = EndCellEdit(); });
+    if (!settled)
+        return;
     auto indicator = [&] {
         if (EditMode >= 1) {
             picEdit->show();
@@ -1328,7 +1007,7 @@ void ucEditFlex::FillRecordLines(bool emptyValues, bool browseWidths)
         m->SetCellFontBold(i, 1, true);
         if (browseWidths)
             m->SetRowData(i, int(g->ColData(i)));
-        ucEditGrid1->SetTextMatrix(i, 2, emptyValues || !hasRow ? QString() : g->TextMatrix(g->Row(), i));
+        ucEditGrid1->SetTextMatrix(i, 2, emptyValues || !hasRow ? QString() : EditText(g->Row(), i));
     }
     if (ucEditGrid1->rows() >= 2)
         m->SetCurrent(1, 2);
@@ -1365,8 +1044,12 @@ void ucEditFlex::OnRecordChange(int Row, int Column, QString& NewText, const QSt
         return;
     gOrgText = orgText;
     T1->setText(NewText);
-    if (WriteCellValue(false))
-        MSFlexGrid1->setText(T1->Text());
+    QString shown;
+    const bool written = WriteCellValue(false, &shown);
+    MSFlexGrid1->setText(written ? shown : gOrgText);
+    // A value stored in another form than typed: the record view shows what is stored too.
+    if (written || shown != orgText)
+        NewText = EditText(MSFlexGrid1->Row(), MSFlexGrid1->Col());
     else
         Cancel = true;
 }
@@ -1436,6 +1119,10 @@ void ucEditFlex::MyExport(const QString& pType)
 {
     if (!sqldynaset)
         return;
+    if (m_busy) {
+        Dialogs::Get().MsgBox(BusyText(), Mb::OKOnly, QString(), this);
+        return;
+    }
     if (HasDuplicateNames()) {
         MsgBox(QStringLiteral("Recordset contains duplicated column name, please rename the duplicated column."));
         return;

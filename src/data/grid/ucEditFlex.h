@@ -13,6 +13,7 @@
 #include <memory>
 
 class CellValueActions;
+class GridRowLoader;
 class FlexGrid;
 class GridMouseActions;
 class KeyedToolbar;
@@ -94,6 +95,15 @@ public:
     void MovePrevRecord();
     // The context menu's "ShowAll": all fields again, for the same window of records.
     void ReloadAtTopRow();
+    // A worker reads ahead in the result (Last, a Goto far ahead): until it ends the dynaset
+    // is its own, and nothing else may run on it.
+    bool IsReadingAhead() const { return m_busy; }
+    // What a command that would use the dynaset meanwhile is told.
+    static QString BusyText();
+
+    // Writes an open in-cell edit (and the record view's): false when the value was refused;
+    // the editor then stays open on its cell, and whatever would have moved away must not.
+    bool EndCellEdit();
 
     // Edit and view state.
     bool GetEditFlag() const { return gEditFlag; }
@@ -206,23 +216,13 @@ protected:
 private:
     friend class CellValueActions;
     friend class GridMouseActions;
+    friend class GridRowLoader;
 
     bool HasDuplicateNames() const;
     void CreateChartCtl();
 
-    // The dynaset field shown in each grid column (index 0 unused).
-    std::vector<int> ColumnFields() const;
-    // The grid row of the dynaset's current record: its cells, number and banding.
-    FlexCellStore::Row CurrentRecordRow(const std::vector<int>& fields) const;
-    bool FetchNextRows(int count);
-    int FetchPriorRows(int count);
     void SizeColumns(FlexGrid* grid, int firstCol, int lastCol);
     void ChangeEditMode(int mode);
-    bool SeekRow(qint64 n);
-    bool ReloadAroundRow(qint64 n);
-    void OnGridScroll();
-    void EndCellEdit();
-    void FinishStep();
     void CellEntered();
     // Editing.
     int FieldType(int col) const;
@@ -230,7 +230,14 @@ private:
     void ShowCellEditor();
     bool CommitCellEdit();
     void CloseCellEditor();
-    bool WriteCellValue(bool pSetNull);
+    // Gives an open edit up as Esc does: the cell's old text back, the editor closed.
+    void CancelCellEdit();
+    // An open edit that cannot be written before the rows go: given up, after its refusal was said.
+    void SettleOrCancelCellEdit();
+    // shown: what the cell is to show afterwards (the stored value, or the old text on a refusal).
+    bool WriteCellValue(bool pSetNull, QString* shown = nullptr);
+    // The text of a cell as the editors offer it for a change (a date with its century).
+    QString EditText(int row, int col) const;
     void DeleteRecord();
     void OnEditorKeyDown(int& keyCode, int& shift);
     void OnEditorLostFocus();
@@ -255,7 +262,6 @@ private:
     bool HasDataRows() const;
     qint64 FirstLoadedRow() const;
     qint64 LastLoadedRow() const;
-    bool FetchAhead(qint64 n);
 
     FlexGrid* MSFlexGrid1 = nullptr;
     ucEditGrid* ucEditGrid1 = nullptr;
@@ -285,7 +291,11 @@ private:
     ucRptCtl* gRptCtl = nullptr;
     std::unique_ptr<CellValueActions> m_values;
     std::unique_ptr<GridMouseActions> m_mouse;
+    std::unique_ptr<GridRowLoader> m_rows;
     bool m_scrollFetching = false;
     // A worker is reading ahead in the result; the grid takes no steps meanwhile.
     bool m_busy = false;
+    // A reload the host asked for while the worker ran: it runs once the worker has ended.
+    enum class Reload { None, Refresh, Report, Record };
+    Reload m_pendingReload = Reload::None;
 };

@@ -221,6 +221,10 @@ void frmViewData::ResetSQLConnection()
     ucEditFlex1->ClearObjects();
     ucEditFlex1->Reset();
     m_sqldynaset.reset();
+    // Nothing of the new session is pending, whatever the old one held.
+    gPending = false;
+    SetButtonEnabled(QStringLiteral("commit"), false);
+    SetButtonEnabled(QStringLiteral("rollback"), false);
     GetMySessionID(oraDatabase, gSID, gSerial);
 }
 
@@ -228,12 +232,15 @@ void frmViewData::ResetSQLConnection()
 
 bool frmViewData::IsRunning() const
 {
-    return gThread && gThread->IsRunning();
+    return (gThread && gThread->IsRunning()) || ucEditFlex1->IsReadingAhead();
 }
 
 void frmViewData::RunQuery()
 {
-    if (IsRunning())
+    if (ucEditFlex1->IsReadingAhead())
+        Dialogs::Get().MsgBox(ucEditFlex::BusyText(), Mb::OKOnly, QString(), this);
+    // A value still in the grid's editor is written to the rows it was typed for first.
+    if (IsRunning() || !ucEditFlex1->EndCellEdit())
         return;
     Step([&] { ucSQL1->SetBindVariables(oraDatabase); });
     WaitCursor wait;
@@ -400,6 +407,8 @@ QString frmViewData::ReLoaddb(const QString& server, const QString& user, const 
 
 QString frmViewData::reConnect()
 {
+    if (!QueryReconnect())
+        return QStringLiteral("CANCEL");
     const QString failure = PromptReconnect();
     if (!failure.isEmpty())
         return failure;
@@ -437,6 +446,11 @@ void frmViewData::UpdateEditButtons(int mode)
 
 void frmViewData::ToolbarClick(const QString& key)
 {
+    // While the grid reads ahead its result and the session are the worker's.
+    if (ucEditFlex1->IsReadingAhead()) {
+        Dialogs::Get().MsgBox(ucEditFlex::BusyText(), Mb::OKOnly, QString(), this);
+        return;
+    }
     Step([&] {
         if (key == QLatin1String("refresh")) {
             RunQuery();
@@ -542,7 +556,9 @@ void frmViewData::LayoutWindow()
     Step([&] {
         if (gFirstLayout) {
             m_splitTop = H * 5 / 7;
-            gFirstLayout = false;
+            // Taken for good at the size the window shows with: a layout before it is shown
+            // sees the size a new widget has, which would leave the builder no room.
+            gFirstLayout = !isVisible();
         }
     });
     const int left = Twips::ToPixelsX(20);
@@ -681,20 +697,51 @@ bool frmViewData::QueryClose()
             KillSession(username, password, servername, gSID, gSerial);
         return false;
     }
+    // A value still in the grid's editor is written first: it is pending too then.
+    if (!ucEditFlex1->EndCellEdit())
+        return false;
     if (!pAutoCom && gPending) {
         const int answer = Dialogs::Get().MsgBox(
             QStringLiteral("Do you want to commit the changes before closing the window ?"), Mb::YesNo, windowTitle(), this);
-        if (answer == Mb::Yes)
-            DoCommit();
-        else
-            DoRollback();
         // A commit or rollback that failed keeps the window, and the changes, to try again.
-        if (gPending) {
-            Dialogs::Get().MsgBox(StatusPanels::GetStatusPanelText(m_status.get(), QStringLiteral("RUN")),
-                                  Mb::OKOnly | Mb::Critical, windowTitle(), this);
+        if (!SettlePending(answer))
             return false;
-        }
     }
+    return true;
+}
+
+bool frmViewData::SettlePending(int answer)
+{
+    if (answer == Mb::Yes)
+        DoCommit();
+    else
+        DoRollback();
+    if (!gPending)
+        return true;
+    Dialogs::Get().MsgBox(StatusPanels::GetStatusPanelText(m_status.get(), QStringLiteral("RUN")), Mb::OKOnly | Mb::Critical,
+                          windowTitle(), this);
+    return false;
+}
+
+bool frmViewData::QueryReconnect()
+{
+    if (IsRunning()) {
+        Dialogs::Get().MsgBox(ucEditFlex::BusyText(), Mb::OKOnly, QString(), this);
+        return false;
+    }
+    if (!ucEditFlex1->EndCellEdit())
+        return false;
+    if (pAutoCom || !gPending)
+        return true;
+    // The old session goes with the reconnect, and its changes with it unless committed.
+    const int answer = Dialogs::Get().MsgBox(QStringLiteral("Do you want to commit the changes before reconnecting the window ?"),
+                                             Mb::YesNoCancel, windowTitle(), this);
+    if (answer == Mb::Cancel || !SettlePending(answer))
+        return false;
+    // Rolled back: the grid shows the stored rows again, as after the Rollback button, in
+    // case the logon is given up and the window stays on this session.
+    if (answer != Mb::Yes)
+        RunQuery();
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     QString Loaddb(const QString& server, const QString& user, const QString& pass) override;
     QString ReLoaddb(const QString& server, const QString& user, const QString& pass) override;
     OraDynasetPtr sqldynaset() const override { return m_sqldynaset; }
+    bool QueryReconnect() override;
 
     bool pAutoCom = false;
 
@@ -62,6 +63,7 @@ public:
     KeyedToolbar* Toolbar() const { return Toolbar1; }
     cNoStatusBar* StatusBar() const { return m_status.get(); }
     QWidget* Splitter() const { return shpRec; }
+    // The window's statement runs, or its grid reads ahead in the result.
     bool IsRunning() const;
     bool Pending() const { return gPending; }
     int SessionId() const { return gSID; }
@@ -80,6 +82,8 @@ private:
     void UpdateEditButtons(int mode);
     void SetButtonEnabled(const QString& key, bool on);
     void CloseWindow();
+    // Commits (Yes) or rolls back (No) what is pending; false when that failed, said to the user.
+    bool SettlePending(int answer);
     void ReleaseAll();
 
     QWidget* shpTop = nullptr;

@@ -26,4 +26,12 @@ public:
     virtual QString BaseTable() const { return QString(); }
     // The name that finds a row again by that column in UPDATE and DELETE.
     virtual QString RowIdName() const { return QStringLiteral("ROWID"); }
+    // For such a query: the column of BaseTable that a column of the result selects as it
+    // stands, which a change of it writes; empty for an expression, a literal, or where the
+    // driver cannot tell (the column is then read-only).
+    virtual QString SourceColumn(int column) const
+    {
+        Q_UNUSED(column);
+        return QString();
+    }
 };

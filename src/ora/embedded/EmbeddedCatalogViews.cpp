@@ -3,6 +3,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -26,7 +27,6 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                                              bool dba, const QString& banner, const QString& version)
 {
     QStringList out;
-    const QString created = QStringLiteral("(SELECT created FROM tvkcat.users WHERE name = '%S')");
     auto view = [&](const QString& name, const QString& body, const QString& ownerCol, bool userView = true) {
         out << QStringLiteral("CREATE TEMP VIEW \"ALL_%1\" AS %2").arg(name, body);
         if (dba)
@@ -35,13 +35,28 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
             out << QStringLiteral("CREATE TEMP VIEW \"USER_%1\" AS SELECT * FROM \"ALL_%1\" WHERE %2 = '%3'")
                        .arg(name, ownerCol, user);
     };
+    // Each object's own times. The indexes are those of ALL_INDEXES, the keys' too, named
+    // as the server names them.
+    const auto times = [](const QString& owner, const QString& name, const QString& type) {
+        return EmbeddedObjectTimes::Column(QStringLiteral("created"), owner, name, type) + QStringLiteral(" AS CREATED, ")
+               + EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), owner, name, type)
+               + QStringLiteral(" AS LAST_DDL_TIME");
+    };
+    const QString indexName = QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
     QString objects = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
-        " CASE type WHEN 'table' THEN 'TABLE' WHEN 'view' THEN 'VIEW' WHEN 'index' THEN 'INDEX' ELSE 'TRIGGER' END AS OBJECT_TYPE,"
-        " %1 AS CREATED, %1 AS LAST_DDL_TIME, CASE type WHEN 'view' THEN tvk_view_status('%D', name) ELSE 'VALID' END AS STATUS,"
+        "SELECT '%S' AS OWNER, upper(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
+        " CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END AS OBJECT_TYPE, %1,"
+        " CASE m.type WHEN 'view' THEN tvk_view_status('%D', m.name) ELSE 'VALID' END AS STATUS,"
         " 'N' AS TEMPORARY, 'N' AS GENERATED"
-        " FROM %D.sqlite_master WHERE name NOT LIKE 'sqlite_%' AND type <> 'trigger'").arg(created));
-    objects += QStringLiteral(" UNION ALL SELECT owner, name, NULL, NULL, type, created, created, status, 'N', 'N' FROM tvkcat.objects");
+        " FROM %D.sqlite_master m WHERE m.name NOT LIKE 'sqlite_%' AND m.type IN ('table', 'view')"
+        " UNION ALL SELECT '%S', %2, NULL, NULL, 'INDEX', %3, 'VALID', 'N',"
+        " CASE WHEN il.origin <> 'c' AND %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")
+        .arg(times(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"),
+                   QStringLiteral("CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END")),
+             indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'"))));
+    objects += QStringLiteral(" UNION ALL SELECT o.owner, o.name, NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
+                   .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
     view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
@@ -102,40 +117,49 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "coalesce(tvk_check(m.sql, n.i, 1), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + 500 + n.i), -7))");
     const QString checks = QStringLiteral(
         "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n");
+    const auto lastChange = [](const QString& name) {
+        return EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), QStringLiteral("'%S'"), name, QStringLiteral("'CONSTRAINT'"));
+    };
     view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
+        "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
         " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", 'VALIDATED' AS VALIDATED,"
-        " CASE WHEN %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
-        " %1 AS LAST_CHANGE, '%S' AS INDEX_OWNER, %2 AS INDEX_NAME"
+        " CASE WHEN %1 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
+        " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, %1 AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
         " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
         " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
         " CASE WHEN tvk_key_name(m.sql, m.rowid, il.name) LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END,"
-        " NULL, NULL, %1, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
+        " NULL, NULL, @LC2@, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
+        " UNION ALL SELECT DISTINCT '%S', %2, 'R', upper(m.name), NULL, NULL, '%S',"
         // A key that refers to a unique key's columns refers to that key, else to the primary key.
         " (SELECT coalesce((SELECT tvk_key_name(r.sql, r.rowid, il.name) FROM pragma_index_list(r.name, '%D') il"
         " WHERE il.origin = 'u' AND (SELECT group_concat(upper(ii.name)) FROM (SELECT name FROM pragma_index_info(il.name, '%D')"
         " ORDER BY seqno) ii) = (SELECT group_concat(upper(f.\"to\")) FROM (SELECT \"to\" FROM pragma_foreign_key_list(m.name, '%D')"
-        " WHERE id = fk.id ORDER BY seq) f)), %4)"
+        " WHERE id = fk.id ORDER BY seq) f)), %3)"
         " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
         " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN %3 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
+        " CASE WHEN %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, @LC3@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
-        " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
+        " UNION ALL SELECT '%S', %4, 'C', upper(m.name),"
         " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
         " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_not_null_name(m.sql, p.name) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
+        " CASE WHEN tvk_not_null_name(m.sql, p.name) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, @LC4@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
-        " UNION ALL SELECT '%S', %6, 'C', upper(m.name),"
+        " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
         " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, %1, NULL, NULL"
-        " FROM %D.sqlite_master m JOIN %7"
+        " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, @LC5@, NULL, NULL"
+        " FROM %D.sqlite_master m JOIN %6"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
-        .arg(created, primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks)),
+        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks)
+        // Each constraint's own time of its last change.
+        .replace(QLatin1String("@LC1@"), lastChange(primaryKey.arg(QStringLiteral("m"))))
+        .replace(QLatin1String("@LC2@"), lastChange(QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)")))
+        .replace(QLatin1String("@LC3@"), lastChange(foreignKey))
+        .replace(QLatin1String("@LC4@"), lastChange(notNull))
+        .replace(QLatin1String("@LC5@"), lastChange(check))),
         QStringLiteral("OWNER"));
     view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"

@@ -26,8 +26,10 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsqlHost.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
@@ -209,6 +211,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }, this);
     Attach();
     CreateViews();
+    // A schema another program changed without taking its objects' times (an older one).
+    EmbeddedObjectTimes::Reconcile(m_db, m_schemas, Databases());
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_sid = inst.OpenSession(m_user, m_db);
     EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
@@ -268,13 +272,18 @@ void EmbeddedConnection::Attach()
     }
 }
 
-void EmbeddedConnection::CreateViews()
+QStringList EmbeddedConnection::Databases() const
 {
     QStringList dbs;
     for (int i = 0; i < m_schemas.size(); ++i)
         dbs << (i == 0 ? QStringLiteral("main") : m_schemas[i]);
+    return dbs;
+}
+
+void EmbeddedConnection::CreateViews()
+{
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
-    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, dbs, m_user, m_dba, inst.Banner(), inst.Version());
+    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(), m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
@@ -487,6 +496,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
                             " INSERT INTO tvkcat.synonyms VALUES (%1, %2, %3, %4);"
                             " INSERT OR IGNORE INTO tvkcat.objects VALUES (%1, %2, 'SYNONYM', 'VALID', datetime('now','localtime'))")
                  .arg(Quote(owner), Quote(name), Quote(targetOwner), Quote(target)));
+        EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("SYNONYM"));
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -504,6 +514,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw isPublic ? OraError::Server(1432, QStringLiteral("public synonym to be dropped does not exist"))
                            : OraError::Server(1434, QStringLiteral("private synonym to be dropped does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SYNONYM'").arg(Quote(owner), Quote(name)));
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, {QStringLiteral("SYNONYM")});
         RefreshSynonymViews();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -570,9 +581,9 @@ QString EmbeddedConnection::TranslatorStamp() const
     return m_synonymStamp + u'/' + CurrentSchema() + u'/' + QString::number(PlsqlEngine::Generation());
 }
 
-const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored)
+const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
 {
-    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), stored);
+    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), stored, forUpdate);
 }
 
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
@@ -925,32 +936,42 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         text.chop(1);
     RefreshViewsFor(text.toUpper());
 
-    // An updatable query of one table carries each row's ROWID after its own columns.
+    // An updatable query of one table carries each row's ROWID after its own columns; which
+    // table and which of its columns each result column writes the front end's binder says.
     int rowIdColumn = -1;
     QString baseTable;
+    QStringList sourceColumns;
     QString run = text;
     std::optional<OraSingleTableQuery> single = OraSingleTableQuery::Parse(text);
-    if (forUpdate && single && !single->TableName().startsWith(QLatin1String("V$"))) {
-        // The table's name as the statement spells it, for the UPDATE that writes back.
-        const QString written = single->Table();
-        // A synonym's rows carry the ROWID of its table (the text here is SQLite's: the
-        // user's own schema reads "main").
-        const int dot = written.lastIndexOf(QLatin1Char('.'));
-        const QString owner = dot < 0 ? QString()
-                              : written.left(dot) == QLatin1String("main") ? m_user : OraSingleTableQuery::Unquoted(written.left(dot));
-        const QStringList through = SynonymTarget(owner, single->TableName());
-        if (!through.isEmpty())
-            single = single->WithTable(EmbeddedDialect::Rewrite(OwnerDotName(through), m_user, m_schemas).sql);
-        // SQLite takes no "schema.table.*": a bare "*" stays one, rowid after it.
-        const QString rowId = single->Alias() + QStringLiteral(".rowid");
-        const QString candidate = single->Items() == QStringList(QStringLiteral("*"))
-                                      ? single->WithList(QStringLiteral("*, ") + rowId)
-                                      : single->WithExtra(rowId);
+    if (forUpdate && oracleSql && !ddlQuery.hasMatch() && EmbeddedSqlTranslator::Handles(sql)) {
+        EmbeddedDialect::Result u;
+        try {
+            u = Translated(sql, false, true);
+        } catch (const OraError&) {
+            // the rows stay read-only; the query itself ran through above
+        }
+        QString candidate = u.sql.trimmed();
+        while (candidate.endsWith(QLatin1Char(';')))
+            candidate.chop(1);
         sqlite3_stmt* probe = nullptr;
-        if (sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
+        // A view has no ROWID to give: its rows stay read-only.
+        if (!u.updateTable.isEmpty()
+            && sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
-            baseTable = written.left(dot) == QLatin1String("main") ? m_user + written.mid(dot) : written;
+            baseTable = u.updateTable;
+            sourceColumns = u.updateColumns;
             run = candidate;
+            // The LOBs of a synonym's rows are read from its table, as the rows are.
+            if (single) {
+                const QString written = single->Table();
+                const int dot = written.lastIndexOf(QLatin1Char('.'));
+                const QString owner = dot < 0 ? QString()
+                                      : written.left(dot) == QLatin1String("main") ? m_user
+                                                                                   : OraSingleTableQuery::Unquoted(written.left(dot));
+                const QStringList through = SynonymTarget(owner, single->TableName());
+                if (!through.isEmpty())
+                    single = single->WithTable(EmbeddedDialect::Rewrite(OwnerDotName(through), m_user, m_schemas).sql);
+            }
         }
         sqlite3_finalize(probe);
     }
@@ -1148,6 +1169,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                             },
                                             rowIdColumn, baseTable, lobs, lobRowId);
     cursor->Declare(r.columnTypes);
+    cursor->SetSourceColumns(sourceColumns);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor);
     return cursor;
 }
@@ -1325,6 +1347,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
     try {
         for (const QString& st : stmts)
             Exec(st);
+        EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
@@ -1523,6 +1546,7 @@ void EmbeddedConnection::ForgetUnits(const QString& owner, const QString& name, 
                 Exec(st);
         EmbeddedStoredObjects::Forget(m_db, owner, name, types);
         EmbeddedTypes::Forget(m_db, owner, name, types);
+        EmbeddedObjectTimes::Dropped(m_db, owner, name, types);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_drop; RELEASE tvk_drop", nullptr, nullptr, nullptr);
         throw;
@@ -1743,6 +1767,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         }
         Exec(QStringLiteral("INSERT OR REPLACE INTO tvkcat.comments VALUES (%1, %2, %3, %4)")
                  .arg(Quote(owner), Quote(table), Quote(column), Quote(m.captured(3).replace(QLatin1String("''"), QLatin1String("'")))));
+        EmbeddedObjectTimes::Touched(m_db, owner, table, held);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1794,6 +1819,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
+        EmbeddedObjectTimes::Touched(m_db, m_user, m.captured(1).toUpper(), QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1819,6 +1845,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (sqlite3_changes(m_db) == 0)
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
+        EmbeddedObjectTimes::Dropped(m_db, m_user, m.captured(1).toUpper(), {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1947,6 +1974,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 for (const char* kept : {"comments", "tab_privs"})
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
+                EmbeddedObjectTimes::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
@@ -1963,6 +1991,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*TRUNCATE\\s+TABLE\\s+([\\w$#.\"]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
         QVector<OraBind> none;
         RunSql(QStringLiteral("DELETE FROM ") + m.captured(1), none, false);
+        const int dot = int(m.captured(1).lastIndexOf(u'.'));
+        EmbeddedObjectTimes::Touched(m_db, dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(m.captured(1).left(dot)),
+                                     OraSingleTableQuery::Unquoted(m.captured(1).mid(dot + 1)).toUpper(), QStringLiteral("TABLE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1982,6 +2013,28 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (word == QLatin1String("ALTER") && CompileStored(sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
+    if (word == QLatin1String("INSERT") && EmbeddedSqlParser::IsMultiInsert(sql)) {
+        const EmbeddedMultiInsert::Engine engine{
+            [this](const QString& query) {
+                QVector<EmbeddedSqlBinder::Column> columns;
+                for (const auto& c : Translator().QueryColumns(query))
+                    columns << c.column;
+                return columns;
+            },
+            [this](const QString& engineSql) { Exec(engineSql); },
+            [this, &binds](const QString& dml) { return RunSql(dml, binds, false, true)->RowsAffected(); }};
+        Exec(QStringLiteral("SAVEPOINT tvk_multi"));
+        qint64 rows = 0;
+        try {
+            rows = EmbeddedMultiInsert::Run(sql, engine);
+        } catch (...) {
+            sqlite3_exec(m_db, "ROLLBACK TO tvk_multi; RELEASE tvk_multi", nullptr, nullptr, nullptr);
+            throw;
+        }
+        Exec(QStringLiteral("RELEASE tvk_multi"));
+        out = std::make_unique<OraNoRowsCursor>(rows);
         return true;
     }
     if (word == QLatin1String("MERGE")) {
@@ -2152,8 +2205,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
-        if (ddl)
+        if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
+            EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
+        }
     } catch (const OraError& e) {
         if (!ddl)
             throw AfterFailure(e);

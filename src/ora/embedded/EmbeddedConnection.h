@@ -55,6 +55,8 @@ private:
     friend class EmbeddedPlsqlHost;
     void Attach();
     void CreateViews();
+    // The names the session's schemas are attached under, in the order of m_schemas.
+    QStringList Databases() const;
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     // Changes whenever a synonym or a name of the user's schema does.
@@ -76,7 +78,7 @@ private:
     // The session's translator of Oracle SQL, made when first wanted.
     EmbeddedSqlTranslator& Translator();
     // Oracle SQL through the translator for this session's user, schemas and catalogue.
-    const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false);
+    const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false, bool forUpdate = false);
     // The catalogue as this session sees it now, for the translator's cache.
     QString TranslatorStamp() const;
     // Fills the dictionary views a statement of the engine reads (in capitals) for now.

@@ -44,6 +44,9 @@ public:
     qint64 RowsAffected() const override { return 0; }
     int RowIdColumn() const override { return m_rowIdColumn; }
     QString BaseTable() const override { return m_baseTable; }
+    QString SourceColumn(int column) const override { return m_sources.value(column); }
+    // The base table's column each column of the result selects, as the front end bound them.
+    void SetSourceColumns(const QStringList& columns) { m_sources = columns; }
 
     sqlite3_stmt* Statement() const { return m_stmt; }
     // The column keeps objects or collections of the type (in the instance's own encoding).
@@ -63,6 +66,7 @@ private:
     QVector<OraColumnInfo> m_columns;
     int m_rowIdColumn;
     QString m_baseTable;
+    QStringList m_sources;
     bool m_hasRow = false;
     qint64 m_rows = 0; // stepped so far
     QVector<std::shared_ptr<const EmbeddedLobLocator::Source>> m_lobs; // by column; empty when none

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -27,12 +28,12 @@ OraError FormatNotRecognized()
 }
 
 // The elements of a format model, longest first where one begins another.
-const char* const kElements[] = {"Y,YYY", "SYYYY", "SCC",  "IYYY", "IYY",  "IW",  "IY",  "I",     "FF1",  "FF2",  "FF3",
-                                 "FF4",   "FF5",   "FF6",  "FF7",  "FF8",  "FF9", "FF",  "HH24",  "HH12", "HH",   "MI",
-                                 "SSSSS", "SS",    "YYYY", "RRRR", "YYY",  "YY",  "RR",  "Y",     "MONTH", "MON", "MM",
-                                 "DDD",   "DD",    "DAY",  "DY",   "D",    "A.M.", "P.M.", "AM",  "PM",   "B.C.", "A.D.",
-                                 "BC",    "AD",    "CC",   "Q",    "WW",   "W",   "J",   "TZH",   "TZM",  "TZR",  "X",
-                                 "FM",    "FX"};
+const char* const kElements[] = {"Y,YYY", "SYYYY", "SYEAR", "SCC",  "IYYY", "IYY",  "IW",   "IY",   "I",     "FF1",  "FF2",
+                                 "FF3",   "FF4",   "FF5",   "FF6",  "FF7",  "FF8",  "FF9",  "FF",   "HH24",  "HH12", "HH",
+                                 "MI",    "SSSSS", "SS",    "YYYY", "YEAR", "RRRR", "YYY",  "YY",   "RR",    "RM",   "Y",
+                                 "MONTH", "MON",   "MM",    "DDD",  "DD",   "DAY",  "DY",   "D",    "A.M.",  "P.M.", "AM",
+                                 "PM",    "B.C.",  "A.D.",  "BC",   "AD",   "CC",   "Q",    "WW",   "W",     "J",    "TZH",
+                                 "TZM",   "TZR",   "TZD",   "X",    "FM",   "FX"};
 // Elements that print a number, and so take the suffixes TH, SP and SPTH.
 const char* const kNumeric[] = {"Y,YYY", "SYYYY", "SCC", "IYYY", "IYY", "IW", "IY", "I", "HH24", "HH12", "HH", "MI", "SSSSS",
                                 "SS", "YYYY", "RRRR", "YYY", "YY", "RR", "Y", "MM", "DDD", "DD", "D", "CC", "Q", "WW", "W", "J"};
@@ -158,6 +159,21 @@ QString OrdinalSuffix(qint64 n)
         return QStringLiteral("TH");
     return a % 10 == 1 ? QStringLiteral("ST") : a % 10 == 2 ? QStringLiteral("ND") : a % 10 == 3 ? QStringLiteral("RD") : QStringLiteral("TH");
 }
+// The year in words as YEAR spells it: in pairs of digits (TWENTY TWENTY-FOUR, NINETEEN
+// NINETY-EIGHT), a round hundred as hundreds, a year of the first ten of a thousand in full.
+QString SpelledYear(int year)
+{
+    const int high = year / 100, low = year % 100;
+    if (high == 0)
+        return Spelled(low);
+    if (high % 10 == 0 && low < 10)
+        return Spelled(year);
+    if (low == 0)
+        return Spelled(high) + QStringLiteral(" HUNDRED");
+    return Spelled(high) + u' ' + (low < 10 ? QStringLiteral("HUNDRED ") : QString()) + Spelled(low);
+}
+const char* const kRomanMonths[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X", "XI", "XII"};
+
 // Words in the case the model writes the element: "DDSP" SEVEN, "Ddsp" Seven, "ddsp" seven.
 QString WordsCased(const QString& words, const QString& written)
 {
@@ -189,6 +205,24 @@ const QRegularExpression& TimestampText()
     static const QRegularExpression re(QStringLiteral(
         "^\\d{4}-\\d{1,2}-\\d{1,2} \\d{1,2}:\\d{2}:\\d{2}\\.\\d{1,9}(\\s*(?:[+-]\\d{1,2}:\\d{2}|UTC|GMT|Z))?$"));
     return re;
+}
+
+// DL, DS and TS stand for whole models of the session's locale (AMERICAN); alone or DL or DS
+// beside TS, separated by blanks. Beside anything else they are no elements.
+QString Expanded(const QString& model)
+{
+    const QStringList words = model.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString date = words.value(0);
+    const bool day = date == QLatin1String("DL") || date == QLatin1String("DS");
+    const bool time = words.size() == 1 ? date == QLatin1String("TS") : words.size() == 2 && day && words[1] == QLatin1String("TS");
+    if (!(time || (day && words.size() == 1)))
+        return model;
+    const QString dateModel = date == QLatin1String("DL") ? QStringLiteral("fmDay, Month dd, yyyy") : QStringLiteral("MM/DD/RRRR");
+    // The hour without its leading zero (under DL's FM already), minutes and seconds with.
+    const QString timeModel = date == QLatin1String("DL") ? QStringLiteral("HHfm:MI:SS AM") : QStringLiteral("fmHHfm:MI:SS AM");
+    if (!day)
+        return timeModel;
+    return time ? dateModel + u' ' + timeModel : dateModel;
 }
 
 } // namespace
@@ -268,16 +302,22 @@ std::optional<OraDateTimeValue> EmbeddedDateTime::Guess(const QString& stored)
 
 QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& model)
 {
-    // DL and DS standing alone: in the AMERICAN locale they are these models.
-    const QString whole = model.trimmed().toUpper();
-    const QString expanded = whole == QLatin1String("DL")   ? QStringLiteral("fmDay, Month dd, yyyy")
-                             : whole == QLatin1String("DS") ? QStringLiteral("MM/DD/RRRR")
-                                                            : model;
+    return Formatted(value, model, value.TypeCode());
+}
+
+QString EmbeddedDateTime::FormatDate(const QDateTime& value, const QString& model)
+{
+    return Formatted(OraDateTimeValue::Timestamp(value, 0), model, kDate);
+}
+
+QString EmbeddedDateTime::Formatted(const OraDateTimeValue& value, const QString& model, int kind)
+{
+    const QString expanded = Expanded(model);
+    const bool zoned = kind == 188 || kind == 232;
     const QVector<Element> elements = Elements(expanded);
     const QDateTime dt = value.DateTime();
     const QDate d = dt.date();
     const QTime t = dt.time();
-    const bool zoned = value.TypeCode() == 188;
     bool fill = true;
     QString out;
     const int year = qAbs(d.year()); // the server has no year 0: 1 BC is year -1
@@ -301,14 +341,21 @@ QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& m
         } else if (n == QLatin1String("FM")) {
             fill = !fill;
         } else if (n.startsWith(QLatin1String("FF"))) {
+            if (kind == kDate)
+                throw FormatNotRecognized(); // a DATE has no fraction
             const int digits = n.size() == 3 ? n.at(2).digitValue() : value.FractionDigits();
             // Cut, not rounded, as the server prints it.
             out += QStringLiteral("%1").arg(value.Nanoseconds(), 9, 10, QLatin1Char('0')).left(digits);
         } else if (n == QLatin1String("X")) {
             out += u'.';
-        } else if (n == QLatin1String("TZH") || n == QLatin1String("TZM") || n == QLatin1String("TZR")) {
-            // A value without a zone has the session's.
-            const int z = zoned ? value.ZoneOffsetSeconds() : QDateTime(d, t).offsetFromUtc();
+        } else if (n.startsWith(QLatin1String("TZ"))) {
+            // Only a value with a zone has one to show; the zones here are offsets, whose
+            // daylight saving name is none.
+            if (!zoned)
+                throw FormatNotRecognized();
+            const int z = kind == 188 ? value.ZoneOffsetSeconds() : QDateTime(d, t).offsetFromUtc();
+            if (n == QLatin1String("TZD"))
+                continue;
             if (n == QLatin1String("TZR"))
                 out += ZoneText(z);
             else if (n == QLatin1String("TZH"))
@@ -317,6 +364,12 @@ QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& m
                 out += Digits(qAbs(z) / 60 % 60, 2, true);
         } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) {
             out += num(year, 4);
+        } else if (n == QLatin1String("YEAR") || n == QLatin1String("SYEAR")) {
+            const QString sign = n == QLatin1String("YEAR") ? QString() : d.year() < 0 ? QStringLiteral("-") : QStringLiteral(" ");
+            out += sign + WordsCased(SpelledYear(year), e.written.mid(n.size() - 4));
+        } else if (n == QLatin1String("RM")) {
+            const QString roman = QLatin1String(kRomanMonths[d.month() - 1]);
+            out += Cased(fill ? roman.leftJustified(4) : roman, e.written);
         } else if (n == QLatin1String("SYYYY")) {
             out += (d.year() < 0 ? u'-' : u' ') + num(year, 4);
         } else if (n == QLatin1String("Y,YYY")) {
@@ -391,7 +444,7 @@ QString EmbeddedDateTime::Format(const OraDateTimeValue& value, const QString& m
 
 OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QString& model)
 {
-    const QString fmt = !model.isEmpty() ? model
+    const QString fmt = !model.isEmpty() ? Expanded(model)
                         : code == 188   ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM")
                                         : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
     const QVector<Element> elements = Elements(fmt);
@@ -399,14 +452,27 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
     int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
     qint64 nanos = 0;
     int zoneHour = 0, zoneMinute = 0, zoneSign = 1;
-    bool zoneGiven = false, pm = false, twelve = false, bc = false, exact = false;
+    int dayOfYear = 0, julian = 0, secondsOfDay = -1;
+    bool zoneGiven = false, pm = false, twelve = false, bc = false;
+    // FX and FM toggle; with FX on, FM lifts the check of a number's width.
+    bool fx = false, fm = false;
+    // Each kind of field once: the server names the kind that comes twice.
+    QSet<QString> seen;
+    const auto once = [&](const QString& element, const char* kind, int code, const char* message) {
+        if (seen.contains(element))
+            throw Err(1810, "format code appears twice");
+        if (seen.contains(QLatin1String(kind)))
+            throw Err(code, message);
+        seen << element << QLatin1String(kind);
+    };
     const QString in = text;
     int p = 0;
     const auto skipBlanks = [&] {
-        while (p < in.size() && in[p].isSpace())
+        while (!fx && p < in.size() && in[p].isSpace())
             ++p;
     };
-    const auto number = [&](int maxDigits, bool signedValue = false) {
+    // width: the element's own, which FX holds the text to (maxDigits where it is none).
+    const auto number = [&](int maxDigits, bool signedValue = false, int width = -1) {
         skipBlanks();
         int sign = 1;
         if (signedValue && p < in.size() && (in[p] == u'+' || in[p] == u'-'))
@@ -416,8 +482,7 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
             ++p;
         if (p == start)
             throw Err(1858, "a non-numeric character was found where a numeric was expected");
-        // FX: every number written to the full width of its element.
-        if (exact && p - start != maxDigits)
+        if (fx && !fm && p - start != (width < 0 ? maxDigits : width))
             throw Err(1862, "the numeric value does not match the length of the format item");
         return std::make_pair(in.mid(start, p - start), sign);
     };
@@ -430,11 +495,33 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
     };
     for (int i = 0; i < elements.size(); ++i) {
         const Element& e = elements[i];
-        skipBlanks();
-        if (p >= in.size())
-            break; // the rest of the model takes its defaults
         const QString& n = e.name;
+        if (n == QLatin1String("FM")) {
+            fm = !fm;
+            continue;
+        }
+        if (n == QLatin1String("FX")) {
+            fx = !fx;
+            continue;
+        }
+        skipBlanks();
+        if (p >= in.size()) {
+            // The rest of the model takes its defaults; under FX the text must fill it.
+            if (fx && std::any_of(elements.begin() + i, elements.end(),
+                                  [](const Element& x) { return !x.name.isEmpty() && x.name != QLatin1String("FM") && x.name != QLatin1String("FX"); }))
+                throw Err(1840, "input value not long enough for date format");
+            break;
+        }
+        if (code == kDate && (n.startsWith(QLatin1String("FF")) || n.startsWith(QLatin1String("TZ"))))
+            throw FormatNotRecognized();
         if (n.isEmpty()) {
+            if (fx) {
+                // Punctuation, blanks and quoted text exactly as the model has them.
+                if (in.mid(p, e.literal.size()).compare(e.literal, Qt::CaseInsensitive) != 0)
+                    throw Err(1861, "literal does not match format string");
+                p += e.literal.size();
+                continue;
+            }
             const QString lit = e.literal.trimmed();
             if (lit.isEmpty())
                 continue;
@@ -450,30 +537,35 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
             while (p < in.size() && !in[p].isLetterOrNumber() && !in[p].isSpace()
                    && !(zoneNext && (in[p] == u'+' || in[p] == u'-')))
                 ++p;
-        } else if (n == QLatin1String("FM")) {
-            exact = false;
-        } else if (n == QLatin1String("FX")) {
-            exact = true;
         } else if (n == QLatin1String("J")) {
-            const QDate julian = QDate::fromJulianDay(number(7).first.toLongLong());
-            year = julian.year(), month = julian.month(), day = julian.day();
+            once(n, "J", 1810, "format code appears twice");
+            julian = number(7).first.toInt();
+            if (julian < 1 || julian > 5373484)
+                throw Err(1854, "julian date must be between 1 and 5373484");
         } else if (n == QLatin1String("BC") || n == QLatin1String("AD") || n == QLatin1String("B.C.") || n == QLatin1String("A.D.")) {
+            if (seen.contains(QStringLiteral("SYYYY")))
+                throw Err(1819, "signed year precludes use of BC/AD");
+            once(n, "era", 1815, "BC/AD conflicts with use of B.C./A.D.");
             const QString w = letters();
             if (w != QLatin1String("BC") && w != QLatin1String("AD") && w != QLatin1String("B.C.") && w != QLatin1String("A.D."))
                 throw Err(1856, "BC/B.C. or AD/A.D. required");
             bc = w.startsWith(u'B');
         } else if (n == QLatin1String("SYYYY")) {
+            if (seen.contains(QStringLiteral("era")))
+                throw Err(1819, "signed year precludes use of BC/AD");
+            once(n, "year", 1812, "year may only be specified once");
             const auto v = number(4, true);
             year = v.first.toInt();
             bc = v.second < 0;
         } else if (n == QLatin1String("Y,YYY")) {
+            once(n, "year", 1812, "year may only be specified once");
             const QString thousands = number(1).first;
             if (p < in.size() && in[p] == u',')
                 ++p;
             year = (thousands + number(3).first).toInt();
         } else if (!e.suffix.isEmpty() || n == QLatin1String("Q") || n == QLatin1String("WW") || n == QLatin1String("IW")
                    || n == QLatin1String("W") || n == QLatin1String("CC") || n == QLatin1String("SCC")
-                   || n.startsWith(u'I')) {
+                   || n == QLatin1String("YEAR") || n == QLatin1String("SYEAR") || n.startsWith(u'I')) {
             throw Err(1820, "format code cannot appear in date input format");
         } else if (n == QLatin1String("X")) {
             if (p < in.size() && in[p] == u'.')
@@ -481,8 +573,13 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
         } else if (n.startsWith(QLatin1String("FF"))) {
             if (p < in.size() && in[p] == u'.')
                 ++p; // "SS.FF" with the dot written as punctuation
-            const QString digits = number(n.size() == 3 ? n.at(2).digitValue() : 9).first;
+            const int width = n.size() == 3 ? n.at(2).digitValue() : 9;
+            const QString digits = number(width, false, n.size() == 3 ? width : -1).first;
             nanos = (digits + QString(9 - digits.size(), u'0')).toLongLong();
+        } else if (n == QLatin1String("TZD")) {
+            if (code != 188)
+                throw FormatNotRecognized();
+            letters(); // a region's daylight saving name: the offsets here have none to check it by
         } else if (n == QLatin1String("TZH")) {
             if (code != 188)
                 throw FormatNotRecognized();
@@ -516,26 +613,40 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
                 throw Err(1882, "timezone region not found");
             }
         } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")) {
+            once(n, "year", 1812, "year may only be specified once");
             const QString y = number(4).first;
             year = y.toInt();
             if (n == QLatin1String("RRRR") && y.size() <= 2)
                 year += year < 50 ? 2000 : 1900;
         } else if (n == QLatin1String("RR")) {
+            once(n, "year", 1812, "year may only be specified once");
             // Two digits by the RR rule; a year written out in full is taken as it stands.
-            const QString y = number(4).first;
+            const QString y = number(4, false, 2).first;
             year = y.toInt();
             if (y.size() <= 2)
                 year += year < 50 ? 2000 : 1900;
         } else if (n == QLatin1String("YY") || n == QLatin1String("YYY") || n == QLatin1String("Y")) {
+            once(n, "year", 1812, "year may only be specified once");
             const int digits = n == QLatin1String("YYY") ? 3 : n == QLatin1String("Y") ? 1 : 2;
             const int y = number(digits).first.toInt();
             int base = today.year() - today.year() % (digits == 3 ? 1000 : digits == 1 ? 10 : 100);
             year = base + y;
         } else if (n == QLatin1String("MM") && !(p < in.size() && in[p].isLetter())) {
+            once(n, "month", 1816, "month may only be specified once");
             month = number(2).first.toInt();
             if (month < 1 || month > 12)
                 throw Err(1843, "not a valid month");
+        } else if (n == QLatin1String("RM")) {
+            once(n, "month", 1816, "month may only be specified once");
+            const QString w = letters();
+            month = 0;
+            for (int k = 0; k < 12; ++k)
+                if (w == QLatin1String(kRomanMonths[k]))
+                    month = k + 1;
+            if (month == 0)
+                throw Err(1843, "not a valid month");
         } else if (n == QLatin1String("MON") || n == QLatin1String("MONTH") || n == QLatin1String("MM")) {
+            once(n, "month", 1816, "month may only be specified once");
             // MM reads a month's name too, as the server's conversion rules allow.
             const QString w = letters();
             month = 0;
@@ -547,36 +658,63 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
             if (month == 0)
                 throw Err(1843, "not a valid month");
         } else if (n == QLatin1String("DD")) {
+            once(n, "dd", 1810, "format code appears twice");
             day = number(2).first.toInt();
             if (day < 1 || day > 31)
                 throw Err(1847, "day of month must be between 1 and last day of month");
+        } else if (n == QLatin1String("DDD")) {
+            once(n, "ddd", 1810, "format code appears twice");
+            dayOfYear = number(3).first.toInt();
+            if (dayOfYear < 1 || dayOfYear > 366)
+                throw Err(1848, "day of year must be between 1 and 365 (366 for leap year)");
         } else if (n == QLatin1String("DAY") || n == QLatin1String("DY")) {
-            letters();
-        } else if (n == QLatin1String("D") || n == QLatin1String("DDD")) {
-            number(n == QLatin1String("D") ? 1 : 3);
+            once(n, "weekday", 1817, "day of week may only be specified once");
+            // The name is read, not checked against the date, as the server reads it.
+            const QString w = letters();
+            bool known = false;
+            for (const char* name : kDays) {
+                const QString full = QLatin1String(name);
+                known = known || w == full || (w.size() == 3 && full.startsWith(w));
+            }
+            if (!known)
+                throw Err(1846, "not a valid day of the week");
+        } else if (n == QLatin1String("D")) {
+            once(n, "weekday", 1817, "day of week may only be specified once");
+            const int d = number(1).first.toInt();
+            if (d < 1 || d > 7)
+                throw Err(1846, "not a valid day of the week");
         } else if (n == QLatin1String("HH24")) {
+            if (seen.contains(QStringLiteral("meridian")))
+                throw Err(1818, "'HH24' precludes use of meridian indicator");
+            once(n, "hour", 1813, "hour may only be specified once");
             hour = number(2).first.toInt();
             if (hour > 23)
                 throw Err(1850, "hour must be between 0 and 23");
         } else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
+            once(n, "hour", 1813, "hour may only be specified once");
             hour = number(2).first.toInt();
             twelve = true;
             if (hour < 1 || hour > 12)
                 throw Err(1849, "hour must be between 1 and 12");
         } else if (n == QLatin1String("MI")) {
+            once(n, "mi", 1810, "format code appears twice");
             minute = number(2).first.toInt();
             if (minute > 59)
                 throw Err(1851, "minutes must be between 0 and 59");
         } else if (n == QLatin1String("SS")) {
+            once(n, "ss", 1810, "format code appears twice");
             second = number(2).first.toInt();
             if (second > 59)
                 throw Err(1852, "seconds must be between 0 and 59");
         } else if (n == QLatin1String("SSSSS")) {
-            const int s = number(5).first.toInt();
-            hour = s / 3600;
-            minute = s / 60 % 60;
-            second = s % 60;
+            once(n, "sssss", 1810, "format code appears twice");
+            secondsOfDay = number(5).first.toInt();
+            if (secondsOfDay > 86399)
+                throw Err(1853, "seconds in day must be between 0 and 86399");
         } else {
+            if (seen.contains(QStringLiteral("HH24")))
+                throw Err(1818, "'HH24' precludes use of meridian indicator");
+            once(n, "meridian", 1814, "AM/PM conflicts with use of A.M./P.M.");
             const QString w = letters();
             if (w != QLatin1String("AM") && w != QLatin1String("PM") && w != QLatin1String("A.M.") && w != QLatin1String("P.M."))
                 throw Err(1855, "AM/A.M. or PM/P.M. required");
@@ -588,14 +726,48 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
         throw Err(1830, "date format picture ends before converting entire input string");
     if (twelve)
         hour = hour % 12 + (pm ? 12 : 0);
+    // Seconds of the day and the hour, minute or second beside them must agree.
+    if (secondsOfDay >= 0) {
+        if (seen.contains(QStringLiteral("hour")) && hour != secondsOfDay / 3600)
+            throw Err(1836, "hour conflicts with seconds in day");
+        if (seen.contains(QStringLiteral("mi")) && minute != secondsOfDay / 60 % 60)
+            throw Err(1837, "minutes of hour conflicts with seconds in day");
+        if (seen.contains(QStringLiteral("ss")) && second != secondsOfDay % 60)
+            throw Err(1838, "seconds of minute conflicts with seconds in day");
+        hour = secondsOfDay / 3600;
+        minute = secondsOfDay / 60 % 60;
+        second = secondsOfDay % 60;
+    }
+    if (year == 0 || year > 9999 || year < -4713)
+        throw Err(1841, "(full) year must be between -4713 and +9999, and not be 0");
     if (bc && year > 0)
         year = -year;
-    const QDate date(year, month, day);
+    QDate date(year, month, day);
+    if (julian) {
+        // The Julian day and the fields beside it must name one date.
+        const QDate j = QDate::fromJulianDay(julian);
+        if (seen.contains(QStringLiteral("year")) && j.year() != year)
+            throw Err(1831, "year conflicts with Julian date");
+        if (dayOfYear && j.dayOfYear() != dayOfYear)
+            throw Err(1832, "day of year conflicts with Julian date");
+        if (seen.contains(QStringLiteral("month")) && j.month() != month)
+            throw Err(1833, "month conflicts with Julian date");
+        if (seen.contains(QStringLiteral("dd")) && j.day() != day)
+            throw Err(1834, "day of month conflicts with Julian date");
+        date = j;
+    } else if (dayOfYear) {
+        if (dayOfYear > QDate(year, 1, 1).daysInYear())
+            throw Err(1848, "day of year must be between 1 and 365 (366 for leap year)");
+        const QDate fromDay = QDate(year, 1, 1).addDays(dayOfYear - 1);
+        if ((seen.contains(QStringLiteral("month")) && fromDay.month() != month) || (seen.contains(QStringLiteral("dd")) && fromDay.day() != day))
+            throw Err(1839, "date not valid for month specified");
+        date = fromDay;
+    }
     if (!date.isValid())
         throw Err(1839, "date not valid for month specified");
     const QDateTime wall(date, QTime(hour, minute, second));
     const int zone = zoneGiven ? zoneSign * (zoneHour * 3600 + zoneMinute * 60) : wall.offsetFromUtc();
-    return OraDateTimeValue::FromParts(code, wall, nanos, zone);
+    return OraDateTimeValue::FromParts(code == kDate ? 187 : code, wall, nanos, zone);
 }
 
 OraDateTimeValue EmbeddedDateTime::IntervalLiteral(const QString& text, const QString& from, const QString& to)

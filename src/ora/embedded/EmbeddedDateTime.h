@@ -31,10 +31,15 @@ public:
     // zone, or either interval.
     static std::optional<OraDateTimeValue> Guess(const QString& stored);
 
-    // TO_CHAR of a timestamp with a format model; ORA-01821 for an element it does not know.
+    // TO_CHAR of a timestamp with a format model; ORA-01821 for an element it does not know
+    // or that the value has not (a zone of a TIMESTAMP without one).
     static QString Format(const OraDateTimeValue& value, const QString& model);
-    // TO_TIMESTAMP (187) and TO_TIMESTAMP_TZ (188); an empty model is the session's format.
+    // The same of a DATE, which has neither a fraction nor a zone.
+    static QString FormatDate(const QDateTime& value, const QString& model);
+    // TO_TIMESTAMP (187) and TO_TIMESTAMP_TZ (188), TO_DATE (kDate: no fraction nor zone in
+    // the model, a TIMESTAMP of the date returned); an empty model is the session's format.
     static OraDateTimeValue Parse(int code, const QString& text, const QString& model);
+    static constexpr int kDate = 12;
     // INTERVAL 'text' unit [TO unit]; ORA-01867 when the text does not fit the fields.
     static OraDateTimeValue IntervalLiteral(const QString& text, const QString& from, const QString& to);
     // The NLS_DATE_FORMAT a session starts with (EmbeddedSessionState keeps the one it has).
@@ -51,4 +56,8 @@ public:
     static QDateTime CutDate(const QDateTime& value, const QString& format, bool round);
     // NUMTODSINTERVAL and NUMTOYMINTERVAL.
     static OraDateTimeValue NumToInterval(double amount, const QString& unit, bool yearToMonth);
+
+private:
+    // kind: the value's type code, or kDate.
+    static QString Formatted(const OraDateTimeValue& value, const QString& model, int kind);
 };

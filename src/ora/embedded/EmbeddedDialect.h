@@ -24,6 +24,12 @@ public:
         // A query's columns as Oracle describes them ("NUMBER(8,2)", "CHAR(3)"), where the
         // front end knows more than the engine's declared types; empty where it does not.
         QStringList columnTypes;
+        // A query translated for update whose rows are those of one table: that table
+        // ("OWNER"."TABLE" or "TABLE", synonyms followed) and, for each column of the result,
+        // the table's column it selects as it stands (empty for an expression); sql then
+        // carries each row's ROWID after those columns. Empty for any other statement.
+        QString updateTable;
+        QStringList updateColumns;
         // The input position that an offset of sql came from.
         int OriginalPosition(int rewritten) const;
     };

@@ -61,15 +61,6 @@ void ResultOraText(sqlite3_context* c, const QString& s)
     else
         ResultText(c, s);
 }
-QDateTime ParseDate(const QString& s)
-{
-    for (const char* f : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
-        const QDateTime d = QDateTime::fromString(s.left(f == QLatin1String("yyyy-MM-dd") ? 10 : s.size()), QLatin1String(f));
-        if (d.isValid())
-            return d;
-    }
-    return QDateTime();
-}
 
 void Nvl(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -117,17 +108,6 @@ bool TimestampModel(const QString& model)
     const QString up = model.toUpper();
     return up.contains(QLatin1String("FF")) || up.contains(QLatin1String("TZH")) || up.contains(QLatin1String("TZM"))
            || up.contains(QLatin1String("TZR"));
-}
-std::optional<OraDateTimeValue> DateTimeArgument(const QString& s, const QString& model)
-{
-    if (auto v = EmbeddedDateTime::Guess(s))
-        return v;
-    if (TimestampModel(model)) {
-        const QDateTime dt = ParseDate(s);
-        if (dt.isValid())
-            return OraDateTimeValue::Timestamp(dt, 0);
-    }
-    return std::nullopt;
 }
 QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
@@ -228,7 +208,8 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
         return;
     }
     const QString s = Text(a[0]);
-    if (auto v = DateTimeArgument(s, model)) {
+    // A TIMESTAMP or an INTERVAL is kept with its fraction; a DATE without one.
+    if (auto v = EmbeddedDateTime::Guess(s)) {
         try {
             if (v->TypeCode() == 189 || v->TypeCode() == 190)
                 ResultText(c, v->WithPrecision(2, 6).Value());
@@ -241,7 +222,7 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
     }
     if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
         try {
-            ResultOraText(c, EmbeddedDateTime::Format(OraDateTimeValue::Timestamp(*date, 0), model.isEmpty() ? EmbeddedSessionState::DateFormat(c) : model));
+            ResultOraText(c, EmbeddedDateTime::FormatDate(*date, model.isEmpty() ? EmbeddedSessionState::DateFormat(c) : model));
         } catch (const OraError& e) {
             ResultError(c, e);
         }
@@ -286,7 +267,7 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, s, model).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, s, model).DateTime());
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -300,7 +281,7 @@ void TextAsDate(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(187, Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime());
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -324,7 +305,7 @@ QDateTime DateArgument(sqlite3_context* c, sqlite3_value* v)
     if (const auto d = EmbeddedOracleOps::DateOf(v))
         return *d;
     if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return EmbeddedDateTime::Parse(187, Text(v).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime();
+        return EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, Text(v).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime();
     throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
 }
 bool LastOfMonth(const QDate& d)
@@ -405,10 +386,31 @@ void Extract(sqlite3_context* c, int, sqlite3_value** a)
     const QString field = Text(a[0]).trimmed().toUpper();
     const QString s = Text(a[1]).trimmed();
     try {
-        const auto date = EmbeddedOracleOps::DateOf(a[1]);
         const auto stamp = EmbeddedDateTime::Guess(s);
         const bool time = field == QLatin1String("HOUR") || field == QLatin1String("MINUTE") || field == QLatin1String("SECOND");
-        if ((!date && !stamp) || (time && !stamp) || (stamp && (stamp->TypeCode() == 189 || stamp->TypeCode() == 190)))
+        // An interval's fields, each with the interval's sign.
+        if (stamp && (stamp->TypeCode() == 189 || stamp->TypeCode() == 190)) {
+            const qint64 amount = stamp->IntervalAmount();
+            const bool months = stamp->TypeCode() == 189;
+            if (months && (field == QLatin1String("YEAR") || field == QLatin1String("MONTH"))) {
+                sqlite3_result_int64(c, field == QLatin1String("YEAR") ? amount / 12 : amount % 12);
+                return;
+            }
+            constexpr qint64 second = 1000000000;
+            if (!months && field == QLatin1String("DAY"))
+                sqlite3_result_int64(c, amount / (86400 * second));
+            else if (!months && field == QLatin1String("HOUR"))
+                sqlite3_result_int64(c, amount / (3600 * second) % 24);
+            else if (!months && field == QLatin1String("MINUTE"))
+                sqlite3_result_int64(c, amount / (60 * second) % 60);
+            else if (!months && field == QLatin1String("SECOND"))
+                EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(amount % (60 * second)) / EmbeddedNumber(second));
+            else
+                throw OraError::Server(30076, QStringLiteral("invalid extract field for extract source"));
+            return;
+        }
+        const auto date = EmbeddedOracleOps::DateOf(a[1]);
+        if ((!date && !stamp) || (time && !stamp))
             throw OraError::Server(30076, QStringLiteral("invalid extract field for extract source"));
         const QDateTime dt = stamp ? stamp->DateTime() : *date;
         if (field == QLatin1String("YEAR"))

@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedTypes.h"
@@ -19,7 +20,7 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times";
 
 OraError LogonDenied()
 {
@@ -162,6 +163,7 @@ void EmbeddedInstance::Create(const QString& folder)
              "CREATE TABLE IF NOT EXISTS sys_privs(grantee TEXT, privilege TEXT);");
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
+        Exec(c.db, EmbeddedObjectTimes::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <deque>
 
@@ -126,11 +127,72 @@ template <typename F> void Binary(sqlite3_context* c, sqlite3_value** a, F f)
     }
 }
 
+// An INTERVAL's kept text, which always starts with its sign.
+std::optional<OraDateTimeValue> IntervalOf(sqlite3_value* v)
+{
+    if (sqlite3_value_type(v) != SQLITE_TEXT)
+        return std::nullopt;
+    const unsigned char* t = sqlite3_value_text(v);
+    if (!t || (t[0] != '+' && t[0] != '-'))
+        return std::nullopt;
+    auto x = EmbeddedDateTime::Guess(RawText(v));
+    return IsInterval(x) ? x : std::nullopt;
+}
+const char* KindName(int code)
+{
+    return code == 189 ? "INTERVAL YEAR TO MONTH" : "INTERVAL DAY TO SECOND";
+}
+void ResultInterval(sqlite3_context* c, int code, long double amount)
+{
+    // Finer than a month or a nanosecond is dropped.
+    const long double most = code == 189 ? 999999999.0L * 12 + 11 : 1e9L * 86400 * 1e9L - 1;
+    if (amount > most || amount < -most)
+        throw OraError::Server(1873, QStringLiteral("the leading precision of the interval is too small"));
+    ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(code, qint64(std::trunc(amount)))));
+}
+// Intervals in arithmetic: one kind added to or taken from itself, multiplied or divided by a
+// number. False when neither side is an interval.
+bool IntervalArithmetic(sqlite3_context* c, sqlite3_value** a, char op)
+{
+    const auto x = IntervalOf(a[0]);
+    const auto y = IntervalOf(a[1]);
+    if (!x && !y)
+        return false;
+    if (IsNull(a[0]) || IsNull(a[1])) {
+        sqlite3_result_null(c);
+        return true;
+    }
+    if (op == '+' || op == '-') {
+        if (!x || !y)
+            throw InconsistentTypes(KindName((x ? x : y)->TypeCode()), "NUMBER");
+        if (x->TypeCode() != y->TypeCode())
+            throw InconsistentTypes(KindName(x->TypeCode()), KindName(y->TypeCode()));
+        const long double p = x->IntervalAmount(), q = y->IntervalAmount();
+        ResultInterval(c, x->TypeCode(), op == '+' ? p + q : p - q);
+        return true;
+    }
+    if ((x && y) || (op == '/' && !x))
+        throw InconsistentTypes("NUMBER", KindName((op == '/' ? y : y ? y : x)->TypeCode()));
+    const auto n = EmbeddedOracleOps::NumberOf(a[x ? 1 : 0]);
+    if (!n) {
+        sqlite3_result_null(c);
+        return true;
+    }
+    const long double by = n->ToDouble();
+    if (op == '/' && by == 0)
+        throw OraError::Server(1476, QStringLiteral("divisor is equal to zero"));
+    const OraDateTimeValue& v = x ? *x : *y;
+    ResultInterval(c, v.TypeCode(), op == '*' ? v.IntervalAmount() * by : v.IntervalAmount() / by);
+    return true;
+}
+
 void Add(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_add_overflow(x, y, r); }))
         return;
     try {
+        if (IntervalArithmetic(c, a, '+'))
+            return;
         const auto d0 = DateOf(a[0]);
         const auto d1 = DateOf(a[1]);
         if (d0 && d1)
@@ -154,6 +216,8 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_sub_overflow(x, y, r); }))
         return;
     try {
+        if (IntervalArithmetic(c, a, '-'))
+            return;
         // A TIMESTAMP, with a zone or without, tells itself from a DATE by its fraction.
         const auto stamp = [](sqlite3_value* v) -> std::optional<OraDateTimeValue> {
             if (sqlite3_value_type(v) != SQLITE_TEXT)
@@ -255,10 +319,24 @@ void Mul(sqlite3_context* c, int, sqlite3_value** a)
 {
     if (WholeResult(c, a, [](sqlite3_int64 x, sqlite3_int64 y, sqlite3_int64* r) { return __builtin_mul_overflow(x, y, r); }))
         return;
+    try {
+        if (IntervalArithmetic(c, a, '*'))
+            return;
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x * y; });
 }
 void Div(sqlite3_context* c, int, sqlite3_value** a)
 {
+    try {
+        if (IntervalArithmetic(c, a, '/'))
+            return;
+    } catch (const OraError& e) {
+        ResultError(c, e);
+        return;
+    }
     Binary(c, a, [](const EmbeddedNumber& x, const EmbeddedNumber& y) { return x / y; });
 }
 void Neg(sqlite3_context* c, int, sqlite3_value** a)
@@ -268,7 +346,9 @@ void Neg(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        if (const auto x = EmbeddedOracleOps::NumberOf(a[0]))
+        if (const auto i = IntervalOf(a[0]))
+            ResultInterval(c, i->TypeCode(), -(long double)i->IntervalAmount());
+        else if (const auto x = EmbeddedOracleOps::NumberOf(a[0]))
             EmbeddedOracleOps::ResultNumber(c, -*x);
         else
             sqlite3_result_null(c);
@@ -501,6 +581,67 @@ void AvgFinal(sqlite3_context* c)
     SumResult(c, s, true);
     delete s;
 }
+// SUM and AVG of INTERVALs, one kind at a time: months or nanoseconds added up.
+struct IntervalSum {
+    int code = 0;
+    __int128 total = 0;
+    qint64 count = 0;
+};
+void IntervalAdd(sqlite3_context* c, sqlite3_value* v, int sign)
+{
+    if (IsNull(v))
+        return;
+    IntervalSum* s = EmbeddedAggregates::State<IntervalSum>(c, true);
+    if (!s) {
+        sqlite3_result_error_nomem(c);
+        return;
+    }
+    const auto x = EmbeddedDateTime::Guess(RawText(v));
+    if (!IsInterval(x)) {
+        ResultError(c, InconsistentTypes("INTERVAL", "CHAR"));
+        return;
+    }
+    if (s->code && s->code != x->TypeCode()) {
+        const char* ym = "INTERVAL YEAR TO MONTH";
+        const char* ds = "INTERVAL DAY TO SECOND";
+        ResultError(c, InconsistentTypes(s->code == 189 ? ym : ds, s->code == 189 ? ds : ym));
+        return;
+    }
+    s->code = x->TypeCode();
+    s->total += sign * __int128(x->IntervalAmount());
+    s->count += sign;
+}
+void IntervalSumStep(sqlite3_context* c, int, sqlite3_value** a) { IntervalAdd(c, a[0], 1); }
+void IntervalSumInverse(sqlite3_context* c, int, sqlite3_value** a) { IntervalAdd(c, a[0], -1); }
+void IntervalResult(sqlite3_context* c, const IntervalSum* s, bool average)
+{
+    if (!s || s->count == 0) {
+        sqlite3_result_null(c);
+        return;
+    }
+    // An average drops what is finer than the kind keeps (a month, a nanosecond).
+    const __int128 amount = average ? s->total / s->count : s->total;
+    const __int128 most = s->code == 189 ? __int128(999999999) * 12 + 11 : __int128(1000000000) * 86400 * 1000000000 - 1;
+    if (amount > most || amount < -most) {
+        ResultError(c, OraError::Server(1873, QStringLiteral("the leading precision of the interval is too small")));
+        return;
+    }
+    ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Interval(s->code, qint64(amount))));
+}
+void IntervalSumValue(sqlite3_context* c) { IntervalResult(c, EmbeddedAggregates::State<IntervalSum>(c, false), false); }
+void IntervalAvgValue(sqlite3_context* c) { IntervalResult(c, EmbeddedAggregates::State<IntervalSum>(c, false), true); }
+void IntervalSumFinal(sqlite3_context* c)
+{
+    IntervalSum* s = EmbeddedAggregates::State<IntervalSum>(c, false);
+    IntervalResult(c, s, false);
+    delete s;
+}
+void IntervalAvgFinal(sqlite3_context* c)
+{
+    IntervalSum* s = EmbeddedAggregates::State<IntervalSum>(c, false);
+    IntervalResult(c, s, true);
+    delete s;
+}
 } // namespace
 
 int EmbeddedOracleOps::CompareNumbers(sqlite3_value* x, sqlite3_value* y)
@@ -715,6 +856,10 @@ void EmbeddedOracleOps::Register(sqlite3* db)
     constexpr int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_window_function(db, "ora_sum", 1, flags, nullptr, SumStep, SumFinal, SumValue, SumInverse, nullptr);
     sqlite3_create_window_function(db, "ora_avg", 1, flags, nullptr, SumStep, AvgFinal, AvgValue, SumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_interval_sum", 1, flags, nullptr, IntervalSumStep, IntervalSumFinal, IntervalSumValue,
+                                   IntervalSumInverse, nullptr);
+    sqlite3_create_window_function(db, "ora_interval_avg", 1, flags, nullptr, IntervalSumStep, IntervalAvgFinal, IntervalAvgValue,
+                                   IntervalSumInverse, nullptr);
     sqlite3_create_function_v2(db, "ora_min", 1, flags, nullptr, nullptr, ExtremeStep<-1>, ExtremeFinal, nullptr);
     sqlite3_create_function_v2(db, "ora_max", 1, flags, nullptr, nullptr, ExtremeStep<1>, ExtremeFinal, nullptr);
     sqlite3_create_window_function(db, "ora_min_over", 1, flags, nullptr, FrameStep<-1>, FrameFinal, FrameValue, FrameInverse, nullptr);

@@ -13,7 +13,7 @@ struct sqlite3_value;
 // The operators whose SQLite meaning differs from Oracle's, as SQLite functions the
 // translated statements call: ora_add, ora_sub, ora_mul, ora_div, ora_neg, ora_concat,
 // ora_cmp, ora_numcmp (two NUMBERs), ora_intervalcmp (two INTERVALs), ora_num, ora_round and ora_trunc (also CONCAT, ROUND and TRUNC themselves),
-// ora_numkey (a NUMBER's sort key), and the aggregates ora_sum, ora_avg, ora_min and ora_max.
+// ora_numkey (a NUMBER's sort key), and the aggregates ora_sum, ora_avg, ora_interval_sum, ora_interval_avg, ora_min and ora_max.
 // A number comes back as an INTEGER when whole and within 64 bits, as a REAL when it has at
 // most 15 significant digits, else as a BLOB of its digits that a NUMBER column's affinity
 // leaves alone. Each value has the one form, so that SQLite's own =, GROUP BY, DISTINCT and

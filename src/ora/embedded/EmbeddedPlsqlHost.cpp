@@ -99,21 +99,12 @@ std::unique_ptr<OraCursor> EmbeddedPlsqlHost::Run(const QString& sql, QVector<Or
 std::shared_ptr<OraCursor> EmbeddedPlsqlHost::ClientCursor(sqlite3_stmt* st, const EmbeddedDialect::Result& translated,
                                                            const QString& sql)
 {
-    EmbeddedConnection& c = m_c;
     EmbeddedStatistics::Get().CursorOpened(st, sql);
-    auto cursor = std::make_shared<EmbeddedCursor>(st,
-                                                   [&c, translated, sql](int code) {
-                                                       c.m_raising = &translated;
-                                                       try {
-                                                           c.Raise(code, sql);
-                                                       } catch (...) {
-                                                           c.m_raising = nullptr;
-                                                           throw;
-                                                       }
-                                                   },
-                                                   -1, QString());
+    // A failure of a later fetch is the session's, as of its own cursors.
+    auto cursor = std::make_shared<EmbeddedCursor>(
+        st, [this, translated, sql](int code) { Raise(code, translated, sql); }, -1, QString());
     cursor->Declare(translated.columnTypes);
-    EmbeddedTypes::DescribeColumns(c.m_db, c.m_user, *cursor);
+    EmbeddedTypes::DescribeColumns(m_c.m_db, m_c.m_user, *cursor);
     return cursor;
 }
 

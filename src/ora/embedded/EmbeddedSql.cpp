@@ -14,10 +14,29 @@ void EmbeddedSql::Exec(sqlite3* db, const QString& sql)
     }
 }
 
-QVector<QStringList> EmbeddedSql::Rows(sqlite3* db, const QString& sql, const QStringList& binds)
+void EmbeddedSql::Run(sqlite3* db, const QString& sql, const QStringList& binds)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr);
+    for (int i = 0; rc == SQLITE_OK && i < binds.size(); ++i) {
+        const QByteArray b = binds[i].toUtf8();
+        sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE)
+        throw OraError::Server(600, QStringLiteral("internal error code, arguments: [%1], [%2]").arg(msg, sql.left(200)));
+}
+
+QVector<QStringList> EmbeddedSql::Rows(sqlite3* db, const QString& sql, const QStringList& binds, bool* ok)
 {
     QVector<QStringList> out;
     sqlite3_stmt* st = nullptr;
+    if (ok)
+        *ok = false;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
         return out;
@@ -26,12 +45,15 @@ QVector<QStringList> EmbeddedSql::Rows(sqlite3* db, const QString& sql, const QS
         const QByteArray b = binds[i].toUtf8();
         sqlite3_bind_text(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         QStringList row;
         for (int c = 0; c < sqlite3_column_count(st); ++c)
             row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
         out << row;
     }
+    if (ok)
+        *ok = rc == SQLITE_DONE;
     sqlite3_finalize(st);
     return out;
 }

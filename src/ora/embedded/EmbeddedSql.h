@@ -11,6 +11,9 @@ namespace EmbeddedSql {
 // Runs sql (one or more statements); a failure is the server's internal error ORA-00600.
 void Exec(sqlite3* db, const QString& sql);
 // The rows of a query, each column as text (NULL as a null QString); binds ?1, ?2 ... in
-// order. A query that does not prepare gives no rows.
-QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds = {});
+// order. A query that does not prepare gives no rows; ok, when given, tells whether it
+// prepared and ran to its end.
+QVector<QStringList> Rows(sqlite3* db, const QString& sql, const QStringList& binds = {}, bool* ok = nullptr);
+// Runs one statement with its binds, as Rows binds them; a failure is ORA-00600.
+void Run(sqlite3* db, const QString& sql, const QStringList& binds);
 } // namespace EmbeddedSql

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedPivot.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QHash>
@@ -378,6 +379,12 @@ std::optional<Type> Pseudo(const QString& name)
     case 17:
         if (is("CURRENT_TIMESTAMP"))
             return Type::Timestamp;
+        if (is("CONNECT_BY_ISLEAF"))
+            return Type::Number;
+        break;
+    case 18:
+        if (is("CONNECT_BY_ISCYCLE"))
+            return Type::Number;
         break;
     default:
         break;
@@ -838,6 +845,35 @@ void EmbeddedSqlBinder::Qualify(EmbeddedSqlTree::From& f, bool alias)
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
 {
     using FK = EmbeddedSqlTree::From::Kind;
+    if (!m_bound.isEmpty()) {
+        const auto bound = m_bound.constFind(&f);
+        if (bound != m_bound.constEnd()) {
+            scope.sources.push_back(*bound);
+            return;
+        }
+    }
+    if (f.pivot) {
+        // The rows going in, bound once as a source of their own; the pivot is a query over it.
+        auto in = std::make_shared<EmbeddedSqlTree::From>();
+        in->kind = f.kind;
+        in->name = f.name;
+        in->quoted = f.quoted;
+        in->query = f.query;
+        in->alias = f.pivot->inputAlias;
+        in->pos = f.pos;
+        in->end = f.pivot->pos;
+        Scope rows;
+        rows.outer = outer;
+        AddSources(*in, rows, outer);
+        if (!rows.sources.back().known)
+            Fail(942, QStringLiteral("table or view does not exist"), f.pos);
+        m_bound.insert(in.get(), rows.sources.back());
+        f.query = EmbeddedPivot::Query(*f.pivot, in, rows.sources.back().columns);
+        f.kind = FK::Derived;
+        f.name.clear();
+        f.quoted.clear();
+        f.pivot.reset();
+    }
     if (f.kind == FK::Table) {
         Qualify(f);
         Source& s = scope.sources.emplace_back();
@@ -969,6 +1005,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     Scope scope;
     scope.outer = outer;
     scope.hierarchical = q.connectBy != nullptr;
+    scope.noCycle = q.noCycle;
     for (const auto& f : std::as_const(q.from))
         AddSources(*f, scope, outer);
     if (q.orderSiblings && !q.connectBy)
@@ -1019,6 +1056,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     q.columnDeclared.clear();
     q.columnTypes.reserve(q.items.size());
     q.columnDeclared.reserve(q.items.size());
+    q.columnSources.clear();
     bool complete = true;
     for (auto& it : q.items) {
         if (it.star) {
@@ -1040,10 +1078,12 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 complete = complete && s.known;
                 if (wanted)
                     out += s.columns;
+                const int from = int(&s - scope.sources.constData());
                 for (const Column& c : s.columns) {
                     it.starNames << c.name;
                     q.columnTypes.push_back(c.type);
                     q.columnDeclared.push_back(c.declared);
+                    q.columnSources.push_back({from, c.name});
                 }
             }
             if (!matched)
@@ -1053,6 +1093,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         BindExpr(*it.expr, scope);
         q.columnTypes.push_back(it.expr->type);
         q.columnDeclared.push_back(it.expr->declared);
+        q.columnSources.push_back(SourceOf(*it.expr, scope));
         if (!wanted)
             continue;
         Column& c = out.emplace_back();
@@ -1132,8 +1173,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
         Fail(30563, QStringLiteral("outer join operator (+) is not allowed here"), e.pos);
     if (n == 1 && !e.quoted.constLast()) {
         if (const auto p = Pseudo(column)) {
-            if (!scope.hierarchical && column == QLatin1String("LEVEL"))
+            const bool tree = column == QLatin1String("LEVEL") || column.startsWith(QLatin1String("CONNECT_BY_IS"));
+            if (!scope.hierarchical && tree)
                 Fail(1788, QStringLiteral("CONNECT BY clause required in this query block"), e.pos);
+            if (!scope.noCycle && column == QLatin1String("CONNECT_BY_ISCYCLE"))
+                Fail(30930, QStringLiteral("NOCYCLE keyword is required with CONNECT_BY_ISCYCLE pseudocolumn"), e.pos);
             e.type = *p;
             e.text = QStringLiteral("pseudo:") + column;
             return;
@@ -1223,6 +1267,16 @@ void EmbeddedSqlBinder::BindExpr(Expr& e, Scope& scope)
         e.declared = DeclaredOf(e);
 }
 
+EmbeddedSqlTree::Query::ColumnSource EmbeddedSqlBinder::SourceOf(const Expr& e, const Scope& scope)
+{
+    if (e.kind != Expr::Kind::Name || e.scope != &scope || e.source < 0 || e.source >= scope.sources.size())
+        return {};
+    for (const Column& c : scope.sources[e.source].columns)
+        if (SameName(c.name, e.parts.constLast()))
+            return {e.source, c.name};
+    return {};
+}
+
 void EmbeddedSqlBinder::KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns)
 {
     q.columnTypes.clear();
@@ -1283,9 +1337,25 @@ QString EmbeddedSqlBinder::DeclaredOf(const Expr& e)
             return e.args[0]->declared;
         if (e.text == QLatin1String("SYS_GUID"))
             return QStringLiteral("RAW(16)");
+        // The interval functions and the sums of intervals: the widest of their kind.
+        if (e.type == Type::Interval) {
+            const bool yearToMonth = e.text == QLatin1String("NUMTOYMINTERVAL") || e.text == QLatin1String("TO_YMINTERVAL")
+                                     || (!e.args.isEmpty() && e.args[0]->declared.startsWith(QLatin1String("INTERVAL YEAR")));
+            return yearToMonth ? QStringLiteral("INTERVAL YEAR(9) TO MONTH") : QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
+        }
         break;
     }
+    case K::Unary:
+        if (e.type == Type::Interval)
+            return e.args[0]->declared;
+        break;
     case K::Binary:
+        if (e.type == Type::Interval && (e.args[0]->type == Type::Interval || e.args[1]->type == Type::Interval)) {
+            for (const auto& a : e.args)
+                if (a->declared.startsWith(QLatin1String("INTERVAL YEAR")))
+                    return QStringLiteral("INTERVAL YEAR(9) TO MONTH");
+            return QStringLiteral("INTERVAL DAY(9) TO SECOND(9)");
+        }
         if (e.type == Type::Interval) {
             // A TIMESTAMP minus a TIMESTAMP or DATE: days of up to 9 digits, seconds with the
             // fraction of the finer side (SYSTIMESTAMP's 6, a literal's 9, a DATE's none).
@@ -1387,7 +1457,7 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             e.type = e.args[0]->type;
             break;
         }
-        e.type = Type::Number;
+        e.type = e.args[0]->type == Type::Interval ? Type::Interval : Type::Number;
         break;
     case K::Binary: {
         const Type l = e.args[0]->type, r = e.args[1]->type;
@@ -1405,6 +1475,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
             e.type = Type::Date;
         else if (e.text == QLatin1String("+") && rd)
             e.type = Type::Date;
+        else if (l == Type::Interval || (r == Type::Interval && e.text != QLatin1String("/")))
+            e.type = Type::Interval; // of one kind together, or by a number
         else
             e.type = Type::Number;
         if ((e.text == QLatin1String("*") || e.text == QLatin1String("/")) && (ld || rd))
@@ -1534,7 +1606,9 @@ void EmbeddedSqlBinder::CheckArguments(const Expr& e)
     if (e.args.isEmpty())
         return;
     const Expr& a = *e.args[0];
-    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || a.type == Type::Interval))
+    // SUM and AVG add up intervals too.
+    const bool adds = f == QLatin1String("SUM") || f == QLatin1String("AVG");
+    if (numeric.contains(f) && (a.type == Type::Date || a.type == Type::Timestamp || (a.type == Type::Interval && !adds)))
         Inconsistent(Type::Number, a.type, a.pos);
     if ((f == QLatin1String("MIN") || f == QLatin1String("MAX")) && IsLob(a.type))
         Inconsistent(Type::Unknown, a.type, a.pos);
@@ -1574,8 +1648,13 @@ EmbeddedSqlBinder::Type EmbeddedSqlBinder::FunctionType(Expr& e)
         const Type a = e.args[0]->type;
         return a == Type::Date || a == Type::Timestamp ? Type::Date : a == Type::Unknown ? Type::Unknown : Type::Number;
     }
+    static const EmbeddedWordSet interval{"NUMTODSINTERVAL", "NUMTOYMINTERVAL", "TO_DSINTERVAL", "TO_YMINTERVAL"};
+    if ((f == QLatin1String("SUM") || f == QLatin1String("AVG")) && !e.args.isEmpty() && e.args[0]->type == Type::Interval)
+        return Type::Interval;
     if (number.contains(f))
         return Type::Number;
+    if (interval.contains(f))
+        return Type::Interval;
     if (text.contains(f))
         return Type::Text;
     if (date.contains(f))

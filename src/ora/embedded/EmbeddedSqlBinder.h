@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <functional>
@@ -66,6 +67,7 @@ private:
         enum class Clause { Other, Where, GroupBy, OrderBy, On } clause = Clause::Other;
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
+        bool noCycle = false;
     };
     struct CteColumns {
         QString name;
@@ -90,6 +92,8 @@ private:
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
     static void KeepColumns(EmbeddedSqlTree::Query& q, const QVector<Column>& columns);
+    // The column of one of the block's own sources that a select item names as it stands.
+    static EmbeddedSqlTree::Query::ColumnSource SourceOf(const EmbeddedSqlTree::Expr& e, const Scope& scope);
     void BindName(EmbeddedSqlTree::Expr& e, Scope& scope);
     static void CheckArguments(const EmbeddedSqlTree::Expr& e);
     Type FunctionType(EmbeddedSqlTree::Expr& e);
@@ -100,4 +104,6 @@ private:
     const Synonyms& m_synonyms;
     const Outer* m_outer;
     QVector<CteColumns> m_ctes;
+    // Sources bound before the query that reads them was made (the rows a PIVOT takes).
+    QHash<const EmbeddedSqlTree::From*, Source> m_bound;
 };

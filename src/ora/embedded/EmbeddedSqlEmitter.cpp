@@ -684,38 +684,54 @@ void EmbeddedSqlEmitter::GroupingSets(const Query& q, bool scalar)
     }
 }
 
-// CONNECT BY as a recursive query: the rows of START WITH, then each row's children by the
-// condition, PRIOR naming the parent. Rows come depth first; a child that is its own
-// ancestor (the PRIOR values seen again) is a loop: ORA-01436, or left out under NOCYCLE.
+// CONNECT BY as a recursive query: the rows of START WITH (every row without it), then each
+// row's children by the condition, PRIOR naming the parent. Rows come depth first, siblings in
+// the order of ORDER SIBLINGS BY; a child that is its own ancestor (the PRIOR values seen
+// again) is a loop: ORA-01436, or left out under NOCYCLE, where CONNECT_BY_ISCYCLE marks its
+// parent.
 void EmbeddedSqlEmitter::Hierarchy(const Query& q)
 {
-    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || q.orderSiblings || RownumLimit(q, nullptr) >= 0
-        || !q.groupingSets.isEmpty() || q.nestedAggregates)
-        throw Unsupported(QStringLiteral("CONNECT BY over a join, with ROWNUM, ROLLUP or ORDER SIBLINGS BY"), q.pos);
+    if (q.from.size() != 1 || q.from[0]->kind == From::Kind::Join || !q.groupingSets.isEmpty() || q.nestedAggregates)
+        throw Unsupported(QStringLiteral("CONNECT BY over a join or with ROLLUP"), q.pos);
+    Conditions kept;
+    const qint64 limit = RownumLimit(q, &kept);
     const From& f = *q.from[0];
     const QString a = !f.alias.isEmpty() ? Part(f.alias, f.alias != f.alias.toUpper())
                       : f.kind == From::Kind::Table ? Part(f.name.back(), f.quoted.constLast())
                                                     : QStringLiteral("tvk_a");
-    // CONNECT_BY_ROOT and SYS_CONNECT_BY_PATH travel down the tree as columns.
+    // CONNECT_BY_ROOT, SYS_CONNECT_BY_PATH and a select item's PRIOR travel down the tree as
+    // columns; CONNECT_BY_ISLEAF and CONNECT_BY_ISCYCLE are worked out for the rows found.
     QVector<const Expr*> carried;
     QVector<const Expr*> priors;
+    bool leaf = false, cycle = false;
+    bool selectList = false;
     const auto collect = [&](const Expr& e) {
         if ((e.kind == Expr::Kind::Unary && Is(e.text, "CONNECT_BY_ROOT"))
             || (e.kind == Expr::Kind::Function && Is(e.text, "SYS_CONNECT_BY_PATH") && e.args.size() == 2)) {
             carried << &e;
             return false;
         }
-        if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR"))
-            throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY"), e.pos);
+        if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR")) {
+            if (!selectList)
+                throw Unsupported(QStringLiteral("PRIOR outside CONNECT BY and the select list"), e.pos);
+            carried << &e;
+            return false;
+        }
+        if (e.kind == Expr::Kind::Name && IsPseudo(e.text)) {
+            leaf = leaf || e.text.endsWith(QLatin1String("ISLEAF"));
+            cycle = cycle || e.text.endsWith(QLatin1String("ISCYCLE"));
+        }
         return true;
     };
+    selectList = true;
     for (const auto& it : q.items)
         if (it.expr)
             WalkBlock(*it.expr, collect);
+    selectList = false;
     if (q.where)
         WalkBlock(*q.where, collect);
     for (const auto& o : q.orderBy)
-        if (!o.expr->aliasRef)
+        if (!o.expr->aliasRef && !q.orderSiblings)
             WalkBlock(*o.expr, collect);
     std::function<void(const Expr&)> findPriors = [&](const Expr& e) {
         if (e.kind == Expr::Kind::Unary && Is(e.text, "PRIOR")) {
@@ -745,7 +761,13 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         for (int i = 0; i < carried.size(); ++i) {
             const Expr& c = *carried[i];
             Put(QStringLiteral(", "));
-            if (c.kind == Expr::Kind::Unary) {
+            if (c.kind == Expr::Kind::Unary && Is(c.text, "PRIOR")) {
+                // The parent's value; a root has none.
+                if (step)
+                    Expression(c);
+                else
+                    Put(QStringLiteral("NULL"));
+            } else if (c.kind == Expr::Kind::Unary) {
                 if (step)
                     Put(QStringLiteral("tvk_p.tvk_c%1").arg(i));
                 else
@@ -762,12 +784,24 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
                 Put(QStringLiteral(" AS tvk_c%1").arg(i));
         }
     };
+    // The rows of the source that the condition makes children of the row tvk_p.
+    const auto children = [&](bool looping) {
+        Put(QStringLiteral("(SELECT 1 FROM tvk_s ") + a + QStringLiteral(" WHERE "));
+        Expression(*q.connectBy);
+        if (looping) {
+            Put(QStringLiteral(" AND instr(tvk_p.tvk_trail, "));
+            key();
+            Put(QStringLiteral(") > 0"));
+        }
+        Put(QStringLiteral(")"));
+    };
     Mark(q.pos);
     Put(QStringLiteral("SELECT "));
     // The select list reads the tree's rows under the query's own name for the table.
     for (int i = 0; i < carried.size(); ++i)
         m_inner.insert(carried[i], a + QStringLiteral(".tvk_c%1").arg(i));
     m_level = a + QStringLiteral(".tvk_level");
+    m_tree = a;
     for (int i = 0; i < q.items.size(); ++i) {
         const auto& it = q.items[i];
         if (i)
@@ -790,12 +824,32 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         PutAs(heading);
     }
     m_level.clear();
+    m_tree.clear();
     Mark(q.fromPos);
-    Put(QStringLiteral(" FROM (WITH RECURSIVE tvk_s AS MATERIALIZED (SELECT *, row_number() OVER () AS tvk_id FROM "));
-    FromItem(f);
-    Put(QStringLiteral("), tvk_h AS (SELECT "));
     const QHash<const Expr*, QString> outer = m_inner;
     m_inner.clear();
+    // ROWNUM numbers the rows WHERE lets through in the tree's order, before grouping or sorting.
+    if (limit >= 0)
+        Put(QStringLiteral(" FROM (SELECT *"));
+    Put(QStringLiteral(" FROM (WITH RECURSIVE tvk_s AS MATERIALIZED (SELECT *, row_number() OVER ("));
+    // Siblings come in the order given, the order of any one parent's children among all rows.
+    if (q.orderSiblings) {
+        QVector<EmbeddedSqlTree::Order> siblings;
+        for (const auto& o : q.orderBy) {
+            EmbeddedSqlTree::Order by = o;
+            const int at = o.expr->kind == Expr::Kind::Number ? o.expr->text.toInt() - 1 : -1;
+            for (int j = 0; j < q.items.size(); ++j) {
+                const auto& it = q.items[j];
+                if (!it.star && (j == at || (o.expr->aliasRef && it.alias.compare(o.expr->parts.back(), Qt::CaseInsensitive) == 0)))
+                    by.expr = it.expr;
+            }
+            siblings << by;
+        }
+        OrderBy(siblings);
+    }
+    Put(QStringLiteral(") AS tvk_id FROM "));
+    FromItem(f);
+    Put(QStringLiteral("), tvk_h AS (SELECT "));
     columns(false);
     Put(QStringLiteral(" FROM tvk_s ") + a);
     if (q.startWith) {
@@ -805,6 +859,9 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     }
     m_level = QStringLiteral("(tvk_p.tvk_level + 1)");
     m_child = a; // beside the parent's row, a plain name is the child's
+    // Over the one row of DUAL each level adds one row: the child's ROWNUM is its LEVEL.
+    m_rownumIsLevel = f.kind == From::Kind::Table && Is(f.name.back(), "DUAL")
+                      && (f.name.size() == 1 || Is(f.name[0], "SYS") || Is(f.name[0], "PUBLIC"));
     Put(QStringLiteral(" UNION ALL SELECT "));
     columns(true);
     Put(QStringLiteral(" FROM tvk_h tvk_p, tvk_s ") + a + QStringLiteral(" WHERE CASE WHEN "));
@@ -820,13 +877,29 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
     if (!priors.isEmpty())
         Put(q.noCycle ? QStringLiteral(") = 0 THEN 1 ELSE 0 END ELSE 0 END")
                   : QStringLiteral(") = 0 THEN 1 ELSE tvk_raise(1436, 'CONNECT BY loop in user data') END ELSE 0 END"));
+    Put(QStringLiteral(") SELECT *"));
+    if (leaf) {
+        Put(QStringLiteral(", NOT EXISTS "));
+        children(false);
+        Put(QStringLiteral(" AS tvk_leaf"));
+    }
+    if (cycle) {
+        Put(QStringLiteral(", "));
+        if (priors.isEmpty()) {
+            Put(QStringLiteral("0"));
+        } else {
+            Put(QStringLiteral("EXISTS "));
+            children(true);
+        }
+        Put(QStringLiteral(" AS tvk_cycle"));
+    }
     m_level.clear();
     m_child.clear();
-    Put(QStringLiteral(") SELECT * FROM tvk_h) ") + a);
+    m_rownumIsLevel = false;
+    Put(QStringLiteral(" FROM tvk_h tvk_p) ") + a);
     m_inner = outer;
     m_level = a + QStringLiteral(".tvk_level");
-    Conditions kept;
-    RownumLimit(q, &kept);
+    m_tree = a;
     if (!kept.isEmpty()) {
         Put(QStringLiteral(" WHERE "));
         for (int i = 0; i < kept.size(); ++i) {
@@ -835,6 +908,8 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
             Expression(*kept[i]);
         }
     }
+    if (limit >= 0)
+        Put(QStringLiteral(" ORDER BY %1.tvk_ord LIMIT %2) %1").arg(a).arg(limit));
     if (!q.groupBy.isEmpty()) {
         Put(QStringLiteral(" GROUP BY "));
         List(q.groupBy);
@@ -843,11 +918,12 @@ void EmbeddedSqlEmitter::Hierarchy(const Query& q)
         Put(QStringLiteral(" HAVING "));
         Expression(*q.having);
     }
-    if (!q.orderBy.isEmpty())
+    if (!q.orderBy.isEmpty() && !q.orderSiblings)
         OrderBy(q.orderBy, &q);
     else if (!Aggregated(q))
         Put(QStringLiteral(" ORDER BY ") + a + QStringLiteral(".tvk_ord"));
     m_level.clear();
+    m_tree.clear();
     m_inner.clear();
 }
 
@@ -1448,6 +1524,14 @@ void EmbeddedSqlEmitter::Expression(const Expr& e)
             const QString p = e.text.mid(7);
             if (Is(p, "LEVEL") && !m_level.isEmpty())
                 Put(m_prior.isEmpty() ? m_level : m_prior + QStringLiteral(".tvk_level"));
+            else if (Is(p, "CONNECT_BY_ISLEAF") && !m_tree.isEmpty())
+                Put(m_tree + QStringLiteral(".tvk_leaf"));
+            else if (Is(p, "CONNECT_BY_ISCYCLE") && !m_tree.isEmpty())
+                Put(m_tree + QStringLiteral(".tvk_cycle"));
+            else if (Is(p, "ROWNUM") && m_rownumIsLevel)
+                Put(m_level);
+            else if (Is(p, "ROWNUM") && !m_child.isEmpty())
+                throw Unsupported(QStringLiteral("ROWNUM in CONNECT BY of another table than DUAL"), e.pos);
             else if (Is(p, "ROWNUM"))
                 Put(QStringLiteral("(row_number() over ())"));
             else if (Is(p, "SYSDATE") || Is(p, "CURRENT_DATE"))
@@ -1965,6 +2049,8 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral("count(*)"));
     } else if (Is(name, "LENGTH") || Is(name, "UPPER") || Is(name, "LOWER")) {
         call(QStringLiteral("ora_") + name.toLower());
+    } else if ((Is(name, "SUM") || Is(name, "AVG")) && e.type == Type::Interval) {
+        call(QStringLiteral("ora_interval_") + name.toLower());
     } else if (Is(name, "SUM") || Is(name, "AVG")) {
         call(QStringLiteral("ora_") + name.toLower()); // added in decimal, as NUMBER adds
     } else if (Is(name, "RATIO_TO_REPORT") && e.over && e.args.size() == 1) {

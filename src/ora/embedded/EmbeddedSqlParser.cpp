@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
+#include <QRegularExpression>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -586,6 +587,95 @@ QStringList EmbeddedSqlParser::Merge()
     return steps;
 }
 
+bool EmbeddedSqlParser::IsMultiInsert(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*INSERT\\s+(ALL|FIRST)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+EmbeddedSqlParser::MultiInsert EmbeddedSqlParser::ReadMultiInsert(const QString& sql)
+{
+    EmbeddedSqlParser p(sql);
+    MultiInsert m = p.MultiInsertParts();
+    if (!p.AtEnd())
+        p.Fail(933, "SQL command not properly ended");
+    return m;
+}
+
+EmbeddedSqlParser::MultiInsert EmbeddedSqlParser::MultiInsertParts()
+{
+    MultiInsert m;
+    TakeWord("INSERT");
+    m.first = TakeWord("FIRST");
+    if (!m.first)
+        TakeWord("ALL");
+    const auto into = [&](int when) {
+        MultiInsert::Into i;
+        i.when = when;
+        i.pos = Pos();
+        if (!TakeWord("INTO"))
+            Fail(925, "missing INTO keyword");
+        int at = Pos();
+        TableRef(true);
+        i.table = Span(at);
+        if (IsPunct("(")) {
+            at = Pos();
+            ++m_at;
+            QVector<bool> q;
+            do {
+                if (!EmbeddedLexer::IsName(Peek()))
+                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(Peek().text));
+                DottedName(&q, 3);
+            } while (TakePunct(","));
+            ExpectPunct(")", 907, "missing right parenthesis");
+            i.columns = Span(at);
+        }
+        if (TakeWord("VALUES")) {
+            ExpectPunct("(", 928, "missing SELECT keyword");
+            at = Pos();
+            do {
+                if (IsWord("DEFAULT") && (IsPunct(",", 1) || IsPunct(")", 1)))
+                    ++m_at;
+                else
+                    Expression();
+            } while (TakePunct(","));
+            i.values = Span(at);
+            ExpectPunct(")", 907, "missing right parenthesis");
+        }
+        m.intos << i;
+    };
+    if (IsWord("WHEN")) {
+        while (TakeWord("WHEN")) {
+            const int at = Pos();
+            Expression();
+            m.conditions << Span(at);
+            if (!TakeWord("THEN"))
+                Fail(905, "missing keyword");
+            do
+                into(int(m.conditions.size()) - 1);
+            while (IsWord("INTO"));
+        }
+        if (TakeWord("ELSE")) {
+            do
+                into(int(m.conditions.size()));
+            while (IsWord("INTO"));
+        }
+    } else {
+        // FIRST chooses among conditions: it has no unconditional form.
+        if (m.first)
+            Fail(905, "missing keyword");
+        do
+            into(-1);
+        while (IsWord("INTO"));
+    }
+    if (!IsWord("SELECT") && !IsWord("WITH") && !IsPunct("("))
+        Fail(928, "missing SELECT keyword");
+    m.queryAt = Pos();
+    QueryExpr();
+    m.query = Span(m.queryAt);
+    return m;
+}
+
 Q_ALWAYS_INLINE const EmbeddedLexer::Token& EmbeddedSqlParser::Peek(int ahead) const
 {
     const int i = m_at + ahead;
@@ -1056,8 +1146,128 @@ EmbeddedSqlParser::FromPtr EmbeddedSqlParser::TableRef(bool dmlTarget)
         bool q = false;
         f->alias = Alias(&q);
     }
+    if (!dmlTarget && ((IsWord("PIVOT") && (IsPunct("(", 1) || IsWord("XML", 1)))
+                       || (IsWord("UNPIVOT") && (IsPunct("(", 1) || IsWord("INCLUDE", 1) || IsWord("EXCLUDE", 1))))) {
+        f->pivot = PivotClause();
+        // The alias before names the rows going in; the one after, those coming out.
+        f->pivot->inputAlias = f->alias;
+        f->alias.clear();
+        if (Peek().kind == Kind::Quoted || (Peek().kind == Kind::Word && !(Flags() & kClause))) {
+            bool q = false;
+            f->alias = Alias(&q);
+        }
+    }
     f->end = EndPos();
     return f;
+}
+
+QStringList EmbeddedSqlParser::NameList()
+{
+    QStringList names;
+    const bool several = TakePunct("(");
+    do {
+        bool q = false;
+        const QString n = Alias(&q);
+        if (n.isEmpty())
+            Fail(904, "invalid identifier");
+        names << n;
+    } while (several && TakePunct(","));
+    if (several)
+        ExpectPunct(")", 907, "missing right parenthesis");
+    return names;
+}
+
+std::shared_ptr<EmbeddedSqlTree::Pivot> EmbeddedSqlParser::PivotClause()
+{
+    auto p = std::make_shared<EmbeddedSqlTree::Pivot>();
+    p->pos = Pos();
+    p->unpivot = IsWord("UNPIVOT");
+    ++m_at;
+    if (p->unpivot && (IsWord("INCLUDE") || IsWord("EXCLUDE"))) {
+        p->includeNulls = IsWord("INCLUDE");
+        ++m_at;
+        if (!TakeWord("NULLS"))
+            Fail(905, "missing keyword");
+    }
+    if (IsWord("XML"))
+        throw OraError::Server(3001, QStringLiteral("unimplemented feature (PIVOT XML in the demo instance)"), Pos());
+    ExpectPunct("(", 906, "missing left parenthesis");
+    // A name as written: capitals unless quoted.
+    const auto alias = [&](bool must) {
+        bool q = false;
+        const bool as = TakeWord("AS");
+        const QString a = Alias(&q);
+        if (a.isEmpty() && (as || must))
+            Fail(923, "FROM keyword not found where expected");
+        return a;
+    };
+    if (p->unpivot) {
+        p->measures = NameList();
+    } else {
+        do {
+            ExprPtr a = Expression();
+            if (a->kind != Expr::Kind::Function || a->over || !EmbeddedSqlBinder::IsAggregate(a->text))
+                throw OraError::Server(56902, QStringLiteral("expect aggregate function inside pivot operation"), a->pos);
+            p->aggregates << a;
+            p->aggregateAliases << (IsWord("FOR") ? QString() : alias(false));
+        } while (TakePunct(","));
+    }
+    if (!TakeWord("FOR"))
+        Fail(905, "missing keyword");
+    p->forColumns = NameList();
+    if (!TakeWord("IN"))
+        Fail(905, "missing keyword");
+    ExpectPunct("(", 906, "missing left parenthesis");
+    do {
+        const int at = Pos();
+        QVector<ExprPtr> values;
+        QStringList columns;
+        if (p->unpivot) {
+            columns = NameList();
+            if (columns.size() != p->measures.size())
+                Fail(1730, "invalid number of column names specified");
+            if (TakeWord("AS")) {
+                const bool several = TakePunct("(");
+                do
+                    values << Expression();
+                while (several && TakePunct(","));
+                if (several)
+                    ExpectPunct(")", 907, "missing right parenthesis");
+            } else {
+                // Without AS, each FOR column takes the names of the columns as a text.
+                for (int i = 0; i < p->forColumns.size(); ++i) {
+                    ExprPtr name = Make(Expr::Kind::String, at);
+                    name->text = u'\'' + columns.join(u'_') + u'\'';
+                    name->end = EndPos();
+                    values << name;
+                }
+            }
+            if (values.size() != p->forColumns.size())
+                Fail(1730, "invalid number of column names specified");
+            p->names << QString();
+        } else {
+            const bool several = p->forColumns.size() > 1 && TakePunct("(");
+            QStringList texts;
+            do {
+                const int from = Pos();
+                values << Expression();
+                texts << Span(from);
+            } while (several && TakePunct(","));
+            if (several)
+                ExpectPunct(")", 907, "missing right parenthesis");
+            if (values.size() != p->forColumns.size())
+                Fail(values.size() < p->forColumns.size() ? 947 : 913,
+                     values.size() < p->forColumns.size() ? "not enough values" : "too many values");
+            const QString a = IsPunct(",") || IsPunct(")") ? QString() : alias(true);
+            p->names << (a.isEmpty() ? texts.join(u'_') : a);
+        }
+        p->values << values;
+        p->columns << columns;
+    } while (TakePunct(","));
+    ExpectPunct(")", 907, "missing right parenthesis");
+    ExpectPunct(")", 907, "missing right parenthesis");
+    p->end = EndPos();
+    return p;
 }
 
 EmbeddedSqlParser::FromPtr EmbeddedSqlParser::FromItem()

@@ -17,6 +17,23 @@ public:
     // both Oracle SQL over the same binds. The UPDATE comes after a query that counts the
     // target rows more than one source row would update (ORA-30926 unless 0). Raises OraError.
     static QStringList MergeAsDml(const QString& sql);
+    // INSERT ALL | FIRST as its parts, in Oracle SQL as written: each INTO clause with the
+    // place of its WHEN (-1 for none, the count of conditions for ELSE), and the query.
+    struct MultiInsert {
+        bool first = false;
+        struct Into {
+            QString table, columns, values; // columns "(a, b)" or empty; values "a, b" or empty
+            int when = -1;
+            int pos = 0;
+        };
+        QVector<Into> intos;
+        QStringList conditions;
+        QString query;
+        int queryAt = 0;
+    };
+    // Whether the statement starts INSERT ALL or INSERT FIRST.
+    static bool IsMultiInsert(const QString& sql);
+    static MultiInsert ReadMultiInsert(const QString& sql);
     // One of Oracle's reserved words, which name nothing unless quoted.
     static bool IsReserved(const QString& upperWord);
 
@@ -95,6 +112,7 @@ private:
 
     EmbeddedSqlTree::Statement Statement();
     QStringList Merge();
+    MultiInsert MultiInsertParts();
     QString Span(int from) const { return m_sql.mid(from, EndPos() - from); }
     QueryPtr QueryExpr();
     QueryPtr QueryTerm();
@@ -102,6 +120,8 @@ private:
     void OrderBy(QVector<EmbeddedSqlTree::Order>& out);
     FromPtr FromItem();
     FromPtr TableRef(bool dmlTarget);
+    std::shared_ptr<EmbeddedSqlTree::Pivot> PivotClause();
+    QStringList NameList(); // a name, or names in parentheses
     QStringList DottedName(QVector<bool>* quoted, int max);
     QString Alias(bool* quoted);
 

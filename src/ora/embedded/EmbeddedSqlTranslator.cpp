@@ -1,11 +1,15 @@
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 
 #include "ora/core/OraError.h"
+#include "ora/core/SqlQuote.h"
 
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 // Enough for the statements a session repeats; the cache starts over past it.
@@ -92,7 +96,8 @@ const EmbeddedDialect::Result* EmbeddedSqlTranslator::Find(const QString& sql) c
 }
 
 const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& sql, const QString& ownSchema,
-                                                                const QStringList& schemas, const QString& stamp, bool stored)
+                                                                const QStringList& schemas, const QString& stamp, bool stored,
+                                                                bool forUpdate)
 {
     if (Catalogue(ownSchema, schemas, stamp) || m_cache.size() >= kCacheSize) {
         m_cache.clear();
@@ -101,8 +106,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
     }
     // One look-up finds the translation or makes its place; a statement that fails leaves none.
     const qsizetype known = m_cache.size();
-    // A view's query is kept apart from the same text run as a query.
-    const QString key = stored ? QChar(0x1f) + sql : sql;
+    // A view's query, and a query run for update, are kept apart from the same text run as a query.
+    const QString key = stored ? QChar(0x1f) + sql : forUpdate ? QChar(0x1e) + sql : sql;
     EmbeddedDialect::Result& r = m_cache[key];
     if (m_cache.size() == known)
         return r;
@@ -110,6 +115,8 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
         EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false,
                                 m_synonyms, m_outer.function || m_outer.name ? &m_outer : nullptr);
+        if (forUpdate)
+            ForUpdate(s, r);
         EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, stored);
         if (s.kind == EmbeddedSqlTree::Statement::Kind::Query)
             r.columnTypes = s.query->columnDeclared;
@@ -118,6 +125,73 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         throw;
     }
     return r;
+}
+
+void EmbeddedSqlTranslator::ForUpdate(EmbeddedSqlTree::Statement& s, EmbeddedDialect::Result& r) const
+{
+    using Tree = EmbeddedSqlTree;
+    if (s.kind != Tree::Statement::Kind::Query || !s.query)
+        return;
+    Tree::Query& q = *s.query;
+    // The rows of one table, each once and as stored: no grouping, DISTINCT, hierarchy or
+    // compound query, which a server refuses the ROWID of as well.
+    if (q.kind != Tree::Query::Kind::Select || !q.with.isEmpty() || q.distinct || !q.groupBy.isEmpty() || q.having
+        || !q.groupingSets.isEmpty() || q.connectBy || q.nestedAggregates || q.from.size() != 1
+        || q.from[0]->kind != Tree::From::Kind::Table || q.columnSources.size() != q.columnTypes.size())
+        return;
+    std::function<bool(const Tree::Expr&)> aggregated = [&](const Tree::Expr& e) {
+        if (e.kind == Tree::Expr::Kind::Subquery || e.kind == Tree::Expr::Kind::Exists)
+            return false;
+        if (e.kind == Tree::Expr::Kind::Function && !e.over && EmbeddedSqlBinder::IsAggregate(e.text))
+            return true;
+        return std::any_of(e.args.begin(), e.args.end(), [&](const Tree::ExprPtr& a) { return aggregated(*a); });
+    };
+    for (const auto& it : q.items)
+        if (it.expr && aggregated(*it.expr))
+            return;
+    Tree::From& table = *q.from[0];
+    if (table.name.constLast().startsWith(QLatin1String("V$")))
+        return; // the instance's figures, not rows of a table
+    // The engine reads a synonym through a view, whose rows have no ROWID: the rows are read
+    // from its table instead, under the synonym's name.
+    if (m_synonyms) {
+        const QStringList target = m_synonyms(table.name.size() > 1 ? table.name.constFirst() : QString(), table.name.constLast());
+        if (target.size() == 2) {
+            if (table.alias.isEmpty())
+                table.alias = table.name.constLast();
+            table.name = target;
+            table.quoted = {target[0] != target[0].toUpper(), target[1] != target[1].toUpper()};
+        }
+    }
+    QStringList columns;
+    bool any = false;
+    for (const auto& c : q.columnSources) {
+        columns << (c.from == 0 ? c.column : QString());
+        any = any || !columns.constLast().isEmpty();
+    }
+    if (!any)
+        return;
+    QStringList parts;
+    for (const QString& p : table.name)
+        parts << SqlQuote::Name(p);
+    r.updateTable = parts.join(u'.');
+    r.updateColumns = columns;
+    // The ROWID of the table as the statement names it: by its alias, else by its own name.
+    auto rowid = std::make_shared<Tree::Expr>();
+    rowid->kind = Tree::Expr::Kind::Name;
+    const bool aliased = !table.alias.isEmpty();
+    rowid->parts = {aliased ? table.alias : table.name.constLast(), QStringLiteral("ROWID")};
+    rowid->quoted = {aliased ? table.alias != table.alias.toUpper() : table.quoted.value(table.name.size() - 1), false};
+    rowid->type = Tree::Type::RowId;
+    const int at = q.items.isEmpty() ? q.pos : q.items.constLast().end;
+    rowid->pos = rowid->end = at;
+    Tree::Item item;
+    item.expr = rowid;
+    item.pos = item.end = at;
+    q.items.push_back(item);
+    q.columnTypes.push_back(Tree::Type::RowId);
+    q.columnDeclared.push_back(QString());
+    q.columnSources.push_back({});
 }
 
 QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(const QString& query)

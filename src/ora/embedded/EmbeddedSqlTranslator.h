@@ -17,9 +17,10 @@ public:
     explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {}, EmbeddedSqlBinder::Outer outer = {});
     // stamp: changes whenever the catalogue may have (a name, a column, a synonym). stored:
     // the query of a view the user's schema keeps.
+    // forUpdate: a query of one table also selects each row's ROWID (Result::updateTable).
     // Raises OraError with Oracle's error for what the statement does wrong.
     const EmbeddedDialect::Result& Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
-                                             const QString& stamp, bool stored = false);
+                                             const QString& stamp, bool stored = false, bool forUpdate = false);
     // The same for a statement of a PL/SQL unit, whose names the block resolves through outer.
     // Not kept: the unit keeps what it prepared.
     EmbeddedDialect::Result Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
@@ -37,6 +38,9 @@ public:
     const EmbeddedDialect::Result* Find(const QString& sql) const;
 
 private:
+    // A bound query whose rows can be changed: notes its table and columns in r and adds the
+    // ROWID to its select list (a synonym's: its table's, under the synonym's name).
+    void ForUpdate(EmbeddedSqlTree::Statement& s, EmbeddedDialect::Result& r) const;
     std::optional<QVector<EmbeddedSqlBinder::Column>> Columns(const QString& owner, const QString& table);
 
     sqlite3* m_db;

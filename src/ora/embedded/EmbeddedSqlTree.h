@@ -73,6 +73,24 @@ public:
         int pos = 0, end = 0;
     };
 
+    // PIVOT (aggregates FOR columns IN (values)) or UNPIVOT [INCLUDE | EXCLUDE NULLS]
+    // (measures FOR columns IN (column lists)) after a table or a sub-query in FROM.
+    struct Pivot {
+        bool unpivot = false;
+        bool includeNulls = false;
+        QVector<ExprPtr> aggregates; // PIVOT's
+        QStringList aggregateAliases; // empty where none is given
+        QStringList measures;         // UNPIVOT's value columns
+        QStringList forColumns;
+        // Each IN entry: PIVOT's values and the column's name they give; UNPIVOT's source
+        // columns and the values the FOR columns take for them.
+        QVector<QVector<ExprPtr>> values;
+        QStringList names;
+        QVector<QStringList> columns;
+        QString inputAlias; // the name of the rows going in
+        int pos = 0, end = 0;
+    };
+
     struct From {
         enum class Kind { Table, Derived, Join };
         Kind kind = Kind::Table;
@@ -86,6 +104,7 @@ public:
         QStringList usingCols;
         bool natural = false; // joined on every column name the two sides share
         bool checkOption = false; // a DML sub-query's WITH CHECK OPTION
+        std::shared_ptr<Pivot> pivot; // the binder makes it a sub-query
         int pos = 0, end = 0;
     };
     using FromPtr = std::shared_ptr<From>;
@@ -114,6 +133,15 @@ public:
         // Filled by the binder: the type of each column of the result.
         QVector<Type> columnTypes;
         QStringList columnDeclared; // each column's Expr::declared
+        // Filled by the binder for a select block: the table column each column of the result
+        // selects as it stands, as the catalogue spells it, with the place of its source among
+        // the block's FROM tables (joins taken apart left to right); -1 and empty for an
+        // expression, a literal, a pseudo-column or a column of an outer query.
+        struct ColumnSource {
+            int from = -1;
+            QString column;
+        };
+        QVector<ColumnSource> columnSources;
         // A "ROWNUM <= n" limit the binder took out of WHERE.
         qint64 rownumLimit = -1;
         // Filled by the binder from (+) conditions: the order the FROM items join in and,

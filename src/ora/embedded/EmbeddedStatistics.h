@@ -11,9 +11,11 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // What the demo instance counts of its sessions and the statements they run, for its
-// statistics views: calls, commits, rollbacks, CPU and page-cache figures per session
-// (ended sessions stay in the instance's totals), and per statement text its executions
-// with SQLite's own statement counters.
+// statistics views: calls, commits, rollbacks, CPU and page-cache figures per session, and
+// per statement text its executions with SQLite's own statement counters. The instance's
+// totals and its shared SQL area cover every program that used the instance since it was
+// made: each process adds its figures to the shared state file in batches (when a session
+// ends, when a statistics view is read, and every few seconds of work), never per call.
 class EmbeddedStatistics {
 public:
     struct Session {
@@ -28,7 +30,6 @@ public:
         quint32 hash = 0;
         QString sqlId;
         QDateTime firstLoad;
-        QString module;
         qint64 executions = 0, parseCalls = 0, rows = 0, bufferGets = 0, diskReads = 0, sorts = 0;
         qint64 cpuMicros = 0, elapsedMicros = 0;
     };
@@ -65,10 +66,20 @@ public:
     // session whose SID sid points to.
     static int BusyWait(void* sid, int count);
 
-    // Every session's figures by SID, the ended sessions' summed under 0.
+    // This process's open sessions' figures by SID.
     QMap<int, Session> Sessions() const;
-    QVector<Statement> Statements() const;
+    // The instance's totals and shared SQL area since it was made, this process's figures
+    // written to the state file first.
+    Session InstanceTotals();
+    QVector<Statement> SharedSqlArea();
+    // Adds this process's figures not yet written to the state file, waiting at most busyMs
+    // for other writers. False when they could not be written; they are kept for the next time.
+    bool Flush(int busyMs);
 
     static quint32 HashOf(const QString& text);
     static QString SqlIdOf(const QString& text);
+
+private:
+    // One more of a session's figure, and of the instance's.
+    void CountOne(int sid, qint64 Session::*figure);
 };

@@ -73,31 +73,12 @@ bool EmbeddedStatisticsViews::Reads(const QString& upperSql)
 
 void EmbeddedStatisticsViews::Refresh(sqlite3* db)
 {
-    const QMap<int, EmbeddedStatistics::Session> sessions = EmbeddedStatistics::Get().Sessions();
     QVector<QVector<QVariant>> sys, ses, sesEvents;
-    EmbeddedStatistics::Session total;
-    total.logons = 0;
-    qint64 idleWaits = 0, idleMicros = 0, lockWaits = 0, lockMicros = 0;
+    const QMap<int, EmbeddedStatistics::Session> sessions = EmbeddedStatistics::Get().Sessions();
     for (auto it = sessions.begin(); it != sessions.end(); ++it) {
         const EmbeddedStatistics::Session& s = *it;
         for (const StatName& n : kNames)
-            if (it.key() != 0)
-                ses.append({it.key(), n.number, Value(n.number, s)});
-        total.logons += s.logons;
-        total.commits += s.commits;
-        total.rollbacks += s.rollbacks;
-        total.executes += s.executes;
-        total.cacheHits += s.cacheHits;
-        total.cacheMisses += s.cacheMisses;
-        total.cacheWrites += s.cacheWrites;
-        total.cpuMicros += s.cpuMicros;
-        total.parses += s.parses;
-        idleWaits += s.idleWaits;
-        idleMicros += s.idleMicros;
-        lockWaits += s.lockWaits;
-        lockMicros += s.lockMicros;
-        if (it.key() == 0)
-            continue;
+            ses.append({it.key(), n.number, Value(n.number, s)});
         if (s.idleWaits)
             sesEvents.append({it.key(), QString::fromLatin1(kIdle), s.idleWaits, 0, s.idleMicros / 10000,
                               double(s.idleMicros) / 10000.0 / double(s.idleWaits), s.idleMaxMicros / 10000,
@@ -107,22 +88,26 @@ void EmbeddedStatisticsViews::Refresh(sqlite3* db)
                               double(s.lockMicros) / 10000.0 / double(s.lockWaits), QVariant(), s.lockMicros,
                               QStringLiteral("Application")});
     }
+    // The instance's own figures: every program's sessions since it was made.
+    const EmbeddedStatistics::Session total = EmbeddedStatistics::Get().InstanceTotals();
     for (const StatName& n : kNames)
         sys.append({n.number, QString::fromLatin1(n.name), n.cls, Value(n.number, total)});
     QVector<QVector<QVariant>> sysEvents;
-    if (idleWaits)
-        sysEvents.append({QString::fromLatin1(kIdle), idleWaits, 0, idleMicros / 10000,
-                          double(idleMicros) / 10000.0 / double(idleWaits), idleMicros, QStringLiteral("Idle")});
-    if (lockWaits)
-        sysEvents.append({QString::fromLatin1(kLock), lockWaits, 0, lockMicros / 10000,
-                          double(lockMicros) / 10000.0 / double(lockWaits), lockMicros, QStringLiteral("Application")});
+    if (total.idleWaits)
+        sysEvents.append({QString::fromLatin1(kIdle), total.idleWaits, 0, total.idleMicros / 10000,
+                          double(total.idleMicros) / 10000.0 / double(total.idleWaits), total.idleMicros,
+                          QStringLiteral("Idle")});
+    if (total.lockWaits)
+        sysEvents.append({QString::fromLatin1(kLock), total.lockWaits, 0, total.lockMicros / 10000,
+                          double(total.lockMicros) / 10000.0 / double(total.lockWaits), total.lockMicros,
+                          QStringLiteral("Application")});
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SYSSTAT"), sys);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSTAT"), ses);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION_EVENT"), sesEvents);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SYSTEM_EVENT"), sysEvents);
 
     QVector<QVector<QVariant>> area, text;
-    for (const EmbeddedStatistics::Statement& s : EmbeddedStatistics::Get().Statements()) {
+    for (const EmbeddedStatistics::Statement& s : EmbeddedStatistics::Get().SharedSqlArea()) {
         const QString address = QStringLiteral("%1").arg(s.hash, 16, 16, QLatin1Char('0')).toUpper();
         area.append({s.text.left(1000), s.text, s.sqlId, qint64(s.hash), address, s.executions, s.parseCalls, s.rows,
                      s.bufferGets, s.diskReads, s.sorts, 1, 0,

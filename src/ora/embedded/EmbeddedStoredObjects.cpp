@@ -7,6 +7,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
 
 #include <QHash>
@@ -611,6 +612,7 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
     Exec(db, QStringLiteral("SAVEPOINT tvk_grant"));
     try {
         Exec(db, stmts.join(QStringLiteral("; ")));
+        EmbeddedObjectTimes::Touched(db, owner, object, type);
     } catch (...) {
         sqlite3_exec(db, "ROLLBACK TO tvk_grant; RELEASE tvk_grant", nullptr, nullptr, nullptr);
         throw;

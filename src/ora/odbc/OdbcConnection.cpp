@@ -169,6 +169,52 @@ QString OdbcConnection::BestRowId(const QString& owner, const QString& table)
     return names.size() == 1 ? names[0] : QString();
 }
 
+QStringList OdbcConnection::SourceColumns(const OraSingleTableQuery& query, int columns)
+{
+    Statement st;
+    SQLAllocHandle(SQL_HANDLE_STMT, m_dbc, &st.h);
+    const QByteArray o = query.OwnerName().toUtf8(), t = query.TableName().toUtf8();
+    QStringList catalogue;
+    // Names as the catalogue holds them; an unquoted name of the query matches one in any case.
+    if (SQL_SUCCEEDED(SQLColumns(st.h, nullptr, 0,
+                                 o.isEmpty() ? nullptr : reinterpret_cast<SQLCHAR*>(const_cast<char*>(o.constData())),
+                                 o.isEmpty() ? 0 : SQLSMALLINT(o.size()),
+                                 reinterpret_cast<SQLCHAR*>(const_cast<char*>(t.constData())), SQLSMALLINT(t.size()), nullptr, 0))) {
+        while (SQL_SUCCEEDED(SQLFetch(st.h))) {
+            SQLCHAR name[256] = {0};
+            SQLLEN ind = 0;
+            SQLGetData(st.h, 4, SQL_C_CHAR, name, sizeof(name), &ind);
+            catalogue << QString::fromUtf8(reinterpret_cast<const char*>(name));
+        }
+    }
+    const auto find = [&](const QString& column) {
+        for (const QString& c : catalogue)
+            if (c.compare(column, Qt::CaseInsensitive) == 0)
+                return c;
+        return QString();
+    };
+    QStringList out;
+    if (query.SelectsAll()) {
+        // Every column of the table, in its order: each is one as it stands.
+        for (int i = 0; i < columns; ++i)
+            out << catalogue.value(i);
+        return catalogue.size() == columns ? out : QStringList();
+    }
+    const QStringList items = query.Items();
+    const QString written = query.Alias();
+    const QString alias = OraSingleTableQuery::Unquoted(written.mid(written.lastIndexOf(QLatin1Char('.')) + 1));
+    if (items.size() != columns)
+        return {}; // a star among other items: which column is which cannot be told
+    for (const QString& item : items) {
+        QString qualifier, column;
+        const bool plain = OraJoinQuery::PlainColumn(item, qualifier, column) && !column.isEmpty()
+                           && !column.front().isDigit()
+                           && (qualifier.isEmpty() || qualifier.compare(alias, Qt::CaseInsensitive) == 0);
+        out << (plain ? find(column) : QString());
+    }
+    return out;
+}
+
 QVector<QStringList> OdbcConnection::Query(const QString& sql, const QStringList& params)
 {
     QVector<OraBind> binds;
@@ -345,6 +391,8 @@ std::unique_ptr<OraCursor> OdbcConnection::Execute(const QString& sql, QVector<O
                 rowId.hidden = !forUpdate;
                 rowId.name = name;
                 rowId.table = single->Table();
+                if (forUpdate)
+                    rowId.sources = SourceColumns(*single, cols);
             }
         }
     } else if (plain && IsQuery(text)) {

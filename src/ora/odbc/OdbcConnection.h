@@ -16,6 +16,8 @@
 // in-out binds are read back after the run. Array binds run DML once per element, and reach
 // PL/SQL as a table of the formal parameter's type (OdbcArrayBlock). Queries of one table
 // opened for update, or holding LOBs, carry the row id the driver offers for the table.
+class OraSingleTableQuery;
+
 class OdbcConnection : public OraConnection {
 public:
     // Raises OraError with the driver's diagnostics when the connection fails.
@@ -51,6 +53,10 @@ private:
     static bool Prepare(void* stmt, const QString& text);
     // The driver's row id column of a table (SQLSpecialColumns), empty when it has none.
     QString BestRowId(const QString& owner, const QString& table);
+    // The column each select item of a one-table query reads as it stands, in the table's
+    // own spelling: a column the catalogue (SQLColumns) holds, named alone or after the
+    // table's alias, with or without a heading; empty for any other item.
+    QStringList SourceColumns(const OraSingleTableQuery& query, int columns);
     // Rows of a query of the layer's own, as texts; params bind :P1, :P2 ...
     QVector<QStringList> Query(const QString& sql, const QStringList& params);
     // The block with its array binds as tables; all gains their scalar binds.

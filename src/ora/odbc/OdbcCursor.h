@@ -11,6 +11,9 @@ struct OdbcRowId {
     bool hidden = false; // carried for the LOBs only, not a column of the result
     QString name;        // "ROWID"
     QString table;       // as the query writes it
+    // For update: the table's column each column of the result writes, empty for one that
+    // is no column of it as it stands (an expression, a literal) or that cannot be told.
+    QStringList sources;
     // A join's LOB columns, each read by the row id of its own table: those row ids follow
     // the result's columns from `column` on, all hidden.
     struct JoinLob {
@@ -38,6 +41,7 @@ public:
     int RowIdColumn() const override { return m_rowId.hidden ? -1 : m_rowId.column; }
     QString BaseTable() const override { return m_rowId.hidden ? QString() : m_rowId.table; }
     QString RowIdName() const override { return m_rowId.name; }
+    QString SourceColumn(int column) const override { return m_rowId.hidden ? QString() : m_rowId.sources.value(column); }
 
     // typeName: the driver's name of the column's type.
     static int TypeCode(int sqlType, const QString& typeName = QString());

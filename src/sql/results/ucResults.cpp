@@ -973,6 +973,22 @@ bool ucResults::GetViewMode() const { return ActiveGrid()->GetViewMode(); }
 bool ucResults::GetEditFlag() const { return ActiveGrid()->GetEditFlag(); }
 FlexGrid* ucResults::GetFlex() const { return ActiveGrid()->GetFlex(); }
 
+bool ucResults::ReadingAhead() const
+{
+    for (const Pane* p : m_panes)
+        if (p->grid && p->grid->IsReadingAhead())
+            return true;
+    return false;
+}
+
+bool ucResults::EndCellEdits()
+{
+    for (const Pane* p : m_panes)
+        if (p->grid && !p->grid->EndCellEdit())
+            return false;
+    return true;
+}
+
 void ucResults::SetDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& database, const OraSessionPtr& session)
 {
     ActiveGrid()->SetDynaset(dynaset, database, session);

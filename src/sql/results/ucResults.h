@@ -129,6 +129,10 @@ public:
     bool GetViewMode() const;
     bool GetEditFlag() const;
     FlexGrid* GetFlex() const;
+    // A grid of some pane reads ahead in its result on a worker.
+    bool ReadingAhead() const;
+    // Writes every grid's open in-cell edit; false when one was refused (its editor stays open).
+    bool EndCellEdits();
     // Binds the active pane's grid only; adds no pane and fills nothing.
     void SetDynaset(const OraDynasetPtr& dynaset, const OraDatabasePtr& database, const OraSessionPtr& session);
 

@@ -7,7 +7,8 @@
 // Index is the grid of the owner's array, or negative for its one grid.
 class BrowseOwner {
 public:
-    virtual ~BrowseOwner() = default;
+    // Closes a record browser that still reads this owner.
+    virtual ~BrowseOwner();
     virtual int BrowseRows(int index) const = 0;
     virtual int BrowseCols(int index) const = 0;
     virtual int BrowseRow(int index) const = 0;

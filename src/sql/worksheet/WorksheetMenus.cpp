@@ -29,6 +29,7 @@ const ItemDef kEditor[] = {
     {"-", "", "", ""},
     {"Describe Object\tCtrl+D", "", "desc", ""},
     {"List Records\tCtrl+Q", "", "list", ""},
+    {"Browse Record", "", "BrowseRecord", ""},
     {"Run as Master Detail\tCtrl+M", "", "master", ""},
     {"-", "", "", ""},
     {"Execution Plan", "PLAN", "ExecutionPlan", ""},
@@ -143,6 +144,7 @@ void WorksheetMenus::ApplyEditorState(const EditorState& s)
         Check(m, "AutoIndentLine", s.autoIndentMode == 2);
     }
     m.SetEnabled(m.IndexForKey(QStringLiteral("SqlAdv")), s.serverMajorVersion >= 10);
+    m.SetEnabled(m.IndexForKey(QStringLiteral("BrowseRecord")), s.resultRow);
 }
 
 QString WorksheetMenus::Show(const QString& name, const QPoint& at, const EditorState* editor)

@@ -18,6 +18,7 @@ public:
         int autoIndentMode = 0;
         bool razudAriv = false; // the word at the caret names a library script
         int serverMajorVersion = 0;
+        bool resultRow = false; // the result grid has a row to browse
     };
 
     // Makes the named menu current, building the menus the first time.

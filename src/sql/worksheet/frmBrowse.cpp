@@ -36,6 +36,15 @@ frmBrowse* frmBrowse::Get()
 
 frmBrowse* frmBrowse::Current() { return Instance(); }
 
+void frmBrowse::OwnerGone(const BrowseOwner* owner)
+{
+    frmBrowse* b = Instance();
+    if (!b || !owner || b->m_owner != owner)
+        return;
+    b->m_owner = nullptr;
+    b->close();
+}
+
 frmBrowse::frmBrowse() : QDialog(nullptr, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmBrowse"));

@@ -17,6 +17,8 @@ public:
     static frmBrowse* Get();
     // The open instance, if any.
     static frmBrowse* Current();
+    // An owner that goes closes the browser that reads it, so it never reads a gone grid.
+    static void OwnerGone(const BrowseOwner* owner);
 
     // Binds to the owner and fills the grid; throws when the owner has no grid.
     void LoadContol(BrowseOwner* owner, bool isAddNew, int index);

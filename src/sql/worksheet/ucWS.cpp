@@ -535,10 +535,23 @@ void ucWS::TBClick(const QString& key)
 
 void ucWS::RunSQL(const QString& sql, bool checkVariable)
 {
-    if (!m_engine)
+    if (!m_engine || !ResultsFree())
         return;
     m_engine->RunSQL(sql, checkVariable);
 }
+
+bool ucWS::ResultsFree()
+{
+    // A grid reading ahead owns its result and the session; a value still in a grid's
+    // editor is written to the rows it was typed for before they go.
+    if (m_results->ReadingAhead()) {
+        Dialogs::Get().MsgBox(QStringLiteral("Query is running, please wait."), Mb::OKOnly, QString(), this);
+        return false;
+    }
+    return m_results->EndCellEdits();
+}
+
+bool ucWS::EndCellEdits() { return m_results->EndCellEdits(); }
 
 void ucWS::Stop()
 {
@@ -589,6 +602,8 @@ void ucWS::MyExport()
 
 void ucWS::RunAsScript()
 {
+    if (!ResultsFree())
+        return;
     QString summary;
     bool ran = false;
     {
@@ -1013,7 +1028,7 @@ bool ucWS::IsThreadRunning() const
 
 bool ucWS::isLocking() const { return m_engine->isLocking(); }
 
-bool ucWS::IsRunning() const { return m_engine && m_engine->IsRunning(); }
+bool ucWS::IsRunning() const { return (m_engine && m_engine->IsRunning()) || (m_results && m_results->ReadingAhead()); }
 
 void ucWS::LockExecute(bool flag)
 {
@@ -1515,6 +1530,7 @@ void ucWS::ShowContextMenu(double x, double y, const QString& menuName)
             state.autoIndentMode = m_editor->AutoIndentMode();
             state.razudAriv = IsFileInScriptLibrary(GetWordAt(Text(), SelStart()).trimmed());
             state.serverMajorVersion = GetRDBMSMajorVersion(oraDatabase);
+            state.resultRow = sqldynaset() && m_results->rows() > 1 && m_results->cols() > 1;
         }
         const QPoint at(Twips::ToPixelsX(int(std::lround(x))), Twips::ToPixelsY(int(std::lround(y))));
         key = Menus().Show(menuName, at, editor ? &state : nullptr);
@@ -1560,6 +1576,8 @@ void ucWS::MenuCommand(const QString& key)
             DescribeObject(QString());
         } else if (key == QLatin1String("list")) {
             ListRecords();
+        } else if (key == QLatin1String("BrowseRecord")) {
+            BrowseRecord();
         } else if (key == QLatin1String("master")) {
             RunMasterDetailAtCaret();
         } else if (key == QLatin1String("ExecutionPlan")) {

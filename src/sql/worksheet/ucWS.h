@@ -140,8 +140,11 @@ public:
     void Copy();
     // Replaces the editor's selection; the Insert Function dialog calls it by name.
     Q_INVOKABLE void AddSelText(const QString& text);
-    // A run is under way, from its start to its end (between its statements too).
+    // A run is under way, from its start to its end (between its statements too), or a
+    // result grid reads ahead in its rows.
     bool IsRunning() const;
+    // Writes the result grids' open in-cell edits; false when one was refused.
+    bool EndCellEdits();
     void ExpandNode();
     void CollapseNode();
     void ExportRecord(const QString& exportType);
@@ -337,6 +340,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // No grid reads ahead and no grid's edit is open: a new run may replace the results.
+    bool ResultsFree();
     void CreatePanes();
     void OnTabClick(int index);
     void ShowTabPane(const QString& key);

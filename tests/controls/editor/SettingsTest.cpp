@@ -4,9 +4,15 @@
 #include "controls/editor/MemberList.h"
 #include "platform/ProgramFolder.h"
 #include "platform/RegistryStore.h"
+#include "support/ModalAnswer.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 const QString kOptions = QStringLiteral("Software\\tvk\\options");
@@ -51,6 +57,46 @@ TEST_F(EditorTest, TheProfileGivesNewEditorsTheirFontAndResetForgetsIt)
     rtCM third;
     EXPECT_EQ(third.Font().family(), QStringLiteral("Courier New"));
     EXPECT_TRUE(third.LineNumbering());
+}
+
+TEST_F(EditorTest, EverySettingOfThePropertiesDialogOutlivesTheSession)
+{
+    // The dialog's boxes, in its order.
+    auto flags = [](const CodeMax* c) {
+        return QList<bool>{c->TabsAsBlanks(), c->LineNumbers(), c->ShowWhitespace(), c->BraceHighlight(),
+                           c->KeywordCase(), c->ColorSyntax()};
+    };
+    auto flipped = [](QList<bool> f) {
+        for (bool& b : f)
+            b = !b;
+        return f;
+    };
+    CodeMax* cm = ed->CodeMax1;
+    const QList<bool> want = flipped(flags(cm));
+    const int tab = cm->TabSize() == 7 ? 5 : 7;
+    const int indent = (cm->AutoIndentMode() + 1) % 3;
+    {
+        // The user turns every box over in the dialog and presses OK.
+        ModalAnswer answer([&](QWidget* w) {
+            const QList<QCheckBox*> boxes = w->findChildren<QCheckBox*>();
+            ASSERT_EQ(boxes.size(), want.size());
+            for (QCheckBox* box : boxes)
+                box->setChecked(!box->isChecked());
+            w->findChild<QSpinBox*>()->setValue(tab);
+            for (QComboBox* c : w->findChildren<QComboBox*>())
+                if (c->count() == 3)
+                    c->setCurrentIndex(indent);
+            w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        ed->Properties();
+    }
+    ASSERT_EQ(flags(cm), want);
+    ed->PropertiesSave();
+
+    rtCM next; // as at the next start
+    EXPECT_EQ(flags(next.CodeMax1), want);
+    EXPECT_EQ(next.CodeMax1->TabSize(), tab);
+    EXPECT_EQ(next.CodeMax1->AutoIndentMode(), indent);
 }
 
 TEST(EditorLanguageTest, TheFirstEditorLoadsTheSharedLanguageOnce)

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +186,112 @@ TEST_F(GridEdit, TypedNumbersAndDatesAreReadAsTheServerReadsThem)
         grid.SetViewMode(false, false);
         ++next;
     }
+}
+
+// The grid shows a date's year in two digits where the locale does; an edit must not move
+// 1947 to 2047.
+TEST_F(GridEdit, ADateShownWithTwoDigitsKeepsItsCenturyWhenEdited)
+{
+    struct Keep {
+        QLocale old;
+        ~Keep() { QLocale::setDefault(old); }
+    } keep;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    db->ExecuteSQL(QStringLiteral("update e set d = to_date('1947-03-05', 'YYYY-MM-DD') where id = 1"));
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, s, n, w, d from e order by id"), 0), db, session);
+    grid.Refresh();
+    grid.SetEditable(true);
+    QApplication::processEvents();
+    ASSERT_EQ(g()->TextMatrix(1, 5), QStringLiteral("3/5/47"));
+    const QString year = QStringLiteral("select to_char(d, 'YYYY-MM-DD') from e where id = 1");
+
+    // A double click opens the editor on the date with its century; the day changes alone.
+    g()->setRow(1);
+    g()->setCol(5);
+    QTest::mouseDClick(g()->viewport(), Qt::LeftButton, {}, g()->visualRect(g()->model()->index(0, 4)).center());
+    ASSERT_TRUE(grid.CellEditorOpen());
+    EXPECT_EQ(grid.CellEditor()->Text(), QStringLiteral("3/5/1947"));
+    grid.CellEditor()->setText(QStringLiteral("3/6/1947"));
+    QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Return);
+    EXPECT_EQ(Query(year), QStringLiteral("1947-03-06"));
+    EXPECT_EQ(g()->TextMatrix(1, 5), QStringLiteral("3/6/47"));
+
+    // The record view offers it the same way.
+    grid.SetViewMode(true);
+    ucEditGrid* rv = grid.RecordView();
+    EXPECT_EQ(rv->TextMatrix(5, 2), QStringLiteral("3/6/1947"));
+    rv->Model()->SetCurrent(5, 2);
+    rv->GetFlex()->setFocus();
+    QTest::keyClicks(rv->GetFlex(), QStringLiteral("3"));
+    ASSERT_TRUE(rv->EditorOpen());
+    rv->Editor()->setText(QStringLiteral("3/7/1947"));
+    QTest::keyClick(rv->Editor()->hwnd(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Query(year), QStringLiteral("1947-03-07"));
+    EXPECT_EQ(g()->TextMatrix(1, 5), QStringLiteral("3/7/47"));
+    // Two digits typed anew still read as the server's RR rule reads them.
+    grid.SetViewMode(false);
+    Type(1, 5, QStringLiteral("3/8/47"));
+    EXPECT_EQ(Query(year), QStringLiteral("2047-03-08"));
+}
+
+// A refused value keeps its editor on its cell: a step to other rows neither moves it nor
+// writes the value into whichever row is current afterwards.
+TEST_F(GridEdit, ARefusedEditStaysOnItsCellThroughFirstLastAndGoto)
+{
+    const QString rows = QStringLiteral("select listagg(n, ',') within group (order by id) from e");
+    const QString before = Query(rows);
+    const std::function<void()> steps[] = {[&] { grid.FirstRec(); }, [&] { grid.LastRec(); },
+                                           [&] { grid.GotoRecord(1); }, [&] { grid.MoveNextRecord(); },
+                                           [&] { grid.MovePrevRecord(); }};
+    int k = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(k++);
+        // 5000 breaks the check constraint on every row.
+        Type(3, 3, QStringLiteral("5000"));
+        ASSERT_TRUE(grid.CellEditorOpen());
+        const int shown = dialogs.shown.size();
+        step();
+        QApplication::processEvents();
+        EXPECT_GT(dialogs.shown.size(), shown) << "the refusal is said again";
+        EXPECT_TRUE(grid.CellEditorOpen());
+        EXPECT_EQ(grid.CellEditor()->Text(), QStringLiteral("5000"));
+        EXPECT_EQ(g()->Row(), 3);
+        EXPECT_EQ(g()->TextMatrix(0, 3), QStringLiteral("N"));
+        EXPECT_EQ(Query(rows), before);
+        QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
+    }
+    // Given up, the step goes.
+    grid.LastRec();
+    EXPECT_EQ(g()->Row(), 6);
+}
+
+// The host reloads the grid or binds another result while a value is still in the editor:
+// the value goes to the record it was typed for, never into a row of the new rows.
+TEST_F(GridEdit, AnOpenEditIsWrittenBeforeTheRowsAreReloadedOrReplaced)
+{
+    auto open = [&](int row, const QString& text) {
+        g()->setRow(row);
+        g()->setCol(2);
+        g()->setFocus();
+        QTest::keyClicks(g(), text.left(1));
+        ASSERT_TRUE(grid.CellEditorOpen());
+        QTest::keyClicks(grid.CellEditor()->hwnd(), text.mid(1));
+    };
+    open(2, QStringLiteral("kept"));
+    grid.Refresh();
+    EXPECT_FALSE(grid.CellEditorOpen());
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 2")), QStringLiteral("kept"));
+    EXPECT_EQ(g()->TextMatrix(2, 2), QStringLiteral("kept"));
+
+    grid.SetEditable(true);
+    open(3, QStringLiteral("moved"));
+    // The other result lists the rows the other way round.
+    grid.SetDynaset(db->CreateDynaset(QStringLiteral("select id, s, n, w, d from e order by id desc"), 0), db, session);
+    grid.Refresh();
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 3")), QStringLiteral("moved"));
+    EXPECT_EQ(Query(QStringLiteral("select s from e where id = 4")), QStringLiteral("r4"));
+    EXPECT_FALSE(grid.CellEditorOpen());
 }
 
 TEST_F(GridEdit, EscapeGivesTheOldTextBackAndWritesNothing)
@@ -458,12 +566,36 @@ TEST_F(GridEdit, DateTimeAndIntervalCellsAreWrittenAsTypedValuesAndReadBack)
         }
         ASSERT_GT(dialogs.shown.size(), shown) << c.typed;
         EXPECT_TRUE(dialogs.Last().text.startsWith(QString::fromUtf8(c.message))) << dialogs.Last().text.toStdString();
-        // The editor stays open with the typed text; the cell shows its old text.
+        // The editor stays open with the typed text; the cell shows what the record holds:
+        // the stored value when the server kept one, else the old text, also after Esc.
         ASSERT_TRUE(grid.CellEditorOpen()) << c.typed;
         EXPECT_EQ(grid.CellEditor()->Text(), QString::fromUtf8(c.typed));
+        const QString holds = QString::fromUtf8(c.message) == QLatin1String("Invalid value.") ? QString::fromUtf8(c.stored) : before;
+        EXPECT_EQ(g()->TextMatrix(c.row, c.col), holds) << c.typed;
         QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Escape);
-        EXPECT_EQ(g()->TextMatrix(c.row, c.col), before) << c.typed;
+        EXPECT_EQ(g()->TextMatrix(c.row, c.col), holds) << c.typed;
+        EXPECT_EQ(GetFieldText(grid.Dynaset(), c.col - 1), holds) << "the cell and its record agree: " << c.typed;
     }
+
+    // Through the record view the same: the line, the cell and the record all hold what was stored.
+    g()->setRow(2);
+    grid.SetViewMode(true);
+    {
+        ucEditGrid* rv = grid.RecordView();
+        rv->Model()->SetCurrent(2, 2);
+        rv->GetFlex()->setFocus();
+        QTest::keyClicks(rv->GetFlex(), QStringLiteral("2"));
+        ASSERT_TRUE(rv->EditorOpen());
+        rv->Editor()->setText(QStringLiteral("2025-01-02 03:04:05.9999999"));
+        QTest::keyClick(rv->Editor()->hwnd(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs.Last().text, QStringLiteral("Invalid value."));
+        EXPECT_EQ(Query(QStringLiteral("select to_char(ts, 'YYYY-MM-DD HH24:MI:SS.FF6') from t where id = 2")),
+                  QStringLiteral("2025-01-02 03:04:06.000000"));
+        EXPECT_EQ(rv->TextMatrix(2, 2), QStringLiteral("2025-01-02 03:04:06.000000"));
+        EXPECT_EQ(g()->TextMatrix(2, 2), QStringLiteral("2025-01-02 03:04:06.000000"));
+    }
+    grid.SetViewMode(false);
 
     // The add form checks such values the same way.
     grid.SetViewMode(true, true);

@@ -40,6 +40,7 @@ public:
     qint64 RowsAffected() const override { return 0; }
     int RowIdColumn() const override { return 1; }
     QString BaseTable() const override { return QStringLiteral("MANAGERS"); }
+    QString SourceColumn(int column) const override { return column == 0 ? QStringLiteral("MANAGER") : QString(); }
 
 private:
     QVector<OraColumnInfo> m_columns;

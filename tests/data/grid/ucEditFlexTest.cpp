@@ -10,12 +10,14 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
+#include "platform/Twips.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 
 #include "platform/PopupMenu.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -294,6 +296,9 @@ TEST_F(ResultGrid, LastRecLoadsOnlyTheLastWindow)
     EXPECT_EQ(First(), 800);
     EXPECT_EQ(Last(), 1000);
     EXPECT_EQ(CurrentRecord(), 1000);
+    // The last record holds the longest text of the run: the column is as wide as it plus one W.
+    const QFontMetrics fm(g()->font());
+    EXPECT_GE(grid.ColWidth(2), Twips::FromPixelsX(fm.horizontalAdvance(QStringLiteral("row 1000")) + fm.horizontalAdvance(u'W')));
     EXPECT_GE(rowChanges, 1);
     EXPECT_GE(cellEntries, 1);
     // Already at the end: only the current row moves.

@@ -9,6 +9,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/StatusPanels.h"
 #include "controls/shared/cNoStatusBar.h"
+#include "controls/shared/ucText.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
@@ -19,6 +20,7 @@
 #include "platform/PopupMenu.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -338,4 +340,117 @@ TEST_F(DataWindow, FilterItemsHandTheWholeCellTextAndTheirOwnOperatorToTheBuilde
         EXPECT_EQ(builder->calls.first(), QLatin1String(c.condition));
         EXPECT_EQ(builder->calls.contains(QStringLiteral("Lock")), c.runs) << c.caption;
     }
+}
+
+// Last on a long result reads ahead on a worker while the window stays live: meanwhile the
+// window counts as running, and nothing else reaches the result or the session.
+TEST_F(DataWindow, WhileTheGridReadsAheadTheWindowIsBusyAndARefreshWaitsForIt)
+{
+    builder->sql = QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 100000)"
+                                  " select n from r");
+    win->RunQuery();
+    ASSERT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("1"));
+    bool busy = false, closable = true, reconnectable = true;
+    int shownBefore = 0;
+    // What the user does while the worker reads: tried once the read has begun.
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, win.get(), [&] {
+        if (busy || !win->Grid()->IsReadingAhead())
+            return;
+        busy = win->IsRunning();
+        poll.stop();
+        dialogs.Answer(Mb::No);
+        closable = win->QueryClose();
+        shownBefore = dialogs.shown.size();
+        win->RunQuery();
+        win->ToolbarClick(QStringLiteral("commit"));
+        reconnectable = win->QueryReconnect();
+        // A host that binds another result and reloads meanwhile: the reload waits.
+        win->Grid()->SetDynaset(other->CreateDynaset(QStringLiteral("select 'new' || id from dw order by id")), other,
+                                nullptr);
+        win->Grid()->Refresh();
+    });
+    poll.start();
+    win->Grid()->LastRec();
+    ASSERT_TRUE(busy) << "the read-ahead ended before it was tried";
+    EXPECT_FALSE(closable);
+    EXPECT_TRUE(dialogs.shown.value(shownBefore - 1).text.contains(QStringLiteral("is running !")));
+    ASSERT_EQ(dialogs.shown.size(), shownBefore + 3);
+    for (int i = shownBefore; i < shownBefore + 3; ++i)
+        EXPECT_EQ(dialogs.shown[i].text, ucEditFlex::BusyText());
+    EXPECT_FALSE(reconnectable);
+    // The reload ran when the worker was done: the new result's rows, not the old ones.
+    EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 3);
+    EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("new1"));
+    EXPECT_FALSE(win->IsRunning());
+    EXPECT_TRUE(win->QueryClose());
+}
+
+// A value still in the grid's editor when the user runs the query again or closes the
+// window is written first; one the database refuses keeps the window and the editor.
+TEST_F(DataWindow, AnOpenEditIsWrittenBeforeARunOrACloseAndARefusedOneKeepsTheWindow)
+{
+    win->RunQuery();
+    ucEditFlex* grid = win->Grid();
+    grid->SetEditable(true);
+    auto type = [&](int row, const QString& text) {
+        grid->GetFlex()->setRow(row);
+        grid->GetFlex()->setCol(2);
+        grid->GetFlex()->setFocus();
+        QTest::keyClicks(grid->GetFlex(), text.left(1));
+        ASSERT_TRUE(grid->CellEditorOpen());
+        QTest::keyClicks(grid->CellEditor()->hwnd(), text.mid(1));
+    };
+    type(1, QStringLiteral("uno"));
+    win->RunQuery();
+    EXPECT_TRUE(win->Pending());
+    EXPECT_EQ(grid->TextMatrix(1, 2), QStringLiteral("uno"));
+
+    grid->SetEditable(true);
+    type(2, QStringLiteral("far too long a text"));
+    EXPECT_FALSE(win->QueryClose());
+    EXPECT_TRUE(dialogs.Last().text.startsWith(QStringLiteral("ORA-12899"))) << dialogs.Last().text.toStdString();
+    EXPECT_TRUE(grid->CellEditorOpen());
+    QTest::keyClick(grid->CellEditor()->hwnd(), Qt::Key_Escape);
+
+    type(2, QStringLiteral("dos"));
+    dialogs.Answer(Mb::Yes);
+    EXPECT_TRUE(win->QueryClose());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Do you want to commit the changes before closing the window ?"));
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 1")), QStringLiteral("uno"));
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 2")), QStringLiteral("dos"));
+}
+
+// Reconnect As replaces the session: what the old one holds is committed, rolled back or
+// the reconnect cancelled, and the new session starts with nothing pending.
+TEST_F(DataWindow, ReconnectSettlesThePendingChangesAndTheNewSessionHasNone)
+{
+    win->RunQuery();
+    EditRow(1, QStringLiteral("gone"));
+    dialogs.Answer(Mb::Cancel);
+    EXPECT_FALSE(win->QueryReconnect());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Do you want to commit the changes before reconnecting the window ?"));
+    EXPECT_EQ(dialogs.Last().buttons & 7, int(Mb::YesNoCancel));
+    EXPECT_TRUE(win->Pending());
+
+    dialogs.Answer(Mb::No);
+    EXPECT_TRUE(win->QueryReconnect());
+    EXPECT_FALSE(win->Pending());
+    EXPECT_EQ(Other(QStringLiteral("select s from dw where id = 1")), QStringLiteral("one"));
+
+    // Changes made after the question are the old session's still; the reconnect drops them
+    // with it, and the window shows nothing of them pending.
+    EditRow(2, QStringLiteral("lost"));
+    OraSessionPtr session = OraSession::Create();
+    win->oraDatabase = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    win->oraSession = session;
+    session->BeginTrans();
+    win->ResetSQLConnection();
+    EXPECT_FALSE(win->Pending());
+    EXPECT_FALSE(Enabled(QStringLiteral("commit")));
+    EXPECT_FALSE(Enabled(QStringLiteral("rollback")));
+    const QString before = Run();
+    win->DoCommit();
+    EXPECT_EQ(Run(), before) << "no Commit Success for changes that went with the old session";
 }

@@ -1,6 +1,10 @@
 // DESC, DESCRIBE and Ctrl+D in a SQL window on the embedded DEMO instance, wired as the
 // program wires them: what the user sees for each.
 #include "sql/SQLform.h"
+#include "objects/DescribeTarget.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "support/ora/ScriptedDriver.h"
 #include "../../objects/DescribeWindowList.h"
 
 #include "../../objects/ProbePanel.h"
@@ -222,4 +226,51 @@ TEST_F(DescribeFromWorksheet, TheWindowOutlivesTheSqlWindowThatOpenedIt)
     Flush();
     EXPECT_TRUE(d.isNull());
     EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+// One name, several objects: Ctrl+D describes the package, not its body, whatever order the
+// dictionary gives the rows in.
+TEST_F(DescribeFromWorksheet, APackageIsDescribedAsItsSpecification)
+{
+    dialogs.shown.clear();
+    CtrlD("emp_api", 3);
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+    const QList<frmDescObj*> open = OpenDescribeWindows();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->StatusBar()->PanelText("TYPE"), "PACKAGE");
+    EXPECT_EQ(open[0]->StatusBar()->PanelText("OBJECT"), "DEMO.EMP_API");
+}
+
+// Where the dictionary gives the rows of one name in another order than the demo instance
+// does (a body or an index first), the choice is still the object itself.
+TEST(DescribeTargetChoice, TheObjectItselfWhateverTheRowOrder)
+{
+    auto driver = ScriptedDriver::Create();
+    auto guard = driver->Install();
+    OraDatabasePtr db = OraSession::Create()->OpenDatabase("SCRIPT", "SCOTT", "tiger");
+    const QString lookUp = "SELECT  object_type FROM all_objects WHERE owner = :owner AND object_name = :name";
+    const struct {
+        QStringList rows;
+        const char* type;
+    } cases[] = {
+        {{"PACKAGE BODY", "PACKAGE"}, "PACKAGE"},
+        {{"TYPE BODY", "TYPE"}, "TYPE"},
+        {{"INDEX", "TABLE"}, "TABLE"},
+        {{"TRIGGER", "INDEX", "TABLE PARTITION"}, "TABLE"},
+        {{"TABLE", "MATERIALIZED VIEW"}, "MATERIALIZED VIEW"},
+        {{"PACKAGE BODY"}, "PACKAGE BODY"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.join(',').toStdString());
+        QVector<QVector<OraValue>> rows;
+        for (const QString& r : c.rows)
+            rows.append({OraValue(r)});
+        driver->OnQuery(lookUp, QStringList{"OBJECT_TYPE"}, rows);
+        const DescribeTarget t = DescribeTarget::Find(db, "scott", "emp_api");
+        EXPECT_EQ(t.error, "");
+        EXPECT_EQ(t.type, c.type);
+        EXPECT_EQ(t.owner, "SCOTT");
+        EXPECT_EQ(t.name, "EMP_API");
+        EXPECT_EQ(driver->LastStatement().sql, lookUp);
+    }
 }

@@ -15,6 +15,10 @@
 #include "sql/LastOpenList.h"
 #include "sql/engine/TransactionState.h"
 #include "sql/worksheet/ucWS.h"
+#include "sql/results/ucResults.h"
+#include "data/grid/ucEditFlex.h"
+#include "controls/flexgrid/FlexGrid.h"
+#include "controls/shared/ucText.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "../worksheet/KilledSessionDriver.h"
@@ -29,6 +33,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -561,4 +566,86 @@ TEST_F(SqlWindowTest, ConnectMovesTheWindowAndItsWorksheetsToTheNewSession)
     ws->rtCM1()->SetText(QStringLiteral("CONNECT system"));
     ws->RunSQL();
     EXPECT_EQ(w->GetPanelText(QStringLiteral("RUN")), QStringLiteral("Connection Failed!"));
+}
+
+namespace {
+void WaitIdle(SQLform& w)
+{
+    QElapsedTimer t;
+    t.start();
+    while (w.IsAnyWorksheetRunning() && t.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+} // namespace
+
+// Last on a long result reads ahead on the grid's worker: the window counts as running, so
+// it stays open, and its worksheet neither runs nor exports meanwhile.
+TEST_F(SqlWindowTest, WhileAResultGridReadsAheadTheWindowStaysAndTheWorksheetWaits)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->RunSQL(QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 100000) select n from r"));
+    WaitIdle(*w);
+    ucEditFlex* grid = ws->ucEditFlex1()->Grid(0);
+    ASSERT_EQ(grid->TextMatrix(1, 1), QStringLiteral("1"));
+    bool busy = false, closed = true;
+    int shown = 0;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, w, [&] {
+        if (busy || !grid->IsReadingAhead())
+            return;
+        poll.stop();
+        busy = w->IsAnyWorksheetRunning();
+        dialogs.Answer(Mb::No);
+        closed = w->close();
+        shown = dialogs.shown.size();
+        ws->RunSQL(QStringLiteral("select 1 from dual"));
+        ws->MyExport();
+    });
+    poll.start();
+    grid->LastRec();
+    ASSERT_TRUE(busy) << "the read-ahead ended before it was tried";
+    EXPECT_FALSE(closed);
+    ASSERT_EQ(dialogs.shown.size(), shown + 2);
+    EXPECT_EQ(dialogs.shown[shown].text, QStringLiteral("Query is running, please wait."));
+    EXPECT_EQ(dialogs.shown[shown + 1].text, QStringLiteral("Query is running, please wait."));
+    EXPECT_EQ(grid->TextMatrix(grid->GetFlex()->Rows() - 1, 1), QStringLiteral("100000"));
+    EXPECT_FALSE(w->IsAnyWorksheetRunning());
+}
+
+// Reconnect As replaces the session: a value still in a grid's editor is written first, and
+// what the session holds uncommitted is committed, rolled back, or the reconnect cancelled.
+TEST_F(SqlWindowTest, ReconnectSettlesAnOpenGridEditAndTheUncommittedWork)
+{
+    ucWS* ws = w->ActiveWorksheet();
+    ws->RunSQL(QStringLiteral("SELECT DEPT_ID, NAME FROM DEPARTMENTS WHERE DEPT_ID = 10"));
+    WaitIdle(*w);
+    ucEditFlex* grid = ws->ucEditFlex1()->Grid(0);
+    grid->SetEditable(true);
+    grid->GetFlex()->setRow(1);
+    grid->GetFlex()->setCol(2);
+    grid->GetFlex()->setFocus();
+    QTest::keyClicks(grid->GetFlex(), QStringLiteral("T"));
+    ASSERT_TRUE(grid->CellEditorOpen());
+    QTest::keyClicks(grid->CellEditor()->hwnd(), QStringLiteral("YPED"));
+
+    dialogs.Answer(Mb::Cancel);
+    EXPECT_FALSE(w->QueryReconnect());
+    EXPECT_EQ(dialogs.Last().text, QStringLiteral("Do you want to commit the changes before reconnecting the window ?"));
+    EXPECT_TRUE(w->HasUncommittedWork()) << "the typed value was written into the session";
+
+    dialogs.Answer(Mb::No);
+    EXPECT_TRUE(w->QueryReconnect());
+    EXPECT_FALSE(w->HasUncommittedWork());
+    EXPECT_FALSE(w->Button(QStringLiteral("commit"))->isEnabled());
+    EXPECT_EQ(DeptName(10), QStringLiteral("ACCOUNTING"));
+
+    w->RunSQL(QStringLiteral("UPDATE DEPARTMENTS SET NAME = 'KEPT' WHERE DEPT_ID = 10"));
+    WaitIdle(*w);
+    dialogs.Answer(Mb::Yes);
+    EXPECT_TRUE(w->QueryReconnect());
+    EXPECT_EQ(DeptName(10), QStringLiteral("KEPT"));
+    OraSessionPtr s = OraSession::Create();
+    s->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"))
+        ->ExecuteSQL(QStringLiteral("UPDATE DEPARTMENTS SET NAME = 'ACCOUNTING' WHERE DEPT_ID = 10"));
 }

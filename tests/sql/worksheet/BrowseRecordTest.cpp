@@ -7,10 +7,12 @@
 #include "sql/results/ucResults.h"
 #include "ora/OraDatabase.h"
 #include "sql/worksheet/frmBrowse.h"
+#include "platform/PopupMenu.h"
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTableView>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,44 @@ TEST_F(BrowseDemo, ShowsTheCurrentRowAndMovesWithTheGrid)
     b->close();
     QApplication::processEvents();
     EXPECT_EQ(frmBrowse::Current(), nullptr);
+}
+
+// The worksheet's menu opens the browser on the result's current row; the browser goes with
+// the worksheet it reads, so it never reads a grid that is gone.
+TEST_F(BrowseDemo, TheWorksheetMenuOpensItAndItClosesWithTheWorksheet)
+{
+    ws().show();
+    bool enabled = true;
+    PopupMenu::SetChooser([&enabled](PopupMenu& m) {
+        enabled = m.ItemAt(m.IndexForKey("BrowseRecord"))->enabled;
+        return 0;
+    });
+    ws().ShowContextMenu(100, 100, "editor");
+    EXPECT_FALSE(enabled) << "no result row to browse yet";
+
+    ws().RunSQL("select dept_id, name from departments order by dept_id");
+    ucResults* grid = ws().ucEditFlex1();
+    ASSERT_GT(grid->rows(), 2);
+    grid->SetRow(2);
+    PopupMenu::SetChooser([&enabled](PopupMenu& m) {
+        enabled = m.ItemAt(m.IndexForKey("BrowseRecord"))->enabled;
+        return m.IndexForKey("BrowseRecord");
+    });
+    ws().ShowContextMenu(100, 100, "editor");
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_TRUE(enabled);
+    QPointer<frmBrowse> b = frmBrowse::Current();
+    ASSERT_NE(b.data(), nullptr);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->windowTitle(), "Browse Record : Row " + grid->TextMatrix(2, 0));
+    EXPECT_EQ(Column(b->ucEditGrid1, 3), QStringList({grid->TextMatrix(2, 1), grid->TextMatrix(2, 2)}));
+
+    sheet.reset();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(!b || !b->isVisible());
+    EXPECT_EQ(frmBrowse::Current(), nullptr);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
 // An owner whose grid is given as a table of texts.

@@ -76,7 +76,7 @@ TEST(WorksheetMenus, FourNamedMenusWithTheirItems)
     EXPECT_EQ(m.ItemAt(m.IndexForKey("AutoIndentLine"))->parent, m.IndexForKey("AutoIndent"));
     EXPECT_EQ(m.ItemAt(m.IndexForKey("AutoIndent"))->parent, m.IndexForKey("EditorProperties"));
     EXPECT_EQ(m.ItemAt(m.IndexForKey("Undo"))->caption, "Undo\tCtrl+Z");
-    EXPECT_EQ(m.Count(), 47);
+    EXPECT_EQ(m.Count(), 48);
     struct Case {
         const char* menu;
         QStringList keys;

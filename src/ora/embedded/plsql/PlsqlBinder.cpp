@@ -121,7 +121,6 @@ void PlsqlBinder::Package(const QVector<PlsqlTree::DeclPtr>& decls, bool spec, c
         Declarations(specTree->decls, true);
         u.packageDecls->decls = specTree->decls;
     }
-    const QHash<QString, QVector<PlsqlRoutinePtr>> declared = u.members;
     if (spec) {
         Declarations(decls, true);
         u.packageDecls->decls = decls;
@@ -142,12 +141,8 @@ void PlsqlBinder::Package(const QVector<PlsqlTree::DeclPtr>& decls, bool spec, c
         u.packageDecls->hasHandlers = u.tree->block->hasHandlers;
         m_c.scope.PushRoutine(init.get());
         m_c.scope.Declare(self);
-        QSet<QString> labels;
-        CollectLabels(u.tree->block->stmts, labels);
-        m_routineLabels = labels;
-        m_lists.push_back(labels);
-        Statements(u.tree->block->stmts);
-        m_lists.pop_back();
+        CollectLabels(u.tree->block->stmts, m_routineLabels);
+        Branch(u.tree->block->stmts);
         Handlers(*u.tree->block);
         m_c.scope.Pop();
     }
@@ -161,7 +156,6 @@ void PlsqlBinder::Package(const QVector<PlsqlTree::DeclPtr>& decls, bool spec, c
                                                             "specification and must be defined in the package body")
                                                  .arg(r->name));
     }
-    Q_UNUSED(declared);
     m_c.scope.Pop();
     m_c.scope.Pop();
 }
@@ -547,8 +541,6 @@ void PlsqlBinder::Block(PlsqlTree::Block& b, bool scope)
     else
         m_c.scope.Top().label = b.label;
     Declarations(b.decls, false);
-    QSet<QString> labels;
-    CollectLabels(b.stmts, labels);
     // The routine's labels, for GOTO's choice between PLS-00375 and PLS-00201.
     std::function<void(const QVector<PlsqlTree::StmtPtr>&)> all = [&](const QVector<PlsqlTree::StmtPtr>& list) {
         for (const auto& s : list) {
@@ -566,9 +558,7 @@ void PlsqlBinder::Block(PlsqlTree::Block& b, bool scope)
         }
     };
     all(b.stmts);
-    m_lists.push_back(labels);
-    Statements(b.stmts);
-    m_lists.pop_back();
+    Branch(b.stmts);
     Handlers(b);
     if (scope)
         m_c.scope.Pop();
@@ -595,13 +585,18 @@ void PlsqlBinder::Handlers(PlsqlTree::Block& b)
             m_c.Note(h.at, QStringLiteral("PL/SQL: Statement ignored"));
         }
         m_c.scope.Push(PlsqlScope::Frame::Kind::Handler);
-        QSet<QString> labels;
-        CollectLabels(h.stmts, labels);
-        m_lists.push_back(labels);
-        Statements(h.stmts);
-        m_lists.pop_back();
+        Branch(h.stmts);
         m_c.scope.Pop();
     }
+}
+
+void PlsqlBinder::Branch(QVector<PlsqlTree::StmtPtr>& list)
+{
+    // A GOTO in it may go to its own labels and to those of the lists around it.
+    m_lists.push_back({});
+    CollectLabels(list, m_lists.back());
+    Statements(list);
+    m_lists.pop_back();
 }
 
 void PlsqlBinder::Statements(QVector<PlsqlTree::StmtPtr>& list)
@@ -692,11 +687,7 @@ void PlsqlBinder::Loop(Stmt& s)
         m_c.scope.Pop();
         throw;
     }
-    QSet<QString> labels;
-    CollectLabels(s.body, labels);
-    m_lists.push_back(labels);
-    Statements(s.body);
-    m_lists.pop_back();
+    Branch(s.body);
     m_c.scope.Pop();
 }
 
@@ -755,15 +746,9 @@ void PlsqlBinder::StatementBody(Stmt& s)
             } catch (const PlsqlCompilation::Ignored&) {
                 m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
             }
-            m_lists.push_back({});
-            CollectLabels(s.branches[i], m_lists.back());
-            Statements(s.branches[i]);
-            m_lists.pop_back();
+            Branch(s.branches[i]);
         }
-        m_lists.push_back({});
-        CollectLabels(s.elseBranch, m_lists.back());
-        Statements(s.elseBranch);
-        m_lists.pop_back();
+        Branch(s.elseBranch);
         return;
     case StmtKind::Case: {
         PlsqlTypePtr selector;
@@ -776,9 +761,7 @@ void PlsqlBinder::StatementBody(Stmt& s)
         for (int i = 0; i < s.conditions.size(); ++i) {
             try {
                 if (selector) {
-                    const PlsqlTypePtr t = m_e.Value(s.conditions[i]);
-                    PlsqlTree::Expr probe;
-                    probe.at = s.conditions[i]->at;
+                    m_e.Value(s.conditions[i]);
                     if (i == 0) {
                         // the same choice of comparison as CASE x WHEN v in an expression
                         auto compare = std::make_shared<PlsqlTree::Expr>();
@@ -789,22 +772,15 @@ void PlsqlBinder::StatementBody(Stmt& s)
                         m_e.Value(compare);
                         s.cmp = compare->cmp;
                     }
-                    Q_UNUSED(t);
                 } else {
                     m_e.Condition(s.conditions[i]);
                 }
             } catch (const PlsqlCompilation::Ignored&) {
                 m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
             }
-            m_lists.push_back({});
-            CollectLabels(s.branches[i], m_lists.back());
-            Statements(s.branches[i]);
-            m_lists.pop_back();
+            Branch(s.branches[i]);
         }
-        m_lists.push_back({});
-        CollectLabels(s.elseBranch, m_lists.back());
-        Statements(s.elseBranch);
-        m_lists.pop_back();
+        Branch(s.elseBranch);
         return;
     }
     case StmtKind::Loop:

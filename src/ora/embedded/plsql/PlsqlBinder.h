@@ -37,6 +37,8 @@ private:
     void Block(PlsqlTree::Block& b, bool scope);
     void Handlers(PlsqlTree::Block& b);
     void Statements(QVector<PlsqlTree::StmtPtr>& list);
+    // A statement list of its own: a branch, a loop's body, a block's or a handler's statements.
+    void Branch(QVector<PlsqlTree::StmtPtr>& list);
     void Statement(Stmt& s);
     void StatementBody(Stmt& s);
     void Loop(Stmt& s);

@@ -557,12 +557,10 @@ PlsqlTypePtr PlsqlExprBinder::ThroughSql(const ExprPtr& e, const QString& text, 
     PlsqlTypePtr type;
     QString error;
     e->sql = m_sql.Scalar(text, types, &type, &error);
+    // What SQL refuses of a built-in's arguments is a wrong call of it.
     if (!e->sql) {
         const QString name = e->parts.isEmpty() ? e->text : e->parts.join(u'.');
-        if (error.startsWith(QLatin1String("ORA-00904")) || error.startsWith(QLatin1String("ORA-00909")) || name.isEmpty()
-            || e->kind != EK::Name)
-            WrongArguments(e->at, name.isEmpty() ? text : name);
-        WrongArguments(e->at, name);
+        WrongArguments(e->at, name.isEmpty() ? text : name);
     }
     e->op = Op::SqlFunction;
     e->operands = operands;
@@ -1184,7 +1182,6 @@ PlsqlTree::ExprPtr PlsqlExprBinder::SqlName(EmbeddedSqlTree::Expr& name)
     auto e = std::make_shared<PlsqlTree::Expr>();
     e->kind = EK::Name;
     e->parts = name.parts;
-    e->at = m_c.scope.Depth() ? PlsqlTree::Pos() : PlsqlTree::Pos();
     const Found f = Lookup(*e);
     if (f.what == Found::What::Nothing || f.what == Found::What::Object || f.what == Found::What::Exception)
         return nullptr;

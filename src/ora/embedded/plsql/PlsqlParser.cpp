@@ -95,28 +95,8 @@ PlsqlParser::UnitPtr PlsqlParser::ParseStored(const QString& type, const QString
                 unit->block->begin = t.At();
                 t.Next();
                 unit->block->stmts = p.Statements({"END", "EXCEPTION"});
-                if (t.TakeWord("EXCEPTION")) {
-                    // handlers of the initialisation section, read as any block's
-                    auto b = unit->block;
-                    b->hasHandlers = true;
-                    while (t.IsWord("WHEN")) {
-                        PlsqlTree::Handler h;
-                        h.at = t.At();
-                        t.Next();
-                        do {
-                            if (t.TakeWord("OTHERS")) {
-                                h.others = true;
-                            } else {
-                                if (!t.IsName())
-                                    t.Fail(kHandler);
-                                h.names << p.m_e.Target();
-                            }
-                        } while (t.TakeWord("OR"));
-                        t.ExpectWord("THEN", "or then");
-                        h.stmts = p.Statements({"END", "WHEN"});
-                        b->handlers.push_back(h);
-                    }
-                }
+                if (t.TakeWord("EXCEPTION"))
+                    p.Handlers(*unit->block);
             }
             const auto endAt = t.At();
             t.ExpectWord("END", body ? "begin end function pragma procedure" : kAfterEnd);
@@ -185,28 +165,8 @@ void PlsqlParser::BlockEnd(PlsqlTree::Block& b, const QString& name, const Plsql
     b.stmts = Statements({"END", "EXCEPTION"});
     if (m_t.AtEnd())
         m_t.Fail(PlsqlExpect::Statement);
-    if (m_t.TakeWord("EXCEPTION")) {
-        b.hasHandlers = true;
-        if (!m_t.IsWord("WHEN"))
-            m_t.Fail("when");
-        while (m_t.IsWord("WHEN")) {
-            PlsqlTree::Handler h;
-            h.at = m_t.At();
-            m_t.Next();
-            do {
-                if (m_t.TakeWord("OTHERS")) {
-                    h.others = true;
-                } else {
-                    if (!m_t.IsName())
-                        m_t.Fail(kHandler);
-                    h.names << m_e.Target();
-                }
-            } while (m_t.TakeWord("OR"));
-            m_t.ExpectWord("THEN", "or then");
-            h.stmts = Statements({"END", "WHEN"});
-            b.handlers.push_back(h);
-        }
-    }
+    if (m_t.TakeWord("EXCEPTION"))
+        Handlers(b);
     b.end = m_t.At();
     m_t.ExpectWord("END", "end when");
     if (m_t.IsName()) {
@@ -219,6 +179,30 @@ void PlsqlParser::BlockEnd(PlsqlTree::Block& b, const QString& name, const Plsql
     }
     if (!m_t.TakePunct(";") && !m_t.SubstituteSemicolon(PlsqlExpect::Semicolon))
         m_t.Fail(PlsqlExpect::Semicolon);
+}
+
+void PlsqlParser::Handlers(PlsqlTree::Block& b)
+{
+    b.hasHandlers = true;
+    if (!m_t.IsWord("WHEN"))
+        m_t.Fail("when");
+    while (m_t.IsWord("WHEN")) {
+        PlsqlTree::Handler h;
+        h.at = m_t.At();
+        m_t.Next();
+        do {
+            if (m_t.TakeWord("OTHERS")) {
+                h.others = true;
+            } else {
+                if (!m_t.IsName())
+                    m_t.Fail(kHandler);
+                h.names << m_e.Target();
+            }
+        } while (m_t.TakeWord("OR"));
+        m_t.ExpectWord("THEN", "or then");
+        h.stmts = Statements({"END", "WHEN"});
+        b.handlers.push_back(h);
+    }
 }
 
 QVector<PlsqlParser::DeclPtr> PlsqlParser::Declarations(bool spec)

@@ -34,6 +34,8 @@ private:
     // What follows IS or AS: the declarations, BEGIN, statements, handlers, END [name] ;
     PlsqlTree::BlockPtr Body(const QString& name, const PlsqlTree::Pos& nameAt);
     void BlockEnd(PlsqlTree::Block& b, const QString& name, const PlsqlTree::Pos& nameAt);
+    // What follows EXCEPTION: its WHEN handlers.
+    void Handlers(PlsqlTree::Block& b);
     QVector<DeclPtr> Declarations(bool spec);
     DeclPtr Declaration(bool spec);
     PlsqlTree::SubprogramPtr Subprogram(bool spec);

@@ -446,7 +446,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
     if (s.sql) {
         PlsqlSqlStatement& q = *s.sql->compiled;
         StartStatement();
-        sqlite3_stmt* st = q.Acquire(m_host.Db());
+        sqlite3_stmt* st = q.Acquire();
         const auto release = OnExit([&] { q.Release(st); });
         BindParams(st, q, q.binds, f);
         m_host.BeforeRun(q.engineSql);
@@ -457,7 +457,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         }
         return Flow::Next;
     }
-    PlsqlCursor& c = CursorOf(*s.cursor, f, false);
+    PlsqlCursor& c = CursorOf(*s.cursor, f);
     if (c.IsOpen())
         throw PlsqlErrors::CursorAlreadyOpen();
     OpenExplicit(*s.cursor->decl, c, s.into, f, FrameOf(*s.cursor, f));
@@ -887,7 +887,7 @@ int PlsqlRuntime::Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql)
 PlsqlValue PlsqlRuntime::SqlFunction(const Expr& e, PlsqlFrame& f)
 {
     PlsqlSqlStatement& sql = *e.sql;
-    sqlite3_stmt* st = sql.Acquire(m_host.Db());
+    sqlite3_stmt* st = sql.Acquire();
     const auto release = OnExit([&] { sql.Release(st); });
     BindParams(st, sql, e.operands, f);
     try {
@@ -972,7 +972,7 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     const bool savepoint = dml && st.callsPlsql;
     if (savepoint)
         ExecSql(db, "SAVEPOINT tvk_dml");
-    sqlite3_stmt* p = st.Acquire(db);
+    sqlite3_stmt* p = st.Acquire();
     const auto release = OnExit([&] { st.Release(p); });
     try {
         BindParams(p, st, st.binds, f);
@@ -1023,7 +1023,7 @@ void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
     qint64 rows = 0;
     try {
         for (const auto& step : st.steps) {
-            sqlite3_stmt* p = step->Acquire(db);
+            sqlite3_stmt* p = step->Acquire();
             const auto release = OnExit([&] { step->Release(p); });
             BindParams(p, *step, step->binds, f);
             if (step->kind == PlsqlSqlStatement::Kind::Query) {
@@ -1084,7 +1084,7 @@ void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
     }
 }
 
-PlsqlCursor& PlsqlRuntime::CursorOf(const Expr& e, PlsqlFrame& f, bool)
+PlsqlCursor& PlsqlRuntime::CursorOf(const Expr& e, PlsqlFrame& f)
 {
     PlsqlValue& v = Ref(e, f);
     if (v.GetKind() != PlsqlValue::Kind::Cursor)
@@ -1106,7 +1106,7 @@ void PlsqlRuntime::OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, con
     }
     const std::shared_ptr<PlsqlSqlStatement>& q = decl.query->compiled;
     StartStatement();
-    sqlite3_stmt* st = q->Acquire(m_host.Db());
+    sqlite3_stmt* st = q->Acquire();
     try {
         BindParams(st, *q, q->binds, cursorFrame);
     } catch (...) {
@@ -1119,7 +1119,7 @@ void PlsqlRuntime::OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, con
 
 void PlsqlRuntime::Open(const Stmt& s, PlsqlFrame& f)
 {
-    PlsqlCursor& c = CursorOf(*s.target, f, false);
+    PlsqlCursor& c = CursorOf(*s.target, f);
     if (c.IsOpen())
         throw PlsqlErrors::CursorAlreadyOpen();
     OpenExplicit(*s.target->decl, c, s.into, f, FrameOf(*s.target, f));

@@ -119,7 +119,8 @@ private:
     void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
     // A step of a statement; the server's error for a failure.
     int Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql);
-    PlsqlCursor& CursorOf(const Expr& e, PlsqlFrame& f, bool create);
+    // The cursor a variable or explicit cursor holds, made when it holds none yet.
+    PlsqlCursor& CursorOf(const Expr& e, PlsqlFrame& f);
     void Open(const Stmt& s, PlsqlFrame& f);
     void OpenFor(const Stmt& s, PlsqlFrame& f);
     void Fetch(const Stmt& s, PlsqlFrame& f);

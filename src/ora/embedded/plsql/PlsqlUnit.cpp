@@ -10,7 +10,7 @@ PlsqlSqlStatement::~PlsqlSqlStatement()
         sqlite3_finalize(st);
 }
 
-sqlite3_stmt* PlsqlSqlStatement::Acquire(sqlite3*)
+sqlite3_stmt* PlsqlSqlStatement::Acquire()
 {
     if (!m_idle.empty()) {
         sqlite3_stmt* st = m_idle.back();

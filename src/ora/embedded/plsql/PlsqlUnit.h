@@ -93,7 +93,7 @@ public:
     bool mapped = false;
 
     // A prepared statement of it that no one is stepping; Release gives it back.
-    sqlite3_stmt* Acquire(sqlite3* db);
+    sqlite3_stmt* Acquire();
     void Release(sqlite3_stmt* st);
     // Keeps a statement prepared at compile time for the first run.
     void Keep(sqlite3_stmt* st);

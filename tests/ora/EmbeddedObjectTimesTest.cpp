@@ -1,0 +1,133 @@
+// Each object of the demo instance has its own creation and last DDL times, as on the
+// server: made by its CREATE, moved by each later DDL on it, gone with its DROP.
+#include "support/ora/DemoQueries.h"
+
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// CREATED|LAST_DDL_TIME of one object.
+QString Times(const OraDatabasePtr& db, const QString& name, const QString& type)
+{
+    return Rows(db, QStringLiteral("SELECT CREATED, LAST_DDL_TIME FROM USER_OBJECTS WHERE OBJECT_NAME = '%1' AND OBJECT_TYPE = '%2'")
+                        .arg(name, type))
+        .value(0);
+}
+
+QString Now(const OraDatabasePtr& db) { return Rows(db, "SELECT SYSDATE FROM DUAL").value(0); }
+
+// The DATE of the next second: what DDL then writes differs from what it wrote before.
+QString NextSecond(const OraDatabasePtr& db)
+{
+    const QString before = Now(db);
+    while (Now(db) == before)
+        QThread::msleep(50);
+    return Now(db);
+}
+
+struct Object {
+    const char* name;
+    const char* type;
+};
+
+} // namespace
+
+TEST(EmbeddedObjectTimes, CreateSetsBothTimesAndEachLaterDdlMovesTheLastOne)
+{
+    OraDatabasePtr db = Logon();
+    const QString made = NextSecond(db);
+    const char* const creates[] = {
+        "CREATE TABLE TIME_T (ID NUMBER PRIMARY KEY, CODE VARCHAR2(10) UNIQUE, NAME VARCHAR2(30) NOT NULL)",
+        "CREATE INDEX TIME_T_NAME_IX ON TIME_T (NAME)",
+        "CREATE TABLE TIME_U (ID NUMBER)",
+        "CREATE TABLE TIME_GONE (ID NUMBER)",
+        "CREATE VIEW TIME_V AS SELECT ID, NAME FROM TIME_T",
+        "CREATE SEQUENCE TIME_SEQ",
+        "CREATE SYNONYM TIME_SYN FOR TIME_T",
+        "CREATE PROCEDURE TIME_P IS BEGIN NULL; END;",
+        "CREATE PROCEDURE TIME_Q IS BEGIN NULL; END;",
+    };
+    for (const char* sql : creates)
+        db->ExecuteSQL(sql);
+    const QString madeBoth = made + '|' + made;
+    // The key indexes are objects of their own, named as ALL_INDEXES names them.
+    const QStringList keys = Rows(db, "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'TIME_T' AND INDEX_NAME LIKE 'SYS\\_C%' ESCAPE '\\'");
+    ASSERT_EQ(keys.size(), 2);
+    for (const QString& key : keys)
+        EXPECT_EQ(Times(db, key, "INDEX"), madeBoth) << key.toStdString();
+    const Object all[] = {{"TIME_T", "TABLE"},       {"TIME_T_NAME_IX", "INDEX"}, {"TIME_U", "TABLE"},
+                          {"TIME_GONE", "TABLE"},    {"TIME_V", "VIEW"},          {"TIME_SEQ", "SEQUENCE"},
+                          {"TIME_SYN", "SYNONYM"},   {"TIME_P", "PROCEDURE"},     {"TIME_Q", "PROCEDURE"}};
+    for (const Object& o : all)
+        EXPECT_EQ(Times(db, o.name, o.type), madeBoth) << o.name;
+    // The seed's objects were made before these.
+    EXPECT_LT(Times(db, "EMPLOYEES", "TABLE"), madeBoth);
+    const QStringList constraints = Rows(db, "SELECT CONSTRAINT_TYPE, LAST_CHANGE FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'TIME_T'"
+                                             " ORDER BY 1");
+    EXPECT_EQ(constraints, QStringList({"C|" + made, "P|" + made, "U|" + made}));
+
+    const QString changed = NextSecond(db);
+    const char* const changes[] = {
+        "ALTER TABLE TIME_T ADD (EXTRA NUMBER)",
+        "COMMENT ON TABLE TIME_U IS 'changed'",
+        "TRUNCATE TABLE TIME_U",
+        "CREATE OR REPLACE VIEW TIME_V AS SELECT ID, NAME FROM TIME_T",
+        "GRANT SELECT ON TIME_SEQ TO SCOTT",
+        "CREATE OR REPLACE PROCEDURE TIME_P IS BEGIN NULL; NULL; END;",
+        "ALTER PROCEDURE TIME_Q COMPILE",
+        "DROP TABLE TIME_GONE",
+        "CREATE TABLE TIME_GONE (ID NUMBER, OTHER NUMBER)",
+    };
+    for (const char* sql : changes)
+        db->ExecuteSQL(sql);
+    const Object moved[] = {{"TIME_T", "TABLE"}, {"TIME_U", "TABLE"},     {"TIME_V", "VIEW"},
+                            {"TIME_SEQ", "SEQUENCE"}, {"TIME_P", "PROCEDURE"}, {"TIME_Q", "PROCEDURE"}};
+    for (const Object& o : moved)
+        EXPECT_EQ(Times(db, o.name, o.type), made + '|' + changed) << o.name;
+    // Made again after its drop: a new object.
+    EXPECT_EQ(Times(db, "TIME_GONE", "TABLE"), changed + '|' + changed);
+    // What no DDL touched keeps its times: the index, the synonym, the keys and their indexes.
+    EXPECT_EQ(Times(db, "TIME_T_NAME_IX", "INDEX"), madeBoth);
+    EXPECT_EQ(Times(db, "TIME_SYN", "SYNONYM"), madeBoth);
+    for (const QString& key : keys)
+        EXPECT_EQ(Times(db, key, "INDEX"), madeBoth) << key.toStdString();
+    EXPECT_EQ(Rows(db, "SELECT CONSTRAINT_TYPE, LAST_CHANGE FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'TIME_T' ORDER BY 1"),
+              constraints);
+
+    // A renamed table keeps its creation; a dropped one's times go with it.
+    const QString renamed = NextSecond(db);
+    db->ExecuteSQL("RENAME TIME_U TO TIME_W");
+    EXPECT_EQ(Times(db, "TIME_W", "TABLE"), made + '|' + renamed);
+    db->ExecuteSQL("DROP PROCEDURE TIME_Q");
+    db->ExecuteSQL("DROP SEQUENCE TIME_SEQ");
+    EXPECT_TRUE(Times(db, "TIME_Q", "PROCEDURE").isEmpty());
+    db->ExecuteSQL("CREATE SEQUENCE TIME_SEQ");
+    EXPECT_EQ(Times(db, "TIME_SEQ", "SEQUENCE"), renamed + '|' + renamed);
+}
+
+// The indexes of primary and unique keys are objects, so the object browser's INDEX list,
+// which joins ALL_INDEXES with ALL_OBJECTS, shows every index of the schema.
+TEST(EmbeddedObjectTimes, KeyIndexesAreListedAsObjects)
+{
+    OraDatabasePtr db = Logon();
+    const QStringList indexes = Rows(db, "SELECT INDEX_NAME FROM ALL_INDEXES WHERE OWNER = 'DEMO' ORDER BY 1");
+    EXPECT_EQ(Rows(db, "SELECT OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_TYPE = 'INDEX' ORDER BY 1"), indexes);
+    const QString key = Rows(db, "SELECT INDEX_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'EMPLOYEES' AND CONSTRAINT_TYPE = 'P'").value(0);
+    ASSERT_TRUE(indexes.contains(key)) << key.toStdString();
+    db->Parameters().Add("OWNER", OraValue("DEMO"), OraParamDir::Input);
+    const QStringList listed = Rows(db, "SELECT T.INDEX_NAME, O.STATUS,O.CREATED, O.LAST_DDL_TIME, T.PARTITIONED FROM all_indexes T,"
+                                        " ALL_OBJECTS O WHERE T.OWNER = O.OWNER AND T.INDEX_NAME = O.OBJECT_NAME AND"
+                                        " O.OBJECT_TYPE ='INDEX' AND T.OWNER =:OWNER  order by t.index_NAME");
+    ASSERT_EQ(listed.size(), indexes.size());
+    for (const QString& row : listed) {
+        const QStringList f = row.split('|');
+        EXPECT_EQ(f[1], "VALID");
+        EXPECT_FALSE(f[2].isEmpty()) << row.toStdString();
+        EXPECT_EQ(f[2], f[3]);
+    }
+    // A key's index is one the system named; the others are the user's.
+    EXPECT_EQ(Rows(db, "SELECT GENERATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = '" + key + "'"), QStringList({"Y"}));
+    EXPECT_EQ(Rows(db, "SELECT GENERATED FROM ALL_OBJECTS WHERE OWNER = 'DEMO' AND OBJECT_NAME = 'EMP_NAME_IX'"), QStringList({"N"}));
+}
