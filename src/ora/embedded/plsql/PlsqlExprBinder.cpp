@@ -1017,6 +1017,8 @@ PlsqlSymbolPtr PlsqlExprBinder::Cursor(const ExprPtr& e, bool variables)
     const Found f = Lookup(*e);
     if (f.what == Found::What::Nothing)
         m_c.NotDeclared(e->at, f.failed.isEmpty() ? e->parts.join(u'.') : f.failed);
+    if (f.what == Found::What::Object && f.symbol && f.symbol->kind == PlsqlSymbol::Kind::Cursor)
+        m_c.Error(e->at, QStringLiteral("PLS-00999: implementation restriction (may be temporary) a cursor of another unit's package"));
     if (f.what == Found::What::Symbol && f.symbol->kind == PlsqlSymbol::Kind::Cursor) {
         const PlsqlSymbol& s = *f.symbol;
         const int depth = m_c.scope.Level() - s.level;
