@@ -20,3 +20,5 @@ int Twips::ToPixelsX(int twips) { return int(std::lround(twips * Dpi(true) / 144
 int Twips::ToPixelsY(int twips) { return int(std::lround(twips * Dpi(false) / 1440.0)); }
 int Twips::FromPixelsX(int pixels) { return int(std::lround(pixels * 1440.0 / Dpi(true))); }
 int Twips::FromPixelsY(int pixels) { return int(std::lround(pixels * 1440.0 / Dpi(false))); }
+double Twips::PerPixelX() { return 1440.0 / Dpi(true); }
+double Twips::PerPixelY() { return 1440.0 / Dpi(false); }

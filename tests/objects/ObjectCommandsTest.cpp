@@ -159,7 +159,7 @@ TEST(ObjectCommands, TheHostComesFirstAndMayTakeEveryCommandOver)
         p->DoObjectCommand(key);
     EXPECT_EQ(raised, QStringList({"Refresh", "DropObj", "favadd", "NewObj"}));
     EXPECT_TRUE(openers.calls.isEmpty());
-    EXPECT_EQ(Names(*p).size(), 4); // not reloaded
+    EXPECT_EQ(Names(*p).size(), 5); // not reloaded
     EXPECT_TRUE(dialogs.shown.isEmpty());
     cancel = false;
     p->DoObjectCommand("Refresh");
@@ -199,7 +199,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
     EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES"}));
     EXPECT_TRUE(p->sFilterOp.isEmpty());
     p->DoObjectCommand("Refresh");
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
 
     // NOT LIKE, the text bound as typed; Cancel and an empty name load nothing.
     WhenModal([](QWidget* w) {
@@ -210,7 +210,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
         d->cmdOk->click();
     });
     p->DoObjectCommand("Filter");
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT"}));
     for (bool cancel : {true, false}) {
         WhenModal([cancel](QWidget* w) {
             auto* d = static_cast<frmObjFilter*>(w);
@@ -218,7 +218,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
             (cancel ? d->cmdCancel : d->cmdOk)->click();
         });
         p->DoObjectCommand("Filter");
-        EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG"}));
+        EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT"}));
     }
     // On Recent the command does nothing.
     p->SelectTab(2);
@@ -239,27 +239,27 @@ TEST(ObjectCommands, ClicksKeysAndHeaderSorting)
     const auto clickRow = [&](int row, Qt::KeyboardModifiers mods) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualRect(p->Model()->index(row, 0)).center());
     };
-    clickRow(2, Qt::NoModifier);
+    clickRow(3, Qt::NoModifier);
     EXPECT_EQ(p->sObject, "DEPARTMENTS");
     // Shift and Ctrl clicks change the selection only.
-    clickRow(3, Qt::ControlModifier);
+    clickRow(4, Qt::ControlModifier);
     EXPECT_EQ(p->sObject, "DEPARTMENTS");
     EXPECT_EQ(p->SelectedNames(), QStringList({"DEPARTMENTS", "EMPLOYEES"}));
     clickRow(0, Qt::ShiftModifier);
     EXPECT_EQ(p->sObject, "DEPARTMENTS");
-    EXPECT_EQ(p->SelectedNames().size(), 4);
+    EXPECT_EQ(p->SelectedNames().size(), 5);
 
     // Ctrl+C: the names on lines of their own, no line break after the last.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), "AUDIT_LOG\r\nCONTACTS\r\nDEPARTMENTS\r\nEMPLOYEES");
+    EXPECT_EQ(QApplication::clipboard()->text(), "AUDIT_LOG\r\nCONTACTS\r\nCONTACT_NOTES_NT\r\nDEPARTMENTS\r\nEMPLOYEES");
     QApplication::clipboard()->setText("kept");
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
-    EXPECT_EQ(p->GetSelectedObjectNames(), "AUDIT_LOG\tCONTACTS\tDEPARTMENTS\tEMPLOYEES\t");
+    EXPECT_EQ(p->GetSelectedObjectNames(), "AUDIT_LOG\tCONTACTS\tCONTACT_NOTES_NT\tDEPARTMENTS\tEMPLOYEES\t");
 
     // Enter shows the current row, as a plain click does.
-    list->setCurrentIndex(p->Model()->index(3, 0));
+    list->setCurrentIndex(p->Model()->index(4, 0));
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(p->sObject, "EMPLOYEES");
     EXPECT_TRUE(host.title.startsWith("TABLE - EMPLOYEES    Created: ")) << host.title.toStdString();
@@ -303,7 +303,7 @@ TEST(ObjectCommands, DetailPanelContract)
 
     // A click hands over the shown list's schema, not text typed into the box.
     p->cmbSchemaN->setEditText("SCOTT");
-    p->lvObjects->setCurrentIndex(p->Model()->index(3, 0));
+    p->lvObjects->setCurrentIndex(p->Model()->index(4, 0));
     p->OnListClick();
     EXPECT_EQ(FakePanel::calls.last(), "DisObject DEMO.EMPLOYEES");
     EXPECT_EQ(p->DetailPanelShown()->oraDatabase, db);
@@ -311,7 +311,7 @@ TEST(ObjectCommands, DetailPanelContract)
     QString names;
     p->lvObjects->selectAll();
     emit p->DetailPanelShown()->CheckMultiSelect(&names, 0);
-    EXPECT_EQ(names, "AUDIT_LOG\tCONTACTS\tDEPARTMENTS\tEMPLOYEES\t");
+    EXPECT_EQ(names, "AUDIT_LOG\tCONTACTS\tCONTACT_NOTES_NT\tDEPARTMENTS\tEMPLOYEES\t");
     emit p->DetailPanelShown()->Executing(true);
     emit p->DetailPanelShown()->Executing(false);
     EXPECT_EQ(host.executing.mid(host.executing.size() - 2), QList<bool>({true, false}));

@@ -5,9 +5,16 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
+#include "ora/core/OraCollection.h"
+#include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedTableStatistics.h"
+#include "ora/embedded/EmbeddedXplan.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
 
 #include <functional>
 
@@ -675,20 +682,200 @@ TEST(EmbeddedSqlContract, AStatementThatFailsFailsAgain)
     EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct")), QStringLiteral("3"));
 }
 
-TEST(EmbeddedSqlContract, WritingThroughAViewIsRefusedInOraclesWords)
+namespace {
+// Departments and their employees, keyed as the server's documentation keys them, and views
+// of one table, of their join and of the join outer.
+OraDatabasePtr ViewFixture(OraDatabasePtr db = Logon())
 {
-    auto db = Fixture();
-    DropAll(db, {"drop view cvw"});
-    db->ExecuteSQL(QStringLiteral("create view cvw as select id, name from ct"));
-    for (const char* dml : {"insert into cvw values (5, 'x')", "update cvw set name = 'q'", "delete from cvw"}) {
-        try {
-            db->ExecuteSQL(QString::fromUtf8(dml));
-            ADD_FAILURE() << dml << " ran";
-        } catch (const OraError& e) {
-            EXPECT_EQ(e.Description(), QStringLiteral("ORA-03001: unimplemented feature")) << dml;
-        }
+    DropAll(db, {"drop view ked", "drop view kedc", "drop view kv", "drop view kvc", "drop view kvr", "drop view kvg",
+                 "drop view koj", "drop view koj2", "drop view kvv", "drop view kself", "drop view kselfc", "drop view kdv", "drop view kvcv", "drop view kcl", "drop table kc",
+                 "drop table ke", "drop table kx", "drop table kd", "drop table kdef"});
+    for (const char* sql : {
+             "create table kd (deptno number primary key, dname varchar2(14), loc varchar2(13))",
+             "create table ke (empno number primary key, ename varchar2(10), sal number, deptno number references kd, mgr number)",
+             "create table kx (empno number, bonus number not null)",
+             "create unique index kx_empno on kx (empno)",
+             "create table kdef (id number, status varchar2(1) default 'A')",
+             "create table kc (a number, b number, v number, primary key (a, b))",
+             "insert into kc values (20, 1, 7)",
+             "insert into kd values (10, 'ACCOUNTING', 'NEW YORK')",
+             "insert into kd values (20, 'RESEARCH', 'DALLAS')",
+             "insert into kd values (30, 'SALES', 'CHICAGO')",
+             "insert into ke values (1, 'KING', 5000, 10, null)",
+             "insert into ke values (2, 'SMITH', 800, 20, 1)",
+             "insert into ke values (3, 'ALLEN', 1600, 30, 1)",
+             "insert into ke values (4, 'WARD', 1250, 30, 3)",
+             "insert into ke values (5, 'NOBODY', 100, null, null)",
+             "insert into kx values (1, 10)",
+             "insert into kx values (3, 30)",
+             "create view ked as select e.empno, e.ename, e.sal, e.deptno, d.dname, d.loc from ke e, kd d where e.deptno = d.deptno",
+             "create view kedc as select e.empno, e.ename, e.sal, e.deptno, d.dname from ke e, kd d"
+             " where e.deptno = d.deptno and e.sal < 3000 with check option",
+             "create view kv as select empno, ename, sal from ke where sal > 1000",
+             "create view kvc as select empno, ename, sal, deptno from ke where sal > 1000 with check option",
+             "create view kvr as select * from ke with read only",
+             "create view kvg as select deptno, count(*) n from ke group by deptno",
+             "create view koj as select e.empno, e.ename, d.deptno dno, d.dname from ke e, kd d where e.deptno = d.deptno(+)",
+             "create view koj2 as select e.empno, e.ename, d.deptno dno, d.dname from ke e, kd d where e.deptno(+) = d.deptno",
+             "create view kvv as select empno, ename from kv where empno < 4",
+             "create view kself as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno",
+             "create view kselfc as select e1.ename, e2.ename mname from ke e1, ke e2 where e1.mgr = e2.empno with check option",
+             "create view kdv as select id, status from kdef where status = 'A' with check option",
+             "create view kvcv as select empno, sal from kvc where empno > 2",
+             "create view kcl (no, nm) as select empno, ename from ke",
+         })
+        db->ExecuteSQL(QString::fromUtf8(sql));
+    return db;
+}
+} // namespace
+
+TEST(EmbeddedSqlContract, DmlThroughAViewWritesItsKeyPreservedTable)
+{
+    const Line lines[] = {
+        // a join view writes its key-preserved table, the one whose key the join keeps
+        {"update ked set sal = sal + 1 where dname = 'SALES';; select empno, sal from ke order by empno", "1|5000;2|800;3|1601;4|1251;5|100"},
+        {"update ked set ename = dname where empno = 2;; select ename from ke where empno = 2", "RESEARCH"},
+        {"update ked k set k.ename = 'Q' where k.loc = 'DALLAS';; select empno from ke where ename = 'Q'", "2"},
+        {"update ked set loc = 'X'", nullptr, 1779},
+        {"update ked set ename = 'Q', dname = 'Z'", nullptr, 1776},
+        {"update ked set sal = 1 where e.empno = 1", nullptr, 904},
+        {"update ked set nosuch = 1", nullptr, 904},
+        {"delete from ked where loc = 'CHICAGO';; select (select count(*) from ke), (select count(*) from kd) from dual", "3|3"},
+        {"delete from ked;; select empno from ke", "5"},
+        {"delete from ked where rownum <= 1;; select count(*) from ke", "4"},
+        {"insert into ked (empno, ename, deptno) values (9, 'NEW', 20);; select ename, deptno from ke where empno = 9", "NEW|20"},
+        {"insert into ked (empno, ename, loc) values (9, 'NEW', 'BOSTON')", nullptr, 1776},
+        {"insert into ked (dname) values ('X')", nullptr, 1779},
+        {"insert into ked values (9, 'N', 1, 10, 'D', 'L')", nullptr, 1776},
+        {"insert into ked (empno, ename, deptno) select 9, 'NEW', 77 from dual", nullptr, 2291},
+        // an inline view over an ANSI join; the key-preserved table need not come first
+        {"update (select e.sal, d.loc from ke e join kd d on d.deptno = e.deptno) set sal = 0 where loc = 'DALLAS';;"
+         " select empno from ke where sal = 0", "2"},
+        {"update (select e.sal, d.loc from ke e join kd d on d.deptno = e.deptno) set loc = 'Q'", nullptr, 1779},
+        {"delete from (select d.loc from kd d join ke e on d.deptno = e.deptno);;"
+         " select (select count(*) from ke), (select count(*) from kd) from dual", "1|3"},
+        {"update (select e.sal from ke e join kd d on d.loc = e.ename) set sal = 1", nullptr, 1779},
+        {"update (select e.sal from ke e join kd d using (deptno)) set sal = 2;; select count(*) from ke where sal = 2", "4"},
+        {"update (select e.sal from ke e natural join kd d) set sal = 2;; select count(*) from ke where sal = 2", "4"},
+        {"update (select e.sal from ke e, kd d) set sal = 1", nullptr, 1779},
+        // a key of two columns keeps the other table's rows only when both are joined
+        {"update (select e.ename, c.v from ke e join kc c on c.a = e.deptno) set ename = 'C'", nullptr, 1779},
+        {"update (select e.ename, c.v from ke e join kc c on c.a = e.deptno and c.b = e.mgr) set ename = 'C';;"
+         " select empno from ke where ename = 'C'", "2"},
+        // outer joins: the preserved side keeps its key, the other side gives NULLs
+        {"update koj set ename = 'O' where empno = 5;; select ename from ke where empno = 5", "O"},
+        {"update koj set dname = 'X'", nullptr, 1779},
+        {"update koj2 set ename = 'X'", nullptr, 1779},
+        {"delete from koj2", nullptr, 1752},
+        {"delete from (select e.empno from ke e left join kd d on d.deptno = e.deptno) where empno = 5;;"
+         " select count(*) from ke", "4"},
+        {"update (select e.ename, d.dname from kd d right join ke e on d.deptno = e.deptno) set ename = 'R';;"
+         " select count(*) from ke where ename = 'R'", "5"},
+        {"update (select e.ename from ke e full join kd d on d.deptno = e.deptno) set ename = 'F'", nullptr, 1779},
+        // two key-preserved tables (a one-to-one join): a DELETE removes the first one's rows
+        {"delete from (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno);;"
+         " select (select count(*) from kx), (select count(*) from ke) from dual", "0|5"},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set ename = 'B';;"
+         " select empno from ke where ename = 'B' order by empno", "1;3"},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set bonus = 1, ename = 'B'", nullptr, 1776},
+        {"update (select x.bonus, e.ename from kx x join ke e on e.empno = x.empno) set bonus = null", nullptr, 1407},
+        // a table joined to itself: the copy whose key is kept
+        {"delete from kself;; select empno from ke order by empno", "1;5"},
+        {"update kself set mname = 'M'", nullptr, 1779},
+        {"update kself set ename = mname;; select ename from ke order by empno", "KING;KING;KING;ALLEN;NOBODY"},
+        // WITH CHECK OPTION on a join: the row written stays in the view; no join column, no INSERT
+        {"update kedc set sal = 5000 where empno = 2", nullptr, 1402},
+        {"update kedc set sal = 900 where empno = 2;; select sal from ke where empno = 2", "900"},
+        {"update kedc set (sal, ename) = (select 4000, 'X' from dual) where empno = 2", nullptr, 1402},
+        {"update kedc set (sal, ename) = (select sal + 1, dname from dual) where empno = 2;; select sal, ename from ke where empno = 2",
+         "801|RESEARCH"},
+        {"update kedc set deptno = 10", nullptr, 1733},
+        {"insert into kedc (empno, ename) values (9, 'X')", nullptr, 1733},
+        {"delete from kedc where empno = 2;; select count(*) from ke", "4"},
+        {"delete from kselfc", nullptr, 1752},
+        // a stored view of one table, and a view of that view
+        {"update kv set sal = sal * 2 where empno = 3;; select sal from ke where empno = 3", "3200"},
+        {"update kv set sal = 0 where empno = 2;; select sal from ke where empno = 2", "800"},
+        {"delete from kv;; select count(*) from ke", "2"},
+        {"insert into kv values (7, 'V', 10);; select ename, sal, deptno from ke where empno = 7", "V|10|~"},
+        {"update kvv set ename = 'VV';; select empno from ke where ename = 'VV' order by empno", "1;3"},
+        {"update kv set deptno = 1", nullptr, 904},
+        {"update kcl set nm = 'L' where no = 1;; select ename from ke where empno = 1", "L"},
+        {"update kcl set ename = 'L'", nullptr, 904},
+        // WITH CHECK OPTION of one table: VALUES, INSERT ... SELECT, a row of values, a default
+        {"insert into kvc values (7, 'V', 10, 10)", nullptr, 1402},
+        {"insert into kvc select 8, 'W', 2000, 20 from dual;; select ename from ke where empno = 8", "W"},
+        {"insert into kvc select empno + 100, ename, sal, deptno from ke", nullptr, 1402},
+        {"insert into kvc (empno, sal) select 8, 10 from dual", nullptr, 1402},
+        {"insert into kvc (empno, sal) select 8, 10, 1 from dual", nullptr, 913},
+        {"insert into kvc select empno + 100, ename, sal, deptno from ke where sal > 1000;; select count(*) from ke", "8"},
+        {"update kvc set (sal, ename) = (select 10, 'X' from dual) where empno = 1", nullptr, 1402},
+        {"update kvc set (sal, ename) = (select 2000, 'X' from dual) where empno = 1;; select sal, ename from ke where empno = 1", "2000|X"},
+        {"update kvc set (sal, ename) = (select sal - 1, ename || '2' from ke k where k.empno = 3) where empno = 4;;"
+         " select sal, ename from ke where empno = 4", "1599|ALLEN2"},
+        {"insert into kdv (id) values (1);; select status from kdef", "A"},
+        {"insert into kvcv values (6, 5000);; select count(*) from ke", "6"},
+        {"update kvcv set sal = 10 where empno = 3", nullptr, 1402},
+        {"insert into kdv (id) select 1 from dual;; select status from kdef", "A"},
+        {"insert into kdv values (1, 'B')", nullptr, 1402},
+        {"insert into (select id, status from kdef where status = 'A' with check option) select 2, 'B' from dual", nullptr, 1402},
+        // the dictionary tells which columns DML may write
+        {"select column_name, updatable, insertable, deletable from user_updatable_columns where table_name = 'KED' order by 1",
+         "DEPTNO|YES|YES|YES;DNAME|NO|NO|NO;EMPNO|YES|YES|YES;ENAME|YES|YES|YES;LOC|NO|NO|NO;SAL|YES|YES|YES"},
+        {"select column_name, updatable, insertable, deletable from user_updatable_columns where table_name = 'KEDC' order by 1",
+         "DEPTNO|NO|NO|YES;DNAME|NO|NO|NO;EMPNO|YES|NO|YES;ENAME|YES|NO|YES;SAL|YES|NO|YES"},
+        {"select column_name || updatable || insertable || deletable from user_updatable_columns where table_name = 'KOJ' order by 1",
+         "DNAMENONONO;DNONONONO;EMPNOYESYESYES;ENAMEYESYESYES"},
+        {"select table_name, count(*) from user_updatable_columns where table_name in ('KE', 'KV', 'KVV', 'KVR', 'KVG')"
+         " and updatable = 'YES' and insertable = 'YES' and deletable = 'YES' group by table_name order by 1", "KE|5;KV|3;KVV|2"},
+        // views the server does not write through
+        {"update kvr set sal = 1", nullptr, 42399},
+        {"delete from kvr", nullptr, 42399},
+        {"delete from kvg", nullptr, 1732},
+        {"delete from (select * from ke where rownum < 3)", nullptr, 1732},
+        {"update (select empno, rank() over (order by sal) r from ke) set empno = 1", nullptr, 1732},
+        {"update (select empno, sal + 0 s from ke) set s = 1", nullptr, 1733},
+    };
+    auto db = ViewFixture();
+    const OraSessionPtr session = db->Session();
+    session->BeginTrans();
+    RunLines(db, lines, Last::QueryIfResult, [&] {
+        session->Rollback();
+        session->BeginTrans();
+    });
+    session->Rollback();
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ke where ename = 'KING' and sal = 5000")), QStringLiteral("1"));
+}
+
+TEST(EmbeddedSqlContract, AViewIsWrittenAsItsOwnerReadsItUnlessItsTriggerTakesTheStatement)
+{
+    auto db = ViewFixture();
+    // Another user writes through the owner's view: its names are the owner's tables.
+    auto system = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    system->ExecuteSQL(QStringLiteral("update demo.kv set ename = 'S' where empno = 1"));
+    system->ExecuteSQL(QStringLiteral("delete from demo.ked where loc = 'DALLAS'"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select empno, ename from ke where empno in (1, 2)")), QStringLiteral("1|S"));
+
+    // A view's INSTEAD OF trigger writes the rows its statement names; the others go through the view.
+    DropAll(db, {"drop view kvi"});
+    db->ExecuteSQL(QStringLiteral("create view kvi as select empno, ename from ke"));
+    db->ExecuteSQL(QStringLiteral("create trigger kvi_u instead of update on kvi for each row"
+                                  " begin update ke set ename = :new.ename || '!' where empno = :old.empno; end;"));
+    db->ExecuteSQL(QStringLiteral("update kvi set ename = 'Z' where empno = 3"));
+    db->ExecuteSQL(QStringLiteral("delete from kvi where empno = 5"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select empno, ename from ke where empno >= 3 order by empno")), QStringLiteral("3|Z!;4|WARD"));
+
+    // RETURNING through a join view reads the row written, of the key-preserved table alone.
+    db->Parameters().Add(QStringLiteral("x"), OraValue(), OraParamDir::Output, OraType::Varchar2);
+    db->ExecuteSQL(QStringLiteral("update ked set sal = 7 where empno = 4 returning ename into :x"));
+    EXPECT_EQ(db->Parameters()[QStringLiteral("x")].Value().ToString(), QStringLiteral("WARD"));
+    try {
+        db->ExecuteSQL(QStringLiteral("update ked set sal = 8 where empno = 4 returning dname into :x"));
+        ADD_FAILURE() << "RETURNING of the other table's column ran";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 3001);
     }
-    EXPECT_EQ(Rows(db, QStringLiteral("select count(*) from ct where name = 'b'")), QStringLiteral("1"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select sal from ke where empno = 4")), QStringLiteral("7"));
 }
 
 TEST(EmbeddedSqlContract, AMergeThatFailsChangesNoRow)
@@ -1049,6 +1236,13 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"comment on table ct is 'c1';; rename ct to x5;; insert into x5 (id) values (4);;"
          " select comments || count(*) from user_tab_comments, x5 where table_name = 'X5' group by comments", "c14"},
         {"rename x9 to x6", nullptr, 4043},
+        {"comment on table ct is 'c2';; grant select on ct to scott;; alter table ct rename to x5;;"
+         " select c.comments || count(*) from user_tab_comments c, user_tab_privs p where c.table_name = 'X5' and p.table_name = 'X5'"
+         " group by c.comments", "c21"},
+        {"alter table ct rename to demo.x5", nullptr, 14047},
+        {"comment on table ct is 'c3';; drop table ct;; create table ct (id number);;"
+         " select count(comments) from user_tab_comments where table_name = 'CT'", "0"},
+        {"alter table x9 rename to x6", nullptr, 942},
         // CREATE TABLE's storage clauses are read and ignored; a query in parentheses after AS
         {"create table x5 (a number) tablespace users pctfree 10 nologging storage (initial 1m next 1m);; insert into x5 values (1);;"
          " select a from x5", "1"},
@@ -1065,6 +1259,353 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         Fixture(db);
         DropAll(db, {"drop table x5", "drop table x6", "drop view x5"});
     });
+}
+
+// A view's columns as the server derives them from its query: type, length, precision and
+// scale of each expression, NULLABLE 'N' for a NOT NULL or key column selected as it stands
+// (not from the outer side of a join, a set operator or ROLLUP).
+TEST(EmbeddedSqlContract, AViewsColumnsAreDerivedFromItsQuery)
+{
+    struct Case {
+        const char* ddl; // ";;"-separated
+        const char* columns; // name:type:length:precision:scale:nullable, in order
+    };
+    const Case cases[] = {
+        {"create view vx as select e.emp_id, e.last_name, e.first_name, upper(e.last_name) u, e.salary * 2 s2,"
+         " cast(e.salary as number(10, 1)) cs, 'ab' lit, e.hire_date from employees e",
+         "EMP_ID:NUMBER:22:6:0:N,LAST_NAME:VARCHAR2:25:-:-:N,FIRST_NAME:VARCHAR2:20:-:-:Y,U:VARCHAR2:25:-:-:Y,S2:NUMBER:22:-:-:Y,"
+         "CS:NUMBER:22:10:1:Y,LIT:CHAR:2:-:-:Y,HIRE_DATE:DATE:7:-:-:N"},
+        // the outer side of a join gives NULLs, in ANSI joins and with (+)
+        {"create view vx as select e.emp_id, m.emp_id mgr, d.name from employees e left join employees m on m.emp_id = e.manager_id"
+         " join departments d on d.dept_id = e.dept_id",
+         "EMP_ID:NUMBER:22:6:0:N,MGR:NUMBER:22:6:0:Y,NAME:VARCHAR2:30:-:-:N"},
+        {"create view vx as select e.emp_id, d.dept_id from employees e, departments d where d.dept_id(+) = e.dept_id",
+         "EMP_ID:NUMBER:22:6:0:N,DEPT_ID:NUMBER:22:4:0:Y"},
+        {"create view vx as select emp_id from employees union all select dept_id from departments", "EMP_ID:NUMBER:22:-:-:Y"},
+        {"create view vx as select dept_id, count(*) n from employees group by rollup(dept_id)", "DEPT_ID:NUMBER:22:4:0:Y,N:NUMBER:22:-:-:Y"},
+        {"create view vx as select dept_id from departments group by dept_id", "DEPT_ID:NUMBER:22:4:0:N"},
+        // a view of a view, and a column through a sub-query
+        {"create view vx2 as select emp_id, salary * 2 s2, last_name from employees;; create view vx as select * from vx2",
+         "EMP_ID:NUMBER:22:6:0:N,S2:NUMBER:22:-:-:Y,LAST_NAME:VARCHAR2:25:-:-:N"},
+        {"create view vx as select x.n from (select name n from departments) x", "N:VARCHAR2:30:-:-:N"},
+    };
+    auto db = Logon();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ddl);
+        DropAll(db, {"drop view vx", "drop view vx2"});
+        for (const QString& step : QString::fromUtf8(c.ddl).split(QStringLiteral(";;")))
+            db->ExecuteSQL(step.trimmed());
+        EXPECT_EQ(Rows(db, QStringLiteral("select listagg(column_name || ':' || data_type || ':' || data_length || ':'"
+                                          " || nvl(to_char(data_precision), '-') || ':' || nvl(to_char(data_scale), '-') || ':' || nullable, ',')"
+                                          " within group (order by column_id) from user_tab_columns where table_name = 'VX'")),
+                  QString::fromUtf8(c.columns));
+    }
+    // ALL_TAB_COLUMNS says the same; another user reads the owner's view as the owner does.
+    EXPECT_EQ(Rows(db, QStringLiteral("select nullable || data_type from all_tab_columns where owner = 'DEMO' and table_name = 'VX'")),
+              QStringLiteral("NVARCHAR2"));
+    db->ExecuteSQL(QStringLiteral("grant select on vx to system"));
+    auto system = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    EXPECT_EQ(Rows(system, QStringLiteral("select nullable || data_type from dba_tab_columns where owner = 'DEMO' and table_name = 'VX'")),
+              QStringLiteral("NVARCHAR2"));
+    DropAll(db, {"drop view vx", "drop view vx2"});
+}
+
+// The storage table a nested table column names is a table of the schema, shown as the
+// server shows CONTACT_NOTES_NT for CONTACTS.NOTES, and read only through its column.
+TEST(EmbeddedSqlContract, ANestedTablesStorageIsATableOfTheSchema)
+{
+    const Line lines[] = {
+        {"select nested from user_tables where table_name = 'CONTACT_NOTES_NT'", "YES"},
+        {"select table_type_owner, table_type_name, parent_table_name, parent_table_column, storage_spec from user_nested_tables"
+         " where table_name = 'CONTACT_NOTES_NT'", "DEMO|NOTE_TAB_T|CONTACTS|NOTES|USER_SPECIFIED"},
+        {"select object_type, status from user_objects where object_name = 'CONTACT_NOTES_NT'", "TABLE|VALID"},
+        {"select column_name || ':' || data_type || ':' || data_length from user_tab_columns where table_name = 'CONTACT_NOTES_NT'"
+         " order by column_id", "NOTED_ON:DATE:7;TEXT:VARCHAR2:200"},
+        {"select * from contact_notes_nt", nullptr, 22812},
+        {"insert into contact_notes_nt values (sysdate, 'x')", nullptr, 22812},
+        {"drop table contact_notes_nt", nullptr, 22914},
+        {"create table contact_notes_nt (a number)", nullptr, 955},
+        // a table of its own: made, renamed and dropped with its parent
+        {"create table ntx (id number, vals ntx_t) nested table vals store as ntx_store;;"
+         " select table_name || ':' || parent_table_name || ':' || table_type_name from user_nested_tables where table_name = 'NTX_STORE'",
+         "NTX_STORE:NTX:NTX_T"},
+        {"create table ntx (id number, vals ntx_t) nested table vals store as ntx_store;;"
+         " select column_name || ':' || data_type || ':' || data_precision from user_tab_columns where table_name = 'NTX_STORE'",
+         "COLUMN_VALUE:NUMBER:5"},
+        {"create table ntx (id number, vals ntx_t) nested table vals store as ntx_store;; alter table ntx rename to ntx2;;"
+         " select parent_table_name from user_nested_tables where table_name = 'NTX_STORE'", "NTX2"},
+        {"create table ntx (id number, vals ntx_t) nested table vals store as ntx_store;; drop table ntx;;"
+         " select count(*) from user_objects where object_name = 'NTX_STORE'", "0"},
+        {"create table ntx (id number, vals ntx_t) nested table vals store as employees", nullptr, 955},
+        {"create table ntx (id number, a ntx_t, b ntx_t) nested table a store as ntx_store nested table b store as ntx_store",
+         nullptr, 955},
+    };
+    auto db = Logon();
+    DropAll(db, {"drop table ntx", "drop table ntx2", "drop type ntx_t"});
+    db->ExecuteSQL(QStringLiteral("create type ntx_t as table of number(5)"));
+    RunLines(db, lines, Last::QueryIfSelect, [&] { DropAll(db, {"drop table ntx", "drop table ntx2"}); });
+    DropAll(db, {"drop table ntx", "drop table ntx2", "drop type ntx_t"});
+}
+
+// CAST to an object or collection type: a value of the type as it is, a collection of
+// another collection type with the same elements, NULL of the type, MULTISET of a query.
+TEST(EmbeddedSqlContract, CastToObjectAndCollectionTypes)
+{
+    const Line lines[] = {
+        {"select count(*) from dual where cast(null as address_t) is null", "1"},
+        {"select count(*) from contacts where cast(address as address_t) is not null", "2"},
+        {"select cast(1 as address_t) from dual", nullptr, 932},
+        {"select cast('x' as phone_list_t) from dual", nullptr, 932},
+        {"select cast(null as no_such_t) from dual", nullptr, 902},
+        {"select cast(address as note_tab_t) from contacts", nullptr, 932},
+        {"select cast(phones as note_tab_t) from contacts where contact_id = 1", nullptr, 932},
+        {"select cast(multiset(select 1 from dual) as address_t) from dual", nullptr, 22907},
+        {"select cast(multiset(select sysdate, 'a', 1 from dual) as note_tab_t) from dual", nullptr, 913},
+        {"select cast(multiset(select sysdate from dual) as note_tab_t) from dual", nullptr, 947},
+        {"select cast(multiset(select last_name from employees) as phone_list_t) from dual", nullptr, 22909},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::Query, [] {});
+
+    const auto texts = [](const OraValue& v) {
+        QStringList out;
+        const auto c = v.Collection();
+        if (!c)
+            return QStringLiteral("(none)");
+        if (c->IsNull())
+            return QStringLiteral("(null)");
+        for (int i = 1; i <= c->size(); ++i) {
+            const OraValue e = c->ElementValue(i);
+            if (const auto o = e.Object())
+                out << o->AttributeValue(1).ToDateTime().date().toString(Qt::ISODate) + u'/' + o->AttributeValue(2).ToString();
+            else
+                out << e.ToString();
+        }
+        return out.join(u',');
+    };
+    // MULTISET: the rows in the query's order, correlated to the outer row; none: empty, not NULL.
+    auto d = db->CreateDynaset(QStringLiteral("select d.dept_id, cast(multiset(select e.last_name from employees e where e.dept_id = d.dept_id"
+                                              " order by e.last_name) as phone_list_t) names from departments d where d.dept_id in (10, 40)"
+                                              " order by 1"),
+                               OraDyn::ReadOnly);
+    ASSERT_FALSE(d->IsEOF());
+    EXPECT_EQ(texts(d->Fields()[1].Value()), QStringLiteral("CLARK,KING,MILLER"));
+    d->MoveNext();
+    EXPECT_EQ(texts(d->Fields()[1].Value()), QString());
+    EXPECT_EQ(d->Fields()[1].Value().Collection()->IsNull(), false);
+    // An object element from the columns, a collection of another type with the same elements.
+    d = db->CreateDynaset(QStringLiteral("select cast(multiset(select date '2024-01-02', 'x' from dual union all select date '2024-01-03', 'y'"
+                                         " from dual) as note_tab_t) from dual"),
+                          OraDyn::ReadOnly);
+    ASSERT_FALSE(d->IsEOF());
+    EXPECT_EQ(texts(d->Fields()[0].Value()), QStringLiteral("2024-01-02/x,2024-01-03/y"));
+    DropAll(db, {"drop type phone_tab_t"});
+    db->ExecuteSQL(QStringLiteral("create type phone_tab_t as table of varchar2(20)"));
+    d = db->CreateDynaset(QStringLiteral("select cast(phones as phone_tab_t), cast(null as phone_tab_t) from contacts where contact_id = 1"),
+                          OraDyn::ReadOnly);
+    ASSERT_FALSE(d->IsEOF());
+    EXPECT_EQ(texts(d->Fields()[0].Value()), QStringLiteral("555-0100,555-0101"));
+    EXPECT_EQ(d->Fields()[0].Value().Collection()->TypeName(), QStringLiteral("DEMO.PHONE_TAB_T"));
+    EXPECT_EQ(texts(d->Fields()[1].Value()), QStringLiteral("(null)"));
+    d.reset();
+    db->ExecuteSQL(QStringLiteral("drop type phone_tab_t"));
+}
+
+namespace {
+// A table of 200 rows: ID 1..200 (the key), GRP ID mod 10, NAME 'n' and the ID.
+OraDatabasePtr PlanFixture()
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pt"});
+    db->ExecuteSQL(QStringLiteral("create table pt (id number(6) primary key, grp number(2) not null, name varchar2(20))"));
+    db->ExecuteSQL(QStringLiteral("insert into pt select level, mod(level, 10), 'n' || level from dual connect by level <= 200"));
+    return db;
+}
+
+// The plan of a statement: each line as "OPERATION OPTIONS|cardinality", and every line's
+// figures checked to be there and to agree with each other.
+QString Explained(const OraDatabasePtr& db, const QString& sql)
+{
+    db->ExecuteSQL(QStringLiteral("delete from plan_table"));
+    db->ExecuteSQL(QStringLiteral("explain plan for ") + sql);
+    auto d = db->CreateDynaset(QStringLiteral("select operation || nvl2(options, ' ' || options, ''), cardinality, cost, io_cost, cpu_cost,"
+                                              " time, bytes from plan_table order by id"),
+                               OraDyn::ReadOnly);
+    QStringList lines;
+    for (; !d->IsEOF(); d->MoveNext()) {
+        const auto f = d->Fields();
+        const QString op = f[0].Value().ToString();
+        for (int i = 1; i <= 5; ++i)
+            EXPECT_FALSE(f[i].Value().IsNull()) << op.toStdString() << " figure " << i;
+        EXPECT_GE(f[2].Value().ToInt64(), f[3].Value().ToInt64()) << op.toStdString(); // cost = I/O + CPU
+        EXPECT_GE(f[5].Value().ToInt64(), 1) << op.toStdString();
+        lines << op + u'|' + f[1].Value().ToInvariantString();
+    }
+    return lines.join(u';');
+}
+} // namespace
+
+// EXPLAIN PLAN's figures come from the instance's estimate: a table without statistics is
+// measured from its rows (the server's dynamic sampling), one with them is worked out from
+// what DBMS_STATS keeps: NUM_ROWS, NUM_DISTINCT, the lowest and highest value.
+TEST(EmbeddedSqlContract, ExplainPlanFillsEveryLineFromTheEstimate)
+{
+    auto db = PlanFixture();
+    struct Case {
+        const char* sql;
+        const char* measured; // the plan without statistics
+        const char* gathered; // after the table's statistics are gathered
+    };
+    const Case cases[] = {
+        {"select * from pt where grp = 3", "SELECT STATEMENT|20;TABLE ACCESS FULL|20", "SELECT STATEMENT|20;TABLE ACCESS FULL|20"},
+        {"select * from pt where name like 'n1%'", "SELECT STATEMENT|111;TABLE ACCESS FULL|111", "SELECT STATEMENT|10;TABLE ACCESS FULL|10"},
+        {"select * from pt where id > 150", "SELECT STATEMENT|50;TABLE ACCESS BY INDEX ROWID|50;INDEX RANGE SCAN|50",
+         "SELECT STATEMENT|50;TABLE ACCESS BY INDEX ROWID|50;INDEX RANGE SCAN|50"},
+        {"select * from pt where grp = :g", "SELECT STATEMENT|20;TABLE ACCESS FULL|20", "SELECT STATEMENT|20;TABLE ACCESS FULL|20"},
+        {"select name from pt where id = 7", "SELECT STATEMENT|1;TABLE ACCESS BY INDEX ROWID|1;INDEX UNIQUE SCAN|1",
+         "SELECT STATEMENT|1;TABLE ACCESS BY INDEX ROWID|1;INDEX UNIQUE SCAN|1"},
+        {"select count(*) from pt where grp < 2", "SELECT STATEMENT|1;SORT AGGREGATE|1;TABLE ACCESS FULL|40",
+         "SELECT STATEMENT|1;SORT AGGREGATE|1;TABLE ACCESS FULL|44"},
+        {"select grp, count(*) from pt group by grp order by 2", "SELECT STATEMENT|10;SORT ORDER BY|10;SORT GROUP BY|10;TABLE ACCESS FULL|200",
+         "SELECT STATEMENT|10;SORT ORDER BY|10;SORT GROUP BY|10;TABLE ACCESS FULL|200"},
+        {"select a.name, b.name from pt a, pt b where b.id = a.grp and a.id <= 20",
+         "SELECT STATEMENT|20;NESTED LOOPS|20;TABLE ACCESS BY INDEX ROWID|20;INDEX RANGE SCAN|20;TABLE ACCESS BY INDEX ROWID|1;INDEX UNIQUE SCAN|1",
+         "SELECT STATEMENT|20;NESTED LOOPS|20;TABLE ACCESS BY INDEX ROWID|20;INDEX RANGE SCAN|20;TABLE ACCESS BY INDEX ROWID|1;INDEX UNIQUE SCAN|1"},
+        {"select * from pt where rownum <= 5", "SELECT STATEMENT|5;COUNT STOPKEY|5;TABLE ACCESS FULL|200",
+         "SELECT STATEMENT|5;COUNT STOPKEY|5;TABLE ACCESS FULL|200"},
+        {"update pt set name = 'x' where grp = 1", "UPDATE STATEMENT|20;UPDATE|20;TABLE ACCESS FULL|20",
+         "UPDATE STATEMENT|20;UPDATE|20;TABLE ACCESS FULL|20"},
+        {"insert into pt values (201, 1, 'x')", "INSERT STATEMENT|1;LOAD TABLE CONVENTIONAL|1", "INSERT STATEMENT|1;LOAD TABLE CONVENTIONAL|1"},
+        {"select 1 from dual", "SELECT STATEMENT|1;FAST DUAL|1", "SELECT STATEMENT|1;FAST DUAL|1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Explained(db, QString::fromLatin1(c.sql)), QString::fromLatin1(c.measured)) << c.sql;
+
+    auto& conn = dynamic_cast<EmbeddedConnection&>(db->Connection());
+    EmbeddedTableStatistics::GatherTable(conn, QStringLiteral("DEMO"), QStringLiteral("PT"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select num_rows, blocks, avg_row_len, nvl2(last_analyzed, 'y', 'n') from user_tables where table_name = 'PT'")),
+              QStringLiteral("200|1|12|y"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select column_name, num_distinct, num_nulls, avg_col_len from user_tab_columns where table_name = 'PT'"
+                                      " order by column_id")),
+              QStringLiteral("ID|200|0|4;GRP|10|0|3;NAME|200|0|5"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select num_rows, distinct_keys, blevel, leaf_blocks, clustering_factor from user_indexes"
+                                      " where table_name = 'PT'")),
+              QStringLiteral("200|200|0|1|1"));
+    for (const Case& c : cases)
+        EXPECT_EQ(Explained(db, QString::fromLatin1(c.sql)), QString::fromLatin1(c.gathered)) << c.sql;
+    // The gathered figures stand until they are gathered again: 200 more rows change no estimate.
+    db->ExecuteSQL(QStringLiteral("insert into pt select level + 200, mod(level, 10), 'm' || level from dual connect by level <= 200"));
+    EXPECT_EQ(Explained(db, QStringLiteral("select * from pt where grp = 3")), QStringLiteral("SELECT STATEMENT|20;TABLE ACCESS FULL|20"));
+    // Bytes are the rows times the width of the columns read.
+    EXPECT_EQ(Rows(db, QStringLiteral("select bytes from plan_table where id = 1")), QStringLiteral("240"));
+    EmbeddedTableStatistics::DeleteTable(conn.Db(), QStringLiteral("DEMO"), QStringLiteral("PT"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(num_rows) from user_tables where table_name = 'PT'")), QStringLiteral("0"));
+    EXPECT_EQ(Explained(db, QStringLiteral("select * from pt where grp = 3")), QStringLiteral("SELECT STATEMENT|40;TABLE ACCESS FULL|40"));
+    // One index alone, read by the plan that now takes it; a table that is not there.
+    db->ExecuteSQL(QStringLiteral("create index pt_grp on pt (grp)"));
+    EmbeddedTableStatistics::GatherIndex(conn, QStringLiteral("DEMO"), QStringLiteral("PT_GRP"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select num_rows, distinct_keys, nvl2(last_analyzed, 'y', 'n') from user_indexes"
+                                      " where index_name = 'PT_GRP'")),
+              QStringLiteral("400|10|y"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(num_rows) from user_tables where table_name = 'PT'")), QStringLiteral("0"));
+    EXPECT_EQ(Explained(db, QStringLiteral("select * from pt where grp = 3")),
+              QStringLiteral("SELECT STATEMENT|40;TABLE ACCESS BY INDEX ROWID|40;INDEX RANGE SCAN|40"));
+    try {
+        EmbeddedTableStatistics::GatherTable(conn, QStringLiteral("DEMO"), QStringLiteral("NO_SUCH"));
+        ADD_FAILURE() << "no error";
+    } catch (const OraError& e) {
+        EXPECT_EQ(e.ServerCode(), 20000);
+    }
+    // A dropped table's statistics go with it.
+    EmbeddedTableStatistics::GatherTable(conn, QStringLiteral("DEMO"), QStringLiteral("PT"));
+    db->ExecuteSQL(QStringLiteral("drop table pt"));
+    db->ExecuteSQL(QStringLiteral("create table pt (id number)"));
+    EXPECT_EQ(Rows(db, QStringLiteral("select count(num_rows) from user_tables where table_name = 'PT'")), QStringLiteral("0"));
+    db->ExecuteSQL(QStringLiteral("drop table pt"));
+}
+
+// DBMS_XPLAN lays the plan table out as the server does.
+TEST(EmbeddedSqlContract, DbmsXplanFormatsThePlanAsTheServerDoes)
+{
+    auto db = PlanFixture();
+    auto& conn = dynamic_cast<EmbeddedConnection&>(db->Connection());
+    db->ExecuteSQL(QStringLiteral("explain plan set statement_id = 'x1' for select * from pt where grp = 3"));
+    const auto figure = [&](const char* column, int id) {
+        return Rows(db, QStringLiteral("select %1 from plan_table where statement_id = 'x1' and id = %2").arg(QLatin1String(column)).arg(id));
+    };
+    const QString hash = Rows(db, QStringLiteral("select plan_table_output from table(dbms_xplan.display) where rownum = 1"));
+    ASSERT_TRUE(hash.startsWith(QLatin1String("Plan hash value: "))) << hash.toStdString();
+    const QString row0 = QStringLiteral("|   0 | SELECT STATEMENT  |      |%1 |%2 |%3   (0)| 00:00:01 |")
+                             .arg(figure("cardinality", 0).rightJustified(6), figure("bytes", 0).rightJustified(6),
+                                  figure("cost", 0).rightJustified(6));
+    const QString row1 = QStringLiteral("|*  1 |  TABLE ACCESS FULL| PT   |%1 |%2 |%3   (0)| 00:00:01 |")
+                             .arg(figure("cardinality", 1).rightJustified(6), figure("bytes", 1).rightJustified(6),
+                                  figure("cost", 1).rightJustified(6));
+    const QString rule(row0.size(), u'-');
+    // (a blank line of the output reads as an empty text through the dynaset)
+    const QString blank;
+    const QStringList expected = {hash, blank, rule,
+                                  QStringLiteral("| Id  | Operation         | Name | Rows  | Bytes | Cost (%CPU)| Time     |"), rule, row0, row1, rule,
+                                  blank, QStringLiteral("Predicate Information (identified by operation id):"),
+                                  QStringLiteral("---------------------------------------------------"), blank,
+                                  QStringLiteral("   1 - filter(\"GRP\"=3)"), blank, QStringLiteral("Note"), QStringLiteral("-----"),
+                                  QStringLiteral("   - dynamic statistics used: dynamic sampling (level=2)")};
+    EXPECT_EQ(Rows(db, QStringLiteral("select * from table(dbms_xplan.display('PLAN_TABLE', 'x1'))")), expected.join(u';'));
+    // BASIC: the operations alone; a statement id without a plan, and the latest plan by default.
+    EmbeddedTableStatistics::GatherTable(conn, QStringLiteral("DEMO"), QStringLiteral("PT"));
+    db->ExecuteSQL(QStringLiteral("explain plan for select name from pt where id = 7"));
+    const QString key = Rows(db, QStringLiteral("select index_name from user_constraints where table_name = 'PT' and constraint_type = 'P'"));
+    const QString header = QStringLiteral("| Id  | Operation                   | Name%1 |").arg(QString(key.size() - 4, u' '));
+    const QString line(header.size(), u'-');
+    EXPECT_EQ(Rows(db, QStringLiteral("select plan_table_output from table(dbms_xplan.display(format => 'BASIC'))")).section(u';', 2),
+              QStringList({line, header, line, QStringLiteral("|   0 | SELECT STATEMENT            | %1 |").arg(QString(key.size(), u' ')),
+                           QStringLiteral("|   1 |  TABLE ACCESS BY INDEX ROWID| %1 |").arg(QStringLiteral("PT").leftJustified(key.size())),
+                           QStringLiteral("|   2 |   INDEX UNIQUE SCAN         | %1 |").arg(key), line})
+                  .join(u';'));
+    EXPECT_EQ(Rows(db, QStringLiteral("select * from table(dbms_xplan.display(null, 'nope'))")),
+              QStringLiteral("Error: cannot fetch plan for statement_id 'nope'"));
+    // DISPLAY_CURSOR: the session's previous statement, or one V$SQLAREA names.
+    Rows(db, QStringLiteral("select count(*) from pt where grp = 4"));
+    const QString cursor = Rows(db, QStringLiteral("select * from table(dbms_xplan.display_cursor)"));
+    const QStringList lines = cursor.split(u';');
+    ASSERT_GT(lines.size(), 8) << cursor.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("SQL_ID  "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String(", child number 0")));
+    EXPECT_EQ(lines[1], QString(lines[0].size(), u'-'));
+    EXPECT_EQ(lines[2], QStringLiteral("select count(*) from pt where grp = 4"));
+    // a cached plan's first line: its cost alone, all of it counted as CPU
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\|   0 \\| SELECT STATEMENT   \\|      \\|       \\|       \\| +\\d+ \\(100\\)\\|          \\|"))
+                    .match(cursor)
+                    .hasMatch())
+        << cursor.toStdString();
+    EXPECT_TRUE(cursor.contains(QLatin1String("   2 - filter(\"GRP\"=4)"))) << cursor.toStdString();
+    const QString id = lines[0].mid(8, 13);
+    EXPECT_EQ(Rows(db, QStringLiteral("select * from table(dbms_xplan.display_cursor('%1')) where rownum = 1").arg(id)), lines[0]);
+    EXPECT_EQ(Rows(db, QStringLiteral("select * from table(dbms_xplan.display_cursor('0000000000000'))")),
+              QStringLiteral("SQL_ID: 0000000000000, child number: 0 cannot be found"));
+    // What has no plan says so, as the server says it of a cursor it cannot find the plan of.
+    db->ExecuteSQL(QStringLiteral("begin null; end;"));
+    EXPECT_TRUE(Rows(db, QStringLiteral("select * from table(dbms_xplan.display_cursor)")).contains(QLatin1String("NOTE: cannot fetch plan for SQL_ID")));
+    for (const auto& [sql, code] : {std::pair{"select * from table(dbms_xplan.display_awr('x'))", 3001},
+                                    std::pair{"select * from table(dbms_xplan.nothing)", 904},
+                                    std::pair{"select * from table(dbms_xplan.display(1, 2, 3, 4, 5))", 6553},
+                                    std::pair{"select * from table(dbms_xplan.display(nosuch => 'x'))", 6553}}) {
+        try {
+            Rows(db, QString::fromLatin1(sql));
+            ADD_FAILURE() << sql;
+        } catch (const OraError& e) {
+            EXPECT_EQ(e.ServerCode(), code) << sql;
+        }
+    }
+    db->ExecuteSQL(QStringLiteral("drop table pt"));
+}
+
+TEST(EmbeddedSqlContract, PlanFiguresTakeTheServersUnits)
+{
+    const std::pair<qint64, const char*> cases[] = {{0, "0"}, {99999, "99999"}, {100000, "100K"}, {1234567, "1235K"},
+                                                    {9999499, "9999K"}, {12345678, "12M"}, {99999999, "100M"}, {3000000000LL, "3000M"}};
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(EmbeddedXplan::Figure(value), QString::fromLatin1(text)) << value;
 }
 
 TEST(EmbeddedSqlContract, HierarchicalQueriesAsOracleWalksTheTree)

@@ -39,6 +39,8 @@ TEST(ValueSearchUserTries, SearchSalesBrowseSortCopyAndStop)
     w.grab().save(dir + "/fennrow_start.png");
 
     w.chkView->setChecked(true);
+    // past CONTACT_NOTES_NT, a nested table's storage table that is read through its column only
+    w.chkIgnoreError->setChecked(true);
     w.txtSearch->setText("SALES");
     w.ToolbarClick("search");
     ASSERT_TRUE(WaitFor([&] { return !w.Searching(); }));

@@ -67,10 +67,13 @@ struct DemoSearch : ::testing::Test {
         w.reset();
         EmbeddedInstance::Get().Reset();
     }
-    void Search(const QString& owner, const QString& text, bool views = false)
+    // DEMO's CONTACT_NOTES_NT, the storage table of CONTACTS.NOTES, is read through its
+    // column only (ORA-22812, as on a server): the searches go past it.
+    void Search(const QString& owner, const QString& text, bool views = false, bool ignoreError = true)
     {
         w->cmbUser->setEditText(owner);
         w->chkView->setChecked(views);
+        w->chkIgnoreError->setChecked(ignoreError);
         w->txtSearch->setText(text);
         w->ToolbarClick("search");
         ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
@@ -106,6 +109,9 @@ TEST_F(DemoSearch, StartUpCaptionOwnersAndTheEmptyList)
 
 TEST_F(DemoSearch, FindsTextThroughQuotedNamesAndNumbersThroughToChar)
 {
+    // Without Ignore Error the search ends at the first table that fails, as the server fails it.
+    Search("DEMO", "KING", true, false);
+    EXPECT_TRUE(w->PanelText(3).startsWith("ORA-22812")) << w->PanelText(3).toStdString();
     Search("DEMO", "KING", true);
     // Names come in binary order, as the server sorts them.
     EXPECT_EQ(Results(w->MSFlexGrid1), (QStringList{"EMPLOYEES TABLE 1", "EMP_DETAILS VIEW 1"}));
@@ -249,6 +255,7 @@ TEST_F(DemoSearch, TheWindowStaysLiveWhileItSearchesAndLoads)
     timer.start(1);
     w->cmbUser->setEditText("DEMO");
     w->txtSearch->setText("KING");
+    w->chkIgnoreError->setChecked(true);
     w->ToolbarClick("search");
     EXPECT_TRUE(w->Searching());
     EXPECT_FALSE(w->Toolbar2->Button("search")->isEnabled());
@@ -285,13 +292,14 @@ TEST_F(DemoSearch, TheRequestIsTakenWhenSearchIsPressed)
     CreateLoadTables(30);
     w->cmbUser->setEditText("DEMO");
     w->txtSearch->setText("KING");
+    w->chkIgnoreError->setChecked(true);
     w->ToolbarClick("search");
     // Every box changes while the objects are still being counted.
     w->cmbUser->setEditText("<All>");
     w->chkView->setChecked(true);
     w->cmbMatch->setCurrentIndex(3);
     w->txtSearch->setText("ZZZ");
-    w->chkIgnoreError->setChecked(true);
+    w->chkIgnoreError->setChecked(false);
     ASSERT_TRUE(w->Searching());
     ASSERT_TRUE(WaitFor([&] { return !w->Searching(); }));
     const QStringList found = Results(w->MSFlexGrid1);

@@ -3,6 +3,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
@@ -57,27 +58,39 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
              indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'"))));
     objects += QStringLiteral(" UNION ALL SELECT o.owner, o.name, NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
                    .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
+    objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
+    // The optimizer statistics are those DBMS_STATS gathered, NULL until it has.
     view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS,"
-        " NULL AS NUM_ROWS, NULL AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED,"
-        " NULL AS BLOCKS, NULL AS EMPTY_BLOCKS, NULL AS AVG_SPACE, NULL AS CHAIN_CNT, NULL AS AVG_ROW_LEN"
-        " FROM %D.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")), QStringLiteral("OWNER"));
+        " st.num_rows AS NUM_ROWS, st.last_analyzed AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED,"
+        " st.blocks AS BLOCKS, CASE WHEN st.num_rows IS NOT NULL THEN 0 END AS EMPTY_BLOCKS,"
+        " CASE WHEN st.num_rows IS NOT NULL THEN 0 END AS AVG_SPACE, CASE WHEN st.num_rows IS NOT NULL THEN 0 END AS CHAIN_CNT,"
+        " st.avg_row_len AS AVG_ROW_LEN, st.sample_size AS SAMPLE_SIZE"
+        " FROM %D.sqlite_master LEFT JOIN tvkcat.tab_stats st ON st.owner = '%S' AND st.table_name = upper(name)"
+        " WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Tables(),
+         QStringLiteral("OWNER"));
 
     // A DEFAULT of a long number is kept as ora_num of the text written.
     const QString cols = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, tvk_type(p.type, 0) AS DATA_TYPE,"
         " tvk_type(p.type, 1) AS DATA_LENGTH, tvk_type(p.type, 2) AS DATA_PRECISION, tvk_type(p.type, 3) AS DATA_SCALE,"
-        " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
+        " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' WHEN m.type = 'view' THEN coalesce(tvk_view_column('%S', m.name, p.cid, 1), 'Y')"
+        " ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
         " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_default_text(p.dflt_value) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
-        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN"
-        " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
+        " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN,"
+        " cs.num_distinct AS NUM_DISTINCT, cs.num_nulls AS NUM_NULLS,"
+        " CASE WHEN cs.num_distinct > 0 THEN 1.0 / cs.num_distinct WHEN cs.num_distinct = 0 THEN 0 END AS DENSITY,"
+        " cs.avg_col_len AS AVG_COL_LEN, cs.sample_size AS SAMPLE_SIZE, cs.last_analyzed AS LAST_ANALYZED"
+        " FROM %D.sqlite_master m JOIN pragma_table_xinfo(m.name, '%D') p"
+        " LEFT JOIN tvkcat.col_stats cs ON cs.owner = '%S' AND cs.table_name = upper(m.name) AND cs.column_name = upper(p.name)"
+        " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
         " AND p.hidden <> 1") // virtual columns too
-        // A view's computed column has the type its query gives it.
-        .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view' AND p.type = ''"
-                                                         " THEN coalesce(tvk_view_type('%S', m.name, p.cid), '') ELSE p.type END)")));
-    view(QStringLiteral("TAB_COLUMNS"), cols, QStringLiteral("OWNER"));
+        // A view's column has the type its query gives it.
+        .replace(QLatin1String("p.type"), QLatin1String("(CASE WHEN m.type = 'view'"
+                                                         " THEN coalesce(tvk_view_column('%S', m.name, p.cid, 0), p.type) ELSE p.type END)")));
+    view(QStringLiteral("TAB_COLUMNS"), cols + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Columns(), QStringLiteral("OWNER"));
     view(QStringLiteral("TAB_COLS"), QStringLiteral("SELECT * FROM \"ALL_TAB_COLUMNS\""), QStringLiteral("OWNER"));
 
     view(QStringLiteral("TAB_COMMENTS"), QStringLiteral(
@@ -92,10 +105,14 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
-        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, NULL AS LAST_ANALYZED, NULL AS NUM_ROWS,"
-        " NULL AS DISTINCT_KEYS, NULL AS BLEVEL, NULL AS LEAF_BLOCKS, NULL AS AVG_LEAF_BLOCKS_PER_KEY,"
-        " NULL AS AVG_DATA_BLOCKS_PER_KEY, NULL AS CLUSTERING_FACTOR, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, si.last_analyzed AS LAST_ANALYZED, si.num_rows AS NUM_ROWS,"
+        " si.distinct_keys AS DISTINCT_KEYS, si.blevel AS BLEVEL, si.leaf_blocks AS LEAF_BLOCKS,"
+        " CASE WHEN si.distinct_keys > 0 THEN max(1, si.leaf_blocks / si.distinct_keys) END AS AVG_LEAF_BLOCKS_PER_KEY,"
+        " CASE WHEN si.distinct_keys > 0 THEN max(1, si.clustering_factor / si.distinct_keys) END AS AVG_DATA_BLOCKS_PER_KEY,"
+        " si.clustering_factor AS CLUSTERING_FACTOR, si.sample_size AS SAMPLE_SIZE, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il"
+        " LEFT JOIN tvkcat.ind_stats si ON si.owner = '%S' AND si.index_name = tvk_key_name(m.sql, m.rowid, il.name)"
+        " AND si.table_name = upper(m.name) WHERE m.type = 'table'")), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
         "SELECT '%S' AS INDEX_OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
         " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
@@ -182,6 +199,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
         " FROM %D.sqlite_master m LEFT JOIN tvkcat.view_texts t ON t.owner = '%S' AND upper(t.name) = upper(m.name)"
         " WHERE m.type = 'view'")), QStringLiteral("OWNER"));
+    // Which columns DML may write: every table's; a view's as its query allows.
+    const QString updatable = QStringLiteral("CASE m.type WHEN 'table' THEN 'YES' ELSE coalesce(tvk_updatable('%S', '%D', m.name, p.cid, %1), 'NO') END");
+    view(QStringLiteral("UPDATABLE_COLUMNS"), Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, %1 AS UPDATABLE, %2 AS INSERTABLE,"
+        " %3 AS DELETABLE FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p"
+        " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'")
+        .arg(updatable.arg(0), updatable.arg(1), updatable.arg(2))), QStringLiteral("OWNER"));
     // Every trigger, the invalid ones too, with its head, WHEN condition and block as the
     // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(
@@ -287,6 +311,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedStatisticsViews::Statements();
     out << EmbeddedStorageViews::Statements(dba);
     out << EmbeddedGrantViews::Statements(dba);
+    out << EmbeddedNestedTables::Views(user, dba);
     // SYS.V_$name is the view behind the public V$name.
     static const QRegularExpression vdollar(QStringLiteral("^CREATE TEMP (?:VIEW|TABLE) \"V\\$(\\w+)\""));
     const QStringList made = out;

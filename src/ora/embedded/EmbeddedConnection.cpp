@@ -33,7 +33,11 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsqlHost.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
+#include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedTypes.h"
+#include "ora/embedded/EmbeddedViewColumns.h"
+#include "ora/embedded/EmbeddedXplan.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
@@ -164,6 +168,8 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     EmbeddedFunctions::Register(m_db, m_user);
+    EmbeddedViewColumns::Register(m_db, m_user);
+    EmbeddedTypeCast::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
     m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
     m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
@@ -584,6 +590,11 @@ QString EmbeddedConnection::TranslatorStamp() const
 const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
 {
     return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), stored, forUpdate);
+}
+
+QString EmbeddedConnection::EngineSql(const QString& sql)
+{
+    return Translated(DmlThroughSynonym(sql)).sql;
 }
 
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
@@ -1170,7 +1181,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
                                             rowIdColumn, baseTable, lobs, lobRowId);
     cursor->Declare(r.columnTypes);
     cursor->SetSourceColumns(sourceColumns);
-    EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor);
+    EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor, r.columnTypes);
     return cursor;
 }
 
@@ -1936,7 +1947,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             ? FirstRow(QStringLiteral("SELECT type FROM %1.sqlite_master WHERE type IN ('table', 'view') AND upper(name) = %2")
                            .arg(Database(owner), Quote(name)))
             : QStringList();
-        if (found.isEmpty() && !change->renamedTo.isEmpty())
+        if (found.isEmpty() && !change->renamedTo.isEmpty() && !change->alterTable)
             throw OraError::Server(4043, QStringLiteral("object %1 does not exist").arg(name));
         if (found.isEmpty())
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
@@ -1971,7 +1982,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             if (!change->renamedTo.isEmpty()) {
                 // The table's comments and grants go with it.
                 const QString to = OraSingleTableQuery::Unquoted(change->renamedTo);
-                for (const char* kept : {"comments", "tab_privs"})
+                for (const char* kept : {"comments", "tab_privs", "tab_stats", "col_stats", "ind_stats", "nested_tables"})
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
                 EmbeddedObjectTimes::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
@@ -2080,9 +2091,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         throw OraError::Server(28, QStringLiteral("your session has been killed"));
     ResumeTransaction();
     EmbeddedFunctions::StartStatement(m_db);
+    EmbeddedViewColumns::StartStatement(m_db);
     std::unique_ptr<OraCursor> out;
     m_warning.reset();
     ++m_executeCount;
+    m_previousStatement = m_lastStatement;
+    m_lastStatement = written;
     EmbeddedStatistics::Call call(m_sid, m_db, written);
     m_running = true;
     struct Done {
@@ -2119,6 +2133,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     try {
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
+        if (word == QLatin1String("DROP"))
+            EmbeddedNestedTables::CheckDrop(m_db, CurrentSchema(), sql);
         if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER"))
             EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
                 return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
@@ -2200,7 +2216,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
             out = RunSql(word == QLatin1String("CREATE")
                              ? checks(EmbeddedColumnDefaults::CreateTable(
                                    EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression))
-                             : sql,
+                             : EmbeddedXplan::Reads(sql) ? EmbeddedXplan::Prepare(*this, sql, binds)
+                                                         : sql,
                          binds, forUpdate, true);
         }
         if (EmbeddedSessionState::IsDataChange(word))

@@ -51,6 +51,13 @@ public:
     // Maps the connection's last SQLite failure to the server's error.
     [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
 
+    // For the instance's plan, statistics and dictionary readers: SQLite's connection, the
+    // engine's SQL of an Oracle query or DML as this session translates it, and the text of
+    // the statement the session ran before the one now running.
+    sqlite3* Db() const { return m_db; }
+    QString EngineSql(const QString& sql);
+    const QString& PreviousStatement() const { return m_previousStatement; }
+
 private:
     friend class EmbeddedPlsqlHost;
     void Attach();
@@ -159,6 +166,7 @@ private:
     std::optional<OraError> m_warning;
     std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
+    QString m_lastStatement, m_previousStatement;
     // While the PL/SQL engine has Raise map a failure: the translation it ran.
     const EmbeddedDialect::Result* m_raising = nullptr;
     // DBMS_OUTPUT of this session.

@@ -177,6 +177,15 @@ void EmbeddedDataType::Read(const QVector<Token>& t, int& at, int end, const Use
     }
 }
 
+bool EmbeddedDataType::IsTypeWord(const QString& word)
+{
+    static const EmbeddedWordSet words{"VARCHAR2", "VARCHAR", "NVARCHAR2", "CHAR", "CHARACTER", "NCHAR", "NATIONAL", "RAW", "UROWID",
+                                       "NUMBER", "NUMERIC", "DECIMAL", "DEC", "FLOAT", "TIMESTAMP", "INTERVAL", "DOUBLE", "LONG",
+                                       "INTEGER", "INT", "SMALLINT", "REAL", "BINARY_FLOAT", "BINARY_DOUBLE", "DATE", "CLOB",
+                                       "NCLOB", "BLOB", "BFILE", "ROWID", "XMLTYPE"};
+    return words.contains(word);
+}
+
 void EmbeddedDataType::CheckCast(const QString& type, int position)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(type);

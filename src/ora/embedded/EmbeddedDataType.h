@@ -19,6 +19,8 @@ public:
     static void Read(const QVector<EmbeddedLexer::Token>& t, int& at, int end, const UserType& userType);
     // The type of a CAST, as written; the statement's position where it starts.
     static void CheckCast(const QString& type, int position);
+    // Whether a word (in capitals) starts one of the built-in types.
+    static bool IsTypeWord(const QString& word);
     // The column definitions of CREATE TABLE (...) and of ALTER TABLE ... ADD|MODIFY: each
     // type as the server takes it, each column named once (ORA-00957), a table with columns
     // (ORA-00906, ORA-00904) and a name that is one (ORA-00903). Other statements pass unread.

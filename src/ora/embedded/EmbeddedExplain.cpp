@@ -1,10 +1,13 @@
 #include "ora/embedded/EmbeddedExplain.h"
 
-#include "ora/core/OraBindScanner.h"
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedPlanEstimate.h"
+#include "ora/embedded/EmbeddedStatistics.h"
+
+#include <sqlite3.h>
 
 #include <QRegularExpression>
 
@@ -15,12 +18,9 @@ using Line = EmbeddedExplain::Line;
 using EqpRow = EmbeddedExplain::EqpRow;
 using TableRef = EmbeddedExplain::TableRef;
 
-struct PNode {
-    QString op, options, owner, name, type;
-    QVector<PNode> kids;
-};
+using PNode = EmbeddedExplain::Node;
 
-PNode Node(const QString& op, const QString& options = QString(), const QString& owner = QString(),
+PNode Make(const QString& op, const QString& options = QString(), const QString& owner = QString(),
            const QString& name = QString(), const QString& type = QString())
 {
     PNode n;
@@ -76,7 +76,7 @@ public:
             } else if (Re("^COMPOUND").match(d).hasMatch()) {
                 accesses << Compound(kids);
             } else if (Re("^MULTI-INDEX OR").match(d).hasMatch()) {
-                PNode c = Node(QStringLiteral("CONCATENATION"));
+                PNode c = Make(QStringLiteral("CONCATENATION"));
                 for (int k : kids) {
                     PNode inner;
                     if (Block(m_kids.value(k), inner))
@@ -93,22 +93,22 @@ public:
             return false;
         PNode plan;
         if (accesses.isEmpty()) {
-            plan = Node(QStringLiteral("FAST DUAL"));
+            plan = Make(QStringLiteral("FAST DUAL"));
         } else {
             plan = accesses[0];
             for (int i = 1; i < accesses.size(); ++i) {
-                PNode join = Node(QStringLiteral("NESTED LOOPS"));
+                PNode join = Make(QStringLiteral("NESTED LOOPS"));
                 join.kids << plan << accesses[i];
                 plan = join;
             }
         }
         if (!subqueries.isEmpty()) {
-            PNode filter = Node(QStringLiteral("FILTER"));
+            PNode filter = Make(QStringLiteral("FILTER"));
             filter.kids << plan << subqueries;
             plan = filter;
         }
         for (const QString& s : sorts) {
-            PNode sort = Node(QStringLiteral("SORT"), s);
+            PNode sort = Make(QStringLiteral("SORT"), s);
             sort.kids << plan;
             plan = sort;
         }
@@ -124,13 +124,22 @@ private:
 
     PNode Access(bool search, const QString& name, const QString& rest)
     {
+        PNode n = TableAccess(search, name, rest);
+        if (!n.alias.isEmpty())
+            n.outer = Re("\\bLEFT-JOIN\\b").match(rest).hasMatch();
+        return n;
+    }
+
+    PNode TableAccess(bool search, const QString& name, const QString& rest)
+    {
         const QString key = name.toUpper();
         if (key == QLatin1String("CONSTANT") && rest.trimmed().toUpper().startsWith(QLatin1String("ROW")))
-            return Node(QStringLiteral("FAST DUAL"));
+            return Make(QStringLiteral("FAST DUAL"));
         if (key == QLatin1String("DUAL") && !m_catalog.names.contains(key))
-            return Node(QStringLiteral("FAST DUAL"));
+            return Make(QStringLiteral("FAST DUAL"));
         if (m_views.contains(key) && !m_catalog.names.contains(key)) {
-            PNode v = Node(QStringLiteral("VIEW"));
+            PNode v = Make(QStringLiteral("VIEW"));
+            v.name = key; // the estimate keeps the views the statement names
             v.kids << m_views.value(key);
             return v;
         }
@@ -139,7 +148,7 @@ private:
         if (idx.hasMatch() && !Re("AUTOMATIC").match(rest).hasMatch()) {
             const QString written = idx.captured(2).toUpper();
             const QString index = m_catalog.indexNames.value(t.owner + QLatin1Char('.') + written, written);
-            const QString cond = idx.captured(3);
+            const QString cond = search ? idx.captured(3) : QString();
             QString scan = QStringLiteral("FULL SCAN");
             if (search) {
                 const bool unique = m_catalog.uniqueIndexes.contains(t.owner + QLatin1Char('.') + index);
@@ -147,11 +156,14 @@ private:
                            ? QStringLiteral("UNIQUE SCAN")
                            : QStringLiteral("RANGE SCAN");
             }
-            PNode ix = Node(QStringLiteral("INDEX"), scan, t.owner, index, QStringLiteral("INDEX"));
+            PNode ix = Make(QStringLiteral("INDEX"), scan, t.owner, index, QStringLiteral("INDEX"));
+            ix.alias = key;
+            ix.condition = cond;
             if (!idx.captured(1).isEmpty())
                 return ix;
-            PNode ta = Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
+            PNode ta = Make(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
                             QStringLiteral("TABLE"));
+            ta.alias = key;
             ta.kids << ix;
             return ta;
         }
@@ -159,15 +171,21 @@ private:
         if (search && pk.hasMatch()) {
             const QString cond = pk.captured(1);
             const bool range = cond.contains(QLatin1Char('<')) || cond.contains(QLatin1Char('>'));
-            PNode ta = Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
+            PNode ta = Make(QStringLiteral("TABLE ACCESS"), QStringLiteral("BY INDEX ROWID"), t.owner, t.table,
                             QStringLiteral("TABLE"));
-            ta.kids << Node(QStringLiteral("INDEX"), range ? QStringLiteral("RANGE SCAN") : QStringLiteral("UNIQUE SCAN"),
-                            t.owner, m_catalog.rowidKeys.value(t.owner + QLatin1Char('.') + t.table, t.table + QStringLiteral("_PK")),
+            ta.alias = key;
+            PNode ix = Make(QStringLiteral("INDEX"), range ? QStringLiteral("RANGE SCAN") : QStringLiteral("UNIQUE SCAN"), t.owner,
+                            m_catalog.rowidKeys.value(t.owner + QLatin1Char('.') + t.table, t.table + QStringLiteral("_PK")),
                             QStringLiteral("INDEX (UNIQUE)"));
+            ix.alias = key;
+            ix.condition = cond;
+            ta.kids << ix;
             return ta;
         }
         // A plain scan, and the transient index SQLite builds from one.
-        return Node(QStringLiteral("TABLE ACCESS"), QStringLiteral("FULL"), t.owner, t.table, QStringLiteral("TABLE"));
+        PNode full = Make(QStringLiteral("TABLE ACCESS"), QStringLiteral("FULL"), t.owner, t.table, QStringLiteral("TABLE"));
+        full.alias = key;
+        return full;
     }
 
     PNode Compound(const QVector<int>& parts)
@@ -189,7 +207,7 @@ private:
         }
         c.op = op;
         if (unique && op == QLatin1String("UNION-ALL")) {
-            PNode sort = Node(QStringLiteral("SORT"), QStringLiteral("UNIQUE"));
+            PNode sort = Make(QStringLiteral("SORT"), QStringLiteral("UNIQUE"));
             sort.kids << c;
             return sort;
         }
@@ -197,7 +215,7 @@ private:
     }
 };
 
-void Flatten(const PNode& n, int parent, int depth, int position, QVector<Line>& out)
+void FlattenInto(const PNode& n, int parent, int depth, int position, QVector<Line>& out)
 {
     Line l;
     l.id = out.size();
@@ -209,10 +227,20 @@ void Flatten(const PNode& n, int parent, int depth, int position, QVector<Line>&
     l.objectOwner = n.owner;
     l.objectName = n.name;
     l.objectType = n.type;
+    l.alias = n.alias;
+    const EmbeddedPlanEstimate::Figures f = EmbeddedPlanEstimate::FiguresOf(n);
+    l.cost = f.cost;
+    l.cardinality = f.cardinality;
+    l.bytes = f.bytes;
+    l.cpuCost = f.cpuCost;
+    l.ioCost = f.ioCost;
+    l.time = f.time;
+    l.access = n.access;
+    l.filter = n.filter;
     out << l;
     const int me = l.id;
     for (int i = 0; i < n.kids.size(); ++i)
-        Flatten(n.kids[i], me, depth + 1, i + 1, out);
+        FlattenInto(n.kids[i], me, depth + 1, i + 1, out);
 }
 
 bool IsKeyword(const QString& w)
@@ -238,6 +266,17 @@ QString Unquote(const QString& ident)
     return ident.toUpper();
 }
 
+// What the root line keeps for DBMS_XPLAN, in the form the server writes it.
+QString OtherXml(const QVector<Line>& lines, bool sampled)
+{
+    QString xml = QStringLiteral("<other_xml><info type=\"db_version\">%1</info><info type=\"plan_hash\">%2</info>")
+                      .arg(QStringLiteral("19.0.0.0"))
+                      .arg(EmbeddedExplain::PlanHash(lines));
+    if (sampled)
+        xml += QStringLiteral("<info type=\"dynamic_sampling\" note=\"y\">2</info>");
+    return xml + QStringLiteral("</other_xml>");
+}
+
 QVector<QVector<OraValue>> All(EmbeddedConnection& conn, const QString& sql, QVector<OraBind>& binds)
 {
     std::unique_ptr<OraCursor> c = conn.RunSql(sql, binds, false);
@@ -257,13 +296,13 @@ QString EmbeddedExplain::CreatePlanTableStatement()
         " OBJECT_INSTANCE NUMBER(38), OBJECT_TYPE VARCHAR2(30), OPTIMIZER VARCHAR2(255), SEARCH_COLUMNS NUMBER,"
         " ID NUMBER(38), PARENT_ID NUMBER(38), DEPTH NUMBER(38), POSITION NUMBER(38), COST NUMBER(38),"
         " CARDINALITY NUMBER(38), BYTES NUMBER(38), OTHER_TAG VARCHAR2(255), PARTITION_START VARCHAR2(255),"
-        " PARTITION_STOP VARCHAR2(255), PARTITION_ID NUMBER(38), OTHER CLOB, DISTRIBUTION VARCHAR2(30),"
+        " PARTITION_STOP VARCHAR2(255), PARTITION_ID NUMBER(38), OTHER CLOB, OTHER_XML CLOB, DISTRIBUTION VARCHAR2(30),"
         " CPU_COST NUMBER(38), IO_COST NUMBER(38), TEMP_SPACE NUMBER(38), ACCESS_PREDICATES VARCHAR2(4000),"
         " FILTER_PREDICATES VARCHAR2(4000), PROJECTION VARCHAR2(4000), TIME NUMBER(38), QBLOCK_NAME VARCHAR2(128))");
 }
 
-QVector<Line> EmbeddedExplain::Convert(const QVector<EqpRow>& rows, const QString& statementWord,
-                                        const TableRef& target, const Catalog& catalog)
+EmbeddedExplain::Node EmbeddedExplain::Convert(const QVector<EqpRow>& rows, const QString& statementWord,
+                                              const TableRef& target, const Catalog& catalog)
 {
     Converter conv(rows, catalog);
     QVector<int> top;
@@ -273,19 +312,32 @@ QVector<Line> EmbeddedExplain::Convert(const QVector<EqpRow>& rows, const QStrin
     PNode body;
     const bool hasBody = conv.Block(top, body);
     const QString word = statementWord.toUpper() == QLatin1String("WITH") ? QStringLiteral("SELECT") : statementWord.toUpper();
-    PNode root = Node(word + QStringLiteral(" STATEMENT"));
+    PNode root = Make(word + QStringLiteral(" STATEMENT"));
     if (word == QLatin1String("SELECT")) {
-        root.kids << (hasBody ? body : Node(QStringLiteral("FAST DUAL")));
+        root.kids << (hasBody ? body : Make(QStringLiteral("FAST DUAL")));
     } else {
         PNode dml = word == QLatin1String("INSERT")
-                        ? Node(QStringLiteral("LOAD TABLE CONVENTIONAL"), QString(), target.owner, target.table)
-                        : Node(word, QString(), target.owner, target.table);
+                        ? Make(QStringLiteral("LOAD TABLE CONVENTIONAL"), QString(), target.owner, target.table)
+                        : Make(word, QString(), target.owner, target.table);
         if (hasBody)
             dml.kids << body;
         root.kids << dml;
     }
+    return root;
+}
+
+quint32 EmbeddedExplain::PlanHash(const QVector<Line>& lines)
+{
+    QString shape;
+    for (const Line& l : lines)
+        shape += QStringLiteral("%1|%2|%3|%4|%5;").arg(l.id).arg(l.operation, l.options, l.objectOwner, l.objectName);
+    return EmbeddedStatistics::HashOf(shape);
+}
+
+QVector<EmbeddedExplain::Line> EmbeddedExplain::Flatten(const Node& root)
+{
     QVector<Line> out;
-    Flatten(root, -1, 0, 1, out);
+    FlattenInto(root, -1, 0, 1, out);
     if (!out.isEmpty())
         out[0].optimizer = QStringLiteral("ALL_ROWS");
     return out;
@@ -346,37 +398,28 @@ QMap<QString, EmbeddedExplain::TableRef> EmbeddedExplain::Aliases(const QString&
     return out;
 }
 
-void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
+QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled)
 {
-    static const QRegularExpression head(
-        QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
-                       "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    const auto m = head.match(sql);
-    if (!m.hasMatch())
-        throw OraError::Server(905, QStringLiteral("missing keyword"));
-    const QString statementId = m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
-    const QString into = m.captured(2).isEmpty() ? QStringLiteral("PLAN_TABLE") : m.captured(2);
-    QString statement = m.captured(3).trimmed();
-    while (statement.endsWith(QLatin1Char(';')))
-        statement.chop(1);
     const QString word = EmbeddedDialect::FirstWord(statement);
     if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("INSERT")
         && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE"))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
 
-    // The statement is only planned: its placeholders need no values.
-    QVector<OraBind> binds;
-    for (const QString& n : OraBindScanner::Names(statement)) {
-        OraBind b;
-        b.name = n;
-        binds << b;
-    }
-    const auto plan = All(conn, QStringLiteral("EXPLAIN QUERY PLAN ") + statement, binds);
+    // The plan of what the engine runs: the statement as the session's front end writes it.
+    // It is only planned, so its placeholders need no values.
+    const QByteArray engine = (QStringLiteral("EXPLAIN QUERY PLAN ") + conn.EngineSql(statement)).toUtf8();
     QVector<EqpRow> rows;
-    for (const auto& r : plan)
-        if (r.size() >= 4)
-            rows << EqpRow{int(r[0].ToInt64()), int(r[1].ToInt64()), r[3].ToString()};
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(conn.Db(), engine.constData(), int(engine.size()), &st, nullptr);
+    if (rc != SQLITE_OK || !st) {
+        sqlite3_finalize(st);
+        // A statement the front end passes and SQLite refuses fails as it would when run.
+        conn.Raise(rc == SQLITE_OK ? SQLITE_ERROR : rc, statement);
+    }
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows << EqpRow{sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
+    sqlite3_finalize(st);
 
     QVector<OraBind> none;
     QMap<QString, QSet<QString>> tables;
@@ -411,32 +454,56 @@ void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
         target = catalog.names.value(key, TableRef{conn.UserName(), key});
     }
 
-    const QVector<Line> lines = Convert(rows, word, target, catalog);
+    Node root = Convert(rows, word, target, catalog);
+    EmbeddedPlanEstimate estimate(conn, statement, catalog.names);
+    estimate.Apply(root);
+    if (sampled)
+        *sampled = estimate.Sampled();
+    return Flatten(root);
+}
+
+void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
+{
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
+                       "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = head.match(sql);
+    if (!m.hasMatch())
+        throw OraError::Server(905, QStringLiteral("missing keyword"));
+    const QString statementId = m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+    const QString into = m.captured(2).isEmpty() ? QStringLiteral("PLAN_TABLE") : m.captured(2);
+    QString statement = m.captured(3).trimmed();
+    while (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
+    bool sampled = false;
+    const QVector<Line> lines = Plan(conn, statement, &sampled);
+    // One plan id for the lines of one explain, as DBMS_XPLAN finds the latest by it.
+    QVector<OraBind> none;
+    const qint64 planId = All(conn, QStringLiteral("SELECT coalesce(max(PLAN_ID), 0) + 1 FROM %1").arg(into), none).value(0).value(0).ToInt64();
+    const auto text = [](const QString& s) { return s.isEmpty() ? OraValue() : OraValue(s); };
     for (const Line& l : lines) {
-        QVector<OraBind> b(10);
-        const QStringList names = {QStringLiteral("SID"), QStringLiteral("OP"), QStringLiteral("OPT"),
-                                   QStringLiteral("OWN"), QStringLiteral("OBJ"), QStringLiteral("TYP"),
-                                   QStringLiteral("OPTIM"), QStringLiteral("ID"), QStringLiteral("PID"),
-                                   QStringLiteral("DEP")};
-        const QVector<OraValue> values = {
-            statementId.isEmpty() ? OraValue() : OraValue(statementId), OraValue(l.operation),
-            l.options.isEmpty() ? OraValue() : OraValue(l.options),
-            l.objectOwner.isEmpty() ? OraValue() : OraValue(l.objectOwner),
-            l.objectName.isEmpty() ? OraValue() : OraValue(l.objectName),
-            l.objectType.isEmpty() ? OraValue() : OraValue(l.objectType),
-            l.optimizer.isEmpty() ? OraValue() : OraValue(l.optimizer), OraValue(l.id),
-            l.parentId < 0 ? OraValue() : OraValue(l.parentId), OraValue(l.depth)};
-        for (int i = 0; i < b.size(); ++i) {
-            b[i].name = names[i];
-            b[i].value = values[i];
+        const QVector<QPair<const char*, OraValue>> values = {
+            {"SID", text(statementId)}, {"PLAN", OraValue(planId)}, {"OP", OraValue(l.operation)}, {"OPT", text(l.options)},
+            {"OWN", text(l.objectOwner)}, {"OBJ", text(l.objectName)}, {"ALIAS", text(l.alias.isEmpty() ? QString() : l.alias + QStringLiteral("@SEL$1"))},
+            {"TYP", text(l.objectType)}, {"OPTIM", text(l.optimizer)}, {"ID", OraValue(l.id)},
+            {"PID", l.parentId < 0 ? OraValue() : OraValue(l.parentId)}, {"DEP", OraValue(l.depth)}, {"POS", OraValue(l.position)},
+            {"COST", OraValue(l.cost)}, {"CARD", OraValue(l.cardinality)}, {"BYTES", l.bytes > 0 ? OraValue(l.bytes) : OraValue()},
+            {"CPU", OraValue(l.cpuCost)}, {"IO", OraValue(l.ioCost)}, {"TIME", OraValue(l.time)},
+            {"ACC", text(l.access)}, {"FIL", text(l.filter)},
+            {"OTHER", text(l.id == 0 ? OtherXml(lines, sampled) : QString())}};
+        QVector<OraBind> b;
+        for (const auto& v : values) {
+            OraBind x;
+            x.name = QLatin1String(v.first);
+            x.value = v.second;
+            b << x;
         }
-        OraBind pos;
-        pos.name = QStringLiteral("POS");
-        pos.value = OraValue(l.position);
-        b << pos;
-        conn.RunSql(QStringLiteral("INSERT INTO %1 (STATEMENT_ID, TIMESTAMP, OPERATION, OPTIONS, OBJECT_OWNER,"
-                                   " OBJECT_NAME, OBJECT_TYPE, OPTIMIZER, ID, PARENT_ID, DEPTH, POSITION)"
-                                   " VALUES (:SID, SYSDATE, :OP, :OPT, :OWN, :OBJ, :TYP, :OPTIM, :ID, :PID, :DEP, :POS)")
+        conn.RunSql(QStringLiteral("INSERT INTO %1 (STATEMENT_ID, PLAN_ID, TIMESTAMP, OPERATION, OPTIONS, OBJECT_OWNER,"
+                                   " OBJECT_NAME, OBJECT_ALIAS, OBJECT_TYPE, OPTIMIZER, ID, PARENT_ID, DEPTH, POSITION, COST,"
+                                   " CARDINALITY, BYTES, CPU_COST, IO_COST, TIME, ACCESS_PREDICATES, FILTER_PREDICATES, OTHER_XML)"
+                                   " VALUES (:SID, :PLAN, SYSDATE, :OP, :OPT, :OWN, :OBJ, :ALIAS, :TYP, :OPTIM, :ID, :PID, :DEP, :POS,"
+                                   " :COST, :CARD, :BYTES, :CPU, :IO, :TIME, :ACC, :FIL, :OTHER)")
                         .arg(into),
                     b, false);
     }

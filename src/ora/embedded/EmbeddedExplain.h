@@ -7,9 +7,11 @@
 
 class EmbeddedConnection;
 
-// EXPLAIN PLAN on the demo instance: SQLite's query plan of the statement, turned into
-// Oracle's plan lines (an access path per table, joins as nested loops, sorts, views,
-// filters and set operations) and written into PLAN_TABLE under the statement id.
+// EXPLAIN PLAN on the demo instance: SQLite's query plan of the statement as the session's
+// front end translates it, turned into Oracle's plan lines (an access path per table, joins
+// as nested loops, sorts, aggregates, views, filters and set operations), each with the
+// instance's estimate of its cost, rows and bytes, written into PLAN_TABLE under the
+// statement id.
 class EmbeddedExplain {
 public:
     // One line of SQLite's EXPLAIN QUERY PLAN.
@@ -22,13 +24,26 @@ public:
         QString owner;
         QString table;
     };
+    // One operation of the plan, with what the estimate needs to know of it and the
+    // figures it gives.
+    struct Node {
+        QString op, options, owner, name, type;
+        QString alias;     // a table access: the table as SQLite's plan names it
+        QString condition; // an index access: SQLite's search condition ("DEPT_ID=? AND ...")
+        bool outer = false; // the inner side of an outer join
+        QVector<Node> kids;
+        double cardinality = 0, width = 0, io = 0, cpu = 0;
+        QString access, filter; // predicates, as DBMS_XPLAN shows them
+    };
     // One Oracle plan line.
     struct Line {
         int id = 0;
         int parentId = -1; // -1: NULL (the root)
         int depth = 0;
         int position = 1;
-        QString operation, options, objectOwner, objectName, objectType, optimizer;
+        QString operation, options, objectOwner, objectName, objectType, optimizer, alias;
+        qint64 cost = 0, cardinality = 0, bytes = 0, cpuCost = 0, ioCost = 0, time = 0;
+        QString access, filter;
     };
     struct Catalog {
         // upper-case name or alias as the statement writes it -> table
@@ -45,10 +60,16 @@ public:
     static QString CreatePlanTableStatement();
     // Answers "EXPLAIN PLAN [SET STATEMENT_ID = '...'] [INTO table] FOR statement".
     static void Run(EmbeddedConnection& conn, const QString& sql);
+    // The plan lines of a query or DML with their figures; sampled: whether a table without
+    // statistics was measured from its rows. Raises the statement's own error.
+    static QVector<Line> Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled = nullptr);
+    // What tells one plan's shape from another, as PLAN_HASH_VALUE.
+    static quint32 PlanHash(const QVector<Line>& lines);
 
-    // The plan lines for SQLite's plan of a statement whose first word is given.
-    static QVector<Line> Convert(const QVector<EqpRow>& rows, const QString& statementWord,
-                                 const TableRef& target, const Catalog& catalog);
+    // The plan for SQLite's plan of a statement whose first word is given.
+    static Node Convert(const QVector<EqpRow>& rows, const QString& statementWord, const TableRef& target,
+                        const Catalog& catalog);
+    static QVector<Line> Flatten(const Node& root);
     // Table names and aliases of the statement, for the tables the schemas hold
     // (owner -> upper-case table names; ownSchema first when a name is not qualified).
     static QMap<QString, TableRef> Aliases(const QString& statement, const QMap<QString, QSet<QString>>& tables,

@@ -925,35 +925,22 @@ void CheckPart(sqlite3_context* c, int, sqlite3_value** a)
         ResultText(c, check.name);
 }
 
-// tvk_view_type(owner, view, column id): the type a view's query gives a computed column
-// (the engine declares none); NULL where the query does not say.
-void ViewColumnType(sqlite3_context* c, int, sqlite3_value** a)
+// tvk_updatable(schema, database, view, column id, 0|1|2): whether UPDATE, INSERT or DELETE
+// through the view may write that column, 'YES' or 'NO'; NULL where the view's query tells too little.
+void UpdatableColumn(sqlite3_context* c, int, sqlite3_value** a)
 {
-    sqlite3* db = sqlite3_context_db_handle(c);
-    sqlite3_stmt* st = nullptr;
-    QString query;
-    if (sqlite3_prepare_v2(db, "SELECT text FROM tvkcat.view_texts WHERE owner = ?1 AND upper(name) = upper(?2)", -1, &st, nullptr)
-        == SQLITE_OK) {
-        sqlite3_bind_value(st, 1, a[0]);
-        sqlite3_bind_value(st, 2, a[1]);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            query = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    const auto text = [&](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(a[i]))); };
+    QString answer;
+    try {
+        EmbeddedSqlTranslator translator(sqlite3_context_db_handle(c));
+        answer = translator.UpdatableColumns(text(0), text(1), text(2)).value(sqlite3_value_int(a[3])).value(sqlite3_value_int(a[4]));
+    } catch (const OraError&) {
+        // a view that does not compile writes nothing
     }
-    sqlite3_finalize(st);
-    const int column = sqlite3_value_int(a[2]);
-    QString declared;
-    if (!query.isEmpty()) {
-        try {
-            EmbeddedSqlTranslator translator(db);
-            declared = translator.QueryColumns(query).value(column).column.declared;
-        } catch (const OraError&) {
-            // an invalid view: nothing to say
-        }
-    }
-    if (declared.isEmpty())
+    if (answer.isEmpty())
         sqlite3_result_null(c);
     else
-        ResultText(c, declared);
+        ResultText(c, answer);
 }
 
 // tvk_written(text, condition): a CHECK condition held as the instance's expression, with the
@@ -1580,7 +1567,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "least", -1, Least);
     Add(db, "tvk_type", 2, TypePart);
     Add(db, "tvk_check", 3, CheckPart);
-    Add(db, "tvk_view_type", 3, ViewColumnType, false);
+    Add(db, "tvk_updatable", 5, UpdatableColumn, false);
     Add(db, "tvk_written", 2, Written);
     Add(db, "tvk_utf16_length", 1, Utf16Length);
     Add(db, "tvk_view_status", 2, ViewStatus, false);

@@ -3,9 +3,11 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedTableStatistics.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "platform/ProgramFolder.h"
 
@@ -20,7 +22,8 @@
 
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
-const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times";
+const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
+                             " optimizer statistics; nested tables' storage";
 
 OraError LogonDenied()
 {
@@ -164,6 +167,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
         Exec(c.db, EmbeddedObjectTimes::CatalogTables());
+        Exec(c.db, EmbeddedTableStatistics::CatalogTables());
+        Exec(c.db, EmbeddedNestedTables::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

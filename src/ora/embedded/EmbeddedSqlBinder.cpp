@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedPivot.h"
+#include "ora/embedded/EmbeddedViewDml.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QHash>
@@ -434,7 +435,8 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 }
 
 QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns,
-                                                           const Synonyms& synonyms, const Outer* outer)
+                                                           const Synonyms& synonyms, const Keys& keys, const Views& views,
+                                                           const Outer* outer)
 {
     EmbeddedSqlBinder b(catalog, synonyms, outer);
     using K = EmbeddedSqlTree::Statement::Kind;
@@ -452,10 +454,18 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr, columns);
     Scope scope;
-    b.ViewTarget(s);
     b.Qualify(*s.table, s.kind != K::Insert);
+    EmbeddedViewDml(catalog, keys, views).Rewrite(s);
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
+    // Through a join view the rows and values are read from the view alone.
+    Scope none;
+    Scope viewRow;
+    if (s.from) {
+        viewRow.qualify = true;
+        b.AddSources(*s.from, viewRow, nullptr);
+    }
+    Scope& reading = s.joinView ? none : scope;
     const auto declared = [&](const QString& column) {
         for (const Column& c : target.columns)
             if (SameName(c.name, column))
@@ -520,7 +530,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
         for (auto& set : s.sets) {
             if (set.second->kind == Expr::Kind::Subquery && set.first.size() > 1)
                 set.second->rowValue = true;
-            b.BindExpr(*set.second, scope);
+            b.BindExpr(*set.second, s.from ? viewRow : reading);
             if (set.second->rowValue) {
                 const int n = set.second->query->columnTypes.size();
                 if (n < set.first.size())
@@ -574,230 +584,13 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     }
     if (s.where) {
         NeedCondition(*s.where);
-        scope.clause = Scope::Clause::Where;
-        b.BindExpr(*s.where, scope);
-        scope.clause = Scope::Clause::Other;
+        reading.clause = Scope::Clause::Where;
+        b.BindExpr(*s.where, reading);
+        reading.clause = Scope::Clause::Other;
     }
     for (auto& r : s.returning)
         b.BindExpr(*r, scope);
     return {};
-}
-
-// DML on a sub-query over one table writes that table: the statement becomes one on the
-// table, its names mapped to the table's columns and the sub-query's WHERE joined to its own.
-void EmbeddedSqlBinder::ViewTarget(EmbeddedSqlTree::Statement& s)
-{
-    using SK = Tree::Statement::Kind;
-    using FK = Tree::From::Kind;
-    while (s.table->kind == FK::Derived) {
-        const Tree::FromPtr view = s.table;
-        const Tree::Query& q = *view->query;
-        bool grouped = q.kind != Tree::Query::Kind::Select || q.distinct || !q.groupBy.isEmpty() || q.having
-                       || q.connectBy || q.fetch || q.offset || !q.with.isEmpty();
-        for (const auto& it : q.items)
-            grouped = grouped || (!it.star && it.expr->kind == Expr::Kind::Function && (it.expr->over || IsAggregate(it.expr->text)));
-        if (grouped)
-            Fail(1732, QStringLiteral("data manipulation operation not legal on this view"), view->pos);
-        if (q.from.size() != 1 || q.from[0]->kind == FK::Join) {
-            if (s.kind == SK::Delete)
-                Fail(1752, QStringLiteral("cannot delete from view without exactly one key-preserved table"), view->pos);
-            Fail(1779, QStringLiteral("cannot modify a column which maps to a non key-preserved table"), view->pos);
-        }
-        const Tree::FromPtr table = q.from[0];
-        const QString qualifier = table->alias.isEmpty() ? table->name.value(table->name.size() - 1) : table->alias;
-        // Each of the sub-query's columns: the table's column it shows, or the expression.
-        struct ViewColumn {
-            QString name, column;
-            Tree::ExprPtr expr;
-        };
-        QVector<ViewColumn> columns;
-        bool star = false;
-        for (const auto& it : q.items) {
-            if (it.star) {
-                star = true;
-                continue;
-            }
-            const Expr& e = *it.expr;
-            const bool plain = e.kind == Expr::Kind::Name && !e.outerJoin && !e.parts.isEmpty() && e.parts.back() != QLatin1String("ROWNUM")
-                               && e.parts.back() != QLatin1String("LEVEL");
-            const QString column = plain ? e.parts.back() : QString();
-            columns.push_back({it.alias.isEmpty() ? column : it.alias, column, plain ? nullptr : it.expr});
-        }
-        const QString viewAlias = view->alias;
-        const QVector<Column> hidden = star || table->kind != FK::Table ? QVector<Column>() : TableSource(*table).columns;
-        const auto find = [&](const QString& name, int pos) -> const ViewColumn* {
-            for (const ViewColumn& c : columns)
-                if (SameName(c.name, name))
-                    return &c;
-            // A column of the table the sub-query does not show is unknown here.
-            for (const Column& c : hidden)
-                if (SameName(c.name, name))
-                    Fail(904, QStringLiteral("\"%1\": invalid identifier").arg(name), pos);
-            return nullptr; // the table's own column through the star, or SYSDATE and the like
-        };
-        const auto written = [&](const QString& name, int pos) {
-            const ViewColumn* c = find(name, pos);
-            if (c && c->expr)
-                Fail(1733, QStringLiteral("virtual column not allowed here"), pos);
-            return c ? c->column : name;
-        };
-        // The statement's names of the view's columns become the table's.
-        std::function<void(Expr&)> rename = [&](Expr& e) {
-            if (e.kind == Expr::Kind::Name && !e.parts.isEmpty()
-                && (e.parts.size() == 1 || (e.parts.size() == 2 && !viewAlias.isEmpty() && SameName(e.parts[0], viewAlias)))) {
-                const ViewColumn* c = find(e.parts.back(), e.pos);
-                if (c && c->expr) {
-                    const int pos = e.pos, end = e.end;
-                    e = *c->expr;
-                    e.pos = pos;
-                    e.end = end;
-                    return;
-                }
-                const QString column = c ? c->column : e.parts.back();
-                const bool quoted = c ? column != column.toUpper() : e.quoted.value(e.quoted.size() - 1);
-                e.parts = e.parts.size() == 1 ? QStringList{column} : QStringList{qualifier, column};
-                e.quoted = e.parts.size() == 1 ? QVector<bool>{quoted} : QVector<bool>{qualifier != qualifier.toUpper(), quoted};
-                return;
-            }
-            for (const auto& a : std::as_const(e.args))
-                rename(*a);
-            for (const auto& a : std::as_const(e.partition))
-                rename(*a);
-            for (const auto& o : std::as_const(e.overOrder))
-                rename(*o.expr);
-            for (const auto& o : std::as_const(e.withinOrder))
-                rename(*o.expr);
-        };
-        if (s.kind == SK::Insert) {
-            if (s.columns.isEmpty() && !(star && q.items.size() == 1)) {
-                // The values fill the sub-query's columns in their order.
-                int next = 0;
-                for (const auto& it : q.items) {
-                    if (!it.star) {
-                        s.columns << columns[next++].name;
-                    } else if (table->kind == FK::Table) {
-                        for (const Column& c : TableSource(*table).columns)
-                            s.columns << c.name;
-                    }
-                }
-            }
-            for (int i = 0; i < s.columns.size(); ++i)
-                s.columns[i] = written(s.columns[i], s.columnPos.value(i, view->pos));
-        }
-        for (auto& set : s.sets) {
-            for (QString& c : set.first)
-                c = written(c.section(u'.', -1), view->pos);
-            rename(*set.second);
-        }
-        for (auto& v : s.values)
-            rename(*v);
-        for (auto& r : s.returning)
-            rename(*r);
-        if (s.where)
-            rename(*s.where);
-        if (view->checkOption && q.where)
-            CheckOption(s, q, *table);
-        if (s.kind != SK::Insert && q.where) {
-            if (s.where) {
-                auto both = std::make_shared<Expr>();
-                both->kind = Expr::Kind::And;
-                both->pos = q.where->pos;
-                both->end = s.where->end;
-                both->args = {q.where, s.where};
-                s.where = both;
-            } else {
-                s.where = q.where;
-            }
-        }
-        s.table = table;
-    }
-}
-
-// WITH CHECK OPTION: a row written must be one the sub-query shows. The first value written
-// becomes CASE WHEN <its WHERE over the row written> THEN value ELSE ORA-01402 END.
-void EmbeddedSqlBinder::CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table)
-{
-    using SK = Tree::Statement::Kind;
-    std::function<Tree::ExprPtr(const Tree::ExprPtr&)> copy = [&](const Tree::ExprPtr& e) {
-        auto c = std::make_shared<Expr>(*e);
-        for (auto& a : c->args)
-            a = copy(a);
-        for (auto& a : c->partition)
-            a = copy(a);
-        for (auto& o : c->overOrder)
-            o.expr = copy(o.expr);
-        for (auto& o : c->withinOrder)
-            o.expr = copy(o.expr);
-        return c;
-    };
-    // The values the statement writes, by column.
-    QStringList columns;
-    QVector<Tree::ExprPtr> values;
-    if (s.kind == SK::Insert && !s.query) {
-        columns = s.columns;
-        if (columns.isEmpty())
-            for (const Column& c : TableSource(table).columns)
-                columns << c.name;
-        values = s.values;
-    } else if (s.kind == SK::Update) {
-        for (const auto& set : s.sets) {
-            if (set.first.size() != 1)
-                throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with a row of values in the demo instance)"), set.second->pos);
-            columns << set.first[0];
-            values << set.second;
-        }
-    } else if (s.kind == SK::Insert) {
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with INSERT ... SELECT in the demo instance)"), q.pos);
-    } else {
-        return;
-    }
-    const QString qualifier = table.alias.isEmpty() ? table.name.value(table.name.size() - 1) : table.alias;
-    const auto isDefault = [](const Expr& v) { return v.kind == Expr::Kind::Literal && v.text == QLatin1String("DEFAULT"); };
-    // An UPDATE keeps the columns it does not set; an INSERT leaves them NULL.
-    const QVector<Column> all = TableSource(table).columns;
-    const auto place = [](const QStringList& names, const QString& name) {
-        for (int i = 0; i < names.size(); ++i)
-            if (SameName(names[i], name))
-                return i;
-        return -1;
-    };
-    QStringList tableColumns;
-    for (const Column& c : all)
-        tableColumns << c.name;
-    std::function<void(Tree::ExprPtr&)> put = [&](Tree::ExprPtr& e) {
-        if (e->kind == Expr::Kind::Name && (e->parts.size() == 1 || (e->parts.size() == 2 && SameName(e->parts[0], qualifier)))) {
-            const int i = place(columns, e->parts.back());
-            if (i >= 0 && i < values.size() && !isDefault(*values[i])) {
-                e = copy(values[i]);
-            } else if (s.kind == SK::Insert && place(tableColumns, e->parts.back()) >= 0) {
-                e = std::make_shared<Expr>();
-                e->kind = Expr::Kind::Null;
-            }
-            return;
-        }
-        for (auto& a : e->args)
-            put(a);
-    };
-    int first = 0;
-    while (first < values.size() && isDefault(*values[first]))
-        ++first;
-    if (first == values.size())
-        throw OraError::Server(3001, QStringLiteral("unimplemented feature (WITH CHECK OPTION with only DEFAULT values in the demo instance)"), q.pos);
-    Tree::ExprPtr condition = copy(q.where);
-    put(condition);
-    auto raise = std::make_shared<Expr>();
-    raise->kind = Expr::Kind::Literal;
-    raise->text = QStringLiteral("tvk_raise(1402, 'view WITH CHECK OPTION where-clause violation')");
-    auto checked = std::make_shared<Expr>();
-    checked->kind = Expr::Kind::Case;
-    checked->pos = values[first]->pos;
-    checked->end = values[first]->end;
-    checked->hasElse = true;
-    checked->args = {condition, values[first], raise};
-    if (s.kind == SK::Insert)
-        s.values[first] = checked;
-    else
-        s.sets[first].second = checked;
 }
 
 EmbeddedSqlBinder::Source EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f)
@@ -972,6 +765,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindQuery(EmbeddedSqlTree:
         }
         out = l;
         for (int i = 0; i < out.size(); ++i) {
+            out[i].notNull = false; // the server takes no column of a set operator as NOT NULL
             if (out[i].type == Type::Null || out[i].type == Type::Unknown) {
                 out[i].type = r[i].type;
                 out[i].declared = r[i].declared;
@@ -1058,6 +852,8 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     q.columnDeclared.reserve(q.items.size());
     q.columnSources.clear();
     bool complete = true;
+    const QVector<bool> nullSupplied = wanted ? NullSupplied(q, int(scope.sources.size())) : QVector<bool>();
+    const bool grouped = !q.groupingSets.isEmpty();
     for (auto& it : q.items) {
         if (it.star) {
             it.starNames.clear();
@@ -1076,9 +872,14 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
                 seen << s.alias;
                 matched = true;
                 complete = complete && s.known;
-                if (wanted)
-                    out += s.columns;
                 const int from = int(&s - scope.sources.constData());
+                if (wanted) {
+                    const qsizetype first = out.size();
+                    out += s.columns;
+                    if (grouped || nullSupplied.value(from))
+                        for (qsizetype k = first; k < out.size(); ++k)
+                            out[k].notNull = false;
+                }
                 for (const Column& c : s.columns) {
                     it.starNames << c.name;
                     q.columnTypes.push_back(c.type);
@@ -1099,6 +900,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
         Column& c = out.emplace_back();
         c.type = it.expr->type;
         c.declared = it.expr->declared;
+        c.notNull = !grouped && NotNull(*it.expr, scope, nullSupplied);
         if (!it.alias.isEmpty())
             c.name = it.alias;
         else if (it.expr->kind == Expr::Kind::Name)
@@ -1162,6 +964,40 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::BindBlock(EmbeddedSqlTree:
     if (!complete)
         out.clear(); // a star over a table the catalogue does not know: widths unknown
     return out;
+}
+
+QVector<bool> EmbeddedSqlBinder::NullSupplied(const EmbeddedSqlTree::Query& q, int sources)
+{
+    QVector<bool> out;
+    // The sources in the order AddSources makes them; the null-supplying side of an outer join.
+    std::function<void(const EmbeddedSqlTree::From&, bool)> walk = [&](const EmbeddedSqlTree::From& f, bool nullable) {
+        if (f.kind != EmbeddedSqlTree::From::Kind::Join) {
+            out << nullable;
+            return;
+        }
+        const QString join = f.join.toUpper();
+        walk(*f.left, nullable || join == QLatin1String("RIGHT") || join == QLatin1String("FULL"));
+        walk(*f.right, nullable || join == QLatin1String("LEFT") || join == QLatin1String("FULL"));
+    };
+    for (const auto& f : q.from)
+        walk(*f, false);
+    // A table marked (+) gives NULLs where no row joins.
+    for (int i = 0; i < q.outerOn.size() && i < out.size(); ++i)
+        if (q.outerOn[i])
+            out[i] = true;
+    out.resize(sources);
+    return out;
+}
+
+bool EmbeddedSqlBinder::NotNull(const EmbeddedSqlTree::Expr& e, const Scope& scope, const QVector<bool>& nullSupplied)
+{
+    if (e.kind != Expr::Kind::Name || e.scope != &scope || e.source < 0 || e.source >= scope.sources.size()
+        || nullSupplied.value(e.source))
+        return false;
+    for (const Column& c : scope.sources[e.source].columns)
+        if (SameName(c.name, e.parts.constLast()))
+            return c.notNull;
+    return false;
 }
 
 void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
@@ -1236,6 +1072,11 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
             e.declared = *declared;
             e.scope = s;
             e.source = int(at - s->sources.constData());
+            if (s->qualify && n == 1) {
+                e.parts = QStringList{at->alias, column};
+                e.quoted = QVector<bool>{at->alias != at->alias.toUpper(), e.quoted.constLast()};
+                return;
+            }
             // The engine knows the synonym's name as the table's alias only.
             if (n == 3 && at->synonym) {
                 e.parts.removeFirst();

@@ -21,6 +21,7 @@ public:
         Type type = Type::Unknown;
         QString declared; // as the catalogue declares it: "NUMBER(5, 2)"; empty where unknown
         QString defaultValue; // the engine's expression for its DEFAULT; empty without one
+        bool notNull = false; // holds no NULL: a NOT NULL or key column, and one selected as it stands from it
     };
     // The columns of [owner.]table; nullopt when the catalogue has no such table or view
     // (the statement then fails as the instance's engine finds it).
@@ -28,6 +29,16 @@ public:
     // What [owner.]name reaches through synonyms, as [owner, table]; empty when it names no
     // synonym. Raises ORA-01775 or ORA-00980 for a chain that loops or ends nowhere.
     using Synonyms = std::function<QStringList(const QString& owner, const QString& name)>;
+    // The unique keys of a table (primary key, unique constraints and indexes), each as its
+    // columns; nullopt when [owner.]name is no table of the engine.
+    using Keys = std::function<std::optional<QVector<QStringList>>(const QString& owner, const QString& table)>;
+    // A stored view: its owner (empty for the session's own schema), its query as written
+    // (with WITH READ ONLY or WITH CHECK OPTION) and the statements its triggers take instead.
+    struct StoredView {
+        QString owner, text;
+        QStringList insteadOf; // INSERT, UPDATE, DELETE
+    };
+    using Views = std::function<std::optional<StoredView>(const QString& owner, const QString& name)>;
     // What the code around a statement knows (a PL/SQL block's variables, the stored functions
     // of the schema): a name no table of the statement holds, a function SQL does not have.
     // Each says whether it took the expression, which it has then made over (a bind of the
@@ -42,8 +53,10 @@ public:
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
     // nor without `columns` (the caller reads the tree alone).
+    // keys and views: for DML through a view, which writes the table the view shows.
     static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true,
-                                const Synonyms& synonyms = {}, const Outer* outer = nullptr);
+                                const Synonyms& synonyms = {}, const Keys& keys = {}, const Views& views = {},
+                                const Outer* outer = nullptr);
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -68,6 +81,7 @@ private:
         const QVector<EmbeddedSqlTree::Cte>* ctes = nullptr;
         bool hierarchical = false; // CONNECT BY: LEVEL and PRIOR mean something
         bool noCycle = false;
+        bool qualify = false; // a name found here is written with its source's alias
     };
     struct CteColumns {
         QString name;
@@ -86,8 +100,6 @@ private:
     Source TableSource(const EmbeddedSqlTree::From& f);
     // The same into a fresh source, where it is to stay.
     void TableSource(const EmbeddedSqlTree::From& f, Source& s);
-    void ViewTarget(EmbeddedSqlTree::Statement& s);
-    void CheckOption(EmbeddedSqlTree::Statement& s, const EmbeddedSqlTree::Query& q, const EmbeddedSqlTree::From& table);
     void BindExpr(EmbeddedSqlTree::Expr& e, Scope& scope);
     void BindExprType(EmbeddedSqlTree::Expr& e, Scope& scope);
     static QString DeclaredOf(const EmbeddedSqlTree::Expr& e);
@@ -99,6 +111,9 @@ private:
     Type FunctionType(EmbeddedSqlTree::Expr& e);
     void CheckGrouping(EmbeddedSqlTree::Query& q, const Scope& scope);
     void OuterJoins(EmbeddedSqlTree::Query& q, const Scope& scope);
+    // Whether each source of the block may give NULLs for its columns (an outer join's).
+    static QVector<bool> NullSupplied(const EmbeddedSqlTree::Query& q, int sources);
+    static bool NotNull(const EmbeddedSqlTree::Expr& e, const Scope& scope, const QVector<bool>& nullSupplied);
 
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;

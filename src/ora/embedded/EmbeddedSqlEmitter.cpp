@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
+#include "ora/embedded/EmbeddedTypeCast.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QSet>
@@ -347,6 +348,10 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                 Put(QLatin1Char('(') + byDefault + QLatin1Char(')'));
             else
                 Put(QStringLiteral("ora_fit((%1), %2)").arg(byDefault, fitType(i)));
+        }
+        if (s.from) {
+            Put(QStringLiteral(" FROM "));
+            FromItem(*s.from);
         }
         where();
         returning();
@@ -2000,6 +2005,23 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     } else if (Is(name, "REPLACE") || Is(name, "SUBSTR") || Is(name, "TRANSLATE")
                || Is(name, "LPAD") || Is(name, "RPAD")) {
         nullIfEmpty(Is(name, "REPLACE") ? QStringLiteral("tvk_replace") : name.toLower());
+    } else if (Is(name, "CAST") && e.args.size() == 2 && EmbeddedTypeCast::IsUserType(*e.args[1])) {
+        // To an object or collection type: the instance's own encoding of the value.
+        const QString type = SqlQuote::Literal(e.args[1]->text);
+        const Expr& value = *e.args[0];
+        if (value.kind == Expr::Kind::Subquery && value.query) {
+            QStringList columns;
+            for (int i = 1; i <= value.query->columnTypes.size(); ++i)
+                columns << QStringLiteral("tvk_c%1").arg(i);
+            Put(QStringLiteral("(WITH tvk_multiset(%1) AS (").arg(columns.join(QStringLiteral(", "))));
+            QueryText(*value.query);
+            Put(QStringLiteral(") SELECT coalesce(tvk_collect(%1, %2), tvk_empty_collection(%1)) FROM tvk_multiset)")
+                    .arg(type, columns.join(QStringLiteral(", "))));
+        } else {
+            Put(QStringLiteral("tvk_cast_type("));
+            Expression(value);
+            Put(QStringLiteral(", %1)").arg(type));
+        }
     } else if (Is(name, "CAST") && e.args.size() == 2) {
         const QString type = e.args[1]->text;
         static const QRegularExpression text(QStringLiteral("^(N?CHAR|N?VARCHAR2|VARCHAR)\\s*(?:\\(\\s*(\\d+)(?:\\s+(?:BYTE|CHAR))?\\s*\\))?$"));

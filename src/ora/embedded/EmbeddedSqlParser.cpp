@@ -1755,12 +1755,37 @@ EmbeddedSqlParser::ExprPtr EmbeddedSqlParser::Function(ExprPtr name)
     ++m_at; // (
     const QString fn = f->text;
     if (fn == QLatin1String("CAST")) {
-        f->args = {Expression()};
+        if (IsWord("MULTISET") && IsPunct("(", 1)) {
+            // CAST(MULTISET(query) AS collection type): a row of values per element
+            auto rows = Make(Expr::Kind::Subquery, Pos());
+            m_at += 2;
+            rows->text = QStringLiteral("MULTISET");
+            rows->rowValue = true;
+            rows->query = QueryExpr();
+            ExpectPunct(")", 907, "missing right parenthesis");
+            rows->end = EndPos();
+            f->args = {rows};
+        } else {
+            f->args = {Expression()};
+        }
         if (!TakeWord("AS"))
             Fail(905, "missing keyword");
         auto type = Make(Expr::Kind::Literal, Pos());
-        type->text = TypeName();
-        EmbeddedDataType::CheckCast(type->text, type->pos);
+        // An object or collection type by its [owner.]name: parts holds owner (empty when
+        // not written) and name, for the front end to find in the catalogue.
+        const bool named = (Peek().kind == Kind::Word || Peek().kind == Kind::Quoted)
+                           && (IsPunct(".", 1) || (IsPunct(")", 1) && (Peek().kind == Kind::Quoted || !EmbeddedDataType::IsTypeWord(Peek().text))));
+        if (named) {
+            QVector<bool> quoted;
+            type->parts = DottedName(&quoted, 2);
+            if (type->parts.size() == 1)
+                type->parts.prepend(QString());
+            type->quoted = quoted;
+            type->text = type->parts.join(QLatin1Char('.'));
+        } else {
+            type->text = TypeName();
+            EmbeddedDataType::CheckCast(type->text, type->pos);
+        }
         f->args.push_back(type);
     } else if (fn == QLatin1String("TRIM")) {
         // TRIM([LEADING|TRAILING|BOTH] [set] FROM x) or TRIM(x)

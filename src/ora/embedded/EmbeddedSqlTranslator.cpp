@@ -3,10 +3,16 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 
+#include "ora/embedded/EmbeddedNestedTables.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedSqlEmitter.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedTypeCast.h"
+#include "ora/embedded/EmbeddedViewDml.h"
 
 #include <sqlite3.h>
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -29,6 +35,8 @@ bool EmbeddedSqlTranslator::Catalogue(const QString& ownSchema, const QStringLis
         return false;
     // The tables' columns stay right for as long as the catalogue does.
     m_columns.clear();
+    m_keys.clear();
+    m_views.clear();
     m_stamp = stamp;
     m_own = ownSchema;
     m_ownUpper = ownSchema.toUpper();
@@ -51,8 +59,7 @@ EmbeddedDialect::Result EmbeddedSqlTranslator::Translate(const QString& sql, con
         both.name = [&outer, this](EmbeddedSqlTree::Expr& e) { return outer.name(e) || m_outer.name(e); };
     EmbeddedDialect::Result r;
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-    EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false,
-                            m_synonyms, &both);
+    Bind(s, sql, &both);
     EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, false);
     if (s.kind == EmbeddedSqlTree::Statement::Kind::Query) {
         // The block's variables take each column's type: its family where nothing more is known.
@@ -62,6 +69,19 @@ EmbeddedDialect::Result EmbeddedSqlTranslator::Translate(const QString& sql, con
                 r.columnTypes[i] = FamilyName(s.query->columnTypes[i]);
     }
     return r;
+}
+
+void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& sql, const EmbeddedSqlBinder::Outer* outer)
+{
+    const bool casts = EmbeddedTypeCast::Names(sql);
+    if (casts)
+        EmbeddedTypeCast::Resolve(m_db, m_ownUpper, s);
+    EmbeddedSqlBinder::Bind(
+        s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
+        [this](const QString& owner, const QString& table) { return Keys(owner, table); },
+        [this](const QString& owner, const QString& name) { return View(owner, name); }, outer);
+    if (casts)
+        EmbeddedTypeCast::Check(m_db, s);
 }
 
 QString EmbeddedSqlTranslator::FamilyName(EmbeddedSqlTree::Type t)
@@ -113,8 +133,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         return r;
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-        EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false,
-                                m_synonyms, m_outer.function || m_outer.name ? &m_outer : nullptr);
+        Bind(s, sql, m_outer.function || m_outer.name ? &m_outer : nullptr);
         if (forUpdate)
             ForUpdate(s, r);
         EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, stored);
@@ -197,9 +216,11 @@ void EmbeddedSqlTranslator::ForUpdate(EmbeddedSqlTree::Statement& s, EmbeddedDia
 QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(const QString& query)
 {
     EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(query);
+    if (EmbeddedTypeCast::Names(query))
+        EmbeddedTypeCast::Resolve(m_db, m_default.isEmpty() ? m_ownUpper : m_default, s);
     const QVector<EmbeddedSqlBinder::Column> columns =
         EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, true,
-                                m_synonyms, m_outer.function || m_outer.name ? &m_outer : nullptr);
+                                m_synonyms, {}, {}, m_outer.function || m_outer.name ? &m_outer : nullptr);
     QVector<QueryColumn> out;
     for (const auto& c : columns)
         out.push_back({c});
@@ -227,6 +248,15 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
     return out;
 }
 
+void EmbeddedSqlTranslator::Resolve(const QString& ownSchema, const QStringList& schemas, const QString& defaultSchema)
+{
+    m_columns.clear();
+    m_own = ownSchema;
+    m_ownUpper = ownSchema.toUpper();
+    m_schemas = schemas;
+    m_default = defaultSchema == m_ownUpper ? QString() : defaultSchema;
+}
+
 std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns(const QString& owner, const QString& table)
 {
     const auto ofOwner = m_columns.constFind(owner);
@@ -238,7 +268,9 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
     const QString quoted = QLatin1Char('"') + QString(table).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
     // A name without owner is the user's own, a synonym's or the dictionary's (the TEMP views).
     QStringList tries;
-    if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
+    if (owner.isEmpty() && !m_default.isEmpty() && m_schemas.contains(m_default))
+        tries << QStringLiteral("temp.") + quoted << QLatin1Char('"') + m_default + QStringLiteral("\".") + quoted;
+    else if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
         tries << QStringLiteral("temp.") + quoted << QStringLiteral("main.") + quoted;
     else if (owner == m_ownUpper)
         tries << QStringLiteral("main.") + quoted;
@@ -261,20 +293,21 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
             if (sqlite3_prepare_v2(m_db, info.constData(), info.size(), &pragma, nullptr) == SQLITE_OK && pragma) {
                 while (sqlite3_step(pragma) == SQLITE_ROW) {
                     const int column = sqlite3_column_int(pragma, 0);
-                    if (column < cols.size() && sqlite3_column_type(pragma, 4) != SQLITE_NULL)
+                    if (column >= cols.size())
+                        continue;
+                    if (sqlite3_column_type(pragma, 4) != SQLITE_NULL)
                         cols[column].defaultValue = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(pragma, 4)));
+                    // A key column holds no NULL either: the instance refuses one (ORA-01400).
+                    cols[column].notNull = sqlite3_column_int(pragma, 3) != 0 || sqlite3_column_int(pragma, 5) > 0;
                 }
             }
             sqlite3_finalize(pragma);
-            // A view's computed columns have no declared type in the engine: they take the
-            // types its query gives them.
+            // A view's columns take what its query gives them: the types of its computed
+            // columns (the engine declares none) and which ones hold no NULL.
             const QString viewOwner = from.startsWith(QLatin1String("main.")) ? m_ownUpper
-                                      : from.startsWith(u'"')                 ? owner
+                                      : from.startsWith(u'"')                 ? (owner.isEmpty() ? m_default : owner)
                                                                               : QString();
-            bool computed = false;
-            for (const auto& c : cols)
-                computed = computed || c.declared.isEmpty();
-            if (computed && !viewOwner.isEmpty()) {
+            if (!viewOwner.isEmpty()) {
                 const QByteArray find = QStringLiteral("SELECT text FROM tvkcat.view_texts WHERE owner = ?1 AND upper(name) = upper(?2)").toUtf8();
                 sqlite3_stmt* text = nullptr;
                 QString query;
@@ -290,11 +323,13 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
                     try {
                         const QVector<QueryColumn> described = QueryColumns(query);
                         if (described.size() == cols.size())
-                            for (int i = 0; i < cols.size(); ++i)
+                            for (int i = 0; i < cols.size(); ++i) {
+                                cols[i].notNull = described[i].column.notNull;
                                 if (cols[i].declared.isEmpty() && !described[i].column.declared.isEmpty()) {
                                     cols[i].declared = described[i].column.declared;
                                     cols[i].type = described[i].column.type;
                                 }
+                            }
                     } catch (const OraError&) {
                         // the view does not compile: its columns stay as the engine has them
                     }
@@ -306,7 +341,166 @@ std::optional<QVector<EmbeddedSqlBinder::Column>> EmbeddedSqlTranslator::Columns
         if (out)
             break;
     }
+    // A nested table's storage table is a table of the schema no statement reads on its own.
+    if (!out && !table.isEmpty())
+        EmbeddedNestedTables::CheckReference(m_db, owner.isEmpty() ? (m_default.isEmpty() ? m_ownUpper : m_default) : owner, table);
     // Found again only now: the views described above may have added owners.
     m_columns[owner].insert(table, out);
+    return out;
+}
+
+QStringList EmbeddedSqlTranslator::Databases(const QString& owner) const
+{
+    if (owner.isEmpty() || owner == QLatin1String("SYS") || owner == QLatin1String("PUBLIC"))
+        return {QStringLiteral("temp"), QStringLiteral("main")};
+    if (owner == m_ownUpper)
+        return {QStringLiteral("main")};
+    if (m_schemas.contains(owner))
+        return {owner};
+    return {};
+}
+
+using EmbeddedSql::Rows;
+
+std::optional<QVector<QStringList>> EmbeddedSqlTranslator::Keys(const QString& owner, const QString& table)
+{
+    const QString key = owner + u'.' + table;
+    const auto cached = m_keys.constFind(key);
+    if (cached != m_keys.constEnd())
+        return *cached;
+    std::optional<QVector<QStringList>> out;
+    for (const QString& db : Databases(owner)) {
+        const QString master = db == QLatin1String("temp") ? QStringLiteral("sqlite_temp_master")
+                                                           : QStringLiteral("\"%1\".sqlite_master").arg(db);
+        const QVector<QStringList> found =
+            Rows(m_db, QStringLiteral("SELECT name FROM %1 WHERE type = 'table' AND upper(name) = upper(?1)").arg(master), {table});
+        if (found.isEmpty())
+            continue;
+        const QString name = found[0].value(0);
+        QVector<QStringList> keys;
+        // A primary key over the ROWID has no index of its own.
+        QStringList primary;
+        for (const QStringList& c : Rows(m_db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) WHERE pk > 0 ORDER BY pk"), {name, db}))
+            primary << c.value(0);
+        if (!primary.isEmpty())
+            keys << primary;
+        for (const QStringList& index :
+             Rows(m_db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE \"unique\" = 1 AND partial = 0"), {name, db})) {
+            QStringList columns;
+            bool plain = true;
+            for (const QStringList& c : Rows(m_db, QStringLiteral("SELECT name, cid FROM pragma_index_info(?1, ?2)"), {index.value(0), db})) {
+                plain = plain && c.value(1).toInt() >= 0;
+                columns << c.value(0);
+            }
+            if (plain && !columns.isEmpty())
+                keys << columns;
+        }
+        out = keys;
+        break;
+    }
+    m_keys.insert(key, out);
+    return out;
+}
+
+std::optional<EmbeddedSqlBinder::StoredView> EmbeddedSqlTranslator::View(const QString& owner, const QString& name)
+{
+    const QString key = owner + u'.' + name;
+    const auto cached = m_views.constFind(key);
+    if (cached != m_views.constEnd())
+        return *cached;
+    std::optional<EmbeddedSqlBinder::StoredView> out;
+    for (const QString& db : Databases(owner)) {
+        if (db == QLatin1String("temp"))
+            continue; // the dictionary's views, which nobody writes through
+        const QVector<QStringList> found = Rows(
+            m_db, QStringLiteral("SELECT name FROM \"%1\".sqlite_master WHERE type = 'view' AND upper(name) = upper(?1)").arg(db), {name});
+        if (found.isEmpty())
+            continue;
+        const QString schema = db == QLatin1String("main") ? m_ownUpper : db;
+        const QVector<QStringList> text =
+            Rows(m_db, QStringLiteral("SELECT text FROM tvkcat.view_texts WHERE owner = ?1 AND upper(name) = upper(?2)"), {schema, name});
+        if (text.isEmpty() || schema.isEmpty())
+            break;
+        EmbeddedSqlBinder::StoredView v;
+        v.owner = db == QLatin1String("main") ? QString() : schema;
+        v.text = text[0].value(0);
+        // The engine's triggers on a view are the INSTEAD OF ones.
+        static const QRegularExpression event(QStringLiteral("\\bINSTEAD\\s+OF\\s+(INSERT|UPDATE|DELETE)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        for (const QStringList& t : Rows(m_db, QStringLiteral("SELECT sql FROM \"%1\".sqlite_master WHERE type = 'trigger' AND upper(tbl_name) = upper(?1)").arg(db), {found[0].value(0)})) {
+            const auto m = event.match(t.value(0));
+            if (m.hasMatch())
+                v.insteadOf << m.captured(1).toUpper();
+        }
+        out = v;
+        break;
+    }
+    m_views.insert(key, out);
+    return out;
+}
+
+QVector<QStringList> EmbeddedSqlTranslator::UpdatableColumns(const QString& schema, const QString& db, const QString& view, int depth)
+{
+    if (m_ownUpper.isEmpty()) {
+        // Called from the dictionary, outside any statement: the session's own names.
+        m_ownUpper = Rows(m_db, QStringLiteral("SELECT tvk_user()"), {}).value(0).value(0);
+        m_own = m_ownUpper;
+        for (const QStringList& d : Rows(m_db, QStringLiteral("SELECT name FROM pragma_database_list"), {}))
+            if (d.value(0) != QLatin1String("main") && d.value(0) != QLatin1String("temp"))
+                m_schemas << d.value(0);
+    }
+    const QString owner = db == QLatin1String("main") ? QString() : schema;
+    const EmbeddedSqlBinder::Catalog catalog = [this](const QString& o, const QString& t) { return Columns(o, t); };
+    const EmbeddedSqlBinder::Keys keys = [this](const QString& o, const QString& t) { return Keys(o, t); };
+    const EmbeddedSqlBinder::Views views = [this](const QString& o, const QString& n) { return View(o, n); };
+    const EmbeddedViewDml dml(catalog, keys, views);
+    bool readOnly = false, checkOption = false;
+    EmbeddedSqlTree::QueryPtr q;
+    try {
+        q = dml.ViewQuery(owner, view, &readOnly, &checkOption);
+    } catch (const OraError&) {
+        return {};
+    }
+    const auto no = [](int n) { return QVector<QStringList>(n, {QStringLiteral("NO"), QStringLiteral("NO"), QStringLiteral("NO")}); };
+    if (readOnly) {
+        const auto cols = Columns(owner, view);
+        return no(cols ? int(cols->size()) : 0);
+    }
+    if (!q)
+        return {};
+    const EmbeddedUpdatableView a = dml.Analyze(*q);
+    if (!a.complete)
+        return {};
+    if (a.refused)
+        return no(a.columns.size());
+    const int gone = a.DeleteTable();
+    const bool deletable = gone >= 0 && !(checkOption && a.Join() && a.Repeated(gone));
+    const auto yes = [](bool b) { return b ? QStringLiteral("YES") : QStringLiteral("NO"); };
+    QVector<QStringList> out;
+    for (const EmbeddedUpdatableView::Column& c : a.columns) {
+        if (c.table < 0) {
+            out << QStringList{yes(false), yes(false), yes(deletable)};
+            continue;
+        }
+        const EmbeddedUpdatableView::Table& t = a.tables[c.table];
+        if (!t.base) {
+            // A view of a view writes what the view below it writes.
+            QStringList below{yes(false), yes(false), yes(false)};
+            if (t.from && t.from->kind == EmbeddedSqlTree::From::Kind::Table && depth < 16 && !a.Join()) {
+                const QString o = t.owner.isEmpty() ? schema : t.owner.toUpper();
+                const QString d = o == m_ownUpper ? QStringLiteral("main") : o;
+                const QVector<QStringList> inner = UpdatableColumns(o, d, t.name, depth + 1);
+                const auto cols = Columns(t.owner, t.name);
+                for (int i = 0; cols && i < cols->size() && i < inner.size(); ++i)
+                    if ((*cols)[i].name.compare(c.column, Qt::CaseInsensitive) == 0)
+                        below = inner[i];
+            }
+            out << below;
+            continue;
+        }
+        const bool kept = t.keyPreserved;
+        const bool fixed = checkOption && a.Join() && (a.JoinColumn(c.table, c.column) || a.Repeated(c.table));
+        out << QStringList{yes(kept && !fixed), yes(kept && !(checkOption && a.Join())), yes(deletable && kept)};
+    }
     return out;
 }

@@ -176,6 +176,11 @@ public:
         QVector<ExprPtr> returning;
         QStringList into;          // RETURNING ... INTO the binds
         bool forUpdate = false;
+        // Written through a join view: WHERE is a sub-query over the view, which sees nothing of
+        // the target table but the ROWID it gives, and an UPDATE reads its values FROM the
+        // view's row of each row written (every name of it written with the view's alias).
+        bool joinView = false;
+        FromPtr from;
         // Filled by the binder: the declared type of the column each value is written to
         // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
         QStringList writtenTypes;

@@ -7,8 +7,10 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedTableStatistics.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -487,6 +489,15 @@ void EmbeddedStoredObjects::Forget(sqlite3* db, const QString& owner, const QStr
                                 " DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(o, n));
     if (types.contains(QStringLiteral("VIEW")))
         Exec(db, QStringLiteral("DELETE FROM tvkcat.view_texts WHERE owner = %1 AND name = %2").arg(o, n));
+    // A dropped table's or view's comments go with it, not to the next object of its name.
+    if (types.contains(QStringLiteral("TABLE")) || types.contains(QStringLiteral("VIEW")))
+        Exec(db, QStringLiteral("DELETE FROM tvkcat.comments WHERE owner = %1 AND table_name = %2").arg(o, n));
+    if (types.contains(QStringLiteral("TABLE"))) {
+        EmbeddedTableStatistics::Forget(db, owner, name);
+        EmbeddedNestedTables::Forget(db, owner, name);
+    }
+    if (types.contains(QStringLiteral("INDEX")))
+        EmbeddedTableStatistics::ForgetIndex(db, owner, name);
     // Grants go with the object (a body keeps those of its package or type).
     if (!types.contains(QStringLiteral("PACKAGE BODY")) || types.size() > 1)
         Exec(db, QStringLiteral("DELETE FROM tvkcat.tab_privs WHERE owner = %1 AND table_name = %2").arg(o, n));
@@ -497,7 +508,7 @@ void EmbeddedStoredObjects::AfterDdl(sqlite3* db, const QString& user, const QSt
     static const QRegularExpression view(QStringLiteral("^\\s*CREATE\\s+(?:OR\\s+REPLACE\\s+)?(?:(?:NO)?FORCE\\s+)?VIEW\\s+"
                                                         "(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)(.*)$"),
                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression drop(QStringLiteral("^\\s*DROP\\s+(VIEW|TABLE|SEQUENCE)\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
+    static const QRegularExpression drop(QStringLiteral("^\\s*DROP\\s+(VIEW|TABLE|SEQUENCE|INDEX)\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?"
                                                         "(\"[^\"]+\"|[\\w$#]+)"),
                                          QRegularExpression::CaseInsensitiveOption);
     QRegularExpressionMatch m = view.match(sql);
@@ -520,7 +531,12 @@ void EmbeddedStoredObjects::AfterDdl(sqlite3* db, const QString& user, const QSt
     m = table.match(sql);
     if (m.hasMatch()) {
         const QString owner = m.captured(1).isEmpty() ? user : Name(m.captured(1));
-        EmbeddedColumnRules::Install(db, owner == user ? QStringLiteral("main") : owner, owner, Name(m.captured(2)));
+        const QString database = owner == user ? QStringLiteral("main") : owner;
+        EmbeddedColumnRules::Install(db, database, owner, Name(m.captured(2)));
+        if (sql.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive))
+            EmbeddedNestedTables::Created(db, database, owner, Name(m.captured(2)), sql);
+        else
+            EmbeddedNestedTables::Altered(db, database, owner, Name(m.captured(2)));
     }
 }
 
@@ -661,9 +677,9 @@ QVector<EmbeddedStoredObjects::Missing> EmbeddedStoredObjects::MissingTables(sql
             table = true;
         else if (Is(k, "INTO") && i > 0 && (Is(t[i - 1], "INSERT") || Is(t[i - 1], "MERGE")))
             table = true;
-        else if (Is(k, "UPDATE") && !(i > 0 && (Is(t[i - 1], "FOR") || Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER"))))
+        else if (Is(k, "UPDATE") && !(i > 0 && (Is(t[i - 1], "FOR") || Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER") || Is(t[i - 1], "OF"))))
             table = true;
-        else if (Is(k, "DELETE") && i + 1 < t.size() && !Is(t[i + 1], "FROM") && !(i > 0 && (Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER"))))
+        else if (Is(k, "DELETE") && i + 1 < t.size() && !Is(t[i + 1], "FROM") && !(i > 0 && (Is(t[i - 1], "OR") || Is(t[i - 1], "BEFORE") || Is(t[i - 1], "AFTER") || Is(t[i - 1], "OF"))))
             table = true;
         if (!table || i + 1 >= t.size() || !IsName(t[i + 1]))
             continue;

@@ -61,6 +61,18 @@ std::optional<EmbeddedTableChange::Steps> EmbeddedTableChange::Parse(const QStri
         return std::nullopt;
     at = 2;
     s.table = TableName(sql, t, at);
+    // The table's comments, grants and statistics go with it under its new name.
+    if (IsWord(t, at, "RENAME") && IsWord(t, at + 1, "TO")) {
+        at += 2;
+        s.alterTable = true;
+        s.renamedTo = TableName(sql, t, at);
+        if (s.renamedTo.contains(u'.') && !s.renamedTo.startsWith(u'"'))
+            throw OraError::Server(14047, QStringLiteral("ALTER TABLE|INDEX RENAME may not be combined with other operations"));
+        if (!AtEnd(t, at))
+            throw OraError::Server(933, QStringLiteral("SQL command not properly ended"), t[at].pos);
+        s.statements << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(s.table, s.renamedTo);
+        return s;
+    }
     QVector<int> columns; // token indexes of the names
     if (IsWord(t, at, "SET") && IsWord(t, at + 1, "UNUSED")) {
         at += 2;

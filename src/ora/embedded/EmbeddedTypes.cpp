@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -213,7 +214,9 @@ struct Constructor {
     OraTypeDescPtr type;
 };
 
-OraValue ArgumentValue(sqlite3_value* v)
+} // namespace
+
+OraValue EmbeddedTypes::ArgumentValue(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
@@ -234,6 +237,7 @@ OraValue ArgumentValue(sqlite3_value* v)
     }
 }
 
+namespace {
 void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     const auto* c = static_cast<const Constructor*>(sqlite3_user_data(ctx));
@@ -242,12 +246,12 @@ void Construct(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (c->type->IsCollection()) {
             auto coll = OraCollection::New(c->type);
             for (int i = 0; i < argc; ++i)
-                coll->Append(EmbeddedObjectCodec::FromArgument(ArgumentValue(argv[i]), c->type->element));
+                coll->Append(EmbeddedObjectCodec::FromArgument(EmbeddedTypes::ArgumentValue(argv[i]), c->type->element));
             value = OraValue::FromCollection(coll);
         } else {
             auto obj = OraObject::New(c->type);
             for (int i = 0; i < argc; ++i)
-                obj->SetAttributeValue(i + 1, EmbeddedObjectCodec::FromArgument(ArgumentValue(argv[i]), c->type->attributes[i]));
+                obj->SetAttributeValue(i + 1, EmbeddedObjectCodec::FromArgument(EmbeddedTypes::ArgumentValue(argv[i]), c->type->attributes[i]));
             value = OraValue::FromObject(obj);
         }
         const QByteArray text = EmbeddedObjectCodec::Encode(value);
@@ -431,14 +435,20 @@ void EmbeddedTypes::RefreshConstructors(sqlite3* db, const QString& user, qint64
             Register(db, d);
 }
 
-void EmbeddedTypes::DescribeColumns(sqlite3* db, const QString& user, EmbeddedCursor& cursor)
+void EmbeddedTypes::DescribeColumns(sqlite3* db, const QString& user, EmbeddedCursor& cursor, const QStringList& declared)
 {
     sqlite3_stmt* st = cursor.Statement();
     const int n = int(cursor.Columns().size());
     for (int i = 0; i < n && i < sqlite3_column_count(st); ++i) {
         const char* decl = sqlite3_column_decltype(st, i);
-        if (!decl)
+        if (!decl) {
+            // a CAST to a type: the query declares it OWNER.TYPE
+            const QString d = declared.value(i);
+            if (d.count(QLatin1Char('.')) == 1 && !d.contains(QLatin1Char('(')))
+                if (const auto type = DescribeAt(db, d.section(QLatin1Char('.'), 0, 0), d.section(QLatin1Char('.'), 1), 0))
+                    cursor.SetStructured(i, type);
             continue;
+        }
         const QString d = QString::fromUtf8(decl).trimmed();
         static const QRegularExpression bare(QStringLiteral("^[A-Za-z][\\w$#]*$"));
         if (!bare.match(d).hasMatch() || BuiltinWords().contains(d.toUpper()))
@@ -480,6 +490,8 @@ QString EmbeddedTypes::TableText(sqlite3* db, const QString& schema, const QStri
     }
     if (stored.isEmpty())
         return sql;
+    const QString table = all.mid(0, open).section(EmbeddedText::Re("\\bTABLE\\s+"), 1).trimmed().section(QLatin1Char('.'), -1);
+    EmbeddedNestedTables::CheckNames(db, schema, Name(table), sql);
     tail.replace(clause, QString());
     return all.left(close + 1) + tail;
 }

@@ -8,6 +8,7 @@
 #include <QVector>
 
 struct sqlite3;
+struct sqlite3_value;
 class EmbeddedCursor;
 
 // The user-defined types of the demo instance: CREATE TYPE ... AS OBJECT (...),
@@ -36,9 +37,13 @@ public:
     // The constructor functions of every type of the user's schema, made again when other
     // sessions have changed the catalogue since seen (which then takes its version).
     static void RefreshConstructors(sqlite3* db, const QString& user, qint64& seen);
-    // Columns whose declared type is a user type read as objects and collections.
-    static void DescribeColumns(sqlite3* db, const QString& user, EmbeddedCursor& cursor);
+    // Columns whose declared type is a user type read as objects and collections, those of
+    // the query's declared types too ("OWNER.TYPE" of a CAST).
+    static void DescribeColumns(sqlite3* db, const QString& user, EmbeddedCursor& cursor, const QStringList& declared = {});
     // A CREATE TABLE text as SQLite takes it: the NESTED TABLE ... STORE AS clauses that a
     // nested table column needs (ORA-22913 without one) are checked and left out.
     static QString TableText(sqlite3* db, const QString& schema, const QString& sql);
+    // A value given to one of the instance's SQL functions, as the server's value: a
+    // number with all its digits, an empty text as NULL.
+    static OraValue ArgumentValue(sqlite3_value* v);
 };

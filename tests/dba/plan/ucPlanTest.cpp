@@ -279,11 +279,18 @@ TEST(PlanOnDemo, ExplainShowsATreeWithAnAccessPathPerTable)
     ASSERT_GE(g->rows(), 4);
     EXPECT_EQ(g->TextMatrix(1, 1), QStringLiteral("SELECT STATEMENT (Optimizer:ALL_ROWS)"));
     EXPECT_TRUE(tree.contains(QLatin1String("NESTED LOOPS")));
-    EXPECT_TRUE(tree.contains(QLatin1String("SORT")));
     EXPECT_TRUE(tree.contains(QLatin1String("DEMO.EMPLOYEES")));
     EXPECT_TRUE(tree.contains(QLatin1String("DEMO.DEPARTMENTS")));
     for (int r = 2; r <= g->rows(); ++r)
         EXPECT_GT(g->TreeNodeLevel(r), 1) << r;
+    // Every line has the instance's estimate: rows and bytes everywhere, a cost but where a
+    // probe of a one-level unique index costs nothing, as on the server.
+    for (int r = 1; r <= g->rows(); ++r) {
+        EXPECT_FALSE(g->TextMatrix(r, 5).isEmpty()) << r;
+        EXPECT_FALSE(g->TextMatrix(r, 6).isEmpty()) << r;
+        if (!g->TextMatrix(r, 1).startsWith(QLatin1String("INDEX (UNIQUE SCAN)")))
+            EXPECT_FALSE(g->TextMatrix(r, 4).isEmpty()) << r;
+    }
     // Both tables are listed on the statistics tab, never analyzed.
     QStringList tables;
     for (int r = 1; r <= plan.msflexTable()->rows(); ++r)
