@@ -363,7 +363,7 @@ TEST(EmbeddedPlsqlContract, StoredProceduresAndFunctionsRun)
 TEST(EmbeddedPlsqlContract, PackagesKeepTheirStatePerSession)
 {
     auto db = Logon();
-    DropAll(db, {"drop package pk_count", "drop package pk_half"});
+    DropAll(db, {"drop package pk_count", "drop package pk_half", "drop package pk_init"});
     db->ExecuteSQL(QStringLiteral("create package pk_count is\n  calls number := 0;\n  function next return number;\nend;"));
     db->ExecuteSQL(QStringLiteral("create package body pk_count is\n  started varchar2(10);\n"
                                   "  function next return number is\n  begin\n    calls := calls + 1;\n    return calls;\n  end;\n"
@@ -375,6 +375,11 @@ TEST(EmbeddedPlsqlContract, PackagesKeepTheirStatePerSession)
     auto other = Logon();
     EXPECT_EQ(RunBlock(other, "begin pk_count.calls := 5; dbms_output.put_line(pk_count.next); end;"), "6");
     EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.calls); end;"), "103");
+    // A call of a subprogram that reads no variable runs the initialisation first, once.
+    db->ExecuteSQL(QStringLiteral("create package pk_init is\n  procedure p;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body pk_init is\n  procedure p is\n  begin\n    dbms_output.put_line('p');\n  end;\n"
+                                  "begin\n  dbms_output.put_line('init');\nend;"));
+    EXPECT_EQ(RunBlock(db, "begin pk_init.p; pk_init.p; end;"), "init|p|p");
     // A body that leaves out what its specification declares, and one without a specification.
     db->LastServerErrReset();
     db->ExecuteSQL(QStringLiteral("create package pk_half is\n  procedure a;\n  procedure b;\nend;"));
@@ -382,7 +387,7 @@ TEST(EmbeddedPlsqlContract, PackagesKeepTheirStatePerSession)
     EXPECT_EQ(db->LastServerErr(), 24344);
     EXPECT_EQ(Errors(db, "PK_HALF"), QStringList{"1/14 PLS-00323: subprogram or cursor 'B' is declared in a package specification and "
                                                  "must be defined in the package body"});
-    DropAll(db, {"drop package pk_count", "drop package pk_half"});
+    DropAll(db, {"drop package pk_count", "drop package pk_half", "drop package pk_init"});
 }
 
 TEST(EmbeddedPlsqlContract, TransactionsInsideBlocks)
@@ -464,4 +469,73 @@ TEST(EmbeddedPlsqlContract, CompileErrorsOfStoredUnits)
                          .toUtf8()
                          .constData()});
     }
+}
+
+TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop table dp_t"});
+    const auto status = [&](const QString& name) {
+        return Rows(db, QStringLiteral("select status from user_objects where object_name = '%1'").arg(name)).value(0);
+    };
+    db->ExecuteSQL(QStringLiteral("create table dp_t (n number)"));
+    db->ExecuteSQL(QStringLiteral("create procedure dp_a is\n  n number;\nbegin\n  select count(*) into n from dp_t;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create procedure dp_b is\n  dp_t number;\nbegin\n  dp_a;\nend;"));
+    // What the compiler resolved: a local variable named like the table is no reference to it.
+    EXPECT_EQ(Rows(db, "select name || ' ' || referenced_owner || '.' || referenced_name || ' ' || referenced_type"
+                       " from user_dependencies where name like 'DP\\_%' escape '\\' order by name, referenced_name"),
+              (QStringList{"DP_A DEMO.DP_T TABLE", "DP_B DEMO.DP_A PROCEDURE"}));
+    // A change of the table makes both INVALID, through the chain of calls.
+    db->ExecuteSQL(QStringLiteral("alter table dp_t add (m number)"));
+    EXPECT_EQ(status("DP_A"), "INVALID");
+    EXPECT_EQ(status("DP_B"), "INVALID");
+    // The next call compiles them again.
+    EXPECT_EQ(RunBlock(db, "begin dp_b; end;"), "");
+    EXPECT_EQ(status("DP_A"), "VALID");
+    EXPECT_EQ(status("DP_B"), "VALID");
+    // Replaced with errors, the callee leaves its caller INVALID; the caller's compilation
+    // fails on it, and so does the block.
+    db->ExecuteSQL(QStringLiteral("create or replace procedure dp_a is\nbegin\n  nosuch;\nend;"));
+    EXPECT_EQ(status("DP_B"), "INVALID");
+    EXPECT_EQ(RunBlock(db, "begin dp_b; end;"),
+              "ORA-06550: line 1, column 7:\nPLS-00905: object DEMO.DP_B is invalid\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+    EXPECT_EQ(Errors(db, "DP_B"), (QStringList{"4/3 PL/SQL: Statement ignored", "4/3 PLS-00905: object DEMO.DP_A is invalid"}));
+    // Mended, ALTER ... COMPILE makes the caller VALID.
+    db->ExecuteSQL(QStringLiteral("create or replace procedure dp_a is\nbegin\n  null;\nend;"));
+    db->LastServerErrReset();
+    db->ExecuteSQL(QStringLiteral("alter procedure dp_b compile"));
+    EXPECT_EQ(db->LastServerErr(), 0);
+    EXPECT_EQ(status("DP_B"), "VALID");
+    EXPECT_TRUE(Errors(db, "DP_B").isEmpty());
+    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop table dp_t"});
+}
+
+TEST(EmbeddedPlsqlContract, ARecompiledPackageDiscardsTheStateASessionHeld)
+{
+    auto db = Logon();
+    DropAll(db, {"drop package dp_pk", "drop package dp_none"});
+    db->ExecuteSQL(QStringLiteral("create package dp_pk is\n  n number := 0;\n  procedure bump;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body dp_pk is\n  procedure bump is\n  begin\n    n := n + 1;\n  end;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package dp_none is\n  procedure p;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body dp_none is\n  procedure p is\n  begin\n    null;\n  end;\nend;"));
+    EXPECT_EQ(RunBlock(db, "begin dp_pk.bump; dp_pk.bump; dp_none.p; dbms_output.put_line(dp_pk.n); end;"), "2");
+    // Another session compiles both bodies again.
+    auto other = Logon();
+    other->ExecuteSQL(QStringLiteral("alter package dp_pk compile body"));
+    other->ExecuteSQL(QStringLiteral("alter package dp_none compile body"));
+    EXPECT_EQ(RunBlock(db, "begin dp_none.p; dp_pk.bump; end;"),
+              "ORA-04068: existing state of packages has been discarded\n"
+              "ORA-04061: existing state of package body \"DEMO.DP_PK\" has been invalidated\n"
+              "ORA-04065: not executed, altered or dropped package body \"DEMO.DP_PK\"\n"
+              "ORA-06508: PL/SQL: could not find program unit being called: \"DEMO.DP_PK\"\n"
+              "ORA-06512: at line 1");
+    // The next call makes the package anew.
+    EXPECT_EQ(RunBlock(db, "begin dp_pk.bump; dbms_output.put_line(dp_pk.n); end;"), "1");
+    // A new specification: the state of the package itself is gone.
+    db->ExecuteSQL(QStringLiteral("create or replace package dp_pk is\n  n number := 10;\n  procedure bump;\nend;"));
+    db->ExecuteSQL(QStringLiteral("alter package dp_pk compile body"));
+    auto third = Logon();
+    EXPECT_EQ(RunBlock(third, "begin dp_pk.bump; dbms_output.put_line(dp_pk.n); end;"), "11");
+    EXPECT_TRUE(RunBlock(db, "begin dp_pk.bump; end;").contains("ORA-04061: existing state of package \"DEMO.DP_PK\" has been invalidated"));
+    DropAll(db, {"drop package dp_pk", "drop package dp_none"});
 }

@@ -1300,17 +1300,29 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
 {
-    StoreUnit(owner, name, type, text, UnitErrors(type, name, owner, text));
+    QVector<EmbeddedDependencies::Referenced> dependencies;
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(type, name, owner, text, &dependencies);
+    StoreUnit(owner, name, type, text, errors, PlsqlUnitType(type) ? &dependencies : nullptr);
+}
+
+bool EmbeddedConnection::PlsqlUnitType(const QString& type)
+{
+    return type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
+           || type == QLatin1String("PACKAGE BODY");
 }
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                                  const QString& text)
+                                                                  const QString& text,
+                                                                  QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
-    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
-        || type == QLatin1String("PACKAGE BODY")) {
+    if (PlsqlUnitType(type)) {
         QVector<EmbeddedCodeCheck::Error> errors;
-        for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text))
+        QVector<PlsqlUnit::Dependency> referenced;
+        for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
             errors.push_back({d.line, d.col, d.text});
+        if (dependencies)
+            for (const PlsqlUnit::Dependency& d : referenced)
+                dependencies->push_back({d.owner, d.name, d.type});
         return errors;
     }
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
@@ -1336,7 +1348,8 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                                   const QVector<EmbeddedCodeCheck::Error>& errors)
+                                   const QVector<EmbeddedCodeCheck::Error>& errors,
+                                   const QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
     QStringList stmts;
@@ -1360,6 +1373,8 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
             Exec(st);
         EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
+        if (dependencies)
+            EmbeddedDependencies::Record(m_db, owner, name, type, *dependencies);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
@@ -2225,6 +2240,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
+            EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
         }
     } catch (const OraError& e) {
         if (!ddl)

@@ -3,6 +3,7 @@
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
+#include "ora/embedded/EmbeddedDependencies.h"
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedSessionState.h"
@@ -105,8 +106,10 @@ private:
     void CheckNameFree(const QString& sql);
     // Keeps a stored unit's source, checks it and records its errors and status.
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);
+    // dependencies: the objects the PL/SQL compiler resolved, else the names the text holds.
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                   const QVector<EmbeddedCodeCheck::Error>& errors);
+                   const QVector<EmbeddedCodeCheck::Error>& errors,
+                   const QVector<EmbeddedDependencies::Referenced>* dependencies = nullptr);
     // The statements that replace a unit's ALL_ARGUMENTS rows: the old ones go; a valid
     // procedure, function or package (not its body) gets those of its headers.
     QStringList ArgumentStatements(const QString& owner, const QString& name, const QString& type, const QString& text,
@@ -117,8 +120,12 @@ private:
     QStringList FirstRow(const QString& sql);
     // The unit's compile errors: PL/SQL's through the engine; a trigger's and a type body's
     // the text's own, then the tables its SQL names in vain.
+    // Whether the PL/SQL engine compiles a unit of the type (else the older text checks do).
+    static bool PlsqlUnitType(const QString& type);
+    // dependencies: where a PL/SQL unit's compilation gives the objects it references.
     QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                 const QString& text);
+                                                 const QString& text,
+                                                 QVector<EmbeddedDependencies::Referenced>* dependencies = nullptr);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& owner, const QString& name);

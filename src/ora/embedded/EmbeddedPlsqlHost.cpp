@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedTypes.h"
+#include "ora/embedded/plsql/PlsqlUnit.h"
 
 #include <sqlite3.h>
 
@@ -124,6 +125,24 @@ void EmbeddedPlsqlHost::Rollback()
 {
     m_c.Rollback();
     m_c.Begin();
+}
+
+void EmbeddedPlsqlHost::Recompiled(const PlsqlUnit& unit)
+{
+    // The server recompiles apart from the session's transaction; inside one, the dictionary
+    // keeps the old status until a use outside it.
+    if (!sqlite3_get_autocommit(m_c.m_db))
+        return;
+    QVector<EmbeddedCodeCheck::Error> errors;
+    for (const PlsqlDiagnostic& d : unit.errors.Sorted())
+        errors.push_back({d.line, d.col, d.text});
+    QVector<EmbeddedDependencies::Referenced> referenced;
+    for (const PlsqlUnit::Dependency& d : unit.dependencies)
+        referenced.push_back({d.owner, d.name, d.type});
+    // A call is no CREATE: it ends without the warning of compilation errors.
+    const std::optional<OraError> warning = m_c.m_warning;
+    m_c.StoreUnit(unit.owner, unit.name, unit.type, unit.text, errors, &referenced);
+    m_c.m_warning = warning;
 }
 
 PlsqlHost::Output& EmbeddedPlsqlHost::OutputBuffer()

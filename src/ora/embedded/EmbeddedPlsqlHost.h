@@ -28,6 +28,7 @@ public:
     bool ClientTransaction() const override;
     void Commit() override;
     void Rollback() override;
+    void Recompiled(const PlsqlUnit& unit) override;
     Output& OutputBuffer() override;
     void SetModule(const QString& module, const QString& action) override;
     QString Module() const override;

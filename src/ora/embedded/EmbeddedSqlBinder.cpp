@@ -614,6 +614,8 @@ void EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f, Source& s)
             }
         }
     }
+    if (m_outer && m_outer->table)
+        m_outer->table(s.owner, s.table);
     if (auto cols = m_catalog(s.owner, s.table)) {
         s.known = true;
         s.columns = std::move(*cols);
@@ -1246,6 +1248,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         return;
     case K::Sequence:
         e.type = Type::Number;
+        if (m_outer && m_outer->table && e.parts.size() >= 2)
+            m_outer->table(e.parts.size() >= 3 ? e.parts[e.parts.size() - 3] : QString(), e.parts[e.parts.size() - 2]);
         return;
     case K::Name:
         BindName(e, scope);

@@ -49,6 +49,9 @@ public:
         // The schema a table named without its owner is looked for in first (the owner of a
         // stored unit, whose rights its SQL runs with); empty: the session's.
         QString schema;
+        // Told of each table, view, synonym or sequence the statement names, as it names it (owner
+        // empty where it is not written): what the code around depends on.
+        std::function<void(const QString& owner, const QString& name)> table;
     };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,

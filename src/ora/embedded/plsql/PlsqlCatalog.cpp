@@ -127,3 +127,8 @@ QString PlsqlCatalog::Source(const QString& owner, const QString& name, const QS
         text.chop(1);
     return text;
 }
+
+QString PlsqlCatalog::Status(const QString& owner, const QString& name, const QString& type)
+{
+    return First(QStringLiteral("SELECT status FROM tvkcat.objects WHERE owner = ?1 AND name = ?2 AND type = ?3"), {owner, name, type});
+}

@@ -38,6 +38,8 @@ public:
     bool IsSchema(const QString& name) const;
     // The stored text of a unit, from its type word on; empty when there is none.
     QString Source(const QString& owner, const QString& name, const QString& type);
+    // The stored status of a unit (VALID, INVALID), read now; empty when there is none.
+    QString Status(const QString& owner, const QString& name, const QString& type);
     void Forget();
 
 private:

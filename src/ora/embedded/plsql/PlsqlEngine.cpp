@@ -7,10 +7,30 @@
 #include "ora/embedded/plsql/PlsqlParser.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 
+#include <QMutex>
+
 #include <sqlite3.h>
 
 namespace {
 std::atomic<quint64> g_generation{1};
+// How often each package of the process was compiled by CREATE or ALTER: a session's
+// instance made before the last compilation holds state of other code.
+QMutex g_compilesLock;
+QHash<QString, quint64> g_compiles;
+
+quint64 Compiles(const QString& key)
+{
+    QMutexLocker lock(&g_compilesLock);
+    return g_compiles.value(key);
+}
+
+void Compiled(const QString& owner, const QString& name, const QString& type)
+{
+    if (!type.startsWith(QLatin1String("PACKAGE")))
+        return;
+    QMutexLocker lock(&g_compilesLock);
+    ++g_compiles[owner + u'.' + name];
+}
 constexpr int kBlocksKept = 256;
 
 QString Key(const QString& owner, const QString& name, const QString& type)
@@ -109,6 +129,8 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
     c.headerOnly = headerOnly;
     if (binds)
         c.binds = *binds;
+    if (specTree)
+        c.Depend(owner, name, QStringLiteral("PACKAGE"));
     const QString key = Key(owner, name, type);
     m_compiling.insert(key);
     try {
@@ -131,6 +153,12 @@ PlsqlUnitPtr PlsqlEngine::Spec(const QString& owner, const QString& name, const 
     // A unit that names itself, or two specifications that name each other.
     if (m_compiling.contains(key) && type == QLatin1String("PACKAGE"))
         return nullptr;
+    // One that a change made INVALID is compiled again before a caller compiles against it.
+    if (m_catalog.Status(owner, name, type) == QLatin1String("INVALID") && !m_compiling.contains(key)) {
+        PlsqlUnitPtr u = Unit(owner, name, type);
+        m_specs.insert(key, u);
+        return u;
+    }
     const QString text = m_catalog.Source(owner, name, type);
     if (text.isEmpty())
         return nullptr;
@@ -149,8 +177,13 @@ PlsqlUnitPtr PlsqlEngine::Unit(const QString& owner, const QString& name, const 
     const QString text = m_catalog.Source(owner, name, type);
     if (text.isEmpty())
         return nullptr;
+    const bool invalid = m_catalog.Status(owner, name, type) == QLatin1String("INVALID");
     PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, false);
     m_units.insert(key, u);
+    if (invalid) {
+        Compiled(owner, name, type);
+        m_host.Recompiled(*u);
+    }
     return u;
 }
 
@@ -174,6 +207,8 @@ std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlEngine::Resolve(const PlsqlRoutine
     const QVector<PlsqlRoutinePtr> members = u->members.value(stored.member);
     if (stored.overload >= members.size() || !members[stored.overload]->defined)
         throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(what));
+    // A call is a use of the package: its instance is made (or found stale) first.
+    Package(stored);
     return {u, members[stored.overload]};
 }
 
@@ -191,15 +226,25 @@ PlsqlFrame& PlsqlEngine::Package(const PlsqlRoutine& package)
         throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(key));
     if (!u->Valid())
         throw PlsqlException(4063, QStringLiteral("package body \"%1\" has errors").arg(key));
-    if (it != m_instances.end() && (*it)->unit->text == u->text && (*it)->unit->type == u->type) {
-        // The same code compiled again: its state goes on.
-        (*it)->unit = u;
-        (*it)->generation = m_generation;
-        return (*it)->frame;
+    const QString specText = m_catalog.Source(package.owner, package.unit, QStringLiteral("PACKAGE"));
+    const quint64 compiles = Compiles(key);
+    if (it != m_instances.end()) {
+        const Instance& old = **it;
+        if (old.unit->text == u->text && old.unit->type == u->type && old.specText == specText && old.compiles == compiles) {
+            // Other DDL, not of this package: its state goes on.
+            (*it)->unit = u;
+            (*it)->generation = m_generation;
+            return (*it)->frame;
+        }
+        const std::shared_ptr<Instance> gone = *it;
+        m_instances.erase(it);
+        Discard(key, *gone, *u);
     }
     auto instance = std::make_shared<Instance>();
     instance->unit = u;
     instance->generation = m_generation;
+    instance->specText = specText;
+    instance->compiles = compiles;
     // Its initialisation reads and writes the package's own variables.
     m_instances.insert(key, instance);
     try {
@@ -209,6 +254,20 @@ PlsqlFrame& PlsqlEngine::Package(const PlsqlRoutine& package)
         throw;
     }
     return instance->frame;
+}
+
+void PlsqlEngine::Discard(const QString& key, const Instance& old, const PlsqlUnit& now)
+{
+    if (old.unit->packageFrame == 0)
+        return; // a package without variables, constants or cursors has no state to lose
+    // The part whose code changed: the specification, else the body.
+    const bool spec = old.specText != m_catalog.Source(now.owner, now.name, QStringLiteral("PACKAGE"));
+    const QString part = spec || now.type != QLatin1String("PACKAGE BODY") ? QStringLiteral("package") : QStringLiteral("package body");
+    PlsqlException x(4068, QStringLiteral("existing state of packages has been discarded"));
+    x.Stack() << QStringLiteral("ORA-04061: existing state of %1 \"%2\" has been invalidated").arg(part, key)
+              << QStringLiteral("ORA-04065: not executed, altered or dropped %1 \"%2\"").arg(part, key)
+              << QStringLiteral("ORA-06508: PL/SQL: could not find program unit being called: \"%1\"").arg(key);
+    throw x;
 }
 
 void PlsqlEngine::RunBlock(const QString& text, QVector<OraBind>& binds)
@@ -233,10 +292,14 @@ void PlsqlEngine::RunBlock(const QString& text, QVector<OraBind>& binds)
     m_runtime.RunBlock(*u, binds);
 }
 
-QVector<PlsqlDiagnostic> PlsqlEngine::Compile(const QString& owner, const QString& name, const QString& type, const QString& text)
+QVector<PlsqlDiagnostic> PlsqlEngine::Compile(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                              QVector<PlsqlUnit::Dependency>* dependencies)
 {
     Check();
     const PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, false);
+    Compiled(owner, name, type);
+    if (dependencies)
+        *dependencies = u->dependencies;
     return u->errors.Sorted();
 }
 
@@ -313,6 +376,12 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
         if (!routine || given > routine->params.size()) {
             fail(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(shown));
             return;
+        }
+        if (name.contains(u'.')) {
+            PlsqlRoutine package;
+            package.owner = owner;
+            package.unit = name.section(u'.', 0, 0);
+            Package(package);
         }
         QVector<PlsqlValue> args;
         for (int i = 0; i < given; ++i)

@@ -31,8 +31,10 @@ public:
     // A block the client sends, with its host variables. Raises OraError.
     void RunBlock(const QString& text, QVector<OraBind>& binds);
     // A stored unit as CREATE or ALTER ... COMPILE stores it (type PROCEDURE, FUNCTION,
-    // PACKAGE or PACKAGE BODY; text from its type word on): its errors, none when valid.
-    QVector<PlsqlDiagnostic> Compile(const QString& owner, const QString& name, const QString& type, const QString& text);
+    // PACKAGE or PACKAGE BODY; text from its type word on): its errors, none when valid, and
+    // the objects it references.
+    QVector<PlsqlDiagnostic> Compile(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                     QVector<PlsqlUnit::Dependency>* dependencies = nullptr);
     // Whether a function a SQL statement calls is a stored one; if so the call is made one of
     // tvk_plsql (the translator's hook for the session's statements).
     bool ClaimFunction(EmbeddedSqlTree::Expr& call);
@@ -51,6 +53,8 @@ private:
         PlsqlUnitPtr unit;
         PlsqlFrame frame;
         quint64 generation = 0;
+        QString specText;     // the code it was made of
+        quint64 compiles = 0; // of the package, when it was made
     };
 
     // Forgets what was compiled when the catalogue changed since it was.
@@ -60,8 +64,12 @@ private:
     // The compiled specification a caller compiles against; null when the unit is none.
     PlsqlUnitPtr Spec(const QString& owner, const QString& name, const QString& type);
     // The unit compiled to run: a procedure, a function, a package body (or specification
-    // without one). Null when there is no such unit.
+    // without one). Null when there is no such unit. One the dictionary holds INVALID is
+    // compiled whole and its new status stored.
     PlsqlUnitPtr Unit(const QString& owner, const QString& name, const QString& type);
+    // An instance made of other code than the package has now: its state is gone (ORA-04068
+    // when it had any).
+    void Discard(const QString& key, const Instance& old, const PlsqlUnit& now);
     std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) override;
     PlsqlFrame& Package(const PlsqlRoutine& package) override;
     void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv);

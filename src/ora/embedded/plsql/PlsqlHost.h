@@ -11,6 +11,7 @@
 #include <memory>
 
 class OraCursor;
+class PlsqlUnit;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -54,6 +55,10 @@ public:
     // COMMIT and ROLLBACK inside a block, as the session's own statements make them.
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
+
+    // A unit compiled again because it was INVALID when used: its status, errors and
+    // dependencies are the dictionary's now (where the session's transaction allows).
+    virtual void Recompiled(const PlsqlUnit& unit) = 0;
 
     // DBMS_OUTPUT's buffer of the session.
     struct Output {

@@ -212,6 +212,11 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     // The SQL of another schema's unit reads that schema's tables.
     if (m_c.schema != m_c.host.User())
         outer.schema = m_c.schema;
+    outer.table = [this](const QString& owner, const QString& name) {
+        const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, name) : m_c.catalog.Find(owner, name);
+        if (o)
+            m_c.Depend(o->owner, o->name, o->type);
+    };
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("(") || w == QLatin1String("INSERT")
         || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
         out = Prepared(sql.text, outer, sql.at, nullptr);
