@@ -539,3 +539,53 @@ TEST(EmbeddedPlsqlContract, ARecompiledPackageDiscardsTheStateASessionHeld)
     EXPECT_TRUE(RunBlock(db, "begin dp_pk.bump; end;").contains("ORA-04061: existing state of package \"DEMO.DP_PK\" has been invalidated"));
     DropAll(db, {"drop package dp_pk", "drop package dp_none"});
 }
+
+TEST(EmbeddedPlsqlContract, DynamicSql)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table dyn_t"});
+    auto other = Logon();
+    // DDL commits what the block did before it, and stays when the block fails after it.
+    EXPECT_EQ(RunBlock(db, "begin execute immediate 'create table dyn_t (id number, name varchar2(10))'; end;"), "");
+    EXPECT_EQ(RunBlock(db, "begin\n  insert into dyn_t values (0, 'zero');\n  execute immediate 'create index dyn_i on dyn_t (name)';\n"
+                           "  insert into dyn_t values (9, 'nine');\n  raise no_data_found;\nend;"),
+              "ORA-01403: no data found\nORA-06512: at line 5");
+    EXPECT_EQ(Rows(other, "select id from dyn_t"), QStringList{"0"});
+    const Block blocks[] = {
+        {"declare n number; begin execute immediate 'select :a + :b from dual' into n using 2, 3; dbms_output.put_line(n); end;", "5"},
+        // A SQL statement binds by position, a repeated name too.
+        {"declare n number; begin execute immediate 'select :a * 10 + :a from dual' into n using 1, 2; dbms_output.put_line(n); end;",
+         "12"},
+        {"declare v varchar2(10); begin\n"
+         "  execute immediate 'insert into dyn_t values (:1, :2)' using 1, 'one';\n"
+         "  execute immediate 'insert into dyn_t values (:1, :2)' using 2, 'two';\n"
+         "  execute immediate 'update dyn_t set name = upper(name) where id = :1 returning name into :2' using 2 returning into v;\n"
+         "  dbms_output.put_line(sql%rowcount || ' ' || v);\n"
+         "  execute immediate 'delete from dyn_t where id > :x' using 0;\n"
+         "  dbms_output.put_line(sql%rowcount);\n  rollback;\nend;",
+         "1 TWO|2"},
+        // A block binds each name once, with IN OUT and OUT values back.
+        {"declare a number := 1; b number; begin execute immediate 'begin :x := :x + 1; :y := :x * 10; end;' using in out a, out b;"
+         " dbms_output.put_line(a || ' ' || b); end;",
+         "2 20"},
+        {"declare c sys_refcursor; n number; s number := 0; begin open c for 'select level from dual connect by level <= :n' using 4;"
+         " loop fetch c into n; exit when c%notfound; s := s + n; end loop; close c; dbms_output.put_line(s); end;",
+         "10"},
+        {"declare n number; begin execute immediate 'select 1 from dual where 1 = 0' into n; end;",
+         "ORA-01403: no data found\nORA-06512: at line 1"},
+        {"declare n number; begin execute immediate 'select level from dual connect by level <= 2' into n; end;",
+         "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"},
+        {"begin execute immediate 'select 1 from dual;'; end;", "ORA-00911: invalid character\nORA-06512: at line 1"},
+        {"begin execute immediate 'select :a from dual' using 1, 2; end;", "ORA-01006: bind variable does not exist\nORA-06512: at line 1"},
+        {"declare n number; begin execute immediate 'select :a from dual' into n; end;",
+         "ORA-01008: not all variables bound\nORA-06512: at line 1"},
+        {"declare s varchar2(10); begin execute immediate s; end;",
+         "ORA-06535: statement string in EXECUTE IMMEDIATE is NULL or 0 length\nORA-06512: at line 1"},
+        {"begin execute immediate 'delete from no_such_t'; end;", "ORA-00942: table or view does not exist\nORA-06512: at line 1"},
+        {"declare b boolean := true; begin execute immediate 'select :x from dual' using b; end;",
+         "ORA-06550: line 1, column 80:\nPLS-00457: expressions have to be of SQL types\nORA-06550: line 1, column 34:\nPL/SQL: Statement ignored"},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(RunBlock(db, "begin execute immediate 'drop table dyn_t'; end;"), "");
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select count(*) from dyn_t"); }), 942);
+}

@@ -97,6 +97,12 @@ std::unique_ptr<OraCursor> EmbeddedPlsqlHost::Run(const QString& sql, QVector<Or
     return m_c.RunSql(sql, binds, false, true);
 }
 
+std::unique_ptr<OraCursor> EmbeddedPlsqlHost::Dynamic(const QString& sql, QVector<OraBind>& binds)
+{
+    // Its own statement to the session, as the server parses it (DDL commits around it).
+    return m_c.Execute(sql, binds, false);
+}
+
 std::shared_ptr<OraCursor> EmbeddedPlsqlHost::ClientCursor(sqlite3_stmt* st, const EmbeddedDialect::Result& translated,
                                                            const QString& sql)
 {

@@ -24,6 +24,7 @@ public:
     void BeforeRun(const QString& engineSql) override;
     [[noreturn]] void Raise(int rc, const EmbeddedDialect::Result& translated, const QString& sql) override;
     std::unique_ptr<OraCursor> Run(const QString& sql, QVector<OraBind>& binds) override;
+    std::unique_ptr<OraCursor> Dynamic(const QString& sql, QVector<OraBind>& binds) override;
     std::shared_ptr<OraCursor> ClientCursor(sqlite3_stmt* st, const EmbeddedDialect::Result& translated, const QString& sql) override;
     bool ClientTransaction() const override;
     void Commit() override;

@@ -848,8 +848,13 @@ void PlsqlBinder::StatementBody(Stmt& s)
         const PlsqlTypePtr t = m_e.Target(s.target);
         if (t->kind != TK::RefCursor && t->kind != TK::Unknown)
             m_c.Error(s.target->at, QStringLiteral("PLS-00382: expression is of wrong type"));
-        if (!s.sql)
-            Restriction(s.expr->at, QStringLiteral("OPEN FOR a dynamic query"));
+        if (!s.sql) {
+            m_e.Value(s.expr);
+            for (const auto& a : s.into)
+                if (const PlsqlTypePtr at = m_e.Value(a); !at->IsSqlType() && at->kind != TK::Unknown)
+                    m_c.Error(a->at, QStringLiteral("PLS-00457: expressions have to be of SQL types"));
+            return;
+        }
         s.sql->compiled = m_e.Sql().Statement(*s.sql);
         if (s.sql->compiled->kind != PlsqlSqlStatement::Kind::Query)
             m_c.Error(s.sql->at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(s.sql->word));
@@ -873,8 +878,22 @@ void PlsqlBinder::StatementBody(Stmt& s)
     case StmtKind::Close:
         m_e.Cursor(s.target, true);
         return;
-    case StmtKind::ExecuteImmediate:
-        Restriction(s.at, QStringLiteral("EXECUTE IMMEDIATE"));
+    case StmtKind::ExecuteImmediate: {
+        if (s.bulk)
+            Restriction(s.at, QStringLiteral("BULK COLLECT"));
+        m_e.Value(s.expr);
+        for (const auto& t : s.into)
+            m_e.Target(t);
+        for (const auto& t : s.returning)
+            m_e.Target(t);
+        for (int i = 0; i < s.conditions.size(); ++i) {
+            const PlsqlTypePtr t = s.modes.value(i) == 0 ? m_e.Value(s.conditions[i]) : m_e.Target(s.conditions[i]);
+            // A bind of the statement takes SQL's values only.
+            if (!t->IsSqlType() && t->kind != TK::Unknown)
+                m_c.Error(s.conditions[i]->at, QStringLiteral("PLS-00457: expressions have to be of SQL types"));
+        }
+        return;
+    }
     case StmtKind::Forall:
         Restriction(s.at, QStringLiteral("FORALL"));
     case StmtKind::Pipe:

@@ -1,5 +1,7 @@
 #include "ora/embedded/plsql/PlsqlConvert.h"
 
+#include "ora/core/OraTypes.h"
+
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraLob.h"
 #include "ora/embedded/EmbeddedCursor.h"
@@ -222,5 +224,35 @@ PlsqlValue PlsqlConvert::FromOra(const OraValue& v, const PlsqlType& type)
         if (type.kind == PlsqlType::Kind::Raw || type.kind == PlsqlType::Kind::Blob)
             return PlsqlValue::Raw(v.ToBytes());
         return PlsqlValue::Text(v.ToInvariantString());
+    }
+}
+
+int PlsqlConvert::ServerType(const PlsqlType& type)
+{
+    using K = PlsqlType::Kind;
+    switch (type.kind) {
+    case K::Number:
+    case K::Integer:
+        return OraType::Number;
+    case K::Char:
+        return OraType::Char;
+    case K::Clob:
+        return OraType::Clob;
+    case K::Blob:
+        return OraType::Blob;
+    case K::Raw:
+        return OraType::Raw;
+    case K::Date:
+        return OraType::Date;
+    case K::Timestamp:
+        return type.zone == 1 ? OraType::TimeStampTZ : type.zone == 2 ? OraType::TimeStampLTZ : OraType::TimeStamp;
+    case K::IntervalYM:
+        return OraType::IntervalYM;
+    case K::IntervalDS:
+        return OraType::IntervalDS;
+    case K::RefCursor:
+        return OraType::Cursor;
+    default:
+        return OraType::Varchar2;
     }
 }

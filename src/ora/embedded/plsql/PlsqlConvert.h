@@ -19,4 +19,6 @@ public:
     static void Result(sqlite3_context* c, const PlsqlValue& v);
     static OraValue ToOra(const PlsqlValue& v);
     static PlsqlValue FromOra(const OraValue& v, const PlsqlType& type);
+    // The server type (OraType) a bind of a value of the type goes as.
+    static int ServerType(const PlsqlType& type);
 };

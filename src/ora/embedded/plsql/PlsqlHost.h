@@ -45,6 +45,9 @@ public:
     // A statement the front end does not translate (MERGE, LOCK TABLE, SET TRANSACTION, DDL)
     // run as the session runs it. Raises OraError.
     virtual std::unique_ptr<OraCursor> Run(const QString& sql, QVector<OraBind>& binds) = 0;
+    // A statement of dynamic SQL (EXECUTE IMMEDIATE): DDL, DML or a block, run as the
+    // client's own statement runs, its placeholders bound by name. Raises OraError.
+    virtual std::unique_ptr<OraCursor> Dynamic(const QString& sql, QVector<OraBind>& binds) = 0;
     // A cursor variable's open statement handed to the client (a REF CURSOR bind): its rows
     // are read as the client fetches. Takes the statement over.
     virtual std::shared_ptr<OraCursor> ClientCursor(sqlite3_stmt* st, const EmbeddedDialect::Result& translated,

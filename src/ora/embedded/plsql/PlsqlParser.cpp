@@ -624,18 +624,23 @@ PlsqlParser::StmtPtr PlsqlParser::Statement()
         s->kind = Stmt::Kind::ExecuteImmediate;
         s->expr = m_e.Expression();
         while (!m_t.IsPunct(";") && !m_t.AtEnd()) {
-            if (m_t.TakeWord("BULK"))
+            if (m_t.TakeWord("BULK")) {
                 m_t.ExpectWord("COLLECT", "collect");
-            if (m_t.TakeWord("INTO") || (m_t.TakeWord("RETURNING") || m_t.TakeWord("RETURN"))) {
-                if (m_t.Prev().text != QLatin1String("INTO"))
-                    m_t.ExpectWord("INTO", "into");
+                s->bulk = true;
+            }
+            if (m_t.TakeWord("INTO")) {
                 s->into += Targets();
+            } else if (m_t.TakeWord("RETURNING") || m_t.TakeWord("RETURN")) {
+                m_t.ExpectWord("INTO", "into");
+                s->returning += Targets();
             } else if (m_t.TakeWord("USING")) {
                 do {
+                    int mode = 0;
                     if (m_t.TakeWord("IN"))
-                        m_t.TakeWord("OUT");
-                    else
-                        m_t.TakeWord("OUT");
+                        mode = m_t.TakeWord("OUT") ? 2 : 0;
+                    else if (m_t.TakeWord("OUT"))
+                        mode = 1;
+                    s->modes << mode;
                     s->conditions << m_e.Expression();
                 } while (m_t.TakePunct(","));
             } else {

@@ -10,6 +10,8 @@
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlPackages.h"
+#include "ora/embedded/plsql/PlsqlLexer.h"
+#include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 
 #include <sqlite3.h>
 
@@ -34,6 +36,42 @@ constexpr int kMaxDepth = 1000;
 void ExecSql(sqlite3* db, const char* sql)
 {
     sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The placeholders of a dynamic statement, in order. A SQL statement binds by position, each
+// placeholder a position of its own even where a name repeats: each is written :TVKP_n.
+// A PL/SQL block binds each name once, where it first appears.
+QString Placeholders(const QString& text, bool positional, QStringList& names)
+{
+    QString out;
+    int copied = 0;
+    for (const PlsqlLexer::Token& t : PlsqlLexer::Tokens(text)) {
+        if (t.kind != PlsqlLexer::Kind::Bind)
+            continue;
+        if (!positional) {
+            QString name = t.text;
+            if (name.startsWith(u'"'))
+                name = name.mid(1);
+            if (!names.contains(name))
+                names << name;
+            continue;
+        }
+        const QString position = QStringLiteral("TVKP_%1").arg(names.size());
+        out += text.mid(copied, t.pos - copied) + u':' + position;
+        copied = t.end;
+        names << position;
+    }
+    return positional ? out + text.mid(copied) : text;
+}
+
+bool IsDdl(const QString& word)
+{
+    static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
+                                   QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
+                                   QStringLiteral("RENAME"),   QStringLiteral("COMMENT"), QStringLiteral("ANALYZE"),
+                                   QStringLiteral("AUDIT"),    QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"),
+                                   QStringLiteral("FLASHBACK")};
+    return words.contains(word);
 }
 } // namespace
 
@@ -293,9 +331,11 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         v.CursorValue()->Close();
         return Flow::Next;
     }
+    case SK::ExecuteImmediate:
+        Dynamic(s, f);
+        return Flow::Next;
     case SK::Pipe:
     case SK::Forall:
-    case SK::ExecuteImmediate:
         break;
     }
     throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
@@ -1125,8 +1165,136 @@ void PlsqlRuntime::Open(const Stmt& s, PlsqlFrame& f)
     OpenExplicit(*s.target->decl, c, s.into, f, FrameOf(*s.target, f));
 }
 
+QString PlsqlRuntime::DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& names, QString& word)
+{
+    const PlsqlValue v = Eval(*s.expr, f);
+    const QString text = v.IsNull() ? QString() : PlsqlScalars::ToText(v, m_formats);
+    if (text.trimmed().isEmpty())
+        throw PlsqlException(6535, QStringLiteral("statement string in %1 is NULL or 0 length")
+                                       .arg(s.kind == SK::OpenFor ? QStringLiteral("OPEN") : QStringLiteral("EXECUTE IMMEDIATE")));
+    word = EmbeddedDialect::FirstWord(text);
+    const bool block = word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE");
+    // The server parses a SQL statement without SQL*Plus's ";".
+    if (!block && text.trimmed().endsWith(u';'))
+        throw PlsqlException(911, QStringLiteral("invalid character"));
+    const QString out = Placeholders(text, !block, names);
+    const int given = int(s.kind == SK::OpenFor ? s.into.size() : s.conditions.size() + s.returning.size());
+    if (names.size() > given)
+        throw PlsqlException(1008, QStringLiteral("not all variables bound"));
+    if (names.size() < given)
+        throw PlsqlException(1006, QStringLiteral("bind variable does not exist"));
+    return out;
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlRuntime::DynamicQuery(const QString& sql, const QVector<PlsqlTree::ExprPtr>& args,
+                                                              PlsqlFrame& f, sqlite3_stmt*& st)
+{
+    StartStatement();
+    std::shared_ptr<PlsqlSqlStatement> q;
+    try {
+        q = PlsqlSqlCompiler::Dynamic(m_host, sql, &st);
+        q->binds = args;
+        BindParams(st, *q, q->binds, f);
+    } catch (const OraError& e) {
+        sqlite3_finalize(st);
+        throw PlsqlException::FromOra(e);
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    m_host.BeforeRun(q->engineSql);
+    return q;
+}
+
+void PlsqlRuntime::Dynamic(const Stmt& s, PlsqlFrame& f)
+{
+    QStringList names;
+    QString word;
+    const QString sql = DynamicText(s, f, names, word);
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("(")) {
+        sqlite3_stmt* st = nullptr;
+        const std::shared_ptr<PlsqlSqlStatement> q = DynamicQuery(sql, s.conditions, f, st);
+        const auto done = OnExit([&] { sqlite3_finalize(st); });
+        // A query without INTO is parsed, not run.
+        if (s.into.isEmpty())
+            return;
+        m_sqlRan = true;
+        m_sqlRows = 0;
+        if (Step(st, *q) != SQLITE_ROW)
+            throw PlsqlErrors::NoDataFound();
+        IntoTargets(s.into, st, *q, f);
+        m_sqlRows = 1;
+        if (Step(st, *q) == SQLITE_ROW) {
+            m_sqlRows = 2;
+            throw PlsqlErrors::TooManyRows();
+        }
+        return;
+    }
+    if (!s.into.isEmpty())
+        throw PlsqlException(1007, QStringLiteral("variable not in select list"));
+    // Each placeholder's value, and where an OUT one's goes back to.
+    QVector<OraBind> binds;
+    QVector<const Expr*> targets;
+    for (int i = 0; i < names.size(); ++i) {
+        const bool returning = i >= s.conditions.size();
+        const Expr& e = returning ? *s.returning[i - s.conditions.size()] : *s.conditions[i];
+        const int mode = returning ? 1 : s.modes.value(i);
+        OraBind b;
+        b.name = names[i];
+        b.direction = mode == 0 ? OraParamDir::Input : mode == 1 ? OraParamDir::Output : OraParamDir::InputOutput;
+        b.serverType = PlsqlConvert::ServerType(*e.type);
+        if (mode != 1)
+            b.value = PlsqlConvert::ToOra(Eval(e, f));
+        binds << b;
+        targets << (mode != 0 ? &e : nullptr);
+    }
+    const bool ddl = IsDdl(word);
+    if (ddl && m_fromSql > 0)
+        throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+    if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
+        || word == QLatin1String("MERGE"))
+        CheckDml();
+    StartStatement();
+    sqlite3* db = m_host.Db();
+    // DDL commits what came before it, as a COMMIT in the block does.
+    if (ddl) {
+        if (m_host.ClientTransaction())
+            m_host.Commit();
+        else if (m_blockSavepoint)
+            ExecSql(db, "RELEASE tvk_call");
+    }
+    const auto resume = OnExit([&] {
+        if (ddl && m_blockSavepoint)
+            ExecSql(db, "SAVEPOINT tvk_call");
+    });
+    std::unique_ptr<OraCursor> out;
+    try {
+        out = m_host.Dynamic(sql, binds);
+    } catch (const OraError& e) {
+        throw PlsqlException::FromOra(e);
+    }
+    for (int i = 0; i < targets.size(); ++i)
+        if (targets[i])
+            Store(*targets[i], PlsqlConvert::FromOra(binds[i].value, *targets[i]->type), f);
+    m_sqlRan = true;
+    m_sqlRows = out ? out->RowsAffected() : 0;
+}
+
 void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)
 {
+    if (!s.sql) {
+        QStringList names;
+        QString word;
+        const QString sql = DynamicText(s, f, names, word);
+        if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("("))
+            throw PlsqlException(900, QStringLiteral("invalid SQL statement")); // a cursor has rows of a query only
+        sqlite3_stmt* st = nullptr;
+        const std::shared_ptr<PlsqlSqlStatement> q = DynamicQuery(sql, s.into, f, st);
+        auto c = std::make_shared<PlsqlCursor>();
+        c->Open(st, q, false);
+        Ref(*s.target, f) = PlsqlValue::Cursor(c);
+        return;
+    }
     const std::shared_ptr<PlsqlSqlStatement>& q = s.sql->compiled;
     StartStatement();
     sqlite3_stmt* st = nullptr;

@@ -123,6 +123,12 @@ private:
     PlsqlCursor& CursorOf(const Expr& e, PlsqlFrame& f);
     void Open(const Stmt& s, PlsqlFrame& f);
     void OpenFor(const Stmt& s, PlsqlFrame& f);
+    // Dynamic SQL: the statement's text with its placeholders (see Placeholders), checked
+    // against the values given; a query of it prepared and bound; EXECUTE IMMEDIATE.
+    QString DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& names, QString& word);
+    std::shared_ptr<PlsqlSqlStatement> DynamicQuery(const QString& sql, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
+                                                    sqlite3_stmt*& st);
+    void Dynamic(const Stmt& s, PlsqlFrame& f);
     void Fetch(const Stmt& s, PlsqlFrame& f);
     void OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
                       PlsqlFrame& cursorFrame);

@@ -155,13 +155,37 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Prepared(const QString& ora
     } catch (const OraError& e) {
         return fail(e);
     }
-    for (int i = 0; i < sqlite3_column_count(prepared); ++i) {
-        const QString declared = st->translated.columnTypes.value(i).isEmpty() ? QString::fromUtf8(sqlite3_column_decltype(prepared, i))
-                                                                                : st->translated.columnTypes.value(i);
-        st->columns.push_back({EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
-                               declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)});
-    }
+    Describe(*st, prepared);
     st->Keep(prepared);
+    return st;
+}
+
+void PlsqlSqlCompiler::Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared)
+{
+    for (int i = 0; i < sqlite3_column_count(prepared); ++i) {
+        const QString declared = st.translated.columnTypes.value(i).isEmpty() ? QString::fromUtf8(sqlite3_column_decltype(prepared, i))
+                                                                               : st.translated.columnTypes.value(i);
+        st.columns.push_back({EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
+                              declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)});
+    }
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared)
+{
+    auto st = std::make_shared<PlsqlSqlStatement>();
+    st->kind = PlsqlSqlStatement::Kind::Query;
+    st->word = QStringLiteral("SELECT");
+    st->oracleSql = query;
+    st->translated = host.Translate(query, {});
+    QString text = st->translated.sql.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    st->engineSql = text;
+    st->translated.sql = text;
+    const EmbeddedDialect::Result translated = st->translated;
+    st->prepare = [&host, translated, query] { return host.Prepare(translated, query); };
+    *prepared = host.Prepare(translated, query);
+    Describe(*st, *prepared);
     return st;
 }
 

@@ -41,8 +41,13 @@ public:
                               const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
     // A bind of a PL/SQL value of the type: the node made a parameter the front end types.
     static void MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, const PlsqlType& type);
+    // A query of dynamic SQL (its placeholders written :TVKP_0, :TVKP_1 ...) translated and
+    // prepared now; the caller owns the prepared statement. Raises OraError.
+    static std::shared_ptr<PlsqlSqlStatement> Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared);
 
 private:
+    // A query's columns as the statement describes them.
+    static void Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared);
     std::shared_ptr<PlsqlSqlStatement> Prepared(const QString& oracleSql, const EmbeddedSqlBinder::Outer& outer,
                                                 const PlsqlTree::Pos& at, QString* error);
 

@@ -200,7 +200,9 @@ public:
         ExprPtr cursor;          // FOR r IN cursor[(args)]
         std::shared_ptr<Sql> sql; // the statement; FOR r IN (query); OPEN ... FOR query
         BlockPtr block;
-        QVector<ExprPtr> into;   // FETCH ... INTO
+        QVector<ExprPtr> into;   // FETCH ... INTO; EXECUTE IMMEDIATE ... INTO
+        QVector<ExprPtr> returning; // EXECUTE IMMEDIATE ... RETURNING INTO
+        QVector<int> modes;      // EXECUTE IMMEDIATE ... USING: each argument's (0 IN, 1 OUT, 2 IN OUT)
         bool bulk = false;
         ExprPtr limit;
 
