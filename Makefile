@@ -5,6 +5,8 @@
 #            the fault and add the input to fuzz/corpus/<target>/
 
 JOBS ?= $(shell nproc)
+# Tests wait on windows and workers much of their time, so twice as many run side by side.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 RELEASE := build/release
 TESTDIR := build/test
 FUZZDIR := build/fuzz
@@ -23,10 +25,19 @@ build: deps
 run: build
 	$(RELEASE)/bin/trelvic
 
+# Line tables only (-g1): the sanitizers' reports keep their file and line, and linking and
+# the build folder shrink by half. Each phase prints its time.
 test: deps
-	cmake -S . -B $(TESTDIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON
-	cmake --build $(TESTDIR) -j $(JOBS)
-	ctest --test-dir $(TESTDIR) --output-on-failure -j $(JOBS)
+	@t0=$$(date +%s); \
+	cmake -S . -B $(TESTDIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTVK_SANITIZE=ON \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 || exit 1; \
+	t1=$$(date +%s); \
+	cmake --build $(TESTDIR) -j $(JOBS) || exit 1; \
+	t2=$$(date +%s); \
+	ctest --test-dir $(TESTDIR) --output-on-failure -j $(TEST_JOBS); rc=$$?; \
+	t3=$$(date +%s); \
+	echo "make test: configure $$((t1 - t0)) s, build $$((t2 - t1)) s, tests $$((t3 - t2)) s"; \
+	exit $$rc
 
 fuzz:
 	cmake -S . -B $(FUZZDIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTVK_TESTS=OFF -DTVK_FUZZ=ON \

@@ -1,5 +1,6 @@
 // Fills the general grid with 100,000 rows of 10 columns, then sorts it by a numeric and a
 // text column, printing the time of each step. Targets: fill under 1 s, each sort under 0.3 s.
+#include "BenchSmoke.h"
 #include "controls/grid/GridSortValue.h"
 #include "controls/grid/ucMyGrid.h"
 
@@ -86,6 +87,5 @@ int main(int argc, char** argv)
     std::printf("sort numeric  %6lld ms (target < 300)\n", (long long)sortNumeric);
     std::printf("sort text     %6lld ms (target < 300)\n", (long long)sortText);
     std::printf("sort date     %6lld ms\n", (long long)sortDate);
-    const bool ok = fill < 1000 && sortNumeric < 300 && sortText < 300;
-    return ok ? 0 : 1;
+    return BenchSmoke::Exit(true, fill < 1000 && sortNumeric < 300 && sortText < 300);
 }

@@ -1,6 +1,7 @@
 // 50,000 sequences listed by the object browser panel on the demo instance: the time until
 // the list is first shown, against the same query fetched through the database layer alone,
 // and the longest the event loop went without running meanwhile.
+#include "BenchSmoke.h"
 #include "BenchCatalog.h"
 #include "BenchHome.h"
 #include "BenchTiming.h"
@@ -82,7 +83,8 @@ int main(int argc, char** argv)
     std::printf("list shown by the panel: %lld ms (median, %.2f times)\n", panelMs,
                 layerMs ? double(panelMs) / layerMs : 0.0);
     std::printf("longest event-loop stall: %lld ms (median of the rounds' longest)\n", stallMs);
-    const bool ok = shown == rows && rows > count && panelMs <= 1.5 * layerMs && stallMs <= 100;
-    std::printf("%s\n", ok ? "PASS" : "FAIL");
-    return ok ? 0 : 1;
+    const bool correct = shown == rows && rows > count;
+    const bool fast = panelMs <= 1.5 * layerMs && stallMs <= 100;
+    std::printf("%s\n", correct && fast ? "PASS" : "FAIL");
+    return BenchSmoke::Exit(correct, fast);
 }

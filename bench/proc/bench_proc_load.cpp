@@ -1,6 +1,7 @@
 // A package body of 50,000 lines opened from ALL_SOURCE into a tab of the procedure window
 // on the demo instance: the time until the editor holds the text, against the sqlite3 shell
 // printing the same rows (the window's query, on the catalogue table under ALL_SOURCE).
+#include "BenchSmoke.h"
 #include "BenchCatalog.h"
 #include "BenchHome.h"
 #include "BenchTiming.h"
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
     std::printf("rows printed by sqlite3 %lld, editor lines %d\n", printed, editorLines);
     std::printf("sqlite3 printing the rows: %lld ms (median)\n", s);
     std::printf("body opened in a tab: %lld ms (median, %.2f times)\n", wMs, s ? double(wMs) / s : 0.0);
-    const bool ok = editorLines >= lines && wMs <= 3 * std::max<qint64>(s, 1);
-    std::printf("%s\n", ok ? "PASS" : "FAIL");
-    return ok ? 0 : 1;
+    const bool correct = editorLines >= lines;
+    const bool fast = wMs <= 3 * std::max<qint64>(s, 1);
+    std::printf("%s\n", correct && fast ? "PASS" : "FAIL");
+    return BenchSmoke::Exit(correct, fast);
 }

@@ -1,6 +1,7 @@
 // 20,000 tables listed by the query builder's schema browser on the demo instance: the time
 // until the list holds them, against the same query fetched through the database layer
 // alone, and the longest the event loop went without running meanwhile.
+#include "BenchSmoke.h"
 #include "BenchHome.h"
 #include "BenchTiming.h"
 #include "data/querybuilder/BuilderDragList.h"
@@ -90,7 +91,8 @@ int main(int argc, char** argv)
     std::printf("list filled by the schema browser: %lld ms (median, %.2f times)\n", browserMs,
                 layerMs ? double(browserMs) / layerMs : 0.0);
     std::printf("longest event-loop stall: %lld ms (median of the rounds' longest)\n", stallMs);
-    const bool ok = shown == rows && rows >= count && browserMs <= 1.5 * layerMs && stallMs <= 100;
-    std::printf("%s\n", ok ? "PASS" : "FAIL");
-    return ok ? 0 : 1;
+    const bool correct = shown == rows && rows >= count;
+    const bool fast = browserMs <= 1.5 * layerMs && stallMs <= 100;
+    std::printf("%s\n", correct && fast ? "PASS" : "FAIL");
+    return BenchSmoke::Exit(correct, fast);
 }

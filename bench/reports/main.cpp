@@ -44,7 +44,7 @@ int main(int argc, char** argv)
     BenchHome home;
     try {
         auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        BenchTable::Fill(*db, rows, QStringLiteral("'a < b & c ' || (i % 97)"), QStringLiteral("'plain'"));
+        BenchTable::Fill(*db, rows, QStringLiteral("'a < b & c ' || mod(i, 97)"), QStringLiteral("'plain'"));
         const QString sql = BenchTable::Select();
 
         auto page = [&](const QString& query) {

@@ -1,5 +1,6 @@
 // A generated script of short statements split and dispatched against the demo instance,
 // as a script run sends them: statements per second, and the share the splitter takes.
+#include "BenchSmoke.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "sql/engine/ScriptSplitter.h"
@@ -152,7 +153,7 @@ int main(int argc, char** argv)
         std::printf("overall:    %.0f statements/s; the splitter's share %.1f %% (%s 10 %%)\n",
                     pieces.size() / (total / 1e9), splitShare, splitShare < 10.0 ? "under" : "OVER");
         (void)words;
-        return splitShare < 10.0 && failed == 0 ? 0 : 1;
+        return BenchSmoke::Exit(failed == 0, splitShare < 10.0);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

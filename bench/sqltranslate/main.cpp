@@ -76,8 +76,9 @@ int main(int argc, char** argv)
         const double translateShort = best(shortOnes);
         sqlite3_close(raw);
 
-        // A short query, each time with another literal, so that each one is translated.
-        constexpr int kQueries = 2000;
+        // A short query, each time with another literal, so that each one is translated; no
+        // more of them than statements, so that a small run stays small.
+        const int kQueries = qMin(2000, count);
         double query = 1e9;
         for (int run = 0; run < 3; ++run) {
             QElapsedTimer timer;

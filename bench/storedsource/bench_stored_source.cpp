@@ -1,6 +1,7 @@
 // A package body of 20,000 lines shown on the stored-object panel's "Package Body" tab on the
 // demo instance: the time until the editor holds the text, against fetching its ALL_SOURCE
 // rows through the database layer alone.
+#include "BenchSmoke.h"
 #include "BenchCatalog.h"
 #include "BenchHome.h"
 #include "BenchTiming.h"
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
     std::printf("source rows fetched %lld, editor lines %d\n", rows, editorLines);
     std::printf("database layer alone: %lld ms (median)\n", layerMs);
     std::printf("body shown by the panel: %lld ms (median, %.2f times)\n", panelMs, layerMs ? double(panelMs) / layerMs : 0.0);
-    const bool ok = rows == lines + 1 && editorLines >= lines && panelMs <= 2 * std::max<qint64>(layerMs, 1);
-    std::printf("%s\n", ok ? "PASS" : "FAIL");
-    return ok ? 0 : 1;
+    const bool correct = rows == lines + 1 && editorLines >= lines;
+    const bool fast = panelMs <= 2 * std::max<qint64>(layerMs, 1);
+    std::printf("%s\n", correct && fast ? "PASS" : "FAIL");
+    return BenchSmoke::Exit(correct, fast);
 }

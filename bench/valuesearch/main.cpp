@@ -35,7 +35,7 @@ int main(int argc, char** argv)
                                           " created date)").arg(name));
             db->ExecuteSQL(QStringLiteral("insert into %1 with n(i) as (select 1 from dual union all select i + 1 from n"
                                           " where i < %2) select i, 'name ' || i, 'C' || mod(i, 97), i * 0.25,"
-                                          " '2024-01-01 00:00:00' from n").arg(name).arg(rows));
+                                          " date '2024-01-01' from n").arg(name).arg(rows));
         }
         std::printf("made %d tables of %d rows in %.1f s\n", tables, rows, t.elapsed() / 1000.0);
 
@@ -43,6 +43,9 @@ int main(int argc, char** argv)
         ValueSearchEngine::Request request;
         request.owner = QStringLiteral("DEMO");
         request.text = text;
+        // DEMO's storage table of a nested table column is read through its column only, on
+        // the instance as on a server: both runs go past a table that fails.
+        request.ignoreError = true;
         const QString pattern = ValueSearchSql::MatchPattern(request.mode, text);
 
         // The same statements, one after the other on this thread; run before and after the
@@ -59,9 +62,12 @@ int main(int argc, char** argv)
                 const QString sql = ValueSearchSql::CountSql(owner, name, p.predicate);
                 if (sql.isEmpty())
                     continue;
-                OraDynasetPtr counted = db->CreateDynaset(sql, 0);
-                if (GetFieldString(counted, 0) != QLatin1String("0"))
-                    ++matches;
+                try {
+                    OraDynasetPtr counted = db->CreateDynaset(sql, 0);
+                    if (GetFieldString(counted, 0) != QLatin1String("0"))
+                        ++matches;
+                } catch (const OraError&) {
+                }
             }
         };
         backToBack();

@@ -34,7 +34,7 @@ bool FirstOnLine(const QChar* s, qsizetype i)
         const QChar c = s[--i];
         if (c == u'\n')
             return true;
-        if (!IsBlankChar(c))
+        if (!IsTrimBlank(c))
             return false;
     }
     return true;
@@ -104,12 +104,12 @@ QString GetNextWord(const QString& text, int start, int& end)
     const qsizetype n = text.size();
     end = int(n + 1);
     qsizetype i = qMax(start, 1) - 1;
-    while (i < n && IsBlankChar(text[i]))
+    while (i < n && IsTrimBlank(text[i]))
         ++i;
     if (i >= n)
         return QString();
     qsizetype j = i + 1;
-    while (j < n && !IsBlankChar(text[j]))
+    while (j < n && !IsTrimBlank(text[j]))
         ++j;
     if (j < n)
         end = int(j + 1);
@@ -126,16 +126,16 @@ QString GetWordAt(const QString& text, int position)
         return QString();
     }
     qsizetype p = (position == 0 ? 1 : position) - 1;
-    while (p > 0 && IsBlankChar(text[p]))
+    while (p > 0 && IsTrimBlank(text[p]))
         --p;
     // Nothing but blanks at or before the caret: there is no word there.
-    if (IsBlankChar(text[p]))
+    if (IsTrimBlank(text[p]))
         return QString();
     qsizetype b = p;
-    while (b > 0 && !IsBlankChar(text[b - 1]))
+    while (b > 0 && !IsTrimBlank(text[b - 1]))
         --b;
     qsizetype e = p + 1;
-    while (e < n && !IsBlankChar(text[e]))
+    while (e < n && !IsTrimBlank(text[e]))
         ++e;
     QString word = text.mid(b, e - b);
     word.replace(u',', u' ');
@@ -147,7 +147,7 @@ QString GetWordBefore(const QString& text, int position)
     if (SpacesOnly(text) || position <= 0 || position > text.size())
         return QString();
     qsizetype b = position; // one past the last character taken
-    while (b > 0 && !IsBlankChar(text[b - 1]))
+    while (b > 0 && !IsTrimBlank(text[b - 1]))
         --b;
     return text.mid(b, position - b);
 }
@@ -167,7 +167,7 @@ int FindBlockStart(const QChar* s, int position)
                 return lastLf;
             lastLf = p;
             onlyBlanks = true;
-        } else if (!IsBlankChar(c)) {
+        } else if (!IsTrimBlank(c)) {
             onlyBlanks = false;
         }
     }
@@ -187,7 +187,7 @@ int FindBlockEnd(const QChar* s, int n, int position)
                 return lastLf;
             lastLf = p;
             onlyBlanks = true;
-        } else if (!IsBlankChar(c)) {
+        } else if (!IsTrimBlank(c)) {
             onlyBlanks = false;
         }
     }

@@ -3,7 +3,7 @@
 QString LTrimAll(QStringView text)
 {
     qsizetype i = 0;
-    while (i < text.size() && IsBlankChar(text[i]))
+    while (i < text.size() && IsTrimBlank(text[i]))
         ++i;
     return text.mid(i).toString();
 }
@@ -11,7 +11,7 @@ QString LTrimAll(QStringView text)
 QString RTrimAll(QStringView text)
 {
     qsizetype n = text.size();
-    while (n > 0 && IsBlankChar(text[n - 1]))
+    while (n > 0 && IsTrimBlank(text[n - 1]))
         --n;
     return text.left(n).toString();
 }
@@ -20,9 +20,9 @@ QString TrimAll(QStringView text)
 {
     qsizetype b = 0;
     qsizetype e = text.size();
-    while (b < e && IsBlankChar(text[b]))
+    while (b < e && IsTrimBlank(text[b]))
         ++b;
-    while (e > b && IsBlankChar(text[e - 1]))
+    while (e > b && IsTrimBlank(text[e - 1]))
         --e;
     return text.mid(b, e - b).toString();
 }

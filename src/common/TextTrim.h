@@ -5,7 +5,7 @@
 
 // A blank is any character whose code is 32 or less: space, tab, CR, LF and every other
 // control character.
-inline bool IsBlankChar(QChar c) { return c.unicode() <= 32; }
+inline bool IsTrimBlank(QChar c) { return c.unicode() <= 32; }
 
 QString LTrimAll(QStringView text);
 QString RTrimAll(QStringView text);

@@ -2,6 +2,7 @@
 #include "common/HelpPages.h"
 #include "common/frmYesNo.h"
 #include "platform/ProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,9 +88,7 @@ TEST(QuestionBox, EnterAndCloseBoxAnswerNo)
 
 TEST(QuestionBox, Screenshot)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     frmYesNo d;
     d.setWindowTitle("Run Procedure");
     d.lbText->setText("Do you want to run the procedure DEMO.RAISE_SALARY now?");

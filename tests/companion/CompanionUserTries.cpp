@@ -1,15 +1,16 @@
 // What a new user tries in the companions' logon window, played through the real window
-// and kept as pictures for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// and kept as pictures for a look by eye where TVK_SCREENSHOTS names a folder.
 #include "companion/LoginForm.h"
 
 #include "common/ProgramState.h"
 #include "ora/OraDatabase.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "platform/RegistryStore.h"
+#include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,14 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void Pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void Save(const QString& key, const QString& database, const QString& user, const QString& group,
           const QString& type, const QString& last)
@@ -47,9 +40,7 @@ void Save(const QString& key, const QString& database, const QString& user, cons
 
 TEST(CompanionUserTries, PickASavedConnectionAndLogOnToTheDemo)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     EmbeddedInstance::Get().Reset();
     gMultithreadEnabled = 1;
     Save("SCOTT@ORCL", "orcl", "scott", "SALES", "DEV", "2024/05/02 09:14:31");

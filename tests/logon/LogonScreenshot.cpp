@@ -1,17 +1,16 @@
 #include "logon/LoginForm.h"
 #include "logon/frmChangePassword.h"
+#include "support/PictureFolder.h"
 #include <QTabWidget>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
-// Pictures of the logon windows for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// Pictures of the logon windows for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 TEST(LogonScreenshot, Windows)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     LoginForm f;
     f.setWindowTitle("Login - SqlWin");
     f.username->setText("DEMO");
@@ -49,9 +48,7 @@ TEST(LogonScreenshot, Windows)
 
 TEST(LogonScreenshot, ConnectionList)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     ImageLists::Register(); // the program's pictures, as the workbench starts with
     const QString path = ColorThemes::ConnectionFilePath();
     QDir().mkpath(QFileInfo(path).path());

@@ -14,6 +14,7 @@
 #include "mainwindow/ProgramStart.h"
 #include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -454,12 +455,10 @@ TEST_F(MainWindowTest, StatusBarPanelsAndTips)
     EXPECT_EQ(bar->PanelText("MAIN"), "");
 }
 
-// Pictures of the frame for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// Pictures of the frame for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 TEST_F(MainWindowTest, Screenshot)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     auto form = Frame();
     form->resize(1100, 700);
     TestChild* a = Open(*form, "SqlWin");

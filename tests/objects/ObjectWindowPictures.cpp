@@ -1,5 +1,5 @@
-// The object window on the demo instance kept as pictures for a look by eye: runs only with
-// TVK_SCREENSHOTS set to a folder. The walk through the main window's menu lives with the
+// The object window on the demo instance kept as pictures for a look by eye where
+// TVK_SCREENSHOTS names a folder. The walk through the main window's menu lives with the
 // other screenshots.
 #include "DemoPanels.h"
 #include "objects/ObjectListModel.h"
@@ -9,6 +9,7 @@
 #include "ora/OraSession.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,9 +20,7 @@
 
 TEST(ObjectWindowPictures, DemoInstance)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     RecordingDialogs dialogs;
     const auto window = ShownWindow(Demo(), 900, 560);
     frmViewObj& w = *window;
@@ -60,9 +59,7 @@ TEST(ObjectWindowPictures, DemoInstance)
 
 TEST(ObjectWindowPictures, SelectorFieldList)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     RecordingDialogs dialogs;
     auto db = Demo();
     ucObjFm p;

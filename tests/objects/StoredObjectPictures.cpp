@@ -1,5 +1,5 @@
 // The stored-object panel in the object window on the demo instance, kept as pictures for a
-// look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// look by eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "DemoPanels.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -12,6 +12,7 @@
 #include "ora/OraSession.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QTreeView>
@@ -40,9 +41,7 @@ ucObjOther* Show(frmViewObj& w, int kind, const QString& name)
 
 TEST(StoredObjectPictures, DemoInstance)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     ucObjOther::Register();
     RecordingDialogs dialogs;
     const auto window = ShownWindow(Demo(), 1100, 620);

@@ -1,5 +1,5 @@
 // The view panel in the object window on the demo instance, kept as pictures for a look by
-// eye: runs only with TVK_SCREENSHOTS set to a folder.
+// eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "DemoPanels.h"
 #include "common/DataGridPane.h"
 #include "controls/editor/rtCM.h"
@@ -9,25 +9,18 @@
 #include "objects/ucTableFilter.h"
 #include "objects/ucView.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QScreen>
 
 #include <gtest/gtest.h>
 
 namespace {
-void Pump(int ms = 200)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void Shot(QWidget& w, const QString& name)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
+    const QString dir = PictureFolder::Path();
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         w.screen()->grabWindow(0).save(dir + "/" + name);
     else
@@ -37,8 +30,6 @@ void Shot(QWidget& w, const QString& name)
 
 TEST(ViewPanelPictures, EmpDetailsOnDemo)
 {
-    if (qEnvironmentVariable("TVK_SCREENSHOTS").isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     ucView::Register();
     EditFlexPane::Register();
     RecordingDialogs dialogs;
@@ -47,34 +38,34 @@ TEST(ViewPanelPictures, EmpDetailsOnDemo)
     w->show();
     Pump(400);
     w->ClickTab(2);
-    Pump();
+    Pump(200);
     ucObjFm* p = w->Panel(2);
     ASSERT_NE(p, nullptr);
     Click(*p, "EMP_DETAILS");
     p->ShowSelectedObject();
-    Pump();
+    Pump(200);
     auto* view = qobject_cast<ucView*>(p->DetailPanelShown());
     ASSERT_NE(view, nullptr);
     view->noAskCompile = true;
     for (const char* tab : {"Columns", "Definition", "Data", "Grants", "Dependencies", "Comments", "Synonyms"}) {
         view->SelectTab(tab);
-        Pump();
+        Pump(200);
         Shot(*w, QStringLiteral("view_emp_details_%1.png").arg(QString::fromLatin1(tab).toLower()));
     }
     // compiled, then broken: the server's text and the caret at its place
     view->SelectTab("Definition");
-    Pump();
+    Pump(200);
     view->CompileView();
     const QString text = view->rtbFrame->Text();
     view->rtbFrame->SetText(QString(text).replace("e.SALARY FROM", "e.SALARY, FROM"));
     view->CompileView();
-    Pump();
+    Pump(200);
     Shot(*w, "view_emp_details_broken.png");
     view->rtbFrame->SetText(text);
     view->CompileView();
     // Data, Last, a filter DEPARTMENT = 'SALES' taken from a cell and run
     view->SelectTab("Data");
-    Pump();
+    Pump(200);
     view->ButtonClick("last");
     ucEditFlex* grid = static_cast<EditFlexPane*>(view->ucEditFlexView)->Grid();
     for (int r = 1; r < grid->GetFlex()->Rows(); ++r)
@@ -84,10 +75,10 @@ TEST(ViewPanelPictures, EmpDetailsOnDemo)
             break;
         }
     emit grid->MenuClick("=");
-    Pump();
+    Pump(200);
     Shot(*w, "view_emp_details_filter.png");
     view->ucTableFilter1->ButtonClick("Run");
-    Pump();
+    Pump(200);
     Shot(*w, "view_emp_details_filtered.png");
     for (const auto& s : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(s.text));

@@ -2,6 +2,7 @@
 // server: made by its CREATE, moved by each later DDL on it, gone with its DROP.
 #include "support/ora/DemoQueries.h"
 
+#include <QMap>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,20 @@ struct Object {
     const char* type;
 };
 
+// Whether time lies in [from, to]: a step of several statements may end in a later second
+// than it began on a busy machine.
+bool Within(const QString& time, const QString& from, const QString& to)
+{
+    return !time.isEmpty() && from <= time && time <= to;
+}
+
+// Whether an object was made in [from, to]: its CREATED and LAST_DDL_TIME one time there.
+bool MadeWithin(const QString& times, const QString& from, const QString& to)
+{
+    const QStringList t = times.split('|');
+    return t.size() == 2 && t[0] == t[1] && Within(t[0], from, to);
+}
+
 } // namespace
 
 TEST(EmbeddedObjectTimes, CreateSetsBothTimesAndEachLaterDdlMovesTheLastOne)
@@ -51,22 +66,33 @@ TEST(EmbeddedObjectTimes, CreateSetsBothTimesAndEachLaterDdlMovesTheLastOne)
     };
     for (const char* sql : creates)
         db->ExecuteSQL(sql);
-    const QString madeBoth = made + '|' + made;
+    const QString madeEnd = Now(db);
     // The key indexes are objects of their own, named as ALL_INDEXES names them.
     const QStringList keys = Rows(db, "SELECT INDEX_NAME FROM USER_INDEXES WHERE TABLE_NAME = 'TIME_T' AND INDEX_NAME LIKE 'SYS\\_C%' ESCAPE '\\'");
     ASSERT_EQ(keys.size(), 2);
-    for (const QString& key : keys)
-        EXPECT_EQ(Times(db, key, "INDEX"), madeBoth) << key.toStdString();
+    QMap<QString, QString> first;
+    for (const QString& key : keys) {
+        first[key] = Times(db, key, "INDEX");
+        EXPECT_TRUE(MadeWithin(first[key], made, madeEnd)) << key.toStdString() << ' ' << first[key].toStdString();
+    }
     const Object all[] = {{"TIME_T", "TABLE"},       {"TIME_T_NAME_IX", "INDEX"}, {"TIME_U", "TABLE"},
                           {"TIME_GONE", "TABLE"},    {"TIME_V", "VIEW"},          {"TIME_SEQ", "SEQUENCE"},
                           {"TIME_SYN", "SYNONYM"},   {"TIME_P", "PROCEDURE"},     {"TIME_Q", "PROCEDURE"}};
-    for (const Object& o : all)
-        EXPECT_EQ(Times(db, o.name, o.type), madeBoth) << o.name;
+    for (const Object& o : all) {
+        first[o.name] = Times(db, o.name, o.type);
+        EXPECT_TRUE(MadeWithin(first[o.name], made, madeEnd)) << o.name << ' ' << first[o.name].toStdString();
+    }
+    const auto createdOf = [&](const char* name) { return first[name].section('|', 0, 0); };
     // The seed's objects were made before these.
-    EXPECT_LT(Times(db, "EMPLOYEES", "TABLE"), madeBoth);
+    EXPECT_LT(Times(db, "EMPLOYEES", "TABLE"), first["TIME_T"]);
     const QStringList constraints = Rows(db, "SELECT CONSTRAINT_TYPE, LAST_CHANGE FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'TIME_T'"
                                              " ORDER BY 1");
-    EXPECT_EQ(constraints, QStringList({"C|" + made, "P|" + made, "U|" + made}));
+    ASSERT_EQ(constraints.size(), 3);
+    const char* const kinds[] = {"C", "P", "U"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(constraints[i].section('|', 0, 0), kinds[i]);
+        EXPECT_TRUE(Within(constraints[i].section('|', 1), made, madeEnd)) << constraints[i].toStdString();
+    }
 
     const QString changed = NextSecond(db);
     const char* const changes[] = {
@@ -82,29 +108,36 @@ TEST(EmbeddedObjectTimes, CreateSetsBothTimesAndEachLaterDdlMovesTheLastOne)
     };
     for (const char* sql : changes)
         db->ExecuteSQL(sql);
+    const QString changedEnd = Now(db);
     const Object moved[] = {{"TIME_T", "TABLE"}, {"TIME_U", "TABLE"},     {"TIME_V", "VIEW"},
                             {"TIME_SEQ", "SEQUENCE"}, {"TIME_P", "PROCEDURE"}, {"TIME_Q", "PROCEDURE"}};
-    for (const Object& o : moved)
-        EXPECT_EQ(Times(db, o.name, o.type), made + '|' + changed) << o.name;
+    for (const Object& o : moved) {
+        const QString times = Times(db, o.name, o.type);
+        EXPECT_EQ(times.section('|', 0, 0), createdOf(o.name)) << o.name;
+        EXPECT_TRUE(Within(times.section('|', 1), changed, changedEnd)) << o.name << ' ' << times.toStdString();
+    }
     // Made again after its drop: a new object.
-    EXPECT_EQ(Times(db, "TIME_GONE", "TABLE"), changed + '|' + changed);
+    EXPECT_TRUE(MadeWithin(Times(db, "TIME_GONE", "TABLE"), changed, changedEnd));
     // What no DDL touched keeps its times: the index, the synonym, the keys and their indexes.
-    EXPECT_EQ(Times(db, "TIME_T_NAME_IX", "INDEX"), madeBoth);
-    EXPECT_EQ(Times(db, "TIME_SYN", "SYNONYM"), madeBoth);
+    EXPECT_EQ(Times(db, "TIME_T_NAME_IX", "INDEX"), first["TIME_T_NAME_IX"]);
+    EXPECT_EQ(Times(db, "TIME_SYN", "SYNONYM"), first["TIME_SYN"]);
     for (const QString& key : keys)
-        EXPECT_EQ(Times(db, key, "INDEX"), madeBoth) << key.toStdString();
+        EXPECT_EQ(Times(db, key, "INDEX"), first[key]) << key.toStdString();
     EXPECT_EQ(Rows(db, "SELECT CONSTRAINT_TYPE, LAST_CHANGE FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'TIME_T' ORDER BY 1"),
               constraints);
 
     // A renamed table keeps its creation; a dropped one's times go with it.
     const QString renamed = NextSecond(db);
     db->ExecuteSQL("RENAME TIME_U TO TIME_W");
-    EXPECT_EQ(Times(db, "TIME_W", "TABLE"), made + '|' + renamed);
+    const QString renamedEnd = Now(db);
+    const QString renamedTimes = Times(db, "TIME_W", "TABLE");
+    EXPECT_EQ(renamedTimes.section('|', 0, 0), createdOf("TIME_U"));
+    EXPECT_TRUE(Within(renamedTimes.section('|', 1), renamed, renamedEnd)) << renamedTimes.toStdString();
     db->ExecuteSQL("DROP PROCEDURE TIME_Q");
     db->ExecuteSQL("DROP SEQUENCE TIME_SEQ");
     EXPECT_TRUE(Times(db, "TIME_Q", "PROCEDURE").isEmpty());
     db->ExecuteSQL("CREATE SEQUENCE TIME_SEQ");
-    EXPECT_EQ(Times(db, "TIME_SEQ", "SEQUENCE"), renamed + '|' + renamed);
+    EXPECT_TRUE(MadeWithin(Times(db, "TIME_SEQ", "SEQUENCE"), renamed, Now(db)));
 }
 
 // The indexes of primary and unique keys are objects, so the object browser's INDEX list,

@@ -8,6 +8,7 @@
 #include "ora/core/OraCollection.h"
 #include "ora/core/OraObject.h"
 #include "ora/core/OraTypes.h"
+#include "support/ora/SqlContract.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
 #include "ora/embedded/EmbeddedXplan.h"
@@ -24,17 +25,6 @@ OraDatabasePtr Logon()
     return OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
 }
 
-// Drops what an earlier run may have left; what is not there is no fault.
-void DropAll(const OraDatabasePtr& db, std::initializer_list<const char*> drops)
-{
-    for (const char* drop : drops) {
-        try {
-            db->ExecuteSQL(QLatin1String(drop));
-        } catch (const OraError&) {
-        }
-    }
-}
-
 // A small table of three rows, made anew.
 OraDatabasePtr Fixture(OraDatabasePtr db = Logon())
 {
@@ -46,70 +36,23 @@ OraDatabasePtr Fixture(OraDatabasePtr db = Logon())
     return db;
 }
 
-// The rows of a query, values joined by "|" and rows by ";"; NULL as "~".
+using Line = SqlLine;
+
 QString Rows(const OraDatabasePtr& db, const QString& sql)
 {
-    auto dyn = db->CreateDynaset(sql, OraDyn::ReadOnly);
-    QStringList rows;
-    for (; !dyn->IsEOF(); dyn->MoveNext()) {
-        QStringList values;
-        for (int i = 0; i < dyn->Fields().Count(); ++i) {
-            const OraValue v = dyn->Fields()[i].Value();
-            values << (v.IsNull() ? QStringLiteral("~") : v.ToInvariantString());
-        }
-        rows << values.join(u'|');
-    }
-    return rows.join(u';');
+    return JoinedRows(db, sql);
 }
 
-struct Line {
-    const char* sql;
-    const char* result; // null when the last statement fails
-    int error = 0;
-};
-
-// How a line's last statement runs: always as a query; as a query when it is a SELECT; or as
-// a query when it has a result to give or follows other statements.
-enum class Last { Query, QueryIfSelect, QueryIfResult };
-
-// Runs each line's ";;"-separated statements after `reset`, `before` ahead of them, and
-// compares the last one's rows or Oracle's error.
+// Each line on the three rows of ct, made anew before it.
 template <size_t N>
-void RunLines(const OraDatabasePtr& db, const Line (&lines)[N], Last last, const std::function<void()>& reset,
-              const char* before = "")
+void RunOnFixture(const Line (&lines)[N])
 {
-    for (const Line& line : lines) {
-        SCOPED_TRACE(line.sql);
-        reset();
-        const QStringList steps = (QString::fromUtf8(before) + QString::fromUtf8(line.sql)).split(QStringLiteral(";;"));
-        int code = 0;
-        QString got;
-        try {
-            for (int i = 0; i + 1 < steps.size(); ++i)
-                db->ExecuteSQL(steps[i].trimmed());
-            const QString final = steps.back().trimmed();
-            const bool query = last == Last::Query || (last == Last::QueryIfSelect && final.startsWith(QLatin1String("select")))
-                               || (last == Last::QueryIfResult && (steps.size() > 1 || line.result));
-            if (query)
-                got = Rows(db, final);
-            else
-                db->ExecuteSQL(final);
-        } catch (const OraError& e) {
-            code = e.ServerCode();
-            got = e.Description();
-        }
-        if (line.result) {
-            EXPECT_EQ(code, 0) << got.toStdString();
-            EXPECT_EQ(got, QString::fromUtf8(line.result));
-        } else {
-            EXPECT_EQ(code, line.error) << got.toStdString();
-            EXPECT_TRUE(got.startsWith(QStringLiteral("ORA-%1: ").arg(line.error, 5, 10, QLatin1Char('0')))) << got.toStdString();
-        }
-    }
+    auto db = Logon();
+    RunLines(db, lines, Last::Query, [&] { Fixture(db); });
 }
 } // namespace
 
-TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
+TEST(EmbeddedSqlContract, NumbersAndTextsAnswerAsOracle)
 {
     const Line lines[] = {
         // arithmetic: never integer division, Oracle's rounding
@@ -185,6 +128,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select decode(3, 1, 'a', 2, 'b', 'z'), decode(null, null, 'n', 'x') from dual", "z|n"},
         {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", "3|a|~"},
         {"select case when 1 = 1 then 'y' else 'n' end, case 2 when 1 then 'one' when 2 then 'two' end from dual", "y|two"},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, JoinsAndRowLimitsAnswerAsOracle)
+{
+    const Line lines[] = {
         // queries: joins, sub-queries, set operators, analytic functions, WITH
         {"select a.id, b.name from ct a join ct b on a.id = b.id where a.id = 1", "1|b"},
         {"select a.id, b.id from ct a left join ct b on b.id = a.id + 1 order by a.id", "1|2;2|3;3|~"},
@@ -229,6 +179,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " order by x fetch first 2 rows with ties", "1;2;2"},
         {"select name from ct union all select name from ct order by 1 fetch first 3 rows only", "a;a;b"},
         {"select id from ct order by id fetch first rows", nullptr, 905},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, SetsAggregatesAndHierarchiesAnswerAsOracle)
+{
+    const Line lines[] = {
         // INTERSECT and MINUS: distinct rows, NULL matching NULL
         {"select name from ct intersect select name from ct where id <> 1 order by 1", "a;~"},
         {"select name from ct minus select name from ct where id = 3 order by 1", "b;~"},
@@ -284,6 +241,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select count(*) from dual where not (5 > all (select id from ct union all select null from dual))", "0"},
         {"select count(*) from dual where '2' = any (select id from ct)", "1"},
         {"select 1 from dual where 1 = any (select id, name from ct)", nullptr, 913},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, DmlAndDdlAnswerAsOracle)
+{
+    const Line lines[] = {
         // DML
         {"insert into ct (id, name) values (4, 'd');; select count(*) from ct", "4"},
         {"update ct set name = name || '!' where id = 1;; select name from ct where id = 1", "b!"},
@@ -318,6 +282,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
          " within group (order by column_id) from user_tab_columns where table_name = 'CTQ'", "CHAR(1),CHAR(2),CHAR(3)"},
         {"create view cv3 as select 1 from dual limit 1", nullptr, 933},
         {"create table ctc as select nosuch from ct", nullptr, 904},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, OraclesRulesGiveOraclesErrors)
+{
+    const Line lines[] = {
         // Oracle's rules and their errors
         {"select id, count(*) from ct group by name", nullptr, 979},
         {"select id, count(*) from ct", nullptr, 937},
@@ -384,6 +355,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select * from ct except select * from ct", nullptr, 933},
         {"create table dt (id number, date date)", nullptr, 904},
         {"frobnicate ct", nullptr, 900},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, RegexpsAggregatesAndMergeAnswerAsOracle)
+{
+    const Line lines[] = {
         // regular expressions: start, occurrence, match parameter, subexpression
         {"select regexp_substr('abc123def456', '[0-9]+', 1, 2), regexp_substr('ABC', 'b', 1, 1, 'i'),"
          " regexp_substr('2024-03-01', '(\\d+)-(\\d+)', 1, 1, null, 2), regexp_substr('abc', 'x') from dual", "456|B|03|~"},
@@ -445,6 +423,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         // a view over DUAL
         {"create view cv4 as select 1 x, sysdate d from dual;; select x, case when d is not null then 'd' end, dummy from cv4, dual", "1|d|X"},
         {"select dual.dummy, d.dummy from dual, sys.dual d", "X|X"},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, DatesTimesAndDefaultsAnswerAsOracle)
+{
+    const Line lines[] = {
         // a TIMESTAMP minus a TIMESTAMP or a DATE is an INTERVAL DAY(9) TO SECOND; SYSTIMESTAMP holds through the statement
         {"select systimestamp - systimestamp, localtimestamp - systimestamp from dual", "+000000000 00:00:00.000000|+000000000 00:00:00.000000"},
         {"select timestamp '2024-01-02 10:00:00' - timestamp '2024-01-01 09:30:00.5' from dual", "+000000001 00:29:59.500000000"},
@@ -479,6 +464,13 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select regexp_count('a b ab', 'a b', 1, 'x'), regexp_substr('abc', 'B', 1, 1, 'ic'), regexp_substr('abc', 'B', 1, 1, 'ci') from dual",
          "1|~|b"},
         {"create view cv5 as select 1 x, sysdate d from dual;; select count(*), max(x) from (select * from cv5)", "1|1"},
+    };
+    RunOnFixture(lines);
+}
+
+TEST(EmbeddedSqlContract, AnalyticsIntervalsLobsAndNamesAnswerAsOracle)
+{
+    const Line lines[] = {
         // STDDEV, VARIANCE and MEDIAN as analytic functions; MEDIAN takes no ORDER BY
         {"select x, stddev(x) over (), variance(x) over (order by x), median(x) over (),"
          " variance(x) over (order by x rows between 1 preceding and current row)"
@@ -503,8 +495,7 @@ TEST(EmbeddedSqlContract, OracleAnswersOrOraclesError)
         {"select x.année, x.ANNÉE from (select 5 Année from dual) x", "5|5"},
         {"select 123456789012345678 + 1, 1234567890123456789 + 1 from dual", "123456789012345679|1234567890123456790"},
     };
-    auto db = Logon();
-    RunLines(db, lines, Last::Query, [&] { Fixture(db); });
+    RunOnFixture(lines);
 }
 
 TEST(EmbeddedSqlContract, AQueryDescribesItsColumnsAsOracleDoes)

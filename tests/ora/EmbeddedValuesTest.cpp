@@ -1252,10 +1252,11 @@ TEST(EmbeddedValues, ConstraintsKeepTheirNamesInTheDictionaryAndTheMessages)
          "2"},
         {"select count(*) from user_cons_columns where table_name = 'CN_T' and column_name = 'C'", "1"},
     });
-    // CASCADE CONSTRAINTS would take the children's keys with the table: not run here.
-    EXPECT_EQ(said("drop table cn_p cascade constraints").left(9), QStringLiteral("ORA-03001"));
-    EXPECT_EQ(said("drop table cn_c cascade constraints"), QString());
-    EXPECT_EQ(said("drop table cn_p"), QString());
+    // CASCADE CONSTRAINTS takes the children's keys with the table; the children stay.
+    EXPECT_EQ(said("drop table cn_p cascade constraints"), QString());
+    Check(db, {{"select count(*) from user_constraints where table_name = 'CN_C'", "0"}});
+    EXPECT_EQ(said("insert into cn_c values (1, 99)"), QString());
+    EXPECT_EQ(said("drop table cn_c"), QString());
 }
 
 TEST(EmbeddedValues, TheAnsiNumberTypesShowAsTheServersOwn)

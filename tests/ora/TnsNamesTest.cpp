@@ -6,10 +6,11 @@
 #include "platform/RegistryStore.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <ctime>
 
 #include <gtest/gtest.h>
 
@@ -175,10 +176,10 @@ TEST(TnsNamesReader, ManyEntriesThatNeverCloseAreReadInOnePass)
     for (int i = 0; i < 50000; ++i)
         text += QStringLiteral("B%1 = (DESCRIPTION = (ADDRESS = (HOST = b)\n").arg(i);
     text += QStringLiteral("GOOD = (D = g)\n");
-    QElapsedTimer t;
-    t.start();
+    // Processor time, not the clock: a busy machine must not fail a linear pass.
+    const std::clock_t start = std::clock();
     const QList<TnsNames::Entry> entries = TnsNames::Parse(text);
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, 5.0);
     EXPECT_EQ(TnsNames::Aliases(entries), QStringList{"GOOD"});
 }
 

@@ -1,5 +1,5 @@
 // What a new user tries in Sondrel, played through the real window on the demo database
-// and kept as pictures for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// and kept as pictures for a look by eye where TVK_SCREENSHOTS names a folder.
 #include "reports/frmReport.h"
 
 #include "companion/CompanionCommandLine.h"
@@ -9,6 +9,7 @@
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/companion/CompanionStartUp.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,9 +27,7 @@
 
 TEST(ReportUserTries, LogOnWalkTheTabsAndChooseAReport)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     EmbeddedInstance::Get().Reset();
     frmReport w;
     w.resize(1280, 860);
@@ -93,9 +92,7 @@ TEST(ReportUserTries, LogOnWalkTheTabsAndChooseAReport)
 
 TEST(ReportUserTries, StartedWithAReportCode)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     EmbeddedInstance::Get().Reset();
     frmReport w;
     ASSERT_TRUE(w.Load(CommandLine({"DEMO", "DEMO", "TABLE_HIGH_EXTENTS"})));
@@ -139,9 +136,7 @@ QString PageText(const frmReport& w)
 
 TEST(ReportUserTries, RunReportsAsSystemAndAsDemo)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     EmbeddedInstance::Get().Reset();
     RecordingDialogs dialogs;
     {

@@ -1,7 +1,7 @@
 // The data window as a new user meets it: opened from the toolbar on DEMO, a salary edited
 // through a query whose headings are not its columns, Last on 100,000 rows with the window
-// closed at once, and Reconnect As over a changed cell. Kept as pictures for a look by eye;
-// runs only with TVK_SCREENSHOTS set to a folder. The dialogs shown on the way are printed.
+// closed at once, and Reconnect As over a changed cell. Kept as pictures for a look by eye
+// where TVK_SCREENSHOTS names a folder. The dialogs shown on the way are printed.
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucText.h"
@@ -39,8 +39,6 @@ class DataWindowTries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Folder().isEmpty())
-            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
         ucSQL::Register();
         RegisterDataWindowKinds();
         frame = std::make_unique<MDIForm1>();

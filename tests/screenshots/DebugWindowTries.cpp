@@ -1,8 +1,8 @@
 // The debugger as a new user meets it on DEMO: open RAISE_SALARY from the object panel, set
 // two margin breakpoints, compile it with debug information, make a test script, Start it,
 // save it as a file, start a new one, close the window, open a second debugger through the
-// logon and the file again from the recent files. Kept as pictures; runs only with
-// TVK_SCREENSHOTS set to a folder.
+// logon and the file again from the recent files. Kept as pictures where
+// TVK_SCREENSHOTS names a folder.
 #include "controls/editor/rtCM.h"
 #include "controls/shared/ucEditGrid.h"
 #include "objects/ObjectListModel.h"
@@ -24,8 +24,6 @@
 
 TEST(DebugWindowTries, OpenMarkCompileStartSaveReopen)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RegisterDebugWindowKinds();
     RecordingDialogs dialogs;
     MDIForm1 frame;

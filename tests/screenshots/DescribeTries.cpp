@@ -1,6 +1,6 @@
 // Describe windows as a new user meets them: DESC and Ctrl+D in a SQL window on DEMO, and
-// the object browser's open command, kept as pictures for a look by eye. Runs only with
-// TVK_SCREENSHOTS set to a folder; prints the windows and messages that came up.
+// the object browser's open command, kept as pictures for a look by eye where
+// TVK_SCREENSHOTS names a folder; prints the windows and messages that came up.
 #include "common/ColorThemes.h"
 #include "../objects/DescribeWindowList.h"
 #include "common/ImageLists.h"
@@ -47,8 +47,6 @@ void Report(const char* what, RecordingDialogs& dialogs, const QString& picture,
 
 TEST(DescribeTries, DescAndCtrlDInASqlWindowOnDemo)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();

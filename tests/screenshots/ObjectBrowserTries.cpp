@@ -1,5 +1,5 @@
 // The object browser as a new user meets it: Tools > Object Browser on DEMO, kept as pictures
-// for a look by eye. Runs only with TVK_SCREENSHOTS set to a folder.
+// for a look by eye. Kept only where TVK_SCREENSHOTS names a folder.
 #include "objects/ObjectListModel.h"
 #include "objects/ObjectWindowKinds.h"
 #include "objects/frmObjFilter.h"
@@ -54,8 +54,6 @@ class ObjectBrowserTries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Folder().isEmpty())
-            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
         RegisterObjectWindowKinds();
         frame = std::make_unique<MDIForm1>();
         w = OpenObjectWindow(*frame);
@@ -76,7 +74,7 @@ protected:
 
 TEST_F(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
 {
-    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
     Shot(*frame, "objbrowser_1_tables.png");
 
     w->ClickTab(9);
@@ -141,12 +139,13 @@ TEST_F(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     Shot(*frame, "objcmd_2_filtered.png");
     t->ToolButton("Refresh")->trigger();
     Pump(300);
-    EXPECT_EQ(Names(*t), QStringList({"AUDIT_LOG", "DEPARTMENTS", "EMPLOYEES"}));
+    const QStringList tables = Names(*t);
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
 
     // Two tables into Favorites, one taken out there.
     t->lvObjects->clearSelection();
-    for (int row : {1, 2})
-        t->lvObjects->selectionModel()->select(t->Model()->index(row, 0), QItemSelectionModel::Select);
+    for (const char* name : {"DEPARTMENTS", "EMPLOYEES"})
+        t->lvObjects->selectionModel()->select(t->Model()->index(tables.indexOf(name), 0), QItemSelectionModel::Select);
     t->ToolButton("favadd")->trigger();
     Pump(200);
     t->SelectTab(4);
@@ -161,7 +160,7 @@ TEST_F(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     // A click names the table in the title bar and puts it on Recent.
     t->SelectTab(1);
     Pump(300);
-    const QRect row = t->lvObjects->visualRect(t->Model()->index(2, 0));
+    const QRect row = t->lvObjects->visualRect(t->Model()->index(tables.indexOf("EMPLOYEES"), 0));
     QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     Pump(200);
     EXPECT_TRUE(w->lbMTitle->text().startsWith("TABLE - EMPLOYEES    Created: ")) << w->lbMTitle->text().toStdString();

@@ -1,6 +1,6 @@
 // The procedure window as a new user meets it on DEMO: open RAISE_SALARY from the object
 // panel, break it, compile, follow the error row, mend it; break EMP_API's body; save a
-// script and open it again. Kept as pictures; runs only with TVK_SCREENSHOTS set to a folder.
+// script and open it again. Kept as pictures where TVK_SCREENSHOTS names a folder.
 #include "controls/editor/CodeMax.h"
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
@@ -74,8 +74,6 @@ class ProcWindowTries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (Folder().isEmpty())
-            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
         RegisterProcWindowKinds(); // before the frame builds its menus
         frame = std::make_unique<MDIForm1>();
         w = OpenMaximized(*frame);

@@ -1,5 +1,5 @@
 // A new user's first queries with the builder of a SQL window on the demo instance, kept as
-// pictures for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// pictures for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
@@ -14,6 +14,7 @@
 #include "sql/worksheet/ucWS.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QMimeData>
 #include <QPointer>
@@ -26,12 +27,10 @@
 
 namespace {
 
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
-
 void Save(QWidget* w, const char* name)
 {
     Pump(150);
-    w->grab().save(Folder() + "/" + name);
+    w->grab().save(PictureFolder::Path() + "/" + name);
 }
 
 // Selects a column of a box as the pointer would before a drag.
@@ -85,8 +84,6 @@ QString RunBuilt(ucWS* ws)
 
 TEST(QueryBuilderTries, JoinOuterJoinConditionQuotedTableMoveAndUnlink)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     ucSQL::Register();
     QPointer<SQLform> w = new SQLform;

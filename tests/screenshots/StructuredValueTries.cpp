@@ -1,7 +1,7 @@
 // What a new user tries with structured values on DEMO, played through the real windows and
 // kept as pictures for a look by eye: the contacts' address and phones edited in their
-// windows and committed, and a cursor a block opened shown from the bind panel. Runs only
-// with TVK_SCREENSHOTS set to a folder.
+// windows and committed, and a cursor a block opened shown from the bind panel. Kept only
+// where TVK_SCREENSHOTS names a folder.
 #include "common/ColorThemes.h"
 #include "common/ImageLists.h"
 #include "controls/shared/ucEditGrid.h"
@@ -18,6 +18,8 @@
 #include "sql/results/ucResults.h"
 #include "sql/worksheet/ucWS.h"
 #include "support/RecordingDialogs.h"
+#include "support/EventWait.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,16 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
-
-void Pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 void RunText(ucWS* ws, const QString& sql)
 {
@@ -74,8 +66,6 @@ private:
 
 TEST(StructuredValueTries, EditAContactsAddressAndPhonesThenOpenABlocksCursor)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     ColorThemes::InitColorThemes();
     ImageLists::Register();
@@ -91,7 +81,7 @@ TEST(StructuredValueTries, EditAContactsAddressAndPhonesThenOpenABlocksCursor)
     ASSERT_TRUE(grid);
     ws->TBClick("editable");
     Pump(300);
-    w->grab().save(Folder() + "/try_contacts_editable.png");
+    w->grab().save(PictureFolder::Path() + "/try_contacts_editable.png");
 
     auto openCell = [&](int col, const char* shot, const std::function<void(frmObject*)>& inWindow) {
         grid->GetFlex()->setRow(1);
@@ -101,7 +91,7 @@ TEST(StructuredValueTries, EditAContactsAddressAndPhonesThenOpenABlocksCursor)
             if (auto* f = qobject_cast<frmObject*>(m)) {
                 inWindow(f);
                 Pump(200);
-                f->grab().save(Folder() + "/" + shot);
+                f->grab().save(PictureFolder::Path() + "/" + shot);
             }
             m->close();
         });
@@ -119,12 +109,12 @@ TEST(StructuredValueTries, EditAContactsAddressAndPhonesThenOpenABlocksCursor)
         f->CellChange(r, 1, "555-0102", QString());
     });
     openCell(5, "try_contact_notes.png", [](frmObject*) {});
-    w->grab().save(Folder() + "/try_contacts_after_edit.png");
+    w->grab().save(PictureFolder::Path() + "/try_contacts_after_edit.png");
     ws->TBClick("commit");
     Pump(300);
     RunText(ws, "SELECT * FROM CONTACTS");
     grid = ws->ucEditFlex1()->Grid(0);
-    w->grab().save(Folder() + "/try_contacts_requeried.png");
+    w->grab().save(PictureFolder::Path() + "/try_contacts_requeried.png");
     EXPECT_EQ(grid->TextMatrix(1, 4), QStringLiteral("<VARRAY-SIZE 3>    "));
 
     {
@@ -132,7 +122,7 @@ TEST(StructuredValueTries, EditAContactsAddressAndPhonesThenOpenABlocksCursor)
             if (auto* v = qobject_cast<frmVariables*>(m)) {
                 v->Grid()->SetTextMatrix(1, 5, "Cursor");
                 v->Grid()->SetTextMatrix(1, 3, "<Cursor>");
-                m->grab().save(Folder() + "/try_cursor_variables.png");
+                m->grab().save(PictureFolder::Path() + "/try_cursor_variables.png");
                 v->RunButton()->click();
                 return;
             }
@@ -142,17 +132,17 @@ TEST(StructuredValueTries, EditAContactsAddressAndPhonesThenOpenABlocksCursor)
     }
     ws->SelectTab("variables");
     Pump(200);
-    w->grab().save(Folder() + "/try_cursor_bind_panel.png");
+    w->grab().save(PictureFolder::Path() + "/try_cursor_bind_panel.png");
     ucMyVariable* panel = ws->ucVariable1();
     int cursorRows = 0;
     {
         OnModal modal([&](QWidget* m) {
             if (auto* c = qobject_cast<frmCursor*>(m)) {
                 cursorRows = c->ucEditFlex1->GetFlex()->Rows();
-                c->grab().save(Folder() + "/try_cursor_window.png");
+                c->grab().save(PictureFolder::Path() + "/try_cursor_window.png");
                 c->ButtonClick("browse");
                 Pump(200);
-                c->grab().save(Folder() + "/try_cursor_window_record.png");
+                c->grab().save(PictureFolder::Path() + "/try_cursor_window_record.png");
             }
             m->close();
         });

@@ -4,6 +4,7 @@
 #include "logon/LoginForm.h"
 #include "mainwindow/MDIForm1.h"
 #include "support/EventWait.h"
+#include "support/PictureFolder.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,7 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-inline QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
+inline QString Folder() { return PictureFolder::Path(); }
 
 inline void Shot(QWidget& w, const QString& name)
 {
@@ -43,9 +44,13 @@ Window* OpenOnDemo(MDIForm1& frame, const char* item)
     logon->password->setText("demo");
     logon->servername->setEditText("DEMO");
     logon->connect->click();
-    Pump(1500);
-    for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
-        if (auto* w = qobject_cast<Window*>(s->widget()))
-            return w;
-    return nullptr;
+    Window* opened = nullptr;
+    WaitFor([&] {
+        for (QMdiSubWindow* s : frame.findChildren<QMdiSubWindow*>())
+            if ((opened = qobject_cast<Window*>(s->widget())))
+                return true;
+        return false;
+    }, 15000);
+    Pump(100); // painted before the first picture
+    return opened;
 }

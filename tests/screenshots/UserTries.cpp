@@ -1,5 +1,5 @@
 // What a new user tries, played through the real windows and kept as pictures for a look by
-// eye: runs only with TVK_SCREENSHOTS set to a folder.
+// eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "common/MainOptions.h"
 #include "common/ProgramState.h"
 #include "common/modProperties.h"
@@ -13,6 +13,8 @@
 #include "sql/SqlWindowKinds.h"
 #include "sql/worksheet/ucWS.h"
 #include "support/RecordingDialogs.h"
+#include "support/EventWait.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,19 +34,6 @@
 
 namespace {
 
-QString Folder()
-{
-    return qEnvironmentVariable("TVK_SCREENSHOTS");
-}
-
-void Pump(int ms = 50)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 void Mouse(QWidget* w, QEvent::Type type, const QPoint& p, Qt::MouseButtons buttons)
 {
     QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
@@ -62,8 +51,6 @@ void Write(const QString& path, const QByteArray& text)
 
 TEST(UserTries, DoubleClickToEditACell)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     ucEditGrid g;
     g.resize(420, 180);
     g.setRows(4);
@@ -82,13 +69,11 @@ TEST(UserTries, DoubleClickToEditACell)
     Mouse(view->viewport(), QEvent::MouseButtonRelease, cell, Qt::NoButton);
     Pump();
     EXPECT_TRUE(g.EditorOpen());
-    g.grab().save(Folder() + "/try_doubleclick_edit.png");
+    g.grab().save(PictureFolder::Path() + "/try_doubleclick_edit.png");
 }
 
 TEST(UserTries, CloseAWindowDuringATwoStatementRun)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     QPointer<SQLform> w = new SQLform;
     ASSERT_EQ(w->Loaddb("DEMO", "DEMO", "demo"), QString());
@@ -109,7 +94,7 @@ TEST(UserTries, CloseAWindowDuringATwoStatementRun)
         if (w->mySid != -1)
             dialogs.Answer(Mb::No);
         w->close();
-        w->grab().save(Folder() + "/try_close_during_run.png");
+        w->grab().save(PictureFolder::Path() + "/try_close_during_run.png");
     });
     poll.start();
     ws->TBClick("run2");
@@ -118,7 +103,7 @@ TEST(UserTries, CloseAWindowDuringATwoStatementRun)
     EXPECT_TRUE(tried);
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->isVisible());
-    w->grab().save(Folder() + "/try_close_during_run_after.png");
+    w->grab().save(PictureFolder::Path() + "/try_close_during_run_after.png");
     for (const auto& d : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(d.text));
     w->DiscardAllWorksheets();
@@ -128,8 +113,6 @@ TEST(UserTries, CloseAWindowDuringATwoStatementRun)
 
 TEST(UserTries, RestartWithAChosenTnsnamesFileAndLogOnThroughItsAlias)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     ProgramFolder::Seed();
     const QString dir = ProgramFolder::File("mytns");
@@ -169,7 +152,7 @@ TEST(UserTries, RestartWithAChosenTnsnamesFileAndLogOnThroughItsAlias)
     logon->username->setText("DEMO");
     logon->password->setText("demo");
     logon->servername->setEditText("mydemo");
-    logon->grab().save(Folder() + "/try_restart_tns_logon.png");
+    logon->grab().save(PictureFolder::Path() + "/try_restart_tns_logon.png");
     logon->connect->click();
     Pump(1500);
     for (const auto& d : dialogs.shown)
@@ -179,7 +162,7 @@ TEST(UserTries, RestartWithAChosenTnsnamesFileAndLogOnThroughItsAlias)
     auto* sql = qobject_cast<SQLform*>(subs[0]->widget());
     ASSERT_NE(sql, nullptr);
     std::printf("window: %s\n", qPrintable(subs[0]->windowTitle()));
-    frame.grab().save(Folder() + "/try_restart_tns_sqlwindow.png");
+    frame.grab().save(PictureFolder::Path() + "/try_restart_tns_sqlwindow.png");
     sql->DiscardAllWorksheets();
     GetOrSaveProp(QStringLiteral("DefaultTNS"), QString(), true);
 }

@@ -1,5 +1,5 @@
-// Pictures of the script library windows for a look by eye: runs only with TVK_SCREENSHOTS
-// set to a folder.
+// Pictures of the script library windows for a look by eye: kept only where TVK_SCREENSHOTS
+// names a folder.
 #include "scripts/ScriptStore.h"
 #include "scripts/frmNewScript.h"
 #include "scripts/ucScriptIdx.h"
@@ -13,6 +13,7 @@
 
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,9 +26,7 @@
 
 TEST(ScriptBrowserScreenshot, Windows)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     TempProgramFolder folder;
     RecordingDialogs dialogs;
     ucSelTable pane;

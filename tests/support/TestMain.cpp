@@ -1,5 +1,8 @@
-// The one main of every test program: a headless QApplication, and for each test case its
-// own program folder and settings file, so no test touches the user's real files.
+// The main of the test program: a headless QApplication, and for each test case its
+// own program folder, settings file and home folder, so no test touches the user's real
+// files and tests run side by side never share one.
+#include "support/PictureFolder.h"
+#include "support/TempHome.h"
 #include "support/TempProgramFolder.h"
 
 #include <QApplication>
@@ -10,9 +13,19 @@
 
 namespace {
 class PerTestFolders : public ::testing::EmptyTestEventListener {
+    std::unique_ptr<TempHome> m_home;
     std::unique_ptr<TempProgramFolder> m_folder;
-    void OnTestStart(const ::testing::TestInfo&) override { m_folder = std::make_unique<TempProgramFolder>(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { m_folder.reset(); }
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        m_home = std::make_unique<TempHome>();
+        m_folder = std::make_unique<TempProgramFolder>();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        m_folder.reset();
+        m_home.reset();
+        PictureFolder::Forget();
+    }
 };
 } // namespace
 

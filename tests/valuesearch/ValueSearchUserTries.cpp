@@ -1,5 +1,5 @@
 // What a new user tries in Fennrow, played through the real window on the demo database and
-// kept as pictures for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// kept as pictures for a look by eye where TVK_SCREENSHOTS names a folder.
 #include "valuesearch/frmFennquest.h"
 
 #include "companion/CompanionCommandLine.h"
@@ -9,6 +9,7 @@
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/companion/CompanionStartUp.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +24,7 @@
 
 TEST(ValueSearchUserTries, SearchSalesBrowseSortCopyAndStop)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     EmbeddedInstance::Get().Reset();
     RecordingDialogs dialogs;
     frmFennquest w;

@@ -1,6 +1,7 @@
 // Fills the general grid with 100,000 rows of 10 columns from the embedded demo database
 // through FillGridFromSQL, then sorts by a numeric and a text column, printing each time.
 // Targets: fill under 1 s, each sort under 0.3 s.
+#include "BenchSmoke.h"
 #include "objects/MyGridFillTarget.h"
 
 #include "common/ResultFillers.h"
@@ -57,5 +58,5 @@ int main(int argc, char** argv)
     std::printf("fill through FillGridFromSQL %6lld ms (target < 1000)\n", (long long)fill);
     std::printf("sort numeric                 %6lld ms (target < 300)\n", (long long)sortNumeric);
     std::printf("sort text                    %6lld ms (target < 300)\n", (long long)sortText);
-    return fill < 1000 && sortNumeric < 300 && sortText < 300 ? 0 : 1;
+    return BenchSmoke::Exit(grid.rows() == rows, fill < 1000 && sortNumeric < 300 && sortText < 300);
 }

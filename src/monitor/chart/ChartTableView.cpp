@@ -120,7 +120,7 @@ void ChartTableView::FillBySamples(const ChartModel& model)
     }
 }
 
-void ChartTableView::FillValueTable(const ChartModel& model)
+void ChartTableView::DrawValueTable(const ChartModel& model)
 {
     PaintingOff off(this);
     Begin(model.NumItems + 1, model.numdata + 1);

@@ -18,7 +18,7 @@ public:
     void FillBySamples(const ChartModel& model);
     // The Name/Value table: as FillBySeries, the name column two thirds of the width and the
     // value column nine tenths of a third, aligned right.
-    void FillValueTable(const ChartModel& model);
+    void DrawValueTable(const ChartModel& model);
 
     // The selected cells, cells of a row separated by tabs, rows by carriage returns; the
     // current cell when nothing is selected.

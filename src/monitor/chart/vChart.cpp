@@ -192,7 +192,7 @@ void vChart::Draw(double pMaxValue)
     case 4: ChartPies::DrawPieRow(scene); break;
     case 5: ChartBars::DrawBarChart(scene); break;
     case 6:
-        m_table->FillValueTable(m_m);
+        m_table->DrawValueTable(m_m);
         m_table->show();
         m_table->raise();
         break;

@@ -5,6 +5,8 @@
 #include "ora/embedded/EmbeddedGrantViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedSchemaFiles.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -15,7 +17,8 @@ QString Union(const QStringList& schemas, const QStringList& dbs, const QString&
 {
     QStringList parts;
     for (int i = 0; i < schemas.size(); ++i) {
-        QString p = part;
+        // A schema that is not attached is read through the schema's own connection.
+        QString p = dbs[i].isEmpty() ? EmbeddedSchemaFiles::AsRead(part) : part;
         p.replace(QLatin1String("%S"), schemas[i]);
         p.replace(QLatin1String("%D"), dbs[i]);
         parts << p;
@@ -43,7 +46,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                + EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), owner, name, type)
                + QStringLiteral(" AS LAST_DDL_TIME");
     };
-    const QString indexName = QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
+    // A key's index is named as its key, unless the key was renamed after it was made.
+    const QString indexName = EmbeddedTableKeys::IndexName(QStringLiteral("'%S'"));
     QString objects = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
         " CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END AS OBJECT_TYPE, %1,"
@@ -80,6 +84,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
         " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_default_text(p.dflt_value) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
         " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN,"
+        " CASE WHEN p.dflt_value GLOB 'tvk_identity(*' THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN,"
+        " CASE WHEN EXISTS (SELECT 1 FROM tvkcat.identity_columns i WHERE i.owner = '%S' AND i.table_name = upper(m.name)"
+        " AND i.column_name = upper(p.name) AND i.on_null = 1) THEN 'YES' ELSE 'NO' END AS DEFAULT_ON_NULL,"
         " cs.num_distinct AS NUM_DISTINCT, cs.num_nulls AS NUM_NULLS,"
         " CASE WHEN cs.num_distinct > 0 THEN 1.0 / cs.num_distinct WHEN cs.num_distinct = 0 THEN 0 END AS DENSITY,"
         " cs.avg_col_len AS AVG_COL_LEN, cs.sample_size AS SAMPLE_SIZE, cs.last_analyzed AS LAST_ANALYZED"
@@ -103,7 +110,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         QStringLiteral("OWNER"));
 
     view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
+        "SELECT '%S' AS OWNER, %1 AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
         " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
         " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, si.last_analyzed AS LAST_ANALYZED, si.num_rows AS NUM_ROWS,"
         " si.distinct_keys AS DISTINCT_KEYS, si.blevel AS BLEVEL, si.leaf_blocks AS LEAF_BLOCKS,"
@@ -111,74 +118,94 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " CASE WHEN si.distinct_keys > 0 THEN max(1, si.clustering_factor / si.distinct_keys) END AS AVG_DATA_BLOCKS_PER_KEY,"
         " si.clustering_factor AS CLUSTERING_FACTOR, si.sample_size AS SAMPLE_SIZE, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il"
-        " LEFT JOIN tvkcat.ind_stats si ON si.owner = '%S' AND si.index_name = tvk_key_name(m.sql, m.rowid, il.name)"
-        " AND si.table_name = upper(m.name) WHERE m.type = 'table'")), QStringLiteral("OWNER"));
+        " LEFT JOIN tvkcat.ind_stats si ON si.owner = '%S' AND si.index_name = %1"
+        " AND si.table_name = upper(m.name) WHERE m.type = 'table'").arg(indexName)), QStringLiteral("OWNER"));
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
-        "SELECT '%S' AS INDEX_OWNER, tvk_key_name(m.sql, m.rowid, il.name) AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
+        "SELECT '%S' AS INDEX_OWNER, %1 AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
         " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
         " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(m.name, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'"));
+        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'")
+                                                                          .arg(indexName));
     out << QStringLiteral("CREATE TEMP VIEW \"USER_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\" WHERE INDEX_OWNER = '%1'").arg(user);
     if (dba)
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
 
-    // Oracle's columns in its order; NOT NULL and CHECK constraints come from the table's own text,
-    // named as the server names unnamed ones (SYS_C and a number), keys as their indexes are.
+    // Oracle's columns in its order; keys, foreign keys, NOT NULL and CHECK constraints come from
+    // the table's own text, named as the server names unnamed ones (SYS_C and a number), keys as
+    // their indexes are. What the text cannot hold (a constraint disabled, or not validated, a
+    // key's index that kept an old name) is the catalogue's.
     const QString primaryKey = QStringLiteral(
         "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
-    const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id,"
-                                              " (SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f))");
+    const QString foreignKeys = QStringLiteral("(SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f)");
+    const QString foreignKey = QStringLiteral("tvk_fk_name(m.sql, m.rowid, fk.id, %1)").arg(foreignKeys);
     const QString notNull = QStringLiteral(
         "coalesce(tvk_not_null_name(m.sql, p.name), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + p.cid + 1), -7))");
     const QString check = QStringLiteral(
         "coalesce(tvk_check(m.sql, n.i, 1), 'SYS_C' || substr('0000000' || (m.rowid * 1000 + 500 + n.i), -7))");
     const QString checks = QStringLiteral(
         "(WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM k WHERE i < 32) SELECT i FROM k) n");
-    const auto lastChange = [](const QString& name) {
-        return EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), QStringLiteral("'%S'"), name, QStringLiteral("'CONSTRAINT'"));
+    const auto state = [](const QString& column, const QString& name, const QString& otherwise) {
+        return QStringLiteral("coalesce((SELECT x.%1 FROM tvkcat.constraint_states x WHERE x.owner = '%S' AND x.name = %2), %3)")
+            .arg(column, name, otherwise);
     };
-    view(QStringLiteral("CONSTRAINTS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
+    const auto lastChange = [](const QString& owner, const QString& name) {
+        return EmbeddedObjectTimes::Column(QStringLiteral("last_ddl_time"), owner, name, QStringLiteral("'CONSTRAINT'"));
+    };
+    const auto generated = [](const QString& name) {
+        return QStringLiteral("CASE WHEN %1 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END").arg(name);
+    };
+    const QString pk = primaryKey.arg(QStringLiteral("m"));
+    const QString uk = QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
+    QString keys = Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
-        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", 'VALIDATED' AS VALIDATED,"
-        " CASE WHEN %1 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
-        " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, %1 AS INDEX_NAME"
+        " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", %8 AS VALIDATED,"
+        " %9 AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
+        " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, %10 AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
-        " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_key_name(m.sql, m.rowid, il.name) LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END,"
-        " NULL, NULL, @LC2@, '%S', tvk_key_name(m.sql, m.rowid, il.name)"
+        " UNION ALL SELECT '%S', %11, 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, @LC2@, '%S', %14"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT DISTINCT '%S', %2, 'R', upper(m.name), NULL, NULL, '%S',"
+        " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
         // A key that refers to a unique key's columns refers to that key, else to the primary key.
         " (SELECT coalesce((SELECT tvk_key_name(r.sql, r.rowid, il.name) FROM pragma_index_list(r.name, '%D') il"
         " WHERE il.origin = 'u' AND (SELECT group_concat(upper(ii.name)) FROM (SELECT name FROM pragma_index_info(il.name, '%D')"
         " ORDER BY seqno) ii) = (SELECT group_concat(upper(f.\"to\")) FROM (SELECT \"to\" FROM pragma_foreign_key_list(m.name, '%D')"
-        " WHERE id = fk.id ORDER BY seq) f)), %3)"
+        " WHERE id = fk.id ORDER BY seq) f)), %4)"
         " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
-        " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' ELSE 'NO ACTION' END, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, @LC3@, NULL, NULL"
+        " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' WHEN 'SET NULL' THEN 'SET NULL' ELSE 'NO ACTION' END, 'ENABLED',"
+        " tvk_fk_part(m.sql, fk.id, %15, 'DEFERRABLE'), tvk_fk_part(m.sql, fk.id, %15, 'DEFERRED'), %16,"
+        " %17, NULL, NULL, @LC3@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
-        " UNION ALL SELECT '%S', %4, 'C', upper(m.name),"
-        " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_not_null_name(m.sql, p.name) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, @LC4@, NULL, NULL"
-        " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
         " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
-        " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', 'VALIDATED',"
-        " CASE WHEN tvk_check(m.sql, n.i, 1) IS NULL THEN 'GENERATED NAME' ELSE 'USER NAME' END, NULL, NULL, @LC5@, NULL, NULL"
-        " FROM %D.sqlite_master m JOIN %6"
+        " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, NULL, @LC4@, NULL, NULL"
+        " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
+        " UNION ALL SELECT '%S', %6, 'C', upper(m.name),"
+        " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', %20,"
+        " %21, NULL, NULL, @LC5@, NULL, NULL"
+        " FROM %D.sqlite_master m JOIN %7"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
-        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks)
+        .arg(pk, foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks,
+             state(QStringLiteral("validated"), pk, QStringLiteral("'VALIDATED'")), generated(pk))
+        .arg(state(QStringLiteral("index_name"), pk, pk), uk, state(QStringLiteral("validated"), uk, QStringLiteral("'VALIDATED'")),
+             generated(uk), state(QStringLiteral("index_name"), uk, uk), foreignKeys,
+             state(QStringLiteral("validated"), foreignKey, QStringLiteral("'VALIDATED'")), generated(foreignKey),
+             state(QStringLiteral("validated"), notNull, QStringLiteral("'VALIDATED'")))
+        .arg(generated(notNull), state(QStringLiteral("validated"), check, QStringLiteral("'VALIDATED'")), generated(check))
         // Each constraint's own time of its last change.
-        .replace(QLatin1String("@LC1@"), lastChange(primaryKey.arg(QStringLiteral("m"))))
-        .replace(QLatin1String("@LC2@"), lastChange(QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)")))
-        .replace(QLatin1String("@LC3@"), lastChange(foreignKey))
-        .replace(QLatin1String("@LC4@"), lastChange(notNull))
-        .replace(QLatin1String("@LC5@"), lastChange(check))),
-        QStringLiteral("OWNER"));
-    view(QStringLiteral("CONS_COLUMNS"), Union(s, d, QStringLiteral(
+        .replace(QLatin1String("@LC1@"), lastChange(QStringLiteral("'%S'"), pk))
+        .replace(QLatin1String("@LC2@"), lastChange(QStringLiteral("'%S'"), uk))
+        .replace(QLatin1String("@LC3@"), lastChange(QStringLiteral("'%S'"), foreignKey))
+        .replace(QLatin1String("@LC4@"), lastChange(QStringLiteral("'%S'"), notNull))
+        .replace(QLatin1String("@LC5@"), lastChange(QStringLiteral("'%S'"), check)));
+    keys += QStringLiteral(
+        " UNION ALL SELECT s.owner, s.name, s.type, s.table_name, s.search_condition, s.search_condition, s.r_owner, s.r_name,"
+        " s.delete_rule, 'DISABLED', s.is_deferrable, s.is_deferred, s.validated, %1, NULL, NULL, %2, NULL, NULL"
+        " FROM tvkcat.constraint_states s WHERE s.status = 'DISABLED'")
+                .arg(generated(QStringLiteral("s.name")), lastChange(QStringLiteral("s.owner"), QStringLiteral("s.name")));
+    view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));
+    QString consColumns = Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.pk > 0"
         " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), upper(m.name), upper(ii.name), ii.seqno + 1"
@@ -193,7 +220,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master m JOIN %5 JOIN pragma_table_info(m.name, '%D') p"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL"
         " AND tvk_names_column(tvk_check(m.sql, n.i, 0), p.name)")
-        .arg(primaryKey.arg(QStringLiteral("m")), foreignKey, notNull, check, checks)), QStringLiteral("OWNER"));
+        .arg(pk, foreignKey, notNull, check, checks));
+    consColumns += QStringLiteral(
+        " UNION ALL SELECT s.owner, s.name, s.table_name, j.value, CASE WHEN s.type IN ('P', 'U', 'R') THEN j.key + 1 END"
+        " FROM tvkcat.constraint_states s JOIN json_each(s.columns) j WHERE s.status = 'DISABLED'");
+    view(QStringLiteral("CONS_COLUMNS"), consColumns, QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
         "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedWordSet.h"
 
 #include <QRegularExpression>
@@ -231,12 +232,26 @@ QString EmbeddedColumnDefaults::CreateTable(const QString& ddl, const Translate&
             continue;
         const QString expression = Text(ddl, d.expression);
         const QString declared = Text(ddl, {d.name.to, d.clause.from});
+        if (expression.startsWith(QLatin1String("(tvk_identity(")))
+            continue; // an identity column's, the engine's already
         if (!Kept(expression, declared))
             out.replace(d.expression.from, d.expression.to - d.expression.from,
                         EngineDefault(expression, declared, translate) + QLatin1Char(' '));
     }
     return out;
 }
+
+namespace {
+// MODIFY column NOT NULL or MODIFY column NULL: a definition of a name and those words alone.
+bool Alone(const QString& ddl, const Definition& d, const char* words)
+{
+    return d.expression.IsEmpty() && Text(ddl, {d.name.to, d.whole.to}).simplified().compare(QLatin1String(words), Qt::CaseInsensitive) == 0;
+}
+// The changes of ALTER TABLE ... ADD | MODIFY, column by column.
+void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs, bool modify, const QString& database,
+               const QString& owner, const QString& ownSchema, const QString& table, bool quotedTable, const QString& tableText,
+               const EmbeddedColumnDefaults::Translate& translate, const EmbeddedColumnDefaults::Run& run);
+} // namespace
 
 bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QString& ownSchema, const Translate& translate, const Run& run)
 {
@@ -266,22 +281,43 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
     }
     static const EmbeddedWordSet constraint{"CONSTRAINT", "PRIMARY", "UNIQUE", "CHECK", "FOREIGN"};
     const QVector<Definition> defs = Definitions(ddl, t, first, last);
-    // MODIFY column NOT NULL: each definition of a name and NOT NULL alone.
-    const auto notNullAlone = [&](const Definition& d) {
-        return modify && d.expression.IsEmpty() && d.notNull
-               && Text(ddl, {d.name.to, d.whole.to}).simplified().compare(QLatin1String("NOT NULL"), Qt::CaseInsensitive) == 0;
-    };
+    const auto notNullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NOT NULL"); };
+    const auto nullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NULL"); };
     for (const Definition& d : defs) {
         if (ddl.at(d.name.from) != QLatin1Char('"') && constraint.contains(d.column))
             return false;
-        if (modify && d.expression.IsEmpty() && !notNullAlone(d))
+        if (modify && d.expression.IsEmpty() && !notNullAlone(d) && !nullAlone(d))
             return false;
     }
     if (defs.isEmpty())
         return false;
+    // All of the statement's columns change, or none.
+    sqlite3_exec(db, "SAVEPOINT tvk_columns", nullptr, nullptr, nullptr);
+    try {
+        AlterEach(db, ddl, defs, modify, database, owner.isEmpty() ? ownSchema.toUpper() : owner, ownSchema, table, quotedTable, tableText,
+                  translate, run);
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO tvk_columns; RELEASE tvk_columns", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(db, "RELEASE tvk_columns", nullptr, nullptr, nullptr);
+    return true;
+}
+
+namespace {
+void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs, bool modify, const QString& database,
+               const QString& owner, const QString& ownSchema, const QString& table, bool quotedTable, const QString& tableText,
+               const EmbeddedColumnDefaults::Translate& translate, const EmbeddedColumnDefaults::Run& run)
+{
+    const auto notNullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NOT NULL"); };
+    const auto nullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NULL"); };
     for (const Definition& d : defs) {
         const QString column = d.column;
         const QString def = Text(ddl, d.whole);
+        if (nullAlone(d)) {
+            EmbeddedTableKeys::DropNotNull(db, ownSchema.toUpper(), owner, table, column);
+            continue;
+        }
         if (notNullAlone(d)) {
             // The rows there hold a value first.
             sqlite3_stmt* st = nullptr;
@@ -292,7 +328,7 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
                 nulls = sqlite3_step(st) == SQLITE_ROW;
             sqlite3_finalize(st);
             if (nulls)
-                throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner.isEmpty() ? ownSchema.toUpper() : owner));
+                throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
             StoreDefault(db, database, table, quotedTable, column, QString(), true);
             continue;
         }
@@ -319,5 +355,5 @@ bool EmbeddedColumnDefaults::Alter(sqlite3* db, const QString& ddl, const QStrin
         run(QStringLiteral("UPDATE %1 SET %2 = %3").arg(tableText, Text(ddl, d.name), expression));
         StoreDefault(db, database, table, quotedTable, column, value, d.notNull);
     }
-    return true;
 }
+} // namespace

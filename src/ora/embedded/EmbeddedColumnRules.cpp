@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/EmbeddedTableText.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -160,24 +161,16 @@ void KeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
     const QByteArray b = EmbeddedColumnRules::KeyName(Text(a[0]), sqlite3_value_int64(a[1]), Text(a[2])).toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
-// The CONSTRAINT name (captured first) of the n-th key the pattern finds in a table's text,
-// from 1; empty for a key without one.
-QString NthConstraintName(const QRegularExpression& key, const QString& tableSql, int n)
-{
-    int k = 0;
-    for (auto it = key.globalMatch(tableSql); it.hasNext();) {
-        const auto m = it.next();
-        if (++k != n)
-            continue;
-        const QString name = m.captured(1);
-        return name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper();
-    }
-    return QString();
-}
 void ForeignKeyNameFunction(sqlite3_context* c, int, sqlite3_value** a)
 {
     const QByteArray b = EmbeddedColumnRules::ForeignKeyName(Text(a[0]), sqlite3_value_int64(a[1]), sqlite3_value_int(a[2]),
                                                              sqlite3_value_int(a[3])).toUtf8();
+    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+void ForeignKeyPartFunction(sqlite3_context* c, int, sqlite3_value** a)
+{
+    const QByteArray b = EmbeddedColumnRules::ForeignKeyPart(Text(a[0]), sqlite3_value_int(a[1]), sqlite3_value_int(a[2]), Text(a[3]))
+                             .toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 void NotNullNameFunction(sqlite3_context* c, int, sqlite3_value** a)
@@ -222,6 +215,13 @@ void DefaultTextFunction(sqlite3_context* c, int, sqlite3_value** a)
         return s.mid(1, s.size() - 2);
     };
     QString s = bare(Text(a[0]));
+    // An identity column's default: its sequence's NEXTVAL, as the server shows it.
+    static const QRegularExpression identity(QStringLiteral("^tvk_identity\\('([^']*)', '([^']*)'\\)$"));
+    if (const auto m = identity.match(s); m.hasMatch()) {
+        const QByteArray b = QStringLiteral("\"%1\".\"%2\".nextval").arg(m.captured(1), m.captured(2)).toUtf8();
+        sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+        return;
+    }
     const int comma = s.lastIndexOf(QLatin1String(", '"));
     if (s.startsWith(QLatin1String("ora_fit(")) && s.endsWith(QLatin1String("')")) && comma > 0)
         s = bare(s.mid(8, comma - 8));
@@ -239,6 +239,8 @@ void EmbeddedColumnRules::Register(sqlite3* db)
     sqlite3_create_function_v2(db, "tvk_default_text", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, DefaultTextFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_fk_name", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ForeignKeyNameFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_fk_part", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ForeignKeyPartFunction,
                                nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_key_name", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, KeyNameFunction, nullptr,
                                nullptr, nullptr);
@@ -267,6 +269,21 @@ bool EmbeddedColumnRules::IsVaryingText(const QString& declared)
     return Read(declared).kind == Type::Text;
 }
 
+namespace {
+// The table texts the dictionary reads, each read once: its views name every key of every table.
+const EmbeddedTableText* ReadText(const QString& tableSql)
+{
+    thread_local QHash<QString, std::optional<EmbeddedTableText>> known;
+    auto it = known.find(tableSql);
+    if (it == known.end()) {
+        if (known.size() > 256)
+            known.clear();
+        it = known.insert(tableSql, EmbeddedTableText::Read(tableSql));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+} // namespace
+
 QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId, const QString& index)
 {
     static const QRegularExpression automatic(QStringLiteral("^sqlite_autoindex_.*_(\\d+)$"));
@@ -275,23 +292,38 @@ QString EmbeddedColumnRules::KeyName(const QString& tableSql, qint64 tableRowId,
         return index.toUpper();
     const int n = index.isEmpty() ? 1 : a.captured(1).toInt();
     // The keys in the order the text declares them, which is the order SQLite numbers their indexes.
-    static const QRegularExpression key(QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?\\b(PRIMARY\\s+KEY|UNIQUE)\\b"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
-        return name;
-    return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 900 + n, 7, 10, QLatin1Char('0'));
+    if (const EmbeddedTableText* text = ReadText(tableSql)) {
+        const QVector<int> keys = text->IndexedKeys();
+        if (n >= 1 && n <= keys.size() && !text->Constraints()[keys[n - 1]].name.isEmpty())
+            return text->Constraints()[keys[n - 1]].name;
+    }
+    return EmbeddedTableText::GeneratedKeyName(tableRowId, n);
 }
 
 QString EmbeddedColumnRules::ForeignKeyName(const QString& tableSql, qint64 tableRowId, int id, int count)
 {
-    // Each REFERENCES is one key, in a column's definition or after FOREIGN KEY (...).
-    static const QRegularExpression key(
-        QStringLiteral("(?:\\bCONSTRAINT\\s+(\"[^\"]+\"|[\\w$#]+)\\s+)?(?:\\bFOREIGN\\s+KEY\\s*\\([^)]*\\)\\s*)?\\bREFERENCES\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    const int n = count - id; // from 1, in the order declared
-    if (const QString name = NthConstraintName(key, tableSql, n); !name.isEmpty())
-        return name;
-    return QStringLiteral("SYS_C%1").arg(tableRowId * 1000 + 800 + id + 1, 7, 10, QLatin1Char('0'));
+    const int n = count - 1 - id; // from 0, in the order declared
+    if (const EmbeddedTableText* text = ReadText(tableSql)) {
+        const QVector<int> keys = text->ForeignKeys();
+        if (n >= 0 && n < keys.size() && !text->Constraints()[keys[n]].name.isEmpty())
+            return text->Constraints()[keys[n]].name;
+    }
+    return EmbeddedTableText::GeneratedForeignKeyName(tableRowId, id);
+}
+
+QString EmbeddedColumnRules::ForeignKeyPart(const QString& tableSql, int id, int count, const QString& part)
+{
+    const int n = count - 1 - id;
+    const EmbeddedTableText* text = ReadText(tableSql);
+    const QVector<int> keys = text ? text->ForeignKeys() : QVector<int>();
+    if (n < 0 || n >= keys.size())
+        return QString();
+    const EmbeddedTableText::Constraint& c = text->Constraints()[keys[n]];
+    if (part == QLatin1String("DEFERRABLE"))
+        return c.deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
+    if (part == QLatin1String("DEFERRED"))
+        return c.deferrable && c.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
+    return QString();
 }
 
 QString EmbeddedColumnRules::NotNullName(const QString& tableSql, const QString& column)

@@ -35,6 +35,9 @@ public:
     // the last declared): the CONSTRAINT name its text gives, else SYS_C and a number of the
     // table's. Registered as tvk_fk_name(sql, rowid, id, count).
     static QString ForeignKeyName(const QString& tableSql, qint64 tableRowId, int id, int count);
+    // DEFERRABLE (DEFERRABLE or NOT DEFERRABLE) or DEFERRED (DEFERRED or IMMEDIATE) of that
+    // foreign key. Registered as tvk_fk_part(sql, id, count, part).
+    static QString ForeignKeyPart(const QString& tableSql, int id, int count, const QString& part);
     // The CONSTRAINT name a table's text gives the NOT NULL of a column; empty when none.
     // Registered as tvk_not_null_name(sql, column).
     static QString NotNullName(const QString& tableSql, const QString& column);

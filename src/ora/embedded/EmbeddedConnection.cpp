@@ -14,6 +14,7 @@
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDataType.h"
@@ -24,7 +25,9 @@
 #include "ora/embedded/EmbeddedColumnDefaults.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
+#include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -32,6 +35,8 @@
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsqlHost.h"
+#include "ora/embedded/EmbeddedSchemaFiles.h"
+#include "ora/embedded/EmbeddedSequenceOptions.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedTypeCast.h"
@@ -51,6 +56,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -215,11 +221,20 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     sqlite3_progress_handler(m_db, 1000, [](void* self) -> int {
         return static_cast<EmbeddedConnection*>(self)->m_cancel.load() ? 1 : 0;
     }, this);
-    Attach();
-    CreateViews();
-    // A schema another program changed without taking its objects' times (an older one).
-    EmbeddedObjectTimes::Reconcile(m_db, m_schemas, Databases());
-    EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
+    try {
+        Attach();
+        CreateViews();
+        // A schema another program changed without taking its objects' times (an older one).
+        EmbeddedObjectTimes::Reconcile(m_db, m_schemas, Databases());
+        EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
+    } catch (...) {
+        // A logon that fails keeps nothing open.
+        m_files.reset();
+        m_handle->db = nullptr;
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
     m_sid = inst.OpenSession(m_user, m_db);
     EmbeddedStatistics::Get().SessionOpened(m_sid, m_db);
 }
@@ -261,40 +276,107 @@ void EmbeddedConnection::Attach()
     Exec(QStringLiteral("ATTACH DATABASE %1 AS tvkcat").arg(Quote(inst.CatalogFile())));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(m_db, "SELECT name, dba FROM tvkcat.users ORDER BY user_id", -1, &st, nullptr);
-    QStringList users;
+    QStringList others;
     while (st && sqlite3_step(st) == SQLITE_ROW) {
         const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        users << name;
         if (name == m_user)
             m_dba = sqlite3_column_int(st, 1) != 0;
+        else if (QFile::exists(inst.SchemaFile(name)))
+            others << name;
     }
     sqlite3_finalize(st);
+    // Past what the engine attaches, the schemas the user's synonyms reach stay attached first;
+    // the others are read apart and attached when a statement names them.
+    QStringList preferred;
+    sqlite3_prepare_v2(m_db, "SELECT DISTINCT table_owner FROM tvkcat.synonyms WHERE owner IN (?1, 'PUBLIC')", -1, &st, nullptr);
+    const QByteArray user = m_user.toUtf8();
+    sqlite3_bind_text(st, 1, user.constData(), user.size(), SQLITE_TRANSIENT);
+    while (st && sqlite3_step(st) == SQLITE_ROW)
+        preferred << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    const QStringList resident = EmbeddedSchemaFiles::Resident(others, preferred);
+    m_files = std::make_unique<EmbeddedSchemaFiles>(m_db, m_user);
     m_schemas << m_user;
-    for (const QString& u : users) {
-        if (u == m_user || !QFile::exists(inst.SchemaFile(u)))
-            continue;
-        Exec(QStringLiteral("ATTACH DATABASE %1 AS \"%2\"").arg(Quote(inst.SchemaFile(u)), u));
+    for (const QString& u : others) {
+        if (resident.contains(u))
+            Exec(QStringLiteral("ATTACH DATABASE %1 AS \"%2\"").arg(Quote(inst.SchemaFile(u)), u));
+        else
+            m_apart.insert(u);
         m_schemas << u;
     }
 }
 
-QStringList EmbeddedConnection::Databases() const
+void EmbeddedConnection::Reach(const QString& sql)
 {
+    if (m_apart.isEmpty())
+        return;
+    // owner.name, and the synonyms that lead into a schema read apart.
+    const QVector<EmbeddedLexer::Token> t = EmbeddedLexer::Tokens(sql);
+    QStringList words, needed;
+    for (int i = 0; i < t.size(); ++i) {
+        if (!EmbeddedLexer::IsName(t[i]))
+            continue;
+        if (EmbeddedLexer::IsPunctAt(t, i + 1, ".") && m_apart.contains(t[i].text)) {
+            if (!needed.contains(t[i].text))
+                needed << t[i].text;
+        } else if (words.size() < 200) {
+            words << Quote(t[i].text);
+        }
+    }
+    if (!words.isEmpty())
+        for (const QString& owner : FirstColumn(QStringLiteral("SELECT DISTINCT table_owner FROM tvkcat.synonyms WHERE owner IN (%1, 'PUBLIC')"
+                                                               " AND synonym_name IN (%2)").arg(Quote(m_user), words.join(u','))))
+            if (m_apart.contains(owner) && !needed.contains(owner))
+                needed << owner;
+    ReachSchemas(needed);
+}
+
+void EmbeddedConnection::ReachSchemas(const QStringList& schemas)
+{
+    bool fresh = false;
+    for (const QString& s : schemas)
+        fresh = fresh || !m_files->IsAttached(s);
+    if (schemas.isEmpty())
+        return;
+    m_files->Attach(schemas);
+    if (fresh)
+        m_translator.reset(); // it may have found the schemas' tables missing
+}
+
+QStringList EmbeddedConnection::FirstColumn(const QString& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    QStringList out;
+    if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return out;
+}
+
+QStringList EmbeddedConnection::Databases(bool asAttachedNow) const
+{
+    // A schema read apart has none, or the one it is attached under for the moment.
     QStringList dbs;
     for (int i = 0; i < m_schemas.size(); ++i)
-        dbs << (i == 0 ? QStringLiteral("main") : m_schemas[i]);
+        dbs << (i == 0                                                                   ? QStringLiteral("main")
+                : !m_apart.contains(m_schemas[i]) || (asAttachedNow && m_files->IsAttached(m_schemas[i])) ? m_schemas[i]
+                                                                                                         : QString());
     return dbs;
 }
 
 void EmbeddedConnection::CreateViews()
 {
     const EmbeddedInstance& inst = EmbeddedInstance::Get();
-    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(), m_user, m_dba, inst.Banner(), inst.Version());
+    // The views read a schema apart through its own connection, attached or not.
+    const QStringList stmts = EmbeddedCatalogViews::Statements(m_schemas, Databases(false), m_user, m_dba, inst.Banner(), inst.Version());
     for (const QString& s : stmts)
         Exec(s);
     for (const QString& s : EmbeddedStoredObjects::Views(m_user, m_dba))
         Exec(s);
     for (const QString& s : EmbeddedTypes::Views(m_user, m_dba))
+        Exec(s);
+    for (const QString& s : EmbeddedIdentityColumns::Views(m_user, m_dba))
         Exec(s);
     EmbeddedSessionState::Create(m_db, m_user);
     Exec(EmbeddedExplain::CreatePlanTableStatement());
@@ -700,6 +782,8 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(904, QStringLiteral("\"%1\": invalid identifier").arg(m.captured(1).toUpper()), pos);
     if ((m = Re("^wrong number of arguments to function (\\w+)").match(msg)).hasMatch())
         throw OraError::Server(909, QStringLiteral("invalid number of arguments"), pos);
+    if (first == QLatin1String("CREATE") && msg.startsWith(QLatin1String("UNIQUE constraint failed")))
+        throw OraError::Server(1452, QStringLiteral("cannot CREATE UNIQUE INDEX; duplicate keys found"), pos);
     if ((m = Re("^UNIQUE constraint failed: ([\\w$#]+)\\.(.*)$").match(msg)).hasMatch()) {
         // The key of those columns, as the dictionary names it; this schema's table first.
         QStringList columns;
@@ -743,16 +827,19 @@ void EmbeddedConnection::RefreshSessionTables()
             sqlite3_stmt* st = nullptr;
             const QString columns = QStringLiteral("(SELECT group_concat(COLUMN_NAME, ',') FROM temp.\"ALL_CONS_COLUMNS\" cc"
                                                    " WHERE cc.OWNER = %1.OWNER AND cc.CONSTRAINT_NAME = %1.CONSTRAINT_NAME)");
-            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p"
-                                                             " ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
-                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND p.TABLE_NAME = %2").arg(columns.arg(QLatin1Char('p')))
-                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1 FROM temp.\"ALL_CONSTRAINTS\" c"
-                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.TABLE_NAME = %2").arg(columns.arg(QLatin1Char('c')));
+            const QString find = parentSide ? QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
+                                                             " JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME"
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND p.TABLE_NAME = %2")
+                                                  .arg(columns.arg(QLatin1Char('p')))
+                                            : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
+                                                             " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND c.TABLE_NAME = %2")
+                                                  .arg(columns.arg(QLatin1Char('c')));
             if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
                     keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)))};
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))),
+                                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
             sqlite3_finalize(st);
             return keys;
         };
@@ -798,9 +885,15 @@ void EmbeddedConnection::RefreshSessionTables()
                 keys.clear(); // either side may have failed first: no name
         }
         const QString name = keys.size() == 1 ? QStringLiteral(" (%1.%2)").arg(keys[0][0], keys[0][1]) : QString();
-        if (parent)
-            throw OraError::Server(2292, QStringLiteral("integrity constraint%1 violated - child record found").arg(name), pos);
-        throw OraError::Server(2291, QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name), pos);
+        const QString text = parent ? QStringLiteral("integrity constraint%1 violated - child record found").arg(name)
+                                    : QStringLiteral("integrity constraint%1 violated - parent key not found").arg(name);
+        // Outside a transaction the statement commits itself: a key that waits for the commit
+        // fails the commit, which rolls the statement back.
+        const bool atCommit = !m_inTrans && !keys.isEmpty()
+                              && std::all_of(keys.begin(), keys.end(), [](const QStringList& k) { return k.value(3) == QLatin1String("DEFERRED"); });
+        if (atCommit)
+            throw OraError(2091, RolledBackText() + QLatin1Char('\n') + OraError::ServerText(parent ? 2292 : 2291, text));
+        throw OraError::Server(parent ? 2292 : 2291, text, pos);
     }
     if (msg.startsWith(QLatin1String("CHECK constraint failed"))) {
         // SQLite gives the constraint's name, or for one without a name its condition as held.
@@ -818,8 +911,17 @@ void EmbeddedConnection::RefreshSessionTables()
         throw Re("^\\s*ALTER\\b").match(sql).hasMatch()
             ? OraError::Server(1430, QStringLiteral("column being added already exists in table"), pos)
             : OraError::Server(957, QStringLiteral("duplicate column name"), pos);
-    if (msg.startsWith(QLatin1String("no such index")))
+    if (msg.startsWith(QLatin1String("no such index"))) {
+        // A key's index goes with its key only.
+        const QRegularExpressionMatch index = Re("^\\s*DROP\\s+INDEX\\s+(?:(\"[^\"]+\"|[\\w$#]+)\\s*\\.\\s*)?(\"[^\"]+\"|[\\w$#]+)").match(sql);
+        if (index.hasMatch()
+            && Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE IN ('P', 'U') AND INDEX_OWNER = %1"
+                                    " AND INDEX_NAME = %2")
+                         .arg(Quote(index.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(index.captured(1))),
+                              Quote(OraSingleTableQuery::Unquoted(index.captured(2))))))
+            throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"), pos);
         throw OraError::Server(1418, QStringLiteral("specified index does not exist"), pos);
+    }
     if (Re("already exists$").match(msg).hasMatch())
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"), pos);
     if (Re("syntax error|incomplete input|unrecognized token").match(msg).hasMatch())
@@ -908,6 +1010,7 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
 std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
                                                       bool oracleSql)
 {
+    Reach(written);
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
     // The query of a view means what it means on its own; the statement's head keeps the
@@ -1539,6 +1642,8 @@ bool EmbeddedConnection::SetCurrentSchema(const QString& sql)
     if (!m_schemas.contains(schema))
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     m_schema = schema == m_user ? QString() : schema;
+    if (m_apart.contains(schema))
+        ReachSchemas({schema});
     return true;
 }
 
@@ -1798,50 +1903,9 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+([\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        const QString opts = m.captured(2).toUpper();
-        const auto option = [&](const char* re) { return QRegularExpression(QString::fromLatin1(re)).match(opts).captured(1); };
-        const auto flag = [&](const char* word) {
-            return QRegularExpression(QStringLiteral("(^|\\s)%1\\b").arg(QLatin1String(word))).match(opts).hasMatch();
-        };
-        const QString incText = option("INCREMENT\\s+BY\\s+(-?\\d+)");
-        const qint64 inc = incText.isEmpty() ? 1 : incText.toLongLong();
-        if (inc == 0)
-            throw OraError::Server(4002, QStringLiteral("INCREMENT must be a non-zero integer"));
-        // The server's defaults: ascending 1 to 28 nines, descending 27 nines below zero to -1.
-        const QString minText = option("\\bMINVALUE\\s+(-?\\d+)");
-        const QString maxText = option("\\bMAXVALUE\\s+(-?\\d+)");
-        const EmbeddedNumber min = *EmbeddedNumber::Parse(
-            !minText.isEmpty() ? minText : inc > 0 ? QStringLiteral("1") : QStringLiteral("-999999999999999999999999999"));
-        const EmbeddedNumber max = *EmbeddedNumber::Parse(
-            !maxText.isEmpty() ? maxText : inc > 0 ? QStringLiteral("9999999999999999999999999999") : QStringLiteral("-1"));
-        if (!(min < max))
-            throw OraError::Server(4004, QStringLiteral("MINVALUE must be less than MAXVALUE"));
-        const QString startText = option("START\\s+WITH\\s+(-?\\d+)");
-        const EmbeddedNumber start = !startText.isEmpty() ? *EmbeddedNumber::Parse(startText) : inc > 0 ? min : max;
-        if (start < min)
-            throw OraError::Server(4006, QStringLiteral("START WITH cannot be less than MINVALUE"));
-        if (max < start)
-            throw OraError::Server(4008, QStringLiteral("START WITH cannot be more than MAXVALUE"));
-        const bool cycle = flag("CYCLE");
-        const QString cacheText = option("(?:^|\\s)CACHE\\s+(\\d+)");
-        const qint64 cache = flag("NOCACHE") ? 0 : cacheText.isEmpty() ? 20 : cacheText.toLongLong();
-        if (cache == 1)
-            throw OraError::Server(4010, QStringLiteral("the number of values to CACHE must be greater than 1"));
-        if (cycle && cache > 0 && !(EmbeddedNumber(cache) * EmbeddedNumber(qAbs(inc)) < max - min))
-            throw OraError::Server(4013, QStringLiteral("number to CACHE must be less than one cycle"));
-        const std::optional<qint64> first = start.ToInt64();
-        if (!first)
-            throw OraError::Server(1426, QStringLiteral("numeric overflow"));
+        const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(2).toUpper());
         try {
-            // LAST_NUMBER is the end of the block of values cached: the start until one is taken.
-            Exec(QStringLiteral("INSERT INTO tvkcat.sequences VALUES (%1, %2, '%3', '%4', %5, '%6', '%7', %8, %9, %9, %9);"
-                                " INSERT INTO tvkcat.objects VALUES (%1, %2, 'SEQUENCE', 'VALID', datetime('now','localtime'))")
-                     .arg(Quote(m_user), Quote(m.captured(1).toUpper()), min.ToString(), max.ToString())
-                     .arg(inc)
-                     .arg(cycle ? QLatin1Char('Y') : QLatin1Char('N'))
-                     .arg(flag("ORDER") ? QLatin1Char('Y') : QLatin1Char('N'))
-                     .arg(cache)
-                     .arg(*first));
+            Exec(options.CreateStatements(m_user, m.captured(1).toUpper()));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
@@ -1866,6 +1930,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+([\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, m.captured(1).toUpper()))
+            throw OraError::Server(32794, QStringLiteral("cannot drop a system-generated sequence"));
         const QString n = Quote(m.captured(1).toUpper());
         Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
         if (sqlite3_changes(m_db) == 0)
@@ -1927,22 +1993,27 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     }
     if (Re("^\\s*CREATE\\s+(?:GLOBAL|PRIVATE)\\s+TEMPORARY\\s+TABLE\\b").match(sql).hasMatch())
         throw Unsupported(QStringLiteral("temporary tables"));
-    // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS.
+    // A table that other tables' foreign keys refer to goes only with CASCADE CONSTRAINTS,
+    // which drops those keys with it.
     if ((m = Re("^\\s*DROP\\s+TABLE\\s+([\\w$#.\"]+)(\\s+CASCADE\\s+CONSTRAINTS)?(\\s+PURGE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         const QString table = m.captured(1);
         const int dot = int(table.lastIndexOf(u'.'));
-        const QStringList child = FirstRow(QStringLiteral(
-            "SELECT c.TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
-            " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND p.OWNER = %1 AND p.TABLE_NAME = %2"
-            " AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)")
-                                               .arg(Quote(dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot))),
-                                                    Quote(OraSingleTableQuery::Unquoted(table.mid(dot + 1)))));
-        if (!child.isEmpty() && m.captured(2).isEmpty())
+        const QString owner = dot < 0 ? CurrentSchema() : OraSingleTableQuery::Unquoted(table.left(dot));
+        const QString name = OraSingleTableQuery::Unquoted(table.mid(dot + 1));
+        const bool referenced = EmbeddedTableKeys::Referenced(m_db, m_user, owner, name);
+        if (referenced && m.captured(2).isEmpty())
             throw OraError::Server(2449, QStringLiteral("unique/primary keys in table referenced by foreign keys"));
-        if (!child.isEmpty())
-            throw Unsupported(QStringLiteral("CASCADE CONSTRAINTS for a table other tables refer to"));
-        if (!m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
-            out = RunSql(QStringLiteral("DROP TABLE ") + table, binds, false, true);
+        if (referenced || !m.captured(2).isEmpty() || !m.captured(3).isEmpty()) {
+            Exec(QStringLiteral("SAVEPOINT tvk_drop_table"));
+            try {
+                if (referenced)
+                    EmbeddedTableKeys::DropReferencing(m_db, m_user, owner, name);
+                out = RunSql(QStringLiteral("DROP TABLE ") + table, binds, false, true);
+            } catch (...) {
+                sqlite3_exec(m_db, "ROLLBACK TO tvk_drop_table; RELEASE tvk_drop_table", nullptr, nullptr, nullptr);
+                throw;
+            }
+            Exec(QStringLiteral("RELEASE tvk_drop_table"));
             return true;
         }
     }
@@ -1973,8 +2044,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
         try {
             EmbeddedColumnRules::Remove(m_db, database, name);
-            // An index on a dropped column goes with it, as on the server.
+            // An index on a dropped column goes with it, as on the server, and so does an
+            // identity column's sequence.
             for (const QString& column : change->dropped) {
+                EmbeddedIdentityColumns::ColumnDropping(m_db, Database(owner), owner, name, column);
                 const QString indexes = FirstRow(QStringLiteral("SELECT group_concat(il.name, char(10)) FROM pragma_index_list(%1, %2) il"
                                                                 " WHERE il.origin = 'c' AND EXISTS (SELECT 1 FROM pragma_index_info(il.name, %2) ii"
                                                                 " WHERE upper(ii.name) = upper(%3))")
@@ -2001,6 +2074,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
                 EmbeddedObjectTimes::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
+                EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
+                EmbeddedIdentityColumns::TableRenamed(m_db, owner, name, to);
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
@@ -2125,6 +2200,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     const QString word = EmbeddedDialect::FirstWord(sql);
     if (!IsOracleStatementWord(word) && !sql.trimmed().startsWith(QLatin1Char('(')))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    Reach(sql);
     // neither DDL nor part of the transaction
     if (SetCurrentSchema(sql) || EmbeddedSessionState::AlterSession(m_db, sql))
         return std::make_unique<OraNoRowsCursor>(0);
@@ -2206,17 +2282,28 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
         const auto engineQuery = [this](const QString& query) {
             return Translated(query).sql;
         };
+        // A CHECK's conditions as the instance keeps them, each through the front end.
+        const auto conditions = [&](const QString& createTable) {
+            return EmbeddedCheckConditions::CreateTable(createTable, [&](const QString& query) {
+                try {
+                    return engineQuery(query);
+                } catch (const OraError&) {
+                    return QString();
+                }
+            });
+        };
+        const EmbeddedTableKeys::Session keys{m_db, m_user, m_dba,
+                                              [&](const QString& ddl, bool validate) {
+                                                  if (!EmbeddedTableConstraints::AddCheck(m_db, ddl, m_user, engineQuery, conditions, validate))
+                                                      throw OraError::Server(906, QStringLiteral("missing left parenthesis"));
+                                              },
+                                              engineQuery};
         if (Special(sql, binds, out)) {
-        } else if (word == QLatin1String("ALTER")
-                   && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, [&](const QString& createTable) {
-                          return EmbeddedCheckConditions::CreateTable(createTable, [&](const QString& query) {
-                              try {
-                                  return engineQuery(query);
-                              } catch (const OraError&) {
-                                  return QString();
-                              }
-                          });
-                      })) {
+        } else if (word == QLatin1String("ALTER") && EmbeddedTableKeys::Alter(keys, sql)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER") && EmbeddedIdentityColumns::AlterAdd(m_db, m_user, m_dba, sql, run)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+        } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::AddCheck(m_db, sql, m_user, engineQuery, conditions)) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else if (word == QLatin1String("ALTER") && EmbeddedTableConstraints::DropCheck(m_db, sql, m_user)) {
             out = std::make_unique<OraNoRowsCursor>(0);
@@ -2228,19 +2315,38 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
                    })) {
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
-            out = RunSql(word == QLatin1String("CREATE")
-                             ? checks(EmbeddedColumnDefaults::CreateTable(
-                                   EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), sql)), engineExpression))
-                             : EmbeddedXplan::Reads(sql) ? EmbeddedXplan::Prepare(*this, sql, binds)
-                                                         : sql,
-                         binds, forUpdate, true);
+            // An identity column's sequence is made with its table, or neither is.
+            const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
+                                                                  : std::nullopt;
+            const QString text = identity ? identity->sql : sql;
+            if (identity)
+                Exec(QStringLiteral("SAVEPOINT tvk_identity"));
+            try {
+                out = RunSql(word == QLatin1String("CREATE")
+                                 ? checks(EmbeddedColumnDefaults::CreateTable(
+                                       EmbeddedTableDdl::ColumnsFirst(EmbeddedTypes::TableText(m_db, CurrentSchema(), text)), engineExpression))
+                                 : EmbeddedXplan::Reads(sql) ? EmbeddedXplan::Prepare(*this, sql, binds)
+                                                             : sql,
+                             binds, forUpdate, true);
+                if (identity)
+                    EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
+            } catch (...) {
+                if (identity)
+                    sqlite3_exec(m_db, "ROLLBACK TO tvk_identity; RELEASE tvk_identity", nullptr, nullptr, nullptr);
+                throw;
+            }
+            if (identity)
+                Exec(QStringLiteral("RELEASE tvk_identity"));
         }
         if (EmbeddedSessionState::IsDataChange(word))
             m_session.DataChanged(m_inTrans);
         if (ddl) {
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
+            EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
             EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
+        } else {
+            NoteDeferredChange(word, sql);
         }
     } catch (const OraError& e) {
         if (!ddl)
@@ -2297,6 +2403,7 @@ void EmbeddedConnection::Begin()
 void EmbeddedConnection::Commit()
 {
     ++m_userCommits;
+    const QString deferredChange = std::exchange(m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)
@@ -2319,11 +2426,15 @@ void EmbeddedConnection::Commit()
         // server; after an I/O failure SQLite has rolled it back already. Either way the
         // session must not go on as if its work were still pending.
         if (rc == SQLITE_CONSTRAINT || sqlite3_get_autocommit(m_db) != 0) {
-            QString cause;
-            try {
-                Raise(rc, QStringLiteral("COMMIT"));
-            } catch (const OraError& e) {
-                cause = e.Description();
+            // The deferred key that fails, named as the server names it.
+            QString cause = rc == SQLITE_CONSTRAINT ? EmbeddedTableKeys::DeferredFailure(m_db, m_user, m_schemas, deferredChange)
+                                                    : QString();
+            if (cause.isEmpty()) {
+                try {
+                    Raise(rc, QStringLiteral("COMMIT"));
+                } catch (const OraError& e) {
+                    cause = e.Description();
+                }
             }
             if (sqlite3_get_autocommit(m_db) == 0)
                 sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -2336,9 +2447,26 @@ void EmbeddedConnection::Commit()
     m_inTrans = false;
 }
 
+void EmbeddedConnection::NoteDeferredChange(const QString& word, const QString& sql)
+{
+    int current = 0, highest = 0;
+    sqlite3_db_status(m_db, SQLITE_DBSTATUS_DEFERRED_FKS, &current, &highest, 0);
+    if (current == 0) {
+        m_deferredChange.clear();
+        return;
+    }
+    if (m_deferredChange.isEmpty())
+        m_deferredChange = word + u' '
+                           + Re("^\\s*(?:DELETE\\s+(?:FROM\\s+)?|INSERT\\s+INTO\\s+|UPDATE\\s+|MERGE\\s+INTO\\s+)(?:[\\w$#\"]+\\.)?\"?([\\w$#]+)")
+                                 .match(sql)
+                                 .captured(1)
+                                 .toUpper();
+}
+
 void EmbeddedConnection::Rollback()
 {
     ++m_userRollbacks;
+    m_deferredChange.clear();
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     if (!m_inTrans)

@@ -19,6 +19,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 class EmbeddedPlsqlHost;
+class EmbeddedSchemaFiles;
 class PlsqlEngine;
 
 // One session on the demo instance: a SQLite connection whose main database is the user's
@@ -62,9 +63,14 @@ public:
 private:
     friend class EmbeddedPlsqlHost;
     void Attach();
+    // Attaches the schemas read apart that the statement names, itself or by a synonym.
+    void Reach(const QString& sql);
+    void ReachSchemas(const QStringList& schemas);
+    QStringList FirstColumn(const QString& sql);
     void CreateViews();
-    // The names the session's schemas are attached under, in the order of m_schemas.
-    QStringList Databases() const;
+    // The names the session's schemas are attached under, in the order of m_schemas; empty
+    // for one read apart (unless asAttachedNow and a statement has attached it for a while).
+    QStringList Databases(bool asAttachedNow = true) const;
     // Unqualified names of the synonyms this user sees, as views of their tables and views.
     void RefreshSynonymViews();
     // Changes whenever a synonym or a name of the user's schema does.
@@ -151,6 +157,10 @@ private:
     // Before a statement: the transaction the session works in is there again, or the
     // statement fails (ORA-02091 when its loss went unreported).
     void ResumeTransaction();
+    // After a statement: the first change of the transaction that a deferred foreign key
+    // does not yet allow ("DELETE T"), for the error of a COMMIT that it fails.
+    void NoteDeferredChange(const QString& word, const QString& sql);
+    QString m_deferredChange;
 
     static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
 
@@ -158,7 +168,10 @@ private:
     std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
     QString m_schema; // empty: the user's own
-    QStringList m_schemas;
+    QStringList m_schemas; // every schema, the user's first
+    // The schemas the engine does not keep attached, past the most it attaches.
+    QSet<QString> m_apart;
+    std::unique_ptr<EmbeddedSchemaFiles> m_files;
     QStringList m_synonymViews;
     int m_sid = 0;
     // This session's figures in V$MYSTAT.

@@ -706,6 +706,8 @@ void DeleteString(void* p)
 struct Sequences {
     sqlite3* own = nullptr;
     QHash<QString, qint64> current;
+    // The value an identity column's default has just drawn, until its row takes it.
+    QHash<QString, qint64> drawn;
     ~Sequences() { sqlite3_close(own); }
 };
 void DeleteSequences(void* p)
@@ -804,6 +806,29 @@ void SequenceStep(sqlite3_context* c, sqlite3_value** a, bool next)
     }
 }
 void Nextval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, true); }
+// tvk_identity(owner, sequence): an identity column's default, NEXTVAL that the row's check
+// below knows as drawn by the default.
+void IdentityValue(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    SequenceStep(c, a, true);
+    Sequences& seq = *static_cast<Sequences*>(sqlite3_user_data(c));
+    const QString key = (Text(a[0]) + u'.' + Text(a[1])).toUpper();
+    if (seq.current.contains(key))
+        seq.drawn[key] = seq.current.value(key);
+    Q_UNUSED(n);
+}
+// tvk_identity_made(owner, sequence, value): whether the value is the one the default drew
+// for this row, not one the statement gave.
+void IdentityMade(sqlite3_context* c, int, sqlite3_value** a)
+{
+    Sequences& seq = *static_cast<Sequences*>(sqlite3_user_data(c));
+    const QString key = (Text(a[0]) + u'.' + Text(a[1])).toUpper();
+    const auto it = seq.drawn.find(key);
+    const bool made = it != seq.drawn.end() && sqlite3_value_type(a[2]) == SQLITE_INTEGER && sqlite3_value_int64(a[2]) == *it;
+    if (it != seq.drawn.end())
+        seq.drawn.erase(it);
+    sqlite3_result_int(c, made ? 1 : 0);
+}
 void Currval(sqlite3_context* c, int, sqlite3_value** a) { SequenceStep(c, a, false); }
 void TypePart(sqlite3_context* c, int, sqlite3_value** a)
 {
@@ -1577,6 +1602,8 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     auto* sequences = new Sequences;
     sqlite3_create_function_v2(db, "tvk_nextval", 2, SQLITE_UTF8, sequences, Nextval, nullptr, nullptr, DeleteSequences);
     sqlite3_create_function_v2(db, "tvk_currval", 2, SQLITE_UTF8, sequences, Currval, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_identity", 2, SQLITE_UTF8, sequences, IdentityValue, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_identity_made", 3, SQLITE_UTF8, sequences, IdentityMade, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_user", 0, SQLITE_UTF8, new QString(user.toUpper()), User, nullptr, nullptr,
                                DeleteString);
 }

@@ -6,7 +6,9 @@
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
+#include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "platform/ProgramFolder.h"
@@ -23,7 +25,7 @@
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
-                             " optimizer statistics; nested tables' storage";
+                             " constraint states; identity columns; optimizer statistics; nested tables' storage";
 
 OraError LogonDenied()
 {
@@ -167,6 +169,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedStoredObjects::CatalogTables());
         Exec(c.db, EmbeddedTypes::CatalogTables());
         Exec(c.db, EmbeddedObjectTimes::CatalogTables());
+        Exec(c.db, EmbeddedTableKeys::CatalogTables());
+        Exec(c.db, EmbeddedIdentityColumns::CatalogTables());
         Exec(c.db, EmbeddedTableStatistics::CatalogTables());
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
     }

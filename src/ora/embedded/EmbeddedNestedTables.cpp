@@ -60,11 +60,11 @@ QString EmbeddedNestedTables::Columns()
     const QString chars = QStringLiteral("CASE WHEN %1 IN ('VARCHAR2', 'CHAR', 'NVARCHAR2', 'NCHAR') THEN %2 END");
     return QStringLiteral(
                "SELECT n.owner, n.storage_name, a.attr_name, a.attr_type_name, %1, a.precision, a.scale, 'Y', a.attr_no, NULL,"
-               " %2, CASE WHEN a.length IS NOT NULL THEN 'B' END, %2, 'NO', NULL, NULL, NULL, NULL, NULL, NULL"
+               " %2, CASE WHEN a.length IS NOT NULL THEN 'B' END, %2, 'NO', 'NO', 'NO', NULL, NULL, NULL, NULL, NULL, NULL"
                " FROM tvkcat.nested_tables n JOIN tvkcat.types t ON t.owner = n.type_owner AND t.name = n.type_name"
                " JOIN tvkcat.type_attrs a ON a.owner = t.elem_type_owner AND a.type_name = t.elem_type_name"
                " UNION ALL SELECT n.owner, n.storage_name, 'COLUMN_VALUE', t.elem_type_name, %3, t.precision, t.scale, 'Y', 1, NULL,"
-               " %4, CASE WHEN t.length IS NOT NULL THEN 'B' END, %4, 'NO', NULL, NULL, NULL, NULL, NULL, NULL"
+               " %4, CASE WHEN t.length IS NOT NULL THEN 'B' END, %4, 'NO', 'NO', 'NO', NULL, NULL, NULL, NULL, NULL, NULL"
                " FROM tvkcat.nested_tables n JOIN tvkcat.types t ON t.owner = n.type_owner AND t.name = n.type_name"
                " WHERE t.elem_type_owner IS NULL")
         .arg(length.arg(QStringLiteral("a.attr_type_name"), QStringLiteral("a.length")),

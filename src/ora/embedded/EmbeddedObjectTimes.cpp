@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -25,7 +26,7 @@ QHash<QString, QString> SchemaObjects(sqlite3* db, const QString& schema, const 
     const QString sql = QStringLiteral(
         "SELECT upper(m.name), CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END, coalesce(m.sql, '')"
         " FROM %1.sqlite_master m WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'"
-        " UNION ALL SELECT tvk_key_name(m.sql, m.rowid, il.name), 'INDEX', upper(m.name) || '('"
+        " UNION ALL SELECT %4, 'INDEX', upper(m.name) || '('"
         " || coalesce((SELECT group_concat(c, ',') FROM (SELECT upper(ii.name) AS c FROM pragma_index_info(il.name, %2) ii"
         " ORDER BY ii.seqno)), '') || ')' || il.\"unique\""
         " || coalesce((SELECT x.sql FROM %1.sqlite_master x WHERE x.type = 'index' AND x.name = il.name), '')"
@@ -33,7 +34,7 @@ QHash<QString, QString> SchemaObjects(sqlite3* db, const QString& schema, const 
         " UNION ALL SELECT CONSTRAINT_NAME, 'CONSTRAINT', CONSTRAINT_TYPE || '|' || TABLE_NAME || '|'"
         " || coalesce(SEARCH_CONDITION, '') || '|' || coalesce(R_OWNER, '') || '.' || coalesce(R_CONSTRAINT_NAME, '') || '|'"
         " || coalesce(DELETE_RULE, '') || '|' || STATUS FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = %3")
-                            .arg(d, q, SqlQuote::Literal(schema));
+                            .arg(d, q, SqlQuote::Literal(schema), EmbeddedTableKeys::IndexName(SqlQuote::Literal(schema)));
     bool ok = false;
     const QVector<QStringList> rows = EmbeddedSql::Rows(db, sql, {}, &ok);
     // Without the schema's objects every time kept would read as gone.

@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 #include <functional>
 
@@ -157,9 +158,24 @@ void EmbeddedSqlEmitter::PutQuoted(const QString& name)
     Put(u'"');
 }
 
+namespace {
+// Words SQLite reserves that Oracle takes as names (USER_CONSTRAINTS.DEFERRABLE): quoted.
+bool EngineReserved(QStringView name)
+{
+    if (name.size() < 5 || name.size() > 13)
+        return false;
+    static const char* const words[] = {"DEFERRABLE", "AUTOINCREMENT", "COLLATE", "CONSTRAINT", "ESCAPE", "EXCEPT", "FOREIGN",
+                                        "ISNULL", "NOTNULL", "NOTHING", "REFERENCES", "RETURNING", "TRANSACTION", "RAISE"};
+    for (const char* w : words)
+        if (qsizetype(std::strlen(w)) == name.size() && name.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+} // namespace
+
 void EmbeddedSqlEmitter::PutPart(const QString& name, bool quoted)
 {
-    if (quoted || Holds(name, u'#'))
+    if (quoted || Holds(name, u'#') || EngineReserved(name))
         PutQuoted(name);
     else
         Put(name);
@@ -199,7 +215,7 @@ void EmbeddedSqlEmitter::PutHeadingAs(QStringView expressionText)
 
 QString EmbeddedSqlEmitter::Part(const QString& name, bool quoted) const
 {
-    if (quoted || Holds(name, u'#'))
+    if (quoted || Holds(name, u'#') || EngineReserved(name))
         return SqlQuote::Name(name);
     return name;
 }

@@ -65,7 +65,7 @@ QStringList StoredTable(sqlite3* db, const QString& database, const QString& tab
 } // namespace
 
 bool EmbeddedTableConstraints::AddCheck(sqlite3* db, const QString& ddl, const QString& ownSchema, const Translate& translate,
-                                        const Conditions& conditions)
+                                        const Conditions& conditions, bool validate)
 {
     static const QRegularExpression re(QStringLiteral(
         "^\\s*ALTER\\s+TABLE\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)(?:\\s*\\.\\s*(\"[^\"]+\"|[A-Za-z][\\w$#]*))?\\s+ADD\\s*(\\(\\s*)?"
@@ -112,7 +112,7 @@ bool EmbeddedTableConstraints::AddCheck(sqlite3* db, const QString& ddl, const Q
     if (name.isEmpty())
         name = QStringLiteral("SYS_C%1").arg(found[0].toLongLong() * 1000 + 500 + EmbeddedCheckConditions::Find(changed).size(), 7, 10,
                                              QLatin1Char('0'));
-    if (FirstRow(db, violations).value(0).toLongLong() > 0)
+    if (validate && FirstRow(db, violations).value(0).toLongLong() > 0)
         throw OraError::Server(2293, QStringLiteral("cannot validate (%1.%2) - check constraint violated").arg(owner, name));
     StoreTableText(db, database, found[1], changed);
     return true;
@@ -173,6 +173,12 @@ bool EmbeddedTableConstraints::DropCheck(sqlite3* db, const QString& ddl, const 
 
 void EmbeddedTableConstraints::StoreTableText(sqlite3* db, const QString& database, const QString& table, const QString& text)
 {
+    EditSchema(db, database, {QStringLiteral("UPDATE %1.sqlite_master SET sql = %2 WHERE type = 'table' AND name = %3")
+                                  .arg(database, SqlQuote::Literal(text), SqlQuote::Literal(table))});
+}
+
+void EmbeddedTableConstraints::EditSchema(sqlite3* db, const QString& database, const QStringList& updates)
+{
     sqlite3_stmt* version = nullptr;
     int current = 0;
     if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA %1.schema_version").arg(database).toUtf8().constData(), -1, &version, nullptr) == SQLITE_OK
@@ -181,8 +187,8 @@ void EmbeddedTableConstraints::StoreTableText(sqlite3* db, const QString& databa
     sqlite3_finalize(version);
     Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
     try {
-        Exec(db, QStringLiteral("UPDATE %1.sqlite_master SET sql = %2 WHERE type = 'table' AND name = %3")
-                     .arg(database, SqlQuote::Literal(text), SqlQuote::Literal(table)));
+        for (const QString& update : updates)
+            Exec(db, update);
         Exec(db, QStringLiteral("PRAGMA %1.schema_version = %2").arg(database).arg(current + 1));
     } catch (...) {
         sqlite3_exec(db, "PRAGMA writable_schema = OFF", nullptr, nullptr, nullptr);

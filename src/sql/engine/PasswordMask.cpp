@@ -7,13 +7,13 @@
 namespace {
 int SkipBlanks(const QString& t, int i)
 {
-    while (i < t.size() && IsBlankChar(t.at(i)))
+    while (i < t.size() && IsTrimBlank(t.at(i)))
         ++i;
     return i;
 }
 int WordEnd(const QString& t, int i)
 {
-    while (i < t.size() && !IsBlankChar(t.at(i)))
+    while (i < t.size() && !IsTrimBlank(t.at(i)))
         ++i;
     return i;
 }

@@ -16,7 +16,7 @@ inline QChar At(const QString& t, int pos)
 int SkipBlanks(const QString& t, int start)
 {
     int p = qMax(start, 1);
-    while (p <= t.size() && IsBlankChar(t.at(p - 1)))
+    while (p <= t.size() && IsTrimBlank(t.at(p - 1)))
         ++p;
     return p;
 }
@@ -65,7 +65,7 @@ bool ScriptSplitter::IsNextLineBlank(const QString& text, int pos)
         const QChar c = text.at(i);
         if (c == QLatin1Char('\n'))
             return true;
-        if (!IsBlankChar(c))
+        if (!IsTrimBlank(c))
             return false;
     }
     return true;
@@ -83,7 +83,7 @@ bool ScriptSplitter::IsSlashLine(int pos, const QString& text)
     bool slash = false;
     for (int i = from + 1; i < to; ++i) {
         const QChar c = text.at(i);
-        if (IsBlankChar(c))
+        if (IsTrimBlank(c))
             continue;
         if (c != QLatin1Char('/') || slash)
             return false;
@@ -132,7 +132,7 @@ bool ScriptSplitter::IsCreateCodeUnit(const QString& text, int start)
 bool ScriptSplitter::IsBlankPiece(const QString& piece)
 {
     for (QChar c : piece)
-        if (!IsBlankChar(c))
+        if (!IsTrimBlank(c))
             return false;
     return true;
 }

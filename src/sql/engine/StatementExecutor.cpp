@@ -26,7 +26,7 @@ const QString kCrLf = QStringLiteral("\r\n");
 bool HasBlank(const QString& t)
 {
     for (QChar c : t)
-        if (IsBlankChar(c))
+        if (IsTrimBlank(c))
             return true;
     return false;
 }
@@ -354,7 +354,7 @@ QString StatementExecutor::SQLExecuteStmtList(const QString& sqlQuery, bool Chec
                 const QString up = working.toUpper();
                 const int argAt = int(up.indexOf(word)) + int(word.size()) + 1;
                 int lead = argAt;
-                while (lead < working.size() && IsBlankChar(working.at(lead)))
+                while (lead < working.size() && IsTrimBlank(working.at(lead)))
                     ++lead;
                 pErrPos = pErrPos >= 6 ? lead + pErrPos - 6 : lead;
             }

@@ -664,9 +664,9 @@ QString ucResults::GetAliasName(const QString& sql)
     }
     int p = (from < 0 ? 0 : from + 1) + 5;
     // The table name is one word even when a quoted part holds blanks: "SALES"."ORDER ITEMS".
-    while (p < t.size() && IsBlankChar(t[p]))
+    while (p < t.size() && IsTrimBlank(t[p]))
         ++p;
-    for (bool quoted = false; p < t.size() && (quoted || !IsBlankChar(t[p])); ++p)
+    for (bool quoted = false; p < t.size() && (quoted || !IsTrimBlank(t[p])); ++p)
         if (t[p] == QLatin1Char('"'))
             quoted = !quoted;
     int end = 0;

@@ -902,7 +902,7 @@ void ucWS::RunMasterDetail(const QString& sql)
         QString text = sql;
         bool single = true;
         for (QChar c : TrimAll(text))
-            if (IsBlankChar(c))
+            if (IsTrimBlank(c))
                 single = false;
         // One word stands for the script-library text of the word at the caret.
         if (single)

@@ -7,6 +7,7 @@
 #include "ora/OraSession.h"
 #include "scripts/ScriptKeywords.h"
 #include "scripts/ScriptStore.h"
+#include "support/PictureFolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -299,9 +300,7 @@ TEST_F(EditorTest, CountsOfTextAndSelection)
 
 TEST_F(CompletionTest, Screenshot)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     ed->SetText("select e.\r\n  from demo.employees e");
     Select(9, 9);
     Key(Qt::Key_Tab);

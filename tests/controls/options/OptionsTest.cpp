@@ -19,6 +19,7 @@
 #include "platform/RegistryStore.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempHome.h"
+#include "support/PictureFolder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -373,12 +374,10 @@ TEST_F(OptionsTest, DialogAppliesOncePerChangeAndClosesOnlyByItsButton)
     EXPECT_FALSE(dlg.isVisible());
 }
 
-// Pictures of every page for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// Pictures of every page for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 TEST_F(OptionsTest, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     frmOptions dlg;
     dlg.show();
     const char* names[] = {"general", "editor", "gridfont", "theme", "filter"};

@@ -1,6 +1,7 @@
 #include "controls/shared/CellToolbar.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,9 +95,7 @@ TEST(CellToolbar, MissingItemIsReported)
 
 TEST(CellToolbar, Screenshot)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     QWidget host;
     host.setStyleSheet("QWidget#cell { background: white; border: 1px solid #888; }");
     auto* layout = new QHBoxLayout(&host);

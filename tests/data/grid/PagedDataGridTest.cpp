@@ -5,6 +5,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -169,9 +170,7 @@ TEST_F(PagedGrid, ScrollingLoadsAtBothEnds)
 
 TEST_F(PagedGrid, Screenshot)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     OraDynasetPtr dyn = Open(QStringLiteral("SELECT N, TXT FROM PAGED ORDER BY N"));
     PagedDataGrid::LoadRowsAround(*dyn, &grid, 250);
     QApplication::processEvents();

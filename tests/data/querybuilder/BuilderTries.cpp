@@ -1,5 +1,5 @@
 // The builder as a new user meets it on DEMO: two tables dragged in and joined, kept as a
-// picture for a look by eye. Runs only with TVK_SCREENSHOTS set to a folder.
+// picture for a look by eye. Kept only where TVK_SCREENSHOTS names a folder.
 #include "common/ImageLists.h"
 #include "controls/shared/ucEditGrid.h"
 #include "data/querybuilder/BuilderDragList.h"
@@ -10,6 +10,7 @@
 #include "platform/PopupMenu.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,9 +21,7 @@ namespace {
 
 TEST(BuilderTries, TwoBoxesAndAnOuterJoin)
 {
-    const QString folder = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString folder = PictureFolder::Path();
     RecordingDialogs dialogs;
     ImageLists::Register();
     ucSQL b;

@@ -1,5 +1,5 @@
 // The result grid, the data window, the Export Data dialog and the chart as a user meets
-// them on DEMO, kept as pictures for a look by eye. Runs only with TVK_SCREENSHOTS set.
+// them on DEMO, kept as pictures for a look by eye where TVK_SCREENSHOTS names a folder.
 #include "common/ImageLists.h"
 #include "data/querybuilder/QueryBuilderPane.h"
 #include "data/chart/ucRptCtl.h"
@@ -14,9 +14,10 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -27,19 +28,11 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString Folder() { return qEnvironmentVariable("TVK_SCREENSHOTS"); }
-
-void Pump(int ms = 150)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+QString Folder() { return PictureFolder::Path(); }
 
 void Shot(QWidget& w, const QString& name)
 {
-    Pump();
+    Pump(150);
     w.grab().save(Folder() + QLatin1Char('/') + name);
 }
 
@@ -66,8 +59,6 @@ public:
 
 TEST(DataTries, GridEditingRecordViewExportAndChart)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     ImageLists::Register(); // the program's pictures, as at start-up
     auto session = OraSession::Create();
@@ -89,7 +80,7 @@ TEST(DataTries, GridEditingRecordViewExportAndChart)
     Shot(grid, QStringLiteral("grid-editing.png"));
     QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Return);
     grid.GetFlex()->setCol(10);
-    Pump();
+    Pump(150);
     Shot(grid, QStringLiteral("grid-lob-cell.png"));
 
     grid.SetViewMode(true);
@@ -136,8 +127,6 @@ TEST(DataTries, GridEditingRecordViewExportAndChart)
 
 TEST(DataTries, DataWindowWithAStandInBuilder)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     QueryBuilderPane::Creator() = [](QWidget* parent, bool) { return new StandInBuilder(parent); };
     frmViewData win;

@@ -1,5 +1,5 @@
 // Timestamp and interval cells of the result grid on DEMO, kept as pictures for a look by
-// eye: shown with their precision, and one edited in place. Runs only with TVK_SCREENSHOTS set.
+// eye: shown with their precision, and one edited in place. Kept only where TVK_SCREENSHOTS names a folder.
 #include "controls/flexgrid/FlexGrid.h"
 #include "data/grid/ucEditFlex.h"
 
@@ -9,18 +9,17 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 TEST(DataTries, TimestampAndIntervalCells)
 {
-    const QString folder = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString folder = PictureFolder::Path();
     RecordingDialogs dialogs;
     const int keep = gOO4OMajorVersion;
     gOO4OMajorVersion = 10;
@@ -46,10 +45,7 @@ TEST(DataTries, TimestampAndIntervalCells)
     grid.GetFlex()->setFocus();
     QTest::keyClicks(grid.GetFlex(), QStringLiteral("+"));
     QTest::keyClicks(grid.CellEditor()->hwnd(), QStringLiteral("00 09:30:00.00"));
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 200)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    Pump(200);
     grid.grab().save(folder + QStringLiteral("/grid-datetime-editing.png"));
     QTest::keyClick(grid.CellEditor()->hwnd(), Qt::Key_Return);
     EXPECT_TRUE(dialogs.shown.isEmpty());

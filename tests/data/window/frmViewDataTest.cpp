@@ -14,6 +14,7 @@
 #include "ora/OraDynaset.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraTypes.h"
+#include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 
 #include "platform/IconRegistry.h"
@@ -263,14 +264,16 @@ TEST_F(DataWindow, AnEmptyStatementSendsNothingAndClearsTheRunPanel)
     EXPECT_EQ(win->Grid()->GetFlex()->Rows(), 2);
 }
 
+// Long enough to be caught running: the steps below are taken as soon as the run starts.
+const char* const kLongRun = "with r (n) as (select 1 from dual union all select n + 1 from r where n < 200000)"
+                             " select count(*) c from r";
+
 TEST_F(DataWindow, ClosingDuringARunOffersTheKillAndKeepsTheWindow)
 {
-    // Long enough to be caught running.
-    builder->sql = QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3000000)"
-                                  " select count(*) c from r");
+    builder->sql = QString::fromLatin1(kLongRun);
     bool asked = false, closable = true;
     QString second;
-    QTimer::singleShot(50, win.get(), [&] {
+    WhenReady(win.get(), [&] { return win->IsRunning(); }, [&] {
         asked = win->IsRunning();
         dialogs.Answer(Mb::No);
         closable = win->QueryClose();
@@ -287,17 +290,16 @@ TEST_F(DataWindow, ClosingDuringARunOffersTheKillAndKeepsTheWindow)
     EXPECT_FALSE(second.isEmpty());
     // The run itself went on to its end.
     EXPECT_EQ(Run(), QStringLiteral("Command Success"));
-    EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("3000000"));
+    EXPECT_EQ(win->Grid()->TextMatrix(1, 1), QStringLiteral("200000"));
     EXPECT_TRUE(win->QueryClose());
 }
 
 TEST_F(DataWindow, TornDownDuringARunTheWindowIsLeftAlone)
 {
-    builder->sql = QStringLiteral("with r (n) as (select 1 from dual union all select n + 1 from r where n < 3000000)"
-                                  " select count(*) c from r");
+    builder->sql = QString::fromLatin1(kLongRun);
     frmViewData* w = win.release();
     bool running = false;
-    QTimer::singleShot(50, [&] {
+    WhenReady(qApp, [&] { return w->IsRunning(); }, [&] {
         running = w->IsRunning();
         delete w;
     });

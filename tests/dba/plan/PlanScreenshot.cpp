@@ -1,10 +1,11 @@
-// Pictures of the plan control for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// Pictures of the plan control for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "common/ImageLists.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/plan/ucPlan.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,9 +14,7 @@
 
 TEST(PlanScreenshot, PlanAndStatisticsOnDemo)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     RecordingDialogs dialogs;
     ImageLists::Register();
     ucPlan plan;

@@ -1,6 +1,6 @@
 // A new user's way through the library: a worksheet's statement saved to the library, found
 // again by a search in the SQL window's pane and run from there on the demo instance.
-// With TVK_SCREENSHOTS set to a folder the steps are kept as pictures.
+// The steps are kept as pictures in the folder TVK_SCREENSHOTS names, if any.
 #include "scripts/ScriptStore.h"
 #include "scripts/frmNewScript.h"
 #include "scripts/ucScriptIdx.h"
@@ -22,6 +22,7 @@
 
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,10 +41,8 @@ namespace {
 
 void Shot(QWidget* w, const QString& name)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
     QApplication::processEvents();
-    if (!dir.isEmpty())
-        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+    w->grab().save(PictureFolder::Path() + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 template <typename T>

@@ -19,7 +19,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-class Panel : public ::testing::Test {
+class VariablePanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -33,7 +33,7 @@ protected:
     ucMyVariable panel;
 };
 
-TEST_F(Panel, RefreshShowsReturnedValuesByType)
+TEST_F(VariablePanel, RefreshShowsReturnedValuesByType)
 {
     EXPECT_EQ(panel.rows(), QStringLiteral("0"));
     EXPECT_EQ(panel.TextMatrix(0, 2), QStringLiteral("Value"));
@@ -61,7 +61,7 @@ TEST_F(Panel, RefreshShowsReturnedValuesByType)
     EXPECT_EQ(db->Parameters().Count(), 0);
 }
 
-TEST_F(Panel, ValueButtonFollowsTheValueColumn)
+TEST_F(VariablePanel, ValueButtonFollowsTheValueColumn)
 {
     panel.AddVariable("D", "", "CLOB");
     panel.AddVariable("S", "x", "String");

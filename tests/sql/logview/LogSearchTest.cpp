@@ -12,6 +12,7 @@
 #include "sql/engine/ExecutionLog.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -306,12 +307,10 @@ TEST_F(LogViewer, SplittersStopAtTheirLimits)
     EXPECT_TRUE(log.fmSearch->isHidden());
 }
 
-// The viewer after a search, for a look by eye: runs only with TVK_SCREENSHOTS set.
+// The viewer after a search, for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 TEST_F(LogViewer, Screenshot)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     ImageLists::Register(); // the program's pictures, as at start-up
     Write("current_log.txt", LogText({Entry("SCOTT", "select * from emp where deptno = 10"),
                                       Entry("DEMO", "update employees set salary = salary * 1.1 where emp_id = 7"),

@@ -1,8 +1,9 @@
-// Pictures of the result panel for a look by eye: runs only with TVK_SCREENSHOTS set to a folder.
+// Pictures of the result panel for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "sql/results/ucResults.h"
 #include "support/RecordingDialogs.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -11,9 +12,7 @@
 
 TEST(ResultsScreenshot, OneAndSeveralPanes)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     RecordingDialogs dialogs;
     auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
     ucResults panel;

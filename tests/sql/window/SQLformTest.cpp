@@ -22,6 +22,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 #include "../worksheet/KilledSessionDriver.h"
+#include "platform/ProgramFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,9 +62,10 @@ public:
     int ShowCloseDialog(const QString&) override { return closeChoice; }
 };
 
+// Files in the test's own program folder, so that runs side by side never share one.
 QString WriteFile(const QString& name, const QString& text)
 {
-    const QString path = QDir::temp().filePath(name);
+    const QString path = ProgramFolder::File(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(text.toUtf8());
@@ -166,7 +168,7 @@ TEST_F(SqlWindowTest, ACancelledSaveAsKeepsTheWindowAndItsText)
     EXPECT_EQ(w->Tabs().Count(), 1);
 
     // Saving under a name lets it go.
-    const QString path = QDir::temp().filePath(QStringLiteral("sqlwin_saved.sql"));
+    const QString path = ProgramFolder::File(QStringLiteral("sqlwin_saved.sql"));
     QFile::remove(path);
     dialogs.Answer(Mb::Yes);
     dialogs.Answer(Mb::Yes);

@@ -26,6 +26,7 @@
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -389,12 +390,10 @@ TEST_F(SidePanels, DragsSwitchEveryWorksheetAndResizeMovesTheSplitter)
     EXPECT_GT(w->TabStripRT()->x(), w->SideSplitter()->x());
 }
 
-// The window with each side panel open, for a look by eye: runs only with TVK_SCREENSHOTS set.
+// The window with each side panel open, for a look by eye: kept only where TVK_SCREENSHOTS names a folder.
 TEST_F(SidePanels, Screenshots)
 {
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString dir = PictureFolder::Path();
     ImageLists::Register(); // the program's pictures, as at start-up
     w->ActiveWorksheet()->rtCM1()->SetText("-- departments\r\nselect * from departments\r\n\r\nselect 1 from dual");
     w->FillStatementList();
@@ -437,11 +436,8 @@ TEST_F(SidePanels, ADraggedProcedureDropsItsTestBlock)
               "    DEMO.EMP_REPORT(\r\n      P_DEPT_ID => :P_DEPT_ID,\r\n      P_COUNT => :P_COUNT,\r\n"
               "      P_REPORT => P_REPORT);\r\n      --\t<<ARG>>\r\n      --\tP_DEPT_ID\tNUMBER\tIN\r\n"
               "      --\tP_COUNT\tNUMBER\tOUT\r\nEND;\r\n\r\n");
-    // For a look by eye, with TVK_SCREENSHOTS set.
-    const QString dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (!dir.isEmpty()) {
-        ImageLists::Register();
-        QApplication::processEvents();
-        w->grab().save(dir + "/sqlwindow_dropped_procedure.png");
-    }
+    // For a look by eye.
+    ImageLists::Register();
+    QApplication::processEvents();
+    w->grab().save(PictureFolder::Path() + "/sqlwindow_dropped_procedure.png");
 }

@@ -24,6 +24,7 @@
 #include "platform/PopupMenu.h"
 #include "support/ModalAnswer.h"
 #include "support/TempProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,12 +189,10 @@ TEST_F(MasterSheet, TheDetailFollowsTheMastersRow)
 }
 
 // The master-detail builder as a new user meets it, by its own controls, kept as pictures
-// for a look by eye. Runs only with TVK_SCREENSHOTS set to a folder.
+// for a look by eye. Kept only where TVK_SCREENSHOTS names a folder.
 TEST_F(MasterSheet, TriedAsANewUser)
 {
-    const QString folder = qEnvironmentVariable("TVK_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+    const QString folder = PictureFolder::Path();
     TempProgramFolder home;
     ws().resize(1300, 860);
     QApplication::processEvents();

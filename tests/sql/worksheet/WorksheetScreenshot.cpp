@@ -1,5 +1,5 @@
-// A picture of a worksheet with a result for a look by eye: runs only with TVK_SCREENSHOTS
-// set to a folder.
+// A picture of a worksheet with a result for a look by eye: kept only where TVK_SCREENSHOTS
+// names a folder.
 #include "WorksheetFixture.h"
 #include "common/ImageLists.h"
 
@@ -11,6 +11,7 @@
 #include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
+#include "support/PictureFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,14 +23,12 @@
 namespace {
 
 // A shown worksheet on the demo instance with the program's pictures and a fresh program
-// folder, and the folder its pictures go to; skipped without TVK_SCREENSHOTS.
+// folder, and the folder its pictures go to.
 class WorksheetScreenshot : public DemoSheetTest {
 protected:
     void SetUp() override
     {
-        dir = qEnvironmentVariable("TVK_SCREENSHOTS");
-        if (dir.isEmpty())
-            GTEST_SKIP() << "TVK_SCREENSHOTS not set";
+        dir = PictureFolder::Path();
         ImageLists::Register(); // as at start-up
         folder = std::make_unique<TempProgramFolder>();
         ProgramFolder::Seed();

@@ -30,12 +30,14 @@ inline QStringList Rows(const OraDatabasePtr& db, const QString& sql)
     return out;
 }
 
-// The server's code of the failure, 0 when it ran.
-inline int ErrorCode(const std::function<void()>& f)
+// The server's code of the failure, 0 when it ran; text, when given, takes its message.
+inline int ErrorCode(const std::function<void()>& f, QString* text = nullptr)
 {
     try {
         f();
     } catch (const OraError& e) {
+        if (text)
+            *text = e.Description();
         return e.ServerCode();
     }
     return 0;

@@ -1,0 +1,242 @@
+// Constraints of tables that exist, identity columns and many schemas on the demo instance,
+// through the database layer: each line the statements and the result Oracle gives, or the
+// number of Oracle's error.
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraError.h"
+#include "support/ora/DemoQueries.h"
+#include "support/ora/SqlContract.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+// A parent of three rows (one with a NULL note) and a child of three, one without a parent.
+void Tables(const OraDatabasePtr& db)
+{
+    DropAll(db, {"drop table kc cascade constraints", "drop table kp cascade constraints", "drop table kn"});
+    for (const char* s : {"create table kp (id number, code varchar2(5), note varchar2(10))", "insert into kp values (1, 'a', 'x')",
+                          "insert into kp values (2, 'b', 'y')", "insert into kp values (3, 'c', null)",
+                          "create table kc (id number, pid number, q number)", "insert into kc values (10, 1, 5)",
+                          "insert into kc values (11, 2, 6)", "insert into kc values (12, null, 7)"})
+        db->ExecuteSQL(QString::fromLatin1(s));
+}
+
+} // namespace
+
+TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
+{
+    const SqlLine lines[] = {
+        // a key with its index, named as the statement or the server names it
+        {"alter table kp add constraint kp_pk primary key (id);; select constraint_type || ':' || status || ':' || validated || ':'"
+         " || index_name || ':' || generated from user_constraints where table_name = 'KP'", "P:ENABLED:VALIDATED:KP_PK:USER NAME"},
+        {"alter table kp add primary key (id);; select i.uniqueness || ':' || c.column_name || ':' || k.generated from user_indexes i"
+         " join user_ind_columns c on c.index_name = i.index_name join user_constraints k on k.index_name = i.index_name"
+         " where i.table_name = 'KP'", "UNIQUE:ID:GENERATED NAME"},
+        {"alter table kp add constraint kp_pk primary key (id);; select column_name || position from user_cons_columns"
+         " where constraint_name = 'KP_PK'", "ID1"},
+        {"alter table kp add constraint kp_pk primary key (id);; insert into kp values (1, 'z', null)", nullptr, 1},
+        {"alter table kp add constraint kp_pk primary key (id);; insert into kp values (null, 'z', null)", nullptr, 1400},
+        {"alter table kp add (constraint kp_pk primary key (id), constraint kp_uk unique (code));;"
+         " select listagg(constraint_name, ',') within group (order by constraint_name) from user_constraints where table_name = 'KP'",
+         "KP_PK,KP_UK"},
+        // the rows there must fit it, and so must the table's other keys and the schema's names
+        {"insert into kp values (1, 'd', null);; alter table kp add primary key (id)", nullptr, 2437},
+        {"insert into kp values (null, 'd', null);; alter table kp add primary key (id)", nullptr, 1449},
+        {"update kp set code = 'a';; alter table kp add unique (code)", nullptr, 2299},
+        // NULL beside equal values is a duplicate, all NULL is none
+        {"insert into kp values (4, 'c', null);; alter table kp add unique (code, note)", nullptr, 2299},
+        {"insert into kp values (4, null, null);; insert into kp values (5, null, null);; alter table kp add unique (code, note);;"
+         " select count(*) from user_constraints where table_name = 'KP'", "1"},
+        {"update kp set code = 'a';; create unique index kp_ux on kp (code)", nullptr, 1452},
+        {"alter table kp add primary key (zz)", nullptr, 904},
+        {"alter table kp add primary key (id);; alter table kp add primary key (code)", nullptr, 2260},
+        {"alter table kp add primary key (id);; alter table kp add unique (id)", nullptr, 2261},
+        {"alter table kp add constraint k_x unique (code);; alter table kc add constraint k_x unique (id)", nullptr, 2264},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable", nullptr, 3001},
+        // a foreign key, with what a parent's delete does to its children
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " select r_constraint_name || ':' || delete_rule || ':' || deferrable || ':' || deferred || ':' || validated"
+         " from user_constraints where constraint_name = 'KC_FK'", "KP_PK:NO ACTION:NOT DEFERRABLE:IMMEDIATE:VALIDATED"},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " delete from kp where id = 1", nullptr, 2292},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " insert into kc values (13, 9, 1)", nullptr, 2291},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp (id) on delete cascade;;"
+         " delete from kp where id = 1;; select listagg(id, ',') within group (order by id) from kc", "11,12"},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp on delete set null;;"
+         " delete from kp where id = 1;; select count(*) from kc where pid is null", "2"},
+        {"alter table kp add primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp"
+         " deferrable initially deferred;; select deferrable || ':' || deferred from user_constraints where constraint_name = 'KC_FK'",
+         "DEFERRABLE:DEFERRED"},
+        {"alter table kc add foreign key (pid) references kp", nullptr, 2268},
+        {"alter table kp add primary key (id);; insert into kc values (13, 9, 1);; alter table kc add foreign key (pid) references kp",
+         nullptr, 2298},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid, q) references kp", nullptr, 2256},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp (note)", nullptr, 2270},
+        {"alter table kp add unique (code);; alter table kc add foreign key (pid) references kp (code)", nullptr, 2267},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kx", nullptr, 942},
+        {"alter table kp add primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp"
+         " initially deferred not deferrable", nullptr, 2447},
+        // NOVALIDATE leaves the rows there unchecked, and checks the new ones
+        {"alter table kp add primary key (id);; insert into kc values (13, 9, 1);; alter table kc add constraint kc_fk"
+         " foreign key (pid) references kp enable novalidate;; select status || ':' || validated from user_constraints"
+         " where constraint_name = 'KC_FK'", "ENABLED:NOT VALIDATED"},
+        {"alter table kp add primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp novalidate;;"
+         " insert into kc values (13, 9, 1)", nullptr, 2291},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
+
+TEST(EmbeddedTableKeys, ConstraintsDroppedDisabledEnabledAndRenamed)
+{
+    const SqlLine lines[] = {
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp drop constraint kp_pk;;"
+         " select count(*) from user_constraints where table_name = 'KP' union all select count(*) from user_indexes"
+         " where table_name = 'KP'", "0;0"},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp drop primary key keep index;;"
+         " select index_name || ':' || uniqueness from user_indexes where table_name = 'KP'", "KP_PK:UNIQUE"},
+        {"alter table kp add constraint kp_pk primary key (id);; drop index kp_pk", nullptr, 2429},
+        {"alter table kp drop primary key", nullptr, 2441},
+        {"alter table kp drop unique (code)", nullptr, 2442},
+        {"alter table kp drop constraint nosuch", nullptr, 2443},
+        // a key that foreign keys refer to goes with them only
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp;; alter table kp drop primary key",
+         nullptr, 2273},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp;;"
+         " alter table kp drop primary key cascade;; insert into kc values (13, 9, 1);;"
+         " select count(*) from user_constraints where table_name in ('KP', 'KC')", "0"},
+        // a made-up name stays when another key goes before it
+        {"alter table kp add primary key (id);; alter table kp add unique (code);;"
+         " create table kn as select constraint_name n from user_constraints where table_name = 'KP' and constraint_type = 'U';;"
+         " alter table kp drop primary key;; select count(*) from user_constraints c, kn where c.constraint_name = kn.n", "1"},
+        {"alter table kp add primary key (id);; alter table kp add constraint kp_uk unique (code);; alter table kp drop primary key;;"
+         " insert into kp values (9, 'a', null)", nullptr, 1},
+        // MODIFY ... NULL takes a NOT NULL away; a key's column keeps its own
+        {"alter table kp modify code not null;; alter table kp modify code null;;"
+         " select nullable from user_tab_columns where table_name = 'KP' and column_name = 'CODE'", "Y"},
+        {"alter table kp modify (code not null, note null)", nullptr, 1451},
+        {"alter table kp add primary key (id);; alter table kp modify id null", nullptr, 1451},
+        // disabled, a key has no index and takes duplicates, which it refuses again when enabled
+        {"alter table kp add constraint kp_pk primary key (id) disable;; insert into kp values (1, 'd', null);;"
+         " select status || ':' || validated || ':' || nvl(index_name, '-') from user_constraints where constraint_name = 'KP_PK'",
+         "DISABLED:NOT VALIDATED:-"},
+        {"alter table kp add constraint kp_pk primary key (id) disable;; select column_name || position from user_cons_columns"
+         " where constraint_name = 'KP_PK'", "ID1"},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp disable constraint kp_pk;;"
+         " insert into kp values (1, 'd', null);; alter table kp enable constraint kp_pk", nullptr, 2437},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp disable primary key;;"
+         " alter table kp enable primary key;; select status || ':' || index_name from user_constraints where table_name = 'KP'",
+         "ENABLED:KP_PK"},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " alter table kp disable constraint kp_pk", nullptr, 2297},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " alter table kp disable constraint kp_pk cascade;; select listagg(constraint_name || ':' || status, ',') within group"
+         " (order by constraint_name) from user_constraints where table_name in ('KP', 'KC')", "KC_FK:DISABLED,KP_PK:DISABLED"},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " alter table kp disable constraint kp_pk cascade;; alter table kc enable constraint kc_fk", nullptr, 2270},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
+         " alter table kp disable constraint kp_pk cascade;; alter table kp enable constraint kp_pk;;"
+         " alter table kc enable constraint kc_fk;; delete from kp where id = 1", nullptr, 2292},
+        // a CHECK disabled and validated keeps the rows as they are; one enabled checks them
+        {"alter table kc add constraint kc_q check (q > 0);; alter table kc disable validate constraint kc_q;;"
+         " insert into kc values (1, 1, 1)", nullptr, 25128},
+        {"alter table kc add constraint kc_q check (q > 5) disable;; alter table kc enable constraint kc_q", nullptr, 2293},
+        {"alter table kc add constraint kc_q check (q > 5) disable;; alter table kc enable novalidate constraint kc_q;;"
+         " select status || ':' || validated || ':' || search_condition from user_constraints where constraint_name = 'KC_Q'",
+         "ENABLED:NOT VALIDATED:q > 5"},
+        {"alter table kc add constraint kc_q check (q > 5) disable;; alter table kc modify constraint kc_q enable novalidate;;"
+         " insert into kc values (1, 1, 1)", nullptr, 2290},
+        {"alter table kp enable constraint nosuch", nullptr, 2430},
+        {"alter table kp disable constraint nosuch", nullptr, 2431},
+        {"alter table kp disable primary key", nullptr, 2433},
+        // a renamed key's index keeps its name, and the errors name the key as it is now
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp rename constraint kp_pk to kp_key;;"
+         " select constraint_name || ':' || index_name from user_constraints where table_name = 'KP'", "KP_KEY:KP_PK"},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp rename constraint kp_pk to kp_key;;"
+         " select index_name from user_indexes where table_name = 'KP'", "KP_PK"},
+        {"alter table kp rename constraint nosuch to x", nullptr, 23292},
+        {"alter table kp add constraint kp_pk primary key (id);; alter table kp add constraint kp_uk unique (code);;"
+         " alter table kp rename constraint kp_pk to kp_uk", nullptr, 2264},
+        // a parent dropped with CASCADE CONSTRAINTS takes its children's foreign keys, enabled or not
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp;; drop table kp", nullptr, 2449},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp disable;; drop table kp", nullptr, 2449},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp;; drop table kp cascade constraints;;"
+         " insert into kc values (13, 9, 1);; select count(*) from user_constraints where table_name = 'KC'", "0"},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] { Tables(db); });
+}
+
+TEST(EmbeddedTableKeys, ADeferredForeignKeyIsCheckedAtCommit)
+{
+    auto db = Logon();
+    Tables(db);
+    db->ExecuteSQL(QStringLiteral("alter table kp add primary key (id)"));
+    db->ExecuteSQL(QStringLiteral("alter table kc add constraint kc_fk foreign key (pid) references kp deferrable initially deferred"));
+    QString text;
+    // A child may wait for its parent until the commit.
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kc values (13, 4, 1)"));
+    db->ExecuteSQL(QStringLiteral("insert into kp values (4, 'd', null)"));
+    db->Session()->CommitTrans();
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from kc where pid = 4")), QStringLiteral("1"));
+    // One that never comes rolls the transaction back.
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kc values (14, 9, 1)"));
+    db->ExecuteSQL(QStringLiteral("insert into kp values (5, 'e', null)"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_EQ(text, QStringLiteral("ORA-02091: transaction rolled back\nORA-02291: integrity constraint (DEMO.KC_FK) violated - parent key not found"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from kc where id = 14 union all select count(*) from kp where id = 5")),
+              QStringLiteral("0;0"));
+    // A parent deleted under its children fails there as a child record found.
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("delete from kp where id = 1"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("ORA-02292: integrity constraint (DEMO.KC_FK) violated - child record found"))) << text.toStdString();
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from kp where id = 1")), QStringLiteral("1"));
+    // Outside a transaction each statement commits, and fails that way. (The session keeps
+    // its transaction after a failed commit, for a retry.)
+    db->Session()->ResetTrans();
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into kc values (15, 9, 1)")); }, &text), 2091);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("violated - parent key not found"))) << text.toStdString();
+}
+
+TEST(EmbeddedTableKeys, AKeyAddedToAFullTableKeepsItsRowsIndexesTriggersAndGrants)
+{
+    Logon(QStringLiteral("system/manager"))->ExecuteSQL(QStringLiteral("create user ku identified by ku"));
+    auto db = Logon();
+    DropAll(db, {"drop table kt", "drop table kt_log"});
+    for (const char* s :
+         {"create table kt (id number, grp number, name varchar2(20))", "create table kt_log (id number)",
+          "insert into kt with n(i) as (select 1 from dual union all select i + 1 from n where i < 100000)"
+          " select i, mod(i, 100), 'row ' || i from n",
+          "create index kt_grp on kt (grp)", "create trigger kt_ai after insert on kt for each row begin insert into kt_log values (:new.id); end;",
+          "grant select on kt to ku"})
+        db->ExecuteSQL(QString::fromLatin1(s));
+    const auto state = [&] {
+        return JoinedRows(db, QStringLiteral("select (select count(*) from kt) || ':' || (select sum(id) from kt) || ':'"
+                                             " || (select listagg(index_name, ',') within group (order by index_name) from user_indexes where table_name = 'KT')"
+                                             " || ':' || (select count(*) from user_triggers where table_name = 'KT')"
+                                             " || ':' || (select count(*) from user_tab_privs where table_name = 'KT' and grantee = 'KU')"
+                                             " || ':' || (select count(*) from user_constraints where table_name = 'KT') from dual"));
+    };
+    const QString before = state();
+    EXPECT_EQ(before, QStringLiteral("100000:5000050000:KT_GRP:1:1:0"));
+
+    // A key the rows break leaves all as it was.
+    db->ExecuteSQL(QStringLiteral("update kt set id = 1 where id = 100000"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("alter table kt add constraint kt_pk primary key (id)")); }), 2437);
+    EXPECT_EQ(state(), QStringLiteral("100000:4999950001:KT_GRP:1:1:0"));
+    db->ExecuteSQL(QStringLiteral("update kt set id = 100000 where name = 'row 100000'"));
+
+    db->ExecuteSQL(QStringLiteral("alter table kt add constraint kt_pk primary key (id)"));
+    EXPECT_EQ(state(), QStringLiteral("100000:5000050000:KT_GRP,KT_PK:1:1:1"));
+    // The index finds the rows, the trigger still fires, the grant still holds.
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select name from kt where id = 77777")), QStringLiteral("row 77777"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into kt values (5, 0, 'again')")); }), 1);
+    db->ExecuteSQL(QStringLiteral("insert into kt values (100001, 1, 'new')"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select listagg(id, ',') within group (order by id) from kt_log")), QStringLiteral("100001"));
+    auto other = Logon(QStringLiteral("ku/ku"));
+    EXPECT_EQ(JoinedRows(other, QStringLiteral("select count(*) from demo.kt where grp = 1")), QStringLiteral("1001"));
+}

@@ -1,0 +1,28 @@
+#include "support/PictureFolder.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QTemporaryDir>& Temporary()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+} // namespace
+
+QString PictureFolder::Path()
+{
+    const QString kept = qEnvironmentVariable("TVK_SCREENSHOTS");
+    if (!kept.isEmpty()) {
+        QDir().mkpath(kept);
+        return kept;
+    }
+    if (!Temporary())
+        Temporary() = std::make_unique<QTemporaryDir>();
+    return Temporary()->path();
+}
+
+void PictureFolder::Forget() { Temporary().reset(); }
