@@ -8,6 +8,8 @@
 #include "ora/core/OraTypes.h"
 #include "support/ora/DemoQueries.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -588,4 +590,62 @@ TEST(EmbeddedPlsqlContract, DynamicSql)
     RunBlocks(db, blocks);
     EXPECT_EQ(RunBlock(db, "begin execute immediate 'drop table dyn_t'; end;"), "");
     EXPECT_EQ(ErrorCode([&] { Rows(db, "select count(*) from dyn_t"); }), 942);
+}
+
+TEST(EmbeddedPlsqlContract, SuppliedPackages)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure us_p", "drop table st_t"});
+    const Block blocks[] = {
+        // DBMS_OUTPUT: the room ENABLE gives (2,000 bytes at the least), a line's length, and
+        // what GET_LINE leaves unread, which the next PUT_LINE discards.
+        {"begin dbms_output.enable(1000); for i in 1 .. 100 loop dbms_output.put_line(rpad('x', 99, 'x')); end loop; end;",
+         "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1"},
+        {"declare s varchar2(32767) := rpad('x', 32767, 'x'); begin dbms_output.put(s); dbms_output.put('y'); end;",
+         "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line\nORA-06512: at line 1"},
+        {"declare l varchar2(100); st integer; begin dbms_output.put_line('a'); dbms_output.put_line('b');"
+         " dbms_output.get_line(l, st); dbms_output.put_line('got ' || l || st); end;",
+         "got a0"},
+        {"begin dbms_output.put('a'); dbms_output.put('b'); dbms_output.new_line; dbms_output.put_line(null); end;", "ab|"},
+        {"begin dbms_output.put_line('gone'); dbms_output.disable; dbms_output.put_line('not kept'); dbms_output.enable;"
+         " dbms_output.put_line('kept'); end;",
+         "kept"},
+        // DBMS_UTILITY's texts of the error handled and where it came from.
+        {"begin raise no_data_found; exception when others then dbms_output.put_line(rtrim(dbms_utility.format_error_stack, chr(10))); end;",
+         "ORA-01403: no data found"},
+        {"declare\n  procedure p is\n  begin\n    raise_application_error(-20001, 'x');\n  end;\nbegin\n  p;\nexception\n  when others then\n"
+         "    dbms_output.put_line(replace(dbms_utility.format_error_backtrace, chr(10), '/'));\nend;",
+         "ORA-06512: at line 4/ORA-06512: at line 7/"},
+        {"declare t number := dbms_utility.get_time; begin dbms_session.sleep(0.2); dbms_lock.sleep(0.1);"
+         " dbms_output.put_line(case when dbms_utility.get_time - t between 25 and 300 then 'slept' end); end;",
+         "slept"},
+        {"begin dbms_stats.gather_table_stats(user, 'NO_SUCH'); end;",
+         "ORA-20000: Unable to analyze TABLE \"DEMO\".\"NO_SUCH\", insufficient privileges or does not exist\nORA-06512: at line 1"},
+        {"begin dbms_utility.no_such_thing; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00302: component 'NO_SUCH_THING' must be declared\nORA-06550: line 1, column 7:\n"
+         "PL/SQL: Statement ignored"},
+    };
+    RunBlocks(db, blocks);
+    // The call stack, innermost first.
+    db->ExecuteSQL(QStringLiteral("create procedure us_p is\nbegin\n  dbms_output.put_line(dbms_utility.format_call_stack);\nend;"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n"
+                                                  "0x[0-9a-f]+ +3  procedure DEMO.US_P\n0x[0-9a-f]+ +2  anonymous block\n$"))
+                    .match(RunBlock(db, "begin\n  us_p;\nend;"))
+                    .hasMatch())
+        << RunBlock(db, "begin\n  us_p;\nend;").toStdString();
+    // DBMS_STATS's figures, computed from the rows and shown in the dictionary.
+    db->ExecuteSQL(QStringLiteral("create table st_t (n number, s varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into st_t values (1, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into st_t values (2, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into st_t values (3, null)"));
+    EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_table_stats(ownname => user, tabname => 'st_t'); end;"), "");
+    EXPECT_EQ(Rows(db, "select num_rows || ' ' || nvl2(last_analyzed, 'analyzed', 'no') from user_tables where table_name = 'ST_T'"),
+              QStringList{"3 analyzed"});
+    EXPECT_EQ(Rows(db, "select num_distinct || ' ' || num_nulls from user_tab_columns where table_name = 'ST_T' and column_name = 'S'"),
+              QStringList{"1 1"});
+    EXPECT_EQ(RunBlock(db, "begin dbms_stats.delete_table_stats(user, 'ST_T'); end;"), "");
+    EXPECT_EQ(Rows(db, "select nvl(to_char(num_rows), 'none') from user_tables where table_name = 'ST_T'"), QStringList{"none"});
+    EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_schema_stats(user); end;"), "");
+    EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'ST_T'"), QStringList{"3"});
+    DropAll(db, {"drop procedure us_p", "drop table st_t"});
 }

@@ -248,8 +248,14 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
             EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(d1->secsTo(*d0)) / EmbeddedNumber(86400));
             return;
         }
-        if (d1)
+        if (d1) {
+            // NULL - DATE is NULL (a MIN of no rows, say), not a number less a date.
+            if (IsNull(a[0])) {
+                sqlite3_result_null(c);
+                return;
+            }
             throw InconsistentTypes("NUMBER", "DATE");
+        }
         if (d0) {
             const auto days = EmbeddedOracleOps::NumberOf(a[1]);
             if (!days)

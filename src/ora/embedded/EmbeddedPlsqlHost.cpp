@@ -4,7 +4,9 @@
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedTableStatistics.h"
 #include "ora/embedded/EmbeddedTypes.h"
 #include "ora/embedded/plsql/PlsqlUnit.h"
 
@@ -149,6 +151,29 @@ void EmbeddedPlsqlHost::Recompiled(const PlsqlUnit& unit)
     const std::optional<OraError> warning = m_c.m_warning;
     m_c.StoreUnit(unit.owner, unit.name, unit.type, unit.text, errors, &referenced);
     m_c.m_warning = warning;
+}
+
+void EmbeddedPlsqlHost::Gather(Statistics what, const QString& owner, const QString& name)
+{
+    switch (what) {
+    case Statistics::GatherTable:
+        EmbeddedTableStatistics::GatherTable(m_c, owner, name);
+        return;
+    case Statistics::GatherIndex:
+        EmbeddedTableStatistics::GatherIndex(m_c, owner, name);
+        return;
+    case Statistics::GatherSchema:
+        if (!m_c.m_schemas.contains(owner))
+            throw OraError::Server(20000, QStringLiteral("Schema \"%1\" does not exist or insufficient privileges").arg(owner));
+        // A nested table's storage is gathered with its parent, never named on its own.
+        for (const QStringList& row : EmbeddedSql::Rows(m_c.m_db, QStringLiteral("SELECT TABLE_NAME FROM temp.\"ALL_TABLES\" WHERE OWNER = ?1 AND NESTED = 'NO'"),
+                                                        {owner}))
+            EmbeddedTableStatistics::GatherTable(m_c, owner, row.value(0));
+        return;
+    case Statistics::DeleteTable:
+        EmbeddedTableStatistics::DeleteTable(m_c.m_db, owner, name);
+        return;
+    }
 }
 
 PlsqlHost::Output& EmbeddedPlsqlHost::OutputBuffer()

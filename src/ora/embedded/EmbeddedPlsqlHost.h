@@ -30,6 +30,7 @@ public:
     void Commit() override;
     void Rollback() override;
     void Recompiled(const PlsqlUnit& unit) override;
+    void Gather(Statistics what, const QString& owner, const QString& name) override;
     Output& OutputBuffer() override;
     void SetModule(const QString& module, const QString& action) override;
     QString Module() const override;

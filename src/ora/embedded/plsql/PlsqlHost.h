@@ -63,13 +63,22 @@ public:
     // dependencies are the dictionary's now (where the session's transaction allows).
     virtual void Recompiled(const PlsqlUnit& unit) = 0;
 
-    // DBMS_OUTPUT's buffer of the session.
+    // DBMS_OUTPUT's buffer of the session: its lines, the line being put, the bytes they
+    // take of the room ENABLE gave (0: no limit), and whether GET_LINE(S) has read from it
+    // (the next PUT then starts it anew).
     struct Output {
         bool enabled = false;
         QStringList lines;
         QString partial;
+        qint64 limit = 20000;
+        qint64 used = 0;
+        bool reading = false;
     };
     virtual Output& OutputBuffer() = 0;
+    // DBMS_STATS: the figures of a table (its columns and indexes with it), of an index, of
+    // every table of a schema, or a table's figures deleted. Raises OraError.
+    enum class Statistics : quint8 { GatherTable, GatherIndex, GatherSchema, DeleteTable };
+    virtual void Gather(Statistics what, const QString& owner, const QString& name) = 0;
     // DBMS_APPLICATION_INFO of the session, as V$SESSION shows it.
     virtual void SetModule(const QString& module, const QString& action) = 0;
     virtual QString Module() const = 0;

@@ -3,45 +3,94 @@
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace {
 QString Text(const std::optional<PlsqlValue>& v, const PlsqlScalars::Formats& f)
 {
     return v ? PlsqlScalars::ToText(*v, f) : QString();
 }
+
+// DBMS_OUTPUT.PUT's text onto the line being put, and a line's end: within the room the
+// buffer has and the length a line may have.
+void Put(PlsqlHost::Output& out, const QString& text, bool endLine)
+{
+    if (out.reading) {
+        // What GET_LINE(S) left unread goes once the buffer is written again.
+        out.lines.clear();
+        out.partial.clear();
+        out.used = 0;
+        out.reading = false;
+    }
+    const qint64 bytes = text.toUtf8().size();
+    if (out.partial.toUtf8().size() + bytes > 32767)
+        throw PlsqlException(20000, QStringLiteral("ORU-10028: line length overflow, limit of 32767 bytes per line"));
+    if (out.limit > 0 && out.used + bytes > out.limit)
+        throw PlsqlException(20000, QStringLiteral("ORU-10027: buffer overflow, limit of %1 bytes").arg(out.limit));
+    out.used += bytes;
+    out.partial += text;
+    if (endLine) {
+        out.lines << out.partial;
+        out.partial.clear();
+    }
+}
+
+qint64 Whole(const std::optional<PlsqlValue>& v)
+{
+    return v && !v->IsNull() ? PlsqlScalars::ToNumber(*v).Round(0).ToInt64().value_or(0) : 0;
+}
+
+// A name DBMS_STATS is given: upper-cased unless quoted; the session's schema for a NULL owner.
+QString StatsName(const std::optional<PlsqlValue>& v, const PlsqlScalars::Formats& f, const QString& otherwise = QString())
+{
+    const QString n = Text(v, f).trimmed();
+    if (n.isEmpty())
+        return otherwise;
+    return n.startsWith(u'"') && n.endsWith(u'"') && n.size() > 1 ? n.mid(1, n.size() - 2) : n.toUpper();
+}
 } // namespace
 
-void PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::optional<PlsqlValue>>& args, const Context& c)
+PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::optional<PlsqlValue>>& args, const Context& c)
 {
     using N = PlsqlStandard::Native;
     PlsqlHost::Output& out = c.host.OutputBuffer();
     switch (native) {
-    case N::OutputEnable:
+    case N::OutputEnable: {
+        // No size is the default room; NULL is no limit; a size is kept within the server's bounds.
+        qint64 limit = 20000;
+        if (args[0])
+            limit = args[0]->IsNull() ? 0 : std::clamp<qint64>(Whole(args[0]), 2000, 1000000);
+        out.limit = limit;
         out.enabled = true;
-        return;
+        return {};
+    }
     case N::OutputDisable:
         out.enabled = false;
         out.lines.clear();
         out.partial.clear();
-        return;
+        out.used = 0;
+        out.reading = false;
+        return {};
     case N::OutputPut:
         if (out.enabled)
-            out.partial += Text(args[0], c.formats);
-        return;
+            Put(out, Text(args[0], c.formats), false);
+        return {};
     case N::OutputPutLine:
-        if (out.enabled) {
-            out.lines << out.partial + Text(args[0], c.formats);
-            out.partial.clear();
-        }
-        return;
+        if (out.enabled)
+            Put(out, Text(args[0], c.formats), true);
+        return {};
     case N::OutputNewLine:
-        if (out.enabled) {
-            out.lines << out.partial;
-            out.partial.clear();
-        }
-        return;
+        if (out.enabled)
+            Put(out, QString(), true);
+        return {};
     case N::OutputGetLine:
+        out.reading = true;
         if (out.lines.isEmpty()) {
             args[0] = PlsqlValue();
             args[1] = PlsqlValue::Int(1);
@@ -49,9 +98,10 @@ void PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::optional<Pls
             args[0] = PlsqlValue::Text(out.lines.takeFirst());
             args[1] = PlsqlValue::Int(0);
         }
-        return;
+        return {};
     case N::OutputGetLines: {
-        qint64 want = args[1] && !args[1]->IsNull() ? PlsqlScalars::ToNumber(*args[1]).Round(0).ToInt64().value_or(0) : 0;
+        out.reading = true;
+        qint64 want = Whole(args[1]);
         if (c.arrayLimit > 0)
             want = qMin<qint64>(want, c.arrayLimit);
         QVector<PlsqlValue> lines;
@@ -59,14 +109,14 @@ void PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::optional<Pls
             lines.push_back(PlsqlValue::Text(out.lines.takeFirst()));
         args[1] = PlsqlValue::Int(lines.size());
         args[0] = PlsqlValue::Array(std::move(lines));
-        return;
+        return {};
     }
     case N::SetModule:
         c.host.SetModule(Text(args[0], c.formats), Text(args[1], c.formats));
-        return;
+        return {};
     case N::SetAction:
         c.host.SetModule(c.host.Module(), Text(args[0], c.formats));
-        return;
+        return {};
     case N::SetTransformParam: {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(c.host.Db(), "SELECT tvk_md_set_transform_param(?1, ?2)", -1, &st, nullptr) != SQLITE_OK) {
@@ -81,7 +131,7 @@ void PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::optional<Pls
         sqlite3_finalize(st);
         if (!error.isEmpty())
             throw PlsqlException::FromOra(OraError(31600, error));
-        return;
+        return {};
     }
     case N::RaiseApplicationError: {
         const EmbeddedNumber n = args[0] ? PlsqlScalars::ToNumber(*args[0]) : EmbeddedNumber();
@@ -97,5 +147,55 @@ void PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::optional<Pls
             x.Stack() << c.handling->ClientText().split(u'\n');
         throw x;
     }
+    case N::ErrorStack: {
+        if (!c.handling)
+            return {};
+        QString text;
+        for (const QString& line : c.handling->ClientText().split(u'\n'))
+            if (!line.startsWith(QLatin1String("ORA-06512: ")))
+                text += line + u'\n';
+        return PlsqlValue::Text(text);
     }
+    case N::ErrorBacktrace:
+        return PlsqlValue::Text(c.backtrace);
+    case N::CallStack:
+        return PlsqlValue::Text(c.callStack);
+    case N::GetTime:
+        // Hundredths of a second from a point in the past, as a BINARY_INTEGER that wraps.
+        return PlsqlValue::Int((QDateTime::currentMSecsSinceEpoch() / 10) % 2147483647);
+    case N::Sleep: {
+        const EmbeddedNumber seconds = args[0] ? PlsqlScalars::ToNumber(*args[0]) : EmbeddedNumber();
+        const double s = seconds.ToDouble();
+        if (!(s >= 0))
+            throw PlsqlException(6502, QStringLiteral("PL/SQL: numeric or value error"));
+        QElapsedTimer t;
+        t.start();
+        const qint64 ms = qint64(s * 1000);
+        while (t.elapsed() < ms) {
+            if (c.host.Cancelling())
+                throw PlsqlErrors::Cancelled();
+            QThread::msleep(ulong(qMin<qint64>(20, ms - t.elapsed())));
+        }
+        return {};
+    }
+    case N::GatherTableStats:
+    case N::GatherIndexStats:
+    case N::GatherSchemaStats:
+    case N::DeleteTableStats: {
+        using S = PlsqlHost::Statistics;
+        const S what = native == N::GatherTableStats   ? S::GatherTable
+                       : native == N::GatherIndexStats ? S::GatherIndex
+                       : native == N::GatherSchemaStats ? S::GatherSchema
+                                                         : S::DeleteTable;
+        const QString owner = StatsName(args[0], c.formats, c.host.Schema());
+        const QString name = what == S::GatherSchema ? QString() : StatsName(args[1], c.formats);
+        try {
+            c.host.Gather(what, owner, name);
+        } catch (const OraError& e) {
+            throw PlsqlException::FromOra(e);
+        }
+        return {};
+    }
+    }
+    return {};
 }

@@ -128,7 +128,9 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     }
     StartCall();
     const bool outerSavepoint = m_blockSavepoint;
+    m_frames.push_back(&f);
     const auto done = OnExit([this, outerSavepoint] {
+        m_frames.pop_back();
         EndCall();
         m_blockSavepoint = outerSavepoint;
     });
@@ -410,8 +412,13 @@ PlsqlRuntime::Flow PlsqlRuntime::Handle(const PlsqlTree::Block& b, const PlsqlEx
             continue;
         handled = true;
         const PlsqlException* before = f.handling;
+        const int beforeLine = f.handlingLine;
         f.handling = &ex;
-        const auto restore = OnExit([&] { f.handling = before; });
+        f.handlingLine = f.line;
+        const auto restore = OnExit([&] {
+            f.handling = before;
+            f.handlingLine = beforeLine;
+        });
         return List(h.stmts, f);
     }
     handled = false;
@@ -784,7 +791,7 @@ PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::
     PlsqlValue result;
     switch (r.kind) {
     case PlsqlRoutine::Kind::Supplied:
-        Native(r, args, operands, caller);
+        result = Native(r, args, operands, caller);
         break;
     case PlsqlRoutine::Kind::Local: {
         // The frame of the routine it is declared in, up the caller's static chain.
@@ -819,6 +826,8 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
     fr.unit = &unit;
     fr.routine = &r;
     fr.line = r.at.line;
+    m_frames.push_back(&fr);
+    const auto popped = OnExit([this] { m_frames.pop_back(); });
     // A value that does not fit its parameter fails in the caller.
     for (int k = 0; k < r.params.size(); ++k) {
         const PlsqlRoutine::Param& p = r.params[k];
@@ -847,15 +856,39 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
     return fr.result;
 }
 
-void PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args,
-                          const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller)
+PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args,
+                                const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller)
 {
-    int limit = 0;
-    if (r.native == int(PlsqlStandard::Native::OutputGetLines) && operands.value(0))
+    using N = PlsqlStandard::Native;
+    PlsqlPackages::Context c{m_host, m_formats, caller.handling};
+    const N native = N(r.native);
+    if (native == N::OutputGetLines && operands.value(0))
         for (const auto& h : caller.unit->hostBinds)
             if (h.slot == operands[0]->slot)
-                limit = h.arraySize;
-    PlsqlPackages::Call(PlsqlStandard::Native(r.native), args, {m_host, m_formats, caller.handling, limit});
+                c.arrayLimit = h.arraySize;
+    if (native == N::ErrorBacktrace && caller.handling) {
+        // The frames the exception left, then the line of the handler's own where it came from.
+        for (const QString& line : caller.handling->Stack())
+            if (line.startsWith(QLatin1String("ORA-06512: ")))
+                c.backtrace += line + u'\n';
+        c.backtrace += PlsqlErrors::AtLine(caller.unit->StackName(), caller.handlingLine) + u'\n';
+    }
+    if (native == N::CallStack)
+        c.callStack = CallStackText();
+    return PlsqlPackages::Call(native, args, c);
+}
+
+QString PlsqlRuntime::CallStackText() const
+{
+    QString out = QStringLiteral("----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+    for (int i = int(m_frames.size()) - 1; i >= 0; --i) {
+        const PlsqlFrame& f = *m_frames[i];
+        const PlsqlUnit& u = *f.unit;
+        const QString name = u.name.isEmpty() ? QStringLiteral("anonymous block") : u.type.toLower() + u' ' + u.StackName();
+        // The handle tells units apart, as the server's library cache addresses do.
+        out += QStringLiteral("0x%1%2  %3\n").arg(quintptr(&u) & 0xffffffffffULL, 0, 16).arg(f.line, 10).arg(name);
+    }
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------

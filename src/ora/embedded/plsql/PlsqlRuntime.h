@@ -23,6 +23,8 @@ struct PlsqlFrame {
     const PlsqlRoutine* routine = nullptr;
     int line = 0;
     const PlsqlException* handling = nullptr;
+    int handlingLine = 0; // the line the exception handled came from
+
     PlsqlValue result;
     bool returned = false;
 };
@@ -103,8 +105,10 @@ private:
     // Runs a routine of a unit with its arguments (null where the default applies); the
     // OUT and IN OUT values come back in args.
     PlsqlValue Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, PlsqlFrame* parent);
-    void Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, const QVector<PlsqlTree::ExprPtr>& operands,
-                PlsqlFrame& caller);
+    PlsqlValue Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, const QVector<PlsqlTree::ExprPtr>& operands,
+                      PlsqlFrame& caller);
+    // DBMS_UTILITY.FORMAT_CALL_STACK's text of the frames running, innermost first.
+    QString CallStackText() const;
     [[noreturn]] void Raise(const Stmt& s, PlsqlFrame& f);
 
     // SQL: the parameters of a prepared statement from the frame.
@@ -141,6 +145,7 @@ private:
     Watcher* m_watcher = nullptr;
     PlsqlScalars::Formats m_formats;
     int m_depth = 0;        // calls running
+    QVector<const PlsqlFrame*> m_frames; // the blocks and calls running, innermost last
     QVector<bool> m_sql;    // statements being stepped, innermost last: whether each is DML
     int m_inQuery = 0;      // functions running for a query
     int m_fromSql = 0;      // functions running for any statement

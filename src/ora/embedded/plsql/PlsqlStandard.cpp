@@ -58,6 +58,35 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
         add(Supplied("DBMS_APPLICATION_INFO", "SET_MODULE", Native::SetModule,
                      {In("MODULE_NAME", "VARCHAR2"), In("ACTION_NAME", "VARCHAR2")}));
         add(Supplied("DBMS_APPLICATION_INFO", "SET_ACTION", Native::SetAction, {In("ACTION_NAME", "VARCHAR2")}));
+        add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_STACK", Native::ErrorStack, {}, text));
+        add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_BACKTRACE", Native::ErrorBacktrace, {}, text));
+        add(Supplied("DBMS_UTILITY", "FORMAT_CALL_STACK", Native::CallStack, {}, text));
+        add(Supplied("DBMS_UTILITY", "GET_TIME", Native::GetTime, {}, PlsqlType::NumberType()));
+        add(Supplied("DBMS_SESSION", "SLEEP", Native::Sleep, {In("SECONDS", "NUMBER")}));
+        add(Supplied("DBMS_LOCK", "SLEEP", Native::Sleep, {In("SECONDS", "NUMBER")}));
+        // Each with the parameters the server's has; those past the names are taken and left alone.
+        add(Supplied("DBMS_STATS", "GATHER_TABLE_STATS", Native::GatherTableStats,
+                     {In("OWNNAME", "VARCHAR2"), In("TABNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
+                      In("ESTIMATE_PERCENT", "NUMBER", true), In("BLOCK_SAMPLE", "BOOLEAN", true), In("METHOD_OPT", "VARCHAR2", true),
+                      In("DEGREE", "NUMBER", true), In("GRANULARITY", "VARCHAR2", true), In("CASCADE", "BOOLEAN", true),
+                      In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true), In("STATOWN", "VARCHAR2", true),
+                      In("NO_INVALIDATE", "BOOLEAN", true), In("STATTYPE", "VARCHAR2", true), In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_STATS", "GATHER_INDEX_STATS", Native::GatherIndexStats,
+                     {In("OWNNAME", "VARCHAR2"), In("INDNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
+                      In("ESTIMATE_PERCENT", "NUMBER", true), In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true),
+                      In("STATOWN", "VARCHAR2", true), In("DEGREE", "NUMBER", true), In("GRANULARITY", "VARCHAR2", true),
+                      In("NO_INVALIDATE", "BOOLEAN", true), In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_STATS", "GATHER_SCHEMA_STATS", Native::GatherSchemaStats,
+                     {In("OWNNAME", "VARCHAR2"), In("ESTIMATE_PERCENT", "NUMBER", true), In("BLOCK_SAMPLE", "BOOLEAN", true),
+                      In("METHOD_OPT", "VARCHAR2", true), In("DEGREE", "NUMBER", true), In("GRANULARITY", "VARCHAR2", true),
+                      In("CASCADE", "BOOLEAN", true), In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true),
+                      In("OPTIONS", "VARCHAR2", true), In("STATOWN", "VARCHAR2", true), In("NO_INVALIDATE", "BOOLEAN", true),
+                      In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_STATS", "DELETE_TABLE_STATS", Native::DeleteTableStats,
+                     {In("OWNNAME", "VARCHAR2"), In("TABNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
+                      In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true), In("CASCADE_PARTS", "BOOLEAN", true),
+                      In("CASCADE_COLUMNS", "BOOLEAN", true), In("CASCADE_INDEXES", "BOOLEAN", true), In("STATOWN", "VARCHAR2", true),
+                      In("NO_INVALIDATE", "BOOLEAN", true), In("FORCE", "BOOLEAN", true)}));
         add(Supplied("DBMS_METADATA", "SET_TRANSFORM_PARAM", Native::SetTransformParam,
                      {In("TRANSFORM_HANDLE", "NUMBER"), In("NAME", "VARCHAR2"), In("VALUE", "BOOLEAN"),
                       In("OBJECT_TYPE", "VARCHAR2", true)}));
@@ -138,7 +167,8 @@ bool PlsqlStandard::IsPackage(const QString& name)
 {
     return name == QLatin1String("DBMS_OUTPUT") || name == QLatin1String("DBMS_APPLICATION_INFO")
            || name == QLatin1String("DBMS_METADATA") || name == QLatin1String("DBMS_STANDARD")
-           || name == QLatin1String("DBMS_LOB");
+           || name == QLatin1String("DBMS_LOB") || name == QLatin1String("DBMS_UTILITY") || name == QLatin1String("DBMS_SESSION")
+           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS");
 }
 
 QVector<PlsqlRoutinePtr> PlsqlStandard::Routines(const QString& package, const QString& member)

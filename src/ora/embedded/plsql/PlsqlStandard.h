@@ -30,7 +30,8 @@ public:
 
     enum class Native : quint8 {
         OutputEnable, OutputDisable, OutputPut, OutputPutLine, OutputNewLine, OutputGetLine, OutputGetLines,
-        SetModule, SetAction, SetTransformParam, RaiseApplicationError
+        SetModule, SetAction, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
+        Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats
     };
     static bool IsPackage(const QString& name);
     // The package's subprograms of that name, each overload a routine; empty when it has none.
