@@ -569,7 +569,7 @@ void PlsqlBinder::Handlers(PlsqlTree::Block& b)
     QSet<int> seen;
     for (int i = 0; i < b.handlers.size(); ++i) {
         PlsqlTree::Handler& h = b.handlers[i];
-        try {
+        Ignoring(h.at, [&] {
             if (h.others && i != b.handlers.size() - 1)
                 m_c.Error(h.at, QStringLiteral("PLS-00370: OTHERS handler must be last among the exception handlers of a block"));
             h.codes.clear();
@@ -581,9 +581,7 @@ void PlsqlBinder::Handlers(PlsqlTree::Block& b)
                 seen.insert(code);
                 h.codes << code;
             }
-        } catch (const PlsqlCompilation::Ignored&) {
-            m_c.Note(h.at, QStringLiteral("PL/SQL: Statement ignored"));
-        }
+        });
         m_c.scope.Push(PlsqlScope::Frame::Kind::Handler);
         Branch(h.stmts);
         m_c.scope.Pop();
@@ -639,27 +637,21 @@ void PlsqlBinder::Loop(Stmt& s)
     m_c.scope.Top().loopId = id;
     try {
         if (s.kind == StmtKind::While) {
-            try {
-                m_e.Condition(s.expr);
-            } catch (const PlsqlCompilation::Ignored&) {
-                m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
-            }
+            Ignoring(s.at, [&] { m_e.Condition(s.expr); });
         } else if (s.kind == StmtKind::ForRange) {
-            try {
+            Ignoring(s.at, [&] {
                 for (const auto& bound : {s.low, s.high}) {
                     const PlsqlTypePtr t = m_e.Value(bound);
                     if (!t->IsNumeric() && t->kind != TK::Unknown && t->kind != TK::Varchar2 && t->kind != TK::Char)
                         m_c.Error(bound->at, QStringLiteral("PLS-00382: expression is of wrong type"));
                 }
-            } catch (const PlsqlCompilation::Ignored&) {
-                m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
-            }
+            });
             PlsqlSymbol index = SymbolOf(SK::LoopIndex, s.name, s.nameAt, PlsqlType::IntegerType(), false);
             index.slot = s.slot = m_c.scope.NewSlot(s.name);
             m_c.scope.Declare(index);
         } else if (s.kind == StmtKind::ForCursor) {
             PlsqlTypePtr row = PlsqlType::UnknownType();
-            try {
+            Ignoring(s.at, [&] {
                 if (s.sql) {
                     try {
                         s.sql->compiled = m_e.Sql().Statement(*s.sql);
@@ -675,9 +667,7 @@ void PlsqlBinder::Loop(Stmt& s)
                         RowOf(*c->decl->query->compiled, s.cursor->at, true);
                     row = c->type ? c->type : PlsqlType::UnknownType();
                 }
-            } catch (const PlsqlCompilation::Ignored&) {
-                m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
-            }
+            });
             s.rowType = row;
             PlsqlSymbol record = SymbolOf(SK::Variable, s.name, s.nameAt, row, false);
             record.slot = s.slot = m_c.scope.NewSlot(s.name);
@@ -741,25 +731,19 @@ void PlsqlBinder::StatementBody(Stmt& s)
         return;
     case StmtKind::If:
         for (int i = 0; i < s.conditions.size(); ++i) {
-            try {
-                m_e.Condition(s.conditions[i]);
-            } catch (const PlsqlCompilation::Ignored&) {
-                m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
-            }
+            Ignoring(s.at, [&] { m_e.Condition(s.conditions[i]); });
             Branch(s.branches[i]);
         }
         Branch(s.elseBranch);
         return;
     case StmtKind::Case: {
         PlsqlTypePtr selector;
-        try {
+        Ignoring(s.at, [&] {
             if (s.expr)
                 selector = m_e.Value(s.expr);
-        } catch (const PlsqlCompilation::Ignored&) {
-            m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
-        }
+        });
         for (int i = 0; i < s.conditions.size(); ++i) {
-            try {
+            Ignoring(s.at, [&] {
                 if (selector) {
                     m_e.Value(s.conditions[i]);
                     if (i == 0) {
@@ -775,9 +759,7 @@ void PlsqlBinder::StatementBody(Stmt& s)
                 } else {
                     m_e.Condition(s.conditions[i]);
                 }
-            } catch (const PlsqlCompilation::Ignored&) {
-                m_c.Note(s.at, QStringLiteral("PL/SQL: Statement ignored"));
-            }
+            });
             Branch(s.branches[i]);
         }
         Branch(s.elseBranch);

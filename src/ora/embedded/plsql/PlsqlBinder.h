@@ -21,6 +21,16 @@ private:
     using Decl = PlsqlTree::Decl;
 
     explicit PlsqlBinder(PlsqlCompilation& c);
+    // Binds part of a statement; an error recorded there leaves that part ignored ("PL/SQL:
+    // Statement ignored" at the statement, as the server lists it) and the binding goes on.
+    template <typename F> void Ignoring(const PlsqlTree::Pos& at, F&& part)
+    {
+        try {
+            part();
+        } catch (const PlsqlCompilation::Ignored&) {
+            m_c.Note(at, QStringLiteral("PL/SQL: Statement ignored"));
+        }
+    }
     void Unit(const std::shared_ptr<PlsqlTree::Unit>& specTree);
     void Package(const QVector<PlsqlTree::DeclPtr>& decls, bool spec, const std::shared_ptr<PlsqlTree::Unit>& specTree);
     void Declarations(const QVector<PlsqlTree::DeclPtr>& decls, bool package);

@@ -94,9 +94,7 @@ PlsqlParser::UnitPtr PlsqlParser::ParseStored(const QString& type, const QString
                 unit->block->at = t.At();
                 unit->block->begin = t.At();
                 t.Next();
-                unit->block->stmts = p.Statements({"END", "EXCEPTION"});
-                if (t.TakeWord("EXCEPTION"))
-                    p.Handlers(*unit->block);
+                p.Body(*unit->block);
             }
             const auto endAt = t.At();
             t.ExpectWord("END", body ? "begin end function pragma procedure" : kAfterEnd);
@@ -162,11 +160,7 @@ PlsqlTree::BlockPtr PlsqlParser::Body(const QString& name, const PlsqlTree::Pos&
 // The statements after BEGIN, the handlers, END [name] ;
 void PlsqlParser::BlockEnd(PlsqlTree::Block& b, const QString& name, const PlsqlTree::Pos& nameAt)
 {
-    b.stmts = Statements({"END", "EXCEPTION"});
-    if (m_t.AtEnd())
-        m_t.Fail(PlsqlExpect::Statement);
-    if (m_t.TakeWord("EXCEPTION"))
-        Handlers(b);
+    Body(b, true);
     b.end = m_t.At();
     m_t.ExpectWord("END", "end when");
     if (m_t.IsName()) {
@@ -179,6 +173,15 @@ void PlsqlParser::BlockEnd(PlsqlTree::Block& b, const QString& name, const Plsql
     }
     if (!m_t.TakePunct(";") && !m_t.SubstituteSemicolon(PlsqlExpect::Semicolon))
         m_t.Fail(PlsqlExpect::Semicolon);
+}
+
+void PlsqlParser::Body(PlsqlTree::Block& b, bool statementAtEnd)
+{
+    b.stmts = Statements({"END", "EXCEPTION"});
+    if (statementAtEnd && m_t.AtEnd())
+        m_t.Fail(PlsqlExpect::Statement);
+    if (m_t.TakeWord("EXCEPTION"))
+        Handlers(b);
 }
 
 void PlsqlParser::Handlers(PlsqlTree::Block& b)

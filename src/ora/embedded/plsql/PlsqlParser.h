@@ -34,6 +34,9 @@ private:
     // What follows IS or AS: the declarations, BEGIN, statements, handlers, END [name] ;
     PlsqlTree::BlockPtr Body(const QString& name, const PlsqlTree::Pos& nameAt);
     void BlockEnd(PlsqlTree::Block& b, const QString& name, const PlsqlTree::Pos& nameAt);
+    // The statements after BEGIN and the handlers after EXCEPTION; statementAtEnd: the text
+    // ending there wants a statement (else END is what is missing).
+    void Body(PlsqlTree::Block& b, bool statementAtEnd = false);
     // What follows EXCEPTION: its WHEN handlers.
     void Handlers(PlsqlTree::Block& b);
     QVector<DeclPtr> Declarations(bool spec);

@@ -64,6 +64,23 @@ QString Placeholders(const QString& text, bool positional, QStringList& names)
     return positional ? out + text.mid(copied) : text;
 }
 
+// Prepares and binds a statement a cursor opens: a failure finalises it, and one of the SQL
+// front end comes as PL/SQL's exception.
+template <typename F> void Opening(sqlite3_stmt*& st, F open)
+{
+    try {
+        open();
+    } catch (const OraError& e) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        throw PlsqlException::FromOra(e);
+    } catch (...) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        throw;
+    }
+}
+
 bool IsDdl(const QString& word)
 {
     static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
@@ -1224,17 +1241,11 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlRuntime::DynamicQuery(const QString& sql
 {
     StartStatement();
     std::shared_ptr<PlsqlSqlStatement> q;
-    try {
+    Opening(st, [&] {
         q = PlsqlSqlCompiler::Dynamic(m_host, sql, &st);
         q->binds = args;
         BindParams(st, *q, q->binds, f);
-    } catch (const OraError& e) {
-        sqlite3_finalize(st);
-        throw PlsqlException::FromOra(e);
-    } catch (...) {
-        sqlite3_finalize(st);
-        throw;
-    }
+    });
     m_host.BeforeRun(q->engineSql);
     return q;
 }
@@ -1331,16 +1342,10 @@ void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)
     const std::shared_ptr<PlsqlSqlStatement>& q = s.sql->compiled;
     StartStatement();
     sqlite3_stmt* st = nullptr;
-    try {
+    Opening(st, [&] {
         st = q->prepare();
         BindParams(st, *q, q->binds, f);
-    } catch (const OraError& e) {
-        sqlite3_finalize(st);
-        throw PlsqlException::FromOra(e);
-    } catch (...) {
-        sqlite3_finalize(st);
-        throw;
-    }
+    });
     m_host.BeforeRun(q->engineSql);
     auto c = std::make_shared<PlsqlCursor>();
     c->Open(st, q, false);
