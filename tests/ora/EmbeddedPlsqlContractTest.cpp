@@ -416,7 +416,7 @@ TEST(EmbeddedPlsqlContract, AUnitRunsWithItsOwnersNames)
     auto system = Logon(QStringLiteral("system/manager"));
     auto db = Logon();
     DropAll(system, {"drop table departments"});
-    DropAll(db, {"drop procedure pc_rename"});
+    DropAll(db, {"drop procedure pc_rename", "drop procedure pc_mine"});
     // The caller has a table of the same name: the unit's SQL still means its owner's.
     system->ExecuteSQL(QStringLiteral("create table departments (dept_id number, name varchar2(30))"));
     system->ExecuteSQL(QStringLiteral("insert into departments values (10, 'MINE')"));
@@ -427,8 +427,13 @@ TEST(EmbeddedPlsqlContract, AUnitRunsWithItsOwnersNames)
     EXPECT_EQ(Rows(system, "select name from departments where dept_id = 10"), QStringList{"MINE"});
     EXPECT_EQ(Rows(system, "select demo.dept_total(10) from dual"), QStringList{"8750"});
     db->ExecuteSQL(QStringLiteral("begin pc_rename(10, 'ACCOUNTING'); end;"));
+    // With AUTHID CURRENT_USER its SQL means the caller's table.
+    db->ExecuteSQL(QStringLiteral("create procedure pc_mine (p_id number) authid current_user is\n  n varchar2(30);\nbegin\n"
+                                  "  select name into n from departments where dept_id = p_id;\n  dbms_output.put_line(n);\nend;"));
+    EXPECT_EQ(RunBlock(system, "begin demo.pc_mine(10); end;"), "MINE");
+    EXPECT_EQ(RunBlock(db, "begin pc_mine(10); end;"), "ACCOUNTING");
     DropAll(system, {"drop table departments"});
-    DropAll(db, {"drop procedure pc_rename"});
+    DropAll(db, {"drop procedure pc_rename", "drop procedure pc_mine"});
 }
 
 TEST(EmbeddedPlsqlContract, CompileErrorsOfStoredUnits)

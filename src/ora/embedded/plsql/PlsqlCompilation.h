@@ -32,6 +32,9 @@ struct PlsqlCompilation {
     QString schema;
     // Only what a caller needs: a procedure's or function's parameters and RETURN type.
     bool headerOnly = false;
+    // AUTHID CURRENT_USER, compiled to run: the names of its SQL mean the session's objects
+    // (its PL/SQL names stay those of the owner's schema).
+    bool invoker = false;
     // The host variables an anonymous block may use, by name as the block writes them.
     struct Bind {
         QString name;

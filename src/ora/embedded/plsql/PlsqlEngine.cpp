@@ -127,6 +127,10 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
     c.anonymous = type.isEmpty();
     c.schema = type.isEmpty() ? m_host.Schema() : owner;
     c.headerOnly = headerOnly;
+    const QString authid = specTree              ? specTree->authid
+                           : u->tree->subprogram ? u->tree->subprogram->authid
+                                                 : u->tree->authid;
+    c.invoker = !m_creating && authid == QLatin1String("CURRENT_USER");
     if (binds)
         c.binds = *binds;
     if (specTree)
@@ -296,7 +300,16 @@ QVector<PlsqlDiagnostic> PlsqlEngine::Compile(const QString& owner, const QStrin
                                               QVector<PlsqlUnit::Dependency>* dependencies)
 {
     Check();
-    const PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, false);
+    // Compiled as created: every name as the owner's schema means it.
+    m_creating = true;
+    PlsqlUnitPtr u;
+    try {
+        u = Build(owner, name, type, text, nullptr, false);
+    } catch (...) {
+        m_creating = false;
+        throw;
+    }
+    m_creating = false;
     Compiled(owner, name, type);
     if (dependencies)
         *dependencies = u->dependencies;

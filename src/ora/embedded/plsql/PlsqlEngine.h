@@ -84,6 +84,7 @@ private:
     QHash<QString, PlsqlUnitPtr> m_specs;
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;
+    bool m_creating = false; // compiling for CREATE or ALTER ... COMPILE, not to run
     quint64 m_generation = 0;
     qint64 m_dataVersion = -1;
     int m_nextException = 1;

@@ -233,8 +233,9 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
         bind->at = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + t.pos);
         m_hostBinds(bind);
     }
-    // The SQL of another schema's unit reads that schema's tables.
-    if (m_c.schema != m_c.host.User())
+    // The SQL of another schema's unit reads that schema's tables, unless the unit runs with
+    // its caller's rights.
+    if (m_c.schema != m_c.host.User() && !m_c.invoker)
         outer.schema = m_c.schema;
     outer.table = [this](const QString& owner, const QString& name) {
         const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, name) : m_c.catalog.Find(owner, name);
