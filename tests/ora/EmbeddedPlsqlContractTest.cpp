@@ -481,7 +481,7 @@ TEST(EmbeddedPlsqlContract, CompileErrorsOfStoredUnits)
 TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed)
 {
     auto db = Logon();
-    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop table dp_t"});
+    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop function dp_f", "drop table dp_t"});
     const auto status = [&](const QString& name) {
         return Rows(db, QStringLiteral("select status from user_objects where object_name = '%1'").arg(name)).value(0);
     };
@@ -500,6 +500,13 @@ TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed
     EXPECT_EQ(RunBlock(db, "begin dp_b; end;"), "");
     EXPECT_EQ(status("DP_A"), "VALID");
     EXPECT_EQ(status("DP_B"), "VALID");
+    // A function SQL calls is compiled again as well.
+    db->ExecuteSQL(QStringLiteral("create function dp_f return number is\n  n number;\nbegin\n  select count(*) into n from dp_t;\n"
+                                  "  return n;\nend;"));
+    db->ExecuteSQL(QStringLiteral("alter table dp_t add (x number)"));
+    EXPECT_EQ(status("DP_F"), "INVALID");
+    EXPECT_EQ(Rows(db, "select dp_f from dual"), QStringList{"0"});
+    EXPECT_EQ(status("DP_F"), "VALID");
     // Replaced with errors, the callee leaves its caller INVALID; the caller's compilation
     // fails on it, and so does the block.
     db->ExecuteSQL(QStringLiteral("create or replace procedure dp_a is\nbegin\n  nosuch;\nend;"));
@@ -514,7 +521,7 @@ TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed
     EXPECT_EQ(db->LastServerErr(), 0);
     EXPECT_EQ(status("DP_B"), "VALID");
     EXPECT_TRUE(Errors(db, "DP_B").isEmpty());
-    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop table dp_t"});
+    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop function dp_f", "drop table dp_t"});
 }
 
 TEST(EmbeddedPlsqlContract, ARecompiledPackageDiscardsTheStateASessionHeld)
