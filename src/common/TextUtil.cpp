@@ -7,16 +7,25 @@
 #include <cmath>
 #include <limits>
 
-qint32 ParseLong(const QString& text, qint32 defaultValue)
+bool ParseNumber(const QString& text, double* value)
 {
     const QString t = TrimSpaces(text);
     if (t.isEmpty())
-        return defaultValue;
+        return false;
     bool ok = false;
     double v = QLocale().toDouble(t, &ok);
     if (!ok)
         v = QLocale::c().toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
+        return false;
+    *value = v;
+    return true;
+}
+
+qint32 ParseLong(const QString& text, qint32 defaultValue)
+{
+    double v = 0;
+    if (!ParseNumber(text, &v))
         return defaultValue;
     // nearbyint follows the default rounding mode, which rounds a half to the even neighbour.
     const double r = std::nearbyint(v);

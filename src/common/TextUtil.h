@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QStringView>
 
+// A number from text in the user's number format, or with "." as the decimal sign (sign,
+// grouping and exponent allowed, blanks around it); false for anything else.
+bool ParseNumber(const QString& text, double* value);
 // Whole number from text in the user's number format (sign, decimals and exponent allowed;
 // a fraction rounds half to even); defaultValue for anything else or beyond 32 bits.
 qint32 ParseLong(const QString& text, qint32 defaultValue);

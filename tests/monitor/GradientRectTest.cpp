@@ -80,3 +80,30 @@ TEST(GradientRect, PaintsNothingPastTheBox)
     EXPECT_GE(picture.pixelColor(5, 40).blue(), 64);
     EXPECT_LE(picture.pixelColor(5, 40).blue(), 66);
 }
+
+TEST(GradientRect, BoxesGivenBackwardsOrFlatAndAnyBandCount)
+{
+    // y2 above y1: the bands run upwards from the first corner, the darkest at the top.
+    const auto up = Bands(0, 128, 10, 0, 0, 0, 128, 1);
+    ASSERT_EQ(up.size(), 128u);
+    EXPECT_EQ(up[0].box, QRectF(QPointF(0, 128), QPointF(10, 127)));
+    EXPECT_EQ(up[127].box, QRectF(QPointF(0, 1), QPointF(10, 0)));
+    EXPECT_EQ(up[127].colour, QColor(0, 0, 64));
+    // x2 left of x1 in style 2: leftwards, brightening.
+    const auto left = Bands(64, 0, 0, 5, 200, 0, 0, 2);
+    EXPECT_EQ(left[0].box.left(), 64);
+    EXPECT_EQ(left[127].box.right(), 0);
+    EXPECT_EQ(left[0].colour, QColor(100, 0, 0));
+    // No height: all 128 bands on one line, the last in the factor 129/256.
+    const auto flat = Bands(0, 7, 30, 7, 0, 0, 128, 1);
+    ASSERT_EQ(flat.size(), 128u);
+    EXPECT_EQ(flat[127].box.top(), 7);
+    EXPECT_EQ(flat[127].box.height(), 0);
+    EXPECT_EQ(flat[127].colour, QColor(0, 0, 64));
+    // The bands argument is not read.
+    for (int steps : {16, 1000}) {
+        RecordingPainter rec;
+        DrawGradientRect(rec, 0, 0, 10, 10, 0, 0, 128, steps, 1);
+        EXPECT_EQ(rec.Size(), 128u) << steps;
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "platform/Varint.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -221,20 +222,23 @@ void FlexCellStore::SetCellForeColor(int r, int c, quint32 colour)
     PutStyle(m_styles, Key(r, c), &CellStyle::foreColor, colour);
 }
 
-void FlexCellStore::ShiftStyles(int from, int by)
+template <typename RowTo> void FlexCellStore::RemapStyles(RowTo rowTo)
 {
     if (m_styles.isEmpty())
         return;
     QHash<quint64, CellStyle> moved;
     for (auto it = m_styles.cbegin(); it != m_styles.cend(); ++it) {
-        const int r = int(it.key() >> 32);
-        const int c = int(quint32(it.key()));
-        if (r < from)
-            moved.insert(it.key(), *it);
-        else if (by > 0 || r > from)
-            moved.insert(Key(r + by, c), *it);
+        const int to = rowTo(int(it.key() >> 32));
+        if (to >= 0)
+            moved.insert(Key(to, int(quint32(it.key()))), *it);
     }
     m_styles = std::move(moved);
+}
+
+void FlexCellStore::ShiftStyles(int from, int by)
+{
+    // A removed row (by < 0) takes its styles with it.
+    RemapStyles([from, by](int r) { return r < from ? r : by > 0 || r > from ? r + by : -1; });
 }
 
 void FlexCellStore::Insert(int index, const std::vector<Row>& rows)
@@ -259,6 +263,21 @@ void FlexCellStore::Remove(int r)
         return;
     ShiftStyles(r, -1);
     m_rows.erase(m_rows.begin() + r);
+}
+
+void FlexCellStore::Permute(int first, const std::vector<int>& order)
+{
+    const int n = int(order.size());
+    if (first < 0 || first + n > Rows() || n < 2)
+        return;
+    std::vector<RowRef> moved(static_cast<size_t>(n));
+    std::vector<int> place(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        moved[size_t(i)] = m_rows[size_t(first + order[size_t(i)])];
+        place[size_t(order[size_t(i)])] = i;
+    }
+    std::copy(moved.begin(), moved.end(), m_rows.begin() + first);
+    RemapStyles([first, n, &place](int r) { return r >= first && r < first + n ? first + place[size_t(r - first)] : r; });
 }
 
 size_t FlexCellStore::MemoryBytes() const

@@ -48,6 +48,9 @@ public:
     // Inserts whole rows before index (index Rows() appends).
     void Insert(int index, const std::vector<Row>& rows);
     void Remove(int r);
+    // Reorders rows first to first + order.size() - 1: the row now at first + i is the one that
+    // was at first + order[i]. Cell styles move with their rows.
+    void Permute(int first, const std::vector<int>& order);
 
     // Bytes held by the pages and the row table.
     size_t MemoryBytes() const;
@@ -72,6 +75,8 @@ private:
     void Decode(const RowRef& ref, std::vector<QString>& out) const;
     const char* Locate(const RowRef& ref, int c, size_t* len, bool* utf8) const;
     void ShiftStyles(int from, int by);
+    // Moves every cell style to the row rowTo gives for its row; below 0 drops the style.
+    template <typename RowTo> void RemapStyles(RowTo rowTo);
     static quint64 Key(int r, int c) { return (quint64(quint32(r)) << 32) | quint32(c); }
 
     int m_cols = 0;

@@ -3,15 +3,19 @@
 #include "controls/flexgrid/FlexGridModel.h"
 #include "controls/flexgrid/FlexHeaderView.h"
 #include "controls/flexgrid/FlexItemDelegate.h"
+#include "platform/MousePointers.h"
 #include "platform/OleColor.h"
 #include "platform/Twips.h"
 #include "platform/VirtualKeys.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 enum ColourSlot { kBack, kBkg, kFixed, kSel, kFore, kForeSel, kForeFixed, kGrid, kGridFixed };
@@ -229,6 +233,11 @@ void FlexGrid::setColWidth(int c, int twips)
         setColumnWidth(c - 1, px);
 }
 
+Qt::Alignment FlexGrid::QtAlignment(int alignment)
+{
+    return AlignmentOf(alignment);
+}
+
 int FlexGrid::ColAlignment(int c) const
 {
     return c >= 0 && size_t(c) < m_colAlign.size() ? m_colAlign[size_t(c)] : 1;
@@ -406,6 +415,52 @@ QString FlexGrid::Clip() const
     return out;
 }
 
+std::vector<int> FlexGrid::Sort(int setting)
+{
+    const int first = qBound(0, m_fixedRows, Rows());
+    const int n = Rows() - first;
+    if ((setting != 1 && setting != 2) || n < 2)
+        return {};
+    struct Key {
+        bool number;
+        double value;
+        QString text;
+    };
+    std::vector<Key> keys(static_cast<size_t>(n));
+    const QLocale locale;
+    for (int i = 0; i < n; ++i) {
+        Key& k = keys[size_t(i)];
+        k.text = TextMatrix(first + i, m_col);
+        const QString t = k.text.trimmed();
+        bool ok = false;
+        k.value = t.isEmpty() ? 0.0 : locale.toDouble(t, &ok);
+        if (!ok && !t.isEmpty())
+            k.value = QLocale::c().toDouble(t, &ok);
+        k.number = ok;
+    }
+    std::vector<int> order(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        order[size_t(i)] = i;
+    const bool descending = setting == 2;
+    std::stable_sort(order.begin(), order.end(), [&keys, descending](int a, int b) {
+        const Key& x = keys[size_t(descending ? b : a)];
+        const Key& y = keys[size_t(descending ? a : b)];
+        if (x.number != y.number)
+            return x.number;
+        if (x.number)
+            return x.value < y.value;
+        const int c = x.text.compare(y.text, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : x.text < y.text;
+    });
+    bool moved = false;
+    for (int i = 0; i < n && !moved; ++i)
+        moved = order[size_t(i)] != i;
+    if (!moved)
+        return {};
+    m_model->Permute(first, order);
+    return order;
+}
+
 void FlexGrid::ApplyColors()
 {
     QPalette p = palette();
@@ -454,6 +509,24 @@ void FlexGrid::setOLEDropMode(int mode)
     m_oleDropMode = mode;
     setAcceptDrops(mode != 0);
     viewport()->setAcceptDrops(mode != 0);
+}
+
+void FlexGrid::setMousePointer(int code)
+{
+    m_mousePointer = code;
+    if (code == 0)
+        unsetCursor();
+    else if (code == 99)
+        setCursor(m_mouseIcon);
+    else
+        setCursor(MousePointers::Shape(code));
+}
+
+void FlexGrid::setMouseIcon(const QCursor& icon)
+{
+    m_mouseIcon = icon;
+    if (m_mousePointer == 99)
+        setCursor(m_mouseIcon);
 }
 
 void FlexGrid::setScrollBars(int mode)

@@ -2,6 +2,7 @@
 
 #include "controls/flexgrid/FlexCellStore.h"
 
+#include <QCursor>
 #include <QString>
 #include <QTableView>
 
@@ -65,6 +66,8 @@ public:
     void setColWidth(int c, int twips);
     // 0 left-top, 2 left-bottom, 7 right-centre; other values centre-left.
     int ColAlignment(int c) const;
+    // A column alignment as Qt's flags.
+    static Qt::Alignment QtAlignment(int alignment);
     void setColAlignment(int c, int alignment);
     int RowHeight(int r) const;
 
@@ -101,6 +104,13 @@ public:
     void AppendRows(const std::vector<NewRow>& rows);
     void InsertRows(int index, const std::vector<NewRow>& rows);
 
+    // Sorts the rows below the fixed ones by the current column: 1 ascending, 2 descending,
+    // numbers compared as numbers and other texts as texts (after the numbers when
+    // ascending); any other setting leaves the rows. Rows of equal cells keep their order.
+    // Returns, for each row below the fixed ones in its new place, the row it came from
+    // (counted from the first of them); empty when nothing moved.
+    std::vector<int> Sort(int setting);
+
     // The selected range: tab between columns, carriage return between rows.
     QString Clip() const;
 
@@ -126,6 +136,7 @@ public:
     int BorderStyle() const { return m_borderStyle; }
     void setBorderStyle(int s);
     int MergeCells() const { return 0; }
+    // Lines between fixed cells: 0 none, 1 flat, 2 inset, 3 raised.
     int GridLinesFixed() const { return m_gridLinesFixed; }
     void setGridLinesFixed(int v);
     int OLEDropMode() const { return m_oleDropMode; }
@@ -133,6 +144,12 @@ public:
     // 0 none, 1 horizontal, 2 vertical, 3 both.
     int ScrollBars() const { return m_scrollBars; }
     void setScrollBars(int mode);
+    // 0 the default pointer, 99 the grid's own (MouseIcon, the pointing hand until one is
+    // set), other codes as MousePointers reads them.
+    int MousePointer() const { return m_mousePointer; }
+    void setMousePointer(int code);
+    QCursor MouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const QCursor& icon);
     QString Tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
@@ -189,9 +206,11 @@ private:
     int m_mouseRow = 0;
     int m_mouseCol = 0;
     int m_borderStyle = 1;
-    int m_gridLinesFixed = 1;
+    int m_gridLinesFixed = 2; // inset, until a theme or the host sets flat lines
     int m_oleDropMode = 0;
     int m_scrollBars = 3;
+    int m_mousePointer = 0;
+    QCursor m_mouseIcon{Qt::PointingHandCursor};
     QString m_tag;
     qint64 m_colors[9];
     std::vector<qint64> m_colData;

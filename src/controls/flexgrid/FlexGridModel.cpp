@@ -217,3 +217,12 @@ void FlexGridModel::Remove(int r)
     m_store.Remove(r);
     endRemoveRows();
 }
+
+void FlexGridModel::Permute(int first, const std::vector<int>& order)
+{
+    if (order.size() < 2)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_store.Permute(first, order);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

@@ -48,6 +48,9 @@ public:
     void SetBold(int r, int c, bool bold);
     void Insert(int index, const std::vector<FlexCellStore::Row>& rows);
     void Remove(int r);
+    // FlexCellStore::Permute, told to the view as a change of layout; the current cell and
+    // the selection stay where they are.
+    void Permute(int first, const std::vector<int>& order);
 
     // Column alignment for the display, Qt flags per grid column.
     void SetAlignment(std::function<Qt::Alignment(int c)> f) { m_alignment = std::move(f); }

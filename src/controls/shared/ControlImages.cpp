@@ -3,7 +3,6 @@
 #include "platform/IconRegistry.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -74,19 +73,4 @@ QPixmap ControlImages::CheckBox(bool checked)
         g.drawPolyline(QPolygonF({QPointF(4, 7.5), QPointF(6.5, 10.5), QPointF(11, 4.5)}));
     }
     return p;
-}
-
-QCursor ControlImages::HandPointer()
-{
-    QPixmap p = Blank(32);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    QPainterPath hand;
-    // Pointing finger up, palm below.
-    hand.addRoundedRect(QRectF(15, 2, 5, 14), 2.5, 2.5);
-    hand.addRoundedRect(QRectF(11, 12, 15, 13), 4, 4);
-    g.setPen(QPen(Qt::black, 1));
-    g.setBrush(Qt::white);
-    g.drawPath(hand.simplified());
-    return QCursor(p, 17, 3);
 }

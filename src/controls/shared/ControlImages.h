@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -11,6 +10,4 @@ namespace ControlImages {
 QIcon ButtonImage(const QString& list, const QString& key);
 // 15 by 15 box pictures.
 QPixmap CheckBox(bool checked);
-// 32 by 32 hand pointer, hot spot 17 from the left and 3 from the top.
-QCursor HandPointer();
 } // namespace ControlImages

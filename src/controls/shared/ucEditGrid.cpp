@@ -4,6 +4,7 @@
 #include "controls/shared/ControlImages.h"
 #include "controls/shared/EditGridModel.h"
 #include "controls/shared/EditGridRules.h"
+#include "platform/MousePointers.h"
 #include "platform/VirtualKeys.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "platform/OleColor.h"
@@ -947,7 +948,7 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
         QString t;
         Try([&] { t = m_model->TextMatrix(0, 0); });
         if (event->type() == QEvent::Enter) {
-            corner->setCursor(t.isEmpty() ? QCursor() : ControlImages::HandPointer());
+            corner->setCursor(t.isEmpty() ? QCursor() : MousePointers::Hand());
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             // The top-left cell is a cell like the others: a click on it reaches the host.

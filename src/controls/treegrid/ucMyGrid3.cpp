@@ -11,6 +11,7 @@
 #include "controls/treegrid/TreeGridView.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
+#include "platform/MousePointers.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 
@@ -51,26 +52,6 @@ bool IsCheckedText(const QString& s)
         || u == QLatin1String("Y") || u == QLatin1String("YES");
 }
 
-Qt::CursorShape PointerShape(int code)
-{
-    switch (code) {
-    case 1: return Qt::ArrowCursor;
-    case 2: return Qt::CrossCursor;
-    case 3: return Qt::IBeamCursor;
-    case 5: case 15: return Qt::SizeAllCursor;
-    case 6: return Qt::SizeBDiagCursor;
-    case 7: return Qt::SizeVerCursor;
-    case 8: return Qt::SizeFDiagCursor;
-    case 9: return Qt::SizeHorCursor;
-    case 10: return Qt::UpArrowCursor;
-    case 11: return Qt::WaitCursor;
-    case 12: return Qt::ForbiddenCursor;
-    case 13: return Qt::BusyCursor;
-    case 14: return Qt::WhatsThisCursor;
-    case 99: return Qt::PointingHandCursor;
-    default: return Qt::ArrowCursor;
-    }
-}
 } // namespace
 
 ucMyGrid3::ucMyGrid3(QWidget* parent)
@@ -785,7 +766,7 @@ void ucMyGrid3::SetMousePointer(int v)
     if (v == 0)
         unsetCursor();
     else
-        setCursor(PointerShape(v));
+        setCursor(MousePointers::Shape(v));
 }
 
 void ucMyGrid3::SetHotButtonOnImage(const QString& key)

@@ -126,3 +126,42 @@ TEST(FlexGridPaint, CellsLookAsTheStyleDrawsThem)
             differing += cheap.pixel(x, y) != styled.pixel(x, y);
     EXPECT_EQ(differing, 0);
 }
+
+TEST(FlexGridSort, GenericSortComparesNumbersAsNumbersAndMovesWholeRows)
+{
+    FlexGrid g;
+    g.setCols(3);
+    g.setRows(1);
+    std::vector<FlexGrid::NewRow> rows;
+    for (const char* value : {"10", "9", "abc", "1,234.50", "", "Abd", "9"}) {
+        FlexGrid::NewRow r;
+        r.cells = {QString::number(rows.size() + 1), QString::fromLatin1(value), QStringLiteral("x")};
+        r.rowData = qint64(rows.size() + 1);
+        rows.push_back(r);
+    }
+    g.AppendRows(rows);
+    g.setRow(2);
+    g.setCol(1);
+    g.setCellBackColor(0xFF); // a style of row 2 ("9") travels with it
+    g.setRow(1);
+
+    auto column = [&g](int c) {
+        QStringList out;
+        for (int r = 1; r < g.Rows(); ++r)
+            out << g.TextMatrix(r, c);
+        return out;
+    };
+    const std::vector<int> order = g.Sort(1);
+    EXPECT_EQ(column(1), (QStringList{"9", "9", "10", "1,234.50", "", "abc", "Abd"}));
+    EXPECT_EQ(column(0), (QStringList{"2", "7", "1", "4", "5", "3", "6"})) << "whole rows move, equal ones in order";
+    EXPECT_EQ(order, (std::vector<int>{1, 6, 0, 3, 4, 2, 5}));
+    EXPECT_EQ(g.RowData(1), 2);
+    EXPECT_EQ(g.Store().BackColor(1, 1), 0xFFu);
+    EXPECT_EQ(g.Store().BackColor(3, 1), FlexCellStore::kNoColour);
+    EXPECT_EQ(g.Row(), 1) << "the current cell stays where it was";
+
+    g.Sort(2);
+    EXPECT_EQ(column(1), (QStringList{"Abd", "abc", "", "1,234.50", "10", "9", "9"}));
+    EXPECT_TRUE(g.Sort(0).empty());
+    EXPECT_EQ(column(1).first(), QStringLiteral("Abd"));
+}
