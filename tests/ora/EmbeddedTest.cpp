@@ -164,7 +164,7 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"select * from no_such_table", 942},
         {"select no_such_column from employees", 904},
         {"select no_such_function(1) from dual", 904},
-        {"begin dbms_stats.gather_schema_stats('DEMO'); end;", 6550},
+        {"begin dbms_scheduler.run_job('NIGHTLY'); end;", 6550},
         {"declare x number; begin x := 'abc'; end;", 6502},
         {"select * from employees where", 936},
         {"insert into departments values (10, 'DUP', 'X')", 1},
