@@ -9,6 +9,7 @@
 #include "objects/ObjectWindowKinds.h"
 #include "plsql/DebugWindowKinds.h"
 #include "plsql/ProcWindowKinds.h"
+#include "schema/SchemaWindowKinds.h"
 #include "sql/SqlWindowKinds.h"
 
 void RegisterWindowKinds()
@@ -17,6 +18,8 @@ void RegisterWindowKinds()
     // stays in the menus and opens no window.
     RegisterSqlWindowKinds();
     RegisterObjectWindowKinds();
+    // the index editor and the script options
+    RegisterSchemaWindowKinds();
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
     RegisterDataWindowKinds();

@@ -1,5 +1,8 @@
 #include "common/DialogOpeners.h"
 
+#include "common/MainWindowHost.h"
+#include "platform/Dialogs.h"
+
 #include <QHash>
 
 namespace {
@@ -7,6 +10,12 @@ QHash<QString, DialogOpeners::Opener>& Openers()
 {
     static QHash<QString, DialogOpeners::Opener> openers;
     return openers;
+}
+
+DialogOpeners::ExecuteDialog& Execute()
+{
+    static DialogOpeners::ExecuteDialog dialog;
+    return dialog;
 }
 } // namespace
 
@@ -32,4 +41,35 @@ bool DialogOpeners::Open(const QString& name, const DialogRequest& request)
     const Opener opener = *it;
     opener(request);
     return true;
+}
+
+void DialogOpeners::RegisterExecuteDialog(ExecuteDialog dialog)
+{
+    Execute() = std::move(dialog);
+}
+
+bool DialogOpeners::HasExecuteDialog()
+{
+    return bool(Execute());
+}
+
+bool DialogOpeners::ShowExecuteDialog(const ExecuteRequest& request)
+{
+    const ExecuteDialog dialog = Execute();
+    return dialog && dialog(request);
+}
+
+bool DialogOpeners::ConfirmSelected(const QString& text, const QString& emptyMessage, const QString& question, QWidget* parent)
+{
+    if (text.trimmed().isEmpty()) {
+        Dialogs::Get().MsgBox(emptyMessage, Mb::OKOnly, QString(), parent);
+        return false;
+    }
+    return Dialogs::Get().MsgBox(question, Mb::YesNo | Mb::DefaultButton2, QString(), parent) == Mb::Yes;
+}
+
+void DialogOpeners::RefreshChildCaption(const QString& windowNumber, const QString& caption)
+{
+    if (MainWindowHost* host = MainWindowHost::Get())
+        host->UpdateChildCaption(windowNumber, caption);
 }

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // What a window hands a dialog or window it opens for the user: the connection, the object
 // kind, schema and names, and the operation of a batch run. Each opener reads the members
 // it needs.
@@ -42,4 +44,27 @@ public:
     static bool Has(const QString& name);
     // Runs the opener; false when none is registered under the name.
     static bool Open(const QString& name, const DialogRequest& request);
+
+    // The Execute dialog, which shows a statement with its question and runs it when the user
+    // says so: whether it ran. The batch dialogs' folder registers it.
+    struct ExecuteRequest {
+        OraDatabasePtr database;
+        QString statement;
+        QString question;
+        QString objectName;
+        QString schema;
+    };
+    using ExecuteDialog = std::function<bool(const ExecuteRequest&)>;
+    static void RegisterExecuteDialog(ExecuteDialog dialog);
+    static bool HasExecuteDialog();
+    // False when it did not run, or when no dialog is registered.
+    static bool ShowExecuteDialog(const ExecuteRequest& request);
+
+    // Asks before a change is applied: with text empty after trimming blanks, shows
+    // emptyMessage and gives false; else asks question (Yes and No, No the default) and gives
+    // true only for Yes.
+    static bool ConfirmSelected(const QString& text, const QString& emptyMessage, const QString& question,
+                                QWidget* parent = nullptr);
+    // Has the main window caption the child window of that number anew; nothing without one.
+    static void RefreshChildCaption(const QString& windowNumber, const QString& caption);
 };

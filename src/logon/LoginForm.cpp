@@ -3,6 +3,7 @@
 #include "common/BindParameters.h"
 #include "common/ChildWindow.h"
 #include "common/ColorThemes.h"
+#include "common/DialogOpeners.h"
 #include "common/DesktopShortcut.h"
 #include "common/ImageLists.h"
 #include "common/MainWindowHost.h"
@@ -583,9 +584,7 @@ void LoginForm::ReconnectWindow(ChildWindow* window)
     const WindowKindTable::Entry* kind = WindowKindTable::Find(window->gType);
     if (kind && kind->resetOnReconnect)
         window->ResetSQLConnection();
-    if (MainWindowHost* host = MainWindowHost::Get())
-        host->UpdateChildCaption(QString::number(window->fidx),
-                                 window->username + QLatin1Char('@') + window->servername);
+    DialogOpeners::RefreshChildCaption(QString::number(window->fidx), window->username + QLatin1Char('@') + window->servername);
     ColorThemes::ApplyFormColor(window->Form());
 }
 

@@ -1,20 +1,21 @@
 #include "objects/DdlScript.h"
 
+#include "common/ScriptOptions.h"
+
 #include <QStringList>
 #include <QVector>
 
-QStringList DdlScript::OptionKeys()
+DdlScript::Options DdlScript::ReadOptions()
 {
-    return {QStringLiteral("script_schema"),     QStringLiteral("script_segment"),  QStringLiteral("script_storage"),
-            QStringLiteral("script_tablespace"), QStringLiteral("script_terminator"), QStringLiteral("script_comment"),
-            QStringLiteral("script_index"),      QStringLiteral("script_constraint"), QStringLiteral("script_refconstraint"),
-            QStringLiteral("script_trigger"),    QStringLiteral("script_grant")};
+    Options options;
+    for (const QString& k : ScriptOptions::Keys())
+        options.insert(k, ScriptOptions::GetOption(k));
+    return options;
 }
 
 bool DdlScript::On(const Options& options, const QString& key)
 {
-    const QString v = options.value(key).trimmed();
-    return v.isEmpty() || v == QLatin1String("1");
+    return options.value(key, 1) == 1;
 }
 
 QVector<QPair<QString, QString>> DdlScript::TransformParams()
@@ -44,7 +45,8 @@ QString DdlScript::Generate(const QString& owner, const QString& names, const QS
     const bool comment = On(options, QStringLiteral("script_comment"));
     const QString marker = QStringLiteral(" \"") + owner + QStringLiteral("\".");
     const auto shaped = [&](QString text) {
-        if (options.value(QStringLiteral("script_schema")).trimmed() == QLatin1String("0"))
+        // owners come out only for a switch stored as 0; the comment line names one only for 1
+        if (options.value(QStringLiteral("script_schema"), 1) == 0)
             text.replace(marker, QStringLiteral(" "));
         return text;
     };

@@ -8,10 +8,10 @@
 // DDL, shaped by the script options.
 class DdlScript {
 public:
-    // The option keys in reading order ("script_schema" ... "script_grant").
-    static QStringList OptionKeys();
-    // A missing or empty setting reads as 1.
-    using Options = QHash<QString, QString>;
+    // Each switch as ScriptOptions::GetOption reads it; a switch not held counts as 1.
+    using Options = QHash<QString, int>;
+    static Options ReadOptions();
+    // The switch equals 1.
     static bool On(const Options& options, const QString& key);
 
     // The four transform parameters in the order they are set, each with its option.

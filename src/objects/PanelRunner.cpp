@@ -90,3 +90,21 @@ void PanelRunner::FillGrid(ucMyGrid* grid, const PanelFetch& f)
     }
     grid->SetRedraw(true);
 }
+
+void PanelRunner::FillRecordGrid(ucMyGrid* grid, const PanelFetch& f)
+{
+    grid->SetRedraw(false);
+    grid->Clear(true);
+    grid->SetCols(2);
+    grid->SetTextMatrix(0, 1, QStringLiteral("NAME"));
+    grid->SetTextMatrix(0, 2, QStringLiteral("VALUE"));
+    if (f.ok && !f.rows.isEmpty()) {
+        grid->SetRows(int(f.fields.size()));
+        for (int c = 0; c < f.fields.size(); ++c) {
+            grid->SetTextMatrix(c + 1, 1, f.fields[c]);
+            grid->SetTextMatrix(c + 1, 2, f.rows[0].value(c));
+        }
+        grid->AutosizeCols(60, 1, 1, qMax(60, grid->width() / 2));
+    }
+    grid->SetRedraw(true);
+}

@@ -28,6 +28,8 @@ public:
 
     // The fields as headers and the rows below them, columns fitted.
     static void FillGrid(ucMyGrid* grid, const PanelFetch& f);
+    // The first row as NAME/VALUE rows, one per field in the result's order.
+    static void FillRecordGrid(ucMyGrid* grid, const PanelFetch& f);
     // The text shown when the session is busy with another statement.
     static QString BusyText();
 

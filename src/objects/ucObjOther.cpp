@@ -57,8 +57,10 @@ const QHash<QString, QString>& ButtonImages()
 // Commands whose dialogs are not part of the program yet stay off the toolbar.
 bool Available(const QString& key)
 {
+    if (key == QLatin1String("prop"))
+        return DialogOpeners::Has(QStringLiteral("frmScriptOption"));
     return key != QLatin1String("revoke") && key != QLatin1String("revokeall") && key != QLatin1String("grant")
-           && key != QLatin1String("prop") && key != QLatin1String("sep01");
+           && key != QLatin1String("sep01");
 }
 } // namespace
 
@@ -481,20 +483,7 @@ void ucObjOther::FillRecord(const PanelQuery& q)
     if (q.sql.isEmpty())
         return;
     const PanelFetch f = m_run.Fetch(q);
-    msFlexFrame->SetRedraw(false);
-    msFlexFrame->Clear(true);
-    msFlexFrame->SetCols(2);
-    msFlexFrame->SetTextMatrix(0, 1, QStringLiteral("NAME"));
-    msFlexFrame->SetTextMatrix(0, 2, QStringLiteral("VALUE"));
-    if (f.ok && !f.rows.isEmpty()) {
-        msFlexFrame->SetRows(int(f.fields.size()));
-        for (int c = 0; c < f.fields.size(); ++c) {
-            msFlexFrame->SetTextMatrix(c + 1, 1, f.fields[c]);
-            msFlexFrame->SetTextMatrix(c + 1, 2, f.rows[0].value(c));
-        }
-        msFlexFrame->AutosizeCols(60, 1, 1, qMax(60, msFlexFrame->width() / 2));
-    }
-    msFlexFrame->SetRedraw(true);
+    PanelRunner::FillRecordGrid(msFlexFrame, f);
     if (!f.ok)
         MsgBox(f.error);
 }
@@ -664,9 +653,7 @@ void ucObjOther::LoadScript()
         rtbFrame->SetText(QStringLiteral(" -- Script is not supported in this version. --"));
         return;
     }
-    DdlScript::Options options;
-    for (const QString& k : DdlScript::OptionKeys())
-        options.insert(k, GetOrSaveProp(k, QString()));
+    const DdlScript::Options options = DdlScript::ReadOptions();
     for (const auto& t : DdlScript::TransformParams())
         m_run.Execute(DdlScript::TransformStatement(t.first, DdlScript::On(options, t.second)));
     const QString names = SelectedNames(m_kind).join(u'\t');
@@ -708,6 +695,8 @@ void ucObjOther::ButtonClick(const QString& key)
             CopyTextToClipboard(rtbFrame->Text());
     } else if (key == QLatin1String("compile")) {
         CompileSource();
+    } else if (key == QLatin1String("prop")) {
+        DialogOpeners::Open(QStringLiteral("frmScriptOption"), DialogRequest());
     }
 }
 

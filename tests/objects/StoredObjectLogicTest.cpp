@@ -156,8 +156,8 @@ TEST(DdlScript, OptionsShapeTheScript)
     EXPECT_EQ(asked.size(), 12);
 
     asked.clear();
-    const DdlScript::Options noSchema{{"script_schema", "0"}, {"script_comment", "0"}, {"script_index", "0"},
-                                      {"script_constraint", "0"}, {"script_refconstraint", "0"}, {"script_trigger", "0"}};
+    const DdlScript::Options noSchema{{"script_schema", 0}, {"script_comment", 0}, {"script_index", 0},
+                                      {"script_constraint", 0}, {"script_refconstraint", 0}, {"script_trigger", 0}};
     EXPECT_EQ(DdlScript::Generate(QStringLiteral("APP"), QStringLiteral("S1"), QStringLiteral("SEQUENCE"), noSchema, fetch),
               QStringLiteral("CREATE SEQUENCE  \"S1\" (\"APP\".X) SEQUENCE\r\n  GRANT SELECT ON \"S1\" TO \"SCOTT\"\r\n\r\n"));
     EXPECT_EQ(asked, (QStringList{"S1/", "S1/OBJECT_GRANT"}));

@@ -2,6 +2,7 @@
 // dependencies, trigger tabs, script, and compile with its error list.
 #include "DemoPanels.h"
 #include "PanelWatch.h"
+#include "common/DialogOpeners.h"
 #include "common/GridFillTarget.h"
 #include "common/MainOptions.h"
 #include "controls/shared/KeyedToolbar.h"
@@ -11,6 +12,7 @@
 #include "common/BindParameters.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedInstance.h"
+#include "platform/RegistryStore.h"
 #include "platform/Twips.h"
 #include "controls/editor/rtCM.h"
 #include "controls/grid/ucMyGrid.h"
@@ -573,4 +575,22 @@ TEST_F(PanelFixture, ToolbarTipsGoToTheMainWindow)
     ASSERT_EQ(host.moves.size(), 1);
     EXPECT_EQ(host.moves[0].first, p.tbSubBar);
     EXPECT_EQ(host.moves[0].second, save->mapTo(p.tbSubBar, QPoint(3, 4)));
+}
+
+TEST_F(PanelFixture, ScriptOptionsButtonShowsOnceTheDialogIsThere)
+{
+    ucObjOther& p = Make(8, "EMP_SEQ");
+    p.SelectTab("Script");
+    EXPECT_FALSE(p.tbSubBar->ButtonVisible("prop"));
+    int opened = 0;
+    DialogOpeners::Register("frmScriptOption", [&](const DialogRequest&) { ++opened; });
+    p.SelectTab("Script");
+    EXPECT_TRUE(p.tbSubBar->ButtonVisible("prop"));
+    p.tbSubBar->Button("prop")->click();
+    EXPECT_EQ(opened, 1);
+    DialogOpeners::Register("frmScriptOption", {});
+    // a switch stored as no number reads as on: the script keeps its comment line
+    RegistryStore::Instance().SetValue("Software\\tvk", "script_comment", "abc");
+    p.SelectTab("Script");
+    EXPECT_TRUE(p.rtbFrame->Text().startsWith("-- //// DEMO.EMP_SEQ //// ")) << p.rtbFrame->Text().toStdString();
 }

@@ -785,10 +785,11 @@ TEST(Embedded, AGridOverTheUsersTableNamedWithItsOwnerWritesBack)
         ASSERT_TRUE(dyn->Updatable());
         ASSERT_EQ(dyn->Fields()[QStringLiteral("EMP_ID")].Value().ToInt64(), c.empId);
         dyn->Edit();
-        dyn->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(QStringLiteral("owner@example.com")));
+        // each row its own address: EMAIL has a unique index
+        const QString email = QStringLiteral("owner%1@example.com").arg(c.empId);
+        dyn->Fields()[QStringLiteral("EMAIL")].SetValue(OraValue(email));
         dyn->Update();
-        EXPECT_EQ(First(db, QStringLiteral("select email from employees where emp_id = %1").arg(c.empId)),
-                  QStringLiteral("owner@example.com"));
+        EXPECT_EQ(First(db, QStringLiteral("select email from employees where emp_id = %1").arg(c.empId)), email);
     }
 
     // A row added through such a grid, then changed and removed through it.

@@ -3,9 +3,11 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedGrantViews.h"
+#include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
@@ -65,15 +67,35 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
-    // The optimizer statistics are those DBMS_STATS gathered, NULL until it has.
-    view(QStringLiteral("TABLES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(name) AS TABLE_NAME, 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS,"
-        " st.num_rows AS NUM_ROWS, st.last_analyzed AS LAST_ANALYZED, 'N' AS TEMPORARY, NULL AS IOT_TYPE, 'NO' AS PARTITIONED, 'NO' AS NESTED,"
-        " st.blocks AS BLOCKS, CASE WHEN st.num_rows IS NOT NULL THEN 0 END AS EMPTY_BLOCKS,"
-        " CASE WHEN st.num_rows IS NOT NULL THEN 0 END AS AVG_SPACE, CASE WHEN st.num_rows IS NOT NULL THEN 0 END AS CHAIN_CNT,"
-        " st.avg_row_len AS AVG_ROW_LEN, st.sample_size AS SAMPLE_SIZE"
-        " FROM %D.sqlite_master LEFT JOIN tvkcat.tab_stats st ON st.owner = '%S' AND st.table_name = upper(name)"
-        " WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")) + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Tables(),
+    // Oracle's columns in its order, the physical ones from the table's segment record, the
+    // optimizer statistics those DBMS_STATS gathered (NULL until it has).
+    const auto attribute = [](const char* column, const char* unset) { return EmbeddedSegments::Column(column, QLatin1String(unset)); };
+    const QString tables = QStringLiteral("(") + Union(s, d, QStringLiteral(
+        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, 'NO' AS NESTED FROM %D.sqlite_master m"
+        " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%'"))
+        + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Tables() + QStringLiteral(") t");
+    const QString analyzed = QStringLiteral("CASE WHEN st.num_rows IS NOT NULL THEN 0 END");
+    view(QStringLiteral("TABLES"), QStringLiteral(
+        "SELECT t.OWNER, t.TABLE_NAME, %1 AS TABLESPACE_NAME, NULL AS CLUSTER_NAME, NULL AS IOT_NAME,"
+        " 'VALID' AS STATUS, %2 AS PCT_FREE, s.pct_used AS PCT_USED, %3 AS INI_TRANS, %4 AS MAX_TRANS, %5 AS INITIAL_EXTENT,"
+        " %6 AS NEXT_EXTENT, %7 AS MIN_EXTENTS, %8 AS MAX_EXTENTS, s.pct_increase AS PCT_INCREASE, s.freelists AS FREELISTS,"
+        " s.freelist_groups AS FREELIST_GROUPS, %9 AS LOGGING,")
+        .arg(attribute("tablespace", "'USERS'"), attribute("pct_free", "10"), attribute("ini_trans", "1"),
+             attribute("max_trans", "255"), attribute("initial_extent", "65536"), attribute("next_extent", "1048576"),
+             attribute("min_extents", "1"), attribute("max_extents", "2147483645"),
+             QStringLiteral("CASE %1 WHEN 'NO' THEN 'NO' ELSE 'YES' END").arg(attribute("logging", "'YES'")))
+        + QStringLiteral(
+        " 'N' AS BACKED_UP, st.num_rows AS NUM_ROWS, st.blocks AS BLOCKS, %3 AS EMPTY_BLOCKS, %3 AS AVG_SPACE, %3 AS CHAIN_CNT,"
+        " st.avg_row_len AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
+        " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
+        " 'NO' AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
+        " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, 'DISABLED' AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
+        " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
+        " 'DISABLED' AS DEPENDENCIES, 'DISABLED' AS COMPRESSION, NULL AS COMPRESS_FOR, 'NO' AS DROPPED, 'NO' AS READ_ONLY,"
+        " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE FROM ")
+        .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed)
+        + tables + EmbeddedSegments::Join(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), QStringLiteral("'TABLE'"))
+        + QStringLiteral(" LEFT JOIN tvkcat.tab_stats st ON st.owner = t.OWNER AND st.table_name = t.TABLE_NAME"),
          QStringLiteral("OWNER"));
 
     // A DEFAULT of a long number is kept as ora_num of the text written.
@@ -109,26 +131,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND c.table_name = t.TABLE_NAME AND c.column_name = t.COLUMN_NAME"),
         QStringLiteral("OWNER"));
 
-    view(QStringLiteral("INDEXES"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, %1 AS INDEX_NAME, 'NORMAL' AS INDEX_TYPE, '%S' AS TABLE_OWNER,"
-        " upper(m.name) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE, CASE il.\"unique\" WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS,"
-        " 'USERS' AS TABLESPACE_NAME, 'VALID' AS STATUS, si.last_analyzed AS LAST_ANALYZED, si.num_rows AS NUM_ROWS,"
-        " si.distinct_keys AS DISTINCT_KEYS, si.blevel AS BLEVEL, si.leaf_blocks AS LEAF_BLOCKS,"
-        " CASE WHEN si.distinct_keys > 0 THEN max(1, si.leaf_blocks / si.distinct_keys) END AS AVG_LEAF_BLOCKS_PER_KEY,"
-        " CASE WHEN si.distinct_keys > 0 THEN max(1, si.clustering_factor / si.distinct_keys) END AS AVG_DATA_BLOCKS_PER_KEY,"
-        " si.clustering_factor AS CLUSTERING_FACTOR, si.sample_size AS SAMPLE_SIZE, 'NO' AS PARTITIONED, 'DISABLED' AS COMPRESSION"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il"
-        " LEFT JOIN tvkcat.ind_stats si ON si.owner = '%S' AND si.index_name = %1"
-        " AND si.table_name = upper(m.name) WHERE m.type = 'table'").arg(indexName)), QStringLiteral("OWNER"));
-    out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + Union(s, d, QStringLiteral(
-        "SELECT '%S' AS INDEX_OWNER, %1 AS INDEX_NAME, '%S' AS TABLE_OWNER, upper(m.name) AS TABLE_NAME,"
-        " upper(ii.name) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION, 'ASC' AS DESCEND,"
-        " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(m.name, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH"
-        " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii WHERE m.type = 'table'")
-                                                                          .arg(indexName));
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\" WHERE INDEX_OWNER = '%1'").arg(user);
-    if (dba)
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_IND_COLUMNS\" AS SELECT * FROM \"ALL_IND_COLUMNS\"");
+    out << EmbeddedIndexViews::Statements([&](const QString& part) { return Union(s, d, part); }, user, dba);
+    out << EmbeddedSegments::Views(dba);
 
     // Oracle's columns in its order; keys, foreign keys, NOT NULL and CHECK constraints come from
     // the table's own text, named as the server names unnamed ones (SYS_C and a number), keys as

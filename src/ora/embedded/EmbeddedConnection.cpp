@@ -26,6 +26,7 @@
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
+#include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
@@ -36,6 +37,7 @@
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsqlHost.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
@@ -1579,6 +1581,27 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     Exec(QStringLiteral("RELEASE tvk_trigger"));
 }
 
+void EmbeddedConnection::AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop)
+{
+    // The statement stands whatever becomes of its records.
+    try {
+        if (table && m_schemas.contains(table->owner))
+            EmbeddedSegments::Created(m_db, table->owner, table->name, QStringLiteral("TABLE"), table->attributes);
+        // only a drop or change of schemas whose files changed can have lost a segment
+        if (!mayDrop)
+            return;
+        const QStringList databases = Databases();
+        for (int i = 0; i < m_schemas.size() && i < databases.size(); ++i) {
+            const QString version = FirstRow(QStringLiteral("PRAGMA %1.schema_version").arg(databases[i])).value(0);
+            if (m_segmentVersions.value(m_schemas[i]) == version)
+                continue;
+            EmbeddedSegments::ForgetGone(m_db, m_schemas[i], databases[i]);
+            m_segmentVersions.insert(m_schemas[i], version);
+        }
+    } catch (const OraError&) {
+    }
+}
+
 QString EmbeddedConnection::Database(const QString& owner) const
 {
     return owner == m_user ? QStringLiteral("main") : QLatin1Char('"') + owner + QLatin1Char('"');
@@ -2074,6 +2097,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                     Exec(QStringLiteral("UPDATE tvkcat.%1 SET table_name = %2 WHERE owner = %3 AND table_name = %4")
                              .arg(QLatin1String(kept), Quote(to), Quote(owner), Quote(name)));
                 EmbeddedObjectTimes::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
+                EmbeddedSegments::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
                 EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
                 EmbeddedIdentityColumns::TableRenamed(m_db, owner, name, to);
             }
@@ -2111,6 +2135,19 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
+    }
+    if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER")) {
+        EmbeddedIndexDdl::Session s;
+        s.db = m_db;
+        s.user = m_user;
+        s.currentSchema = CurrentSchema();
+        s.dba = m_dba;
+        s.database = [this](const QString& owner) { return m_schemas.contains(owner) ? Database(owner) : QString(); };
+        s.translate = [this](const QString& query) { return Translated(query).sql; };
+        if (EmbeddedIndexDdl::Run(s, sql)) {
+            out = std::make_unique<OraNoRowsCursor>(0);
+            return true;
+        }
     }
     if (word == QLatin1String("ALTER") && CompileStored(sql)) {
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -2222,6 +2259,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
             Exec(QStringLiteral("COMMIT"));
     }
     try {
+        // A table's physical clauses, its tablespace refused before the table is made.
+        const std::optional<EmbeddedSegments::CreatedTable> createdTable =
+            word == QLatin1String("CREATE") ? EmbeddedSegments::ReadCreateTable(written, CurrentSchema(), m_dba) : std::nullopt;
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (word == QLatin1String("DROP"))
@@ -2345,6 +2385,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
             EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
+            AfterDdlSegments(createdTable ? &*createdTable : nullptr, word == QLatin1String("DROP") || word == QLatin1String("ALTER"));
         } else {
             NoteDeferredChange(word, sql);
         }

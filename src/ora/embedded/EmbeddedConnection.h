@@ -6,10 +6,12 @@
 #include "ora/embedded/EmbeddedDependencies.h"
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -135,6 +137,10 @@ private:
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& owner, const QString& name);
+    // After DDL that succeeded: a new table's segment record, and after a DROP or ALTER the
+    // records of segments gone.
+    void AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop);
+    QHash<QString, QString> m_segmentVersions; // each schema's file as its records were last checked
     // The attached database that holds a schema, as SQL names it.
     QString Database(const QString& owner) const;
     // ALTER SESSION SET CURRENT_SCHEMA; false for any other statement.

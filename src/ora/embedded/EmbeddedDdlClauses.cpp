@@ -90,27 +90,18 @@ QString EmbeddedDdlClauses::Blanked(const QString& sql)
     int at = 1;
     if (IsWord(t, at, "OR") && IsWord(t, at + 1, "REPLACE"))
         at += 2;
-    while (IsWord(t, at, "FORCE") || IsWord(t, at, "NOFORCE") || IsWord(t, at, "EDITIONABLE") || IsWord(t, at, "NONEDITIONABLE")
-           || IsWord(t, at, "UNIQUE") || IsWord(t, at, "BITMAP"))
+    while (IsWord(t, at, "FORCE") || IsWord(t, at, "NOFORCE") || IsWord(t, at, "EDITIONABLE") || IsWord(t, at, "NONEDITIONABLE"))
         ++at;
     const bool table = IsWord(t, at, "TABLE");
     const bool view = IsWord(t, at, "VIEW");
-    const bool index = IsWord(t, at, "INDEX");
-    if (!table && !view && !index)
+    // An index's clauses are the instance's own to read (EmbeddedIndexDdl).
+    if (!table && !view)
         return sql;
     QString out = sql;
     // the name, with its owner
     at += 2;
     if (IsPunct(t, at, "."))
         at += 2;
-    if (index) {
-        // ON table (columns), then its storage
-        while (at < t.size() && !IsPunct(t, at, "("))
-            ++at;
-        if (at < t.size())
-            BlankStorage(out, t, Closing(t, at) + 1);
-        return out;
-    }
     if (IsPunct(t, at, "("))
         at = Closing(t, at) + 1;
     if (table)

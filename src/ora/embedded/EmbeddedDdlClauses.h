@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// DDL as the engine takes it. The server reads clauses of physical storage (TABLESPACE,
-// PCTFREE, STORAGE (...), NOLOGGING ...) that mean nothing here, takes a query in parentheses
-// after AS, and a view's WITH READ ONLY or WITH CHECK OPTION; the engine knows none of them.
+// DDL as the engine takes it. The server reads a table's clauses of physical storage
+// (TABLESPACE, PCTFREE, STORAGE (...), NOLOGGING ...), which the segment record keeps apart,
+// takes a query in parentheses after AS, and a view's WITH READ ONLY or WITH CHECK OPTION;
+// the engine knows none of them.
 class EmbeddedDdlClauses {
 public:
     // The statement with those clauses, and the parentheses around such a query, blanked

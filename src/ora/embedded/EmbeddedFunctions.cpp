@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedNumber.h"
@@ -191,6 +192,16 @@ void ToChar(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (IsNull(a[0]) || (n > 1 && IsNull(a[1]))) {
         sqlite3_result_null(c);
+        return;
+    }
+    // A CLOB becomes a VARCHAR2, which holds 4,000 characters at most.
+    if (n == 1 && sqlite3_value_subtype(a[0]) == EmbeddedCursor::kClobSubtype) {
+        const QString s = Text(a[0]);
+        if (s.size() > 4000)
+            ResultError(c, OraError::Server(22835, QStringLiteral("Buffer too small for CLOB to CHAR or BLOB to RAW conversion"
+                                                                  " (actual: %1, maximum: 4000)").arg(s.size())));
+        else
+            ResultText(c, s);
         return;
     }
     const int t = sqlite3_value_type(a[0]);

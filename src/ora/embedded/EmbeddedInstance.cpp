@@ -3,8 +3,10 @@
 #include "ora/core/OraError.h"
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
@@ -25,7 +27,8 @@
 namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
-                             " constraint states; identity columns; optimizer statistics; nested tables' storage";
+                             " constraint states; identity columns; optimizer statistics; nested tables' storage;"
+                             " segment records and index expressions";
 
 OraError LogonDenied()
 {
@@ -173,6 +176,8 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedIdentityColumns::CatalogTables());
         Exec(c.db, EmbeddedTableStatistics::CatalogTables());
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
+        Exec(c.db, EmbeddedSegments::CatalogTables());
+        Exec(c.db, EmbeddedIndexDdl::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

@@ -42,8 +42,7 @@ QStringList EmbeddedNestedTables::Views(const QString& user, bool dba)
 
 QString EmbeddedNestedTables::Tables()
 {
-    return QStringLiteral("SELECT owner, storage_name, 'USERS', 'VALID', NULL, NULL, 'N', NULL, 'NO', 'YES', NULL, NULL, NULL, NULL,"
-                          " NULL, NULL FROM tvkcat.nested_tables");
+    return QStringLiteral("SELECT owner, storage_name, 'YES' FROM tvkcat.nested_tables");
 }
 
 QString EmbeddedNestedTables::Objects()

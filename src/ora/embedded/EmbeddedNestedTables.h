@@ -16,8 +16,8 @@ public:
     static const char* CatalogTables();
     // ALL_NESTED_TABLES and its USER_ and DBA_ forms.
     static QStringList Views(const QString& user, bool dba);
-    // The parts of ALL_TABLES, ALL_OBJECTS and ALL_TAB_COLUMNS (in their columns' order) that
-    // list the storage tables.
+    // The storage tables as rows of owner, table name and NESTED ('YES') for ALL_TABLES; the
+    // parts of ALL_OBJECTS and ALL_TAB_COLUMNS (in their columns' order) that list them.
     static QString Tables();
     static QString Objects();
     static QString Columns();

@@ -1,11 +1,14 @@
 #include "ora/embedded/EmbeddedStorageViews.h"
 
+#include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTempTable.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -147,11 +150,27 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
                                                   " JOIN \"%1\".sqlite_master m ON m.name = s.name"
                                                   " WHERE m.type IN ('table', 'index') AND (%2) GROUP BY m.name, m.type ORDER BY m.name")
                                       .arg(f.schema, kind));
+        // A schema's index is named as the dictionary names it, a key's as its key; its extents as its
+        // record says. The catalogue's own keep SQLite's names.
+        QHash<QString, QString> indexNames;
+        for (const auto& r : f.id == 1 ? QVector<QVector<QVariant>>() : Rows(db, QStringLiteral("SELECT upper(il.name), %2 FROM \"%1\".sqlite_master m"
+                                                     " JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
+                                          .arg(f.schema, EmbeddedTableKeys::IndexName(SqlQuote::Literal(f.owner)))))
+            indexNames.insert(r.value(0).toString(), r.value(1).toString());
+        QHash<QString, QVector<QVariant>> records;
+        for (const auto& r : Rows(db, QStringLiteral("SELECT name || '|' || type, initial_extent, next_extent, min_extents,"
+                                                     " max_extents, pct_increase, buffer_pool FROM tvkcat.segments WHERE owner = %1")
+                                          .arg(SqlQuote::Literal(f.owner))))
+            records.insert(r.value(0).toString(), r.mid(1));
         for (const auto& s : segs) {
-            const QString name = s[0].toString(), type = s[1].toString();
+            const QString type = s[1].toString();
+            const QString name = type == QLatin1String("INDEX") ? indexNames.value(s[0].toString(), s[0].toString()) : s[0].toString();
             const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
-            segments.append({f.owner, name, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1, bytes,
-                             pageSize, 1, 2147483645, QVariant(), QStringLiteral("DEFAULT")});
+            const QVector<QVariant> r = records.value(name + u'|' + type, QVector<QVariant>(6));
+            const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
+            segments.append({f.owner, name, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1,
+                             value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
+                             value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
             extents.append({f.owner, name, QVariant(), type, f.tablespace, 0, f.id, first, bytes, blocks, f.id});
         }
     }

@@ -4,6 +4,7 @@
 
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedIndexDdl.h"
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
@@ -201,6 +202,12 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
                            : QStringLiteral("\n  CREATE OR REPLACE EDITIONABLE SYNONYM \"%1\".\"%2\" FOR \"%3\".\"%4\""))
                              .arg(owner, name, r[0][0], r[0][1])
                          + term);
+            return;
+        }
+    } else if (type == QLatin1String("INDEX")) {
+        const QString ddl = EmbeddedIndexDdl::Ddl(m.db, owner, name, m.transforms);
+        if (!ddl.isEmpty()) {
+            Result(c, ddl);
             return;
         }
     } else {

@@ -110,12 +110,16 @@ QVector<Stats::Column> ColumnsOf(EmbeddedConnection& conn, const QString& owner,
     return out;
 }
 
-// The table's indexes with their columns in order, no figures yet.
+// The table's indexes with their columns in order, no figures yet; a function-based index's
+// key is its expression as the dictionary writes it (its column is a hidden one no query reads).
 QVector<Stats::Index> IndexesOf(EmbeddedConnection& conn, const QString& owner, const QString& name)
 {
     QVector<Stats::Index> out;
-    for (const auto& r : Query(conn, QStringLiteral("SELECT i.INDEX_NAME, i.UNIQUENESS, c.COLUMN_NAME FROM ALL_INDEXES i"
+    for (const auto& r : Query(conn, QStringLiteral("SELECT i.INDEX_NAME, i.UNIQUENESS, coalesce(e.COLUMN_EXPRESSION, c.COLUMN_NAME)"
+                                                    " FROM ALL_INDEXES i"
                                                     " JOIN ALL_IND_COLUMNS c ON c.INDEX_OWNER = i.OWNER AND c.INDEX_NAME = i.INDEX_NAME"
+                                                    " LEFT JOIN ALL_IND_EXPRESSIONS e ON e.INDEX_OWNER = c.INDEX_OWNER"
+                                                    " AND e.INDEX_NAME = c.INDEX_NAME AND e.COLUMN_POSITION = c.COLUMN_POSITION"
                                                     " WHERE i.TABLE_OWNER = :B1 AND i.TABLE_NAME = :B2"
                                                     " ORDER BY i.INDEX_NAME, c.COLUMN_POSITION"),
                                {owner, name})) {
@@ -204,13 +208,19 @@ std::optional<Stats::Table> Measure(EmbeddedConnection& conn, const QString& own
     const qint64 perBlock = qMax<qint64>(1, t.blocks > 0 ? Ceil(double(t.rows) / double(t.blocks)) : 1);
     t.indexes = IndexesOf(conn, owner, name);
     for (Stats::Index& x : t.indexes) {
-        QStringList cols, present;
+        QStringList cols, present, keyed, keys, keyPresent;
         int keyLen = 0;
         bool orderable = true;
         for (const QString& name : x.columns) {
-            cols << SqlQuote::Name(name);
-            present << SqlQuote::Name(name) + QStringLiteral(" IS NOT NULL");
-            if (const Stats::Column* c = t.Find(name)) {
+            const Stats::Column* c = t.Find(name);
+            const QString term = c ? SqlQuote::Name(name) : name; // else an expression
+            cols << term;
+            present << term + QStringLiteral(" IS NOT NULL");
+            const QString key = QStringLiteral("K%1").arg(keys.size() + 1);
+            keyed << term + u' ' + key;
+            keys << key;
+            keyPresent << key + QStringLiteral(" IS NOT NULL");
+            if (c) {
                 keyLen += c->avgLen;
                 orderable = orderable && KindOf(c->type) != Kind::Lob && KindOf(c->type) != Kind::Other;
             }
@@ -230,10 +240,10 @@ std::optional<Stats::Table> Measure(EmbeddedConnection& conn, const QString& own
         if (orderable && entries > 0) {
             const qint64 changes =
                 Query(conn, QStringLiteral("SELECT COUNT(*) FROM (SELECT b, LAG(b) OVER (ORDER BY %1, b) p FROM"
-                                           " (SELECT TRUNC((ROWNUM - 1) / %2) b, %1 FROM %3) WHERE %4) WHERE p IS NULL OR b <> p")
-                                .arg(cols.join(QStringLiteral(", ")))
+                                           " (SELECT TRUNC((ROWNUM - 1) / %2) b, %3 FROM %4) WHERE %5) WHERE p IS NULL OR b <> p")
+                                .arg(keys.join(QStringLiteral(", ")))
                                 .arg(perBlock)
-                                .arg(source, where))
+                                .arg(keyed.join(QStringLiteral(", ")), source, keyPresent.join(QStringLiteral(" OR "))))
                     .value(0)
                     .value(0)
                     .ToInt64();

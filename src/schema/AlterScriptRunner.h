@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Runs a DDL editor's statements one after the other and writes the run log the script pane
+// shows: each statement after "SQL>", then "Command executed successfully" or the server's
+// text. The first failure ends the run; what ran before it stands.
+class AlterScriptRunner {
+public:
+    // Runs one statement; "" when it ran, else the failure's text (never empty for a failure).
+    using Executor = std::function<QString(const QString& statement)>;
+    // After each statement, with the log so far (for the pane to show it meanwhile).
+    using Progress = std::function<void(const QString& log)>;
+
+    struct Result {
+        QString log;
+        int ran = 0;        // statements that ran, in order
+        int failedAt = -1;  // the statement that failed, or -1 after a complete run
+        QString error;      // its text
+        bool Complete() const { return failedAt < 0; }
+    };
+
+    static Result Run(const QStringList& statements, const Executor& execute, const Progress& progress = nullptr);
+
+    // A block BEGIN ... END gets the ";" that ends it in PL/SQL.
+    static QString AsSent(const QString& statement);
+};

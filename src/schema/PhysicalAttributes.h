@@ -1,0 +1,30 @@
+#pragma once
+
+#include "schema/LoadedField.h"
+
+#include <QString>
+
+// The storage and option fields of an index, a partition or a subpartition, and the clause
+// texts written for those the user changed. Every item begins and ends with one blank; a
+// field the user emptied is written as 0. The builders place the items (the index editor in
+// ALTER INDEX statements of their own, the partition dialogs as lines of one statement).
+class PhysicalAttributes {
+public:
+    LoadedField txtPCTFREE, txtPCTUSED, txtINITRANS, txtMAXTRANS;
+    LoadedField txtINITIAL, cmbInit; // unit list: "Bytes", "KBytes", "MBytes"; its tag is not read
+    LoadedField txtNEXT, cmbNext;
+    LoadedField txtMINEXTENTS, txtMAXEXTENTS, chkUnlimited, txtPCTINCREASE, txtFREELISTS, txtFREELISTGROUPS;
+    LoadedField cmbBuffer; // "DEFAULT", "KEEP", "RECYCLE"
+    LoadedField chkLogging, chkNoLogging;
+
+    // PCTFREE, [PCTUSED,] INITRANS, MAXTRANS; PCTUSED only for table partitions and subpartitions.
+    QString GetAttributeItems(bool withPctUsed) const;
+    // INITIAL, NEXT, MINEXTENTS, MAXEXTENTS, PCTINCREASE, FREELISTS, FREELIST GROUPS, BUFFER_POOL.
+    // Throws std::runtime_error when Unlimited was never loaded.
+    QString GetStorageItems() const;
+    // The logging item: LOGGING is due when its box was changed and is checked, NOLOGGING
+    // likewise; the two are tested apart (the pages keep at most one checked), and unchecking
+    // a box writes nothing. Throw std::runtime_error when the boxes were never loaded.
+    bool LoggingDue() const;
+    bool NoLoggingDue() const;
+};

@@ -1,0 +1,12 @@
+#include "schema/SchemaWindowKinds.h"
+
+#include "schema/frmEditIndex.h"
+#include "schema/frmScriptOption.h"
+#include "schema/ucIndex.h"
+
+void RegisterSchemaWindowKinds()
+{
+    ucIndex::Register();
+    frmEditIndex::Register();
+    frmScriptOption::Register();
+}
