@@ -30,13 +30,15 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
-#include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedPlsqlHost.h"
+#include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
@@ -49,6 +51,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
+#include "ora/embedded/plsql/PlsqlEngine.h"
 
 #include <QFile>
 #include <QHash>
@@ -168,7 +171,12 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }
     m_handle = std::make_shared<EmbeddedHandle>();
     m_handle->db = m_db;
-    sqlite3_busy_handler(m_db, EmbeddedStatistics::BusyWait, &m_sid);
+    // A write that meets another session's write lock waits for it, across programs too.
+    m_waiter = {&m_sid, &m_cancel, m_db};
+    sqlite3_busy_handler(m_db, EmbeddedLockWait::BusyHandler, &m_waiter);
+    // A killed session's work is never committed, whatever it runs after the kill.
+    sqlite3_commit_hook(m_db, [](void* sid) -> int { return EmbeddedInstance::Get().IsKilled(*static_cast<int*>(sid)) ? 1 : 0; },
+                        &m_sid);
     sqlite3_extended_result_codes(m_db, 0);
     // "abc" names a column, never a text, as on the server.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -179,6 +187,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
+    m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
+    m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
+    m_plsql->Register();
     sqlite3_create_function_v2(m_db, "sys_context", 2, SQLITE_UTF8, this, [](sqlite3_context* ctx, int, sqlite3_value** v) {
         const auto* self = static_cast<EmbeddedConnection*>(sqlite3_user_data(ctx));
         const auto text = [](sqlite3_value* x) {
@@ -241,11 +252,16 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
 EmbeddedConnection::~EmbeddedConnection()
 {
     if (m_db) {
+        // The engine's prepared statements and package state go first.
+        m_plsql.reset();
+        m_translator.reset();
         // Nothing uncommitted survives the session.
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        EmbeddedInstance::Get().CloseSession(m_sid);
-        EmbeddedStatistics::Get().SessionClosed(m_sid);
+        if (!m_ended) {
+            EmbeddedInstance::Get().CloseSession(m_sid);
+            EmbeddedStatistics::Get().SessionClosed(m_sid);
+        }
         EmbeddedSessionState::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
@@ -648,16 +664,26 @@ QStringList EmbeddedConnection::SynonymTarget(const QString& owner, const QStrin
 
 EmbeddedSqlTranslator& EmbeddedConnection::Translator()
 {
-    if (!m_translator)
+    if (!m_translator) {
+        // A function SQL does not have may be a stored one.
+        EmbeddedSqlBinder::Outer outer;
+        outer.function = [this](EmbeddedSqlTree::Expr& call) { return m_plsql && m_plsql->ClaimFunction(call); };
+        outer.name = [this](EmbeddedSqlTree::Expr& name) { return m_plsql && m_plsql->ClaimName(name); };
         m_translator = std::make_unique<EmbeddedSqlTranslator>(
-            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); });
+            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); }, outer);
+    }
     return *m_translator;
+}
+
+QString EmbeddedConnection::TranslatorStamp() const
+{
+    // The catalogue's names as this session sees them now, and the stored code of all.
+    return m_synonymStamp + u'/' + CurrentSchema() + u'/' + QString::number(PlsqlEngine::Generation());
 }
 
 const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
 {
-    // The cache's stamp: the catalogue's names as this session sees them now.
-    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored, forUpdate);
+    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), stored, forUpdate);
 }
 
 QString EmbeddedConnection::EngineSql(const QString& sql)
@@ -690,17 +716,8 @@ QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
 
 void EmbeddedConnection::RefreshSessionTables()
 {
-    Exec(QStringLiteral("DELETE FROM temp.\"V$SESSION\"; DELETE FROM temp.\"V$MYSTAT\""));
-    const auto sessions = EmbeddedInstance::Get().Sessions();
-    for (const auto& s : sessions) {
-        Exec(QStringLiteral("INSERT INTO temp.\"V$SESSION\" VALUES (%1, %2, %3, %2, %4, %5, %4, 'trelvic', 'localhost',"
-                            " 'trelvic', 'USER', %6, %7, %8, 'unknown')")
-                 .arg(Quote(QString::number(s.sid, 16))).arg(s.sid).arg(s.serial).arg(Quote(s.user))
-                 .arg(Quote(s.killed ? QStringLiteral("KILLED") : s.sid == m_sid ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")))
-                 .arg(s.module.isEmpty() ? QStringLiteral("NULL") : Quote(s.module))
-                 .arg(s.action.isEmpty() ? QStringLiteral("NULL") : Quote(s.action))
-                 .arg(Quote(s.logon.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
-    }
+    Exec(QStringLiteral("DELETE FROM temp.\"V$MYSTAT\""));
+    EmbeddedSessionViews::Refresh(m_db, m_sid);
     // The numbers are those of V$STATNAME.
     Exec(QStringLiteral("INSERT INTO temp.\"V$MYSTAT\" VALUES (%1, 0, 1), (%1, 1, %2), (%1, 2, %3), (%1, 3, %4)")
              .arg(m_sid)
@@ -715,11 +732,11 @@ void EmbeddedConnection::RefreshSessionTables()
     const int offset = sqlite3_error_offset(m_db);
     int pos = -1;
     if (offset >= 0) {
-        const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
+        const EmbeddedDialect::Result* t = m_raising ? m_raising : m_translator ? m_translator->Find(sql) : nullptr;
         pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
     }
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
+        EndKilled();
     if (rc == SQLITE_INTERRUPT)
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
@@ -913,8 +930,16 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"), pos);
     if (Re("syntax error|incomplete input|unrecognized token").match(msg).hasMatch())
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"), pos);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (m_cancel)
+            throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
+        if (EmbeddedLockWait::TakeOutcome() == 60)
+            throw OraError::Server(60, QStringLiteral("deadlock detected while waiting for resource"), pos);
+        // The transaction read the schema before another session committed a change to it.
+        if (sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT)
+            throw OraError::Server(8177, QStringLiteral("can't serialize access for this transaction"), pos);
         throw OraError::Server(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"), pos);
+    }
     if (rc == SQLITE_READONLY)
         throw OraError::Server(16000, QStringLiteral("database or pluggable database open for read-only access"), pos);
     // The engine's own words (a view it cannot write, ...) are none of the server's.
@@ -1035,13 +1060,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     QString text = r.sql.trimmed();
     while (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    const QString upper = text.toUpper();
-    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
-        RefreshSessionTables();
-    if (EmbeddedStorageViews::Reads(upper))
-        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
-    if (EmbeddedStatisticsViews::Reads(upper))
-        EmbeddedStatisticsViews::Refresh(m_db);
+    RefreshViewsFor(text.toUpper());
 
     // An updatable query of one table carries each row's ROWID after its own columns; which
     // table and which of its columns each result column writes the front end's binder says.
@@ -1185,12 +1204,25 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
             }
         }
     };
+    // The stored functions a DML statement calls may change rows too; a query's may not.
+    const bool changes = sqlite3_stmt_readonly(st) == 0;
+    if (changes)
+        m_plsql->Runtime().EnterStatement(true);
+    struct Left {
+        EmbeddedConnection* c;
+        bool entered;
+        ~Left()
+        {
+            if (entered)
+                c->m_plsql->Runtime().LeaveStatement();
+        }
+    } left{this, changes};
     if (arrayRows >= 0) {
         qint64 changed = 0;
         for (int e = 0; e < arrayRows; ++e) {
             sqlite3_reset(st);
             bindAll(e);
-            const int step = sqlite3_step(st);
+            const int step = EmbeddedLockWait::Step(st, m_waiter);
             if (step != SQLITE_DONE && step != SQLITE_ROW) {
                 sqlite3_finalize(st);
                 Raise(step, sql);
@@ -1203,7 +1235,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     bindAll(-1);
     if (!returningInto.isEmpty()) {
         QVector<OraValue> values;
-        int step = sqlite3_step(st);
+        int step = EmbeddedLockWait::Step(st, m_waiter);
         if (step == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 switch (sqlite3_column_type(st, c)) {
@@ -1241,7 +1273,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         return std::make_unique<OraNoRowsCursor>(sqlite3_changes64(m_db));
     }
     if (sqlite3_column_count(st) == 0) {
-        const int step = sqlite3_step(st);
+        const int step = EmbeddedLockWait::Step(st, m_waiter);
         sqlite3_finalize(st);
         if (step != SQLITE_DONE && step != SQLITE_ROW)
             Raise(step, sql);
@@ -1268,6 +1300,16 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     cursor->SetSourceColumns(sourceColumns);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor, r.columnTypes);
     return cursor;
+}
+
+void EmbeddedConnection::RefreshViewsFor(const QString& upper)
+{
+    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
+        RefreshSessionTables();
+    if (EmbeddedStorageViews::Reads(upper))
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedStatisticsViews::Reads(upper))
+        EmbeddedStatisticsViews::Refresh(m_db);
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -1375,12 +1417,31 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
 {
-    StoreUnit(owner, name, type, text, UnitErrors(type, name, owner, text));
+    QVector<EmbeddedDependencies::Referenced> dependencies;
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(type, name, owner, text, &dependencies);
+    StoreUnit(owner, name, type, text, errors, PlsqlUnitType(type) ? &dependencies : nullptr);
+}
+
+bool EmbeddedConnection::PlsqlUnitType(const QString& type)
+{
+    return type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
+           || type == QLatin1String("PACKAGE BODY");
 }
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                                  const QString& text)
+                                                                  const QString& text,
+                                                                  QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
+    if (PlsqlUnitType(type)) {
+        QVector<EmbeddedCodeCheck::Error> errors;
+        QVector<PlsqlUnit::Dependency> referenced;
+        for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
+            errors.push_back({d.line, d.col, d.text});
+        if (dependencies)
+            for (const PlsqlUnit::Dependency& d : referenced)
+                dependencies->push_back({d.owner, d.name, d.type});
+        return errors;
+    }
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its package or type.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
@@ -1404,7 +1465,8 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                                   const QVector<EmbeddedCodeCheck::Error>& errors)
+                                   const QVector<EmbeddedCodeCheck::Error>& errors,
+                                   const QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
     QStringList stmts;
@@ -1428,12 +1490,16 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
             Exec(st);
         EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
+        if (dependencies)
+            EmbeddedDependencies::Record(m_db, owner, name, type, *dependencies);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
     }
     Exec(QStringLiteral("RELEASE tvk_unit"));
+    // What every session compiled against the old unit is to be compiled again.
+    PlsqlEngine::Changed();
     if (!errors.isEmpty())
         m_warning = OraError::Server(24344, QStringLiteral("success with compilation error"));
 }
@@ -1785,10 +1851,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     const QString word = EmbeddedDialect::FirstWord(sql);
     QRegularExpressionMatch m;
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
-        EmbeddedPlsql::CheckPackages(sql);
-        if (word == QLatin1String("DECLARE"))
-            throw OraError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not run by the demo instance"));
-        EmbeddedPlsql::Run(*this, sql, binds);
+        m_plsql->RunBlock(sql, binds);
         out = std::make_unique<OraNoRowsCursor>(1);
         return true;
     }
@@ -1799,8 +1862,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!(m = Re("^\\s*SAVEPOINT\\s+(\\w+)\\s*;?\\s*$").match(sql)).hasMatch())
             throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
         // Outside a transaction every statement commits, so there is nothing to go back to.
-        if (m_inTrans)
+        if (m_inTrans) {
             Exec(QStringLiteral("SAVEPOINT ") + m.captured(1).toUpper());
+            m_savepoint = true;
+        }
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1831,7 +1896,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*ALTER\\s+SYSTEM\\s+KILL\\s+SESSION\\s+'\\s*(\\d+)\\s*,\\s*(\\d+)\\s*'\\s*(IMMEDIATE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-        EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt());
+        EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt(), m_sid);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2177,12 +2242,29 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVect
 
 std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return ExecuteOnce(written, binds, forUpdate);
+        } catch (const OraError& e) {
+            // A change that waited for another session's write, which then committed, read
+            // the schema as it was before: in a transaction that has changed nothing yet it
+            // runs again on what is committed now, as the server's statement writes the rows
+            // as they are when it gets them.
+            if (e.ServerCode() != 8177 || attempt >= 10 || !EmbeddedSessionState::IsDataChange(EmbeddedDialect::FirstWord(written))
+                || !RenewSnapshot())
+                throw;
+        }
+    }
+}
+
+std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+{
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    CheckAlive();
     ResumeTransaction();
+    RenewSnapshot();
     EmbeddedFunctions::StartStatement(m_db);
     EmbeddedViewColumns::StartStatement(m_db);
     std::unique_ptr<OraCursor> out;
@@ -2221,6 +2303,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& w
     const bool ddl = IsDdlWord(word);
     if (ddl) {
         m_session.TransactionEnded();
+        m_savepoint = false;
         if (m_inTrans)
             Exec(QStringLiteral("COMMIT"));
     }
@@ -2350,6 +2433,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& w
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
+            EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
             AfterDdlSegments(createdTable ? &*createdTable : nullptr, word == QLatin1String("DROP") || word == QLatin1String("ALTER"));
         } else {
             NoteDeferredChange(word, sql);
@@ -2368,9 +2452,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& w
     if (ddl && m_inTrans)
         Exec(QStringLiteral("BEGIN"));
     // A name the user now holds hides a public synonym of that name, and a dropped one
-    // uncovers it again.
-    if (ddl)
+    // uncovers it again; the stored code compiled against the old names is stale.
+    if (ddl) {
         RefreshSynonymViews();
+        PlsqlEngine::Changed();
+    }
     return out;
 }
 
@@ -2394,28 +2480,66 @@ void EmbeddedConnection::ResumeTransaction()
         throw OraError(2091, RolledBackText());
 }
 
+bool EmbeddedConnection::RenewSnapshot()
+{
+    // A transaction that holds no write lock yet ends its read, so that its next statement
+    // sees what other sessions committed until then, as on the server; its own session
+    // tables it commits with it. A read-only or serializable transaction, and one with a
+    // savepoint, keeps reading from where it began.
+    if (!m_inTrans || m_savepoint || m_session.KeepsSnapshot() || sqlite3_get_autocommit(m_db) != 0
+        || !EmbeddedInstance::WriteSchemas(m_db).isEmpty())
+        return false;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        m_beginOwed = true; // nothing was lost: the next statement begins it
+    return true;
+}
+
 void EmbeddedConnection::Begin()
 {
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    CheckAlive();
     if (!m_inTrans) {
         Exec(QStringLiteral("BEGIN"));
         m_inTrans = true;
     }
 }
 
+void EmbeddedConnection::CheckAlive()
+{
+    if (m_ended)
+        throw OraError::Server(1012, QStringLiteral("not logged on"));
+    if (EmbeddedInstance::Get().IsKilled(m_sid))
+        EndKilled();
+}
+
+void EmbeddedConnection::EndKilled()
+{
+    // Told once; the session leaves V$SESSION and its figures go into the totals.
+    m_ended = true;
+    if (m_inTrans && sqlite3_get_autocommit(m_db) == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inTrans = false;
+    m_beginOwed = false;
+    EmbeddedInstance::Get().CloseSession(m_sid);
+    EmbeddedStatistics::Get().SessionClosed(m_sid);
+    throw OraError::Server(28, QStringLiteral("your session has been killed"));
+}
+
 void EmbeddedConnection::Commit()
 {
+    CheckAlive();
     ++m_userCommits;
     const QString deferredChange = std::exchange(m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
+    m_savepoint = false;
     if (!m_inTrans)
         return;
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
         // The work of a killed session is rolled back, never committed.
         Rollback();
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+        EndKilled();
     }
     if (sqlite3_get_autocommit(m_db) != 0) {
         // Gone without a word (a reported loss left nothing to commit): never a success.
@@ -2469,10 +2593,15 @@ void EmbeddedConnection::NoteDeferredChange(const QString& word, const QString& 
 
 void EmbeddedConnection::Rollback()
 {
+    // The kill rolled the session's work back already; a client's rollback while it lets go
+    // of the session has nothing left to do.
+    if (m_ended)
+        return;
     ++m_userRollbacks;
     m_deferredChange.clear();
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
+    m_savepoint = false;
     if (!m_inTrans)
         return;
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)

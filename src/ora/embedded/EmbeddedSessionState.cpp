@@ -88,7 +88,12 @@ QString EmbeddedSessionState::DateFormat(sqlite3_context* c)
 
 QString EmbeddedSessionState::TimestampFormat(sqlite3_context* c)
 {
-    return FormatsOf(sqlite3_context_db_handle(c)).timestamp;
+    return TimestampFormat(sqlite3_context_db_handle(c));
+}
+
+QString EmbeddedSessionState::TimestampFormat(sqlite3* db)
+{
+    return FormatsOf(db).timestamp;
 }
 
 bool EmbeddedSessionState::AlterSession(sqlite3* db, const QString& sql)
@@ -143,6 +148,7 @@ bool EmbeddedSessionState::Run(sqlite3* db, const QString& user, const QString& 
             throw OraError::Server(1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
         m_started = true;
         m_readOnly = m.captured(1).simplified().toUpper() == QLatin1String("READ ONLY");
+        m_serializable = m.captured(1).simplified().toUpper() == QLatin1String("ISOLATION LEVEL SERIALIZABLE");
         return true;
     }
     if (const auto m = role.match(sql); m.hasMatch()) {

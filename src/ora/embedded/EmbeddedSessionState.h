@@ -25,6 +25,7 @@ public:
     static QString DateFormat(sqlite3* db);
     static QString DateFormat(sqlite3_context* c);
     static QString TimestampFormat(sqlite3_context* c);
+    static QString TimestampFormat(sqlite3* db);
 
     // Runs SET TRANSACTION, SET ROLE and SET CONSTRAINT[S] ALL; false for any other
     // statement. Throws the server's error for one it refuses.
@@ -39,7 +40,10 @@ public:
     {
         m_started = false;
         m_readOnly = false;
+        m_serializable = false;
     }
+    // A read-only or serializable transaction reads as of its start.
+    bool KeepsSnapshot() const { return m_readOnly || m_serializable; }
 
     static bool IsDataChange(const QString& word);
 
@@ -48,4 +52,5 @@ private:
 
     bool m_started = false;  // the transaction has done something: SET TRANSACTION comes too late
     bool m_readOnly = false;
+    bool m_serializable = false;
 };
