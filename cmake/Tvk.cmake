@@ -195,11 +195,12 @@ function(tvk_test_program)
   set_target_properties(tvk_tests PROPERTIES LINKER_LANGUAGE CXX RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(tvk_tests PRIVATE ${_parts} ${_libs} tvk_testsupport Qt6::Test GTest::gtest GTest::gmock)
   # The limit catches a hang; the slowest case takes some 40 s alone under the sanitizers,
-  # and twice as long beside others on two processors.
+  # and twice as long beside others on two processors. A property here holds one environment
+  # variable only, so the sanitizers' options live in the test main.
   gtest_discover_tests(tvk_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300)
 endfunction()

@@ -4,6 +4,7 @@
 #include "data/grid/EditFlexPane.h"
 #include "data/querybuilder/ucSQL.h"
 #include "data/window/DataWindowKinds.h"
+#include "dba/sessions/SessionWindowKinds.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
@@ -23,6 +24,7 @@ void RegisterWindowKinds()
     RegisterProcWindowKinds();
     RegisterDebugWindowKinds();
     RegisterDataWindowKinds();
+    RegisterSessionWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

@@ -382,6 +382,15 @@ public:
         p.setPen(QPen(kInk, 1)); p.setBrush(Qt::white); p.drawRect(QRectF(1.5, 2.5, 13, 11));
         p.setPen(Qt::NoPen); p.setBrush(kBlue); p.drawRect(QRectF(2, 3, 12, 2.5));
     }
+    // A window of two panes, the second beside the first or below it, shaded.
+    void Panes(bool beside)
+    {
+        Window();
+        p.setPen(Qt::NoPen); p.setBrush(kBlue.lighter(175));
+        p.drawRect(beside ? QRectF(8, 5.5, 6, 7.5) : QRectF(2, 9.5, 12, 3.5));
+        p.setPen(QPen(kInk, 1));
+        if (beside) p.drawLine(QPointF(7.5, 5.5), QPointF(7.5, 13)); else p.drawLine(QPointF(2, 9), QPointF(14, 9));
+    }
 
 private:
     QPainter& p;
@@ -439,6 +448,10 @@ void Draw(Glyphs& g, const QString& raw)
     if (k == "BLANK") return;
     // Spare toolbar pictures without a key.
     if (k == "TOOL") { g.Window(); return; }
+    // The session window's layouts and its figures' two modes.
+    if (k == "PANESIDE" || k == "PANEBELOW") { g.Panes(k == "PANESIDE"); return; }
+    if (k == "DELTA") { g.Badge(QString(QChar(0x0394)), kTeal); return; }
+    if (k == "SIGMA") { g.Badge(QString(QChar(0x03A3)), kBlue); return; }
     if (ObjectGlyph(g, k)) return;
     if (Is(k, {"UP"})) { g.Arrow(2, false); return; }
     if (Is(k, {"DOWN"})) { g.Arrow(3, false); return; }
@@ -452,6 +465,9 @@ void Draw(Glyphs& g, const QString& raw)
     if (Is(k, {"FAIL", "INVALID", "ERROR", "ERRWIN", "ERRORWIN"})) { g.Ball(kRed); g.Cross(Qt::white, {8, 8}, 2.5); return; }
     if (k.startsWith("FLAG")) { g.Flag(k == "FLAGRED" ? kRed : k == "FLAGYELLOW" ? kAmber : kBlue); return; }
     if (Is(k, {"WHITE", "PINK", "GREEN", "BROWN", "GREY", "PURPLE", "BLUE"})) { g.Swatch(NamedColor(k)); return; }
+    // A session busy in a call, beside the idle one's clock and the locked one's lock.
+    if (Is(k, {"RUNNING"})) { g.Play(); return; }
+    if (Is(k, {"IDLE"})) { g.Ball(kGrey); return; }
     if (Has(k, {"BALL"}) || Is(k, {"RED"})) { g.Ball(k == "GBALL" ? kGreen : k == "BALLR" ? kRed : k == "BALLY" ? kAmber : NamedColor(k)); return; }
     if (Has(k, {"CHART"})) {
         if (Has(k, {"PIE"})) g.Pie(false); else if (Has(k, {"NUT", "RADAR"})) g.Pie(true);

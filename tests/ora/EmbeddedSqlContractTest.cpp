@@ -947,6 +947,14 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
         {"update ct set name = 'z' where id", nullptr, 920},
         {"select count(*) from ct where (id = 1) or not (name is null and id > 2)", "3"},
         {"select case when id > 1 then 'y' else 'n' end, case id when 1 then 'o' end from ct order by id", "n|o;y|~;y|~"},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfResult, [&] { Fixture(db); });
+}
+
+TEST(EmbeddedSqlContract, ErrorsRowsAndNamesAsOracleGivesThem)
+{
+    const Line lines[] = {
         // Oracle's own errors for what the engine would name in its words
         {"select id, rank() from ct", nullptr, 30484},
         {"select id, row_number() over (order by id) from ct order by id", "1|1;2|2;3|3"},
@@ -1001,13 +1009,29 @@ TEST(EmbeddedSqlContract, StatementShapesOracleRunsOrRefuses)
     RunLines(db, lines, Last::QueryIfResult, [&] { Fixture(db); });
 }
 
-TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
+namespace {
+// Each line on ct and on tc, tc5 and tx, all made anew before it.
+template <size_t N>
+void RunOnTypedTables(const Line (&lines)[N])
 {
     // tc: CHAR beside VARCHAR2; tx: numbers kept as text.
     const char* tables = "create table tc (c char(3), v varchar2(3));; insert into tc values ('a', 'a');;"
                          " create table tc5 (c char(5));; insert into tc5 values ('a');;"
                          " create table tx (v varchar2(10), d date);; insert into tx values ('1.50', date '2024-01-01');;"
                          " insert into tx values ('010', null);; ";
+    auto db = Logon();
+    RunLines(
+        db, lines, Last::Query,
+        [&] {
+            Fixture(db);
+            DropAll(db, {"drop table tc", "drop table tc5", "drop table tx"});
+        },
+        tables);
+}
+} // namespace
+
+TEST(EmbeddedSqlContract, ComparisonsFollowOraclesTypeRules)
+{
     const Line lines[] = {
         // CHAR beside CHAR or a literal compares blank-padded; beside VARCHAR2 it does not
         {"select count(*) from tc where c = 'a'", "1"},
@@ -1043,6 +1067,13 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
         {"select max(note) from ct", nullptr, 932},
         {"select count(*) from ct a join ct b using (note)", nullptr, 932},
         {"select count(*) from ct a natural join ct b", nullptr, 932},
+    };
+    RunOnTypedTables(lines);
+}
+
+TEST(EmbeddedSqlContract, ConversionsFollowOraclesTypeRules)
+{
+    const Line lines[] = {
         // DECODE, GREATEST, NULLIF, LAG, CAST
         {"select decode(id, 1, 1, 'x') from ct", nullptr, 1722},
         {"select greatest('10', 9), least(9, '10') from dual", "9|9"},
@@ -1080,14 +1111,7 @@ TEST(EmbeddedSqlContract, ComparisonsAndConversionsFollowOraclesTypeRules)
          "3|3|32|AB"},
         {"select hextoraw('xz') from dual", nullptr, 1465},
     };
-    auto db = Logon();
-    RunLines(
-        db, lines, Last::Query,
-        [&] {
-            Fixture(db);
-            DropAll(db, {"drop table tc", "drop table tc5", "drop table tx"});
-        },
-        tables);
+    RunOnTypedTables(lines);
 }
 
 TEST(EmbeddedSqlContract, ATextBesideANumberBindBecomesANumber)
@@ -1162,7 +1186,7 @@ TEST(EmbeddedSqlContract, NumberFormatModelsFollowOracle)
     RunLines(db, lines, Last::Query, [] {});
 }
 
-TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
+TEST(EmbeddedSqlContract, TableDdlTypesAndChecksAreCheckedAsOracleDoes)
 {
     const Line lines[] = {
         // data types as Oracle takes them, within their limits
@@ -1204,6 +1228,17 @@ TEST(EmbeddedSqlContract, TableDdlIsCheckedAndRunAsOracleDoes)
         {"create table x6 (a number, b number as (a * 2) virtual, c date);;"
          " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'X6'", "A,B,C"},
         {"create table x5 (a number(*), b number(*, 2));; insert into x5 values (1.5, 1.555);; select a, b from x5", "1.5|1.56"},
+    };
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        Fixture(db);
+        DropAll(db, {"drop table x5", "drop table x6", "drop view x5"});
+    });
+}
+
+TEST(EmbeddedSqlContract, TableDdlAlterationsAndClausesRunAsOracleDoes)
+{
+    const Line lines[] = {
         // ALTER TABLE, RENAME and DROP INDEX, with the dictionary right afterwards
         {"alter table ct add (z number);; alter table ct drop column z;;"
          " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'CT'", "ID,NAME,NOTE"},

@@ -719,7 +719,8 @@ TEST(Embedded, AKilledSessionCannotCommit)
     victim->ExecuteSQL(QStringLiteral("insert into departments values (80, 'K', 'X')"));
     Logon(QStringLiteral("system/manager"))->ExecuteSQL(QStringLiteral("alter system kill session '%1,%2'").arg(sid, serial));
     EXPECT_EQ(ErrorCode([&] { session->CommitTrans(); }), 28);
-    EXPECT_EQ(ErrorCode([&] { victim->ExecuteSQL(QStringLiteral("commit")); }), 28);
+    // The session is gone once it has been told.
+    EXPECT_EQ(ErrorCode([&] { victim->ExecuteSQL(QStringLiteral("commit")); }), 1012);
     victim.reset();
     EXPECT_EQ(First(Logon(), QStringLiteral("select count(*) from departments where dept_id = 80")), QStringLiteral("0"));
 }

@@ -1,7 +1,7 @@
 // The index editor as a new user meets it: Tools > Object Browser on DEMO, kind INDEX,
 // EMP_NAME_IX edited, applied, renamed and back, its pages, the Edit Index window and the
-// Script Options, kept as pictures for a look by eye. Runs only with TVK_SCREENSHOTS set to
-// a folder; prints the messages that came up.
+// Script Options; the pictures are kept for a look by eye when TVK_SCREENSHOTS names a folder.
+// Prints the messages that came up.
 #include "../screenshots/Tries.h"
 #include "common/DialogOpeners.h"
 #include "common/ImageLists.h"
@@ -42,8 +42,6 @@ void Print(RecordingDialogs& dialogs, const char* step)
 
 TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
 {
-    if (Folder().isEmpty())
-        GTEST_SKIP() << "TVK_SCREENSHOTS not set";
     RecordingDialogs dialogs;
     RegisterObjectWindowKinds();
     RegisterSchemaWindowKinds();

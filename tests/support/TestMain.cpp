@@ -29,6 +29,13 @@ class PerTestFolders : public ::testing::EmptyTestEventListener {
 };
 } // namespace
 
+// Undefined behaviour fails the test that meets it. Set here rather than in the tests'
+// environment, which reaches each test only when it runs under ctest.
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");

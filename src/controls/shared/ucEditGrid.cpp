@@ -566,6 +566,8 @@ void ucEditGrid::OnEnterCell()
     emit EnterCell();
     bool cancel = false;
     emit EnterCellWithCancel(cancel);
+    if (cancel && EnterCellMayCancel)
+        return;
 
     const int row = m_model->Row(), c = m_model->Col();
     const int mr = MouseRow();
@@ -701,11 +703,21 @@ bool ucEditGrid::CommitCellText(const QString& text)
 
 bool ucEditGrid::pSetCellValue()
 {
-    if (m_editOpen && CommitCellText(txtEdit->Text())) {
+    if (!m_editOpen)
+        return false;
+    const bool written = CommitCellText(txtEdit->Text());
+    if (written || CommitHidesEditor)
         CloseEditor();
-        return true;
-    }
-    return false;
+    return written;
+}
+
+void ucEditGrid::KeepDesignedFont()
+{
+    gridTest->setFont(QFont());
+    txtEdit->setFontName(gridTest->font().family());
+    txtEdit->setFontSize(int(gridTest->font().pointSizeF()));
+    txtEdit->setFontWeight(gridTest->font().weight());
+    List1[0]->setFont(gridTest->font());
 }
 
 void ucEditGrid::ApplyAllChanges()
@@ -987,11 +999,14 @@ bool ucEditGrid::eventFilter(QObject* watched, QEvent* event)
             const int code = VirtualKeys::FromQtKey(ke->key());
             const bool ctrl = VirtualKeys::FromModifiers(ke->modifiers()) == VirtualKeys::Ctrl;
             bool consumed = false;
-            if (ctrl && code == 'C') {
+            if (ctrl && code == 'C' && ClipboardKeysEdit) {
+                Copy();
+            } else if (ctrl && code == 'C') {
                 Copy();
                 if (AskStartEdit())
                     skipKeyPress = true;
                 consumed = true;
+            } else if (ctrl && code == 'V' && ClipboardKeysEdit) {
             } else if (ctrl && code == 'V') {
                 if (AskStartEdit())
                     skipKeyPress = true;

@@ -37,6 +37,16 @@ public:
     int ListCol0 = -1;   // 0 or less: none
     int ListCol1 = 0;
     bool showMenu = true;
+    // The import wizard's grid differs in these points.
+    // A commit hides the editor also when its text was unchanged.
+    bool CommitHidesEditor = false;
+    // Ctrl+C (after copying) and Ctrl+V reach the cell like any other key and may open its
+    // editor, instead of being swallowed.
+    bool ClipboardKeysEdit = false;
+    // A host that cancels EnterCellWithCancel gets no list or "..." button on the new cell.
+    bool EnterCellMayCancel = false;
+    // The grid's own font instead of the program's grid-font setting.
+    void KeepDesignedFont();
 
     // Opens the value viewer over owner with text; editable shows Update and Cancel.
     // Returns true when the user chose Update, text then holds the new value.

@@ -544,6 +544,17 @@ void ucMyGrid3::SetCellIcon(const QString& pRow, const QString& pCol, const QStr
     }
 }
 
+void ucMyGrid3::SetCellIconAt(int row, int col, int imageIndex)
+{
+    if (row < 1)
+        return;
+    try {
+        D().CellAt(row, col).icon = imageIndex;
+        m_model->CellChanged(row, col);
+    } catch (const TreeGridError&) {
+    }
+}
+
 void ucMyGrid3::AutoWidthColumn(int pCol)
 {
     if (D().ValidCol(pCol)) {

@@ -83,6 +83,9 @@ public:
                      int eTextAlign = 0x40020);
     bool CheckCellIcon(const QString& pRow, const QString& pCol, const QString& pIcon) const;
     void SetCellIcon(const QString& pRow, const QString& pCol, const QString& pIcon);
+    // The same by the picture's place in the cell images (TreeGridImages::CellIndex, -1 for
+    // none): a fill of many rows looks each picture up once.
+    void SetCellIconAt(int row, int col, int imageIndex);
     void AutoWidthColumn(int pCol);
     void AutoSizeRows(int lMin = -1, int lMax = 32767);
     void AutosizeCols(int pMinWidth = 0, int pStart = -1, int pEnd = -1, int pMaxWidth = 0);

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedIndexViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
@@ -315,9 +316,6 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " UNION ALL SELECT 'CORE	%2	Production', NULL, 0"
                           " UNION ALL SELECT 'TNS for Linux: Version %2 - Production', NULL, 0"
                           " UNION ALL SELECT 'NLSRTL Version %2 - Production', NULL, 0").arg(esc, version);
-    out << QStringLiteral("CREATE TEMP VIEW \"V$INSTANCE\" AS SELECT 1 AS INSTANCE_NUMBER, 'DEMO' AS INSTANCE_NAME,"
-                          " 'localhost' AS HOST_NAME, '%1' AS VERSION, (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS STARTUP_TIME,"
-                          " 'OPEN' AS STATUS, 'ACTIVE' AS DATABASE_STATUS, 'NORMAL' AS SHUTDOWN_PENDING").arg(version);
     out << QStringLiteral("CREATE TEMP VIEW \"V$DATABASE\" AS SELECT 1 AS DBID, 'DEMO' AS NAME,"
                           " (SELECT created FROM tvkcat.users ORDER BY created LIMIT 1) AS CREATED, 'NOARCHIVELOG' AS LOG_MODE,"
                           " 'READ WRITE' AS OPEN_MODE, 'PRIMARY' AS DATABASE_ROLE, 'Linux x86 64-bit' AS PLATFORM_NAME");
@@ -336,10 +334,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                .arg(SqlQuote::Literal(EmbeddedDateTime::DateFormat()), version);
     out << QStringLiteral("CREATE TEMP TABLE \"DUAL\" (DUMMY VARCHAR2(1))");
     out << QStringLiteral("INSERT INTO \"DUAL\" VALUES ('X')");
-    out << QStringLiteral("CREATE TEMP TABLE \"V$SESSION\" (SADDR TEXT, SID NUMBER, \"SERIAL#\" NUMBER, AUDSID NUMBER, USERNAME VARCHAR2(128),"
-                          " STATUS VARCHAR2(8), SCHEMANAME VARCHAR2(128), OSUSER VARCHAR2(128), MACHINE VARCHAR2(64),"
-                          " PROGRAM VARCHAR2(48), TYPE VARCHAR2(10), MODULE VARCHAR2(64), ACTION VARCHAR2(64), LOGON_TIME DATE,"
-                          " TERMINAL VARCHAR2(30))");
+    out << EmbeddedSessionViews::Statements(version);
     out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
     out << EmbeddedStatisticsViews::Statements();
     out << EmbeddedStorageViews::Statements(dba);

@@ -30,12 +30,14 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
+#include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSequenceOptions.h"
@@ -167,7 +169,12 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     }
     m_handle = std::make_shared<EmbeddedHandle>();
     m_handle->db = m_db;
-    sqlite3_busy_handler(m_db, EmbeddedStatistics::BusyWait, &m_sid);
+    // A write that meets another session's write lock waits for it, across programs too.
+    m_waiter = {&m_sid, &m_cancel, m_db};
+    sqlite3_busy_handler(m_db, EmbeddedLockWait::BusyHandler, &m_waiter);
+    // A killed session's work is never committed, whatever it runs after the kill.
+    sqlite3_commit_hook(m_db, [](void* sid) -> int { return EmbeddedInstance::Get().IsKilled(*static_cast<int*>(sid)) ? 1 : 0; },
+                        &m_sid);
     sqlite3_extended_result_codes(m_db, 0);
     // "abc" names a column, never a text, as on the server.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -243,8 +250,10 @@ EmbeddedConnection::~EmbeddedConnection()
         // Nothing uncommitted survives the session.
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        EmbeddedInstance::Get().CloseSession(m_sid);
-        EmbeddedStatistics::Get().SessionClosed(m_sid);
+        if (!m_ended) {
+            EmbeddedInstance::Get().CloseSession(m_sid);
+            EmbeddedStatistics::Get().SessionClosed(m_sid);
+        }
         EmbeddedSessionState::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
@@ -689,17 +698,8 @@ QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
 
 void EmbeddedConnection::RefreshSessionTables()
 {
-    Exec(QStringLiteral("DELETE FROM temp.\"V$SESSION\"; DELETE FROM temp.\"V$MYSTAT\""));
-    const auto sessions = EmbeddedInstance::Get().Sessions();
-    for (const auto& s : sessions) {
-        Exec(QStringLiteral("INSERT INTO temp.\"V$SESSION\" VALUES (%1, %2, %3, %2, %4, %5, %4, 'trelvic', 'localhost',"
-                            " 'trelvic', 'USER', %6, %7, %8, 'unknown')")
-                 .arg(Quote(QString::number(s.sid, 16))).arg(s.sid).arg(s.serial).arg(Quote(s.user))
-                 .arg(Quote(s.killed ? QStringLiteral("KILLED") : s.sid == m_sid ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")))
-                 .arg(s.module.isEmpty() ? QStringLiteral("NULL") : Quote(s.module))
-                 .arg(s.action.isEmpty() ? QStringLiteral("NULL") : Quote(s.action))
-                 .arg(Quote(s.logon.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
-    }
+    Exec(QStringLiteral("DELETE FROM temp.\"V$MYSTAT\""));
+    EmbeddedSessionViews::Refresh(m_db, m_sid);
     // The numbers are those of V$STATNAME.
     Exec(QStringLiteral("INSERT INTO temp.\"V$MYSTAT\" VALUES (%1, 0, 1), (%1, 1, %2), (%1, 2, %3), (%1, 3, %4)")
              .arg(m_sid)
@@ -717,8 +717,8 @@ void EmbeddedConnection::RefreshSessionTables()
         const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
         pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
     }
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
+        EndKilled();
     if (rc == SQLITE_INTERRUPT)
         throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
     static const QRegularExpression oraInside(QStringLiteral("^ORA-(\\d{5}): (.*)$"), QRegularExpression::DotMatchesEverythingOption);
@@ -911,8 +911,16 @@ void EmbeddedConnection::RefreshSessionTables()
         throw OraError::Server(955, QStringLiteral("name is already used by an existing object"), pos);
     if (Re("syntax error|incomplete input|unrecognized token").match(msg).hasMatch())
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"), pos);
-    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+        if (m_cancel)
+            throw OraError::Server(1013, QStringLiteral("user requested cancel of current operation"));
+        if (EmbeddedLockWait::TakeOutcome() == 60)
+            throw OraError::Server(60, QStringLiteral("deadlock detected while waiting for resource"), pos);
+        // The transaction read the schema before another session committed a change to it.
+        if (sqlite3_extended_errcode(m_db) == SQLITE_BUSY_SNAPSHOT)
+            throw OraError::Server(8177, QStringLiteral("can't serialize access for this transaction"), pos);
         throw OraError::Server(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"), pos);
+    }
     if (rc == SQLITE_READONLY)
         throw OraError::Server(16000, QStringLiteral("database or pluggable database open for read-only access"), pos);
     // The engine's own words (a view it cannot write, ...) are none of the server's.
@@ -1186,7 +1194,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         for (int e = 0; e < arrayRows; ++e) {
             sqlite3_reset(st);
             bindAll(e);
-            const int step = sqlite3_step(st);
+            const int step = EmbeddedLockWait::Step(st, m_waiter);
             if (step != SQLITE_DONE && step != SQLITE_ROW) {
                 sqlite3_finalize(st);
                 Raise(step, sql);
@@ -1199,7 +1207,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     bindAll(-1);
     if (!returningInto.isEmpty()) {
         QVector<OraValue> values;
-        int step = sqlite3_step(st);
+        int step = EmbeddedLockWait::Step(st, m_waiter);
         if (step == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 switch (sqlite3_column_type(st, c)) {
@@ -1237,7 +1245,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         return std::make_unique<OraNoRowsCursor>(sqlite3_changes64(m_db));
     }
     if (sqlite3_column_count(st) == 0) {
-        const int step = sqlite3_step(st);
+        const int step = EmbeddedLockWait::Step(st, m_waiter);
         sqlite3_finalize(st);
         if (step != SQLITE_DONE && step != SQLITE_ROW)
             Raise(step, sql);
@@ -1793,8 +1801,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!(m = Re("^\\s*SAVEPOINT\\s+(\\w+)\\s*;?\\s*$").match(sql)).hasMatch())
             throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
         // Outside a transaction every statement commits, so there is nothing to go back to.
-        if (m_inTrans)
+        if (m_inTrans) {
             Exec(QStringLiteral("SAVEPOINT ") + m.captured(1).toUpper());
+            m_savepoint = true;
+        }
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1825,7 +1835,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     if ((m = Re("^\\s*ALTER\\s+SYSTEM\\s+KILL\\s+SESSION\\s+'\\s*(\\d+)\\s*,\\s*(\\d+)\\s*'\\s*(IMMEDIATE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
-        EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt());
+        EmbeddedInstance::Get().Kill(m.captured(1).toInt(), m.captured(2).toInt(), m_sid);
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2156,12 +2166,29 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
 
 std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return ExecuteOnce(written, binds, forUpdate);
+        } catch (const OraError& e) {
+            // A change that waited for another session's write, which then committed, read
+            // the schema as it was before: in a transaction that has changed nothing yet it
+            // runs again on what is committed now, as the server's statement writes the rows
+            // as they are when it gets them.
+            if (e.ServerCode() != 8177 || attempt >= 10 || !EmbeddedSessionState::IsDataChange(EmbeddedDialect::FirstWord(written))
+                || !RenewSnapshot())
+                throw;
+        }
+    }
+}
+
+std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+{
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
     const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    CheckAlive();
     ResumeTransaction();
+    RenewSnapshot();
     EmbeddedFunctions::StartStatement(m_db);
     EmbeddedViewColumns::StartStatement(m_db);
     std::unique_ptr<OraCursor> out;
@@ -2200,6 +2227,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, Q
     const bool ddl = IsDdlWord(word);
     if (ddl) {
         m_session.TransactionEnded();
+        m_savepoint = false;
         if (m_inTrans)
             Exec(QStringLiteral("COMMIT"));
     }
@@ -2373,28 +2401,66 @@ void EmbeddedConnection::ResumeTransaction()
         throw OraError(2091, RolledBackText());
 }
 
+bool EmbeddedConnection::RenewSnapshot()
+{
+    // A transaction that holds no write lock yet ends its read, so that its next statement
+    // sees what other sessions committed until then, as on the server; its own session
+    // tables it commits with it. A read-only or serializable transaction, and one with a
+    // savepoint, keeps reading from where it began.
+    if (!m_inTrans || m_savepoint || m_session.KeepsSnapshot() || sqlite3_get_autocommit(m_db) != 0
+        || !EmbeddedInstance::WriteSchemas(m_db).isEmpty())
+        return false;
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        m_beginOwed = true; // nothing was lost: the next statement begins it
+    return true;
+}
+
 void EmbeddedConnection::Begin()
 {
-    if (EmbeddedInstance::Get().IsKilled(m_sid))
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+    CheckAlive();
     if (!m_inTrans) {
         Exec(QStringLiteral("BEGIN"));
         m_inTrans = true;
     }
 }
 
+void EmbeddedConnection::CheckAlive()
+{
+    if (m_ended)
+        throw OraError::Server(1012, QStringLiteral("not logged on"));
+    if (EmbeddedInstance::Get().IsKilled(m_sid))
+        EndKilled();
+}
+
+void EmbeddedConnection::EndKilled()
+{
+    // Told once; the session leaves V$SESSION and its figures go into the totals.
+    m_ended = true;
+    if (m_inTrans && sqlite3_get_autocommit(m_db) == 0)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inTrans = false;
+    m_beginOwed = false;
+    EmbeddedInstance::Get().CloseSession(m_sid);
+    EmbeddedStatistics::Get().SessionClosed(m_sid);
+    throw OraError::Server(28, QStringLiteral("your session has been killed"));
+}
+
 void EmbeddedConnection::Commit()
 {
+    CheckAlive();
     ++m_userCommits;
     const QString deferredChange = std::exchange(m_deferredChange, QString());
     EmbeddedStatistics::Get().Committed(m_sid);
     m_session.TransactionEnded();
+    m_savepoint = false;
     if (!m_inTrans)
         return;
     if (EmbeddedInstance::Get().IsKilled(m_sid)) {
         // The work of a killed session is rolled back, never committed.
         Rollback();
-        throw OraError::Server(28, QStringLiteral("your session has been killed"));
+        EndKilled();
     }
     if (sqlite3_get_autocommit(m_db) != 0) {
         // Gone without a word (a reported loss left nothing to commit): never a success.
@@ -2448,10 +2514,15 @@ void EmbeddedConnection::NoteDeferredChange(const QString& word, const QString& 
 
 void EmbeddedConnection::Rollback()
 {
+    // The kill rolled the session's work back already; a client's rollback while it lets go
+    // of the session has nothing left to do.
+    if (m_ended)
+        return;
     ++m_userRollbacks;
     m_deferredChange.clear();
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
+    m_savepoint = false;
     if (!m_inTrans)
         return;
     if (sqlite3_get_autocommit(m_db) == 0 && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)

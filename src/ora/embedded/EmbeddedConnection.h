@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedCodeCheck.h"
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
@@ -151,12 +152,18 @@ private:
     // Before a statement: the transaction the session works in is there again, or the
     // statement fails (ORA-02091 when its loss went unreported).
     void ResumeTransaction();
+    bool RenewSnapshot();
+    std::unique_ptr<OraCursor> ExecuteOnce(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
     // After a statement: the first change of the transaction that a deferred foreign key
     // does not yet allow ("DELETE T"), for the error of a COMMIT that it fails.
     void NoteDeferredChange(const QString& word, const QString& sql);
     QString m_deferredChange;
 
     static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
+    // A killed session learns it with its next call (ORA-00028) and is gone from then on:
+    // every later call is ORA-01012.
+    void CheckAlive();
+    [[noreturn]] void EndKilled();
 
     sqlite3* m_db = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
@@ -168,6 +175,8 @@ private:
     std::unique_ptr<EmbeddedSchemaFiles> m_files;
     QStringList m_synonymViews;
     int m_sid = 0;
+    // Killed, told so and logged off: the SID may belong to another session now.
+    bool m_ended = false;
     // This session's figures in V$MYSTAT.
     qint64 m_executeCount = 0, m_userCommits = 0, m_userRollbacks = 0;
     bool m_inTrans = false;
@@ -177,6 +186,9 @@ private:
     bool m_dba = false;
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_cancel{false};
+    EmbeddedLockWait::Waiter m_waiter;
+    // A SAVEPOINT of the user's is set in the open transaction.
+    bool m_savepoint = false;
     std::optional<OraError> m_warning;
     std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made

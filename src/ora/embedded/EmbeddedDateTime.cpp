@@ -46,7 +46,7 @@ struct Element {
     QString suffixWritten;
 };
 
-QVector<Element> Elements(const QString& model)
+QVector<Element> SplitElements(const QString& model)
 {
     QVector<Element> out;
     const QString up = model.toUpper();
@@ -87,6 +87,20 @@ QVector<Element> Elements(const QString& model)
         out.push_back({QString(), QString(c), QString(), {}, {}});
         ++i;
     }
+    return out;
+}
+
+// A statement applies one model to every row it converts: the split is kept per model.
+QVector<Element> Elements(const QString& model)
+{
+    thread_local QHash<QString, QVector<Element>> cache;
+    const auto found = cache.constFind(model);
+    if (found != cache.constEnd())
+        return found.value();
+    if (cache.size() >= 256)
+        cache.clear();
+    const QVector<Element> out = SplitElements(model);
+    cache.insert(model, out);
     return out;
 }
 

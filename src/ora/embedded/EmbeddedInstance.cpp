@@ -6,6 +6,11 @@
 #include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedProgram.h"
+#include "ora/embedded/EmbeddedPublisher.h"
+#include "ora/embedded/EmbeddedSharedSessions.h"
+#include "ora/embedded/EmbeddedStateFile.h"
+#include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSeedRunner.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
@@ -19,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <sodium.h>
@@ -359,24 +365,79 @@ void EmbeddedInstance::SetVersion(const QString& dotted)
     m_version = dotted;
 }
 
+namespace {
+qint64 NowMs()
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+OraError NotAvailable()
+{
+    return OraError::Server(1034, QStringLiteral("ORACLE not available (the instance's state file %1 cannot be written)")
+                                      .arg(EmbeddedStateFile::Path()));
+}
+
+OraError NoSuchSession()
+{
+    return OraError::Server(30, QStringLiteral("User session ID does not exist."));
+}
+} // namespace
+
 int EmbeddedInstance::OpenSession(const QString& user, sqlite3* handle)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const EmbeddedProgram::Identity& self = EmbeddedProgram::Self();
     SessionInfo s;
-    s.sid = m_nextSid++;
-    s.serial = m_nextSerial;
-    m_nextSerial += 7;
     s.user = user.toUpper();
     s.logon = QDateTime::currentDateTime();
+    s.logon = s.logon.addMSecs(-s.logon.time().msec());
     s.handle = handle;
-    m_sessions.insert(s.sid, s);
+    s.pid = self.pid;
+    s.program = self.program;
+    s.machine = self.machine;
+    s.osuser = self.osuser;
+    s.terminal = self.terminal;
+    s.sinceMs = NowMs();
+    EmbeddedSharedSessions::Logon taken;
+    // The SID and SERIAL# are the instance's: unique across every program on the folder.
+    if (!EmbeddedStateFile::Get().Write(10000, [&](sqlite3* db) { taken = EmbeddedSharedSessions::TakeLogon(db, s); }))
+        throw NotAvailable();
+    s.sid = taken.sid;
+    s.serial = taken.serial;
+    s.audsid = taken.audsid;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_sessions.insert(s.sid, s);
+        auto control = std::make_shared<Control>();
+        control->handle = handle;
+        m_controls.insert(s.sid, control);
+        ++m_changes;
+    }
+    EmbeddedPublisher::Get().Start();
     return s.sid;
 }
 
 void EmbeddedInstance::CloseSession(int sid)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_sessions.remove(sid);
+    std::shared_ptr<Control> control;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (!m_sessions.remove(sid))
+            return;
+        control = m_controls.take(sid);
+        ++m_changes;
+    }
+    if (control) {
+        // A kill that works on the handle ends first.
+        std::lock_guard<std::mutex> lock(control->mutex);
+        control->handle = nullptr;
+    }
+    EmbeddedStatistics::Session figures = EmbeddedStatistics::Session::None();
+    if (!EmbeddedStatistics::Get().TakeSession(sid, figures))
+        return;
+    // What the session did is the instance's for every program from now on; when the file
+    // is busy, the publisher takes it there with its next write.
+    if (!EmbeddedStateFile::Get().Write(2000, [&](sqlite3* db) { EmbeddedSharedSessions::Logoff(db, sid, figures); }))
+        EmbeddedStatistics::Get().GiveBack(figures, {});
 }
 
 EmbeddedInstance::SessionInfo EmbeddedInstance::Session(int sid) const
@@ -391,6 +452,24 @@ QMap<int, EmbeddedInstance::SessionInfo> EmbeddedInstance::Sessions() const
     return m_sessions;
 }
 
+QMap<int, EmbeddedInstance::SessionInfo> EmbeddedInstance::AllSessions() const
+{
+    QMap<int, SessionInfo> all;
+    EmbeddedStateFile::Get().Read([&](sqlite3* db) {
+        for (const EmbeddedSharedSessions::Row& r : EmbeddedSharedSessions::Others(db))
+            all.insert(r.info.sid, r.info);
+    });
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it)
+        all.insert(it.key(), *it);
+    return all;
+}
+
+void EmbeddedInstance::Changed(SessionInfo&)
+{
+    ++m_changes;
+}
+
 void EmbeddedInstance::SetModule(int sid, const QString& module, const QString& action)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -398,19 +477,202 @@ void EmbeddedInstance::SetModule(int sid, const QString& module, const QString& 
     if (it != m_sessions.end()) {
         it->module = module;
         it->action = action;
+        Changed(*it);
     }
 }
 
-void EmbeddedInstance::Kill(int sid, int serial)
+void EmbeddedInstance::SetClientInfo(int sid, const QString& info)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = m_sessions.find(sid);
-    if (it == m_sessions.end() || it->serial != serial || it->killed)
-        throw OraError::Server(30, QStringLiteral("User session ID does not exist."));
-    it->killed = true;
-    // A statement running in it ends now.
-    if (it->handle)
-        sqlite3_interrupt(it->handle);
+    if (it != m_sessions.end()) {
+        it->clientInfo = info;
+        Changed(*it);
+    }
+}
+
+void EmbeddedInstance::CallStarted(int sid, const QString& sql)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_sessions.find(sid);
+    if (it == m_sessions.end())
+        return;
+    it->active = true;
+    it->sinceMs = NowMs();
+    it->sqlText = sql;
+    Changed(*it);
+}
+
+void EmbeddedInstance::CallEnded(int sid, sqlite3* db)
+{
+    // Read before the lock: the connection is this thread's now.
+    const QStringList writes = WriteSchemas(db);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto it = m_sessions.find(sid);
+    if (it == m_sessions.end())
+        return;
+    it->active = false;
+    it->sinceMs = NowMs();
+    if (!it->sqlText.isEmpty())
+        it->prevSqlText = it->sqlText;
+    it->sqlText.clear();
+    it->lockSchema.clear();
+    it->writeSchemas = writes;
+    Changed(*it);
+}
+
+void EmbeddedInstance::LockWaitStarted(int sid, sqlite3* db, const QString& schema)
+{
+    const QStringList writes = WriteSchemas(db);
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        auto it = m_sessions.find(sid);
+        if (it == m_sessions.end())
+            return;
+        it->lockSchema = schema;
+        it->lockSinceMs = NowMs();
+        it->writeSchemas = writes;
+        Changed(*it);
+    }
+    // The other programs see the wait at once, not with the next second's publishing.
+    EmbeddedPublisher::Get().Wake();
+}
+
+void EmbeddedInstance::LockWaitEnded(int sid)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        auto it = m_sessions.find(sid);
+        if (it == m_sessions.end() || it->lockSchema.isEmpty())
+            return;
+        it->lockSchema.clear();
+        Changed(*it);
+    }
+    EmbeddedPublisher::Get().Wake();
+}
+
+QStringList EmbeddedInstance::WriteSchemas(sqlite3* db)
+{
+    QStringList out;
+    if (!db || sqlite3_txn_state(db, nullptr) != SQLITE_TXN_WRITE)
+        return out;
+    for (int i = 0;; ++i) {
+        const char* name = sqlite3_db_name(db, i);
+        if (!name)
+            break;
+        if (i == 1 || sqlite3_txn_state(db, name) != SQLITE_TXN_WRITE)
+            continue; // temp is the session's own
+        const QFileInfo file(QString::fromUtf8(sqlite3_db_filename(db, name)));
+        if (file.suffix() == QLatin1String("db"))
+            out << file.completeBaseName();
+    }
+    return out;
+}
+
+QDateTime EmbeddedInstance::StartupTime() const
+{
+    return EmbeddedStateFile::Get().StartupTime();
+}
+
+quint64 EmbeddedInstance::Changes() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_changes;
+}
+
+QVector<EmbeddedInstance::SessionInfo> EmbeddedInstance::Publishable()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    QVector<SessionInfo> out;
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        // A connection busy in a statement is not waited for: it keeps what it held.
+        if (it->handle && !it->active) {
+            sqlite3_mutex* mutex = sqlite3_db_mutex(it->handle);
+            if (!mutex || sqlite3_mutex_try(mutex) == SQLITE_OK) {
+                const QStringList writes = WriteSchemas(it->handle);
+                if (mutex)
+                    sqlite3_mutex_leave(mutex);
+                if (writes != it->writeSchemas) {
+                    it->writeSchemas = writes;
+                    ++m_changes;
+                }
+            }
+        }
+        out << *it;
+    }
+    return out;
+}
+
+void EmbeddedInstance::Kill(int sid, int serial, int bySid)
+{
+    bool here = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        auto it = m_sessions.find(sid);
+        if (it != m_sessions.end()) {
+            if (it->serial != serial || it->killed)
+                throw NoSuchSession();
+            if (sid == bySid)
+                throw OraError::Server(27, QStringLiteral("cannot kill current session"));
+            here = true;
+        }
+    }
+    if (here) {
+        KillHere(sid, serial);
+        // The other programs list it as killed at once.
+        EmbeddedStateFile::Get().Write(2000, [&](sqlite3* db) { EmbeddedSharedSessions::MarkKill(db, sid, serial); });
+        EmbeddedPublisher::Get().Wake();
+        return;
+    }
+    bool found = false;
+    if (!EmbeddedStateFile::Get().Write(10000, [&](sqlite3* db) { found = EmbeddedSharedSessions::MarkKill(db, sid, serial); }))
+        throw NotAvailable();
+    if (!found)
+        throw NoSuchSession();
+}
+
+void EmbeddedInstance::ApplyKill(int sid, int serial)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        auto it = m_sessions.find(sid);
+        if (it == m_sessions.end() || it->serial != serial || it->killed)
+            return;
+    }
+    KillHere(sid, serial);
+}
+
+void EmbeddedInstance::KillHere(int sid, int serial)
+{
+    std::shared_ptr<Control> control;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        auto it = m_sessions.find(sid);
+        if (it == m_sessions.end() || it->serial != serial || it->killed)
+            return;
+        it->killed = true;
+        it->lockSchema.clear();
+        Changed(*it);
+        control = m_controls.value(sid);
+        // A statement running in it ends now.
+        if (it->handle)
+            sqlite3_interrupt(it->handle);
+    }
+    if (!control)
+        return;
+    // Its transaction ends as the server's does: rolled back, its locks released. The
+    // connection's own mutex keeps its thread out meanwhile; whatever it runs afterwards
+    // commits nothing (the commit hook refuses a killed session's commits).
+    std::lock_guard<std::mutex> lock(control->mutex);
+    if (!control->handle)
+        return;
+    sqlite3_mutex* mutex = sqlite3_db_mutex(control->handle);
+    if (mutex)
+        sqlite3_mutex_enter(mutex);
+    if (sqlite3_get_autocommit(control->handle) == 0)
+        sqlite3_exec(control->handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (mutex)
+        sqlite3_mutex_leave(mutex);
 }
 
 bool EmbeddedInstance::IsKilled(int sid) const

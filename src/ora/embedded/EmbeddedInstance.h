@@ -4,7 +4,9 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
+#include <memory>
 #include <mutex>
 
 struct sqlite3;
@@ -12,18 +14,34 @@ struct sqlite3;
 // The demo instance on disk and its shared state: one SQLite file per schema and a
 // catalogue file (users with salted password hashes, comments, sequences, stored source)
 // in the program folder's "demo" folder, created on first use from the shipped seed
-// script; the open sessions that V$SESSION lists and ALTER SYSTEM KILL SESSION ends.
+// script; the open sessions that V$SESSION lists and ALTER SYSTEM KILL SESSION ends. Every
+// program on the folder is one instance: sessions take their SID and SERIAL# from the
+// shared state file, and each program's sessions are published there for the others.
 class EmbeddedInstance {
 public:
     struct SessionInfo {
         int sid = 0;
         int serial = 0;
+        int audsid = 0;
         QString user;
         QString module;
         QString action;
+        QString clientInfo;
         QDateTime logon;
         bool killed = false;
-        sqlite3* handle = nullptr;
+        sqlite3* handle = nullptr; // this program's sessions only
+        // The program the session belongs to.
+        qint64 pid = 0;
+        QString program, machine, osuser, terminal;
+        // In a call since sinceMs (ms since the epoch), or between calls since then.
+        bool active = false;
+        qint64 sinceMs = 0;
+        QString sqlText, prevSqlText;
+        // Waiting since lockSinceMs for another session's write lock on that schema.
+        QString lockSchema;
+        qint64 lockSinceMs = 0;
+        // The schemas it has changed in its open transaction, so holds the write lock of.
+        QStringList writeSchemas;
     };
 
     static EmbeddedInstance& Get();
@@ -54,14 +72,41 @@ public:
     QString Version() const;
     void SetVersion(const QString& dotted); // "19.0.0.0.0"
 
+    // A new session: its SID and SERIAL# come from the shared state file. Raises ORA-01034
+    // when the file cannot be reached.
     int OpenSession(const QString& user, sqlite3* handle);
+    // The session ends: its figures go into the instance's totals at once.
     void CloseSession(int sid);
     SessionInfo Session(int sid) const;
+    // This program's open sessions.
     QMap<int, SessionInfo> Sessions() const;
+    // Every program's open sessions: this program's as they are, the others' as published.
+    QMap<int, SessionInfo> AllSessions() const;
     void SetModule(int sid, const QString& module, const QString& action);
-    // Raises ORA-00030 when no such session exists.
-    void Kill(int sid, int serial);
+    void SetClientInfo(int sid, const QString& info);
+    // ALTER SYSTEM KILL SESSION from session bySid: ORA-00027 for that session itself,
+    // ORA-00030 when no such session exists. A session of this program is ended here (its
+    // running statement interrupted, its transaction rolled back); another program's gets
+    // the mark in the state file that its program acts on.
+    void Kill(int sid, int serial, int bySid = 0);
     bool IsKilled(int sid) const;
+
+    // What the calls and lock waits of a session change.
+    void CallStarted(int sid, const QString& sql);
+    void CallEnded(int sid, sqlite3* db);
+    void LockWaitStarted(int sid, sqlite3* db, const QString& schema);
+    void LockWaitEnded(int sid);
+    // The schemas whose write lock a connection holds (those its open transaction changed).
+    static QStringList WriteSchemas(sqlite3* db);
+    // When the instance started: the first program on the folder opened it.
+    QDateTime StartupTime() const;
+
+    // For the publisher: changes since a version, this program's sessions with the write
+    // locks they hold now (a session busy in a statement keeps what it held last), and the
+    // kills other programs marked for them.
+    quint64 Changes() const;
+    QVector<SessionInfo> Publishable();
+    void ApplyKill(int sid, int serial);
 
     // Forget the cached state (tests switch program folders).
     void Reset();
@@ -72,10 +117,19 @@ private:
     sqlite3* OpenCatalog() const;
     QString StoredSeedMark() const;
 
+    // What ends a session of this program from another thread: its handle, kept while the
+    // session lives (the mutex is held while another thread uses it).
+    struct Control {
+        std::mutex mutex;
+        sqlite3* handle = nullptr;
+    };
+    void KillHere(int sid, int serial);
+    void Changed(SessionInfo& s);
+
     mutable std::recursive_mutex m_mutex;
     QString m_createdFor;
     QString m_version = QStringLiteral("19.0.0.0.0");
     QMap<int, SessionInfo> m_sessions;
-    int m_nextSid = 10;
-    int m_nextSerial = 1001;
+    QMap<int, std::shared_ptr<Control>> m_controls;
+    quint64 m_changes = 0;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -23,6 +24,25 @@ struct CountedFile {
 };
 
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<CountedFile*>(f)->real; }
+
+// The write-ahead log's write lock is the first lock of its shared memory, taken alone.
+thread_local QString t_refused;
+thread_local void (*t_onLock)(void*) = nullptr;
+thread_local void* t_onLockArg = nullptr;
+
+int ShmLock(sqlite3_file* f, int offset, int n, int flags)
+{
+    const int rc = Real(f)->pMethods->xShmLock(Real(f), offset, n, flags);
+    if (offset == 0 && n == 1 && flags == (SQLITE_SHM_LOCK | SQLITE_SHM_EXCLUSIVE)) {
+        if (rc == SQLITE_BUSY) {
+            t_refused = *reinterpret_cast<CountedFile*>(f)->path;
+        } else if (rc == SQLITE_OK && t_onLock) {
+            void (*done)(void*) = std::exchange(t_onLock, nullptr);
+            done(t_onLockArg);
+        }
+    }
+    return rc;
+}
 
 qint64 Micros(std::chrono::steady_clock::time_point since)
 {
@@ -86,7 +106,7 @@ const sqlite3_io_methods* Methods(const sqlite3_io_methods* base)
     m.xDeviceCharacteristics = [](sqlite3_file* x) { return Real(x)->pMethods->xDeviceCharacteristics(Real(x)); };
     if (base->iVersion >= 2) {
         m.xShmMap = PASS(xShmMap);
-        m.xShmLock = PASS(xShmLock);
+        m.xShmLock = ShmLock;
         m.xShmBarrier = [](sqlite3_file* x) { Real(x)->pMethods->xShmBarrier(Real(x)); };
         m.xShmUnmap = PASS(xShmUnmap);
     }
@@ -157,4 +177,21 @@ EmbeddedIoCounters::Counts EmbeddedIoCounters::Of(const QString& path)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_counts.value(QFileInfo(path).absoluteFilePath());
+}
+
+QMap<QString, EmbeddedIoCounters::Counts> EmbeddedIoCounters::All()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_counts;
+}
+
+QString EmbeddedIoCounters::RefusedWriteLock()
+{
+    return t_refused;
+}
+
+void EmbeddedIoCounters::OnNextWriteLock(void (*done)(void*), void* arg)
+{
+    t_onLock = done;
+    t_onLockArg = arg;
 }

@@ -4,15 +4,36 @@
 #include <QString>
 
 // Counts the reads and writes of every file of the demo instance: a thin layer in front of
-// SQLite's own file system layer, made the default before the first file is opened.
+// SQLite's own file system layer, made the default before the first file is opened. It also
+// sees a file's write lock being taken, for the sessions that wait for one.
 class EmbeddedIoCounters {
 public:
     struct Counts {
         qint64 reads = 0, writes = 0;           // calls
         qint64 readBytes = 0, writtenBytes = 0;
         qint64 readMicros = 0, writeMicros = 0;
+        void Add(const Counts& o)
+        {
+            reads += o.reads;
+            writes += o.writes;
+            readBytes += o.readBytes;
+            writtenBytes += o.writtenBytes;
+            readMicros += o.readMicros;
+            writeMicros += o.writeMicros;
+        }
+        bool operator==(const Counts& o) const
+        {
+            return reads == o.reads && writes == o.writes && readBytes == o.readBytes && writtenBytes == o.writtenBytes
+                   && readMicros == o.readMicros && writeMicros == o.writeMicros;
+        }
     };
     static void Install();
     // By the file's full path, as SQLite opened it.
     static Counts Of(const QString& path);
+    static QMap<QString, Counts> All();
+
+    // The file whose write lock the calling thread was refused last (full path).
+    static QString RefusedWriteLock();
+    // Runs done(arg) once, on this thread, when it next takes a file's write lock.
+    static void OnNextWriteLock(void (*done)(void*), void* arg);
 };

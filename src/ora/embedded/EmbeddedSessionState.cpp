@@ -143,6 +143,7 @@ bool EmbeddedSessionState::Run(sqlite3* db, const QString& user, const QString& 
             throw OraError::Server(1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
         m_started = true;
         m_readOnly = m.captured(1).simplified().toUpper() == QLatin1String("READ ONLY");
+        m_serializable = m.captured(1).simplified().toUpper() == QLatin1String("ISOLATION LEVEL SERIALIZABLE");
         return true;
     }
     if (const auto m = role.match(sql); m.hasMatch()) {

@@ -39,7 +39,10 @@ public:
     {
         m_started = false;
         m_readOnly = false;
+        m_serializable = false;
     }
+    // A read-only or serializable transaction reads as of its start.
+    bool KeepsSnapshot() const { return m_readOnly || m_serializable; }
 
     static bool IsDataChange(const QString& word);
 
@@ -48,4 +51,5 @@ private:
 
     bool m_started = false;  // the transaction has done something: SET TRANSACTION comes too late
     bool m_readOnly = false;
+    bool m_serializable = false;
 };

@@ -1,6 +1,7 @@
 #include "ora/embedded/EmbeddedStateFile.h"
 
 #include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedSharedSessions.h"
 
 #include <QFile>
 
@@ -8,23 +9,13 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <stdexcept>
 
 namespace {
 
-const char* kTables =
-    "CREATE TABLE IF NOT EXISTS instance_totals(id INTEGER PRIMARY KEY CHECK (id = 1), logons INTEGER NOT NULL DEFAULT 0,"
-    " executes INTEGER NOT NULL DEFAULT 0, parses INTEGER NOT NULL DEFAULT 0, commits INTEGER NOT NULL DEFAULT 0,"
-    " rollbacks INTEGER NOT NULL DEFAULT 0, cpu_micros INTEGER NOT NULL DEFAULT 0, cache_hits INTEGER NOT NULL DEFAULT 0,"
-    " cache_misses INTEGER NOT NULL DEFAULT 0, cache_writes INTEGER NOT NULL DEFAULT 0, idle_waits INTEGER NOT NULL DEFAULT 0,"
-    " idle_micros INTEGER NOT NULL DEFAULT 0, idle_max_micros INTEGER NOT NULL DEFAULT 0, lock_waits INTEGER NOT NULL DEFAULT 0,"
-    " lock_micros INTEGER NOT NULL DEFAULT 0);"
-    "INSERT OR IGNORE INTO instance_totals(id) VALUES (1);"
-    "CREATE TABLE IF NOT EXISTS sql_area(sql_text TEXT PRIMARY KEY, hash_value INTEGER NOT NULL, sql_id TEXT NOT NULL,"
-    " first_load TEXT NOT NULL, executions INTEGER NOT NULL DEFAULT 0, parse_calls INTEGER NOT NULL DEFAULT 0,"
-    " rows_processed INTEGER NOT NULL DEFAULT 0, buffer_gets INTEGER NOT NULL DEFAULT 0, disk_reads INTEGER NOT NULL DEFAULT 0,"
-    " sorts INTEGER NOT NULL DEFAULT 0, cpu_micros INTEGER NOT NULL DEFAULT 0, elapsed_micros INTEGER NOT NULL DEFAULT 0,"
-    " last_active INTEGER NOT NULL DEFAULT 0);"
-    "CREATE INDEX IF NOT EXISTS sql_area_active ON sql_area(last_active);";
+// The tables' layout; a file of another layout is made again (its figures are those of an
+// instance that ended with the programs that wrote them).
+constexpr int kLayout = 2;
 
 unsigned long long InodeOf(const QString& path)
 {
@@ -35,6 +26,16 @@ unsigned long long InodeOf(const QString& path)
 bool Exec(sqlite3* db, const char* sql)
 {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+int UserVersion(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    int v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
 }
 
 } // namespace
@@ -49,7 +50,7 @@ EmbeddedStateFile& EmbeddedStateFile::Get()
 
 QString EmbeddedStateFile::Path()
 {
-    return EmbeddedInstance::Get().Folder() + QStringLiteral("/state.db");
+    return EmbeddedInstance::Get().Folder() + QStringLiteral("/instance.db");
 }
 
 void EmbeddedStateFile::Close()
@@ -59,6 +60,7 @@ void EmbeddedStateFile::Close()
     m_db = nullptr;
     m_path.clear();
     m_inode = 0;
+    m_startup = QDateTime();
 }
 
 sqlite3* EmbeddedStateFile::Handle()
@@ -69,7 +71,9 @@ sqlite3* EmbeddedStateFile::Handle()
         Close();
     if (m_db)
         return m_db;
-    if (!QFile::exists(EmbeddedInstance::Get().Folder()))
+    const QString folder = EmbeddedInstance::Get().Folder();
+    // Only beside an instance: a folder set aside or removed gets no new state file.
+    if (!QFile::exists(EmbeddedInstance::Get().CatalogFile()))
         return nullptr;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -78,18 +82,38 @@ sqlite3* EmbeddedStateFile::Handle()
         sqlite3_close(db);
         return nullptr;
     }
-    // Making the tables is itself a write that may wait for another program doing the same.
-    sqlite3_busy_timeout(db, 2000);
+    // Joining is itself a write that may wait for another program doing the same.
+    sqlite3_busy_timeout(db, 5000);
     // The figures need no flush to disk at every write: a crash loses the last few.
     if (!Exec(db, "PRAGMA journal_mode = WAL") || !Exec(db, "PRAGMA synchronous = NORMAL")
         || !Exec(db, "BEGIN IMMEDIATE")) {
         sqlite3_close(db);
         return nullptr;
     }
-    if (!Exec(db, kTables) || !Exec(db, "COMMIT")) {
+    bool started = false;
+    try {
+        if (UserVersion(db) != kLayout) {
+            EmbeddedSharedSessions::DropAll(db);
+            if (!Exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kLayout).toUtf8().constData()))
+                throw std::runtime_error("layout");
+        }
+        if (!Exec(db, EmbeddedSharedSessions::Tables()))
+            throw std::runtime_error(sqlite3_errmsg(db));
+        started = EmbeddedSharedSessions::Join(db);
+        m_startup = EmbeddedSharedSessions::Startup(db);
+        if (!Exec(db, "COMMIT"))
+            throw std::runtime_error(sqlite3_errmsg(db));
+    } catch (const std::exception&) {
         Exec(db, "ROLLBACK");
         sqlite3_close(db);
+        m_startup = QDateTime();
         return nullptr;
+    }
+    if (started) {
+        // The figures an older program kept beside the instance belong to an instance that
+        // has ended.
+        for (const char* old : {"/state.db", "/state.db-wal", "/state.db-shm"})
+            QFile::remove(folder + QLatin1String(old));
     }
     m_db = db;
     m_path = path;
@@ -135,4 +159,45 @@ bool EmbeddedStateFile::Read(const std::function<void(sqlite3*)>& work)
     }
     Exec(db, "COMMIT");
     return ok;
+}
+
+qint64 EmbeddedStateFile::DataVersion()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    sqlite3* db = Handle();
+    if (!db)
+        return -1;
+    sqlite3_stmt* st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    // A file opened anew starts its count again: tell it apart from the last one.
+    return v < 0 ? v : v + qint64(m_inode % 1000003) * 1000000000LL;
+}
+
+QDateTime EmbeddedStateFile::StartupTime()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Handle();
+    return m_startup;
+}
+
+void EmbeddedStateFile::Leave(const std::function<void(sqlite3*)>& work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // Only the folder already open: leaving never joins one.
+    if (!m_db || InodeOf(m_path) != m_inode)
+        return;
+    sqlite3_busy_timeout(m_db, 2000);
+    if (!Exec(m_db, "BEGIN IMMEDIATE"))
+        return;
+    try {
+        work(m_db);
+    } catch (const std::exception&) {
+        Exec(m_db, "ROLLBACK");
+        return;
+    }
+    if (!Exec(m_db, "COMMIT"))
+        Exec(m_db, "ROLLBACK");
 }

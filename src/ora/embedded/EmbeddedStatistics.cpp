@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 
+#include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 
 #include <QCryptographicHash>
@@ -7,69 +9,21 @@
 #include <sqlite3.h>
 
 #include <ctime>
-#include <iterator>
 #include <mutex>
-#include <stdexcept>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long a process's figures may wait before they go to the state file while it works,
-// and how many statements the shared SQL area keeps (the least recently run go first).
-constexpr auto kFlushEvery = std::chrono::seconds(2);
-constexpr int kAreaStatements = 5000;
-const char* kLoadForm = "yyyy-MM-dd/HH:mm:ss";
-
-EmbeddedStatistics::Session NoWork()
-{
-    EmbeddedStatistics::Session s;
-    s.logons = 0;
-    return s;
-}
-
-void Add(EmbeddedStatistics::Session& to, const EmbeddedStatistics::Session& d)
-{
-    to.logons += d.logons;
-    to.executes += d.executes;
-    to.parses += d.parses;
-    to.commits += d.commits;
-    to.rollbacks += d.rollbacks;
-    to.cpuMicros += d.cpuMicros;
-    to.cacheHits += d.cacheHits;
-    to.cacheMisses += d.cacheMisses;
-    to.cacheWrites += d.cacheWrites;
-    to.idleWaits += d.idleWaits;
-    to.idleMicros += d.idleMicros;
-    to.idleMaxMicros = qMax(to.idleMaxMicros, d.idleMaxMicros);
-    to.lockWaits += d.lockWaits;
-    to.lockMicros += d.lockMicros;
-}
-
-void Add(EmbeddedStatistics::Statement& to, const EmbeddedStatistics::Statement& d)
-{
-    if (!to.firstLoad.isValid() || (d.firstLoad.isValid() && d.firstLoad < to.firstLoad))
-        to.firstLoad = d.firstLoad;
-    to.executions += d.executions;
-    to.parseCalls += d.parseCalls;
-    to.rows += d.rows;
-    to.bufferGets += d.bufferGets;
-    to.diskReads += d.diskReads;
-    to.sorts += d.sorts;
-    to.cpuMicros += d.cpuMicros;
-    to.elapsedMicros += d.elapsedMicros;
-}
-
 struct State {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     QMap<int, EmbeddedStatistics::Session> sessions;
     QMap<int, Clock::time_point> lastCallEnd;
     QMap<const sqlite3_stmt*, QString> cursors;
-    // What this process counted and the state file does not hold yet.
-    EmbeddedStatistics::Session pending = NoWork();
+    // What belongs to no open session and the state file does not hold yet.
+    EmbeddedStatistics::Session ended = EmbeddedStatistics::Session::None();
     QMap<QString, EmbeddedStatistics::Statement> pendingStatements;
-    bool dirty = false;
-    Clock::time_point lastFlush = Clock::now();
+    quint64 version = 0;
 };
 
 State& S()
@@ -95,7 +49,7 @@ int DbStatus(sqlite3* db, int op)
 
 EmbeddedStatistics::Statement& PendingStatement(State& s, const QString& text)
 {
-    s.dirty = true;
+    ++s.version;
     auto it = s.pendingStatements.find(text);
     if (it == s.pendingStatements.end()) {
         EmbeddedStatistics::Statement st;
@@ -108,77 +62,59 @@ EmbeddedStatistics::Statement& PendingStatement(State& s, const QString& text)
     return *it;
 }
 
-// A step of a state-file write that did not go through ends the write (rolled back).
-void Check(sqlite3* db, int rc)
+// The session's figures, or those of the ended sessions for one that is no longer open.
+EmbeddedStatistics::Session& Figures(State& s, int sid)
 {
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw std::runtime_error(sqlite3_errmsg(db));
-}
-
-struct Prepared {
-    sqlite3_stmt* st = nullptr;
-    Prepared(sqlite3* db, const char* sql) { Check(db, sqlite3_prepare_v2(db, sql, -1, &st, nullptr)); }
-    ~Prepared() { sqlite3_finalize(st); }
-    void Text(int i, const QString& v)
-    {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    }
-};
-
-void WriteFigures(sqlite3* db, const EmbeddedStatistics::Session& t,
-                  const QMap<QString, EmbeddedStatistics::Statement>& statements)
-{
-    {
-        Prepared up(db,
-                      "UPDATE instance_totals SET logons = logons + ?1, executes = executes + ?2, parses = parses + ?3,"
-                      " commits = commits + ?4, rollbacks = rollbacks + ?5, cpu_micros = cpu_micros + ?6,"
-                      " cache_hits = cache_hits + ?7, cache_misses = cache_misses + ?8, cache_writes = cache_writes + ?9,"
-                      " idle_waits = idle_waits + ?10, idle_micros = idle_micros + ?11,"
-                      " idle_max_micros = max(idle_max_micros, ?12), lock_waits = lock_waits + ?13,"
-                      " lock_micros = lock_micros + ?14 WHERE id = 1");
-        const qint64 values[] = {t.logons,     t.executes,    t.parses,      t.commits,    t.rollbacks,
-                                 t.cpuMicros,  t.cacheHits,   t.cacheMisses, t.cacheWrites, t.idleWaits,
-                                 t.idleMicros, t.idleMaxMicros, t.lockWaits, t.lockMicros};
-        for (int i = 0; i < int(std::size(values)); ++i)
-            sqlite3_bind_int64(up.st, i + 1, values[i]);
-        Check(db, sqlite3_step(up.st));
-    }
-    if (statements.isEmpty())
-        return;
-    Prepared up(db,
-                  "INSERT INTO sql_area(sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
-                  " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, last_active)"
-                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) ON CONFLICT(sql_text) DO UPDATE SET"
-                  " first_load = min(first_load, excluded.first_load), executions = executions + excluded.executions,"
-                  " parse_calls = parse_calls + excluded.parse_calls, rows_processed = rows_processed + excluded.rows_processed,"
-                  " buffer_gets = buffer_gets + excluded.buffer_gets, disk_reads = disk_reads + excluded.disk_reads,"
-                  " sorts = sorts + excluded.sorts, cpu_micros = cpu_micros + excluded.cpu_micros,"
-                  " elapsed_micros = elapsed_micros + excluded.elapsed_micros, last_active = excluded.last_active");
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    for (const EmbeddedStatistics::Statement& s : statements) {
-        sqlite3_reset(up.st);
-        up.Text(1, s.text);
-        sqlite3_bind_int64(up.st, 2, s.hash);
-        up.Text(3, s.sqlId);
-        up.Text(4, s.firstLoad.toString(QLatin1String(kLoadForm)));
-        const qint64 values[] = {s.executions, s.parseCalls, s.rows, s.bufferGets, s.diskReads, s.sorts, s.cpuMicros,
-                                 s.elapsedMicros, now};
-        for (int i = 0; i < int(std::size(values)); ++i)
-            sqlite3_bind_int64(up.st, i + 5, values[i]);
-        Check(db, sqlite3_step(up.st));
-    }
-    Prepared prune(db, "DELETE FROM sql_area WHERE last_active < (SELECT last_active FROM sql_area"
-                         " ORDER BY last_active DESC LIMIT 1 OFFSET ?1)");
-    sqlite3_bind_int(prune.st, 1, kAreaStatements - 1);
-    Check(db, sqlite3_step(prune.st));
+    auto it = s.sessions.find(sid);
+    return it == s.sessions.end() ? s.ended : *it;
 }
 
 } // namespace
 
+EmbeddedStatistics::Session EmbeddedStatistics::Session::None()
+{
+    Session s;
+    s.logons = 0;
+    return s;
+}
+
+void EmbeddedStatistics::Session::Add(const Session& d)
+{
+    logons += d.logons;
+    executes += d.executes;
+    parses += d.parses;
+    commits += d.commits;
+    rollbacks += d.rollbacks;
+    cpuMicros += d.cpuMicros;
+    cacheHits += d.cacheHits;
+    cacheMisses += d.cacheMisses;
+    cacheWrites += d.cacheWrites;
+    idleWaits += d.idleWaits;
+    idleMicros += d.idleMicros;
+    idleMaxMicros = qMax(idleMaxMicros, d.idleMaxMicros);
+    lockWaits += d.lockWaits;
+    lockMicros += d.lockMicros;
+}
+
+void EmbeddedStatistics::Statement::Add(const Statement& d)
+{
+    if (!firstLoad.isValid() || (d.firstLoad.isValid() && d.firstLoad < firstLoad))
+        firstLoad = d.firstLoad;
+    executions += d.executions;
+    parseCalls += d.parseCalls;
+    rows += d.rows;
+    bufferGets += d.bufferGets;
+    diskReads += d.diskReads;
+    sorts += d.sorts;
+    cpuMicros += d.cpuMicros;
+    elapsedMicros += d.elapsedMicros;
+}
+
 EmbeddedStatistics& EmbeddedStatistics::Get()
 {
     static EmbeddedStatistics stats;
+    // The figures outlive every session that may still count while the program ends.
+    S();
     return stats;
 }
 
@@ -205,28 +141,50 @@ QString EmbeddedStatistics::SqlIdOf(const QString& text)
     return id;
 }
 
+int EmbeddedStatistics::CommandOf(const QString& text)
+{
+    const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+    return first == QLatin1String("SELECT") || first == QLatin1String("WITH") ? 3
+           : first == QLatin1String("INSERT")                                  ? 2
+           : first == QLatin1String("UPDATE")                                  ? 6
+           : first == QLatin1String("DELETE")                                  ? 7
+                                                                               : 47;
+}
+
 void EmbeddedStatistics::SessionOpened(int sid, sqlite3*)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.sessions[sid] = Session();
     s.lastCallEnd[sid] = Clock::now();
-    ++s.pending.logons;
-    s.dirty = true;
+    ++s.version;
+}
+
+bool EmbeddedStatistics::TakeSession(int sid, Session& out)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.sessions.find(sid);
+    if (it == s.sessions.end())
+        return false;
+    out = *it;
+    s.sessions.erase(it);
+    s.lastCallEnd.remove(sid);
+    ++s.version;
+    return true;
 }
 
 void EmbeddedStatistics::SessionClosed(int sid)
 {
-    {
-        State& s = S();
-        std::lock_guard<std::mutex> lock(s.mutex);
-        if (!s.sessions.contains(sid))
-            return;
-        s.sessions.remove(sid);
-        s.lastCallEnd.remove(sid);
-    }
-    // What the session did is the instance's for every program from now on.
-    Flush(2000);
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    auto it = s.sessions.find(sid);
+    if (it == s.sessions.end())
+        return;
+    s.ended.Add(*it);
+    s.sessions.erase(it);
+    s.lastCallEnd.remove(sid);
+    ++s.version;
 }
 
 EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
@@ -234,18 +192,20 @@ EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
       m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE))
 {
-    State& s = S();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    auto last = s.lastCallEnd.find(sid);
-    if (last != s.lastCallEnd.end() && s.sessions.contains(sid)) {
-        const qint64 idle = std::chrono::duration_cast<std::chrono::microseconds>(m_start - *last).count();
-        for (Session* one : {&s.sessions[sid], &s.pending}) {
-            ++one->idleWaits;
-            one->idleMicros += idle;
-            one->idleMaxMicros = qMax(one->idleMaxMicros, idle);
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> lock(s.mutex);
+        auto last = s.lastCallEnd.find(sid);
+        if (last != s.lastCallEnd.end() && s.sessions.contains(sid)) {
+            const qint64 idle = std::chrono::duration_cast<std::chrono::microseconds>(m_start - *last).count();
+            Session& one = s.sessions[sid];
+            ++one.idleWaits;
+            one.idleMicros += idle;
+            one.idleMaxMicros = qMax(one.idleMaxMicros, idle);
+            ++s.version;
         }
-        s.dirty = true;
     }
+    EmbeddedInstance::Get().CallStarted(sid, sql);
 }
 
 EmbeddedStatistics::Call::~Call()
@@ -256,22 +216,17 @@ EmbeddedStatistics::Call::~Call()
     const qint64 hits = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_HIT) - m_hits;
     const qint64 misses = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_MISS) - m_misses;
     const qint64 writes = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_WRITE) - m_writes;
-    State& s = S();
-    bool due = false;
     {
+        State& s = S();
         std::lock_guard<std::mutex> lock(s.mutex);
         s.lastCallEnd[m_sid] = end;
-        const bool open = s.sessions.contains(m_sid);
-        for (Session* one : {open ? &s.sessions[m_sid] : nullptr, &s.pending}) {
-            if (!one)
-                continue;
-            ++one->executes;
-            ++one->parses;
-            one->cpuMicros += cpu;
-            one->cacheHits += hits;
-            one->cacheMisses += misses;
-            one->cacheWrites += writes;
-        }
+        Session& one = Figures(s, m_sid);
+        ++one.executes;
+        ++one.parses;
+        one.cpuMicros += cpu;
+        one.cacheHits += hits;
+        one.cacheMisses += misses;
+        one.cacheWrites += writes;
         Statement& st = PendingStatement(s, m_sql);
         ++st.executions;
         ++st.parseCalls;
@@ -280,11 +235,8 @@ EmbeddedStatistics::Call::~Call()
         st.diskReads += misses;
         st.cpuMicros += cpu;
         st.elapsedMicros += elapsed;
-        due = end - s.lastFlush >= kFlushEvery;
     }
-    // A busy state file is not waited for here: the figures go with a later write.
-    if (due)
-        Get().Flush(0);
+    EmbeddedInstance::Get().CallEnded(m_sid, m_db);
 }
 
 void EmbeddedStatistics::CursorOpened(sqlite3_stmt* st, const QString& sql)
@@ -316,8 +268,7 @@ void EmbeddedStatistics::CountOne(int sid, qint64 Session::*figure)
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.sessions.contains(sid)) {
         ++(s.sessions[sid].*figure);
-        ++(s.pending.*figure);
-        s.dirty = true;
+        ++s.version;
     }
 }
 
@@ -325,25 +276,10 @@ void EmbeddedStatistics::LockWaited(int sid, qint64 micros)
 {
     State& s = S();
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (s.sessions.contains(sid)) {
-        for (Session* one : {&s.sessions[sid], &s.pending}) {
-            ++one->lockWaits;
-            one->lockMicros += micros;
-        }
-        s.dirty = true;
-    }
-}
-
-int EmbeddedStatistics::BusyWait(void* sid, int count)
-{
-    constexpr int kWaitMs = 5;
-    if (count * kWaitMs >= 10000)
-        return 0;
-    const auto start = Clock::now();
-    sqlite3_sleep(kWaitMs);
-    Get().LockWaited(*static_cast<int*>(sid),
-                     std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
-    return 1;
+    Session& one = Figures(s, sid);
+    ++one.lockWaits;
+    one.lockMicros += micros;
+    ++s.version;
 }
 
 QMap<int, EmbeddedStatistics::Session> EmbeddedStatistics::Sessions() const
@@ -352,73 +288,35 @@ QMap<int, EmbeddedStatistics::Session> EmbeddedStatistics::Sessions() const
     return S().sessions;
 }
 
-bool EmbeddedStatistics::Flush(int busyMs)
+QMap<int, EmbeddedStatistics::Session> EmbeddedStatistics::AllSessions() const
 {
-    State& s = S();
-    Session totals = NoWork();
-    QMap<QString, Statement> statements;
-    {
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.lastFlush = Clock::now();
-        if (!s.dirty)
-            return true;
-        std::swap(totals, s.pending);
-        statements.swap(s.pendingStatements);
-        s.dirty = false;
-    }
-    if (EmbeddedStateFile::Get().Write(busyMs, [&](sqlite3* db) { WriteFigures(db, totals, statements); }))
-        return true;
-    std::lock_guard<std::mutex> lock(s.mutex);
-    Add(s.pending, totals);
-    for (const Statement& st : statements)
-        Add(PendingStatement(s, st.text), st);
-    s.dirty = true;
-    return false;
+    QMap<int, Session> all;
+    EmbeddedStateFile::Get().Read([&](sqlite3* db) {
+        for (const EmbeddedSharedSessions::Row& r : EmbeddedSharedSessions::Others(db))
+            all.insert(r.info.sid, r.figures);
+    });
+    std::lock_guard<std::mutex> lock(S().mutex);
+    for (auto it = S().sessions.begin(); it != S().sessions.end(); ++it)
+        all.insert(it.key(), *it);
+    return all;
 }
 
-EmbeddedStatistics::Session EmbeddedStatistics::InstanceTotals()
+EmbeddedStatistics::Session EmbeddedStatistics::InstanceTotals() const
 {
-    Flush(1000);
-    Session t = NoWork();
-    EmbeddedStateFile::Get().Read([&](sqlite3* db) {
-        Prepared q(db, "SELECT logons, executes, parses, commits, rollbacks, cpu_micros, cache_hits, cache_misses,"
-                         " cache_writes, idle_waits, idle_micros, idle_max_micros, lock_waits, lock_micros"
-                         " FROM instance_totals WHERE id = 1");
-        if (sqlite3_step(q.st) != SQLITE_ROW)
-            return;
-        qint64* fields[] = {&t.logons,     &t.executes,   &t.parses,      &t.commits,    &t.rollbacks,
-                            &t.cpuMicros,  &t.cacheHits,  &t.cacheMisses, &t.cacheWrites, &t.idleWaits,
-                            &t.idleMicros, &t.idleMaxMicros, &t.lockWaits, &t.lockMicros};
-        for (int i = 0; i < int(std::size(fields)); ++i)
-            *fields[i] = sqlite3_column_int64(q.st, i);
-    });
-    // Figures the file could not take yet still count.
+    Session t = Session::None();
+    EmbeddedStateFile::Get().Read([&](sqlite3* db) { t = EmbeddedSharedSessions::Totals(db); });
+    // This program's own figures are exact here; the file holds only what it published.
     std::lock_guard<std::mutex> lock(S().mutex);
-    Add(t, S().pending);
+    for (const Session& one : S().sessions)
+        t.Add(one);
+    t.Add(S().ended);
     return t;
 }
 
-QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea()
+QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea() const
 {
-    Flush(1000);
     QMap<QString, Statement> area;
-    EmbeddedStateFile::Get().Read([&](sqlite3* db) {
-        Prepared q(db, "SELECT sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
-                         " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros FROM sql_area");
-        while (sqlite3_step(q.st) == SQLITE_ROW) {
-            Statement st;
-            st.text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.st, 0)));
-            st.hash = quint32(sqlite3_column_int64(q.st, 1));
-            st.sqlId = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.st, 2)));
-            st.firstLoad = QDateTime::fromString(
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(q.st, 3))), QLatin1String(kLoadForm));
-            qint64* fields[] = {&st.executions, &st.parseCalls, &st.rows, &st.bufferGets,
-                                &st.diskReads,  &st.sorts,      &st.cpuMicros, &st.elapsedMicros};
-            for (int i = 0; i < int(std::size(fields)); ++i)
-                *fields[i] = sqlite3_column_int64(q.st, i + 4);
-            area.insert(st.text, st);
-        }
-    });
+    EmbeddedStateFile::Get().Read([&](sqlite3* db) { area = EmbeddedSharedSessions::SqlArea(db); });
     {
         std::lock_guard<std::mutex> lock(S().mutex);
         for (const Statement& st : S().pendingStatements) {
@@ -426,8 +324,33 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea()
             if (it == area.end())
                 area.insert(st.text, st);
             else
-                Add(*it, st);
+                it->Add(st);
         }
     }
     return area.values().toVector();
+}
+
+quint64 EmbeddedStatistics::Version() const
+{
+    std::lock_guard<std::mutex> lock(S().mutex);
+    return S().version;
+}
+
+void EmbeddedStatistics::TakePending(Session& ended, QMap<QString, Statement>& statements)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    ended = s.ended;
+    s.ended = Session::None();
+    statements.swap(s.pendingStatements);
+    s.pendingStatements.clear();
+}
+
+void EmbeddedStatistics::GiveBack(const Session& ended, const QMap<QString, Statement>& statements)
+{
+    State& s = S();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.ended.Add(ended);
+    for (const Statement& st : statements)
+        PendingStatement(s, st.text).Add(st);
 }

@@ -10,12 +10,11 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// What the demo instance counts of its sessions and the statements they run, for its
-// statistics views: calls, commits, rollbacks, CPU and page-cache figures per session, and
-// per statement text its executions with SQLite's own statement counters. The instance's
-// totals and its shared SQL area cover every program that used the instance since it was
-// made: each process adds its figures to the shared state file in batches (when a session
-// ends, when a statistics view is read, and every few seconds of work), never per call.
+// What this process counts of its demo instance sessions and the statements they run, for
+// the statistics views: calls, commits, rollbacks, CPU, page-cache and wait figures per
+// session, and per statement text its executions with SQLite's own statement counters. The
+// figures live here, exact; the instance's publisher hands them to the shared state file,
+// where the other programs read them and where ended sessions are kept in the totals.
 class EmbeddedStatistics {
 public:
     struct Session {
@@ -24,6 +23,9 @@ public:
         qint64 cacheHits = 0, cacheMisses = 0, cacheWrites = 0;
         qint64 idleWaits = 0, idleMicros = 0, idleMaxMicros = 0; // between calls
         qint64 lockWaits = 0, lockMicros = 0;
+        // Nothing counted.
+        static Session None();
+        void Add(const Session& d);
     };
     struct Statement {
         QString text;
@@ -32,11 +34,15 @@ public:
         QDateTime firstLoad;
         qint64 executions = 0, parseCalls = 0, rows = 0, bufferGets = 0, diskReads = 0, sorts = 0;
         qint64 cpuMicros = 0, elapsedMicros = 0;
+        void Add(const Statement& d);
     };
 
     static EmbeddedStatistics& Get();
 
     void SessionOpened(int sid, sqlite3* db);
+    // The session's figures, which leave this process's open sessions; none when it had none.
+    bool TakeSession(int sid, Session& out);
+    // A session that ended without its figures taken: they count as an ended session's.
     void SessionClosed(int sid);
 
     // One call of a session, from its start to its end.
@@ -62,24 +68,30 @@ public:
     void Committed(int sid);
     void RolledBack(int sid);
     void LockWaited(int sid, qint64 micros);
-    // SQLite's busy handler: waits for a lock up to ten seconds, counting each wait for the
-    // session whose SID sid points to.
-    static int BusyWait(void* sid, int count);
 
     // This process's open sessions' figures by SID.
     QMap<int, Session> Sessions() const;
-    // The instance's totals and shared SQL area since it was made, this process's figures
-    // written to the state file first.
-    Session InstanceTotals();
-    QVector<Statement> SharedSqlArea();
-    // Adds this process's figures not yet written to the state file, waiting at most busyMs
-    // for other writers. False when they could not be written; they are kept for the next time.
-    bool Flush(int busyMs);
+    // Every program's open sessions' figures by SID: this process's exact, the others' as
+    // they last published them.
+    QMap<int, Session> AllSessions() const;
+    // The instance's totals since it started: ended sessions and the open ones of every program.
+    Session InstanceTotals() const;
+    QVector<Statement> SharedSqlArea() const;
+
+    // For the publisher: what changed since the figures were last handed over, and the
+    // figures that belong to no open session (ended sessions whose logoff could not reach
+    // the state file) with the statements' counts not yet in the file. Give them back when
+    // the write failed.
+    quint64 Version() const;
+    void TakePending(Session& ended, QMap<QString, Statement>& statements);
+    void GiveBack(const Session& ended, const QMap<QString, Statement>& statements);
 
     static quint32 HashOf(const QString& text);
     static QString SqlIdOf(const QString& text);
+    // The server's command type of a statement (3 query, 2 insert, 6 update, 7 delete, 47 PL/SQL).
+    static int CommandOf(const QString& text);
 
 private:
-    // One more of a session's figure, and of the instance's.
+    // One more of a session's figure.
     void CountOne(int sid, qint64 Session::*figure);
 };

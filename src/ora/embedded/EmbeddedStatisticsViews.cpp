@@ -74,7 +74,8 @@ bool EmbeddedStatisticsViews::Reads(const QString& upperSql)
 void EmbeddedStatisticsViews::Refresh(sqlite3* db)
 {
     QVector<QVector<QVariant>> sys, ses, sesEvents;
-    const QMap<int, EmbeddedStatistics::Session> sessions = EmbeddedStatistics::Get().Sessions();
+    // Every program's sessions: this program's exact, the others' as they last published them.
+    const QMap<int, EmbeddedStatistics::Session> sessions = EmbeddedStatistics::Get().AllSessions();
     for (auto it = sessions.begin(); it != sessions.end(); ++it) {
         const EmbeddedStatistics::Session& s = *it;
         for (const StatName& n : kNames)
@@ -88,7 +89,7 @@ void EmbeddedStatisticsViews::Refresh(sqlite3* db)
                               double(s.lockMicros) / 10000.0 / double(s.lockWaits), QVariant(), s.lockMicros,
                               QStringLiteral("Application")});
     }
-    // The instance's own figures: every program's sessions since it was made.
+    // The instance's own figures: every program's sessions since it started, ended ones kept.
     const EmbeddedStatistics::Session total = EmbeddedStatistics::Get().InstanceTotals();
     for (const StatName& n : kNames)
         sys.append({n.number, QString::fromLatin1(n.name), n.cls, Value(n.number, total)});
@@ -112,12 +113,7 @@ void EmbeddedStatisticsViews::Refresh(sqlite3* db)
         area.append({s.text.left(1000), s.text, s.sqlId, qint64(s.hash), address, s.executions, s.parseCalls, s.rows,
                      s.bufferGets, s.diskReads, s.sorts, 1, 0,
                      s.firstLoad.toString(QStringLiteral("yyyy-MM-dd/HH:mm:ss")), s.cpuMicros, s.elapsedMicros, 1});
-        const QString first = s.text.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
-        const int command = first == QLatin1String("SELECT") || first == QLatin1String("WITH") ? 3
-                            : first == QLatin1String("INSERT")                                  ? 2
-                            : first == QLatin1String("UPDATE")                                  ? 6
-                            : first == QLatin1String("DELETE")                                  ? 7
-                                                                                                : 47;
+        const int command = EmbeddedStatistics::CommandOf(s.text);
         for (int i = 0, piece = 0; i < s.text.size(); i += 64, ++piece)
             text.append({address, qint64(s.hash), s.sqlId, command, piece, s.text.mid(i, 64)});
     }

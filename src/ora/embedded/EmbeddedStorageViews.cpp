@@ -3,6 +3,8 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedSharedSessions.h"
+#include "ora/embedded/EmbeddedStateFile.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 #include "ora/embedded/EmbeddedTempTable.h"
 
@@ -116,6 +118,9 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
     }
 
     QVector<QVector<QVariant>> dataFiles, freeSpace, segments, extents, vfiles, logs, stats;
+    // The other programs' reads and writes of the instance's files count too.
+    QMap<QString, EmbeddedIoCounters::Counts> others;
+    EmbeddedStateFile::Get().Read([&](sqlite3* state) { others = EmbeddedSharedSessions::OthersIo(state); });
     const QDateTime created = QFileInfo(inst.CatalogFile()).birthTime();
     for (const File& f : files) {
         const QString path = QFileInfo(f.path).absoluteFilePath();
@@ -134,7 +139,8 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
         const QString wal = path + QStringLiteral("-wal");
         if (QFile::exists(wal))
             logs.append({f.id, QVariant(), QStringLiteral("ONLINE"), wal, QStringLiteral("NO")});
-        const EmbeddedIoCounters::Counts io = EmbeddedIoCounters::Of(path);
+        EmbeddedIoCounters::Counts io = EmbeddedIoCounters::Of(path);
+        io.Add(others.value(QFileInfo(path).fileName()));
         stats.append({f.id, io.reads, io.writes, pageSize ? io.readBytes / pageSize : 0,
                        pageSize ? io.writtenBytes / pageSize : 0, io.reads, io.readMicros / 10000, io.writeMicros / 10000,
                        io.readMicros / 10000,

@@ -6,6 +6,8 @@
 #include "platform/WorkerThread.h"
 #include "sql/engine/WorksheetRunState.h"
 
+#include <QTimer>
+
 int RecordSetCall::DynasetOptions(const QString& sql)
 {
     QString up = sql.toUpper();
@@ -46,6 +48,14 @@ QString RecordSetCall::GetRecordSet(const OraDatabasePtr& db, const QString& sql
     const bool onWorker = useWorker && !gDebugMode && !m_state.ScriptRunning && gMultithreadEnabled != 0;
     m_running = db;
     if (onWorker) {
+        // A Stop that comes before the statement has reached the database finds nothing to
+        // cancel there: it is sent again until the call ends.
+        QTimer resend;
+        QObject::connect(&resend, &QTimer::timeout, [&] {
+            if (m_state.isQueryCancelled)
+                db->Cancel();
+        });
+        resend.start(20);
         if (!m_worker.Run(work)) {
             m_running.reset();
             return QStringLiteral("Query is running, please wait.");

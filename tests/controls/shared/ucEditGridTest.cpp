@@ -381,3 +381,35 @@ TEST(ucEditGrid, DraggingARowPutsItAboveTheTarget)
         order << t.g.GetTextMatrix(r, 2);
     EXPECT_EQ(order, (QStringList{"a1", "a3", "a4", "a2", "a5"}));
 }
+
+// The import wizard's grid: an unchanged commit still closes the editor, the clipboard keys
+// reach the cell and may open it, and a cell entry the host cancels gets no buttons.
+TEST(ucEditGrid, ImportWizardSwitches)
+{
+    Grid t;
+    t.g.CommitHidesEditor = true;
+    t.g.ClipboardKeysEdit = true;
+    t.g.EnterCellMayCancel = true;
+    t.At(1, 2);
+    t.Key(Qt::Key_Return);
+    ASSERT_TRUE(t.g.EditorOpen());
+    EXPECT_FALSE(t.g.pSetCellValue());
+    EXPECT_FALSE(t.g.EditorOpen());
+    EXPECT_TRUE(t.changes.isEmpty());
+
+    QGuiApplication::clipboard()->clear();
+    t.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a1"));
+    ASSERT_TRUE(t.g.EditorOpen()); // opened with the cell's text selected
+    EXPECT_EQ(t.g.Editor()->Text(), QStringLiteral("a1"));
+    EXPECT_EQ(t.g.Editor()->SelLength(), 2);
+    UiInput::Key(t.Editor(), Qt::Key_Escape);
+
+    bool cancel = true;
+    QObject::connect(&t.g, &ucEditGrid::EnterCellWithCancel, &t.g, [&](bool& c) { c = cancel; }, Qt::DirectConnection);
+    t.At(2, 3);
+    EXPECT_FALSE(t.g.MoreButton()->isVisible());
+    cancel = false;
+    t.At(3, 3);
+    EXPECT_TRUE(t.g.MoreButton()->isVisible());
+}

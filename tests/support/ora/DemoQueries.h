@@ -30,6 +30,12 @@ inline QStringList Rows(const OraDatabasePtr& db, const QString& sql)
     return out;
 }
 
+// The SID of the database's own session.
+inline QString OwnSid(const OraDatabasePtr& db)
+{
+    return Rows(db, QStringLiteral("select sid from v$mystat where rownum <= 1")).value(0);
+}
+
 // The server's code of the failure, 0 when it ran; text, when given, takes its message.
 inline int ErrorCode(const std::function<void()>& f, QString* text = nullptr)
 {

@@ -1,0 +1,25 @@
+#include "common/ProgramState.h"
+#include "companion/CompanionCommandLine.h"
+#include "import/frmImport.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    gAppRunning = true;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brellox"));
+    Dialogs::SetProductName(QStringLiteral("Brellox"));
+    ProgramFolder::Seed();
+    // User, server and an import type that is not read; the password is the first line of input.
+    const CompanionCommandLine commandLine = CompanionCommandLine::Read(QApplication::arguments().mid(1));
+
+    frmImport window;
+    if (!window.Load(commandLine))
+        return 0;
+    const int rc = QApplication::exec();
+    ProgramFolder::ClearTemp();
+    return rc;
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Makes the window kind "SesWin" open the session window.
+void RegisterSessionWindowKinds();

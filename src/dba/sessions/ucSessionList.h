@@ -1,0 +1,130 @@
+#pragma once
+
+#include "dba/sessions/SessionListFill.h"
+#include "dba/sessions/SessionListQuery.h"
+#include "ora/OraPtr.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class PopupMenu;
+class QComboBox;
+class QLabel;
+class QPainter;
+class QTimer;
+class WaitCursor;
+class WorkerThread;
+class ucMyGrid3;
+
+// The session list of the session window: the instance's user sessions as the general list
+// or by one activity figure, with an icon per session (locking, running, idle), the counts
+// of the three, value bars, grouping (in summary mode by its "Group By:" choice), the
+// filter, an automatic refresh and the commands of the host's toolbar and its own menu.
+// A refresh composes its query here and runs it with every row read on a worker; the grid
+// is filled when the worker is done, and a request meanwhile is dropped.
+class ucSessionList : public QWidget {
+    Q_OBJECT
+public:
+    explicit ucSessionList(QWidget* parent = nullptr);
+    ~ucSessionList() override;
+
+    OraDatabasePtr oraDatabase;
+
+    void Refresh();
+    // interval in milliseconds; target "Header" for the list, anything else for the host's details.
+    void AutoRefresh(const QString& interval, const QString& target);
+    void Toolbar1_ButtonClick(const QString& key);
+    // The current row's SID and SERIAL#; -1 without a session row.
+    qint32 GetSID() const;
+    qint32 GetSerial() const;
+    void ResetConnection(const OraDatabasePtr& db, const QString& user);
+    void Enable(bool on);
+    QString sid() const;
+    QString Serial() const;
+    // Checks the user's right to read the session views.
+    void InitControl(const QString& user);
+    QList<QWidget*> GetControls() const;
+    void ChangeGroupDropDown();
+    bool ShowSummary() const { return m_summary; }
+    void SetShowSummary(bool on);
+
+    // The context menu at a point of the grid (twips), as a right click there opens it.
+    void ShowMenu(double x, double y);
+    // Whether a refresh runs, and the wait for it (events keep running meanwhile).
+    bool IsRefreshing() const;
+    void WaitForRefresh();
+
+    bool CanViewSessions() const { return m_canViewSessions; }
+    bool ShowTotals() const { return m_showTotals; }
+    QString FilterText() const { return m_filterText; }
+    int BarColumn() const { return m_barColumn; }
+    double ValueSum() const { return m_valueSum; }
+    double ValueMax() const { return m_valueMax; }
+    ucMyGrid3* Grid() const { return ucMyGrid; }
+    QComboBox* GroupCombo() const { return cmbGroup; }
+    QTimer* Timer() const { return Timer1; }
+
+    // Draws a cell's bar (the grid's DrawMyImage); public for the benchmark.
+    void DrawCell(int row, int col, QPainter* p, int x, int y, int w, int h, bool& noText, int& rightIndent);
+
+signals:
+    void ClickSession(const QString& pSid, const QString& pSerial);
+    void AutoRefreshDetail(int pSec);
+    void SetTimeOpt(const QString& pStr);
+    void GetRefreshType(QString& pRefreshKey);
+    void UpdateSessionStatus(const QString& active, const QString& idle, const QString& locked);
+    // Every permitted refresh ends with it, also when the query failed.
+    void Refreshed();
+    // A question or the filter dialog is open (true) or closed again: the host's timer
+    // stops meanwhile, as the list's own does.
+    void ModalOpen(bool open);
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    struct Run;
+
+    QString AskRefreshType();
+    void FillFinished();
+    void Apply(const SessionListFill::Grid& g);
+    void LayoutControls();
+    // Message boxes with the timers stopped; the answer.
+    int Ask(const QString& text, int buttons, const QString& title = QString());
+    void NoPrivilege();
+    void KillSelectedSession(qint32 sid, qint32 serial);
+    void SetSessionTrace(qint32 sid, qint32 serial, bool on);
+    void ShowSessionFilter();
+    void CopySessionInfo();
+    void CopyAllSessions();
+    // Runs a statement of a command; the server's answer is shown.
+    void RunCommand(const QString& sql);
+    void PauseTimer();
+    void ResumeTimer();
+    double GroupSum(int heading) const;
+
+    QLabel* lbGroup = nullptr;
+    QComboBox* cmbGroup = nullptr;
+    ucMyGrid3* ucMyGrid = nullptr;
+    QTimer* Timer1 = nullptr;
+    std::unique_ptr<WorkerThread> m_worker;
+    std::unique_ptr<Run> m_run;
+    std::unique_ptr<WaitCursor> m_wait;
+    std::unique_ptr<PopupMenu> sessionMenu;
+
+    bool m_canViewSessions = true;
+    bool m_showTotals = true;
+    bool m_summary = false;
+    QString m_filterText;
+    QString m_refreshKey;
+    QString m_version;
+    int m_groupListKind = 0;
+    int m_autoInterval = 0; // the list's own refresh, ms; 0 off
+    int m_modal = 0;
+    bool m_timerPaused = false;
+    SessionListFill m_fill;
+    double m_valueSum = 0, m_valueMax = 0;
+    int m_barColumn = 0;
+};

@@ -1,0 +1,119 @@
+#include "ora/embedded/EmbeddedSessionViews.h"
+
+#include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedInstance.h"
+#include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedTempTable.h"
+
+#include <QDateTime>
+#include <QSysInfo>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char* kTimeForm = "yyyy-MM-dd HH:mm:ss";
+const char* kIdle = "SQL*Net message from client";
+const char* kLock = "enq: TX - row lock contention";
+
+QString Hex(quint64 v)
+{
+    return QStringLiteral("%1").arg(v, 16, 16, QLatin1Char('0')).toUpper();
+}
+
+QVariant TextOrNull(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+} // namespace
+
+QString EmbeddedSessionViews::SqlAddress(const QString& text)
+{
+    return Hex(EmbeddedStatistics::HashOf(text));
+}
+
+QString EmbeddedSessionViews::NoAddress()
+{
+    return Hex(0);
+}
+
+QStringList EmbeddedSessionViews::Statements(const QString& version)
+{
+    QStringList out;
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SESSION\" (SADDR VARCHAR2(16), SID NUMBER, \"SERIAL#\" NUMBER, AUDSID NUMBER,"
+                          " PADDR VARCHAR2(16), \"USER#\" NUMBER, USERNAME VARCHAR2(128), COMMAND NUMBER, OWNERID NUMBER,"
+                          " TADDR VARCHAR2(16), LOCKWAIT VARCHAR2(16), STATUS VARCHAR2(8), SERVER VARCHAR2(9), \"SCHEMA#\" NUMBER,"
+                          " SCHEMANAME VARCHAR2(128), OSUSER VARCHAR2(128), PROCESS VARCHAR2(24), MACHINE VARCHAR2(64),"
+                          " PORT NUMBER, TERMINAL VARCHAR2(30), PROGRAM VARCHAR2(48), TYPE VARCHAR2(10),"
+                          " SQL_ADDRESS VARCHAR2(16), SQL_HASH_VALUE NUMBER, SQL_ID VARCHAR2(13), SQL_CHILD_NUMBER NUMBER,"
+                          " PREV_SQL_ADDR VARCHAR2(16), PREV_HASH_VALUE NUMBER, PREV_SQL_ID VARCHAR2(13),"
+                          " MODULE VARCHAR2(64), ACTION VARCHAR2(64), CLIENT_INFO VARCHAR2(64), LOGON_TIME DATE,"
+                          " LAST_CALL_ET NUMBER, BLOCKING_SESSION_STATUS VARCHAR2(11), BLOCKING_SESSION NUMBER,"
+                          " EVENT VARCHAR2(64), WAIT_CLASS VARCHAR2(64), STATE VARCHAR2(19), WAIT_TIME NUMBER,"
+                          " SECONDS_IN_WAIT NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$INSTANCE\" (INSTANCE_NUMBER NUMBER, INSTANCE_NAME VARCHAR2(16),"
+                          " HOST_NAME VARCHAR2(64), VERSION VARCHAR2(17), STARTUP_TIME DATE, STATUS VARCHAR2(12),"
+                          " DATABASE_STATUS VARCHAR2(17), SHUTDOWN_PENDING VARCHAR2(3))");
+    // The instance keeps its start for as long as this program runs: no restart while it does.
+    const QDateTime started = EmbeddedInstance::Get().StartupTime();
+    out << QStringLiteral("INSERT INTO \"V$INSTANCE\" VALUES (1, 'DEMO', %1, %2, %3, 'OPEN', 'ACTIVE', 'NO')")
+               .arg(SqlQuote::Literal(QSysInfo::machineHostName()), SqlQuote::Literal(version),
+                    started.isValid() ? SqlQuote::Literal(started.toString(QLatin1String(kTimeForm))) : QStringLiteral("NULL"));
+    return out;
+}
+
+void EmbeddedSessionViews::Refresh(sqlite3* db, int mySid)
+{
+    QMap<QString, int> userIds;
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT name, user_id FROM tvkcat.users", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                userIds.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+                               sqlite3_column_int(st, 1));
+        sqlite3_finalize(st);
+    }
+    const QMap<int, EmbeddedInstance::SessionInfo> sessions = EmbeddedInstance::Get().AllSessions();
+    // Who holds the write lock of each schema: the session whose open transaction changed it.
+    QMap<QString, int> holders;
+    for (const EmbeddedInstance::SessionInfo& s : sessions)
+        for (const QString& schema : s.writeSchemas)
+            holders.insert(schema, s.sid);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QVector<QVector<QVariant>> rows;
+    for (const EmbeddedInstance::SessionInfo& s : sessions) {
+        const bool active = s.active || s.sid == mySid;
+        const bool waiting = !s.lockSchema.isEmpty() && !s.killed;
+        const int blocker = waiting ? holders.value(s.lockSchema, 0) : 0;
+        const qint64 since = s.sid == mySid && !s.active ? now : s.sinceMs;
+        const qint64 elapsed = qMax<qint64>(0, (now - since) / 1000);
+        const QString sql = s.sid == mySid && s.sqlText.isEmpty() ? QString() : s.sqlText;
+        const quint64 saddr = 0x00007FFF00000000ULL + quint64(s.sid) * 0x2000 + quint64(s.serial % 0x2000);
+        const quint64 paddr = 0x00007FFE00000000ULL + quint64(s.pid) * 0x100;
+        rows.append({Hex(saddr), s.sid, s.serial, s.audsid, Hex(paddr), userIds.value(s.user), s.user,
+                     active && !sql.isEmpty() ? EmbeddedStatistics::CommandOf(sql) : 0, 2147483644,
+                     s.writeSchemas.isEmpty() ? QVariant() : QVariant(Hex(saddr + 0x400000000ULL)),
+                     waiting ? QVariant(Hex(0x00007FFD00000000ULL + quint64(qHash(s.lockSchema) & 0xFFFFFF) * 0x10))
+                             : QVariant(),
+                     s.killed ? QStringLiteral("KILLED") : active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"),
+                     QStringLiteral("DEDICATED"), userIds.value(s.user), s.user, s.osuser, QString::number(s.pid), s.machine,
+                     0, s.terminal, s.program, QStringLiteral("USER"),
+                     sql.isEmpty() ? NoAddress() : SqlAddress(sql), sql.isEmpty() ? 0 : qint64(EmbeddedStatistics::HashOf(sql)),
+                     sql.isEmpty() ? QVariant() : QVariant(EmbeddedStatistics::SqlIdOf(sql)),
+                     sql.isEmpty() ? QVariant() : QVariant(0),
+                     s.prevSqlText.isEmpty() ? NoAddress() : SqlAddress(s.prevSqlText),
+                     s.prevSqlText.isEmpty() ? 0 : qint64(EmbeddedStatistics::HashOf(s.prevSqlText)),
+                     s.prevSqlText.isEmpty() ? QVariant() : QVariant(EmbeddedStatistics::SqlIdOf(s.prevSqlText)),
+                     TextOrNull(s.module), TextOrNull(s.action), TextOrNull(s.clientInfo),
+                     s.logon.toString(QLatin1String(kTimeForm)), elapsed,
+                     waiting ? QString::fromLatin1(blocker ? "VALID" : "UNKNOWN") : QStringLiteral("NO HOLDER"),
+                     blocker ? QVariant(blocker) : QVariant(),
+                     QString::fromLatin1(waiting ? kLock : kIdle),
+                     QString::fromLatin1(waiting ? "Application" : "Idle"),
+                     QString::fromLatin1(waiting || !active ? "WAITING" : "WAITED SHORT TIME"), waiting || !active ? 0 : -1,
+                     waiting ? qMax<qint64>(0, (now - s.lockSinceMs) / 1000) : elapsed});
+    }
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION"), rows);
+}

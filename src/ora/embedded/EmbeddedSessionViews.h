@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+// V$SESSION and V$INSTANCE of the demo instance: the user sessions of every program on the
+// instance's folder with their program, current statement, status and wait, and the
+// instance with the moment it started.
+class EmbeddedSessionViews {
+public:
+    // The tables, for a new connection (V$INSTANCE filled).
+    static QStringList Statements(const QString& version);
+    // Fills V$SESSION for a statement of session mySid.
+    static void Refresh(sqlite3* db, int mySid);
+    // The address of a statement in the shared SQL area, as V$SQLAREA.ADDRESS gives it, and
+    // the all-zero address that stands for no statement.
+    static QString SqlAddress(const QString& text);
+    static QString NoAddress();
+};
