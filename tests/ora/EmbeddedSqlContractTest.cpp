@@ -82,6 +82,8 @@ TEST(EmbeddedSqlContract, NumbersAndTextsAnswerAsOracle)
         {"select substr(0.5, 1, 2), instr(0.5, '0'), lpad(-0.25, 5, '*'), replace(1/4, '2', 'x'), translate(0.5, '.', ',') from dual",
          ".5|0|*-.25|.x5|,5"},
         {"select date '2024-03-01' - date '2024-02-01', to_char(date '2024-01-31' + 1, 'YYYY-MM-DD') from dual", "29|2024-02-01"},
+        // a date of no rows less a date is NULL
+        {"select nvl(to_char(max(d) - date '1970-01-01'), 'null') from (select sysdate d from dual where 1 = 0)", "null"},
         // || treats NULL as empty text and binds as loosely as + and -
         {"select 'a' || null || 'b' from dual", "ab"},
         {"select 'n=' || 7/2 from dual", "n=3.5"},

@@ -268,7 +268,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
          QStringLiteral("OWNER"));
     view(QStringLiteral("ERRORS"), QStringLiteral(
         "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
-        " text AS TEXT, 'ERROR' AS ATTRIBUTE FROM tvkcat.errors"), QStringLiteral("OWNER"));
+        " text AS TEXT, 'ERROR' AS ATTRIBUTE,"
+        " CASE WHEN text GLOB 'PLS-[0-9][0-9][0-9][0-9][0-9]:*' THEN CAST(substr(text, 5, 5) AS INTEGER) ELSE 0 END AS MESSAGE_NUMBER"
+        " FROM tvkcat.errors"), QStringLiteral("OWNER"));
     view(QStringLiteral("SEQUENCES"), QStringLiteral(
         "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, ora_num(min_value) AS MIN_VALUE,"
         " ora_num(max_value) AS MAX_VALUE, increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, order_flag AS ORDER_FLAG,"

@@ -36,7 +36,7 @@
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
-#include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedPlsqlHost.h"
 #include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
@@ -50,6 +50,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
+#include "ora/embedded/plsql/PlsqlEngine.h"
 
 #include <QFile>
 #include <QHash>
@@ -185,6 +186,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
+    m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
+    m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
+    m_plsql->Register();
     sqlite3_create_function_v2(m_db, "sys_context", 2, SQLITE_UTF8, this, [](sqlite3_context* ctx, int, sqlite3_value** v) {
         const auto* self = static_cast<EmbeddedConnection*>(sqlite3_user_data(ctx));
         const auto text = [](sqlite3_value* x) {
@@ -247,6 +251,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
 EmbeddedConnection::~EmbeddedConnection()
 {
     if (m_db) {
+        // The engine's prepared statements and package state go first.
+        m_plsql.reset();
+        m_translator.reset();
         // Nothing uncommitted survives the session.
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -656,16 +663,26 @@ QStringList EmbeddedConnection::SynonymTarget(const QString& owner, const QStrin
 
 EmbeddedSqlTranslator& EmbeddedConnection::Translator()
 {
-    if (!m_translator)
+    if (!m_translator) {
+        // A function SQL does not have may be a stored one.
+        EmbeddedSqlBinder::Outer outer;
+        outer.function = [this](EmbeddedSqlTree::Expr& call) { return m_plsql && m_plsql->ClaimFunction(call); };
+        outer.name = [this](EmbeddedSqlTree::Expr& name) { return m_plsql && m_plsql->ClaimName(name); };
         m_translator = std::make_unique<EmbeddedSqlTranslator>(
-            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); });
+            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); }, outer);
+    }
     return *m_translator;
+}
+
+QString EmbeddedConnection::TranslatorStamp() const
+{
+    // The catalogue's names as this session sees them now, and the stored code of all.
+    return m_synonymStamp + u'/' + CurrentSchema() + u'/' + QString::number(PlsqlEngine::Generation());
 }
 
 const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
 {
-    // The cache's stamp: the catalogue's names as this session sees them now.
-    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored, forUpdate);
+    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), stored, forUpdate);
 }
 
 QString EmbeddedConnection::EngineSql(const QString& sql)
@@ -714,7 +731,7 @@ void EmbeddedConnection::RefreshSessionTables()
     const int offset = sqlite3_error_offset(m_db);
     int pos = -1;
     if (offset >= 0) {
-        const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
+        const EmbeddedDialect::Result* t = m_raising ? m_raising : m_translator ? m_translator->Find(sql) : nullptr;
         pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
     }
     if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
@@ -1041,13 +1058,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     QString text = r.sql.trimmed();
     while (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    const QString upper = text.toUpper();
-    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
-        RefreshSessionTables();
-    if (EmbeddedStorageViews::Reads(upper))
-        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
-    if (EmbeddedStatisticsViews::Reads(upper))
-        EmbeddedStatisticsViews::Refresh(m_db);
+    RefreshViewsFor(text.toUpper());
 
     // An updatable query of one table carries each row's ROWID after its own columns; which
     // table and which of its columns each result column writes the front end's binder says.
@@ -1189,6 +1200,19 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
             }
         }
     };
+    // The stored functions a DML statement calls may change rows too; a query's may not.
+    const bool changes = sqlite3_stmt_readonly(st) == 0;
+    if (changes)
+        m_plsql->Runtime().EnterStatement(true);
+    struct Left {
+        EmbeddedConnection* c;
+        bool entered;
+        ~Left()
+        {
+            if (entered)
+                c->m_plsql->Runtime().LeaveStatement();
+        }
+    } left{this, changes};
     if (arrayRows >= 0) {
         qint64 changed = 0;
         for (int e = 0; e < arrayRows; ++e) {
@@ -1272,6 +1296,16 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     cursor->SetSourceColumns(sourceColumns);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor, r.columnTypes);
     return cursor;
+}
+
+void EmbeddedConnection::RefreshViewsFor(const QString& upper)
+{
+    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
+        RefreshSessionTables();
+    if (EmbeddedStorageViews::Reads(upper))
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedStatisticsViews::Reads(upper))
+        EmbeddedStatisticsViews::Refresh(m_db);
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -1379,12 +1413,31 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
 {
-    StoreUnit(owner, name, type, text, UnitErrors(type, name, owner, text));
+    QVector<EmbeddedDependencies::Referenced> dependencies;
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(type, name, owner, text, &dependencies);
+    StoreUnit(owner, name, type, text, errors, PlsqlUnitType(type) ? &dependencies : nullptr);
+}
+
+bool EmbeddedConnection::PlsqlUnitType(const QString& type)
+{
+    return type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
+           || type == QLatin1String("PACKAGE BODY");
 }
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                                  const QString& text)
+                                                                  const QString& text,
+                                                                  QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
+    if (PlsqlUnitType(type)) {
+        QVector<EmbeddedCodeCheck::Error> errors;
+        QVector<PlsqlUnit::Dependency> referenced;
+        for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
+            errors.push_back({d.line, d.col, d.text});
+        if (dependencies)
+            for (const PlsqlUnit::Dependency& d : referenced)
+                dependencies->push_back({d.owner, d.name, d.type});
+        return errors;
+    }
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its package or type.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
@@ -1408,7 +1461,8 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                                   const QVector<EmbeddedCodeCheck::Error>& errors)
+                                   const QVector<EmbeddedCodeCheck::Error>& errors,
+                                   const QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
     QStringList stmts;
@@ -1432,12 +1486,16 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
             Exec(st);
         EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
+        if (dependencies)
+            EmbeddedDependencies::Record(m_db, owner, name, type, *dependencies);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
     }
     Exec(QStringLiteral("RELEASE tvk_unit"));
+    // What every session compiled against the old unit is to be compiled again.
+    PlsqlEngine::Changed();
     if (!errors.isEmpty())
         m_warning = OraError::Server(24344, QStringLiteral("success with compilation error"));
 }
@@ -1787,10 +1845,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     const QString word = EmbeddedDialect::FirstWord(sql);
     QRegularExpressionMatch m;
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
-        EmbeddedPlsql::CheckPackages(sql);
-        if (word == QLatin1String("DECLARE"))
-            throw OraError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not run by the demo instance"));
-        EmbeddedPlsql::Run(*this, sql, binds);
+        m_plsql->RunBlock(sql, binds);
         out = std::make_unique<OraNoRowsCursor>(1);
         return true;
     }
@@ -2357,6 +2412,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
+            EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
             AfterDdlSegments(createdTable ? &*createdTable : nullptr, word == QLatin1String("DROP") || word == QLatin1String("ALTER"));
         } else {
             NoteDeferredChange(word, sql);
@@ -2375,9 +2431,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     if (ddl && m_inTrans)
         Exec(QStringLiteral("BEGIN"));
     // A name the user now holds hides a public synonym of that name, and a dropped one
-    // uncovers it again.
-    if (ddl)
+    // uncovers it again; the stored code compiled against the old names is stale.
+    if (ddl) {
         RefreshSynonymViews();
+        PlsqlEngine::Changed();
+    }
     return out;
 }
 

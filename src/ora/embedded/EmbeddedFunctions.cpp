@@ -634,10 +634,8 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        // m - n * TRUNC(m / n), in decimal: the sign of m, as the server gives it.
-        const EmbeddedNumber m = *EmbeddedOracleOps::NumberOf(a[0]);
-        const EmbeddedNumber d = *EmbeddedOracleOps::NumberOf(a[1]);
-        EmbeddedOracleOps::ResultNumber(c, d.IsZero() ? m : m - d * (m / d).Trunc(0));
+        // in decimal: the sign of m, as the server gives it
+        EmbeddedOracleOps::ResultNumber(c, EmbeddedOracleOps::NumberOf(a[0])->Mod(*EmbeddedOracleOps::NumberOf(a[1])));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
