@@ -213,6 +213,8 @@ void IndexForm::Applied(Part part)
     PhysicalAttributes& a = attributes;
     switch (part) {
     case Part::Rename:
+        // the statement wrote the name trimmed
+        txtTBName.text = txtTBName.text.trimmed();
         txtTBName.KeepText();
         break;
     case Part::Attributes:

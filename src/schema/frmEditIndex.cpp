@@ -3,6 +3,7 @@
 #include "common/ColorThemes.h"
 #include "common/DialogOpeners.h"
 #include "common/MainWindowHost.h"
+#include "ora/OraDatabase.h"
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
 #include "schema/ucIndex.h"
@@ -47,6 +48,13 @@ frmEditIndex::~frmEditIndex() = default;
 void frmEditIndex::InitObject()
 {
     ucIndex1->oraDatabase = oraDatabase;
+    ucIndex1->oraSession = oraDatabase ? oraDatabase->Session() : OraSessionPtr();
+    // the opener's connection, for the panel's own windows ("..." describes the table)
+    ucIndex1->username = username;
+    ucIndex1->password = password;
+    ucIndex1->servername = servername;
+    ucIndex1->ColorIndex = ColorIndex;
+    ucIndex1->isSelectAnyTable = isSelectAnyTable;
     ucIndex1->isPopUp = true;
     ucIndex1->sUser = sUser;
     ucIndex1->InitObject();
@@ -93,7 +101,10 @@ frmEditIndex* frmEditIndex::Open(const DialogRequest& request)
     window->sUser = request.schema;
     window->Sindex = request.names.section(u'\t', 0, 0);
     window->username = request.username;
+    window->password = request.password;
     window->servername = request.servername;
+    window->ColorIndex = request.colorIndex;
+    window->isSelectAnyTable = request.selectAnyTable;
     window->InitObject();
     ColorThemes::SetFormColor(window, request.colorIndex, false);
     window->show();

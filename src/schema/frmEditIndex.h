@@ -22,7 +22,9 @@ public:
     QString Sindex;
     int ColorIndex = -1;
     QString username;   // of the opener's connection, for the caption
+    QString password;   // memory only
     QString servername;
+    bool isSelectAnyTable = false;
 
     // Hands the panel the connection and the index, and captions the window.
     void InitObject();

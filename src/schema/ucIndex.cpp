@@ -721,9 +721,12 @@ void ucIndex::FillTablespaces()
         return;
     const QString shown = cmbTablespace->currentText();
     const PanelFetch f = m_run.Fetch({IndexQueries::Tablespaces(), {}});
+    // Filling the list is no choice: the first row an empty list takes would otherwise reach
+    // the form as a tablespace move. The list's row follows the shown text, or none.
+    const QSignalBlocker b(cmbTablespace);
     for (const QStringList& r : f.rows)
         cmbTablespace->addItem(r.value(0));
-    const QSignalBlocker b(cmbTablespace);
+    cmbTablespace->setCurrentIndex(cmbTablespace->findText(shown));
     cmbTablespace->setEditText(shown);
 }
 
@@ -762,7 +765,9 @@ bool ucIndex::ScriptPaneShown() const
 
 AlterIndexBuilder::Script ucIndex::Build()
 {
-    AlterIndexBuilder::Script script = AlterIndexBuilder::Build(m_form, username.isEmpty() ? sUser : username.toUpper(), gHideButton);
+    // the logon's user as the session holds it: hosts need not fill the panel's user name
+    const QString connected = oraDatabase ? oraDatabase->Connect() : username.isEmpty() ? sUser : username.toUpper();
+    AlterIndexBuilder::Script script = AlterIndexBuilder::Build(m_form, connected, gHideButton);
     if (!script.refusal.isEmpty())
         Dialogs::Get().MsgBox(script.refusal, Mb::OKOnly, QString(), this);
     return script;
@@ -835,6 +840,9 @@ void ucIndex::Apply()
     m_running = false;
     SetButtons();
     if (!r.Complete()) {
+        // a rename that took effect: the index goes by its new name from now on
+        sObject = m_form.txtTBName.tag;
+        ShowForm();
         Dialogs::Get().MsgBox(r.error, Mb::OKOnly, QString(), this);
         return;
     }

@@ -4,6 +4,9 @@
 #include "objects/ArgumentLookup.h"
 #include "objects/PlsqlTestBlock.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
+#include "ora/core/OraTypes.h"
 #include "ora/core/OraBindScanner.h"
 #include "ora/core/OraError.h"
 
@@ -155,14 +158,11 @@ TEST(PlsqlTestBlock, SeededArgumentsBecomeBlocksOnTheDemo)
                              "    DEMO.EMP_REPORT(", "      P_DEPT_ID => :P_DEPT_ID,", "      P_COUNT => :P_COUNT,",
                              "      P_REPORT => P_REPORT);", "      --\t<<ARG>>", "      --\tP_DEPT_ID\tNUMBER\tIN",
                              "      --\tP_COUNT\tNUMBER\tOUT", "END;"}));
-    // The demo runs no stored code: the block gets the server's PL/SQL error.
-    int code = 0;
-    try {
-        db->ExecuteSQL(report);
-    } catch (const OraError& e) {
-        code = e.ServerCode();
-    }
-    EXPECT_EQ(code, 6550);
+    // The block runs with its binds: department 10 has three employees.
+    db->Parameters().Add("P_DEPT_ID", OraValue(10), OraParamDir::Input, OraType::Number);
+    db->Parameters().Add("P_COUNT", OraValue(), OraParamDir::Output, OraType::Number);
+    db->ExecuteSQL(report);
+    EXPECT_EQ(db->Parameters()["P_COUNT"].Value().ToInt64(), 3);
 
     // A repeated name is read by its overload, another member with "overload is null".
     EXPECT_EQ(PlsqlTestBlock::BuildTestBlock("PACKAGE", "DEMO", "HIRE", "EMP_API", "", "",

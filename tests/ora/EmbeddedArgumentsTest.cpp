@@ -47,14 +47,13 @@ TEST(EmbeddedArguments, RowsFollowTheUnitThroughReplaceErrorsAndDrop)
     auto db = Logon();
     db->ExecuteSQL("CREATE TYPE NAME_LIST AS TABLE OF VARCHAR2(30)");
     db->ExecuteSQL("CREATE OR REPLACE PROCEDURE ODD_ARGS (a IN OUT NOCOPY CHAR, \"b\" NCHAR, c RAW := NULL,"
-                   " d EMPLOYEES%ROWTYPE, e NAME_LIST, f BOOLEAN DEFAULT TRUE, g SYS_REFCURSOR, h NO_SUCH_TYPE, i VARCHAR2 := 'IS (' || ')') AS\n"
+                   " d EMPLOYEES%ROWTYPE, e NAME_LIST, f BOOLEAN DEFAULT TRUE, g SYS_REFCURSOR, i VARCHAR2 := 'IS (' || ')') AS\n"
                    "BEGIN\n  NULL;\nEND;");
     const QString odd = QStringLiteral("SELECT ARGUMENT_NAME, IN_OUT, DATA_TYPE, DEFAULTED, TYPE_OWNER, TYPE_NAME, TYPE_SUBNAME"
                                        " FROM USER_ARGUMENTS WHERE OBJECT_NAME = 'ODD_ARGS' ORDER BY SEQUENCE");
     EXPECT_EQ(Rows(db, odd), QStringList({"A|IN/OUT|CHAR|N|||", "b|IN|NCHAR|N|||", "C|IN|RAW|Y|||",
                                           "D|IN|PL/SQL RECORD|N|DEMO|EMPLOYEES|", "E|IN|TABLE|N|DEMO|NAME_LIST|",
-                                          "F|IN|PL/SQL BOOLEAN|Y|||", "G|IN|REF CURSOR|N|||", "H|IN|UNDEFINED|N|||",
-                                          "I|IN|VARCHAR2|Y|||"}));
+                                          "F|IN|PL/SQL BOOLEAN|Y|||", "G|IN|REF CURSOR|N|||", "I|IN|VARCHAR2|Y|||"}));
     // A replacement takes the old rows' place; one that does not compile leaves none.
     db->ExecuteSQL("CREATE OR REPLACE PROCEDURE ODD_ARGS (z OUT DATE) IS BEGIN z := SYSDATE; END;");
     EXPECT_EQ(Rows(db, odd), QStringList({"Z|OUT|DATE|N|||"}));

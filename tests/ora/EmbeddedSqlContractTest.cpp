@@ -82,6 +82,8 @@ TEST(EmbeddedSqlContract, NumbersAndTextsAnswerAsOracle)
         {"select substr(0.5, 1, 2), instr(0.5, '0'), lpad(-0.25, 5, '*'), replace(1/4, '2', 'x'), translate(0.5, '.', ',') from dual",
          ".5|0|*-.25|.x5|,5"},
         {"select date '2024-03-01' - date '2024-02-01', to_char(date '2024-01-31' + 1, 'YYYY-MM-DD') from dual", "29|2024-02-01"},
+        // a date of no rows less a date is NULL
+        {"select nvl(to_char(max(d) - date '1970-01-01'), 'null') from (select sysdate d from dual where 1 = 0)", "null"},
         // || treats NULL as empty text and binds as loosely as + and -
         {"select 'a' || null || 'b' from dual", "ab"},
         {"select 'n=' || 7/2 from dual", "n=3.5"},
@@ -1831,4 +1833,182 @@ TEST(EmbeddedSqlContract, PivotAndUnpivotTurnRowsAndColumnsAsOracle)
         db->ExecuteSQL(QStringLiteral("insert into uq select 1, 10, null, 'a' from dual union all select 2, null, null, 'b' from dual"));
     });
     DropAll(db, {"drop table ps", "drop table uq", "drop view pv"});
+}
+
+namespace {
+// Each line on the three rows of ct, with no quoted-name objects left from the one before.
+template <size_t N>
+void RunQuotedLines(const Line (&lines)[N])
+{
+    auto db = Logon();
+    RunLines(db, lines, Last::QueryIfSelect, [&] {
+        Fixture(db);
+        DropAll(db, {"drop table qc", "drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop table \"Qt2\"", "drop view \"Qv\"",
+                     "drop sequence qs", "drop sequence \"Qs\"", "drop synonym \"Qsyn\"", "drop procedure \"Qp\"", "drop type \"Pt\""});
+    });
+}
+} // namespace
+
+// A quoted name keeps its case: "Qt" and QT are two tables of one schema, "Note" is no
+// column NOTE, and the dictionary and the headings show each name as it was created.
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInTablesAndColumns)
+{
+    const Line lines[] = {
+        // two tables apart, each with its own rows
+        {"create table \"Qt\" (id number);; create table qt (id number);; insert into \"Qt\" values (1);; insert into qt values (2);;"
+         " select (select id from \"Qt\") || '/' || (select id from qt) || '/' || (select id from \"QT\") from dual", "1/2/2"},
+        {"create table \"Qt\" (id number);; create table qt (id number);;"
+         " select table_name from user_tables where upper(table_name) = 'QT' order by table_name", "QT;Qt"},
+        {"create table \"Qt\" (id number);; select object_type from all_objects where owner = 'DEMO' and object_name = 'Qt'", "TABLE"},
+        {"create table \"Qt\" (id number);; select * from qt", nullptr, 942},
+        {"create table \"Qt\" (id number);; create table \"Qt\" (n number)", nullptr, 955},
+        {"create table \"Qt\" (id number);; drop table qt", nullptr, 942},
+        {"create table \"Qt\" (id number);; create table qt (id number);; drop table \"Qt\";;"
+         " select listagg(table_name, ',') within group (order by table_name) from user_tables where upper(table_name) = 'QT'", "QT"},
+        {"create table \"qt\" (id number);; select count(*) from user_tables where table_name in ('qt', 'QT')", "1"},
+        // columns: a quoted one selected, inserted, updated, beside its capital namesake
+        {"create table qt (note varchar2(5));; select \"note\" from qt", nullptr, 904},
+        {"create table qt (\"Note\" varchar2(5));; select note from qt", nullptr, 904},
+        {"create table qt (\"Note\" varchar2(5), NOTE varchar2(5));; insert into qt (\"Note\", note) values ('a', 'B');;"
+         " update qt set \"Note\" = \"Note\" || 'c' where \"Note\" = 'a';; select \"Note\" || '/' || note from qt", "ac/B"},
+        {"create table qt (\"Note\" varchar2(5));; insert into qt values ('x');; select q.\"Note\" from qt q where q.\"Note\" = 'x'", "x"},
+        {"create table qt (\"Note\" varchar2(5));; insert into qt values ('x');; select * from qt", "x"},
+        {"create table qt (\"Note\" varchar2(5), \"Note\" number)", nullptr, 957},
+        {"create table qt (\"Note\" varchar2(5), NOTE number);; alter table qt add (\"note\" date);;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'QT'", "Note,NOTE,note"},
+        {"create table qt (id number);; alter table qt rename column id to \"Id\";; insert into qt values (4);;"
+         " select \"Id\" from qt", "4"},
+        // the dictionary as the describe window reads it
+        {"create table \"Qt\" (\"Note\" varchar2(5) not null, id number(3));; select column_id, column_name, data_type, nullable"
+         " from all_tab_columns where owner = 'DEMO' and table_name = 'Qt' order by column_id", "1|Note|VARCHAR2|N;2|ID|NUMBER|Y"},
+    };
+    RunQuotedLines(lines);
+}
+
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInKeysIndexesAndTriggers)
+{
+    const Line lines[] = {
+        // constraints and indexes under their own names
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key, \"Code\" varchar2(3) constraint \"Qt_uk\" unique);;"
+         " select constraint_name || ':' || constraint_type || ':' || table_name from user_constraints where table_name = 'Qt' order by 1",
+         "Qt_pk:P:Qt;Qt_uk:U:Qt"},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);;"
+         " select constraint_name || ':' || column_name from user_cons_columns where table_name = 'Qt'", "Qt_pk:Id"},
+        {"create table qt (\"Note\" varchar2(5) not null check (\"Note\" <> 'x'));;"
+         " select search_condition from user_constraints where table_name = 'QT' order by 1", "\"Note\" <> 'x';\"Note\" IS NOT NULL"},
+        {"create table qt (\"Note\" varchar2(5) check (\"Note\" <> 'x'));; insert into qt values ('x')", nullptr, 2290},
+        {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; create index qt_note on qt (id);;"
+         " select index_name || ':' || column_name from user_ind_columns where table_name = 'QT' order by 1", "QT_NOTE:ID;Qt_note:Note"},
+        {"create table qt (id number, \"Note\" varchar2(5));; create index \"Qt_note\" on qt (\"Note\");; drop index qt_note", nullptr, 1418},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key, \"Code\" varchar2(3));; delete from plan_table;;"
+         " explain plan for update \"Qt\" set \"Code\" = 'x' where \"Id\" = 1;;"
+         " select listagg(object_name, ',') within group (order by id) from plan_table", "Qt,Qt,Qt_pk"},
+        // ALTER TABLE on quoted names
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" add constraint \"Qt_pk\" primary key (\"Id\");;"
+         " insert into \"Qt\" values (1, 'a');; insert into \"Qt\" values (1, 'b')", nullptr, 1},
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" add constraint \"Qt_pk\" primary key (\"Id\");;"
+         " select constraint_name || ':' || column_name from user_cons_columns where table_name = 'Qt'", "Qt_pk:Id"},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);; alter table \"Qt\" drop constraint \"Qt_pk\";;"
+         " select count(*) from user_constraints where table_name = 'Qt'", "0"},
+        {"create table \"Qt\" (\"Id\" number constraint \"Qt_pk\" primary key);; alter table \"Qt\" drop constraint qt_pk", nullptr, 2443},
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" modify (\"Code\" default 'z');;"
+         " insert into \"Qt\" (\"Id\") values (1);; select \"Code\" from \"Qt\"", "z"},
+        {"create table qt (id number, code varchar2(3));; alter table \"QT\" modify (\"CODE\" default 'y');;"
+         " insert into qt (id) values (1);; select code from qt", "y"},
+        {"create table \"Qt\" (\"Id\" number, \"Code\" varchar2(3));; alter table \"Qt\" modify \"Code\" not null;;"
+         " insert into \"Qt\" (\"Id\") values (1)", nullptr, 1400},
+        {"create table \"Qt\" (\"Id\" number);; alter table \"Qt\" rename to \"Qt2\";; drop table \"Qt2\";;"
+         " select count(*) from user_tables where table_name in ('Qt', 'Qt2')", "0"},
+        {"create table \"Qt\" (\"Id\" number, x number);; alter table \"Qt\" drop column \"Id\";;"
+         " select column_name from user_tab_columns where table_name = 'Qt'", "X"},
+        {"create table \"Qt\" (\"Id\" number);; create table qc (id number);; create or replace trigger \"Qt_ai\" after insert on \"Qt\""
+         " for each row begin insert into qc values (:new.\"Id\" + 1); end; ;; insert into \"Qt\" values (1);;"
+         " select t.trigger_name || ':' || t.table_name || ':' || c.id from user_triggers t, qc c where t.table_name = 'Qt'", "Qt_ai:Qt:2"},
+        {"create table \"Qt\" (\"Id\" number);; create table qc (id number);; create or replace trigger \"Qt_ai\" after insert on \"Qt\""
+         " for each row begin insert into qc values (:new.\"Id\" + 1); end; ;; select description || '|' || trigger_body from user_triggers where trigger_name = 'Qt_ai'",
+         "\"Qt_ai\" after insert on \"Qt\" for each row\n|begin insert into qc values (:new.\"Id\" + 1); end;"},
+        {"create table \"Qt\" (\"Id\" number primary key);; create table qc (id number constraint \"Qc_fk\" references \"Qt\");;"
+         " insert into qc values (5)", nullptr, 2291},
+    };
+    RunQuotedLines(lines);
+}
+
+TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInViewsSequencesSynonymsAndCode)
+{
+    const Line lines[] = {
+        // a view and its columns
+        {"create view \"Qv\" as select id \"Id\", name from ct;; select \"Id\" from \"Qv\" where \"Id\" = 3", "3"},
+        {"create view \"Qv\" as select id \"Id\", name from ct;; select view_name || ':' || text from user_views where view_name = 'Qv'",
+         "Qv:select id \"Id\", name from ct"},
+        {"create view \"Qv\" as select id \"Id\", name from ct;;"
+         " select listagg(column_name, ',') within group (order by column_id) from user_tab_columns where table_name = 'Qv'", "Id,NAME"},
+        {"create view \"Qv\" as select id \"Id\" from ct;; select id from \"Qv\"", nullptr, 904},
+        {"create view \"Qv\" as select id \"Id\", name from ct;; update \"Qv\" set name = 'z' where \"Id\" = 1;;"
+         " select name from ct where id = 1", "z"},
+        // stored code under a quoted name
+        {"create or replace procedure \"Qp\" (\"Amount\" number) is begin null; end; ;;"
+         " select o.object_type || ':' || a.argument_name || ':' || rtrim(s.text, chr(10)) from user_objects o, user_arguments a, user_source s"
+         " where o.object_name = 'Qp' and a.object_name = 'Qp' and s.name = 'Qp' and s.line = 1",
+         "PROCEDURE:Amount:procedure \"Qp\" (\"Amount\" number) is begin null; end;"},
+        {"create type \"Pt\" as object (\"X\" number, \"y\" varchar2(3));;"
+         " select type_name || ':' || listagg(attr_name, ',') within group (order by attr_no) from user_type_attrs"
+         " where type_name = 'Pt' group by type_name", "Pt:X,y"},
+        // sequences, synonyms and comments
+        {"create sequence \"Qs\";; create sequence qs start with 5;; select \"Qs\".nextval || '/' || qs.nextval from dual", "1/5"},
+        {"create sequence \"Qs\";; select sequence_name from user_sequences where upper(sequence_name) = 'QS'", "Qs"},
+        {"create sequence \"Qs\";; drop sequence qs", nullptr, 2289},
+        {"create synonym \"Qsyn\" for ct;; select count(*) from \"Qsyn\"", "3"},
+        {"create synonym \"Qsyn\" for ct;; select synonym_name || ':' || table_name from user_synonyms where table_name = 'CT'", "Qsyn:CT"},
+        {"create synonym \"Qsyn\" for ct;; select * from qsyn", nullptr, 942},
+        {"create table \"Qt\" (\"Note\" varchar2(5));; comment on table \"Qt\" is 'q';; comment on column \"Qt\".\"Note\" is 'n';;"
+         " select t.comments || c.comments from user_tab_comments t, user_col_comments c"
+         " where t.table_name = 'Qt' and c.table_name = 'Qt' and c.column_name = 'Note'", "qn"},
+        {"create table \"Qt\" (\"Note\" varchar2(5));; comment on column \"Qt\".note is 'n'", nullptr, 904},
+        // literals, comments and binds are not names
+        {"select 'Qt \"x\"' /* \"y\" */ from dual", "Qt \"x\""},
+        {"select q'[\"Qt\"]' from dual -- \"z\"", "\"Qt\""},
+    };
+    RunQuotedLines(lines);
+}
+
+// What the programs see of quoted names: Oracle's headings and error texts.
+TEST(EmbeddedSqlContract, QuotedNamesAreShownAsWritten)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table \"Qt\""});
+    db->ExecuteSQL(QStringLiteral("create table \"Qt\" (\"Note\" varchar2(5) not null, id number)"));
+    db->ExecuteSQL(QStringLiteral("insert into \"Qt\" values ('a', 1)"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select \"Note\", id, id \"x y\", q.* from \"Qt\" q"), OraDyn::ReadOnly);
+    QStringList names;
+    for (int i = 0; i < dyn->Fields().Count(); ++i)
+        names << dyn->Fields()[i].Name();
+    EXPECT_EQ(names, QStringList({"Note", "ID", "x y", "Note", "ID"}));
+    const struct {
+        const char* sql;
+        const char* text;
+    } errors[] = {
+        {"select \"note\" from \"Qt\"", "ORA-00904: \"note\": invalid identifier"},
+        {"select \"Qt\".\"id\" from \"Qt\"", "ORA-00904: \"Qt\".\"id\": invalid identifier"},
+        {"insert into \"Qt\" (id) values (2)", "ORA-01400: cannot insert NULL into (\"DEMO\".\"Qt\".\"Note\")"},
+        {"select * from \"qt\"", "ORA-00942: table or view does not exist"},
+    };
+    for (const auto& e : errors) {
+        SCOPED_TRACE(e.sql);
+        try {
+            db->ExecuteSQL(QString::fromUtf8(e.sql));
+            ADD_FAILURE() << "no error";
+        } catch (const OraError& x) {
+            EXPECT_EQ(x.Description(), QString::fromUtf8(e.text));
+        }
+    }
+    db->ExecuteSQL(QStringLiteral("drop table \"Qt\""));
+}
+
+// A password in double quotes is a password, not a name: it keeps its case.
+TEST(EmbeddedSqlContract, AQuotedPasswordKeepsItsCase)
+{
+    auto dba = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    dba->ExecuteSQL(QStringLiteral("create user qpw identified by \"Secret1\""));
+    EXPECT_NO_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/Secret1")));
+    EXPECT_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/SECRET1")), OraError);
 }

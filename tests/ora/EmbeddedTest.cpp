@@ -164,8 +164,8 @@ TEST(Embedded, UnsupportedThingsFailWithOraclesText)
         {"select * from no_such_table", 942},
         {"select no_such_column from employees", 904},
         {"select no_such_function(1) from dual", 904},
-        {"begin dbms_stats.gather_schema_stats('DEMO'); end;", 6550},
-        {"declare x number; begin null; end;", 6550},
+        {"begin dbms_scheduler.run_job('NIGHTLY'); end;", 6550},
+        {"declare x number; begin x := 'abc'; end;", 6502},
         {"select * from employees where", 936},
         {"insert into departments values (10, 'DUP', 'X')", 1},
         {"insert into employees (emp_id, hire_date) values (1, sysdate)", 1400},
@@ -300,13 +300,15 @@ TEST(Embedded, ABlockThatDoesNotCompileRunsNothing)
         const char* block;
         const char* error;
     } cases[] = {
-        {"BEGIN\n  DBMS_OUTPUT.PUT_LINE('x');\n  raise_salary(1, 10);\nEND;",
-         "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'RAISE_SALARY' must be declared\n"
+        {"BEGIN\n  DBMS_OUTPUT.PUT_LINE('x');\n  raise_wages(1, 10);\nEND;",
+         "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'RAISE_WAGES' must be declared\n"
          "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
         {"BEGIN DBMS_OUTPUT.PUT_LINE('x'); :n := 1; DBMS_OUTPUT.PUT_LINE('a', 'b'); END;",
-         "ORA-06550: line 1, column 43:\nPLS-00306: wrong number or types of arguments in call to 'PUT_LINE'"},
+         "ORA-06550: line 1, column 43:\nPLS-00306: wrong number or types of arguments in call to 'PUT_LINE'\n"
+         "ORA-06550: line 1, column 43:\nPL/SQL: Statement ignored"},
         {"BEGIN\r\n\t:n := 2;\r\n\tOPEN :c FOR SELECT 1 FROM dual;\r\nEND;",
-         "ORA-06550: line 3, column 2:\nPLS-00382: expression is of wrong type"},
+         "ORA-06550: line 3, column 7:\nPLS-00382: expression is of wrong type\n"
+         "ORA-06550: line 3, column 2:\nPL/SQL: Statement ignored"},
     };
     for (const auto& c : cases) {
         QString error;

@@ -350,7 +350,7 @@ TEST(StructuredValues, BlockOpensACursorReadThroughTheLayer)
     } cases[] = {
         {"BEGIN OPEN :d FOR SELECT 1 FROM DUAL; END;", 6550},          // not a cursor variable
         {"BEGIN OPEN :c FOR DELETE FROM DEPARTMENTS; END;", 6550},     // not a query
-        {"BEGIN OPEN :c FOR SELECT * FROM NO_SUCH_TABLE; END;", 942},
+        {"BEGIN OPEN :c FOR SELECT * FROM NO_SUCH_TABLE; END;", 6550}, // the block does not compile
         {"BEGIN OPEN :x FOR SELECT 1 FROM DUAL; END;", 1008},
     };
     for (const Case& k : cases)

@@ -131,7 +131,7 @@ TEST(ScriptPane, ABlockWithABindAndServerOutputOnTheDemoInstance)
     EXPECT_TRUE(dialogs.shown.isEmpty());
 }
 
-TEST(ScriptPane, WhatTheDemoInstanceDoesNotRunFailsAndThePanesStillRefresh)
+TEST(ScriptPane, ABlockThatDoesNotCompileFailsAndThePanesStillRefresh)
 {
     RecordingDialogs dialogs;
     VariablesAnswer answer;
@@ -142,9 +142,9 @@ TEST(ScriptPane, WhatTheDemoInstanceDoesNotRunFailsAndThePanesStillRefresh)
     auto w = Window(db);
     const int n = w->SelectedIndex();
     w->SetOutput(true, "1000000");
-    w->ScriptPane(n)->SetText("BEGIN\r\n  DBMS_OUTPUT.PUT_LINE('x');\r\n  raise_salary(1, 10);\r\n  :n := 'new';\r\nEND;");
+    w->ScriptPane(n)->SetText("BEGIN\r\n  DBMS_OUTPUT.PUT_LINE('x');\r\n  raise_wages(1, 10);\r\n  :n := 'new';\r\nEND;");
     w->RunScript();
-    EXPECT_TRUE(w->PanelText("RUN").startsWith("ORA-06550: line 3, column 3:\nPLS-00201: identifier 'RAISE_SALARY'"))
+    EXPECT_TRUE(w->PanelText("RUN").startsWith("ORA-06550: line 3, column 3:\nPLS-00201: identifier 'RAISE_WAGES'"))
         << w->PanelText("RUN").toStdString();
     // Nothing ran, not even the line ahead of the call: the bind keeps what it was given, the
     // output pane stays empty, and the transaction buttons come on all the same.

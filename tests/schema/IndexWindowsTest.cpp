@@ -21,6 +21,8 @@
 #include "schema/ucIndex.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+#include "Typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,4 +191,53 @@ TEST_F(IndexWindows, DescribeAndTheBrowserShowAnIndexInTheEditor)
     EXPECT_EQ(panel->rtbFrame->Text().count("CREATE "), names.size()) << panel->rtbFrame->Text().toStdString();
     for (const QString& n : names)
         EXPECT_TRUE(panel->rtbFrame->Text().contains("-- //// DEMO." + n + " //// ")) << n.toStdString();
+}
+
+TEST_F(IndexWindows, EditIndexWindowRenamesAnotherSchemasIndexAsTheLoggedOnUser)
+{
+    // the table's own panel stands in for the one the Describe window makes
+    struct TablePanel : DetailPanel {
+        using DetailPanel::DetailPanel;
+        void InitTab(int&) override {}
+        void DisObject() override {}
+    };
+    DetailPanelFactory::Register(0, [](QWidget* parent) { return new TablePanel(parent); });
+    OraDatabasePtr system = OraSession::Create()->OpenDatabase("DEMO", "system/manager");
+    DialogRequest r = Request("EMP_NAME_IX");
+    r.database = system;
+    r.username = "system";
+    r.password = "manager";
+    ASSERT_TRUE(DialogOpeners::Open("frmEditIndex", r));
+    QPointer<frmEditIndex> w;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* e = qobject_cast<frmEditIndex*>(t))
+            w = e;
+    ASSERT_TRUE(w);
+    ucIndex* p = w->ucIndex1;
+
+    // SYSTEM's own index of that name would be hit by a bare name
+    Type(p->txtTBName, "EMP_NAME_IX9");
+    p->ShowSQL();
+    EXPECT_EQ(p->rTxtScript->Text(), "ALTER INDEX DEMO.EMP_NAME_IX RENAME TO EMP_NAME_IX9;\r\n");
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_INDEXES WHERE INDEX_NAME = 'EMP_NAME_IX9'"), QStringList{"1"});
+    Type(p->txtTBName, "EMP_NAME_IX");
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(dialogs.Last().text, "Command Success");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_INDEXES WHERE INDEX_NAME = 'EMP_NAME_IX'"), QStringList{"1"});
+
+    // "..." describes the table on the window's connection
+    p->cmdMore->click();
+    frmDescObj* d = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* x = qobject_cast<frmDescObj*>(t); x && x->isVisible())
+            d = x;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->sObject, "EMPLOYEES");
+    EXPECT_EQ(d->windowTitle(), "system@DEMO");
+    DetailPanelFactory::Register(0, {});
+    p->cmdCancel->click();
 }

@@ -194,6 +194,25 @@ TEST_F(ScriptedIndexTest, AfterAPartialRunOnlyWhatFailedIsSentAgain)
     EXPECT_EQ(Alters(), QStringList{"ALTER INDEX  APP.IX2 NOLOGGING"});
 }
 
+TEST_F(ScriptedIndexTest, ARenameThatRanBeforeAFailureIsTheTrimmedName)
+{
+    auto p = Panel(db, "SCOTT");
+    p->sUser = "APP";
+    p->sObject = "IX1";
+    p->DisObject();
+    Type(p->txtTBName, " IX2 ");
+    p->chkNoLogging->click();
+    driver->OnExecute("ALTER INDEX APP.IX1 RENAME TO IX2");
+    driver->OnError("ALTER INDEX  APP.IX2 NOLOGGING", 54, "resource busy and acquire with NOWAIT specified or timeout expired");
+    dialogs.Answer(int(Mb::Yes));
+    p->Apply();
+    EXPECT_EQ(Alters(), (QStringList{"ALTER INDEX APP.IX1 RENAME TO IX2", "ALTER INDEX  APP.IX2 NOLOGGING"}));
+    EXPECT_EQ(p->txtTBName->text(), "IX2");
+    EXPECT_EQ(p->sObject, "IX2");
+    // the next statements name the index as the rename left it
+    EXPECT_EQ(p->GetSQL(), "ALTER INDEX  APP.IX2 NOLOGGING ;\r\n");
+}
+
 TEST_F(ScriptedIndexTest, AFunctionBasedIndexListsItsExpressionsInKeyOrder)
 {
     driver->OnQuery("select index_type from all_indexes where owner=:owner and index_name=:name ", QStringList{"INDEX_TYPE"},
@@ -347,6 +366,25 @@ TEST_F(DemoIndexTest, EditsOfTheStorageAndOptionsReadBackAfterApply)
     p->Apply();
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_INDEXES WHERE INDEX_NAME = 'EMP_NAME_IX'"), QStringList{"1"});
     EXPECT_EQ(p->sObject, "EMP_NAME_IX");
+}
+
+TEST_F(DemoIndexTest, OpeningTheTablespaceListChangesNothing)
+{
+    // a DBA's list holds every tablespace, SYSTEM first
+    OraDatabasePtr system = OraSession::Create()->OpenDatabase("DEMO", "system/manager");
+    auto p = Panel(system, "SYSTEM");
+    p->sUser = "DEMO";
+    p->sObject = "EMP_NAME_IX";
+    p->DisObject();
+    ASSERT_EQ(p->cmbTablespace->currentText(), "USERS");
+    p->cmbTablespace->showPopup();
+    p->cmbTablespace->hidePopup();
+    EXPECT_EQ(p->cmbTablespace->count(), 3);
+    EXPECT_EQ(p->cmbTablespace->currentText(), "USERS");
+    EXPECT_EQ(p->GetSQL(), "");
+    // a row the user picks is a move
+    p->cmbTablespace->setCurrentIndex(p->cmbTablespace->findText("SYSTEM"));
+    EXPECT_EQ(p->GetSQL(), "ALTER INDEX  DEMO.EMP_NAME_IX  REBUILD TABLESPACE SYSTEM ;\r\n");
 }
 
 TEST_F(DemoIndexTest, PagesShowTheRowTheScriptAndTheKinds)

@@ -6,6 +6,8 @@
 #include "objects/frmViewObj.h"
 #include "objects/ucObjFm.h"
 #include "objects/ucSynType.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraSession.h"
 #include "support/RecordingDialogs.h"
 #include "Tries.h"
 
@@ -223,6 +225,33 @@ TEST_F(ObjectBrowserTries, SynonymTypeFilterOnPublic)
     Pump(200);
     p->ucSynType1->grab().save(Folder() + "/synfilter_3_filter.png");
     PrintDialogs();
+    w->close();
+    Pump(200);
+}
+
+// Tables a user made with quoted names, listed and opened under those names.
+TEST(ObjectBrowserQuotedNames, AMixedCaseTableUnderItsOwnName)
+{
+    {
+        auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+        db->ExecuteSQL(QStringLiteral("create table \"Order Lines\" (\"Line No\" number primary key, \"item\" varchar2(20))"));
+        db->ExecuteSQL(QStringLiteral("create table \"Emp\" (id number)"));
+    }
+    RecordingDialogs dialogs;
+    RegisterObjectWindowKinds();
+    MDIForm1 frame;
+    frmViewObj* w = OpenObjectWindow(frame);
+    ASSERT_NE(w, nullptr);
+    ucObjFm* t = w->Panel(0);
+    const QStringList tables = Names(*t);
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "Emp", "Order Lines"}));
+    const QRect row = t->lvObjects->visualRect(t->Model()->index(tables.indexOf("Order Lines"), 0));
+    QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    Pump(500);
+    EXPECT_TRUE(w->lbMTitle->text().startsWith("TABLE - Order Lines    Created: ")) << w->lbMTitle->text().toStdString();
+    Shot(frame, "objbrowser_6_quoted_names.png");
+    for (const auto& d : dialogs.shown)
+        std::printf("dialog: %s\n", qPrintable(d.text));
     w->close();
     Pump(200);
 }

@@ -37,8 +37,12 @@ public:
     // group-by choice.
     Grid Fill(const QString& query, const QString& kind, const Rows& rows, bool showTotals, bool summary,
               const QString& groupBy);
-    // A query that failed to open: the next fill counts as a change of query.
-    void Failed(const QString& query) { m_lastSql = query; }
+    // A query that failed to open: the figures of the query before it mean nothing to it.
+    void Failed(const QString& query)
+    {
+        m_lastSql = query;
+        m_lastValues.clear();
+    }
     void Reset();
     QString LastQuery() const { return m_lastSql; }
     // The previous figure of a session (SID "_" SERIAL#) in Last mode.

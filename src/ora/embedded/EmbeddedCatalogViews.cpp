@@ -53,18 +53,18 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // A key's index is named as its key, unless the key was renamed after it was made.
     const QString indexName = EmbeddedTableKeys::IndexName(QStringLiteral("'%S'"));
     QString objects = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
+        "SELECT '%S' AS OWNER, tvk_name(m.name) AS OBJECT_NAME, NULL AS SUBOBJECT_NAME, NULL AS OBJECT_ID,"
         " CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END AS OBJECT_TYPE, %1,"
         " CASE m.type WHEN 'view' THEN tvk_view_status('%D', m.name) ELSE 'VALID' END AS STATUS,"
         " 'N' AS TEMPORARY, 'N' AS GENERATED"
         " FROM %D.sqlite_master m WHERE m.name NOT LIKE 'sqlite_%' AND m.type IN ('table', 'view')"
-        " UNION ALL SELECT '%S', %2, NULL, NULL, 'INDEX', %3, 'VALID', 'N',"
+        " UNION ALL SELECT '%S', tvk_name(%2), NULL, NULL, 'INDEX', %3, 'VALID', 'N',"
         " CASE WHEN il.origin <> 'c' AND %2 LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table'")
         .arg(times(QStringLiteral("'%S'"), QStringLiteral("upper(m.name)"),
                    QStringLiteral("CASE m.type WHEN 'table' THEN 'TABLE' ELSE 'VIEW' END")),
              indexName, times(QStringLiteral("'%S'"), indexName, QStringLiteral("'INDEX'"))));
-    objects += QStringLiteral(" UNION ALL SELECT o.owner, o.name, NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
+    objects += QStringLiteral(" UNION ALL SELECT o.owner, tvk_text(o.name), NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
                    .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
     objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
@@ -78,7 +78,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         + QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Tables() + QStringLiteral(") t");
     const QString analyzed = QStringLiteral("CASE WHEN st.num_rows IS NOT NULL THEN 0 END");
     view(QStringLiteral("TABLES"), QStringLiteral(
-        "SELECT t.OWNER, t.TABLE_NAME, %1 AS TABLESPACE_NAME, NULL AS CLUSTER_NAME, NULL AS IOT_NAME,"
+        "SELECT t.OWNER, tvk_name(t.TABLE_NAME) AS TABLE_NAME, %1 AS TABLESPACE_NAME, NULL AS CLUSTER_NAME, NULL AS IOT_NAME,"
         " 'VALID' AS STATUS, %2 AS PCT_FREE, s.pct_used AS PCT_USED, %3 AS INI_TRANS, %4 AS MAX_TRANS, %5 AS INITIAL_EXTENT,"
         " %6 AS NEXT_EXTENT, %7 AS MIN_EXTENTS, %8 AS MAX_EXTENTS, s.pct_increase AS PCT_INCREASE, s.freelists AS FREELISTS,"
         " s.freelist_groups AS FREELIST_GROUPS, %9 AS LOGGING,")
@@ -102,11 +102,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
 
     // A DEFAULT of a long number is kept as ora_num of the text written.
     const QString cols = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, tvk_type(p.type, 0) AS DATA_TYPE,"
+        "SELECT '%S' AS OWNER, tvk_name(m.name) AS TABLE_NAME, tvk_name(p.name) AS COLUMN_NAME, tvk_type(p.type, 0) AS DATA_TYPE,"
         " tvk_type(p.type, 1) AS DATA_LENGTH, tvk_type(p.type, 2) AS DATA_PRECISION, tvk_type(p.type, 3) AS DATA_SCALE,"
         " CASE WHEN p.\"notnull\" = 1 OR p.pk > 0 THEN 'N' WHEN m.type = 'view' THEN coalesce(tvk_view_column('%S', m.name, p.cid, 1), 'Y')"
         " ELSE 'Y' END AS NULLABLE, p.cid + 1 AS COLUMN_ID,"
-        " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_default_text(p.dflt_value) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
+        " CASE WHEN tvk_default_text(p.dflt_value) GLOB 'ora_num(''*'')' THEN substr(tvk_default_text(p.dflt_value), 10, length(tvk_default_text(p.dflt_value)) - 11) ELSE tvk_text(tvk_default_text(p.dflt_value)) END AS DATA_DEFAULT, tvk_type(p.type, 4) AS CHAR_LENGTH, tvk_type(p.type, 5) AS CHAR_USED,"
         " CASE WHEN tvk_type(p.type, 5) IS NOT NULL THEN tvk_type(p.type, 1) END AS CHAR_COL_DECL_LENGTH, 'NO' AS HIDDEN_COLUMN,"
         " CASE WHEN p.dflt_value GLOB 'tvk_identity(*' THEN 'YES' ELSE 'NO' END AS IDENTITY_COLUMN,"
         " CASE WHEN EXISTS (SELECT 1 FROM tvkcat.identity_columns i WHERE i.owner = '%S' AND i.table_name = upper(m.name)"
@@ -126,11 +126,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
 
     view(QStringLiteral("TAB_COMMENTS"), QStringLiteral(
         "SELECT o.OWNER, o.OBJECT_NAME AS TABLE_NAME, o.OBJECT_TYPE AS TABLE_TYPE, c.comments AS COMMENTS FROM \"ALL_OBJECTS\" o"
-        " LEFT JOIN tvkcat.comments c ON c.owner = o.OWNER AND c.table_name = o.OBJECT_NAME AND c.column_name = ''"
+        " LEFT JOIN tvkcat.comments c ON c.owner = o.OWNER AND tvk_text(c.table_name) = o.OBJECT_NAME AND c.column_name = ''"
         " WHERE o.OBJECT_TYPE IN ('TABLE', 'VIEW')"), QStringLiteral("OWNER"));
     view(QStringLiteral("COL_COMMENTS"), QStringLiteral(
         "SELECT t.OWNER, t.TABLE_NAME, t.COLUMN_NAME, c.comments AS COMMENTS FROM \"ALL_TAB_COLUMNS\" t"
-        " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND c.table_name = t.TABLE_NAME AND c.column_name = t.COLUMN_NAME"),
+        " LEFT JOIN tvkcat.comments c ON c.owner = t.OWNER AND tvk_text(c.table_name) = t.TABLE_NAME AND tvk_text(c.column_name) = t.COLUMN_NAME"),
         QStringLiteral("OWNER"));
 
     out << EmbeddedIndexViews::Statements([&](const QString& part) { return Union(s, d, part); }, user, dba);
@@ -163,32 +163,32 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     const QString pk = primaryKey.arg(QStringLiteral("m"));
     const QString uk = QStringLiteral("tvk_key_name(m.sql, m.rowid, il.name)");
     QString keys = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, %2 AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, upper(m.name) AS TABLE_NAME,"
+        "SELECT '%S' AS OWNER, tvk_name(%2) AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, tvk_name(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
         " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", %8 AS VALIDATED,"
         " %9 AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
-        " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, %10 AS INDEX_NAME"
+        " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, tvk_name(%10) AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
-        " UNION ALL SELECT '%S', %11, 'U', upper(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, @LC2@, '%S', %14"
+        " UNION ALL SELECT '%S', tvk_name(%11), 'U', tvk_name(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, @LC2@, '%S', tvk_name(%14)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT DISTINCT '%S', %3, 'R', upper(m.name), NULL, NULL, '%S',"
+        " UNION ALL SELECT DISTINCT '%S', tvk_name(%3), 'R', tvk_name(m.name), NULL, NULL, '%S',"
         // A key that refers to a unique key's columns refers to that key, else to the primary key.
-        " (SELECT coalesce((SELECT tvk_key_name(r.sql, r.rowid, il.name) FROM pragma_index_list(r.name, '%D') il"
+        " (SELECT tvk_name(coalesce((SELECT tvk_key_name(r.sql, r.rowid, il.name) FROM pragma_index_list(r.name, '%D') il"
         " WHERE il.origin = 'u' AND (SELECT group_concat(upper(ii.name)) FROM (SELECT name FROM pragma_index_info(il.name, '%D')"
         " ORDER BY seqno) ii) = (SELECT group_concat(upper(f.\"to\")) FROM (SELECT \"to\" FROM pragma_foreign_key_list(m.name, '%D')"
-        " WHERE id = fk.id ORDER BY seq) f)), %4)"
+        " WHERE id = fk.id ORDER BY seq) f)), %4))"
         " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' WHEN 'SET NULL' THEN 'SET NULL' ELSE 'NO ACTION' END, 'ENABLED',"
         " tvk_fk_part(m.sql, fk.id, %15, 'DEFERRABLE'), tvk_fk_part(m.sql, fk.id, %15, 'DEFERRED'), %16,"
         " %17, NULL, NULL, @LC3@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
-        " UNION ALL SELECT '%S', %5, 'C', upper(m.name),"
-        " '\"' || upper(p.name) || '\" IS NOT NULL', '\"' || upper(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
+        " UNION ALL SELECT '%S', tvk_name(%5), 'C', tvk_name(m.name),"
+        " '\"' || tvk_name(p.name) || '\" IS NOT NULL', '\"' || tvk_name(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
         " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, NULL, @LC4@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
-        " UNION ALL SELECT '%S', %6, 'C', upper(m.name),"
-        " tvk_check(m.sql, n.i, 0), tvk_check(m.sql, n.i, 0), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', %20,"
+        " UNION ALL SELECT '%S', tvk_name(%6), 'C', tvk_name(m.name),"
+        " tvk_text(tvk_check(m.sql, n.i, 0)), tvk_text(tvk_check(m.sql, n.i, 0)), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', %20,"
         " %21, NULL, NULL, @LC5@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN %7"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
@@ -206,77 +206,79 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         .replace(QLatin1String("@LC4@"), lastChange(QStringLiteral("'%S'"), notNull))
         .replace(QLatin1String("@LC5@"), lastChange(QStringLiteral("'%S'"), check)));
     keys += QStringLiteral(
-        " UNION ALL SELECT s.owner, s.name, s.type, s.table_name, s.search_condition, s.search_condition, s.r_owner, s.r_name,"
+        " UNION ALL SELECT s.owner, tvk_text(s.name), s.type, tvk_text(s.table_name), tvk_text(s.search_condition), tvk_text(s.search_condition), s.r_owner, tvk_text(s.r_name),"
         " s.delete_rule, 'DISABLED', s.is_deferrable, s.is_deferred, s.validated, %1, NULL, NULL, %2, NULL, NULL"
         " FROM tvkcat.constraint_states s WHERE s.status = 'DISABLED'")
                 .arg(generated(QStringLiteral("s.name")), lastChange(QStringLiteral("s.owner"), QStringLiteral("s.name")));
     view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));
     QString consColumns = Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, %1 AS CONSTRAINT_NAME, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, p.pk AS POSITION"
+        "SELECT '%S' AS OWNER, tvk_name(%1) AS CONSTRAINT_NAME, tvk_name(m.name) AS TABLE_NAME, tvk_name(p.name) AS COLUMN_NAME, p.pk AS POSITION"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.pk > 0"
-        " UNION ALL SELECT '%S', tvk_key_name(m.sql, m.rowid, il.name), upper(m.name), upper(ii.name), ii.seqno + 1"
+        " UNION ALL SELECT '%S', tvk_name(tvk_key_name(m.sql, m.rowid, il.name)), tvk_name(m.name), tvk_name(ii.name), ii.seqno + 1"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il JOIN pragma_index_info(il.name, '%D') ii"
         " WHERE m.type = 'table' AND il.origin = 'u'"
-        " UNION ALL SELECT '%S', %2, upper(m.name), upper(fk.\"from\"), fk.seq + 1"
+        " UNION ALL SELECT '%S', tvk_name(%2), tvk_name(m.name), tvk_name(fk.\"from\"), fk.seq + 1"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         // A NOT NULL or CHECK constraint lists each column it names, with no position.
-        " UNION ALL SELECT '%S', %3, upper(m.name), upper(p.name), NULL"
+        " UNION ALL SELECT '%S', tvk_name(%3), tvk_name(m.name), tvk_name(p.name), NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
-        " UNION ALL SELECT '%S', %4, upper(m.name), upper(p.name), NULL"
+        " UNION ALL SELECT '%S', tvk_name(%4), tvk_name(m.name), tvk_name(p.name), NULL"
         " FROM %D.sqlite_master m JOIN %5 JOIN pragma_table_info(m.name, '%D') p"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL"
         " AND tvk_names_column(tvk_check(m.sql, n.i, 0), p.name)")
         .arg(pk, foreignKey, notNull, check, checks));
     consColumns += QStringLiteral(
-        " UNION ALL SELECT s.owner, s.name, s.table_name, j.value, CASE WHEN s.type IN ('P', 'U', 'R') THEN j.key + 1 END"
+        " UNION ALL SELECT s.owner, tvk_text(s.name), tvk_text(s.table_name), tvk_text(j.value), CASE WHEN s.type IN ('P', 'U', 'R') THEN j.key + 1 END"
         " FROM tvkcat.constraint_states s JOIN json_each(s.columns) j WHERE s.status = 'DISABLED'");
     view(QStringLiteral("CONS_COLUMNS"), consColumns, QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, t.text AS TEXT"
+        "SELECT '%S' AS OWNER, tvk_name(m.name) AS VIEW_NAME, length(t.text) AS TEXT_LENGTH, tvk_text(t.text) AS TEXT"
         " FROM %D.sqlite_master m LEFT JOIN tvkcat.view_texts t ON t.owner = '%S' AND upper(t.name) = upper(m.name)"
         " WHERE m.type = 'view'")), QStringLiteral("OWNER"));
     // Which columns DML may write: every table's; a view's as its query allows.
     const QString updatable = QStringLiteral("CASE m.type WHEN 'table' THEN 'YES' ELSE coalesce(tvk_updatable('%S', '%D', m.name, p.cid, %1), 'NO') END");
     view(QStringLiteral("UPDATABLE_COLUMNS"), Union(s, d, QStringLiteral(
-        "SELECT '%S' AS OWNER, upper(m.name) AS TABLE_NAME, upper(p.name) AS COLUMN_NAME, %1 AS UPDATABLE, %2 AS INSERTABLE,"
+        "SELECT '%S' AS OWNER, tvk_name(m.name) AS TABLE_NAME, tvk_name(p.name) AS COLUMN_NAME, %1 AS UPDATABLE, %2 AS INSERTABLE,"
         " %3 AS DELETABLE FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p"
         " WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'")
         .arg(updatable.arg(0), updatable.arg(1), updatable.arg(2))), QStringLiteral("OWNER"));
     // Every trigger, the invalid ones too, with its head, WHEN condition and block as the
     // server splits them.
     view(QStringLiteral("TRIGGERS"), QStringLiteral(
-        "SELECT p.owner AS OWNER, p.name AS TRIGGER_NAME, p.trigger_type AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT,"
+        "SELECT p.owner AS OWNER, tvk_text(p.name) AS TRIGGER_NAME, p.trigger_type AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT,"
         " p.table_owner AS TABLE_OWNER, CASE p.trigger_type WHEN 'INSTEAD OF' THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
-        " p.table_name AS TABLE_NAME, NULL AS COLUMN_NAME, 'REFERENCING NEW AS NEW OLD AS OLD' AS REFERENCING_NAMES,"
-        " p.when_clause AS WHEN_CLAUSE, p.status AS STATUS, p.description AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
-        " p.body AS TRIGGER_BODY FROM tvkcat.trigger_parts p"), QStringLiteral("OWNER"));
-    view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, line AS LINE, text AS TEXT FROM tvkcat.source"),
+        " tvk_text(p.table_name) AS TABLE_NAME, NULL AS COLUMN_NAME, 'REFERENCING NEW AS NEW OLD AS OLD' AS REFERENCING_NAMES,"
+        " tvk_text(p.when_clause) AS WHEN_CLAUSE, p.status AS STATUS, tvk_text(p.description) AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
+        " tvk_text(p.body) AS TRIGGER_BODY FROM tvkcat.trigger_parts p"), QStringLiteral("OWNER"));
+    view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS NAME, type AS TYPE, line AS LINE, tvk_text(text) AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ARGUMENTS"), QStringLiteral(
-        "SELECT owner AS OWNER, object_name AS OBJECT_NAME, package_name AS PACKAGE_NAME, NULL AS OBJECT_ID, overload AS OVERLOAD,"
-        " subprogram_id AS SUBPROGRAM_ID, argument_name AS ARGUMENT_NAME, position AS POSITION, sequence AS SEQUENCE,"
+        "SELECT owner AS OWNER, tvk_text(object_name) AS OBJECT_NAME, tvk_text(package_name) AS PACKAGE_NAME, NULL AS OBJECT_ID, overload AS OVERLOAD,"
+        " subprogram_id AS SUBPROGRAM_ID, tvk_text(argument_name) AS ARGUMENT_NAME, position AS POSITION, sequence AS SEQUENCE,"
         " 0 AS DATA_LEVEL, data_type AS DATA_TYPE, defaulted AS DEFAULTED, NULL AS DEFAULT_VALUE, NULL AS DEFAULT_LENGTH,"
         " in_out AS IN_OUT, data_length AS DATA_LENGTH, data_precision AS DATA_PRECISION, data_scale AS DATA_SCALE,"
         " CASE WHEN data_type IN ('NUMBER', 'FLOAT') THEN 10 END AS RADIX,"
         " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'CLOB') THEN 'CHAR_CS'"
         " WHEN data_type IN ('NCHAR', 'NVARCHAR2', 'NCLOB') THEN 'NCHAR_CS' END AS CHARACTER_SET_NAME,"
-        " type_owner AS TYPE_OWNER, type_name AS TYPE_NAME, type_subname AS TYPE_SUBNAME, NULL AS TYPE_LINK,"
+        " type_owner AS TYPE_OWNER, tvk_text(type_name) AS TYPE_NAME, tvk_text(type_subname) AS TYPE_SUBNAME, NULL AS TYPE_LINK,"
         " CASE WHEN type_subname IS NOT NULL THEN 'PACKAGE' WHEN data_type = 'PL/SQL RECORD' AND type_name IS NOT NULL THEN 'TABLE'"
         " WHEN type_name IS NOT NULL THEN 'TYPE' END AS TYPE_OBJECT_TYPE, pls_type AS PLS_TYPE,"
         " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN coalesce(data_length, 0) ELSE 0 END AS CHAR_LENGTH,"
         " CASE WHEN data_type IN ('CHAR', 'VARCHAR2', 'NCHAR', 'NVARCHAR2') THEN 'B' END AS CHAR_USED FROM tvkcat.arguments"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ERRORS"), QStringLiteral(
-        "SELECT owner AS OWNER, name AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
-        " text AS TEXT, 'ERROR' AS ATTRIBUTE FROM tvkcat.errors"), QStringLiteral("OWNER"));
+        "SELECT owner AS OWNER, tvk_text(name) AS NAME, type AS TYPE, sequence AS SEQUENCE, line AS LINE, position AS POSITION,"
+        " tvk_text(text) AS TEXT, 'ERROR' AS ATTRIBUTE,"
+        " CASE WHEN text GLOB 'PLS-[0-9][0-9][0-9][0-9][0-9]:*' THEN CAST(substr(text, 5, 5) AS INTEGER) ELSE 0 END AS MESSAGE_NUMBER"
+        " FROM tvkcat.errors"), QStringLiteral("OWNER"));
     view(QStringLiteral("SEQUENCES"), QStringLiteral(
-        "SELECT owner AS SEQUENCE_OWNER, name AS SEQUENCE_NAME, ora_num(min_value) AS MIN_VALUE,"
+        "SELECT owner AS SEQUENCE_OWNER, tvk_text(name) AS SEQUENCE_NAME, ora_num(min_value) AS MIN_VALUE,"
         " ora_num(max_value) AS MAX_VALUE, increment_by AS INCREMENT_BY, cycle_flag AS CYCLE_FLAG, order_flag AS ORDER_FLAG,"
         " cache_size AS CACHE_SIZE, last_number AS LAST_NUMBER"
         " FROM tvkcat.sequences"), QStringLiteral("SEQUENCE_OWNER"));
     view(QStringLiteral("SYNONYMS"), QStringLiteral(
-        "SELECT owner AS OWNER, synonym_name AS SYNONYM_NAME, table_owner AS TABLE_OWNER, table_name AS TABLE_NAME, NULL AS DB_LINK"
+        "SELECT owner AS OWNER, tvk_text(synonym_name) AS SYNONYM_NAME, table_owner AS TABLE_OWNER, tvk_text(table_name) AS TABLE_NAME, NULL AS DB_LINK"
         " FROM tvkcat.synonyms"), QStringLiteral("OWNER"));
     // No materialized views or logs exist in the demo instance; the views answer with no rows.
     view(QStringLiteral("MVIEWS"), QStringLiteral(

@@ -134,13 +134,13 @@ QString EngineDefault(const QString& expression, const QString& declared, const 
 }
 
 // The declared type of a table's column; empty when there is no such column.
-QString DeclaredType(sqlite3* db, const QString& database, const QString& table, bool quotedTable, const QString& column)
+QString DeclaredType(sqlite3* db, const QString& database, const QString& table, const QString& column)
 {
     sqlite3_stmt* st = nullptr;
     const QString sql = QStringLiteral("SELECT p.type FROM %1.sqlite_master m JOIN pragma_table_info(m.name, %2) p"
                                        " WHERE m.type = 'table' AND %3 AND upper(p.name) = upper(?)")
                             .arg(database, SqlQuote::Literal(QString(database).remove(QLatin1Char('"'))),
-                                 quotedTable ? QStringLiteral("m.name = ?") : QStringLiteral("upper(m.name) = upper(?)"));
+                                 QStringLiteral("upper(m.name) = upper(?)"));
     QString type;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
         const QByteArray t = table.toUtf8(), c = column.toUtf8();
@@ -168,13 +168,12 @@ int AfterClose(const QVector<Token>& t, int open)
 
 // Sets the column's default in the table's stored definition: the one change to a table the
 // engine lets a schema edit make (the rows stay as they are).
-void StoreDefault(sqlite3* db, const QString& database, const QString& table, bool quotedTable, const QString& column,
+void StoreDefault(sqlite3* db, const QString& database, const QString& table, const QString& column,
                   const QString& value, bool notNull)
 {
     sqlite3_stmt* st = nullptr;
     const QString find = QStringLiteral("SELECT name, sql FROM %1.sqlite_master WHERE type = 'table' AND %2")
-                             .arg(database, quotedTable ? QStringLiteral("name = %1").arg(SqlQuote::Literal(table))
-                                                        : QStringLiteral("upper(name) = %1").arg(SqlQuote::Literal(table.toUpper())));
+                             .arg(database, QStringLiteral("upper(name) = %1").arg(SqlQuote::Literal(table.toUpper())));
     QString name, sql;
     if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
         name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -191,8 +190,9 @@ void StoreDefault(sqlite3* db, const QString& database, const QString& table, bo
     if (close < 0)
         throw OraError::Server(3001, QStringLiteral("unimplemented feature (a table definition the demo instance cannot read)"));
     for (const Definition& d : Definitions(sql, t, open + 1, close)) {
-        const bool quoted = sql.at(d.name.from) == QLatin1Char('"');
-        if (quoted ? d.column != column : d.column.compare(column, Qt::CaseInsensitive) != 0)
+        // A quoted name's lower-case letters are the engine's own (EmbeddedNames): ASCII case
+        // means nothing here, quoted or not.
+        if (d.column.compare(column, Qt::CaseInsensitive) != 0)
             continue;
         QString def = sql.mid(d.whole.from, d.whole.to - d.whole.from);
         if (value.isEmpty()) { // NOT NULL alone
@@ -329,15 +329,15 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
             sqlite3_finalize(st);
             if (nulls)
                 throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
-            StoreDefault(db, database, table, quotedTable, column, QString(), true);
+            StoreDefault(db, database, table, column, QString(), true);
             continue;
         }
         if (modify) {
             // Only the default changes here; a new type or constraint is another matter.
             if (Text(ddl, {d.name.to, d.clause.from}).size() || Text(ddl, {d.clause.to, d.whole.to}).size())
                 throw OraError::Server(3001, QStringLiteral("unimplemented feature (MODIFY of more than a DEFAULT in the demo instance)"));
-            const QString declared = DeclaredType(db, database, table, quotedTable, column);
-            StoreDefault(db, database, table, quotedTable, column, EngineDefault(Text(ddl, d.expression), declared, translate), false);
+            const QString declared = DeclaredType(db, database, table, column);
+            StoreDefault(db, database, table, column, EngineDefault(Text(ddl, d.expression), declared, translate), false);
             continue;
         }
         const QString expression = d.expression.IsEmpty() ? QString() : Text(ddl, d.expression);
@@ -353,7 +353,7 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
         bare.replace(QRegularExpression(QStringLiteral("\\bNOT\\s+NULL\\b"), QRegularExpression::CaseInsensitiveOption), QString());
         run(QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableText, bare.trimmed()));
         run(QStringLiteral("UPDATE %1 SET %2 = %3").arg(tableText, Text(ddl, d.name), expression));
-        StoreDefault(db, database, table, quotedTable, column, value, d.notNull);
+        StoreDefault(db, database, table, column, value, d.notNull);
     }
 }
 } // namespace

@@ -33,11 +33,12 @@
 #include "ora/embedded/EmbeddedLobPlan.h"
 #include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedMultiInsert.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
-#include "ora/embedded/EmbeddedPlsql.h"
+#include "ora/embedded/EmbeddedPlsqlHost.h"
 #include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
@@ -51,6 +52,7 @@
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
+#include "ora/embedded/plsql/PlsqlEngine.h"
 
 #include <QFile>
 #include <QHash>
@@ -186,6 +188,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
     EmbeddedStoredObjects::RegisterMetadata(m_db, m_user);
+    m_plsqlHost = std::make_unique<EmbeddedPlsqlHost>(*this);
+    m_plsql = std::make_unique<PlsqlEngine>(*m_plsqlHost);
+    m_plsql->Register();
     sqlite3_create_function_v2(m_db, "sys_context", 2, SQLITE_UTF8, this, [](sqlite3_context* ctx, int, sqlite3_value** v) {
         const auto* self = static_cast<EmbeddedConnection*>(sqlite3_user_data(ctx));
         const auto text = [](sqlite3_value* x) {
@@ -248,6 +253,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
 EmbeddedConnection::~EmbeddedConnection()
 {
     if (m_db) {
+        // The engine's prepared statements and package state go first.
+        m_plsql.reset();
+        m_translator.reset();
         // Nothing uncommitted survives the session.
         if (m_inTrans)
             sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -425,8 +433,8 @@ EmbeddedArguments::Type EmbeddedConnection::ResolveArgumentType(const QString& o
     if (attribute == QLatin1String("TYPE") && (parts.size() == 2 || (parts.size() == 3 && qualified))) {
         const QStringList c = FirstRow(QStringLiteral("SELECT DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE FROM temp.\"ALL_TAB_COLUMNS\""
                                                       " WHERE OWNER = %1 AND TABLE_NAME = %2 AND COLUMN_NAME = %3")
-                                           .arg(Quote(parts.size() == 3 ? parts[0] : owner), Quote(parts[parts.size() - 2]),
-                                                Quote(parts.constLast())));
+                                           .arg(Quote(parts.size() == 3 ? parts[0] : owner), Quote(EmbeddedNames::Oracle(parts[parts.size() - 2])),
+                                                Quote(EmbeddedNames::Oracle(parts.constLast()))));
         if (!c.isEmpty()) {
             t.dataType = t.plsType = c[0];
             t.length = c[1];
@@ -438,7 +446,7 @@ EmbeddedArguments::Type EmbeddedConnection::ResolveArgumentType(const QString& o
     if (attribute == QLatin1String("ROWTYPE") && (parts.size() == 1 || (parts.size() == 2 && qualified))) {
         const QString o = parts.size() == 2 ? parts[0] : owner;
         if (Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2")
-                      .arg(Quote(o), Quote(parts.constLast())))) {
+                      .arg(Quote(o), Quote(EmbeddedNames::Oracle(parts.constLast()))))) {
             t.dataType = QStringLiteral("PL/SQL RECORD");
             t.typeOwner = o;
             t.typeName = parts.constLast();
@@ -581,7 +589,7 @@ bool EmbeddedConnection::Synonym(const QString& sql, std::unique_ptr<OraCursor>&
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
         if (!isPublic && !m_schemas.contains(owner))
             throw OraError::Server(1917, QStringLiteral("user or role '%1' does not exist").arg(owner));
-        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(name));
+        const QString where = QStringLiteral("OWNER = %1 AND OBJECT_NAME = %2").arg(Quote(owner), Quote(EmbeddedNames::Oracle(name)));
         if (Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1 AND OBJECT_TYPE <> 'SYNONYM'").arg(where))
             || (!replace && Count(QStringLiteral("SELECT count(*) FROM \"ALL_OBJECTS\" WHERE %1").arg(where))))
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
@@ -657,16 +665,26 @@ QStringList EmbeddedConnection::SynonymTarget(const QString& owner, const QStrin
 
 EmbeddedSqlTranslator& EmbeddedConnection::Translator()
 {
-    if (!m_translator)
+    if (!m_translator) {
+        // A function SQL does not have may be a stored one.
+        EmbeddedSqlBinder::Outer outer;
+        outer.function = [this](EmbeddedSqlTree::Expr& call) { return m_plsql && m_plsql->ClaimFunction(call); };
+        outer.name = [this](EmbeddedSqlTree::Expr& name) { return m_plsql && m_plsql->ClaimName(name); };
         m_translator = std::make_unique<EmbeddedSqlTranslator>(
-            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); });
+            m_db, [this](const QString& owner, const QString& name) { return SynonymTarget(owner, name); }, outer);
+    }
     return *m_translator;
+}
+
+QString EmbeddedConnection::TranslatorStamp() const
+{
+    // The catalogue's names as this session sees them now, and the stored code of all.
+    return m_synonymStamp + u'/' + CurrentSchema() + u'/' + QString::number(PlsqlEngine::Generation());
 }
 
 const EmbeddedDialect::Result& EmbeddedConnection::Translated(const QString& sql, bool stored, bool forUpdate)
 {
-    // The cache's stamp: the catalogue's names as this session sees them now.
-    return Translator().Translate(sql, m_user, m_schemas, m_synonymStamp + u'/' + CurrentSchema(), stored, forUpdate);
+    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), stored, forUpdate);
 }
 
 QString EmbeddedConnection::EngineSql(const QString& sql)
@@ -715,7 +733,7 @@ void EmbeddedConnection::RefreshSessionTables()
     const int offset = sqlite3_error_offset(m_db);
     int pos = -1;
     if (offset >= 0) {
-        const EmbeddedDialect::Result* t = m_translator ? m_translator->Find(sql) : nullptr;
+        const EmbeddedDialect::Result* t = m_raising ? m_raising : m_translator ? m_translator->Find(sql) : nullptr;
         pos = t ? t->OriginalPosition(offset) : EmbeddedDialect::Rewrite(sql, m_user, m_schemas).OriginalPosition(offset);
     }
     if (!m_ended && EmbeddedInstance::Get().IsKilled(m_sid))
@@ -735,7 +753,7 @@ void EmbeddedConnection::RefreshSessionTables()
     if (first != QLatin1String("CREATE") && first != QLatin1String("ALTER") && first != QLatin1String("DROP")
         && Re("^no such (table|view): ").match(msg).hasMatch()) {
         // A view the statement names whose table is gone is the view's fault.
-        static const QRegularExpression word(QStringLiteral("[\\w$#]+"));
+        static const QRegularExpression word(EmbeddedNames::Pattern(QStringLiteral("[\\w$#]+")));
         const QString schema = CurrentSchema();
         for (auto it = word.globalMatch(sql); it.hasNext();) {
             const QString w = it.next().captured(0).toUpper();
@@ -748,7 +766,7 @@ void EmbeddedConnection::RefreshSessionTables()
     }
     if (rc == SQLITE_AUTH || (m = Re("^no such (table|view): (?:[^.]+\\.)?(.*)$").match(msg)).hasMatch()) {
         // A synonym whose chain ends nowhere or loops answers for itself (ORA-00980, ORA-01775).
-        static const QRegularExpression name(QStringLiteral("(?:([\\w$#]+)\\s*\\.\\s*)?\\b([\\w$#]+)"));
+        static const QRegularExpression name(EmbeddedNames::Pattern(QStringLiteral("(?:([\\w$#]+)\\s*\\.\\s*)?\\b([\\w$#]+)")));
         for (auto it = name.globalMatch(sql); it.hasNext();) {
             const QRegularExpressionMatch w = it.next();
             const QString owner = w.captured(1).toUpper(), word = w.captured(2).toUpper();
@@ -774,24 +792,25 @@ void EmbeddedConnection::RefreshSessionTables()
         // The key of those columns, as the dictionary names it; this schema's table first.
         QStringList columns;
         for (const QString& c : m.captured(2).split(QStringLiteral(", ")))
-            columns << c.section(QLatin1Char('.'), -1).toUpper();
+            columns << EmbeddedNames::Oracle(c.section(QLatin1Char('.'), -1));
+        const QString table = EmbeddedNames::Oracle(m.captured(1));
         const QStringList key = FirstRow(QStringLiteral(
             "SELECT OWNER, CONSTRAINT_NAME FROM (SELECT OWNER, CONSTRAINT_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
             " FROM (SELECT * FROM temp.\"ALL_CONS_COLUMNS\" WHERE TABLE_NAME = %1 AND POSITION IS NOT NULL ORDER BY POSITION)"
             " GROUP BY OWNER, CONSTRAINT_NAME)"
-            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+            " WHERE COLS = %2 ORDER BY OWNER = %3 DESC").arg(Quote(table), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
         // A unique index that is no constraint is named by itself.
         const QStringList index = !key.isEmpty() ? key : FirstRow(QStringLiteral(
             "SELECT INDEX_OWNER, INDEX_NAME FROM (SELECT INDEX_OWNER, INDEX_NAME, group_concat(COLUMN_NAME, ',') AS COLS"
             " FROM (SELECT c.* FROM temp.\"ALL_IND_COLUMNS\" c JOIN temp.\"ALL_INDEXES\" i ON i.OWNER = c.INDEX_OWNER"
             " AND i.INDEX_NAME = c.INDEX_NAME WHERE c.TABLE_NAME = %1 AND i.UNIQUENESS = 'UNIQUE' ORDER BY c.COLUMN_POSITION)"
             " GROUP BY INDEX_OWNER, INDEX_NAME) WHERE COLS = %2 ORDER BY INDEX_OWNER = %3 DESC")
-                                                                  .arg(Quote(m.captured(1).toUpper()), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
+                                                                  .arg(Quote(table), Quote(columns.join(QLatin1Char(','))), Quote(m_user)));
         throw OraError::Server(1, QStringLiteral("unique constraint (%1.%2) violated")
-                                      .arg(index.value(0, m_user), index.value(1, m.captured(1).toUpper())), pos);
+                                      .arg(index.value(0, m_user), index.value(1, table)), pos);
     }
     if ((m = Re("^NOT NULL constraint failed: ([\\w$#]+)\\.([\\w$#]+)").match(msg)).hasMatch()) {
-        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, m.captured(1).toUpper(), m.captured(2).toUpper());
+        const QString column = QStringLiteral("(\"%1\".\"%2\".\"%3\")").arg(m_user, EmbeddedNames::Oracle(m.captured(1)), EmbeddedNames::Oracle(m.captured(2)));
         if (first == QLatin1String("UPDATE"))
             throw OraError::Server(1407, QStringLiteral("cannot update %1 to NULL").arg(column), pos);
         throw OraError::Server(1400, QStringLiteral("cannot insert NULL into %1").arg(column), pos);
@@ -820,7 +839,7 @@ void EmbeddedConnection::RefreshSessionTables()
                                             : QStringLiteral("SELECT c.OWNER, c.CONSTRAINT_NAME, %1, c.\"DEFERRED\" FROM temp.\"ALL_CONSTRAINTS\" c"
                                                              " WHERE c.CONSTRAINT_TYPE = 'R' AND c.STATUS = 'ENABLED' AND c.TABLE_NAME = %2")
                                                   .arg(columns.arg(QLatin1Char('c')));
-            if (sqlite3_prepare_v2(m_db, find.arg(Quote(table)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
+            if (sqlite3_prepare_v2(m_db, find.arg(Quote(EmbeddedNames::Oracle(table))).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
                 while (sqlite3_step(st) == SQLITE_ROW)
                     keys << QStringList{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
                                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
@@ -838,7 +857,7 @@ void EmbeddedConnection::RefreshSessionTables()
                 names += s.first;
             for (const QString& c : names) {
                 const QString name = c.section(QLatin1Char('.'), -1);
-                set.insert(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name.toUpper());
+                set.insert(EmbeddedNames::Oracle(name.startsWith(u'"') ? name.mid(1, name.size() - 2) : name));
             }
         } catch (const OraError&) {
         }
@@ -886,9 +905,9 @@ void EmbeddedConnection::RefreshSessionTables()
         const QString failed = msg.section(QStringLiteral(": "), 1).trimmed();
         const QStringList key = FirstRow(QStringLiteral(
             "SELECT OWNER, CONSTRAINT_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE = 'C' AND TABLE_NAME = %1"
-            " AND (upper(CONSTRAINT_NAME) = upper(%2) OR SEARCH_CONDITION = %3) ORDER BY OWNER = %4 DESC")
-                                             .arg(Quote(writtenTable()), Quote(failed),
-                                                  Quote(EmbeddedCheckConditions::AsWritten(failed)), Quote(m_user)));
+            " AND (CONSTRAINT_NAME = %2 OR SEARCH_CONDITION = %3) ORDER BY OWNER = %4 DESC")
+                                             .arg(Quote(EmbeddedNames::Oracle(writtenTable())), Quote(EmbeddedNames::Oracle(failed)),
+                                                  Quote(EmbeddedNames::Decoded(EmbeddedCheckConditions::AsWritten(failed))), Quote(m_user)));
         if (key.size() < 2 || key[1].isEmpty())
             throw OraError::Server(2290, QStringLiteral("check constraint violated"), pos);
         throw OraError::Server(2290, QStringLiteral("check constraint (%1.%2) violated").arg(key[0], key[1]), pos);
@@ -904,7 +923,7 @@ void EmbeddedConnection::RefreshSessionTables()
             && Count(QStringLiteral("SELECT count(*) FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE IN ('P', 'U') AND INDEX_OWNER = %1"
                                     " AND INDEX_NAME = %2")
                          .arg(Quote(index.captured(1).isEmpty() ? CurrentSchema() : OraSingleTableQuery::Unquoted(index.captured(1))),
-                              Quote(OraSingleTableQuery::Unquoted(index.captured(2))))))
+                              Quote(EmbeddedNames::Oracle(OraSingleTableQuery::Unquoted(index.captured(2)))))))
             throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"), pos);
         throw OraError::Server(1418, QStringLiteral("specified index does not exist"), pos);
     }
@@ -1042,15 +1061,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     QString text = r.sql.trimmed();
     while (text.endsWith(QLatin1Char(';')))
         text.chop(1);
-    const QString upper = text.toUpper();
-    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
-        RefreshSessionTables();
-    if (EmbeddedStorageViews::Reads(upper))
-        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
-    if (EmbeddedStatisticsViews::Reads(upper))
-        EmbeddedStatisticsViews::Refresh(m_db);
-    if (EmbeddedInstanceViews::Reads(upper))
-        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
+    RefreshViewsFor(text.toUpper());
 
     // An updatable query of one table carries each row's ROWID after its own columns; which
     // table and which of its columns each result column writes the front end's binder says.
@@ -1074,8 +1085,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         if (!u.updateTable.isEmpty()
             && sqlite3_prepare_v2(m_db, candidate.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK && probe) {
             rowIdColumn = sqlite3_column_count(probe) - 1;
-            baseTable = u.updateTable;
-            sourceColumns = u.updateColumns;
+            // Named as Oracle names them, for the statements the caller writes back with.
+            baseTable = EmbeddedNames::Decoded(u.updateTable);
+            for (const QString& c : u.updateColumns)
+                sourceColumns << (c.isEmpty() ? c : EmbeddedNames::Oracle(c));
             run = candidate;
             // The LOBs of a synonym's rows are read from its table, as the rows are.
             if (single) {
@@ -1192,6 +1205,19 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
             }
         }
     };
+    // The stored functions a DML statement calls may change rows too; a query's may not.
+    const bool changes = sqlite3_stmt_readonly(st) == 0;
+    if (changes)
+        m_plsql->Runtime().EnterStatement(true);
+    struct Left {
+        EmbeddedConnection* c;
+        bool entered;
+        ~Left()
+        {
+            if (entered)
+                c->m_plsql->Runtime().LeaveStatement();
+        }
+    } left{this, changes};
     if (arrayRows >= 0) {
         qint64 changed = 0;
         for (int e = 0; e < arrayRows; ++e) {
@@ -1275,6 +1301,18 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
     cursor->SetSourceColumns(sourceColumns);
     EmbeddedTypes::DescribeColumns(m_db, m_user, *cursor, r.columnTypes);
     return cursor;
+}
+
+void EmbeddedConnection::RefreshViewsFor(const QString& upper)
+{
+    if (upper.contains(QLatin1String("V$SESSION")) || upper.contains(QLatin1String("V$MYSTAT")))
+        RefreshSessionTables();
+    if (EmbeddedStorageViews::Reads(upper))
+        EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
+    if (EmbeddedStatisticsViews::Reads(upper))
+        EmbeddedStatisticsViews::Refresh(m_db);
+    if (EmbeddedInstanceViews::Reads(upper))
+        EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
 }
 
 bool EmbeddedConnection::MayReach(const QString& database, const QString& table) const
@@ -1382,12 +1420,31 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text)
 {
-    StoreUnit(owner, name, type, text, UnitErrors(type, name, owner, text));
+    QVector<EmbeddedDependencies::Referenced> dependencies;
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(type, name, owner, text, &dependencies);
+    StoreUnit(owner, name, type, text, errors, PlsqlUnitType(type) ? &dependencies : nullptr);
+}
+
+bool EmbeddedConnection::PlsqlUnitType(const QString& type)
+{
+    return type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
+           || type == QLatin1String("PACKAGE BODY");
 }
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                                  const QString& text)
+                                                                  const QString& text,
+                                                                  QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
+    if (PlsqlUnitType(type)) {
+        QVector<EmbeddedCodeCheck::Error> errors;
+        QVector<PlsqlUnit::Dependency> referenced;
+        for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
+            errors.push_back({d.line, d.col, d.text});
+        if (dependencies)
+            for (const PlsqlUnit::Dependency& d : referenced)
+                dependencies->push_back({d.owner, d.name, d.type});
+        return errors;
+    }
     QVector<EmbeddedCodeCheck::Error> errors = EmbeddedCodeCheck::Check(type, name, text);
     // A body that parses needs its package or type.
     if (errors.isEmpty() && type.endsWith(QLatin1String(" BODY")) && ObjectHoldingName(owner, name) != type.chopped(5))
@@ -1411,7 +1468,8 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
 }
 
 void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                                   const QVector<EmbeddedCodeCheck::Error>& errors)
+                                   const QVector<EmbeddedCodeCheck::Error>& errors,
+                                   const QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
     const QString key = QStringLiteral("owner = %1 AND name = %2 AND type = %3").arg(Quote(owner), Quote(name), Quote(type));
     QStringList stmts;
@@ -1435,12 +1493,16 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
             Exec(st);
         EmbeddedObjectTimes::Touched(m_db, owner, name, type);
         EmbeddedStoredObjects::Stored(m_db, owner, name, type, text);
+        if (dependencies)
+            EmbeddedDependencies::Record(m_db, owner, name, type, *dependencies);
         EmbeddedTypes::Stored(m_db, owner, name, type, text, errors.isEmpty());
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_unit; RELEASE tvk_unit", nullptr, nullptr, nullptr);
         throw;
     }
     Exec(QStringLiteral("RELEASE tvk_unit"));
+    // What every session compiled against the old unit is to be compiled again.
+    PlsqlEngine::Changed();
     if (!errors.isEmpty())
         m_warning = OraError::Server(24344, QStringLiteral("success with compilation error"));
 }
@@ -1752,12 +1814,14 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
     if (sqlite3_prepare_v2(m_db,
                            "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
                            " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
-                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2",
+                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?3",
                            -1, &st, nullptr)
         == SQLITE_OK) {
-        const QByteArray o = owner.toUtf8(), n = name.toUtf8();
+        // The dictionary shows Oracle's name, the catalogue keeps the engine's.
+        const QByteArray o = owner.toUtf8(), shown = EmbeddedNames::Oracle(name).toUtf8(), n = name.toUtf8();
         sqlite3_bind_text(st, 1, o.constData(), o.size(), SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, n.constData(), n.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, shown.constData(), shown.size(), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 3, n.constData(), n.size(), SQLITE_TRANSIENT);
         if (sqlite3_step(st) == SQLITE_ROW)
             type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
@@ -1790,10 +1854,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     const QString word = EmbeddedDialect::FirstWord(sql);
     QRegularExpressionMatch m;
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
-        EmbeddedPlsql::CheckPackages(sql);
-        if (word == QLatin1String("DECLARE"))
-            throw OraError(6550, QStringLiteral("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not run by the demo instance"));
-        EmbeddedPlsql::Run(*this, sql, binds);
+        m_plsql->RunBlock(sql, binds);
         out = std::make_unique<OraNoRowsCursor>(1);
         return true;
     }
@@ -1849,8 +1910,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*COMMENT\\s+ON\\s+(TABLE|COLUMN)\\s+([\\w$#.]+)\\s+IS\\s+'(.*)'\\s*;?\\s*$").match(sql)).hasMatch()) {
-        QStringList parts = m.captured(2).toUpper().split(QLatin1Char('.'));
+    if ((m = Re("^\\s*COMMENT\\s+ON\\s+(TABLE|COLUMN)\\s+([\\w$#.\"]+)\\s+IS\\s+'(.*)'\\s*;?\\s*$").match(sql)).hasMatch()) {
+        QStringList parts = m.captured(2).split(QLatin1Char('.'));
+        for (QString& p : parts)
+            p = p.startsWith(u'"') && p.endsWith(u'"') && p.size() > 1 ? p.mid(1, p.size() - 2) : p.toUpper();
         QString owner = m_user, table, column;
         if (m.captured(1).toUpper() == QLatin1String("COLUMN")) {
             if (parts.size() == 3)
@@ -1870,7 +1933,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         if (!column.isEmpty()) {
             sqlite3_stmt* st = nullptr;
             const QString probe = QStringLiteral("SELECT 1 FROM temp.\"ALL_TAB_COLUMNS\" WHERE OWNER = %1 AND TABLE_NAME = %2"
-                                                 " AND COLUMN_NAME = %3").arg(Quote(owner), Quote(table), Quote(column));
+                                                 " AND COLUMN_NAME = %3")
+                                      .arg(Quote(owner), Quote(EmbeddedNames::Oracle(table)), Quote(EmbeddedNames::Oracle(column)));
             sqlite3_prepare_v2(m_db, probe.toUtf8().constData(), -1, &st, nullptr);
             const bool found = st && sqlite3_step(st) == SQLITE_ROW;
             sqlite3_finalize(st);
@@ -1883,14 +1947,14 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+([\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
+    if ((m = Re("^\\s*CREATE\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)((?:\\s+\\w+(?:\\s+BY|\\s+WITH)?(?:\\s+-?\\d+)?)*)\\s*;?\\s*$").match(sql)).hasMatch()) {
         const EmbeddedSequenceOptions options = EmbeddedSequenceOptions::Parse(m.captured(2).toUpper());
         try {
-            Exec(options.CreateStatements(m_user, m.captured(1).toUpper()));
+            Exec(options.CreateStatements(m_user, OraSingleTableQuery::Unquoted(m.captured(1))));
         } catch (const OraError&) {
             throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
         }
-        EmbeddedObjectTimes::Touched(m_db, m_user, m.captured(1).toUpper(), QStringLiteral("SEQUENCE"));
+        EmbeddedObjectTimes::Touched(m_db, m_user, OraSingleTableQuery::Unquoted(m.captured(1)), QStringLiteral("SEQUENCE"));
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -1910,15 +1974,16 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+([\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
-        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, m.captured(1).toUpper()))
+    if ((m = Re("^\\s*DROP\\s+SEQUENCE\\s+(\"[^\"]+\"|[\\w$#]+)\\s*;?\\s*$").match(sql)).hasMatch()) {
+        const QString name = OraSingleTableQuery::Unquoted(m.captured(1));
+        if (EmbeddedIdentityColumns::OwnsSequence(m_db, m_user, name))
             throw OraError::Server(32794, QStringLiteral("cannot drop a system-generated sequence"));
-        const QString n = Quote(m.captured(1).toUpper());
+        const QString n = Quote(name);
         Exec(QStringLiteral("DELETE FROM tvkcat.sequences WHERE owner = %1 AND name = %2").arg(Quote(m_user), n));
         if (sqlite3_changes(m_db) == 0)
             throw OraError::Server(2289, QStringLiteral("sequence does not exist"));
         Exec(QStringLiteral("DELETE FROM tvkcat.objects WHERE owner = %1 AND name = %2 AND type = 'SEQUENCE'").arg(Quote(m_user), n));
-        EmbeddedObjectTimes::Dropped(m_db, m_user, m.captured(1).toUpper(), {QStringLiteral("SEQUENCE")});
+        EmbeddedObjectTimes::Dropped(m_db, m_user, name, {QStringLiteral("SEQUENCE")});
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2167,7 +2232,18 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
     return false;
 }
 
-std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& written, QVector<OraBind>& binds, bool forUpdate)
+std::unique_ptr<OraCursor> EmbeddedConnection::Execute(const QString& sql, QVector<OraBind>& binds, bool forUpdate)
+{
+    try {
+        return ExecuteEngineSql(EmbeddedNames::Statement(sql), binds, forUpdate);
+    } catch (const OraError& e) {
+        if (!EmbeddedNames::HoldsEngineLetters(e.Description()))
+            throw;
+        throw OraError(e.Number(), EmbeddedNames::Decoded(e.Description()), e.Source(), e.Position());
+    }
+}
+
+std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteEngineSql(const QString& written, QVector<OraBind>& binds, bool forUpdate)
 {
     for (int attempt = 0;; ++attempt) {
         try {
@@ -2360,6 +2436,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             EmbeddedStoredObjects::AfterDdl(m_db, m_user, written); // a view's text as written
             EmbeddedTableKeys::AfterDdl(m_db, m_user, written);
             EmbeddedObjectTimes::AfterDdl(m_db, CurrentSchema(), sql, m_schemas, Databases());
+            EmbeddedDependencies::AfterDdl(m_db, CurrentSchema(), sql);
             AfterDdlSegments(createdTable ? &*createdTable : nullptr, word == QLatin1String("DROP") || word == QLatin1String("ALTER"));
         } else {
             NoteDeferredChange(word, sql);
@@ -2378,9 +2455,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     if (ddl && m_inTrans)
         Exec(QStringLiteral("BEGIN"));
     // A name the user now holds hides a public synonym of that name, and a dropped one
-    // uncovers it again.
-    if (ddl)
+    // uncovers it again; the stored code compiled against the old names is stale.
+    if (ddl) {
         RefreshSynonymViews();
+        PlsqlEngine::Changed();
+    }
     return out;
 }
 

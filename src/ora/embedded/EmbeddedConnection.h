@@ -3,12 +3,14 @@
 #include "ora/core/OraConnection.h"
 #include "ora/embedded/EmbeddedArguments.h"
 #include "ora/embedded/EmbeddedCodeCheck.h"
+#include "ora/embedded/EmbeddedDependencies.h"
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedLockWait.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
 
 #include <QHash>
 #include <QSet>
@@ -19,7 +21,9 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class EmbeddedPlsqlHost;
 class EmbeddedSchemaFiles;
+class PlsqlEngine;
 
 // One session on the demo instance: a SQLite connection whose main database is the user's
 // own schema, with every other schema and the catalogue attached, the dictionary and V$
@@ -45,10 +49,6 @@ public:
     QString CurrentSchema() const { return m_schema.isEmpty() ? m_user : m_schema; }
 
     int Sid() const { return m_sid; }
-    // DBMS_OUTPUT of this session.
-    bool m_outputEnabled = false;
-    QStringList m_outputLines;
-    QString m_outputPartial;
 
     // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks. A
     // user's query or DML (oracleSql) goes through the Oracle SQL front end instead.
@@ -64,6 +64,9 @@ public:
     const QString& PreviousStatement() const { return m_previousStatement; }
 
 private:
+    // Execute of the statement with its quoted names in the engine's form.
+    std::unique_ptr<OraCursor> ExecuteEngineSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
+    friend class EmbeddedPlsqlHost;
     void Attach();
     // Attaches the schemas read apart that the statement names, itself or by a synonym.
     void Reach(const QString& sql);
@@ -95,6 +98,10 @@ private:
     EmbeddedSqlTranslator& Translator();
     // Oracle SQL through the translator for this session's user, schemas and catalogue.
     const EmbeddedDialect::Result& Translated(const QString& sql, bool stored = false, bool forUpdate = false);
+    // The catalogue as this session sees it now, for the translator's cache.
+    QString TranslatorStamp() const;
+    // Fills the dictionary views a statement of the engine reads (in capitals) for now.
+    void RefreshViewsFor(const QString& upperSql);
     // A DML statement whose target is a synonym, written against the synonym's table.
     QString DmlThroughSynonym(const QString& sql);
     qint64 Count(const QString& sql);
@@ -110,8 +117,10 @@ private:
     void CheckNameFree(const QString& sql);
     // Keeps a stored unit's source, checks it and records its errors and status.
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text);
+    // dependencies: the objects the PL/SQL compiler resolved, else the names the text holds.
     void StoreUnit(const QString& owner, const QString& name, const QString& type, const QString& text,
-                   const QVector<EmbeddedCodeCheck::Error>& errors);
+                   const QVector<EmbeddedCodeCheck::Error>& errors,
+                   const QVector<EmbeddedDependencies::Referenced>* dependencies = nullptr);
     // The statements that replace a unit's ALL_ARGUMENTS rows: the old ones go; a valid
     // procedure, function or package (not its body) gets those of its headers.
     QStringList ArgumentStatements(const QString& owner, const QString& name, const QString& type, const QString& text,
@@ -120,9 +129,14 @@ private:
     QString StoredText(const QString& owner, const QString& name, const QString& type);
     // The texts of the first row of a catalogue query; empty without a row.
     QStringList FirstRow(const QString& sql);
-    // The unit's compile errors: the text's own, then the tables its SQL names in vain.
+    // The unit's compile errors: PL/SQL's through the engine; a trigger's and a type body's
+    // the text's own, then the tables its SQL names in vain.
+    // Whether the PL/SQL engine compiles a unit of the type (else the older text checks do).
+    static bool PlsqlUnitType(const QString& type);
+    // dependencies: where a PL/SQL unit's compilation gives the objects it references.
     QVector<EmbeddedCodeCheck::Error> UnitErrors(const QString& type, const QString& name, const QString& owner,
-                                                 const QString& text);
+                                                 const QString& text,
+                                                 QVector<EmbeddedDependencies::Referenced>* dependencies = nullptr);
     // Triggers run in SQLite; the dictionary keeps their text as written.
     void CreateTrigger(const QString& sql, bool replace, const QString& owner, const QString& name);
     QString ObjectHoldingTrigger(const QString& owner, const QString& name);
@@ -193,4 +207,10 @@ private:
     std::unique_ptr<EmbeddedSqlTranslator> m_translator;
     qint64 m_typesSeen = -1; // the catalogue's version when the constructors were made
     QString m_lastStatement, m_previousStatement;
+    // While the PL/SQL engine has Raise map a failure: the translation it ran.
+    const EmbeddedDialect::Result* m_raising = nullptr;
+    // DBMS_OUTPUT of this session.
+    PlsqlHost::Output m_output;
+    std::unique_ptr<EmbeddedPlsqlHost> m_plsqlHost;
+    std::unique_ptr<PlsqlEngine> m_plsql;
 };

@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/OraFetchedLob.h"
 #include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -64,8 +65,9 @@ EmbeddedCursor::EmbeddedCursor(sqlite3_stmt* stmt, std::function<void(int)> onEr
 
 QString EmbeddedCursor::Heading(const QString& name, const QString& sql)
 {
-    // The name or expression in capitals unless it was written as a quoted alias.
-    return sql.contains(u'"' + name + u'"') ? name : name.toUpper();
+    // The name or expression in capitals unless it was written as a quoted alias; a quoted
+    // name's lower-case letters as written.
+    return EmbeddedNames::Decoded(sql.contains(u'"' + name + u'"') ? name : name.toUpper());
 }
 
 void EmbeddedCursor::SetStructured(int column, OraTypeDescPtr type)

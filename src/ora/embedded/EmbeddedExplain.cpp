@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedPlanEstimate.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 
@@ -424,11 +425,11 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
     QVector<OraBind> none;
     QMap<QString, QSet<QString>> tables;
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, TABLE_NAME FROM ALL_TABLES"), none))
-        tables[r[0].ToString()].insert(r[1].ToString());
+        tables[r[0].ToString()].insert(EmbeddedNames::Engine(r[1].ToString()));
     Catalog catalog;
     catalog.names = Aliases(statement, tables, conn.UserName());
     for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
-        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + r[1].ToString());
+        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + EmbeddedNames::Engine(r[1].ToString()));
     // The plan names indexes as SQLite does; the dictionary's names of keys are Oracle's.
     for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
         const QString db = it.key() == conn.UserName() ? QStringLiteral("main") : it.key();
@@ -445,7 +446,7 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
     }
 
     TableRef target;
-    const auto t = QRegularExpression(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)"),
+    const auto t = QRegularExpression(EmbeddedNames::Pattern(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)")),
                                       QRegularExpression::CaseInsensitiveOption)
                        .match(statement);
     if (t.hasMatch()) {
@@ -465,8 +466,8 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
 void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
 {
     static const QRegularExpression head(
-        QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
-                       "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$"),
+        EmbeddedNames::Pattern(QStringLiteral("^\\s*EXPLAIN\\s+PLAN\\s+(?:SET\\s+STATEMENT_ID\\s*=\\s*'((?:[^']|'')*)'\\s+)?"
+                                              "(?:INTO\\s+((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)\\s+)?FOR\\s+(.*)$")),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const auto m = head.match(sql);
     if (!m.hasMatch())
@@ -482,15 +483,17 @@ void EmbeddedExplain::Run(EmbeddedConnection& conn, const QString& sql)
     QVector<OraBind> none;
     const qint64 planId = All(conn, QStringLiteral("SELECT coalesce(max(PLAN_ID), 0) + 1 FROM %1").arg(into), none).value(0).value(0).ToInt64();
     const auto text = [](const QString& s) { return s.isEmpty() ? OraValue() : OraValue(s); };
+    // Names and predicates as Oracle spells them.
+    const auto shown = [&](const QString& s) { return text(EmbeddedNames::Decoded(s)); };
     for (const Line& l : lines) {
         const QVector<QPair<const char*, OraValue>> values = {
             {"SID", text(statementId)}, {"PLAN", OraValue(planId)}, {"OP", OraValue(l.operation)}, {"OPT", text(l.options)},
-            {"OWN", text(l.objectOwner)}, {"OBJ", text(l.objectName)}, {"ALIAS", text(l.alias.isEmpty() ? QString() : l.alias + QStringLiteral("@SEL$1"))},
+            {"OWN", text(l.objectOwner)}, {"OBJ", shown(l.objectName)}, {"ALIAS", shown(l.alias.isEmpty() ? QString() : l.alias + QStringLiteral("@SEL$1"))},
             {"TYP", text(l.objectType)}, {"OPTIM", text(l.optimizer)}, {"ID", OraValue(l.id)},
             {"PID", l.parentId < 0 ? OraValue() : OraValue(l.parentId)}, {"DEP", OraValue(l.depth)}, {"POS", OraValue(l.position)},
             {"COST", OraValue(l.cost)}, {"CARD", OraValue(l.cardinality)}, {"BYTES", l.bytes > 0 ? OraValue(l.bytes) : OraValue()},
             {"CPU", OraValue(l.cpuCost)}, {"IO", OraValue(l.ioCost)}, {"TIME", OraValue(l.time)},
-            {"ACC", text(l.access)}, {"FIL", text(l.filter)},
+            {"ACC", shown(l.access)}, {"FIL", shown(l.filter)},
             {"OTHER", text(l.id == 0 ? OtherXml(lines, sampled) : QString())}};
         QVector<OraBind> b;
         for (const auto& v : values) {

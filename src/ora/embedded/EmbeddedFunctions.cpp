@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedNumberFormat.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -634,10 +635,8 @@ void Mod(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        // m - n * TRUNC(m / n), in decimal: the sign of m, as the server gives it.
-        const EmbeddedNumber m = *EmbeddedOracleOps::NumberOf(a[0]);
-        const EmbeddedNumber d = *EmbeddedOracleOps::NumberOf(a[1]);
-        EmbeddedOracleOps::ResultNumber(c, d.IsZero() ? m : m - d * (m / d).Trunc(0));
+        // in decimal: the sign of m, as the server gives it
+        EmbeddedOracleOps::ResultNumber(c, EmbeddedOracleOps::NumberOf(a[0])->Mod(*EmbeddedOracleOps::NumberOf(a[1])));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -1525,6 +1524,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);
     EmbeddedColumnRules::Register(db);
+    EmbeddedNames::Register(db);
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);

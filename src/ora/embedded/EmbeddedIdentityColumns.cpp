@@ -121,8 +121,8 @@ const char* EmbeddedIdentityColumns::CatalogTables()
 QStringList EmbeddedIdentityColumns::Views(const QString& user, bool dba)
 {
     const QString all = QStringLiteral(
-        "SELECT i.owner AS OWNER, i.table_name AS TABLE_NAME, i.column_name AS COLUMN_NAME, i.generation_type AS GENERATION_TYPE,"
-        " i.sequence_name AS SEQUENCE_NAME, 'START WITH: ' || s.start_with || ', INCREMENT BY: ' || s.increment_by"
+        "SELECT i.owner AS OWNER, tvk_text(i.table_name) AS TABLE_NAME, tvk_text(i.column_name) AS COLUMN_NAME, i.generation_type AS GENERATION_TYPE,"
+        " tvk_text(i.sequence_name) AS SEQUENCE_NAME, 'START WITH: ' || s.start_with || ', INCREMENT BY: ' || s.increment_by"
         " || ', MAX_VALUE: ' || s.max_value || ', MIN_VALUE: ' || s.min_value || ', CYCLE_FLAG: ' || s.cycle_flag"
         " || ', CACHE_SIZE: ' || s.cache_size || ', ORDER_FLAG: ' || s.order_flag"
         " || ', SCALE_FLAG: N, EXTEND_FLAG: N, SESSION_FLAG: N, KEEP_VALUE: N' AS IDENTITY_OPTIONS"

@@ -303,8 +303,8 @@ void CreateIndex(const EmbeddedIndexDdl::Session& s, const QString& sql, const Q
         int hidden = !expressions ? 0
                      : int(found.columns.size())
                      + EmbeddedSql::Rows(s.db, QStringLiteral("SELECT count(*) FROM tvkcat.index_expressions e"
-                                                              " JOIN temp.\"ALL_INDEXES\" i ON i.OWNER = e.owner AND i.INDEX_NAME = e.index_name"
-                                                              " WHERE i.TABLE_OWNER = ?1 AND i.TABLE_NAME = ?2"),
+                                                              " JOIN temp.\"ALL_INDEXES\" i ON i.OWNER = e.owner AND i.INDEX_NAME = tvk_text(e.index_name)"
+                                                              " WHERE i.TABLE_OWNER = ?1 AND i.TABLE_NAME = tvk_name(?2)"),
                                          {table.owner, found.key.toUpper()})
                            .value(0)
                            .value(0)
@@ -390,7 +390,7 @@ void AlterIndex(const EmbeddedIndexDdl::Session& s, const QVector<Token>& t)
         EmbeddedPhysicalClause::Read(t, rebuild ? at + 1 : at, rebuild ? Place::RebuildIndex : Place::AlterIndex,
                                      [&s](const QString& name) { EmbeddedSegments::CheckTablespace(name, s.dba); });
     const auto type = EmbeddedSql::Rows(s.db, QStringLiteral("SELECT INDEX_TYPE FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1"
-                                                             " AND INDEX_NAME = ?2"), {index.owner, index.name});
+                                                             " AND INDEX_NAME = tvk_name(?2)"), {index.owner, index.name});
     if (a.reverse.value_or(false) && type.value(0).value(0).endsWith(QLatin1String("BITMAP")))
         throw Unsupported(QStringLiteral("REVERSE of a bitmap index"));
     AsOne(s.db, [&] {
@@ -454,7 +454,7 @@ QString EmbeddedIndexDdl::Ddl(sqlite3* db, const QString& owner, const QString& 
         db, QStringLiteral("SELECT TABLE_OWNER, TABLE_NAME, UNIQUENESS, INDEX_TYPE, PCT_FREE, INI_TRANS, MAX_TRANS, INITIAL_EXTENT,"
                            " NEXT_EXTENT, MIN_EXTENTS, MAX_EXTENTS, coalesce(PCT_INCREASE, 0), coalesce(FREELISTS, 1),"
                            " coalesce(FREELIST_GROUPS, 1), BUFFER_POOL, LOGGING, DEGREE, TABLESPACE_NAME"
-                           " FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = ?2"),
+                           " FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = tvk_name(?2)"),
         {owner, name});
     if (rows.isEmpty())
         return QString();
@@ -464,7 +464,7 @@ QString EmbeddedIndexDdl::Ddl(sqlite3* db, const QString& owner, const QString& 
              db, QStringLiteral("SELECT c.COLUMN_NAME, c.DESCEND, e.COLUMN_EXPRESSION FROM temp.\"ALL_IND_COLUMNS\" c"
                                 " LEFT JOIN temp.\"ALL_IND_EXPRESSIONS\" e ON e.INDEX_OWNER = c.INDEX_OWNER"
                                 " AND e.INDEX_NAME = c.INDEX_NAME AND e.COLUMN_POSITION = c.COLUMN_POSITION"
-                                " WHERE c.INDEX_OWNER = ?1 AND c.INDEX_NAME = ?2 ORDER BY c.COLUMN_POSITION"),
+                                " WHERE c.INDEX_OWNER = ?1 AND c.INDEX_NAME = tvk_name(?2) ORDER BY c.COLUMN_POSITION"),
              {owner, name}))
         keys << (c[2].isNull() ? Quoted(c[0]) : c[2]) + (c[1] == QLatin1String("DESC") ? QStringLiteral(" DESC") : QString());
     const auto on = [&](const char* param, bool unset) { return transforms.value(QLatin1String(param), unset); };

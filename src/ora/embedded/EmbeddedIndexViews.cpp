@@ -22,9 +22,9 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
         "EXISTS (SELECT 1 FROM tvkcat.index_expressions e WHERE e.owner = i.OWNER AND e.index_name = i.INDEX_NAME)");
     const auto col = [](const char* column, const char* unset) { return EmbeddedSegments::Column(column, QLatin1String(unset)); };
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_INDEXES\" AS ") + eachSchema(QStringLiteral(
-        "SELECT i.OWNER, i.INDEX_NAME,"
+        "SELECT i.OWNER, tvk_name(i.INDEX_NAME) AS INDEX_NAME,"
         " CASE WHEN %1 THEN 'FUNCTION-BASED ' ELSE '' END || coalesce(s.index_type, 'NORMAL') AS INDEX_TYPE,"
-        " i.OWNER AS TABLE_OWNER, i.TABLE_NAME, 'TABLE' AS TABLE_TYPE,"
+        " i.OWNER AS TABLE_OWNER, tvk_name(i.TABLE_NAME) AS TABLE_NAME, 'TABLE' AS TABLE_TYPE,"
         " CASE i.is_unique WHEN 1 THEN 'UNIQUE' ELSE 'NONUNIQUE' END AS UNIQUENESS, 'DISABLED' AS COMPRESSION,"
         " NULL AS PREFIX_LENGTH, %2 AS TABLESPACE_NAME, %3 AS INI_TRANS, %4 AS MAX_TRANS, %5 AS INITIAL_EXTENT,"
         " %6 AS NEXT_EXTENT, %7 AS MIN_EXTENTS, %8 AS MAX_EXTENTS, s.pct_increase AS PCT_INCREASE, NULL AS PCT_THRESHOLD,"
@@ -53,8 +53,8 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
 
     // An expression's place holds the hidden column the server makes for it.
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_IND_COLUMNS\" AS ") + eachSchema(QStringLiteral(
-        "SELECT i.OWNER AS INDEX_OWNER, i.INDEX_NAME, i.OWNER AS TABLE_OWNER, i.TABLE_NAME,"
-        " coalesce(e.column_name, upper(ii.name)) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION,"
+        "SELECT i.OWNER AS INDEX_OWNER, tvk_name(i.INDEX_NAME) AS INDEX_NAME, i.OWNER AS TABLE_OWNER, tvk_name(i.TABLE_NAME) AS TABLE_NAME,"
+        " tvk_name(coalesce(e.column_name, ii.name)) AS COLUMN_NAME, ii.seqno + 1 AS COLUMN_POSITION,"
         " (SELECT tvk_type(p.type, 1) FROM pragma_table_info(i.table_key, '%D') p WHERE p.name = ii.name) AS COLUMN_LENGTH,"
         " (SELECT coalesce(tvk_type(p.type, 4), 0) FROM pragma_table_info(i.table_key, '%D') p WHERE p.name = ii.name) AS CHAR_LENGTH,"
         " CASE ii.\"desc\" WHEN 1 THEN 'DESC' ELSE 'ASC' END AS DESCEND, NULL AS COLLATED_COLUMN_ID FROM ")
@@ -65,9 +65,9 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
     twins(QStringLiteral("IND_COLUMNS"), QStringLiteral("INDEX_OWNER"));
 
     out << QStringLiteral(
-        "CREATE TEMP VIEW \"ALL_IND_EXPRESSIONS\" AS SELECT e.owner AS INDEX_OWNER, e.index_name AS INDEX_NAME,"
-        " i.TABLE_OWNER, i.TABLE_NAME, e.column_expression AS COLUMN_EXPRESSION, e.column_position AS COLUMN_POSITION"
-        " FROM tvkcat.index_expressions e JOIN \"ALL_INDEXES\" i ON i.OWNER = e.owner AND i.INDEX_NAME = e.index_name");
+        "CREATE TEMP VIEW \"ALL_IND_EXPRESSIONS\" AS SELECT e.owner AS INDEX_OWNER, tvk_text(e.index_name) AS INDEX_NAME,"
+        " i.TABLE_OWNER, i.TABLE_NAME, tvk_text(e.column_expression) AS COLUMN_EXPRESSION, e.column_position AS COLUMN_POSITION"
+        " FROM tvkcat.index_expressions e JOIN \"ALL_INDEXES\" i ON i.OWNER = e.owner AND i.INDEX_NAME = tvk_text(e.index_name)");
     twins(QStringLiteral("IND_EXPRESSIONS"), QStringLiteral("INDEX_OWNER"));
 
     out << QStringLiteral(

@@ -92,7 +92,7 @@ void EmbeddedNestedTables::CheckNames(sqlite3* db, const QString& owner, const Q
 {
     QStringList seen{table};
     for (const auto& c : Clauses(sql)) {
-        const bool held = !Rows(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+        const bool held = !Rows(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = tvk_name(?2)"
                                                    " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
                                                    " UNION ALL SELECT 1 FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2"),
                                  {owner, c.second})

@@ -261,6 +261,11 @@ EmbeddedNumber EmbeddedNumber::Trunc(int places) const
     return Cut(places, false);
 }
 
+EmbeddedNumber EmbeddedNumber::Mod(const EmbeddedNumber& divisor) const
+{
+    return divisor.IsZero() ? *this : *this - divisor * (*this / divisor).Trunc(0);
+}
+
 EmbeddedNumber EmbeddedNumber::Floor() const
 {
     const EmbeddedNumber t = Trunc(0);

@@ -41,6 +41,9 @@ public:
     EmbeddedNumber Trunc(int places) const;
     // Largest whole number not above the value.
     EmbeddedNumber Floor() const;
+    // MOD: the value minus the divisor times the whole quotient, so with the value's sign;
+    // the value itself for a zero divisor.
+    EmbeddedNumber Mod(const EmbeddedNumber& divisor) const;
     int Compare(const EmbeddedNumber& o) const;
     bool operator==(const EmbeddedNumber& o) const { return Compare(o) == 0; }
     bool operator<(const EmbeddedNumber& o) const { return Compare(o) < 0; }

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSql.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 
@@ -41,8 +42,9 @@ QHash<QString, QString> SchemaObjects(sqlite3* db, const QString& schema, const 
     if (!ok)
         throw OraError::Server(600, QStringLiteral("internal error code, arguments: [object times], [%1]").arg(schema));
     QHash<QString, QString> out;
+    // The dictionary shows a constraint under Oracle's name; its time is kept under the engine's.
     for (const QStringList& r : rows)
-        out.insert(r[0] + QLatin1Char('\n') + r[1], r[2]);
+        out.insert((r[1] == QLatin1String("CONSTRAINT") ? EmbeddedNames::Engine(r[0]) : r[0]) + QLatin1Char('\n') + r[1], r[2]);
     return out;
 }
 

@@ -248,8 +248,14 @@ void Sub(sqlite3_context* c, int, sqlite3_value** a)
             EmbeddedOracleOps::ResultNumber(c, EmbeddedNumber(d1->secsTo(*d0)) / EmbeddedNumber(86400));
             return;
         }
-        if (d1)
+        if (d1) {
+            // NULL - DATE is NULL (a MIN of no rows, say), not a number less a date.
+            if (IsNull(a[0])) {
+                sqlite3_result_null(c);
+                return;
+            }
             throw InconsistentTypes("NUMBER", "DATE");
+        }
         if (d0) {
             const auto days = EmbeddedOracleOps::NumberOf(a[1]);
             if (!days)
@@ -795,6 +801,11 @@ std::optional<EmbeddedNumber> EmbeddedOracleOps::StoredNumber(const void* bytes,
     return EmbeddedNumber::Parse(QString::fromLatin1(p + kStoredMarkerSize, size - kStoredMarkerSize));
 }
 
+QByteArray EmbeddedOracleOps::StoredBytes(const EmbeddedNumber& n)
+{
+    return QByteArray(kStoredMarker, kStoredMarkerSize) + n.ToString().toLatin1();
+}
+
 void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n)
 {
     if (const auto i = n.ToInt64())
@@ -802,7 +813,7 @@ void EmbeddedOracleOps::ResultNumber(sqlite3_context* c, const EmbeddedNumber& n
     else if (n.SignificantDigits() <= 15)
         sqlite3_result_double(c, n.ToDouble());
     else {
-        const QByteArray b = QByteArray(kStoredMarker, kStoredMarkerSize) + n.ToString().toLatin1();
+        const QByteArray b = StoredBytes(n);
         sqlite3_result_blob(c, b.constData(), b.size(), SQLITE_TRANSIENT);
         sqlite3_result_subtype(c, EmbeddedCursor::kNumberSubtype);
     }

@@ -28,6 +28,8 @@ public:
     static void ResultNumber(sqlite3_context* c, const EmbeddedNumber& n);
     // Two NUMBERs in whichever form each is kept, as -1, 0 or 1; ORA-01722 for a text that is no number.
     static int CompareNumbers(sqlite3_value* x, sqlite3_value* y);
+    // The BLOB ResultNumber keeps a NUMBER past 15 digits as (a bind of one takes the same).
+    static QByteArray StoredBytes(const EmbeddedNumber& n);
     // A BLOB that is a NUMBER past 15 digits as ResultNumber keeps it; nothing for any other bytes.
     static std::optional<EmbeddedNumber> StoredNumber(const void* bytes, int size);
     // A DATE among the arguments (a TIMESTAMP reads as one): a text in the kept form.

@@ -56,7 +56,8 @@ qint64 SizeAt(const QVector<Token>& t, int& at)
 }
 
 // STORAGE ( ... ) from t[open], the opening parenthesis; returns the index after it closes.
-int ReadStorage(const QVector<Token>& t, int open, Place place, EmbeddedPhysicalClause::Attributes& a)
+// extentAt gets the first item that changes how later extents are sized.
+int ReadStorage(const QVector<Token>& t, int open, Place place, EmbeddedPhysicalClause::Attributes& a, int& extentAt)
 {
     const bool newSegment = place != Place::AlterIndex;
     const bool create = place == Place::CreateIndex || place == Place::CreateTable;
@@ -67,6 +68,8 @@ int ReadStorage(const QVector<Token>& t, int open, Place place, EmbeddedPhysical
             Refuse(2143, "invalid STORAGE option", t, at);
         const QString& w = t[at].text;
         ++at;
+        if (extentAt < 0 && (w == QLatin1String("NEXT") || w == QLatin1String("MAXEXTENTS") || w == QLatin1String("PCTINCREASE")))
+            extentAt = item;
         if (w == QLatin1String("INITIAL") || w == QLatin1String("MINEXTENTS")) {
             if (!newSegment)
                 Refuse(2203, "INITIAL storage options not allowed", t, item);
@@ -227,6 +230,7 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
                                                                 const TablespaceCheck& check)
 {
     Attributes a;
+    int extentAt = -1;
     const bool table = place == Place::CreateTable;
     const bool index = !table;
     while (at < t.size() && !IsPunct(t, at, ";")) {
@@ -253,7 +257,7 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
             (w == QLatin1String("INITRANS") ? a.iniTrans : a.maxTrans) = v;
             at += 2;
         } else if (w == QLatin1String("STORAGE") && IsPunct(t, at + 1, "(")) {
-            at = ReadStorage(t, at + 1, place, a);
+            at = ReadStorage(t, at + 1, place, a, extentAt);
         } else if (w == QLatin1String("TABLESPACE")) {
             if (place == Place::AlterIndex)
                 NotHere(place, t, at);
@@ -286,5 +290,10 @@ EmbeddedPhysicalClause::Attributes EmbeddedPhysicalClause::Read(const QVector<To
             at = next;
         }
     }
+    // Every tablespace of the instance is locally managed: an existing segment's extent sizing
+    // is the tablespace's, and only a new segment (a rebuild) takes the items. The clause is
+    // read whole first, so that a wrong word is refused before this.
+    if (place == Place::AlterIndex && extentAt >= 0)
+        Refuse(25150, "ALTERING of extent parameters not permitted", t, extentAt);
     return a;
 }

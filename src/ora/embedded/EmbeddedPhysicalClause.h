@@ -17,7 +17,7 @@ public:
     enum class Place {
         CreateTable,  // after a table's columns: unknown words end the clauses
         CreateIndex,  // after an index's columns
-        AlterIndex,   // ALTER INDEX ... without REBUILD: no PCTFREE, INITIAL or MINEXTENTS
+        AlterIndex,   // ALTER INDEX ... without REBUILD: no PCTFREE, INITIAL or MINEXTENTS, no extent sizing
         RebuildIndex, // ALTER INDEX ... REBUILD: a new segment
     };
 

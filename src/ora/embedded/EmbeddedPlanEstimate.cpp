@@ -4,6 +4,7 @@
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedConnection.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlBinder.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedTableStatistics.h"
@@ -123,8 +124,8 @@ struct EmbeddedPlanEstimate::Impl {
             try {
                 for (const auto& r : Query(QStringLiteral("SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE OWNER = :B1"
                                                           " AND TABLE_NAME = :B2 ORDER BY COLUMN_ID"),
-                                           {owner, table}))
-                    cols << r[0].ToString();
+                                           {owner, EmbeddedNames::Oracle(table)}))
+                    cols << EmbeddedNames::Engine(r[0].ToString());
             } catch (const OraError&) {
             }
             it = columnNames.insert(key, cols);
@@ -768,8 +769,8 @@ struct EmbeddedPlanEstimate::Impl {
                                                       " ON cc.OWNER = c.OWNER AND cc.CONSTRAINT_NAME = c.CONSTRAINT_NAME"
                                                       " WHERE c.OWNER = :B1 AND c.TABLE_NAME = :B2 AND c.CONSTRAINT_TYPE = 'P'"
                                                       " ORDER BY cc.POSITION"),
-                                       {owner, table}))
-                out << r[0].ToString();
+                                       {owner, EmbeddedNames::Oracle(table)}))
+                out << EmbeddedNames::Engine(r[0].ToString());
         } catch (const OraError&) {
         }
         return out;

@@ -88,7 +88,12 @@ QString EmbeddedSessionState::DateFormat(sqlite3_context* c)
 
 QString EmbeddedSessionState::TimestampFormat(sqlite3_context* c)
 {
-    return FormatsOf(sqlite3_context_db_handle(c)).timestamp;
+    return TimestampFormat(sqlite3_context_db_handle(c));
+}
+
+QString EmbeddedSessionState::TimestampFormat(sqlite3* db)
+{
+    return FormatsOf(db).timestamp;
 }
 
 bool EmbeddedSessionState::AlterSession(sqlite3* db, const QString& sql)

@@ -25,6 +25,7 @@ public:
     static QString DateFormat(sqlite3* db);
     static QString DateFormat(sqlite3_context* c);
     static QString TimestampFormat(sqlite3_context* c);
+    static QString TimestampFormat(sqlite3* db);
 
     // Runs SET TRANSACTION, SET ROLE and SET CONSTRAINT[S] ALL; false for any other
     // statement. Throws the server's error for one it refuses.

@@ -394,9 +394,10 @@ std::optional<Type> Pseudo(const QString& name)
 }
 } // namespace
 
-EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms)
+EmbeddedSqlBinder::EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms, const Outer* outer)
     : m_catalog(catalog)
     , m_synonyms(synonyms)
+    , m_outer(outer)
 {
 }
 
@@ -434,9 +435,10 @@ bool EmbeddedSqlBinder::IsAggregate(const QString& f)
 }
 
 QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns,
-                                                           const Synonyms& synonyms, const Keys& keys, const Views& views)
+                                                           const Synonyms& synonyms, const Keys& keys, const Views& views,
+                                                           const Outer* outer)
 {
-    EmbeddedSqlBinder b(catalog, synonyms);
+    EmbeddedSqlBinder b(catalog, synonyms, outer);
     using K = EmbeddedSqlTree::Statement::Kind;
     if (s.query)
         NoSequence(*s.query, true);
@@ -452,6 +454,7 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
     if (s.kind == K::Query)
         return b.BindQuery(*s.query, nullptr, columns);
     Scope scope;
+    b.Qualify(*s.table, s.kind != K::Insert);
     EmbeddedViewDml(catalog, keys, views).Rewrite(s);
     Source target = b.TableSource(*s.table);
     scope.sources.push_back(target);
@@ -611,10 +614,27 @@ void EmbeddedSqlBinder::TableSource(const EmbeddedSqlTree::From& f, Source& s)
             }
         }
     }
+    if (m_outer && m_outer->table)
+        m_outer->table(s.owner, s.table);
     if (auto cols = m_catalog(s.owner, s.table)) {
         s.known = true;
         s.columns = std::move(*cols);
     }
+}
+
+void EmbeddedSqlBinder::Qualify(EmbeddedSqlTree::From& f, bool alias)
+{
+    if (!m_outer || m_outer->schema.isEmpty() || f.kind != EmbeddedSqlTree::From::Kind::Table || f.name.size() != 1)
+        return;
+    for (const CteColumns& c : m_ctes)
+        if (SameName(c.name, f.name[0]))
+            return;
+    if (!m_catalog(m_outer->schema, f.name[0]))
+        return;
+    if (f.alias.isEmpty() && alias)
+        f.alias = f.name[0];
+    f.name.prepend(m_outer->schema);
+    f.quoted.prepend(false);
 }
 
 void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer)
@@ -650,6 +670,7 @@ void EmbeddedSqlBinder::AddSources(EmbeddedSqlTree::From& f, Scope& scope, const
         f.pivot.reset();
     }
     if (f.kind == FK::Table) {
+        Qualify(f);
         Source& s = scope.sources.emplace_back();
         TableSource(f, s);
         // A name the catalogue does not hold may be a synonym: the query reads the table its
@@ -1073,6 +1094,8 @@ void EmbeddedSqlBinder::BindName(Expr& e, Scope& scope)
     if (n == 1 && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy)
         && scope.aliases.contains(column))
         Fail(904, Invalid(e), e.pos);
+    if (m_outer && m_outer->name && m_outer->name(e))
+        return;
     Fail(904, Invalid(e), e.pos);
 }
 
@@ -1225,6 +1248,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         return;
     case K::Sequence:
         e.type = Type::Number;
+        if (m_outer && m_outer->table && e.parts.size() >= 2)
+            m_outer->table(e.parts.size() >= 3 ? e.parts[e.parts.size() - 3] : QString(), e.parts[e.parts.size() - 2]);
         return;
     case K::Name:
         BindName(e, scope);
@@ -1391,6 +1416,8 @@ void EmbeddedSqlBinder::BindExprType(Expr& e, Scope& scope)
         e.type = e.args.size() == 1 ? e.args[0]->type : Type::Unknown;
         break;
     case K::Function: {
+        if (m_outer && m_outer->function && !e.over && m_outer->function(e))
+            break;
         if (!e.over && IsAggregate(e.text) && (scope.clause == Scope::Clause::Where || scope.clause == Scope::Clause::GroupBy
                                                || scope.clause == Scope::Clause::On))
             Fail(934, QStringLiteral("group function is not allowed here"), e.pos);

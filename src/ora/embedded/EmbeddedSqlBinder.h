@@ -39,12 +39,27 @@ public:
         QStringList insteadOf; // INSERT, UPDATE, DELETE
     };
     using Views = std::function<std::optional<StoredView>(const QString& owner, const QString& name)>;
+    // What the code around a statement knows (a PL/SQL block's variables, the stored functions
+    // of the schema): a name no table of the statement holds, a function SQL does not have.
+    // Each says whether it took the expression, which it has then made over (a bind of the
+    // variable's type, a call into the PL/SQL engine) and typed.
+    struct Outer {
+        std::function<bool(EmbeddedSqlTree::Expr& name)> name;
+        std::function<bool(EmbeddedSqlTree::Expr& call)> function;
+        // The schema a table named without its owner is looked for in first (the owner of a
+        // stored unit, whose rights its SQL runs with); empty: the session's.
+        QString schema;
+        // Told of each table, view, synonym or sequence the statement names, as it names it (owner
+        // empty where it is not written): what the code around depends on.
+        std::function<void(const QString& owner, const QString& name)> table;
+    };
 
     // Returns a query's columns (a name is empty for an expression without an alias); none for DML,
     // nor without `columns` (the caller reads the tree alone).
     // keys and views: for DML through a view, which writes the table the view shows.
     static QVector<Column> Bind(EmbeddedSqlTree::Statement& s, const Catalog& catalog, bool columns = true,
-                                const Synonyms& synonyms = {}, const Keys& keys = {}, const Views& views = {});
+                                const Synonyms& synonyms = {}, const Keys& keys = {}, const Views& views = {},
+                                const Outer* outer = nullptr);
     // The Oracle type a column declared so in the catalogue holds.
     static Type TypeOfDeclared(const QString& declared);
     // Whether the name calls an aggregate (unless it carries OVER).
@@ -76,12 +91,15 @@ private:
         QVector<Column> columns;
     };
 
-    EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms);
+    EmbeddedSqlBinder(const Catalog& catalog, const Synonyms& synonyms, const Outer* outer);
     // wanted: the caller reads the columns returned, not only those the tree keeps (types and
     // declared types); a query block skips them without.
     QVector<Column> BindQuery(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted = true);
     QVector<Column> BindBlock(EmbeddedSqlTree::Query& q, const Scope* outer, bool wanted);
     void AddSources(EmbeddedSqlTree::From& f, Scope& scope, const Scope* outer);
+    // A table named without its owner, given the owner Outer's schema holds it under; alias:
+    // its columns may still be qualified by the name as written.
+    void Qualify(EmbeddedSqlTree::From& f, bool alias = true);
     Source TableSource(const EmbeddedSqlTree::From& f);
     // The same into a fresh source, where it is to stay.
     void TableSource(const EmbeddedSqlTree::From& f, Source& s);
@@ -102,6 +120,7 @@ private:
 
     const Catalog& m_catalog;
     const Synonyms& m_synonyms;
+    const Outer* m_outer;
     QVector<CteColumns> m_ctes;
     // Sources bound before the query that reads them was made (the rows a PIVOT takes).
     QHash<const EmbeddedSqlTree::From*, Source> m_bound;

@@ -40,10 +40,91 @@ const QString kRowCacheObjects = QStringLiteral("dc_objects");
 const QString kRowCacheConstraints = QStringLiteral("dc_constraints");
 } // namespace
 
-EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms)
+EmbeddedSqlTranslator::EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms, EmbeddedSqlBinder::Outer outer)
     : m_db(db)
     , m_synonyms(std::move(synonyms))
+    , m_outer(std::move(outer))
 {
+}
+
+bool EmbeddedSqlTranslator::Catalogue(const QString& ownSchema, const QStringList& schemas, const QString& stamp)
+{
+    if (stamp == m_stamp && ownSchema == m_own && schemas == m_schemas)
+        return false;
+    // The tables' columns stay right for as long as the catalogue does.
+    qint64 columns = 0;
+    for (const auto& ofOwner : std::as_const(m_columns))
+        columns += ofOwner.size();
+    CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::Flushes, columns + m_views.size());
+    CountRowCache(kRowCacheConstraints, EmbeddedInstanceCounters::RowCache::Flushes, m_keys.size());
+    m_columns.clear();
+    m_keys.clear();
+    m_views.clear();
+    m_stamp = stamp;
+    m_own = ownSchema;
+    m_ownUpper = ownSchema.toUpper();
+    m_schemas = schemas;
+    return true;
+}
+
+EmbeddedDialect::Result EmbeddedSqlTranslator::Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
+                                                         const QString& stamp, const EmbeddedSqlBinder::Outer& outer)
+{
+    if (Catalogue(ownSchema, schemas, stamp))
+        m_cache.clear();
+    // The block's names first, then what the session's statements resolve.
+    EmbeddedSqlBinder::Outer both = outer;
+    if (!both.function)
+        both.function = m_outer.function;
+    if (!outer.name)
+        both.name = m_outer.name;
+    else if (m_outer.name)
+        both.name = [&outer, this](EmbeddedSqlTree::Expr& e) { return outer.name(e) || m_outer.name(e); };
+    EmbeddedDialect::Result r;
+    EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
+    Bind(s, sql, &both);
+    EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, false);
+    if (s.kind == EmbeddedSqlTree::Statement::Kind::Query) {
+        // The block's variables take each column's type: its family where nothing more is known.
+        r.columnTypes = s.query->columnDeclared;
+        for (int i = 0; i < r.columnTypes.size() && i < s.query->columnTypes.size(); ++i)
+            if (r.columnTypes[i].isEmpty())
+                r.columnTypes[i] = FamilyName(s.query->columnTypes[i]);
+    }
+    return r;
+}
+
+void EmbeddedSqlTranslator::Bind(EmbeddedSqlTree::Statement& s, const QString& sql, const EmbeddedSqlBinder::Outer* outer)
+{
+    const bool casts = EmbeddedTypeCast::Names(sql);
+    if (casts)
+        EmbeddedTypeCast::Resolve(m_db, m_ownUpper, s);
+    EmbeddedSqlBinder::Bind(
+        s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
+        [this](const QString& owner, const QString& table) { return Keys(owner, table); },
+        [this](const QString& owner, const QString& name) { return View(owner, name); }, outer);
+    if (casts)
+        EmbeddedTypeCast::Check(m_db, s);
+}
+
+QString EmbeddedSqlTranslator::FamilyName(EmbeddedSqlTree::Type t)
+{
+    using T = EmbeddedSqlTree::Type;
+    switch (t) {
+    case T::Text:
+        return QStringLiteral("VARCHAR2");
+    case T::Interval:
+        return QStringLiteral("INTERVAL DAY TO SECOND");
+    case T::Raw:
+        return QStringLiteral("RAW");
+    case T::Boolean:
+        return QStringLiteral("BOOLEAN");
+    case T::Null:
+    case T::Unknown:
+        return QString();
+    default:
+        return EmbeddedSqlTree::TypeName(t);
+    }
 }
 
 bool EmbeddedSqlTranslator::Handles(const QString& sql)
@@ -61,7 +142,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
                                                                 const QStringList& schemas, const QString& stamp, bool stored,
                                                                 bool forUpdate)
 {
-    const bool catalogue = stamp != m_stamp || ownSchema != m_own || schemas != m_schemas;
+    const bool catalogue = Catalogue(ownSchema, schemas, stamp);
     if (catalogue || m_cache.size() >= kCacheSize) {
         if (catalogue)
             CountLibrary(EmbeddedInstanceCounters::Library::Invalidations, m_cache.size());
@@ -71,21 +152,6 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         m_cache.clear();
         // Room for all at once: growing it would move every translation kept so far, again and again.
         m_cache.reserve(kCacheSize);
-    }
-    // The tables' columns stay right for as long as the catalogue does.
-    if (catalogue) {
-        qint64 columns = 0;
-        for (const auto& ofOwner : std::as_const(m_columns))
-            columns += ofOwner.size();
-        CountRowCache(kRowCacheObjects, EmbeddedInstanceCounters::RowCache::Flushes, columns + m_views.size());
-        CountRowCache(kRowCacheConstraints, EmbeddedInstanceCounters::RowCache::Flushes, m_keys.size());
-        m_columns.clear();
-        m_keys.clear();
-        m_views.clear();
-        m_stamp = stamp;
-        m_own = ownSchema;
-        m_ownUpper = ownSchema.toUpper();
-        m_schemas = schemas;
     }
     // One look-up finds the translation or makes its place; a statement that fails leaves none.
     const qsizetype known = m_cache.size();
@@ -101,15 +167,7 @@ const EmbeddedDialect::Result& EmbeddedSqlTranslator::Translate(const QString& s
         CountLibrary(EmbeddedInstanceCounters::Library::Reloads);
     try {
         EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(sql);
-        const bool casts = EmbeddedTypeCast::Names(sql);
-        if (casts)
-            EmbeddedTypeCast::Resolve(m_db, m_ownUpper, s);
-        EmbeddedSqlBinder::Bind(
-            s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, false, m_synonyms,
-            [this](const QString& owner, const QString& table) { return Keys(owner, table); },
-            [this](const QString& owner, const QString& name) { return View(owner, name); });
-        if (casts)
-            EmbeddedTypeCast::Check(m_db, s);
+        Bind(s, sql, m_outer.function || m_outer.name ? &m_outer : nullptr);
         if (forUpdate)
             ForUpdate(s, r);
         EmbeddedSqlEmitter::Emit(s, sql, m_ownUpper, schemas, r, stored);
@@ -196,7 +254,7 @@ QVector<EmbeddedSqlTranslator::QueryColumn> EmbeddedSqlTranslator::QueryColumns(
         EmbeddedTypeCast::Resolve(m_db, m_default.isEmpty() ? m_ownUpper : m_default, s);
     const QVector<EmbeddedSqlBinder::Column> columns =
         EmbeddedSqlBinder::Bind(s, [this](const QString& owner, const QString& table) { return Columns(owner, table); }, true,
-                                m_synonyms);
+                                m_synonyms, {}, {}, m_outer.function || m_outer.name ? &m_outer : nullptr);
     QVector<QueryColumn> out;
     for (const auto& c : columns)
         out.push_back({c});

@@ -13,14 +13,19 @@ struct sqlite3;
 // until the catalogue changes.
 class EmbeddedSqlTranslator {
 public:
-    // synonyms: what a name the catalogue does not hold reaches through synonyms.
-    explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {});
+    // synonyms: what a name the catalogue does not hold reaches through synonyms. outer: the
+    // stored functions a statement may call, with their parentheses or (without arguments) not.
+    explicit EmbeddedSqlTranslator(sqlite3* db, EmbeddedSqlBinder::Synonyms synonyms = {}, EmbeddedSqlBinder::Outer outer = {});
     // stamp: changes whenever the catalogue may have (a name, a column, a synonym). stored:
     // the query of a view the user's schema keeps.
     // forUpdate: a query of one table also selects each row's ROWID (Result::updateTable).
     // Raises OraError with Oracle's error for what the statement does wrong.
     const EmbeddedDialect::Result& Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
                                              const QString& stamp, bool stored = false, bool forUpdate = false);
+    // The same for a statement of a PL/SQL unit, whose names the block resolves through outer.
+    // Not kept: the unit keeps what it prepared.
+    EmbeddedDialect::Result Translate(const QString& sql, const QString& ownSchema, const QStringList& schemas,
+                                      const QString& stamp, const EmbeddedSqlBinder::Outer& outer);
     // Whether the statement is a query or DML, which the front end takes.
     static bool Handles(const QString& sql);
     // A query's columns as a table made from it takes them, after Translate of the same text:
@@ -55,6 +60,14 @@ private:
 
     sqlite3* m_db;
     EmbeddedSqlBinder::Synonyms m_synonyms;
+    EmbeddedSqlBinder::Outer m_outer;
+    // Binds a parsed statement with the session's catalogue (type names, the
+    // keys and views DML writes through) and what outer resolves.
+    void Bind(EmbeddedSqlTree::Statement& s, const QString& sql, const EmbeddedSqlBinder::Outer* outer);
+    // A column's type by its family alone, as a declaration names it.
+    static QString FamilyName(EmbeddedSqlTree::Type t);
+    // Takes the catalogue the stamp names; true when it is another than before.
+    bool Catalogue(const QString& ownSchema, const QStringList& schemas, const QString& stamp);
     QString m_stamp;
     QString m_own, m_ownUpper;
     QString m_default; // where a name without owner resolves, when not the own schema

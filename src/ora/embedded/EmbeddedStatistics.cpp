@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedStatistics.h"
 
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedInstanceCounters.h"
 #include "ora/embedded/EmbeddedLatch.h"
@@ -333,7 +334,10 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea() const
                 it->Add(st);
         }
     }
-    return area.values().toVector();
+    QVector<Statement> out = area.values().toVector();
+    for (Statement& st : out)
+        st.text = EmbeddedNames::Decoded(st.text); // quoted names as the session wrote them
+    return out;
 }
 
 quint64 EmbeddedStatistics::Version() const

@@ -3,6 +3,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
@@ -173,13 +174,14 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
         for (const auto& s : segs) {
             const QString type = s[1].toString();
             const QString name = type == QLatin1String("INDEX") ? indexNames.value(s[0].toString(), s[0].toString()) : s[0].toString();
+            const QString shown = EmbeddedNames::Decoded(name); // a quoted name as created
             const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
             const QVector<QVariant> r = records.value(name + u'|' + type, QVector<QVariant>(6));
             const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
-            segments.append({f.owner, name, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1,
+            segments.append({f.owner, shown, QVariant(), type, f.tablespace, f.id, first, bytes, blocks, 1,
                              value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
                              value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
-            extents.append({f.owner, name, QVariant(), type, f.tablespace, 0, f.id, first, bytes, blocks, f.id});
+            extents.append({f.owner, shown, QVariant(), type, f.tablespace, 0, f.id, first, bytes, blocks, f.id});
         }
     }
     if (dba) {

@@ -8,6 +8,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -57,7 +58,7 @@ struct Objects {
 Objects LoadObjects(sqlite3* db)
 {
     Objects o;
-    for (const QStringList& r : Rows(db, "SELECT OWNER, OBJECT_NAME, OBJECT_TYPE FROM temp.\"ALL_OBJECTS\""
+    for (const QStringList& r : Rows(db, "SELECT OWNER, tvk_engine(OBJECT_NAME), OBJECT_TYPE FROM temp.\"ALL_OBJECTS\""
                                          " WHERE OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"))
         o.types.insert(r[0] + QChar(0x1f) + r[1], r[2]);
     for (const QStringList& r : Rows(db, "SELECT owner, synonym_name FROM tvkcat.synonyms"))
@@ -154,7 +155,7 @@ void Fail(sqlite3_context* c, const QString& text)
 // DBMS_METADATA answers a CLOB.
 void Result(sqlite3_context* c, const QString& text)
 {
-    const QByteArray b = text.toUtf8();
+    const QByteArray b = EmbeddedNames::Decoded(text).toUtf8();
     sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
     sqlite3_result_subtype(c, EmbeddedCursor::kClobSubtype);
 }
@@ -174,7 +175,7 @@ void GetDdl(sqlite3_context* c, int n, sqlite3_value** a)
 {
     Metadata& m = *static_cast<Metadata*>(sqlite3_user_data(c));
     const QString type = Arg(a[0]).toUpper();
-    const QString name = Arg(a[1]);
+    const QString name = EmbeddedNames::Engine(Arg(a[1])); // as Oracle spells it
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     const QString term = m.Terminator() ? QStringLiteral(";") : QString();
     if (type == QLatin1String("SEQUENCE")) {
@@ -221,7 +222,7 @@ void GetDependentDdl(sqlite3_context* c, int n, sqlite3_value** a)
 {
     Metadata& m = *static_cast<Metadata*>(sqlite3_user_data(c));
     const QString type = Arg(a[0]).toUpper();
-    const QString name = Arg(a[1]);
+    const QString name = EmbeddedNames::Engine(Arg(a[1])); // as Oracle spells it
     const QString owner = n > 2 && !Arg(a[2]).isEmpty() ? Arg(a[2]) : m.user;
     static const QSet<QString> tableParts{QStringLiteral("INDEX"), QStringLiteral("CONSTRAINT"), QStringLiteral("REF_CONSTRAINT"),
                                           QStringLiteral("TRIGGER")};
@@ -232,7 +233,7 @@ void GetDependentDdl(sqlite3_context* c, int n, sqlite3_value** a)
             return;
         }
     } else if (tableParts.contains(type)) {
-        const auto base = Rows(m.db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2", {owner, name});
+        const auto base = Rows(m.db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = tvk_name(?2)", {owner, name});
         if (!base.isEmpty() && base[0][0] == QLatin1String("TABLE")) {
             Fail(c, QStringLiteral("ORA-03001: unimplemented feature (DBMS_METADATA.GET_DEPENDENT_DDL of %1 in the demo instance)").arg(type));
             return;
@@ -342,25 +343,25 @@ QStringList EmbeddedStoredObjects::Views(const QString& user, bool dba)
     const QString u = Quote(user);
     // Oracle's ALL_TAB_PRIVS: grants the user made, received (or PUBLIC did), or on the user's objects.
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_TAB_PRIVS\" AS SELECT grantor AS GRANTOR, grantee AS GRANTEE, owner AS TABLE_SCHEMA,"
-                          " table_name AS TABLE_NAME, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY,"
+                          " tvk_text(table_name) AS TABLE_NAME, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY,"
                           " 'NO' AS COMMON, type AS TYPE, 'NO' AS INHERITED FROM tvkcat.tab_privs"
                           " WHERE grantor = %1 OR grantee IN (%1, 'PUBLIC') OR owner = %1").arg(u);
-    out << QStringLiteral("CREATE TEMP VIEW \"USER_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, table_name AS TABLE_NAME,"
+    out << QStringLiteral("CREATE TEMP VIEW \"USER_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, tvk_text(table_name) AS TABLE_NAME,"
                           " grantor AS GRANTOR, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY, 'NO' AS COMMON,"
                           " type AS TYPE, 'NO' AS INHERITED FROM tvkcat.tab_privs WHERE grantor = %1 OR grantee = %1 OR owner = %1").arg(u);
     if (dba)
-        out << QStringLiteral("CREATE TEMP VIEW \"DBA_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, table_name AS TABLE_NAME,"
+        out << QStringLiteral("CREATE TEMP VIEW \"DBA_TAB_PRIVS\" AS SELECT grantee AS GRANTEE, owner AS OWNER, tvk_text(table_name) AS TABLE_NAME,"
                               " grantor AS GRANTOR, privilege AS PRIVILEGE, grantable AS GRANTABLE, 'NO' AS HIERARCHY, 'NO' AS COMMON,"
                               " type AS TYPE, 'NO' AS INHERITED FROM tvkcat.tab_privs");
-    const QString deps = QStringLiteral("SELECT owner AS OWNER, name AS NAME, type AS TYPE, referenced_owner AS REFERENCED_OWNER,"
-                                        " referenced_name AS REFERENCED_NAME, referenced_type AS REFERENCED_TYPE,"
+    const QString deps = QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS NAME, type AS TYPE, referenced_owner AS REFERENCED_OWNER,"
+                                        " tvk_text(referenced_name) AS REFERENCED_NAME, referenced_type AS REFERENCED_TYPE,"
                                         " NULL AS REFERENCED_LINK_NAME, 'HARD' AS DEPENDENCY_TYPE FROM tvkcat.dependencies");
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_DEPENDENCIES\" AS ") + deps;
     out << QStringLiteral("CREATE TEMP VIEW \"USER_DEPENDENCIES\" AS SELECT * FROM \"ALL_DEPENDENCIES\" WHERE OWNER = %1").arg(u);
     if (dba)
         out << QStringLiteral("CREATE TEMP VIEW \"DBA_DEPENDENCIES\" AS ") + deps;
-    const QString cols = QStringLiteral("SELECT trigger_owner AS TRIGGER_OWNER, trigger_name AS TRIGGER_NAME, table_owner AS TABLE_OWNER,"
-                                        " table_name AS TABLE_NAME, column_name AS COLUMN_NAME, column_list AS COLUMN_LIST,"
+    const QString cols = QStringLiteral("SELECT trigger_owner AS TRIGGER_OWNER, tvk_text(trigger_name) AS TRIGGER_NAME, table_owner AS TABLE_OWNER,"
+                                        " tvk_text(table_name) AS TABLE_NAME, tvk_text(column_name) AS COLUMN_NAME, column_list AS COLUMN_LIST,"
                                         " column_usage AS COLUMN_USAGE FROM tvkcat.trigger_cols");
     out << QStringLiteral("CREATE TEMP VIEW \"ALL_TRIGGER_COLS\" AS ") + cols;
     out << QStringLiteral("CREATE TEMP VIEW \"USER_TRIGGER_COLS\" AS ") + cols + QStringLiteral(" WHERE trigger_owner = %1").arg(u);
@@ -562,7 +563,7 @@ bool EmbeddedStoredObjects::GrantOrRevoke(sqlite3* db, const QString& user, bool
     QString owner = m.captured(3).isEmpty() ? user : Name(m.captured(3));
     QString object = Name(m.captured(4));
     auto typeOf = [&](const QString& o, const QString& n) {
-        const auto r = Rows(db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+        const auto r = Rows(db, "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = tvk_name(?2)"
                                 " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
                                 " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?2", {o, n});
         return r.isEmpty() ? QString() : r[0][0];

@@ -322,7 +322,7 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
 
 bool NameInUse(sqlite3* db, const QString& owner, const QString& name)
 {
-    return Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = ?2"), {owner, name});
+    return Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = tvk_name(?2)"), {owner, name});
 }
 
 // A made-up name for a new constraint: the one its place gives, else the next number free.
@@ -776,7 +776,7 @@ private:
             for (const QStringList& kept : Rows(m_s.db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2) WHERE origin = 'c'"
                                                                        " AND upper(name) = ?3"), {m_table.name, m_table.schema, k.name}))
                 Exec(m_s.db, QStringLiteral("DROP INDEX %1.%2").arg(m_table.database, Name(kept[0])));
-            if (Any(m_s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = ?2"), {m_table.owner, k.name}))
+            if (Any(m_s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = tvk_name(?2)"), {m_table.owner, k.name}))
                 throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
             edits << m_table.T().Appended(QStringLiteral("CONSTRAINT %1 %2 (%3)")
                                               .arg(Name(k.name), k.type == u'P' ? QStringLiteral("PRIMARY KEY") : QStringLiteral("UNIQUE"),
@@ -992,7 +992,7 @@ private:
 
     QString ParentTableOf(const QString& owner, const QString& keyName)
     {
-        const auto found = Rows(m_s.db, QStringLiteral("SELECT TABLE_NAME FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = ?2"),
+        const auto found = Rows(m_s.db, QStringLiteral("SELECT tvk_engine(TABLE_NAME) FROM temp.\"ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND CONSTRAINT_NAME = tvk_name(?2)"),
                                 {owner, keyName});
         if (found.isEmpty())
             throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
@@ -1101,7 +1101,7 @@ bool EmbeddedTableKeys::Referenced(sqlite3* db, const QString& user, const QStri
     Q_UNUSED(user);
     return Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONSTRAINTS\" p ON p.OWNER = c.R_OWNER"
                                   " AND p.CONSTRAINT_NAME = c.R_CONSTRAINT_NAME WHERE c.CONSTRAINT_TYPE = 'R' AND p.OWNER = ?1"
-                                  " AND p.TABLE_NAME = ?2 AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)"),
+                                  " AND p.TABLE_NAME = tvk_name(?2) AND NOT (c.OWNER = p.OWNER AND c.TABLE_NAME = p.TABLE_NAME)"),
                {owner, table.toUpper()});
 }
 

@@ -5,6 +5,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedSql.h"
+#include "ora/embedded/EmbeddedNames.h"
 
 #include <cmath>
 #include <memory>
@@ -101,9 +102,9 @@ QVector<Stats::Column> ColumnsOf(EmbeddedConnection& conn, const QString& owner,
     QVector<Stats::Column> out;
     for (const auto& r : Query(conn, QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM ALL_TAB_COLUMNS WHERE OWNER = :B1"
                                                     " AND TABLE_NAME = :B2 ORDER BY COLUMN_ID"),
-                               {owner, name})) {
+                               {owner, EmbeddedNames::Oracle(name)})) {
         Stats::Column c;
-        c.name = r[0].ToString();
+        c.name = EmbeddedNames::Engine(r[0].ToString());
         c.type = r[1].ToString();
         out << c;
     }
@@ -122,14 +123,15 @@ QVector<Stats::Index> IndexesOf(EmbeddedConnection& conn, const QString& owner, 
                                                     " AND e.INDEX_NAME = c.INDEX_NAME AND e.COLUMN_POSITION = c.COLUMN_POSITION"
                                                     " WHERE i.TABLE_OWNER = :B1 AND i.TABLE_NAME = :B2"
                                                     " ORDER BY i.INDEX_NAME, c.COLUMN_POSITION"),
-                               {owner, name})) {
-        if (out.isEmpty() || out.back().name != r[0].ToString()) {
+                               {owner, EmbeddedNames::Oracle(name)})) {
+        const QString index = EmbeddedNames::Engine(r[0].ToString());
+        if (out.isEmpty() || out.back().name != index) {
             Stats::Index x;
-            x.name = r[0].ToString();
+            x.name = index;
             x.unique = r[1].ToString() == QLatin1String("UNIQUE");
             out << x;
         }
-        out.back().columns << r[2].ToString();
+        out.back().columns << EmbeddedNames::Engine(r[2].ToString());
     }
     return out;
 }
@@ -143,7 +145,7 @@ QString Source(const QString& table, qint64 limit)
 std::optional<Stats::Table> Measure(EmbeddedConnection& conn, const QString& owner, const QString& name, qint64 limit)
 {
     const auto found = Query(conn, QStringLiteral("SELECT COUNT(*) FROM ALL_TABLES WHERE OWNER = :B1 AND TABLE_NAME = :B2"),
-                             {owner, name});
+                             {owner, EmbeddedNames::Oracle(name)});
     if (found.isEmpty() || found[0][0].ToInt64() == 0)
         return std::nullopt;
     Stats::Table t;
@@ -321,7 +323,7 @@ const EmbeddedTableStatistics::Index* EmbeddedTableStatistics::Table::FindIndex(
 
 void EmbeddedTableStatistics::GatherTable(EmbeddedConnection& conn, const QString& owner, const QString& table)
 {
-    const auto t = Measure(conn, owner, table, 0);
+    const auto t = Measure(conn, owner, EmbeddedNames::Engine(table), 0);
     if (!t)
         throw OraError::Server(20000, QStringLiteral("Unable to analyze TABLE \"%1\".\"%2\", insufficient privileges or does not exist")
                                           .arg(owner, table));
@@ -334,13 +336,13 @@ void EmbeddedTableStatistics::GatherIndex(EmbeddedConnection& conn, const QStrin
                             {owner, index});
     if (rows.isEmpty())
         throw OraError::Server(20000, QStringLiteral("index \"%1\".\"%2\" does not exist or insufficient privileges").arg(owner, index));
-    if (const auto t = Measure(conn, rows[0][0].ToString(), rows[0][1].ToString(), 0))
-        Store(conn.Db(), *t, index);
+    if (const auto t = Measure(conn, rows[0][0].ToString(), EmbeddedNames::Engine(rows[0][1].ToString()), 0))
+        Store(conn.Db(), *t, EmbeddedNames::Engine(index));
 }
 
 void EmbeddedTableStatistics::DeleteTable(sqlite3* db, const QString& owner, const QString& table)
 {
-    Forget(db, owner, table);
+    Forget(db, owner, EmbeddedNames::Engine(table));
 }
 
 void EmbeddedTableStatistics::Forget(sqlite3* db, const QString& owner, const QString& table)

@@ -44,7 +44,8 @@ public:
         const Index* FindIndex(const QString& index) const;
     };
 
-    // DBMS_STATS.GATHER_TABLE_STATS: the table's, its columns' and its indexes' figures,
+    // DBMS_STATS.GATHER_TABLE_STATS (names as Oracle spells them; the others take the engine's):
+    // the table's, its columns' and its indexes' figures,
     // computed from every row and kept with the time they were taken.
     static void GatherTable(EmbeddedConnection& conn, const QString& owner, const QString& table);
     // DBMS_STATS.GATHER_INDEX_STATS: one index's figures.

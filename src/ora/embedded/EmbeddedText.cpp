@@ -1,5 +1,7 @@
 #include "ora/embedded/EmbeddedText.h"
 
+#include "ora/embedded/EmbeddedNames.h"
+
 #include <QHash>
 
 const QRegularExpression& EmbeddedText::Re(const char* pattern)
@@ -7,7 +9,7 @@ const QRegularExpression& EmbeddedText::Re(const char* pattern)
     thread_local QHash<const char*, QRegularExpression> compiled;
     auto it = compiled.find(pattern);
     if (it == compiled.end())
-        it = compiled.insert(pattern, QRegularExpression(QString::fromLatin1(pattern),
+        it = compiled.insert(pattern, QRegularExpression(EmbeddedNames::Pattern(QString::fromLatin1(pattern)),
                                                          QRegularExpression::CaseInsensitiveOption
                                                              | QRegularExpression::DotMatchesEverythingOption));
     return *it;

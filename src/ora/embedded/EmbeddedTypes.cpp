@@ -6,6 +6,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectCodec.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
@@ -301,19 +302,19 @@ QStringList EmbeddedTypes::Views(const QString& user, bool dba)
     const QString charset = QStringLiteral("CASE WHEN %1 IN ('VARCHAR2', 'CHAR', 'VARCHAR', 'CLOB') THEN 'CHAR_CS' END");
     const QStringList bodies = {
         QStringLiteral("TYPES"),
-        QStringLiteral("SELECT owner AS OWNER, name AS TYPE_NAME, NULL AS TYPE_OID, typecode AS TYPECODE, attributes AS ATTRIBUTES,"
+        QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS TYPE_NAME, NULL AS TYPE_OID, typecode AS TYPECODE, attributes AS ATTRIBUTES,"
                        " 0 AS METHODS, 'NO' AS PREDEFINED, 'NO' AS INCOMPLETE, 'YES' AS FINAL, 'YES' AS INSTANTIABLE,"
                        " NULL AS SUPERTYPE_OWNER, NULL AS SUPERTYPE_NAME, attributes AS LOCAL_ATTRIBUTES, 0 AS LOCAL_METHODS,"
                        " NULL AS TYPEID FROM tvkcat.types"),
         QStringLiteral("TYPE_ATTRS"),
-        QStringLiteral("SELECT owner AS OWNER, type_name AS TYPE_NAME, attr_name AS ATTR_NAME, attr_type_mod AS ATTR_TYPE_MOD,"
-                       " attr_type_owner AS ATTR_TYPE_OWNER, attr_type_name AS ATTR_TYPE_NAME, length AS LENGTH,"
+        QStringLiteral("SELECT owner AS OWNER, tvk_text(type_name) AS TYPE_NAME, tvk_text(attr_name) AS ATTR_NAME, attr_type_mod AS ATTR_TYPE_MOD,"
+                       " attr_type_owner AS ATTR_TYPE_OWNER, tvk_text(attr_type_name) AS ATTR_TYPE_NAME, length AS LENGTH,"
                        " precision AS PRECISION, scale AS SCALE, %1 AS CHARACTER_SET_NAME, attr_no AS ATTR_NO,"
                        " 'NO' AS INHERITED, CASE WHEN length IS NOT NULL THEN 'B' END AS CHAR_USED FROM tvkcat.type_attrs")
             .arg(charset.arg(QStringLiteral("attr_type_name"))),
         QStringLiteral("COLL_TYPES"),
-        QStringLiteral("SELECT owner AS OWNER, name AS TYPE_NAME, coll_type AS COLL_TYPE, upper_bound AS UPPER_BOUND,"
-                       " elem_type_mod AS ELEM_TYPE_MOD, elem_type_owner AS ELEM_TYPE_OWNER, elem_type_name AS ELEM_TYPE_NAME,"
+        QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS TYPE_NAME, coll_type AS COLL_TYPE, upper_bound AS UPPER_BOUND,"
+                       " elem_type_mod AS ELEM_TYPE_MOD, elem_type_owner AS ELEM_TYPE_OWNER, tvk_text(elem_type_name) AS ELEM_TYPE_NAME,"
                        " length AS LENGTH, precision AS PRECISION, scale AS SCALE, %1 AS CHARACTER_SET_NAME,"
                        " NULL AS ELEM_STORAGE, 'YES' AS NULLS_STORED, CASE WHEN length IS NOT NULL THEN 'B' END AS CHAR_USED"
                        " FROM tvkcat.types WHERE typecode = 'COLLECTION'").arg(charset.arg(QStringLiteral("elem_type_name")))};
@@ -474,7 +475,7 @@ QString EmbeddedTypes::TableText(sqlite3* db, const QString& schema, const QStri
         return sql;
     QString tail = all.mid(close + 1);
     QStringList stored;
-    static const QRegularExpression clause(QStringLiteral("\\s*\\bNESTED\\s+TABLE\\s+(\"?[\\w$#]+\"?)\\s+STORE\\s+AS\\s+(\"?[\\w$#]+\"?)"),
+    static const QRegularExpression clause(EmbeddedNames::Pattern(QStringLiteral("\\s*\\bNESTED\\s+TABLE\\s+(\"?[\\w$#]+\"?)\\s+STORE\\s+AS\\s+(\"?[\\w$#]+\"?)")),
                                            QRegularExpression::CaseInsensitiveOption);
     for (auto it = clause.globalMatch(tail); it.hasNext();)
         stored << Name(it.next().captured(1));

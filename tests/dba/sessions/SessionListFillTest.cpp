@@ -108,7 +108,11 @@ TEST(SessionListFill, SortAndGroupingStayForTheSameQueryOutsideSummaryMode)
     const auto ungrouped = fill.Fill("q\nSCOTT", "Using CPU", rows, true, true, QString());
     EXPECT_EQ(ungrouped.groupColumn, 0);
     EXPECT_EQ(ungrouped.visible.count(true), 2);
-    // A query that failed counts as another query.
+    // A query that failed counts as another query, and the figures of the one before it
+    // are not taken as its own when it runs again.
+    fill.Fill("q", "Using CPU", rows, false, false, QString());
+    ASSERT_TRUE(fill.HasLastValue("17_42"));
     fill.Failed("broken");
+    EXPECT_FALSE(fill.HasLastValue("17_42"));
     EXPECT_FALSE(fill.Fill("q\nSCOTT", "Using CPU", rows, true, false, QString()).keepArrangement);
 }

@@ -1,0 +1,258 @@
+#include "ora/embedded/plsql/PlsqlConvert.h"
+
+#include "ora/core/OraTypes.h"
+
+#include "ora/core/OraDateTimeValue.h"
+#include "ora/core/OraLob.h"
+#include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedDateTime.h"
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedOracleOps.h"
+#include "ora/embedded/plsql/PlsqlErrors.h"
+
+#include <sqlite3.h>
+
+namespace {
+using Kind = PlsqlValue::Kind;
+
+void BindText(sqlite3_stmt* st, int i, const QString& s)
+{
+    const QByteArray b = s.toUtf8();
+    sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
+QString StoredDate(qint64 seconds)
+{
+    return EmbeddedDateTime::StoredDate(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
+}
+
+int DateTimeCode(const PlsqlType& t)
+{
+    switch (t.kind) {
+    case PlsqlType::Kind::IntervalYM:
+        return 189;
+    case PlsqlType::Kind::IntervalDS:
+        return 190;
+    default:
+        return t.zone == 1 ? 188 : t.zone == 2 ? 232 : 187;
+    }
+}
+} // namespace
+
+void PlsqlConvert::Bind(sqlite3_stmt* st, int i, const PlsqlValue& v)
+{
+    switch (v.GetKind()) {
+    case Kind::Null:
+        sqlite3_bind_null(st, i);
+        break;
+    case Kind::Integer:
+    case Kind::Boolean:
+        sqlite3_bind_int64(st, i, v.GetKind() == Kind::Boolean ? qint64(v.BoolValue()) : v.IntValue());
+        break;
+    case Kind::Real:
+        sqlite3_bind_double(st, i, v.RealValue());
+        break;
+    case Kind::Number: {
+        const EmbeddedNumber& n = v.NumberValue();
+        if (n.SignificantDigits() <= 15) {
+            sqlite3_bind_double(st, i, n.ToDouble());
+        } else {
+            const QByteArray b = EmbeddedOracleOps::StoredBytes(n);
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    case Kind::Text:
+        BindText(st, i, v.TextValue());
+        break;
+    case Kind::Date:
+        BindText(st, i, StoredDate(v.IntValue()));
+        break;
+    case Kind::DateTime:
+        BindText(st, i, EmbeddedDateTime::Stored(v.DateTimeValue()));
+        break;
+    case Kind::Raw: {
+        const QByteArray& b = v.RawValue();
+        sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default:
+        throw PlsqlErrors::ValueError();
+    }
+}
+
+PlsqlValue PlsqlConvert::FromSqlite(sqlite3_value* v, const PlsqlType& type)
+{
+    using T = PlsqlType::Kind;
+    const int t = sqlite3_value_type(v);
+    if (t == SQLITE_NULL)
+        return PlsqlValue();
+    if (type.kind == T::Boolean)
+        return PlsqlValue::Bool(sqlite3_value_int64(v) != 0);
+    switch (t) {
+    case SQLITE_INTEGER:
+        return PlsqlValue::Int(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return PlsqlValue::Real(sqlite3_value_double(v));
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_value_blob(v);
+        const int n = sqlite3_value_bytes(v);
+        if (const auto number = EmbeddedOracleOps::StoredNumber(p, n))
+            return PlsqlValue::Number(*number);
+        return PlsqlValue::Raw(QByteArray(static_cast<const char*>(p), n));
+    }
+    default:
+        break;
+    }
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    switch (type.kind) {
+    case T::Date:
+        if (const auto d = EmbeddedDateTime::ReadDate(p, n))
+            return PlsqlValue::Date(d->toSecsSinceEpoch());
+        break;
+    case T::Timestamp:
+    case T::IntervalDS:
+    case T::IntervalYM: {
+        const QString text = QString::fromUtf8(p, n);
+        if (const auto d = EmbeddedDateTime::Read(DateTimeCode(type), text))
+            return PlsqlValue::DateTime(*d);
+        if (const auto d = EmbeddedDateTime::Guess(text))
+            return PlsqlValue::DateTime(*d);
+        if (const auto d = EmbeddedDateTime::ReadDate(p, n))
+            return PlsqlValue::Date(d->toSecsSinceEpoch());
+        break;
+    }
+    case T::Number:
+    case T::Integer:
+        if (const auto number = EmbeddedNumber::Parse(QString::fromUtf8(p, n)))
+            return PlsqlValue::Number(*number);
+        break;
+    case T::Raw:
+    case T::Blob:
+        return PlsqlValue::Raw(QByteArray(p, n));
+    default:
+        break;
+    }
+    return PlsqlValue::Text(QString::fromUtf8(p, n));
+}
+
+void PlsqlConvert::Result(sqlite3_context* c, const PlsqlValue& v)
+{
+    switch (v.GetKind()) {
+    case Kind::Null:
+        sqlite3_result_null(c);
+        return;
+    case Kind::Integer:
+        sqlite3_result_int64(c, v.IntValue());
+        return;
+    case Kind::Real:
+        sqlite3_result_double(c, v.RealValue());
+        return;
+    case Kind::Number:
+        EmbeddedOracleOps::ResultNumber(c, v.NumberValue());
+        return;
+    case Kind::Date: {
+        EmbeddedOracleOps::ResultDate(c, QDateTime::fromSecsSinceEpoch(v.IntValue(), Qt::UTC));
+        return;
+    }
+    case Kind::Raw:
+        sqlite3_result_blob(c, v.RawValue().constData(), int(v.RawValue().size()), SQLITE_TRANSIENT);
+        return;
+    case Kind::Boolean:
+        sqlite3_result_int(c, v.BoolValue() ? 1 : 0);
+        return;
+    default: {
+        const QByteArray b = (v.GetKind() == Kind::DateTime ? EmbeddedDateTime::Stored(v.DateTimeValue()) : v.TextValue()).toUtf8();
+        sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+OraValue PlsqlConvert::ToOra(const PlsqlValue& v)
+{
+    switch (v.GetKind()) {
+    case Kind::Null:
+        return OraValue();
+    case Kind::Integer:
+        return OraValue(v.IntValue());
+    case Kind::Real:
+        return OraValue(v.RealValue());
+    case Kind::Number:
+        return OraValue::FromDecimal(v.NumberValue().ToString());
+    case Kind::Text:
+        return OraValue(v.TextValue());
+    case Kind::Date:
+        return OraValue::FromWallClockMs(v.IntValue() * 1000);
+    case Kind::DateTime:
+        return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(v.DateTimeValue()));
+    case Kind::Raw:
+        return OraValue::FromRaw(v.RawValue());
+    default:
+        return OraValue();
+    }
+}
+
+PlsqlValue PlsqlConvert::FromOra(const OraValue& v, const PlsqlType& type)
+{
+    if (v.IsNull())
+        return PlsqlValue();
+    switch (v.GetKind()) {
+    case OraValue::Kind::Integer:
+        return PlsqlValue::Int(v.ToInt64());
+    case OraValue::Kind::Double:
+        return PlsqlValue::Real(v.ToDouble());
+    case OraValue::Kind::Decimal:
+        if (const auto n = EmbeddedNumber::Parse(v.ToInvariantString()))
+            return PlsqlValue::Number(*n);
+        return PlsqlValue::Text(v.ToInvariantString());
+    case OraValue::Kind::Date:
+        return PlsqlValue::Date(v.WallClockMs() / 1000);
+    case OraValue::Kind::DateTime:
+        return PlsqlValue::DateTime(*v.DateTimeValue());
+    case OraValue::Kind::Raw:
+        return PlsqlValue::Raw(v.ToBytes());
+    case OraValue::Kind::Lob: {
+        const auto lob = v.Lob();
+        if (!lob || lob->IsNull())
+            return PlsqlValue();
+        if (lob->IsClob())
+            return PlsqlValue::Text(lob->ReadAllText());
+        return PlsqlValue::Raw(lob->ReadAll());
+    }
+    default:
+        if (type.kind == PlsqlType::Kind::Raw || type.kind == PlsqlType::Kind::Blob)
+            return PlsqlValue::Raw(v.ToBytes());
+        return PlsqlValue::Text(v.ToInvariantString());
+    }
+}
+
+int PlsqlConvert::ServerType(const PlsqlType& type)
+{
+    using K = PlsqlType::Kind;
+    switch (type.kind) {
+    case K::Number:
+    case K::Integer:
+        return OraType::Number;
+    case K::Char:
+        return OraType::Char;
+    case K::Clob:
+        return OraType::Clob;
+    case K::Blob:
+        return OraType::Blob;
+    case K::Raw:
+        return OraType::Raw;
+    case K::Date:
+        return OraType::Date;
+    case K::Timestamp:
+        return type.zone == 1 ? OraType::TimeStampTZ : type.zone == 2 ? OraType::TimeStampLTZ : OraType::TimeStamp;
+    case K::IntervalYM:
+        return OraType::IntervalYM;
+    case K::IntervalDS:
+        return OraType::IntervalDS;
+    case K::RefCursor:
+        return OraType::Cursor;
+    default:
+        return OraType::Varchar2;
+    }
+}

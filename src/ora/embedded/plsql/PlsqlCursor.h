@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ora/embedded/plsql/PlsqlUnit.h"
+
+#include <memory>
+
+struct sqlite3_stmt;
+
+// An open PL/SQL cursor: an explicit cursor of a block (its prepared query borrowed from the
+// unit while it is open), or a cursor variable's result set (a statement of its own, which a
+// client may take over as a cursor of its bind). Counts the rows fetched and tells %FOUND,
+// %NOTFOUND, %ISOPEN and %ROWCOUNT.
+class PlsqlCursor {
+public:
+    PlsqlCursor() = default;
+    PlsqlCursor(const PlsqlCursor&) = delete;
+    PlsqlCursor& operator=(const PlsqlCursor&) = delete;
+    ~PlsqlCursor() { Close(); }
+
+    bool IsOpen() const { return m_st != nullptr; }
+    // Opened on a statement bound and ready to step; borrowed: given back to the unit on close.
+    void Open(sqlite3_stmt* st, std::shared_ptr<PlsqlSqlStatement> statement, bool borrowed);
+    void Close();
+    // The statement for the client to go on reading; the cursor is closed to PL/SQL after.
+    sqlite3_stmt* TakeStatement();
+
+    sqlite3_stmt* Statement() const { return m_st; }
+    const std::shared_ptr<PlsqlSqlStatement>& Query() const { return m_statement; }
+    // After a fetch: whether it gave a row.
+    void Fetched(bool row)
+    {
+        m_fetched = true;
+        m_found = row;
+        if (row)
+            ++m_rows;
+    }
+    bool HasFetched() const { return m_fetched; }
+    bool Found() const { return m_found; }
+    qint64 RowCount() const { return m_rows; }
+    bool Exhausted() const { return m_exhausted; }
+    void SetExhausted() { m_exhausted = true; }
+
+private:
+    sqlite3_stmt* m_st = nullptr;
+    std::shared_ptr<PlsqlSqlStatement> m_statement;
+    bool m_borrowed = false;
+    bool m_fetched = false;
+    bool m_found = false;
+    bool m_exhausted = false;
+    qint64 m_rows = 0;
+};

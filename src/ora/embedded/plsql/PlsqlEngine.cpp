@@ -1,0 +1,408 @@
+#include "ora/embedded/plsql/PlsqlEngine.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/plsql/PlsqlBinder.h"
+#include "ora/embedded/plsql/PlsqlConvert.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlParser.h"
+#include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+
+#include <QMutex>
+
+#include <sqlite3.h>
+
+namespace {
+std::atomic<quint64> g_generation{1};
+// How often each package of the process was compiled by CREATE or ALTER: a session's
+// instance made before the last compilation holds state of other code.
+QMutex g_compilesLock;
+QHash<QString, quint64> g_compiles;
+
+quint64 Compiles(const QString& key)
+{
+    QMutexLocker lock(&g_compilesLock);
+    return g_compiles.value(key);
+}
+
+void Compiled(const QString& owner, const QString& name, const QString& type)
+{
+    if (!type.startsWith(QLatin1String("PACKAGE")))
+        return;
+    QMutexLocker lock(&g_compilesLock);
+    ++g_compiles[owner + u'.' + name];
+}
+constexpr int kBlocksKept = 256;
+
+QString Key(const QString& owner, const QString& name, const QString& type)
+{
+    return owner + u'.' + name + u'.' + type;
+}
+
+QString ObjectName(const QString& type)
+{
+    if (type == QLatin1String("PACKAGE BODY"))
+        return QStringLiteral("package body");
+    return type.toLower();
+}
+} // namespace
+
+PlsqlEngine::PlsqlEngine(PlsqlHost& host)
+    : m_host(host)
+    , m_catalog(host)
+    , m_runtime(host, *this)
+{
+}
+
+PlsqlEngine::~PlsqlEngine() = default;
+
+void PlsqlEngine::Changed()
+{
+    ++g_generation;
+}
+
+quint64 PlsqlEngine::Generation()
+{
+    return g_generation.load();
+}
+
+void PlsqlEngine::Register()
+{
+    sqlite3_create_function_v2(m_host.Db(), "tvk_plsql", -1, SQLITE_UTF8, this, SqlCall, nullptr, nullptr, nullptr);
+}
+
+qint64 PlsqlEngine::DataVersion()
+{
+    sqlite3_stmt* st = nullptr;
+    qint64 v = -1;
+    if (sqlite3_prepare_v2(m_host.Db(), "PRAGMA tvkcat.data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+void PlsqlEngine::Check()
+{
+    const quint64 g = g_generation.load();
+    const qint64 dv = DataVersion();
+    if (g == m_generation && dv == m_dataVersion)
+        return;
+    m_generation = g;
+    m_dataVersion = dv;
+    m_blocks.clear();
+    m_units.clear();
+    m_specs.clear();
+    m_catalog.Forget();
+}
+
+PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                const QVector<PlsqlCompilation::Bind>* binds, bool headerOnly)
+{
+    auto u = std::make_shared<PlsqlUnit>();
+    u->text = text;
+    u->owner = owner;
+    u->name = name;
+    u->type = type;
+    u->tree = type.isEmpty() ? PlsqlParser::ParseBlock(text, u->errors) : PlsqlParser::ParseStored(type, text, u->errors);
+    if (!u->errors.IsEmpty())
+        return u;
+    u->tree->owner = owner;
+    std::shared_ptr<PlsqlTree::Unit> specTree;
+    if (type == QLatin1String("PACKAGE BODY")) {
+        const QString specText = m_catalog.Source(owner, name, QStringLiteral("PACKAGE"));
+        PlsqlDiagnostics specErrors;
+        if (!specText.isEmpty())
+            specTree = PlsqlParser::ParseStored(QStringLiteral("PACKAGE"), specText, specErrors);
+        if (specText.isEmpty()) {
+            u->errors.Add(0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name));
+            return u;
+        }
+        if (!specErrors.IsEmpty()) {
+            u->errors.Add(0, 0, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(owner, name));
+            return u;
+        }
+    }
+    PlsqlCompilation c(m_host, m_catalog, *u);
+    c.spec = [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); };
+    c.newExceptionId = [this] { return m_nextException++; };
+    c.anonymous = type.isEmpty();
+    c.schema = type.isEmpty() ? m_host.Schema() : owner;
+    c.headerOnly = headerOnly;
+    const QString authid = specTree              ? specTree->authid
+                           : u->tree->subprogram ? u->tree->subprogram->authid
+                                                 : u->tree->authid;
+    c.invoker = !m_creating && authid == QLatin1String("CURRENT_USER");
+    if (binds)
+        c.binds = *binds;
+    if (specTree)
+        c.Depend(owner, name, QStringLiteral("PACKAGE"));
+    const QString key = Key(owner, name, type);
+    m_compiling.insert(key);
+    try {
+        PlsqlBinder::Bind(c, specTree);
+    } catch (const PlsqlCompilation::Ignored&) {
+        // the error is recorded where it was found
+    } catch (const OraError& e) {
+        u->errors.Add(0, 0, e.Description().section(u'\n', 0, 0));
+    }
+    m_compiling.remove(key);
+    return u;
+}
+
+PlsqlUnitPtr PlsqlEngine::Spec(const QString& owner, const QString& name, const QString& type)
+{
+    const QString key = Key(owner, name, type);
+    const auto known = m_specs.constFind(key);
+    if (known != m_specs.constEnd())
+        return *known;
+    // A unit that names itself, or two specifications that name each other.
+    if (m_compiling.contains(key) && type == QLatin1String("PACKAGE"))
+        return nullptr;
+    // One that a change made INVALID is compiled again before a caller compiles against it.
+    if (m_catalog.Status(owner, name, type) == QLatin1String("INVALID") && !m_compiling.contains(key)) {
+        PlsqlUnitPtr u = Unit(owner, name, type);
+        m_specs.insert(key, u);
+        return u;
+    }
+    const QString text = m_catalog.Source(owner, name, type);
+    if (text.isEmpty())
+        return nullptr;
+    const bool header = type != QLatin1String("PACKAGE");
+    PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, header);
+    m_specs.insert(key, u);
+    return u;
+}
+
+PlsqlUnitPtr PlsqlEngine::Unit(const QString& owner, const QString& name, const QString& type)
+{
+    const QString key = Key(owner, name, type);
+    const auto known = m_units.constFind(key);
+    if (known != m_units.constEnd())
+        return *known;
+    const QString text = m_catalog.Source(owner, name, type);
+    if (text.isEmpty())
+        return nullptr;
+    const bool invalid = m_catalog.Status(owner, name, type) == QLatin1String("INVALID");
+    PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, false);
+    m_units.insert(key, u);
+    if (invalid) {
+        Compiled(owner, name, type);
+        m_host.Recompiled(*u);
+    }
+    return u;
+}
+
+std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlEngine::Resolve(const PlsqlRoutine& stored)
+{
+    const QString what = stored.owner + u'.' + stored.unit;
+    if (stored.member.isEmpty()) {
+        const QString type = stored.function ? QStringLiteral("FUNCTION") : QStringLiteral("PROCEDURE");
+        const PlsqlUnitPtr u = Unit(stored.owner, stored.unit, type);
+        if (!u)
+            throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(what));
+        if (!u->Valid() || !u->body)
+            throw PlsqlException(4063, QStringLiteral("%1 \"%2\" has errors").arg(ObjectName(type), what));
+        return {u, u->body};
+    }
+    const PlsqlUnitPtr u = Unit(stored.owner, stored.unit, QStringLiteral("PACKAGE BODY"));
+    if (!u)
+        throw PlsqlException(4067, QStringLiteral("not executed, package body \"%1\" does not exist").arg(what));
+    if (!u->Valid())
+        throw PlsqlException(4063, QStringLiteral("package body \"%1\" has errors").arg(what));
+    const QVector<PlsqlRoutinePtr> members = u->members.value(stored.member);
+    if (stored.overload >= members.size() || !members[stored.overload]->defined)
+        throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(what));
+    // A call is a use of the package: its instance is made (or found stale) first.
+    Package(stored);
+    return {u, members[stored.overload]};
+}
+
+PlsqlFrame& PlsqlEngine::Package(const PlsqlRoutine& package)
+{
+    const QString key = package.owner + u'.' + package.unit;
+    auto it = m_instances.find(key);
+    if (it != m_instances.end() && (*it)->generation == m_generation)
+        return (*it)->frame;
+    // The package's unit as it is now: its body when it has one.
+    PlsqlUnitPtr u = Unit(package.owner, package.unit, QStringLiteral("PACKAGE BODY"));
+    if (!u)
+        u = Unit(package.owner, package.unit, QStringLiteral("PACKAGE"));
+    if (!u)
+        throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(key));
+    if (!u->Valid())
+        throw PlsqlException(4063, QStringLiteral("package body \"%1\" has errors").arg(key));
+    const QString specText = m_catalog.Source(package.owner, package.unit, QStringLiteral("PACKAGE"));
+    const quint64 compiles = Compiles(key);
+    if (it != m_instances.end()) {
+        const Instance& old = **it;
+        if (old.unit->text == u->text && old.unit->type == u->type && old.specText == specText && old.compiles == compiles) {
+            // Other DDL, not of this package: its state goes on.
+            (*it)->unit = u;
+            (*it)->generation = m_generation;
+            return (*it)->frame;
+        }
+        const std::shared_ptr<Instance> gone = *it;
+        m_instances.erase(it);
+        Discard(key, *gone, *u);
+    }
+    auto instance = std::make_shared<Instance>();
+    instance->unit = u;
+    instance->generation = m_generation;
+    instance->specText = specText;
+    instance->compiles = compiles;
+    // Its initialisation reads and writes the package's own variables.
+    m_instances.insert(key, instance);
+    try {
+        m_runtime.InitPackage(*u, instance->frame);
+    } catch (...) {
+        m_instances.remove(key);
+        throw;
+    }
+    return instance->frame;
+}
+
+void PlsqlEngine::Discard(const QString& key, const Instance& old, const PlsqlUnit& now)
+{
+    if (old.unit->packageFrame == 0)
+        return; // a package without variables, constants or cursors has no state to lose
+    // The part whose code changed: the specification, else the body.
+    const bool spec = old.specText != m_catalog.Source(now.owner, now.name, QStringLiteral("PACKAGE"));
+    const QString part = spec || now.type != QLatin1String("PACKAGE BODY") ? QStringLiteral("package") : QStringLiteral("package body");
+    PlsqlException x(4068, QStringLiteral("existing state of packages has been discarded"));
+    x.Stack() << QStringLiteral("ORA-04061: existing state of %1 \"%2\" has been invalidated").arg(part, key)
+              << QStringLiteral("ORA-04065: not executed, altered or dropped %1 \"%2\"").arg(part, key)
+              << QStringLiteral("ORA-06508: PL/SQL: could not find program unit being called: \"%1\"").arg(key);
+    throw x;
+}
+
+void PlsqlEngine::RunBlock(const QString& text, QVector<OraBind>& binds)
+{
+    if (!m_runtime.Running())
+        Check();
+    QVector<PlsqlCompilation::Bind> described;
+    QString key = text;
+    for (const OraBind& b : binds) {
+        described.push_back({b.name, b.serverType, b.isArray, b.arraySize});
+        key += QStringLiteral("\x1f%1:%2:%3:%4").arg(b.name).arg(b.serverType).arg(b.isArray).arg(b.arraySize);
+    }
+    PlsqlUnitPtr u = m_blocks.value(key);
+    if (!u) {
+        u = Build(m_host.User(), QString(), QString(), text, &described, false);
+        if (!u->Valid())
+            throw u->errors.AsBlockError();
+        if (m_blocks.size() >= kBlocksKept)
+            m_blocks.clear();
+        m_blocks.insert(key, u);
+    }
+    m_runtime.RunBlock(*u, binds);
+}
+
+QVector<PlsqlDiagnostic> PlsqlEngine::Compile(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                              QVector<PlsqlUnit::Dependency>* dependencies)
+{
+    Check();
+    // Compiled as created: every name as the owner's schema means it.
+    m_creating = true;
+    PlsqlUnitPtr u;
+    try {
+        u = Build(owner, name, type, text, nullptr, false);
+    } catch (...) {
+        m_creating = false;
+        throw;
+    }
+    m_creating = false;
+    Compiled(owner, name, type);
+    if (dependencies)
+        *dependencies = u->dependencies;
+    return u->errors.Sorted();
+}
+
+bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
+{
+    if (!m_runtime.Running())
+        Check();
+    return PlsqlSqlCompiler::ClaimFunction(call, m_host.Db(), m_catalog, m_host.Schema(),
+                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+}
+
+bool PlsqlEngine::ClaimName(EmbeddedSqlTree::Expr& name)
+{
+    if (name.parts.isEmpty() || name.parts.size() > 3)
+        return false;
+    EmbeddedSqlTree::Expr call = name;
+    call.kind = EmbeddedSqlTree::Expr::Kind::Function;
+    call.text = name.parts.join(u'.');
+    call.args.clear();
+    if (!ClaimFunction(call))
+        return false;
+    name = call;
+    return true;
+}
+
+void PlsqlEngine::SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv)
+{
+    static_cast<PlsqlEngine*>(sqlite3_user_data(c))->FromSql(c, argc, argv);
+}
+
+void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
+{
+    const auto fail = [&](const QString& text) {
+        const QByteArray b = text.toUtf8();
+        sqlite3_result_error(c, b.constData(), int(b.size()));
+    };
+    if (argc < 2) {
+        fail(QStringLiteral("ORA-00909: invalid number of arguments"));
+        return;
+    }
+    const QString owner = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])));
+    try {
+        if (!m_runtime.Running())
+            Check();
+        const int given = argc - 2;
+        PlsqlUnitPtr u;
+        PlsqlRoutinePtr routine;
+        const QString shown = name.section(u'.', -1);
+        if (name.contains(u'.')) {
+            u = Unit(owner, name.section(u'.', 0, 0), QStringLiteral("PACKAGE BODY"));
+            if (u && u->Valid())
+                for (const PlsqlRoutinePtr& r : u->members.value(shown)) {
+                    int required = 0;
+                    for (const auto& p : r->params)
+                        required += p.hasDefault ? 0 : 1;
+                    if (r->function && r->defined && given <= r->params.size() && given >= required) {
+                        routine = r;
+                        break;
+                    }
+                }
+        } else {
+            u = Unit(owner, name, QStringLiteral("FUNCTION"));
+            routine = u && u->Valid() ? u->body : nullptr;
+        }
+        if (!u) {
+            fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(shown));
+            return;
+        }
+        if (!u->Valid()) {
+            fail(QStringLiteral("ORA-06575: Package or function %1 is in an invalid state").arg(name.section(u'.', 0, 0)));
+            return;
+        }
+        if (!routine || given > routine->params.size()) {
+            fail(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(shown));
+            return;
+        }
+        if (name.contains(u'.')) {
+            PlsqlRoutine package;
+            package.owner = owner;
+            package.unit = name.section(u'.', 0, 0);
+            Package(package);
+        }
+        QVector<PlsqlValue> args;
+        for (int i = 0; i < given; ++i)
+            args << PlsqlConvert::FromSqlite(argv[i + 2], *routine->params[i].type);
+        PlsqlConvert::Result(c, m_runtime.CallFromSql(*u, *routine, args));
+    } catch (const PlsqlException& e) {
+        fail(e.ClientText());
+    } catch (const OraError& e) {
+        fail(e.Description());
+    }
+}

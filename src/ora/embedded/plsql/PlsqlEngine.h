@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ora/core/OraBind.h"
+#include "ora/embedded/EmbeddedSqlTree.h"
+#include "ora/embedded/plsql/PlsqlCatalog.h"
+#include "ora/embedded/plsql/PlsqlCompilation.h"
+#include "ora/embedded/plsql/PlsqlRuntime.h"
+#include "ora/embedded/plsql/PlsqlUnit.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <memory>
+
+class PlsqlHost;
+struct sqlite3_context;
+struct sqlite3_value;
+
+// The PL/SQL engine of one session: compiles anonymous blocks before they run (ORA-06550 with
+// their errors) and stored units at CREATE (their errors for USER_ERRORS), keeps what it
+// compiled per session until the catalogue changes (a DDL of any session, or another
+// program's change of the catalogue), holds the session's package instances, and lets SQL
+// call stored functions (tvk_plsql, which enters the runtime on the same connection).
+class PlsqlEngine : private PlsqlRuntime::Units {
+public:
+    explicit PlsqlEngine(PlsqlHost& host);
+    ~PlsqlEngine() override;
+
+    // Registers tvk_plsql on the session's connection.
+    void Register();
+    // A block the client sends, with its host variables. Raises OraError.
+    void RunBlock(const QString& text, QVector<OraBind>& binds);
+    // A stored unit as CREATE or ALTER ... COMPILE stores it (type PROCEDURE, FUNCTION,
+    // PACKAGE or PACKAGE BODY; text from its type word on): its errors, none when valid, and
+    // the objects it references.
+    QVector<PlsqlDiagnostic> Compile(const QString& owner, const QString& name, const QString& type, const QString& text,
+                                     QVector<PlsqlUnit::Dependency>* dependencies = nullptr);
+    // Whether a function a SQL statement calls is a stored one; if so the call is made one of
+    // tvk_plsql (the translator's hook for the session's statements).
+    bool ClaimFunction(EmbeddedSqlTree::Expr& call);
+    // The same for a name no table holds: a stored function called without arguments.
+    bool ClaimName(EmbeddedSqlTree::Expr& name);
+    PlsqlRuntime& Runtime() { return m_runtime; }
+
+    // A DDL statement of this session ran: what every session compiled may be stale.
+    static void Changed();
+    // Changes with every DDL of the process: part of the translator's stamp, since a
+    // statement's stored functions may have come or gone.
+    static quint64 Generation();
+
+private:
+    struct Instance {
+        PlsqlUnitPtr unit;
+        PlsqlFrame frame;
+        quint64 generation = 0;
+        QString specText;     // the code it was made of
+        quint64 compiles = 0; // of the package, when it was made
+    };
+
+    // Forgets what was compiled when the catalogue changed since it was.
+    void Check();
+    PlsqlUnitPtr Build(const QString& owner, const QString& name, const QString& type, const QString& text,
+                       const QVector<PlsqlCompilation::Bind>* binds, bool headerOnly);
+    // The compiled specification a caller compiles against; null when the unit is none.
+    PlsqlUnitPtr Spec(const QString& owner, const QString& name, const QString& type);
+    // The unit compiled to run: a procedure, a function, a package body (or specification
+    // without one). Null when there is no such unit. One the dictionary holds INVALID is
+    // compiled whole and its new status stored.
+    PlsqlUnitPtr Unit(const QString& owner, const QString& name, const QString& type);
+    // An instance made of other code than the package has now: its state is gone (ORA-04068
+    // when it had any).
+    void Discard(const QString& key, const Instance& old, const PlsqlUnit& now);
+    std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) override;
+    PlsqlFrame& Package(const PlsqlRoutine& package) override;
+    void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    qint64 DataVersion();
+
+    PlsqlHost& m_host;
+    PlsqlCatalog m_catalog;
+    PlsqlRuntime m_runtime;
+    QHash<QString, PlsqlUnitPtr> m_blocks;
+    QHash<QString, PlsqlUnitPtr> m_units;
+    QHash<QString, PlsqlUnitPtr> m_specs;
+    QHash<QString, std::shared_ptr<Instance>> m_instances;
+    QSet<QString> m_compiling;
+    bool m_creating = false; // compiling for CREATE or ALTER ... COMPILE, not to run
+    quint64 m_generation = 0;
+    qint64 m_dataVersion = -1;
+    int m_nextException = 1;
+};

@@ -1,0 +1,1373 @@
+#include "ora/embedded/plsql/PlsqlRuntime.h"
+
+#include "ora/core/OraCursor.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedFunctions.h"
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/plsql/PlsqlConvert.h"
+#include "ora/embedded/plsql/PlsqlCursor.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlPackages.h"
+#include "ora/embedded/plsql/PlsqlLexer.h"
+#include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+
+using Op = PlsqlTree::Op;
+using SK = PlsqlTree::Stmt::Kind;
+
+namespace {
+// Runs at the end of its scope, however the scope is left.
+template <typename F> struct Finally {
+    F f;
+    ~Finally() { f(); }
+};
+template <typename F> Finally<F> OnExit(F f)
+{
+    return Finally<F>{f};
+}
+
+constexpr int kMaxDepth = 1000;
+
+void ExecSql(sqlite3* db, const char* sql)
+{
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The placeholders of a dynamic statement, in order. A SQL statement binds by position, each
+// placeholder a position of its own even where a name repeats: each is written :TVKP_n.
+// A PL/SQL block binds each name once, where it first appears.
+QString Placeholders(const QString& text, bool positional, QStringList& names)
+{
+    QString out;
+    int copied = 0;
+    for (const PlsqlLexer::Token& t : PlsqlLexer::Tokens(text)) {
+        if (t.kind != PlsqlLexer::Kind::Bind)
+            continue;
+        if (!positional) {
+            QString name = t.text;
+            if (name.startsWith(u'"'))
+                name = name.mid(1);
+            if (!names.contains(name))
+                names << name;
+            continue;
+        }
+        const QString position = QStringLiteral("TVKP_%1").arg(names.size());
+        out += text.mid(copied, t.pos - copied) + u':' + position;
+        copied = t.end;
+        names << position;
+    }
+    return positional ? out + text.mid(copied) : text;
+}
+
+// Prepares and binds a statement a cursor opens: a failure finalises it, and one of the SQL
+// front end comes as PL/SQL's exception.
+template <typename F> void Opening(sqlite3_stmt*& st, F open)
+{
+    try {
+        open();
+    } catch (const OraError& e) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        throw PlsqlException::FromOra(e);
+    } catch (...) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        throw;
+    }
+}
+
+bool IsDdl(const QString& word)
+{
+    static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
+                                   QStringLiteral("TRUNCATE"), QStringLiteral("GRANT"), QStringLiteral("REVOKE"),
+                                   QStringLiteral("RENAME"),   QStringLiteral("COMMENT"), QStringLiteral("ANALYZE"),
+                                   QStringLiteral("AUDIT"),    QStringLiteral("NOAUDIT"), QStringLiteral("PURGE"),
+                                   QStringLiteral("FLASHBACK")};
+    return words.contains(word);
+}
+} // namespace
+
+PlsqlRuntime::PlsqlRuntime(PlsqlHost& host, Units& units)
+    : m_host(host)
+    , m_units(units)
+{
+}
+
+void PlsqlRuntime::StartCall()
+{
+    if (m_depth == 0) {
+        m_formats.date = EmbeddedSessionState::DateFormat(m_host.Db());
+        m_formats.timestamp = EmbeddedSessionState::TimestampFormat(m_host.Db());
+    }
+    if (m_depth >= kMaxDepth)
+        throw PlsqlException(6500, QStringLiteral("PL/SQL: storage error"));
+    ++m_depth;
+}
+
+void PlsqlRuntime::EndCall()
+{
+    --m_depth;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
+{
+    PlsqlFrame f;
+    f.vars.resize(unit.body->frameSize);
+    f.unit = &unit;
+    f.routine = unit.body.get();
+    f.line = unit.tree->block->at.line;
+    // The host variables as the block starts.
+    QVector<OraBind*> bound;
+    for (const PlsqlUnit::HostBind& h : unit.hostBinds) {
+        OraBind* b = nullptr;
+        for (OraBind& x : binds)
+            if (h.quoted ? x.name == h.name : x.name.compare(h.name, Qt::CaseInsensitive) == 0)
+                b = &x;
+        if (!b)
+            throw OraError::Server(1008, QStringLiteral("not all variables bound"));
+        bound << b;
+        if (h.type->kind == PlsqlType::Kind::HostArray) {
+            QVector<PlsqlValue> elements;
+            for (const OraValue& v : b->elements)
+                elements << PlsqlConvert::FromOra(v, *h.type->element);
+            f.vars[h.slot] = PlsqlValue::Array(elements);
+        } else if (h.type->kind != PlsqlType::Kind::RefCursor) {
+            f.vars[h.slot] = PlsqlConvert::FromOra(b->value, *h.type);
+        }
+    }
+    StartCall();
+    const bool outerSavepoint = m_blockSavepoint;
+    m_frames.push_back(&f);
+    const auto done = OnExit([this, outerSavepoint] {
+        m_frames.pop_back();
+        EndCall();
+        m_blockSavepoint = outerSavepoint;
+    });
+    sqlite3* db = m_host.Db();
+    // What the block changes goes back with it when an exception leaves it.
+    ExecSql(db, "SAVEPOINT tvk_call");
+    m_blockSavepoint = true;
+    try {
+        Block(*unit.tree->block, f);
+    } catch (PlsqlException& ex) {
+        ex.Stack() << PlsqlErrors::AtLine(QString(), f.line);
+        if (m_blockSavepoint)
+            ExecSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
+        m_blockSavepoint = false;
+        throw ex.ToOra();
+    } catch (...) {
+        if (m_blockSavepoint)
+            ExecSql(db, "ROLLBACK TO tvk_call; RELEASE tvk_call");
+        m_blockSavepoint = false;
+        throw;
+    }
+    if (m_blockSavepoint)
+        ExecSql(db, "RELEASE tvk_call");
+    m_blockSavepoint = false;
+    for (int i = 0; i < unit.hostBinds.size(); ++i) {
+        const PlsqlUnit::HostBind& h = unit.hostBinds[i];
+        OraBind& b = *bound[i];
+        const PlsqlValue& v = f.vars[h.slot];
+        if (h.type->kind == PlsqlType::Kind::HostArray) {
+            b.elements.clear();
+            if (v.GetKind() == PlsqlValue::Kind::Array)
+                for (const PlsqlValue& e : v.ArrayValue())
+                    b.elements << PlsqlConvert::ToOra(e);
+        } else if (h.type->kind == PlsqlType::Kind::RefCursor) {
+            b.cursor.reset();
+            if (v.GetKind() == PlsqlValue::Kind::Cursor && v.CursorValue()->IsOpen()) {
+                const auto& c = v.CursorValue();
+                const auto query = c->Query();
+                if (sqlite3_stmt* st = c->TakeStatement())
+                    b.cursor = m_host.ClientCursor(st, query->translated, query->oracleSql);
+            }
+        } else {
+            b.value = PlsqlConvert::ToOra(v);
+        }
+    }
+}
+
+PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args)
+{
+    const bool query = m_sql.isEmpty() || !m_sql.back();
+    ++m_fromSql;
+    if (query)
+        ++m_inQuery;
+    const auto done = OnExit([&] {
+        --m_fromSql;
+        if (query)
+            --m_inQuery;
+    });
+    StartCall();
+    const auto ended = OnExit([this] { EndCall(); });
+    QVector<std::optional<PlsqlValue>> a(routine.params.size());
+    for (int i = 0; i < args.size() && i < a.size(); ++i)
+        a[i] = args[i];
+    return Enter(unit, routine, a, nullptr);
+}
+
+void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)
+{
+    frame.vars.resize(unit.packageFrame);
+    frame.unit = &unit;
+    frame.routine = unit.body.get();
+    StartCall();
+    const auto done = OnExit([this] { EndCall(); });
+    PlsqlFrame init;
+    init.vars.resize(unit.body->frameSize);
+    init.unit = &unit;
+    init.routine = unit.body.get();
+    init.line = unit.body->at.line;
+    try {
+        Declare(unit.packageDecls->decls, frame);
+        if (!unit.packageDecls->stmts.isEmpty()) {
+            try {
+                List(unit.packageDecls->stmts, init);
+            } catch (const PlsqlException& ex) {
+                bool handled = false;
+                Handle(*unit.packageDecls, ex, init, handled);
+                if (!handled)
+                    throw;
+            }
+        }
+    } catch (PlsqlException& ex) {
+        ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), init.line);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Statements
+
+PlsqlRuntime::Flow PlsqlRuntime::List(const QVector<PlsqlTree::StmtPtr>& list, PlsqlFrame& f)
+{
+    for (int i = 0; i < list.size();) {
+        const Flow r = Exec(*list[i], f);
+        if (r == Flow::Next) {
+            ++i;
+            continue;
+        }
+        if (r == Flow::Goto) {
+            int target = -1;
+            for (int k = 0; k < list.size() && target < 0; ++k)
+                if (list[k]->labels.contains(m_label))
+                    target = k;
+            if (target >= 0) {
+                i = target;
+                continue;
+            }
+        }
+        return r;
+    }
+    return Flow::Next;
+}
+
+PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
+{
+    f.line = s.at.line;
+    if (Q_UNLIKELY(m_watcher))
+        m_watcher->Statement(*f.unit, s.at.line, f);
+    switch (s.kind) {
+    case SK::Null:
+        return Flow::Next;
+    case SK::Assign:
+        Store(*s.target, Eval(*s.expr, f), f);
+        return Flow::Next;
+    case SK::Call:
+        Invoke(*s.routine, s.expr->operands, f);
+        return Flow::Next;
+    case SK::If:
+        for (int i = 0; i < s.conditions.size(); ++i)
+            if (Cond(*s.conditions[i], f))
+                return List(s.branches[i], f);
+        return s.hasElse ? List(s.elseBranch, f) : Flow::Next;
+    case SK::Case: {
+        if (s.expr) {
+            const PlsqlValue selector = Eval(*s.expr, f);
+            for (int i = 0; i < s.conditions.size(); ++i) {
+                const auto c = PlsqlScalars::Compare(selector, Eval(*s.conditions[i], f), s.cmp, m_formats);
+                if (c && *c == 0)
+                    return List(s.branches[i], f);
+            }
+        } else {
+            for (int i = 0; i < s.conditions.size(); ++i)
+                if (Cond(*s.conditions[i], f))
+                    return List(s.branches[i], f);
+        }
+        if (s.hasElse)
+            return List(s.elseBranch, f);
+        throw PlsqlErrors::CaseNotFound();
+    }
+    case SK::Loop:
+    case SK::While:
+    case SK::ForRange:
+        return Loop(s, f);
+    case SK::ForCursor:
+        return ForCursor(s, f);
+    case SK::Exit:
+    case SK::Continue:
+        if (s.expr && !Cond(*s.expr, f))
+            return Flow::Next;
+        m_loop = s.labelIndex;
+        return s.kind == SK::Exit ? Flow::Exit : Flow::Continue;
+    case SK::Goto:
+        m_label = s.name;
+        return Flow::Goto;
+    case SK::Return:
+        if (s.expr) {
+            const PlsqlValue v = Eval(*s.expr, f);
+            f.result = f.routine->returnType ? PlsqlScalars::Assign(f.routine->returnType, v, m_formats) : v;
+        }
+        f.returned = true;
+        return Flow::Return;
+    case SK::Raise:
+        Raise(s, f);
+    case SK::Block:
+        return Block(*s.block, f);
+    case SK::Sql:
+        return Sql(s, f);
+    case SK::Open:
+        Open(s, f);
+        return Flow::Next;
+    case SK::OpenFor:
+        OpenFor(s, f);
+        return Flow::Next;
+    case SK::Fetch:
+        Fetch(s, f);
+        return Flow::Next;
+    case SK::Close: {
+        const PlsqlValue v = Eval(*s.target, f);
+        if (v.GetKind() != PlsqlValue::Kind::Cursor || !v.CursorValue()->IsOpen())
+            throw PlsqlErrors::InvalidCursor();
+        v.CursorValue()->Close();
+        return Flow::Next;
+    }
+    case SK::ExecuteImmediate:
+        Dynamic(s, f);
+        return Flow::Next;
+    case SK::Pipe:
+    case SK::Forall:
+        break;
+    }
+    throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
+}
+
+void PlsqlRuntime::Raise(const Stmt& s, PlsqlFrame& f)
+{
+    if (s.code == 0) {
+        // RAISE; in a handler: the same exception, from here.
+        PlsqlException again = *f.handling;
+        again.Stack().clear();
+        throw again;
+    }
+    if (s.code < 0)
+        throw PlsqlException(0, QStringLiteral("User-Defined Exception"), -s.code);
+    throw PlsqlException(s.code, PlsqlErrors::StandardMessage(s.code));
+}
+
+void PlsqlRuntime::Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f)
+{
+    using DK = PlsqlTree::Decl::Kind;
+    for (const PlsqlTree::DeclPtr& d : decls) {
+        switch (d->kind) {
+        case DK::Variable:
+        case DK::Constant:
+            f.line = d->at.line;
+            f.vars[d->slot] = d->defaultValue ? PlsqlScalars::Assign(d->bound, Eval(*d->defaultValue, f), m_formats)
+                                               : PlsqlScalars::Initial(d->bound);
+            break;
+        case DK::Cursor:
+            f.vars[d->slot] = PlsqlValue::Cursor(std::make_shared<PlsqlCursor>());
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void PlsqlRuntime::CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f)
+{
+    for (const PlsqlTree::DeclPtr& d : decls)
+        if (d->kind == PlsqlTree::Decl::Kind::Cursor && d->slot >= 0 && d->slot < f.vars.size()
+            && f.vars[d->slot].GetKind() == PlsqlValue::Kind::Cursor)
+            f.vars[d->slot].CursorValue()->Close();
+}
+
+PlsqlRuntime::Flow PlsqlRuntime::Block(const PlsqlTree::Block& b, PlsqlFrame& f)
+{
+    // An exception raised by the declarations is the enclosing block's to handle.
+    Declare(b.decls, f);
+    const auto close = OnExit([&] { CloseCursors(b.decls, f); });
+    if (!b.hasHandlers)
+        return List(b.stmts, f);
+    try {
+        return List(b.stmts, f);
+    } catch (const PlsqlException& ex) {
+        bool handled = false;
+        const Flow r = Handle(b, ex, f, handled);
+        if (!handled)
+            throw;
+        return r;
+    }
+}
+
+PlsqlRuntime::Flow PlsqlRuntime::Handle(const PlsqlTree::Block& b, const PlsqlException& ex, PlsqlFrame& f, bool& handled)
+{
+    for (const PlsqlTree::Handler& h : b.handlers) {
+        bool match = h.others;
+        for (const int code : h.codes)
+            match = match || (code > 0 ? ex.Code() == code : ex.UserId() == -code);
+        if (!match)
+            continue;
+        handled = true;
+        const PlsqlException* before = f.handling;
+        const int beforeLine = f.handlingLine;
+        f.handling = &ex;
+        f.handlingLine = f.line;
+        const auto restore = OnExit([&] {
+            f.handling = before;
+            f.handlingLine = beforeLine;
+        });
+        return List(h.stmts, f);
+    }
+    handled = false;
+    return Flow::Next;
+}
+
+bool PlsqlRuntime::Iteration(const Stmt& s, PlsqlFrame& f, Flow& out)
+{
+    if (Q_UNLIKELY(m_host.Cancelling().load(std::memory_order_relaxed)))
+        throw PlsqlErrors::Cancelled();
+    const Flow r = List(s.body, f);
+    switch (r) {
+    case Flow::Next:
+        return true;
+    case Flow::Continue:
+        if (m_loop == s.labelIndex)
+            return true;
+        break;
+    case Flow::Exit:
+        if (m_loop == s.labelIndex) {
+            out = Flow::Next;
+            return false;
+        }
+        break;
+    default:
+        break;
+    }
+    out = r;
+    return false;
+}
+
+PlsqlRuntime::Flow PlsqlRuntime::Loop(const Stmt& s, PlsqlFrame& f)
+{
+    Flow out = Flow::Next;
+    switch (s.kind) {
+    case SK::Loop:
+        while (Iteration(s, f, out)) {
+        }
+        return out;
+    case SK::While:
+        while (Cond(*s.expr, f))
+            if (!Iteration(s, f, out))
+                return out;
+        return Flow::Next;
+    default: {
+        const PlsqlValue low = PlsqlScalars::Assign(PlsqlType::IntegerType(), Eval(*s.low, f), m_formats);
+        const PlsqlValue high = PlsqlScalars::Assign(PlsqlType::IntegerType(), Eval(*s.high, f), m_formats);
+        if (low.IsNull() || high.IsNull())
+            throw PlsqlErrors::ValueError();
+        const qint64 lo = low.IntValue(), hi = high.IntValue();
+        if (!s.reverse) {
+            for (qint64 i = lo; i <= hi; ++i) {
+                f.vars[s.slot] = PlsqlValue::Int(i);
+                if (!Iteration(s, f, out))
+                    return out;
+            }
+        } else {
+            for (qint64 i = hi; i >= lo; --i) {
+                f.vars[s.slot] = PlsqlValue::Int(i);
+                if (!Iteration(s, f, out))
+                    return out;
+            }
+        }
+        return Flow::Next;
+    }
+    }
+}
+
+PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
+{
+    Flow out = Flow::Next;
+    if (s.sql) {
+        PlsqlSqlStatement& q = *s.sql->compiled;
+        StartStatement();
+        sqlite3_stmt* st = q.Acquire();
+        const auto release = OnExit([&] { q.Release(st); });
+        BindParams(st, q, q.binds, f);
+        m_host.BeforeRun(q.engineSql);
+        while (Step(st, q) == SQLITE_ROW) {
+            RowInto(f.vars[s.slot], st, q, s.rowType);
+            if (!Iteration(s, f, out))
+                return out;
+        }
+        return Flow::Next;
+    }
+    PlsqlCursor& c = CursorOf(*s.cursor, f);
+    if (c.IsOpen())
+        throw PlsqlErrors::CursorAlreadyOpen();
+    OpenExplicit(*s.cursor->decl, c, s.into, f, FrameOf(*s.cursor, f));
+    const auto close = OnExit([&] { c.Close(); });
+    PlsqlSqlStatement& q = *c.Query();
+    for (;;) {
+        const bool row = Step(c.Statement(), q) == SQLITE_ROW;
+        c.Fetched(row);
+        if (!row)
+            break;
+        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType);
+        if (!Iteration(s, f, out))
+            return out;
+    }
+    return Flow::Next;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Expressions
+
+PlsqlFrame& PlsqlRuntime::FrameOf(const Expr& e, PlsqlFrame& f)
+{
+    switch (e.op) {
+    case Op::Outer: {
+        PlsqlFrame* p = &f;
+        for (int i = 0; i < e.depth && p->parent; ++i)
+            p = p->parent;
+        return *p;
+    }
+    case Op::Global:
+        return m_units.Package(*e.routine);
+    default:
+        return f;
+    }
+}
+
+PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
+{
+    switch (e.op) {
+    case Op::Local:
+        return f.vars[e.slot];
+    case Op::Outer:
+    case Op::Global:
+        return FrameOf(e, f).vars[e.slot];
+    case Op::Field: {
+        PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Record)
+            base = PlsqlScalars::Initial(e.operands[0]->type);
+        return base.MutableRecord().fields[e.index];
+    }
+    default:
+        throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
+    }
+}
+
+void PlsqlRuntime::Store(const Expr& target, const PlsqlValue& v, PlsqlFrame& f)
+{
+    PlsqlValue assigned = PlsqlScalars::Assign(target.type, v, m_formats);
+    Ref(target, f) = std::move(assigned);
+}
+
+bool PlsqlRuntime::Cond(const Expr& e, PlsqlFrame& f)
+{
+    const PlsqlValue v = Eval(e, f);
+    return v.GetKind() == PlsqlValue::Kind::Boolean && v.BoolValue();
+}
+
+std::optional<bool> PlsqlRuntime::Truth(const Expr& e, PlsqlFrame& f)
+{
+    const PlsqlValue v = Eval(e, f);
+    if (v.IsNull())
+        return std::nullopt;
+    return v.BoolValue();
+}
+
+PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
+{
+    const auto operand = [&](int i) { return Eval(*e.operands[i], f); };
+    // Operands are worked out left to right, as the server does (a function may change what the next reads).
+    const auto two = [&](auto op) {
+        const PlsqlValue a = operand(0);
+        const PlsqlValue b = operand(1);
+        return op(a, b);
+    };
+    const auto boolean = [](std::optional<bool> b) { return b ? PlsqlValue::Bool(*b) : PlsqlValue(); };
+    switch (e.op) {
+    case Op::Const:
+        return e.value;
+    case Op::Local:
+    case Op::Bind:
+        return f.vars[e.slot];
+    case Op::Outer:
+    case Op::Global:
+        return FrameOf(e, f).vars[e.slot];
+    case Op::Field: {
+        const PlsqlValue base = operand(0);
+        return base.GetKind() == PlsqlValue::Kind::Record ? base.RecordValue().fields[e.index] : PlsqlValue();
+    }
+    case Op::Neg:
+        return PlsqlScalars::Neg(operand(0));
+    case Op::Add:
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Add(a, b); });
+    case Op::Sub:
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Sub(a, b); });
+    case Op::Mul:
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Mul(a, b); });
+    case Op::Div:
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Div(a, b); });
+    case Op::AddInt:
+    case Op::SubInt:
+    case Op::MulInt:
+        return two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::IntOp(e.op, a, b); });
+    case Op::Concat:
+        return two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Concat(a, b, m_formats); });
+    case Op::Compare: {
+        const PlsqlValue a = operand(0);
+        const PlsqlValue b = operand(1);
+        const auto c = PlsqlScalars::Compare(a, b, e.cmp, m_formats);
+        if (!c)
+            return PlsqlValue();
+        const QString& o = e.text;
+        const QChar first = o.at(0);
+        bool r;
+        if (o.size() == 1)
+            r = first == u'=' ? *c == 0 : first == u'<' ? *c < 0 : *c > 0;
+        else
+            r = first == u'<' ? (o.at(1) == u'>' ? *c != 0 : *c <= 0) : *c >= 0;
+        return PlsqlValue::Bool(r);
+    }
+    case Op::And: {
+        const auto a = Truth(*e.operands[0], f);
+        if (a && !*a)
+            return PlsqlValue::Bool(false);
+        const auto b = Truth(*e.operands[1], f);
+        if (b && !*b)
+            return PlsqlValue::Bool(false);
+        return a && b ? PlsqlValue::Bool(true) : PlsqlValue();
+    }
+    case Op::Or: {
+        const auto a = Truth(*e.operands[0], f);
+        if (a && *a)
+            return PlsqlValue::Bool(true);
+        const auto b = Truth(*e.operands[1], f);
+        if (b && *b)
+            return PlsqlValue::Bool(true);
+        return a && b ? PlsqlValue::Bool(false) : PlsqlValue();
+    }
+    case Op::Not: {
+        const auto a = Truth(*e.operands[0], f);
+        return a ? PlsqlValue::Bool(!*a) : PlsqlValue();
+    }
+    case Op::IsNull:
+        return PlsqlValue::Bool(operand(0).IsNull() != e.negated);
+    case Op::Between: {
+        const PlsqlValue x = operand(0);
+        const PlsqlValue low = operand(1);
+        const PlsqlValue high = operand(2);
+        const auto lo = PlsqlScalars::Compare(x, low, e.cmp, m_formats);
+        const auto hi = PlsqlScalars::Compare(x, high, e.cmp, m_formats);
+        std::optional<bool> r;
+        if ((lo && *lo < 0) || (hi && *hi > 0))
+            r = false;
+        else if (lo && hi)
+            r = true;
+        if (r && e.negated)
+            r = !*r;
+        return boolean(r);
+    }
+    case Op::InList: {
+        const PlsqlValue x = operand(0);
+        bool unknown = false;
+        for (int i = 1; i < e.operands.size(); ++i) {
+            const auto c = PlsqlScalars::Compare(x, operand(i), e.cmp, m_formats);
+            if (!c)
+                unknown = true;
+            else if (*c == 0)
+                return PlsqlValue::Bool(!e.negated);
+        }
+        return unknown ? PlsqlValue() : PlsqlValue::Bool(e.negated);
+    }
+    case Op::Case: {
+        const int first = e.caseOperand ? 1 : 0;
+        const int whens = (int(e.operands.size()) - first - (e.hasElse ? 1 : 0)) / 2;
+        const PlsqlValue selector = e.caseOperand ? operand(0) : PlsqlValue();
+        for (int i = 0; i < whens; ++i) {
+            const Expr& when = *e.operands[first + 2 * i];
+            bool hit;
+            if (e.caseOperand) {
+                const auto c = PlsqlScalars::Compare(selector, Eval(when, f), e.cmp, m_formats);
+                hit = c && *c == 0;
+            } else {
+                hit = Cond(when, f);
+            }
+            if (hit)
+                return PlsqlScalars::Assign(e.type, operand(first + 2 * i + 1), m_formats);
+        }
+        return e.hasElse ? PlsqlScalars::Assign(e.type, operand(int(e.operands.size()) - 1), m_formats) : PlsqlValue();
+    }
+    case Op::Mod:
+        return two([](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Mod(a, b); });
+    case Op::Nvl: {
+        // Both are evaluated, as the server does.
+        const PlsqlValue a = operand(0);
+        const PlsqlValue b = operand(1);
+        return a.IsNull() ? PlsqlScalars::Assign(e.type, b, m_formats) : a;
+    }
+    case Op::SqlFunction:
+        return SqlFunction(e, f);
+    case Op::Call:
+        return Invoke(*e.routine, e.operands, f);
+    case Op::CursorAttr:
+        return Attribute(e, f);
+    case Op::SqlCode:
+        return PlsqlValue::Int(f.handling ? f.handling->SqlCode() : 0);
+    case Op::SqlErrm:
+        return SqlErrm(e, f);
+    case Op::Unbound:
+        break;
+    }
+    throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
+}
+
+PlsqlValue PlsqlRuntime::SqlErrm(const Expr& e, PlsqlFrame& f)
+{
+    if (e.operands.isEmpty())
+        return PlsqlValue::Text(f.handling ? f.handling->SqlErrm() : QStringLiteral("ORA-0000: normal, successful completion"));
+    const PlsqlValue n = Eval(*e.operands[0], f);
+    if (n.IsNull())
+        return PlsqlValue();
+    const qint64 code = PlsqlScalars::ToNumber(n).Trunc(0).ToInt64().value_or(0);
+    if (code == 0)
+        return PlsqlValue::Text(QStringLiteral("ORA-0000: normal, successful completion"));
+    if (code == 100)
+        return PlsqlValue::Text(PlsqlErrors::ServerText(1403, PlsqlErrors::StandardMessage(1403)));
+    if (code == 1)
+        return PlsqlValue::Text(QStringLiteral("User-Defined Exception"));
+    if (code > 0)
+        return PlsqlValue::Text(QStringLiteral("-%1: non-ORACLE exception ").arg(code));
+    const int ora = int(-code);
+    const QString message = PlsqlErrors::StandardMessage(ora);
+    if (!message.isEmpty() || (ora >= 20000 && ora <= 20999))
+        return PlsqlValue::Text(PlsqlErrors::ServerText(ora, message));
+    return PlsqlValue::Text(PlsqlErrors::ServerText(ora, QStringLiteral("Message %1 not found;  product=RDBMS; facility=ORA").arg(ora)));
+}
+
+PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
+{
+    const QString& a = e.text;
+    if (e.operands.isEmpty()) {
+        // SQL%: the last SQL statement's
+        if (a == QLatin1String("ISOPEN"))
+            return PlsqlValue::Bool(false);
+        if (!m_sqlRan)
+            return PlsqlValue();
+        if (a == QLatin1String("ROWCOUNT"))
+            return PlsqlValue::Int(m_sqlRows);
+        return PlsqlValue::Bool((m_sqlRows > 0) == (a == QLatin1String("FOUND")));
+    }
+    const PlsqlValue v = Eval(*e.operands[0], f);
+    PlsqlCursor* c = v.GetKind() == PlsqlValue::Kind::Cursor ? v.CursorValue().get() : nullptr;
+    if (a == QLatin1String("ISOPEN"))
+        return PlsqlValue::Bool(c && c->IsOpen());
+    if (!c || !c->IsOpen())
+        throw PlsqlErrors::InvalidCursor();
+    if (a == QLatin1String("ROWCOUNT"))
+        return PlsqlValue::Int(c->RowCount());
+    if (!c->HasFetched())
+        return PlsqlValue();
+    return PlsqlValue::Bool(c->Found() == (a == QLatin1String("FOUND")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls
+
+PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller)
+{
+    QVector<std::optional<PlsqlValue>> args(r.params.size());
+    for (int k = 0; k < r.params.size(); ++k) {
+        const PlsqlTree::ExprPtr& op = operands.value(k);
+        if (!op)
+            continue;
+        args[k] = r.params[k].mode == 1 ? PlsqlScalars::Initial(r.params[k].type) : Eval(*op, caller);
+    }
+    PlsqlValue result;
+    switch (r.kind) {
+    case PlsqlRoutine::Kind::Supplied:
+        result = Native(r, args, operands, caller);
+        break;
+    case PlsqlRoutine::Kind::Local: {
+        // The frame of the routine it is declared in, up the caller's static chain.
+        PlsqlFrame* parent = &caller;
+        while (parent && parent->routine && parent->routine->level >= r.level)
+            parent = parent->parent;
+        result = Enter(*caller.unit, r, args, r.level == 0 ? nullptr : parent);
+        break;
+    }
+    case PlsqlRoutine::Kind::Stored: {
+        const auto [unit, routine] = m_units.Resolve(r);
+        result = Enter(*unit, *routine, args, nullptr);
+        break;
+    }
+    case PlsqlRoutine::Kind::Package:
+        break;
+    }
+    for (int k = 0; k < r.params.size(); ++k)
+        if (r.params[k].mode != 0 && operands.value(k) && args[k])
+            Store(*operands[k], *args[k], caller);
+    return result;
+}
+
+PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args,
+                               PlsqlFrame* parent)
+{
+    StartCall();
+    const auto done = OnExit([this] { EndCall(); });
+    PlsqlFrame fr;
+    fr.vars.resize(r.frameSize);
+    fr.parent = parent;
+    fr.unit = &unit;
+    fr.routine = &r;
+    fr.line = r.at.line;
+    m_frames.push_back(&fr);
+    const auto popped = OnExit([this] { m_frames.pop_back(); });
+    // A value that does not fit its parameter fails in the caller.
+    for (int k = 0; k < r.params.size(); ++k) {
+        const PlsqlRoutine::Param& p = r.params[k];
+        if (args.value(k))
+            fr.vars[p.slot] = p.mode == 1 ? *args[k] : PlsqlScalars::Assign(p.type, *args[k], m_formats);
+    }
+    try {
+        for (int k = 0; k < r.params.size(); ++k) {
+            const PlsqlRoutine::Param& p = r.params[k];
+            if (!args.value(k))
+                fr.vars[p.slot] = p.hasDefault ? PlsqlScalars::Assign(p.type, Eval(*p.defaultValue, fr), m_formats)
+                                                : PlsqlScalars::Initial(p.type);
+        }
+        Block(*r.body, fr);
+        if (r.function && !fr.returned) {
+            fr.line = r.body->end.line;
+            throw PlsqlErrors::NoReturn();
+        }
+    } catch (PlsqlException& ex) {
+        ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), fr.line);
+        throw;
+    }
+    for (int k = 0; k < r.params.size() && k < args.size(); ++k)
+        if (r.params[k].mode != 0)
+            args[k] = fr.vars[r.params[k].slot];
+    return fr.result;
+}
+
+PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args,
+                                const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller)
+{
+    using N = PlsqlStandard::Native;
+    PlsqlPackages::Context c{m_host, m_formats, caller.handling};
+    const N native = N(r.native);
+    if (native == N::OutputGetLines && operands.value(0))
+        for (const auto& h : caller.unit->hostBinds)
+            if (h.slot == operands[0]->slot)
+                c.arrayLimit = h.arraySize;
+    if (native == N::ErrorBacktrace && caller.handling) {
+        // The frames the exception left, then the line of the handler's own where it came from.
+        for (const QString& line : caller.handling->Stack())
+            if (line.startsWith(QLatin1String("ORA-06512: ")))
+                c.backtrace += line + u'\n';
+        c.backtrace += PlsqlErrors::AtLine(caller.unit->StackName(), caller.handlingLine) + u'\n';
+    }
+    if (native == N::CallStack)
+        c.callStack = CallStackText();
+    return PlsqlPackages::Call(native, args, c);
+}
+
+QString PlsqlRuntime::CallStackText() const
+{
+    QString out = QStringLiteral("----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n");
+    for (int i = int(m_frames.size()) - 1; i >= 0; --i) {
+        const PlsqlFrame& f = *m_frames[i];
+        const PlsqlUnit& u = *f.unit;
+        const QString name = u.name.isEmpty() ? QStringLiteral("anonymous block") : u.type.toLower() + u' ' + u.StackName();
+        // The handle tells units apart, as the server's library cache addresses do.
+        out += QStringLiteral("0x%1%2  %3\n").arg(quintptr(&u) & 0xffffffffffULL, 0, 16).arg(f.line, 10).arg(name);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQL
+
+void PlsqlRuntime::StartStatement()
+{
+    if (m_sql.isEmpty())
+        EmbeddedFunctions::StartStatement(m_host.Db());
+}
+
+void PlsqlRuntime::CheckDml()
+{
+    if (m_inQuery > 0)
+        throw PlsqlException(14551, QStringLiteral("cannot perform a DML operation inside a query"));
+}
+
+void PlsqlRuntime::BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f)
+{
+    const int count = sqlite3_bind_parameter_count(st);
+    if (!sql.mapped) {
+        sql.params.clear();
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
+            int source = INT_MIN;
+            if (name.startsWith(QLatin1String("TVKP_"))) {
+                source = name.mid(5).toInt();
+            } else {
+                bool exact = false;
+                const QString host = EmbeddedDialect::BindNameOf(name, exact);
+                for (const PlsqlUnit::HostBind& h : f.unit->hostBinds)
+                    if (exact ? h.name == host : h.name.compare(host, Qt::CaseInsensitive) == 0)
+                        source = -h.slot - 1;
+            }
+            if (source == INT_MIN)
+                throw PlsqlException(1008, QStringLiteral("not all variables bound"));
+            sql.params << source;
+        }
+        sql.mapped = true;
+    }
+    PlsqlFrame* root = &f;
+    for (int i = 0; i < count; ++i) {
+        const int source = sql.params[i];
+        if (source >= 0) {
+            PlsqlConvert::Bind(st, i + 1, Eval(*values[source], f));
+        } else {
+            while (root->parent)
+                root = root->parent;
+            PlsqlConvert::Bind(st, i + 1, root->vars[-source - 1]);
+        }
+    }
+}
+
+int PlsqlRuntime::Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql)
+{
+    m_sql.push_back(sql.kind == PlsqlSqlStatement::Kind::Dml);
+    const int rc = sqlite3_step(st);
+    m_sql.pop_back();
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return rc;
+    try {
+        m_host.Raise(rc, sql.translated, sql.oracleSql);
+    } catch (const OraError& e) {
+        throw PlsqlException::FromOra(e);
+    }
+    return rc;
+}
+
+PlsqlValue PlsqlRuntime::SqlFunction(const Expr& e, PlsqlFrame& f)
+{
+    PlsqlSqlStatement& sql = *e.sql;
+    sqlite3_stmt* st = sql.Acquire();
+    const auto release = OnExit([&] { sql.Release(st); });
+    BindParams(st, sql, e.operands, f);
+    try {
+        if (Step(st, sql) != SQLITE_ROW)
+            return PlsqlValue();
+    } catch (const PlsqlException& x) {
+        // A text that is no number is VALUE_ERROR outside SQL.
+        if (x.Code() == 1722)
+            throw PlsqlErrors::ValueError(QStringLiteral("character to number conversion error"));
+        throw;
+    }
+    return PlsqlConvert::FromSqlite(sqlite3_column_value(st, 0), *e.type);
+}
+
+PlsqlValue PlsqlRuntime::Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    auto r = std::make_shared<PlsqlRecord>();
+    r->type = type;
+    const int n = sqlite3_column_count(st);
+    r->fields.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const PlsqlTypePtr& column = sql.columns.value(i).type;
+        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
+        // A field of the column's own type (a cursor's row) holds the value as the column does.
+        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
+            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
+        r->fields.push_back(std::move(v));
+    }
+    return PlsqlValue::Record(std::move(r));
+}
+
+void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    const int n = sqlite3_column_count(st);
+    if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
+        record = Row(st, sql, type);
+        return;
+    }
+    PlsqlRecord& r = record.MutableRecord();
+    for (int i = 0; i < n; ++i) {
+        const PlsqlTypePtr& column = sql.columns.value(i).type;
+        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
+        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
+            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
+        r.fields[i] = std::move(v);
+    }
+}
+
+void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f)
+{
+    if (into.size() == 1 && into[0]->type->kind == PlsqlType::Kind::Record) {
+        Store(*into[0], Row(st, sql, into[0]->type), f);
+        return;
+    }
+    const int n = sqlite3_column_count(st);
+    if (n < into.size())
+        throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+    for (int i = 0; i < into.size(); ++i) {
+        const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
+        Store(*into[i], PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), f);
+    }
+}
+
+PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
+{
+    PlsqlTree::Sql& sql = *s.sql;
+    PlsqlSqlStatement& st = *sql.compiled;
+    if (st.kind == PlsqlSqlStatement::Kind::Other) {
+        Other(st, f);
+        return Flow::Next;
+    }
+    if (st.kind == PlsqlSqlStatement::Kind::Merge) {
+        Merge(st, f);
+        return Flow::Next;
+    }
+    sqlite3* db = m_host.Db();
+    const bool dml = st.kind == PlsqlSqlStatement::Kind::Dml;
+    if (dml)
+        CheckDml();
+    StartStatement();
+    // A DML statement that calls PL/SQL undoes what that did too when it fails.
+    const bool savepoint = dml && st.callsPlsql;
+    if (savepoint)
+        ExecSql(db, "SAVEPOINT tvk_dml");
+    sqlite3_stmt* p = st.Acquire();
+    const auto release = OnExit([&] { st.Release(p); });
+    try {
+        BindParams(p, st, st.binds, f);
+        if (st.readsSessionViews)
+            m_host.BeforeRun(st.engineSql);
+        if (!dml) {
+            m_sqlRan = true;
+            m_sqlRows = 0;
+            if (Step(p, st) != SQLITE_ROW)
+                throw PlsqlErrors::NoDataFound();
+            IntoTargets(sql.into, p, st, f);
+            m_sqlRows = 1;
+            if (Step(p, st) == SQLITE_ROW) {
+                m_sqlRows = 2;
+                throw PlsqlErrors::TooManyRows();
+            }
+            return Flow::Next;
+        }
+        bool returned = false;
+        while (Step(p, st) == SQLITE_ROW) {
+            if (returned)
+                throw PlsqlErrors::TooManyRows();
+            IntoTargets(sql.into, p, st, f);
+            returned = true;
+        }
+        if (st.returning > 0 && !returned)
+            for (const auto& t : sql.into)
+                Store(*t, PlsqlValue(), f);
+        m_sqlRan = true;
+        m_sqlRows = sqlite3_changes64(db);
+    } catch (...) {
+        if (savepoint)
+            ExecSql(db, "ROLLBACK TO tvk_dml; RELEASE tvk_dml");
+        throw;
+    }
+    if (savepoint)
+        ExecSql(db, "RELEASE tvk_dml");
+    return Flow::Next;
+}
+
+void PlsqlRuntime::Merge(const PlsqlSqlStatement& st, PlsqlFrame& f)
+{
+    CheckDml();
+    StartStatement();
+    sqlite3* db = m_host.Db();
+    // The matched rows' UPDATE and the others' INSERT, undone together when one fails.
+    ExecSql(db, "SAVEPOINT tvk_merge");
+    qint64 rows = 0;
+    try {
+        for (const auto& step : st.steps) {
+            sqlite3_stmt* p = step->Acquire();
+            const auto release = OnExit([&] { step->Release(p); });
+            BindParams(p, *step, step->binds, f);
+            if (step->kind == PlsqlSqlStatement::Kind::Query) {
+                if (Step(p, *step) == SQLITE_ROW && sqlite3_column_int64(p, 0) != 0)
+                    throw PlsqlException(30926, QStringLiteral("unable to get a stable set of rows in the source tables"));
+                continue;
+            }
+            while (Step(p, *step) == SQLITE_ROW) {
+            }
+            rows += sqlite3_changes64(db);
+        }
+    } catch (...) {
+        ExecSql(db, "ROLLBACK TO tvk_merge; RELEASE tvk_merge");
+        throw;
+    }
+    ExecSql(db, "RELEASE tvk_merge");
+    m_sqlRan = true;
+    m_sqlRows = rows;
+}
+
+void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
+{
+    sqlite3* db = m_host.Db();
+    const QString& w = st.word;
+    const QString text = st.oracleSql.simplified().toUpper();
+    const bool control = w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT");
+    if (control && m_fromSql > 0)
+        throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+    try {
+        if (w == QLatin1String("COMMIT")) {
+            if (m_host.ClientTransaction())
+                m_host.Commit();
+            else if (m_blockSavepoint)
+                ExecSql(db, "RELEASE tvk_call");
+            if (m_blockSavepoint)
+                ExecSql(db, "SAVEPOINT tvk_call");
+        } else if (w == QLatin1String("ROLLBACK") && !text.contains(QLatin1String(" TO "))) {
+            if (m_host.ClientTransaction()) {
+                m_host.Rollback();
+                if (m_blockSavepoint)
+                    ExecSql(db, "SAVEPOINT tvk_call");
+            } else if (m_blockSavepoint) {
+                ExecSql(db, "ROLLBACK TO tvk_call");
+            }
+        } else if (w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT")) {
+            const QString name = text.section(u' ', -1).remove(u';');
+            const QByteArray sql = (w == QLatin1String("SAVEPOINT") ? QStringLiteral("SAVEPOINT ") : QStringLiteral("ROLLBACK TO SAVEPOINT "))
+                                       .toUtf8()
+                                   + name.toUtf8();
+            if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                throw PlsqlException(1086, QStringLiteral("savepoint '%1' never established in this session or is invalid").arg(name));
+        } else {
+            QVector<OraBind> none;
+            m_host.Run(st.oracleSql, none);
+        }
+    } catch (const OraError& e) {
+        throw PlsqlException::FromOra(e);
+    }
+}
+
+PlsqlCursor& PlsqlRuntime::CursorOf(const Expr& e, PlsqlFrame& f)
+{
+    PlsqlValue& v = Ref(e, f);
+    if (v.GetKind() != PlsqlValue::Kind::Cursor)
+        v = PlsqlValue::Cursor(std::make_shared<PlsqlCursor>());
+    return *v.CursorValue();
+}
+
+void PlsqlRuntime::OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
+                                PlsqlFrame& cursorFrame)
+{
+    for (int k = 0; k < decl.params.size(); ++k) {
+        const PlsqlTree::Param& p = decl.params[k];
+        PlsqlValue v;
+        if (args.value(k))
+            v = Eval(*args[k], f);
+        else if (p.defaultValue)
+            v = Eval(*p.defaultValue, cursorFrame);
+        cursorFrame.vars[p.slot] = PlsqlScalars::Assign(p.type.type, v, m_formats);
+    }
+    const std::shared_ptr<PlsqlSqlStatement>& q = decl.query->compiled;
+    StartStatement();
+    sqlite3_stmt* st = q->Acquire();
+    try {
+        BindParams(st, *q, q->binds, cursorFrame);
+    } catch (...) {
+        q->Release(st);
+        throw;
+    }
+    m_host.BeforeRun(q->engineSql);
+    c.Open(st, q, true);
+}
+
+void PlsqlRuntime::Open(const Stmt& s, PlsqlFrame& f)
+{
+    PlsqlCursor& c = CursorOf(*s.target, f);
+    if (c.IsOpen())
+        throw PlsqlErrors::CursorAlreadyOpen();
+    OpenExplicit(*s.target->decl, c, s.into, f, FrameOf(*s.target, f));
+}
+
+QString PlsqlRuntime::DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& names, QString& word)
+{
+    const PlsqlValue v = Eval(*s.expr, f);
+    const QString text = v.IsNull() ? QString() : PlsqlScalars::ToText(v, m_formats);
+    if (text.trimmed().isEmpty())
+        throw PlsqlException(6535, QStringLiteral("statement string in %1 is NULL or 0 length")
+                                       .arg(s.kind == SK::OpenFor ? QStringLiteral("OPEN") : QStringLiteral("EXECUTE IMMEDIATE")));
+    word = EmbeddedDialect::FirstWord(text);
+    const bool block = word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE");
+    // The server parses a SQL statement without SQL*Plus's ";".
+    if (!block && text.trimmed().endsWith(u';'))
+        throw PlsqlException(911, QStringLiteral("invalid character"));
+    const QString out = Placeholders(text, !block, names);
+    const int given = int(s.kind == SK::OpenFor ? s.into.size() : s.conditions.size() + s.returning.size());
+    if (names.size() > given)
+        throw PlsqlException(1008, QStringLiteral("not all variables bound"));
+    if (names.size() < given)
+        throw PlsqlException(1006, QStringLiteral("bind variable does not exist"));
+    return out;
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlRuntime::DynamicQuery(const QString& sql, const QVector<PlsqlTree::ExprPtr>& args,
+                                                              PlsqlFrame& f, sqlite3_stmt*& st)
+{
+    StartStatement();
+    std::shared_ptr<PlsqlSqlStatement> q;
+    Opening(st, [&] {
+        q = PlsqlSqlCompiler::Dynamic(m_host, sql, &st);
+        q->binds = args;
+        BindParams(st, *q, q->binds, f);
+    });
+    m_host.BeforeRun(q->engineSql);
+    return q;
+}
+
+void PlsqlRuntime::Dynamic(const Stmt& s, PlsqlFrame& f)
+{
+    QStringList names;
+    QString word;
+    const QString sql = DynamicText(s, f, names, word);
+    if (word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("(")) {
+        sqlite3_stmt* st = nullptr;
+        const std::shared_ptr<PlsqlSqlStatement> q = DynamicQuery(sql, s.conditions, f, st);
+        const auto done = OnExit([&] { sqlite3_finalize(st); });
+        // A query without INTO is parsed, not run.
+        if (s.into.isEmpty())
+            return;
+        m_sqlRan = true;
+        m_sqlRows = 0;
+        if (Step(st, *q) != SQLITE_ROW)
+            throw PlsqlErrors::NoDataFound();
+        IntoTargets(s.into, st, *q, f);
+        m_sqlRows = 1;
+        if (Step(st, *q) == SQLITE_ROW) {
+            m_sqlRows = 2;
+            throw PlsqlErrors::TooManyRows();
+        }
+        return;
+    }
+    if (!s.into.isEmpty())
+        throw PlsqlException(1007, QStringLiteral("variable not in select list"));
+    // Each placeholder's value, and where an OUT one's goes back to.
+    QVector<OraBind> binds;
+    QVector<const Expr*> targets;
+    for (int i = 0; i < names.size(); ++i) {
+        const bool returning = i >= s.conditions.size();
+        const Expr& e = returning ? *s.returning[i - s.conditions.size()] : *s.conditions[i];
+        const int mode = returning ? 1 : s.modes.value(i);
+        OraBind b;
+        b.name = names[i];
+        b.direction = mode == 0 ? OraParamDir::Input : mode == 1 ? OraParamDir::Output : OraParamDir::InputOutput;
+        b.serverType = PlsqlConvert::ServerType(*e.type);
+        if (mode != 1)
+            b.value = PlsqlConvert::ToOra(Eval(e, f));
+        binds << b;
+        targets << (mode != 0 ? &e : nullptr);
+    }
+    const bool ddl = IsDdl(word);
+    if (ddl && m_fromSql > 0)
+        throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+    if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE")
+        || word == QLatin1String("MERGE"))
+        CheckDml();
+    StartStatement();
+    sqlite3* db = m_host.Db();
+    // DDL commits what came before it, as a COMMIT in the block does.
+    if (ddl) {
+        if (m_host.ClientTransaction())
+            m_host.Commit();
+        else if (m_blockSavepoint)
+            ExecSql(db, "RELEASE tvk_call");
+    }
+    const auto resume = OnExit([&] {
+        if (ddl && m_blockSavepoint)
+            ExecSql(db, "SAVEPOINT tvk_call");
+    });
+    std::unique_ptr<OraCursor> out;
+    try {
+        out = m_host.Dynamic(sql, binds);
+    } catch (const OraError& e) {
+        throw PlsqlException::FromOra(e);
+    }
+    for (int i = 0; i < targets.size(); ++i)
+        if (targets[i])
+            Store(*targets[i], PlsqlConvert::FromOra(binds[i].value, *targets[i]->type), f);
+    m_sqlRan = true;
+    m_sqlRows = out ? out->RowsAffected() : 0;
+}
+
+void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)
+{
+    if (!s.sql) {
+        QStringList names;
+        QString word;
+        const QString sql = DynamicText(s, f, names, word);
+        if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("("))
+            throw PlsqlException(900, QStringLiteral("invalid SQL statement")); // a cursor has rows of a query only
+        sqlite3_stmt* st = nullptr;
+        const std::shared_ptr<PlsqlSqlStatement> q = DynamicQuery(sql, s.into, f, st);
+        auto c = std::make_shared<PlsqlCursor>();
+        c->Open(st, q, false);
+        Ref(*s.target, f) = PlsqlValue::Cursor(c);
+        return;
+    }
+    const std::shared_ptr<PlsqlSqlStatement>& q = s.sql->compiled;
+    StartStatement();
+    sqlite3_stmt* st = nullptr;
+    Opening(st, [&] {
+        st = q->prepare();
+        BindParams(st, *q, q->binds, f);
+    });
+    m_host.BeforeRun(q->engineSql);
+    auto c = std::make_shared<PlsqlCursor>();
+    c->Open(st, q, false);
+    Ref(*s.target, f) = PlsqlValue::Cursor(c);
+}
+
+void PlsqlRuntime::Fetch(const Stmt& s, PlsqlFrame& f)
+{
+    const PlsqlValue v = Eval(*s.target, f);
+    if (v.GetKind() != PlsqlValue::Kind::Cursor || !v.CursorValue()->IsOpen())
+        throw PlsqlErrors::InvalidCursor();
+    PlsqlCursor& c = *v.CursorValue();
+    if (c.Exhausted()) {
+        c.Fetched(false);
+        return;
+    }
+    const bool row = Step(c.Statement(), *c.Query()) == SQLITE_ROW;
+    if (!row) {
+        c.SetExhausted();
+        c.Fetched(false);
+        return;
+    }
+    IntoTargets(s.into, c.Statement(), *c.Query(), f);
+    c.Fetched(true);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "ora/core/OraBind.h"
+#include "ora/embedded/plsql/PlsqlErrors.h"
+#include "ora/embedded/plsql/PlsqlScalars.h"
+#include "ora/embedded/plsql/PlsqlTree.h"
+#include "ora/embedded/plsql/PlsqlUnit.h"
+
+#include <optional>
+#include <utility>
+
+class PlsqlCursor;
+class PlsqlHost;
+struct sqlite3_stmt;
+
+// One call's variables: a slot for each parameter and variable of the routine's blocks, the
+// frame of the routine it is nested in (for the variables of enclosing subprograms), the unit
+// it runs in and the line it is at (for ORA-06512), and the exception its handler is handling.
+struct PlsqlFrame {
+    QVector<PlsqlValue> vars;
+    PlsqlFrame* parent = nullptr;
+    const PlsqlUnit* unit = nullptr;
+    const PlsqlRoutine* routine = nullptr;
+    int line = 0;
+    const PlsqlException* handling = nullptr;
+    int handlingLine = 0; // the line the exception handled came from
+
+    PlsqlValue result;
+    bool returned = false;
+};
+
+// Runs compiled units: statements, loops, labels and GOTO, blocks with their declarations,
+// exceptions and handlers, calls (positional and named, defaults, OUT and IN OUT, recursion),
+// the SQL of each statement through its prepared statement, explicit cursors and cursor
+// variables, transaction control, and the ORA-06512 lines an exception gathers on its way out
+// of each frame. Scalars are worked out by PlsqlScalars, built-ins through SQL. Before each
+// statement one branch asks whether anything watches (a debugger, a profiler).
+class PlsqlRuntime {
+public:
+    // What the runtime needs of the engine that owns it.
+    class Units {
+    public:
+        virtual ~Units() = default;
+        // The compiled unit and routine a stored routine of another unit means. Raises
+        // PlsqlException (ORA-06508, ORA-04063) when it cannot be had.
+        virtual std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) = 0;
+        // A package's variables in this session, made (and initialised) on first use.
+        virtual PlsqlFrame& Package(const PlsqlRoutine& package) = 0;
+    };
+    // Called before each statement when set.
+    class Watcher {
+    public:
+        virtual ~Watcher() = default;
+        virtual void Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame) = 0;
+    };
+
+    PlsqlRuntime(PlsqlHost& host, Units& units);
+
+    // An anonymous block with the client's host variables, which get their values back when
+    // it ends well. What it changed is undone when an exception leaves it.
+    void RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds);
+    // A stored function called from a SQL statement, with SQLite's arguments already read.
+    // inDml: the statement changes rows, so the function may too.
+    PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args);
+    // Runs a package's declarations and initialisation into its instance's frame.
+    void InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame);
+    // The client's own statement that is running: a DML statement lets the functions it calls
+    // change rows, a query does not (ORA-14551).
+    void EnterStatement(bool dml) { m_sql.push_back(dml); }
+    void LeaveStatement() { m_sql.pop_back(); }
+    bool Running() const { return m_depth > 0; }
+    void SetWatcher(Watcher* w) { m_watcher = w; }
+
+private:
+    enum class Flow : quint8 { Next, Exit, Continue, Goto, Return };
+    using Expr = PlsqlTree::Expr;
+    using Stmt = PlsqlTree::Stmt;
+
+    struct Call;
+    void StartCall();
+    void EndCall();
+
+    Flow List(const QVector<PlsqlTree::StmtPtr>& list, PlsqlFrame& f);
+    Flow Exec(const Stmt& s, PlsqlFrame& f);
+    Flow Block(const PlsqlTree::Block& b, PlsqlFrame& f);
+    Flow Handle(const PlsqlTree::Block& b, const PlsqlException& ex, PlsqlFrame& f, bool& handled);
+    Flow Loop(const Stmt& s, PlsqlFrame& f);
+    Flow ForCursor(const Stmt& s, PlsqlFrame& f);
+    // The loop's body once; whether the loop goes on, and the flow that leaves it otherwise.
+    bool Iteration(const Stmt& s, PlsqlFrame& f, Flow& out);
+    void Declare(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
+    void CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
+
+    PlsqlValue Eval(const Expr& e, PlsqlFrame& f);
+    bool Cond(const Expr& e, PlsqlFrame& f);
+    std::optional<bool> Truth(const Expr& e, PlsqlFrame& f);
+    PlsqlValue& Ref(const Expr& e, PlsqlFrame& f);
+    void Store(const Expr& target, const PlsqlValue& v, PlsqlFrame& f);
+    PlsqlFrame& FrameOf(const Expr& e, PlsqlFrame& f);
+    PlsqlValue Attribute(const Expr& e, PlsqlFrame& f);
+    PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
+
+    // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
+    PlsqlValue Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller);
+    // Runs a routine of a unit with its arguments (null where the default applies); the
+    // OUT and IN OUT values come back in args.
+    PlsqlValue Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, PlsqlFrame* parent);
+    PlsqlValue Native(const PlsqlRoutine& r, QVector<std::optional<PlsqlValue>>& args, const QVector<PlsqlTree::ExprPtr>& operands,
+                      PlsqlFrame& caller);
+    // DBMS_UTILITY.FORMAT_CALL_STACK's text of the frames running, innermost first.
+    QString CallStackText() const;
+    [[noreturn]] void Raise(const Stmt& s, PlsqlFrame& f);
+
+    // SQL: the parameters of a prepared statement from the frame.
+    void BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f);
+    PlsqlValue SqlFunction(const Expr& e, PlsqlFrame& f);
+    Flow Sql(const Stmt& s, PlsqlFrame& f);
+    void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
+    void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
+    void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);
+    PlsqlValue Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
+    // The same into a loop's record, whose fields are written over when it holds them alone.
+    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
+    // A step of a statement; the server's error for a failure.
+    int Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql);
+    // The cursor a variable or explicit cursor holds, made when it holds none yet.
+    PlsqlCursor& CursorOf(const Expr& e, PlsqlFrame& f);
+    void Open(const Stmt& s, PlsqlFrame& f);
+    void OpenFor(const Stmt& s, PlsqlFrame& f);
+    // Dynamic SQL: the statement's text with its placeholders (see Placeholders), checked
+    // against the values given; a query of it prepared and bound; EXECUTE IMMEDIATE.
+    QString DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& names, QString& word);
+    std::shared_ptr<PlsqlSqlStatement> DynamicQuery(const QString& sql, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
+                                                    sqlite3_stmt*& st);
+    void Dynamic(const Stmt& s, PlsqlFrame& f);
+    void Fetch(const Stmt& s, PlsqlFrame& f);
+    void OpenExplicit(const PlsqlTree::Decl& decl, PlsqlCursor& c, const QVector<PlsqlTree::ExprPtr>& args, PlsqlFrame& f,
+                      PlsqlFrame& cursorFrame);
+    // A statement of the block's own SQL begins: SYSDATE's time, the savepoint of a DML that calls PL/SQL.
+    void StartStatement();
+    void CheckDml();
+
+    PlsqlHost& m_host;
+    Units& m_units;
+    Watcher* m_watcher = nullptr;
+    PlsqlScalars::Formats m_formats;
+    int m_depth = 0;        // calls running
+    QVector<const PlsqlFrame*> m_frames; // the blocks and calls running, innermost last
+    QVector<bool> m_sql;    // statements being stepped, innermost last: whether each is DML
+    int m_inQuery = 0;      // functions running for a query
+    int m_fromSql = 0;      // functions running for any statement
+    // The implicit cursor of the last SQL statement.
+    bool m_sqlRan = false;
+    qint64 m_sqlRows = 0;
+    // Where EXIT, CONTINUE and GOTO are going.
+    int m_loop = 0;
+    QString m_label;
+    // The block's savepoint while one runs: a COMMIT in it makes a new one.
+    bool m_blockSavepoint = false;
+};

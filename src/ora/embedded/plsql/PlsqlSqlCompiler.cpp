@@ -1,0 +1,317 @@
+#include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+
+#include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedSqlParser.h"
+#include "ora/embedded/EmbeddedStoredObjects.h"
+#include "ora/embedded/plsql/PlsqlCatalog.h"
+#include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlLexer.h"
+#include "ora/embedded/plsql/PlsqlParser.h"
+
+#include <QSet>
+
+#include <sqlite3.h>
+
+namespace {
+// The functions SQLite has on a session's connection: SQL's own, and the instance's (every
+// connection registers the same).
+const QSet<QString>& KnownFunctions(sqlite3* db)
+{
+    static const QSet<QString> known = [db] {
+        QSet<QString> names;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT DISTINCT name FROM pragma_function_list", -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                names.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper());
+        sqlite3_finalize(st);
+        for (const char* n : {"CAST", "EXTRACT", "COUNT", "TRIM", "DECODE", "LISTAGG", "GROUPING"})
+            names.insert(QLatin1String(n));
+        return names;
+    }();
+    return known;
+}
+
+std::shared_ptr<EmbeddedSqlTree::Expr> Literal(const QString& text)
+{
+    auto e = std::make_shared<EmbeddedSqlTree::Expr>();
+    e->kind = EmbeddedSqlTree::Expr::Kind::String;
+    e->text = QLatin1Char('\'') + QString(text).replace(QLatin1String("'"), QLatin1String("''")) + QLatin1Char('\'');
+    e->type = EmbeddedSqlTree::Type::Text;
+    return e;
+}
+} // namespace
+
+PlsqlSqlCompiler::PlsqlSqlCompiler(PlsqlCompilation& c, Names names, HostBinds hostBinds)
+    : m_c(c)
+    , m_names(std::move(names))
+    , m_hostBinds(std::move(hostBinds))
+{
+}
+
+void PlsqlSqlCompiler::MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, const PlsqlType& type)
+{
+    e.kind = EmbeddedSqlTree::Expr::Kind::Bind;
+    e.text = name;
+    e.parts.clear();
+    e.quoted.clear();
+    e.type = type.SqlType();
+    e.declared = type.Declared();
+    e.scope = nullptr;
+    e.source = -1;
+}
+
+bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
+                                     const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+{
+    const QStringList parts = call.text.split(u'.');
+    if (parts.size() == 1 && KnownFunctions(db).contains(parts[0]))
+        return false;
+    if (parts.size() > 3 || !spec)
+        return false;
+    // NAME, PACKAGE.NAME or OWNER.NAME, OWNER.PACKAGE.NAME
+    std::optional<PlsqlCatalog::Object> o = catalog.FindFrom(schema, parts[0]);
+    int next = 1;
+    if ((!o || (o->type != QLatin1String("FUNCTION") && o->type != QLatin1String("PACKAGE"))) && parts.size() > 1
+        && catalog.IsSchema(parts[0])) {
+        o = catalog.Find(parts[0], parts[1]);
+        next = 2;
+    }
+    if (!o)
+        return false;
+    PlsqlRoutinePtr routine;
+    QString name = o->name;
+    if (o->type == QLatin1String("FUNCTION") && next == parts.size()) {
+        const PlsqlUnitPtr u = spec(o->owner, o->name, o->type);
+        routine = u ? u->body : nullptr;
+    } else if (o->type == QLatin1String("PACKAGE") && next + 1 == parts.size()) {
+        const PlsqlUnitPtr u = spec(o->owner, o->name, o->type);
+        if (u)
+            for (const PlsqlRoutinePtr& r : u->members.value(parts[next]))
+                if (r->function && r->params.size() >= call.args.size()) {
+                    routine = r;
+                    break;
+                }
+        name += u'.' + parts[next];
+    }
+    if (!routine || !routine->function || !routine->returnType)
+        return false;
+    call.args.prepend(Literal(name));
+    call.args.prepend(Literal(o->owner));
+    call.text = QStringLiteral("tvk_plsql");
+    call.type = routine->returnType->SqlType();
+    call.declared = routine->returnType->Declared();
+    return true;
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Prepared(const QString& oracleSql, const EmbeddedSqlBinder::Outer& outer,
+                                                              const PlsqlTree::Pos& at, QString* error)
+{
+    auto st = std::make_shared<PlsqlSqlStatement>();
+    st->oracleSql = oracleSql;
+    st->at = at;
+    const auto fail = [&](const OraError& e) {
+        if (error) {
+            *error = e.Description();
+            return std::shared_ptr<PlsqlSqlStatement>();
+        }
+        const int offset = e.Position() >= 0 ? at.pos + e.Position() : at.pos;
+        PlsqlTree::Pos where = e.Position() >= 0 ? PlsqlParser::PosOf(m_c.unit.text, offset) : at;
+        // A table SQLite does not find is named where the statement names it.
+        if (e.Position() < 0 && e.ServerCode() == 942) {
+            const auto missing = EmbeddedStoredObjects::MissingTables(m_c.host.Db(), m_c.host.Schema(), oracleSql);
+            if (!missing.isEmpty()) {
+                where.line = at.line + missing[0].line - 1;
+                where.col = missing[0].line == 1 ? at.col + missing[0].position - 1 : missing[0].position;
+            }
+        }
+        m_c.Error(where, QStringLiteral("PL/SQL: ") + e.Description().section(u'\n', 0, 0));
+    };
+    try {
+        st->translated = m_c.host.Translate(oracleSql, outer);
+    } catch (const OraError& e) {
+        return fail(e);
+    }
+    QString text = st->translated.sql.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    // RETURNING's values come back as the statement's row.
+    const int into = int(text.lastIndexOf(QLatin1String(" INTO :TVKR_")));
+    if (into > 0) {
+        st->returning = int(text.mid(into).count(QLatin1String(":TVKR_")));
+        text = text.left(into);
+    }
+    st->engineSql = text;
+    st->translated.sql = text;
+    const QString upper = text.toUpper();
+    st->readsSessionViews = upper.contains(QLatin1String("V$")) || upper.contains(QLatin1String("DBA_"))
+                            || upper.contains(QLatin1String("USER_")) || upper.contains(QLatin1String("ALL_"));
+    PlsqlHost& host = m_c.host;
+    const EmbeddedDialect::Result translated = st->translated;
+    st->prepare = [&host, translated, oracleSql] { return host.Prepare(translated, oracleSql); };
+    sqlite3_stmt* prepared = nullptr;
+    try {
+        prepared = host.Prepare(translated, oracleSql);
+    } catch (const OraError& e) {
+        return fail(e);
+    }
+    Describe(*st, prepared);
+    st->Keep(prepared);
+    return st;
+}
+
+void PlsqlSqlCompiler::Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared)
+{
+    for (int i = 0; i < sqlite3_column_count(prepared); ++i) {
+        const QString declared = st.translated.columnTypes.value(i).isEmpty() ? QString::fromUtf8(sqlite3_column_decltype(prepared, i))
+                                                                               : st.translated.columnTypes.value(i);
+        st.columns.push_back({EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
+                              declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)});
+    }
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared)
+{
+    auto st = std::make_shared<PlsqlSqlStatement>();
+    st->kind = PlsqlSqlStatement::Kind::Query;
+    st->word = QStringLiteral("SELECT");
+    st->oracleSql = query;
+    st->translated = host.Translate(query, {});
+    QString text = st->translated.sql.trimmed();
+    while (text.endsWith(u';'))
+        text.chop(1);
+    st->engineSql = text;
+    st->translated.sql = text;
+    const EmbeddedDialect::Result translated = st->translated;
+    st->prepare = [&host, translated, query] { return host.Prepare(translated, query); };
+    *prepared = host.Prepare(translated, query);
+    Describe(*st, *prepared);
+    return st;
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& sql)
+{
+    const QString& w = sql.word;
+    std::shared_ptr<PlsqlSqlStatement> out;
+    QVector<PlsqlTree::ExprPtr> binds;
+    bool callsPlsql = false;
+    EmbeddedSqlBinder::Outer outer;
+    outer.name = [&](EmbeddedSqlTree::Expr& e) {
+        const PlsqlTree::ExprPtr bound = m_names(e);
+        if (!bound)
+            return false;
+        if (!bound->type->IsSqlType()) {
+            const PlsqlTree::Pos where = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + e.pos);
+            m_c.Error(where, QStringLiteral("PLS-00382: expression is of wrong type"));
+        }
+        MakeBind(e, QStringLiteral("TVKP_%1").arg(binds.size()), *bound->type);
+        binds.push_back(bound);
+        return true;
+    };
+    outer.function = [&](EmbeddedSqlTree::Expr& call) {
+        if (!call.text.contains(u'.')) {
+            const PlsqlSymbolPtr local = m_c.scope.Find(call.text);
+            if (local && local->kind == PlsqlSymbol::Kind::Subprograms) {
+                const PlsqlTree::Pos where = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + call.pos);
+                m_c.Error(where, QStringLiteral("PLS-00231: function '%1' may not be used in SQL").arg(call.text));
+            }
+        }
+        const bool claimed = ClaimFunction(call, m_c.host.Db(), m_c.catalog, m_c.schema, m_c.spec);
+        callsPlsql = callsPlsql || claimed;
+        if (claimed)
+            m_c.Depend(call.args[0]->text.mid(1).chopped(1), call.args[1]->text.mid(1).chopped(1).section(u'.', 0, 0),
+                       call.args[1]->text.contains(u'.') ? QStringLiteral("PACKAGE") : QStringLiteral("FUNCTION"));
+        return claimed;
+    };
+    // The host variables it names are the block's.
+    for (const PlsqlLexer::Token& t : PlsqlLexer::Tokens(sql.text)) {
+        if (t.kind != PlsqlLexer::Kind::Bind || t.text.startsWith(QLatin1String("TVKR_")))
+            continue;
+        auto bind = std::make_shared<PlsqlTree::Expr>();
+        bind->kind = PlsqlTree::Expr::Kind::Bind;
+        bind->text = t.text;
+        bind->at = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + t.pos);
+        m_hostBinds(bind);
+    }
+    // The SQL of another schema's unit reads that schema's tables, unless the unit runs with
+    // its caller's rights.
+    if (m_c.schema != m_c.host.User() && !m_c.invoker)
+        outer.schema = m_c.schema;
+    outer.table = [this](const QString& owner, const QString& name) {
+        const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, name) : m_c.catalog.Find(owner, name);
+        if (o)
+            m_c.Depend(o->owner, o->name, o->type);
+    };
+    if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("(") || w == QLatin1String("INSERT")
+        || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
+        out = Prepared(sql.text, outer, sql.at, nullptr);
+        out->kind = w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")
+                        ? PlsqlSqlStatement::Kind::Dml
+                        : PlsqlSqlStatement::Kind::Query;
+    } else if (w == QLatin1String("MERGE")) {
+        out = std::make_shared<PlsqlSqlStatement>();
+        out->kind = PlsqlSqlStatement::Kind::Merge;
+        out->oracleSql = sql.text;
+        out->at = sql.at;
+        QStringList steps;
+        try {
+            steps = EmbeddedSqlParser::MergeAsDml(sql.text);
+        } catch (const OraError& e) {
+            const PlsqlTree::Pos where = e.Position() >= 0 ? PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + e.Position()) : sql.at;
+            m_c.Error(where, QStringLiteral("PL/SQL: ") + e.Description().section(u'\n', 0, 0));
+        }
+        for (const QString& step : steps) {
+            auto part = Prepared(step, outer, sql.at, nullptr);
+            part->kind = step.startsWith(QLatin1String("SELECT")) ? PlsqlSqlStatement::Kind::Query : PlsqlSqlStatement::Kind::Dml;
+            part->word = step.section(u' ', 0, 0);
+            out->steps.push_back(part);
+        }
+    } else {
+        out = std::make_shared<PlsqlSqlStatement>();
+        out->kind = PlsqlSqlStatement::Kind::Other;
+        out->oracleSql = sql.text;
+        out->at = sql.at;
+    }
+    out->word = w;
+    out->binds = binds;
+    out->callsPlsql = callsPlsql;
+    for (const auto& part : out->steps)
+        part->binds = binds;
+    m_c.unit.statements.push_back(out);
+    return out;
+}
+
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Scalar(const QString& expressionText, const QVector<PlsqlTypePtr>& args,
+                                                            PlsqlTypePtr* type, QString* error)
+{
+    QString key = expressionText;
+    for (const PlsqlTypePtr& t : args)
+        key += u'\x1f' + t->Declared() + u'/' + QString::number(int(t->kind));
+    const auto known = m_scalars.constFind(key);
+    if (known != m_scalars.constEnd()) {
+        *type = known->second;
+        return known->first;
+    }
+    EmbeddedSqlBinder::Outer outer;
+    outer.name = [&](EmbeddedSqlTree::Expr& e) {
+        if (e.parts.size() != 1 || !e.parts[0].startsWith(QLatin1String("TVKP_")))
+            return false;
+        const int i = e.parts[0].mid(5).toInt();
+        if (i < 0 || i >= args.size())
+            return false;
+        MakeBind(e, e.parts[0], *args[i]);
+        return true;
+    };
+    std::shared_ptr<PlsqlSqlStatement> st =
+        Prepared(QStringLiteral("SELECT ") + expressionText + QStringLiteral(" FROM DUAL"), outer, PlsqlTree::Pos(), error);
+    if (!st) {
+        *type = PlsqlType::UnknownType();
+        return st;
+    }
+    st->kind = PlsqlSqlStatement::Kind::Query;
+    st->word = QStringLiteral("SELECT");
+    *type = st->columns.isEmpty() ? PlsqlType::VarcharType() : st->columns[0].type;
+    m_scalars.insert(key, {st, *type});
+    m_c.unit.statements.push_back(st);
+    return st;
+}

@@ -1,0 +1,195 @@
+#include "ora/embedded/plsql/PlsqlStandard.h"
+
+#include "ora/embedded/EmbeddedWordSet.h"
+
+#include <QHash>
+
+namespace {
+using Native = PlsqlStandard::Native;
+
+PlsqlRoutinePtr Supplied(const char* package, const char* name, Native native,
+                         std::initializer_list<PlsqlRoutine::Param> params, PlsqlTypePtr returns = nullptr)
+{
+    auto r = std::make_shared<PlsqlRoutine>();
+    r->kind = PlsqlRoutine::Kind::Supplied;
+    r->unit = QLatin1String(package);
+    r->name = QLatin1String(name);
+    r->native = int(native);
+    r->function = returns != nullptr;
+    r->returnType = returns;
+    for (const auto& p : params)
+        r->params.push_back(p);
+    return r;
+}
+
+PlsqlRoutine::Param In(const char* name, const char* type, bool hasDefault = false)
+{
+    PlsqlRoutine::Param p;
+    p.name = QLatin1String(name);
+    p.type = PlsqlType::Builtin(QLatin1String(type));
+    p.hasDefault = hasDefault;
+    return p;
+}
+
+PlsqlRoutine::Param Out(const char* name, const PlsqlTypePtr& type, int mode = 1)
+{
+    PlsqlRoutine::Param p;
+    p.name = QLatin1String(name);
+    p.type = type;
+    p.mode = mode;
+    return p;
+}
+
+const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
+{
+    static const QHash<QString, QVector<PlsqlRoutinePtr>> all = [] {
+        QHash<QString, QVector<PlsqlRoutinePtr>> h;
+        const auto add = [&](PlsqlRoutinePtr r) { h[r->unit + u'.' + r->name].push_back(r); };
+        const PlsqlTypePtr integer = PlsqlType::Builtin(QStringLiteral("INTEGER"));
+        const PlsqlTypePtr text = PlsqlType::VarcharType();
+        add(Supplied("DBMS_OUTPUT", "ENABLE", Native::OutputEnable, {In("BUFFER_SIZE", "INTEGER", true)}));
+        add(Supplied("DBMS_OUTPUT", "DISABLE", Native::OutputDisable, {}));
+        add(Supplied("DBMS_OUTPUT", "PUT", Native::OutputPut, {In("A", "VARCHAR2")}));
+        add(Supplied("DBMS_OUTPUT", "PUT_LINE", Native::OutputPutLine, {In("A", "VARCHAR2")}));
+        add(Supplied("DBMS_OUTPUT", "NEW_LINE", Native::OutputNewLine, {}));
+        add(Supplied("DBMS_OUTPUT", "GET_LINE", Native::OutputGetLine, {Out("LINE", text), Out("STATUS", integer)}));
+        add(Supplied("DBMS_OUTPUT", "GET_LINES", Native::OutputGetLines,
+                     {Out("LINES", PlsqlType::Array(text)), Out("NUMLINES", integer, 2)}));
+        add(Supplied("DBMS_APPLICATION_INFO", "SET_MODULE", Native::SetModule,
+                     {In("MODULE_NAME", "VARCHAR2"), In("ACTION_NAME", "VARCHAR2")}));
+        add(Supplied("DBMS_APPLICATION_INFO", "SET_ACTION", Native::SetAction, {In("ACTION_NAME", "VARCHAR2")}));
+        add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_STACK", Native::ErrorStack, {}, text));
+        add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_BACKTRACE", Native::ErrorBacktrace, {}, text));
+        add(Supplied("DBMS_UTILITY", "FORMAT_CALL_STACK", Native::CallStack, {}, text));
+        add(Supplied("DBMS_UTILITY", "GET_TIME", Native::GetTime, {}, PlsqlType::NumberType()));
+        add(Supplied("DBMS_SESSION", "SLEEP", Native::Sleep, {In("SECONDS", "NUMBER")}));
+        add(Supplied("DBMS_LOCK", "SLEEP", Native::Sleep, {In("SECONDS", "NUMBER")}));
+        // Each with the parameters the server's has; those past the names are taken and left alone.
+        add(Supplied("DBMS_STATS", "GATHER_TABLE_STATS", Native::GatherTableStats,
+                     {In("OWNNAME", "VARCHAR2"), In("TABNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
+                      In("ESTIMATE_PERCENT", "NUMBER", true), In("BLOCK_SAMPLE", "BOOLEAN", true), In("METHOD_OPT", "VARCHAR2", true),
+                      In("DEGREE", "NUMBER", true), In("GRANULARITY", "VARCHAR2", true), In("CASCADE", "BOOLEAN", true),
+                      In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true), In("STATOWN", "VARCHAR2", true),
+                      In("NO_INVALIDATE", "BOOLEAN", true), In("STATTYPE", "VARCHAR2", true), In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_STATS", "GATHER_INDEX_STATS", Native::GatherIndexStats,
+                     {In("OWNNAME", "VARCHAR2"), In("INDNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
+                      In("ESTIMATE_PERCENT", "NUMBER", true), In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true),
+                      In("STATOWN", "VARCHAR2", true), In("DEGREE", "NUMBER", true), In("GRANULARITY", "VARCHAR2", true),
+                      In("NO_INVALIDATE", "BOOLEAN", true), In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_STATS", "GATHER_SCHEMA_STATS", Native::GatherSchemaStats,
+                     {In("OWNNAME", "VARCHAR2"), In("ESTIMATE_PERCENT", "NUMBER", true), In("BLOCK_SAMPLE", "BOOLEAN", true),
+                      In("METHOD_OPT", "VARCHAR2", true), In("DEGREE", "NUMBER", true), In("GRANULARITY", "VARCHAR2", true),
+                      In("CASCADE", "BOOLEAN", true), In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true),
+                      In("OPTIONS", "VARCHAR2", true), In("STATOWN", "VARCHAR2", true), In("NO_INVALIDATE", "BOOLEAN", true),
+                      In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_STATS", "DELETE_TABLE_STATS", Native::DeleteTableStats,
+                     {In("OWNNAME", "VARCHAR2"), In("TABNAME", "VARCHAR2"), In("PARTNAME", "VARCHAR2", true),
+                      In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true), In("CASCADE_PARTS", "BOOLEAN", true),
+                      In("CASCADE_COLUMNS", "BOOLEAN", true), In("CASCADE_INDEXES", "BOOLEAN", true), In("STATOWN", "VARCHAR2", true),
+                      In("NO_INVALIDATE", "BOOLEAN", true), In("FORCE", "BOOLEAN", true)}));
+        add(Supplied("DBMS_METADATA", "SET_TRANSFORM_PARAM", Native::SetTransformParam,
+                     {In("TRANSFORM_HANDLE", "NUMBER"), In("NAME", "VARCHAR2"), In("VALUE", "BOOLEAN"),
+                      In("OBJECT_TYPE", "VARCHAR2", true)}));
+        return h;
+    }();
+    return all;
+}
+} // namespace
+
+int PlsqlStandard::ExceptionCode(const QString& name)
+{
+    static const QHash<QString, int> codes{
+        {QStringLiteral("ACCESS_INTO_NULL"), 6530},      {QStringLiteral("CASE_NOT_FOUND"), 6592},
+        {QStringLiteral("COLLECTION_IS_NULL"), 6531},    {QStringLiteral("CURSOR_ALREADY_OPEN"), 6511},
+        {QStringLiteral("DUP_VAL_ON_INDEX"), 1},         {QStringLiteral("INVALID_CURSOR"), 1001},
+        {QStringLiteral("INVALID_NUMBER"), 1722},        {QStringLiteral("LOGIN_DENIED"), 1017},
+        {QStringLiteral("NO_DATA_FOUND"), 1403},         {QStringLiteral("NO_DATA_NEEDED"), 6548},
+        {QStringLiteral("NOT_LOGGED_ON"), 1012},         {QStringLiteral("PROGRAM_ERROR"), 6501},
+        {QStringLiteral("ROWTYPE_MISMATCH"), 6504},      {QStringLiteral("SELF_IS_NULL"), 30625},
+        {QStringLiteral("STORAGE_ERROR"), 6500},         {QStringLiteral("SUBSCRIPT_BEYOND_COUNT"), 6533},
+        {QStringLiteral("SUBSCRIPT_OUTSIDE_LIMIT"), 6532}, {QStringLiteral("SYS_INVALID_ROWID"), 1410},
+        {QStringLiteral("TIMEOUT_ON_RESOURCE"), 51},     {QStringLiteral("TOO_MANY_ROWS"), 1422},
+        {QStringLiteral("VALUE_ERROR"), 6502},           {QStringLiteral("ZERO_DIVIDE"), 1476},
+    };
+    return codes.value(name);
+}
+
+const PlsqlStandard::Function* PlsqlStandard::FindFunction(const QString& name)
+{
+    using K = Function::Kind;
+    static const QHash<QString, Function> functions = [] {
+        QHash<QString, Function> h;
+        const auto sql = [&](std::initializer_list<const char*> names, int min, int max) {
+            for (const char* n : names)
+                h.insert(QLatin1String(n), Function{K::Sql, min, max, false});
+        };
+        sql({"ABS", "ACOS", "ASIN", "ATAN", "CEIL", "COS", "COSH", "EXP", "FLOOR", "LN", "SIGN", "SIN", "SINH", "SQRT", "TAN",
+             "TANH", "ASCII", "CHR", "INITCAP", "LENGTH", "LENGTHB", "LOWER", "UPPER", "SOUNDEX", "LAST_DAY", "HEXTORAW",
+             "RAWTOHEX", "TO_CLOB", "TO_DSINTERVAL", "TO_YMINTERVAL", "DBMS_LOB.GETLENGTH"},
+            1, 1);
+        sql({"ATAN2", "BITAND", "POWER", "REMAINDER", "ADD_MONTHS", "MONTHS_BETWEEN", "NEXT_DAY", "NUMTODSINTERVAL",
+             "NUMTOYMINTERVAL", "NULLIF", "CONCAT", "SYS_CONTEXT"},
+            2, 2);
+        sql({"LOG"}, 2, 2);
+        sql({"ROUND", "TRUNC", "TO_NUMBER", "TO_DATE", "TO_TIMESTAMP", "TO_TIMESTAMP_TZ"}, 1, 3);
+        sql({"TO_CHAR"}, 1, 3);
+        sql({"LTRIM", "RTRIM"}, 1, 2);
+        sql({"LPAD", "RPAD", "REPLACE"}, 2, 3);
+        sql({"TRANSLATE"}, 3, 3);
+        sql({"SUBSTR", "SUBSTRB", "DBMS_LOB.SUBSTR"}, 1, 3);
+        sql({"INSTR", "INSTRB", "DBMS_LOB.INSTR"}, 2, 4);
+        sql({"REGEXP_SUBSTR", "REGEXP_INSTR", "REGEXP_REPLACE", "REGEXP_COUNT"}, 2, 6);
+        sql({"GREATEST", "LEAST", "COALESCE"}, 1, -1);
+        sql({"USERENV"}, 1, 1);
+        for (const char* n : {"SYSDATE", "SYSTIMESTAMP", "USER", "UID", "CURRENT_DATE", "CURRENT_TIMESTAMP", "LOCALTIMESTAMP",
+                              "SYS_GUID", "SESSIONTIMEZONE", "DBTIMEZONE"})
+            h.insert(QLatin1String(n), Function{K::Sql, 0, 0, QLatin1String(n) != QLatin1String("SYS_GUID")});
+        h.insert(QStringLiteral("MOD"), Function{K::Mod, 2, 2, false});
+        h.insert(QStringLiteral("NVL"), Function{K::Nvl, 2, 2, false});
+        h.insert(QStringLiteral("SQLCODE"), Function{K::SqlCode, 0, 0, true});
+        h.insert(QStringLiteral("SQLERRM"), Function{K::SqlErrm, 0, 1, true});
+        h.insert(QStringLiteral("REGEXP_LIKE"), Function{K::Condition, 2, 3, false});
+        return h;
+    }();
+    const auto it = functions.constFind(name);
+    return it == functions.constEnd() ? nullptr : &*it;
+}
+
+bool PlsqlStandard::SqlOnly(const QString& name)
+{
+    static const EmbeddedWordSet names{"DECODE", "COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "MEDIAN",
+                                       "LISTAGG", "ROW_NUMBER", "RANK", "DENSE_RANK", "LAG", "LEAD", "DUMP", "VSIZE",
+                                       "NVL2", "FIRST_VALUE", "LAST_VALUE", "EXISTS", "GROUPING"};
+    return names.contains(name);
+}
+
+bool PlsqlStandard::IsPackage(const QString& name)
+{
+    return name == QLatin1String("DBMS_OUTPUT") || name == QLatin1String("DBMS_APPLICATION_INFO")
+           || name == QLatin1String("DBMS_METADATA") || name == QLatin1String("DBMS_STANDARD")
+           || name == QLatin1String("DBMS_LOB") || name == QLatin1String("DBMS_UTILITY") || name == QLatin1String("DBMS_SESSION")
+           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS");
+}
+
+QVector<PlsqlRoutinePtr> PlsqlStandard::Routines(const QString& package, const QString& member)
+{
+    if (package == QLatin1String("DBMS_STANDARD") && member == QLatin1String("RAISE_APPLICATION_ERROR"))
+        return {RaiseApplicationError()};
+    return Packages().value(package + u'.' + member);
+}
+
+std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const QString& member, PlsqlTypePtr* type)
+{
+    if (package == QLatin1String("DBMS_METADATA") && member == QLatin1String("SESSION_TRANSFORM")) {
+        *type = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+        return PlsqlValue::Int(-1);
+    }
+    return std::nullopt;
+}
+
+PlsqlRoutinePtr PlsqlStandard::RaiseApplicationError()
+{
+    static const PlsqlRoutinePtr r = Supplied("DBMS_STANDARD", "RAISE_APPLICATION_ERROR", Native::RaiseApplicationError,
+                                              {In("NUM", "BINARY_INTEGER"), In("MSG", "VARCHAR2"), In("KEEPERRORSTACK", "BOOLEAN", true)});
+    return r;
+}

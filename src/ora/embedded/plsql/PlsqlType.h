@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedSqlTree.h"
+
+#include <QString>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+
+class PlsqlType;
+using PlsqlTypePtr = std::shared_ptr<const PlsqlType>;
+
+// A PL/SQL datatype as the compiler resolved it: a scalar with its constraint (NUMBER(8,2),
+// VARCHAR2(30), PLS_INTEGER's range, NOT NULL of a subtype), a record with its fields, a REF
+// CURSOR, or the array a host program binds. Shared and never changed once made.
+class PlsqlType {
+public:
+    enum class Kind : quint8 {
+        Unknown,   // a type the compiler could not resolve; its items are ignored
+        Number,    // NUMBER and its SQL synonyms, FLOAT, BINARY_FLOAT/DOUBLE
+        Integer,   // PLS_INTEGER, BINARY_INTEGER and their subtypes
+        Varchar2,
+        Char,
+        Clob,
+        Blob,
+        Raw,
+        Date,
+        Timestamp, // with its zone kind in `zone`
+        IntervalYM,
+        IntervalDS,
+        Boolean,
+        RowId,
+        Record,
+        RefCursor,
+        HostArray, // a table of scalars a host program binds (DBMS_OUTPUT.GET_LINES)
+        Object,    // a type of the schema (CREATE TYPE): held and passed on whole
+    };
+    struct Field {
+        QString name;
+        PlsqlTypePtr type;
+    };
+
+    Kind kind = Kind::Unknown;
+    // As the compiler names it in messages and the dictionary: "NUMBER", "PLS_INTEGER", a
+    // record type's own name.
+    QString name;
+    int precision = -1; // NUMBER(p, s); -1 when not constrained
+    int scale = -1;
+    int length = -1;    // VARCHAR2, CHAR, RAW; -1 when not constrained (a parameter's type)
+    bool charSemantics = false;
+    bool notNull = false;     // NATURALN, POSITIVEN, SIMPLE_INTEGER, a NOT NULL subtype
+    qint64 low = 0, high = 0; // Integer: the range a value must fall in
+    int zone = 0;             // Timestamp: 0 none, 1 WITH TIME ZONE, 2 WITH LOCAL TIME ZONE
+    QVector<Field> fields;    // Record
+    PlsqlTypePtr element;     // HostArray: what each element holds
+    PlsqlTypePtr rowType;     // a strong REF CURSOR's row; null for a weak one
+
+    bool IsNumeric() const { return kind == Kind::Number || kind == Kind::Integer; }
+    bool IsText() const { return kind == Kind::Varchar2 || kind == Kind::Char || kind == Kind::Clob || kind == Kind::RowId; }
+    bool IsDated() const { return kind == Kind::Date || kind == Kind::Timestamp; }
+    bool IsScalar() const { return kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray; }
+    // Whether SQL can hold a value of it (BOOLEAN and the PL/SQL-only kinds cannot).
+    bool IsSqlType() const;
+    // The SQL front end's family and declared type of a value of this type.
+    EmbeddedSqlTree::Type SqlType() const;
+    QString Declared() const;
+    // The index of a record's field, -1 when it has none of that name.
+    int FieldIndex(const QString& name) const;
+
+    // The built-in types by the name a declaration writes, unconstrained ("NUMBER",
+    // "PLS_INTEGER", "NATURAL", "VARCHAR2", "TIMESTAMP WITH TIME ZONE" ...); null for
+    // a name that is none.
+    static PlsqlTypePtr Builtin(const QString& name);
+    // The same constrained: NUMBER(p, s), VARCHAR2(n [CHAR|BYTE]), TIMESTAMP(f).
+    static PlsqlTypePtr Constrained(const PlsqlTypePtr& base, int first, int second, bool charSemantics);
+    // A subtype: the base with NOT NULL and a name of its own.
+    static PlsqlTypePtr Subtype(const PlsqlTypePtr& base, const QString& name, bool notNull);
+    // The type of a column the catalogue declares so ("NUMBER(8,2)", "VARCHAR2(30)", "DATE").
+    static PlsqlTypePtr OfDeclared(const QString& declared);
+    static PlsqlTypePtr OfSql(EmbeddedSqlTree::Type type, const QString& declared);
+    static PlsqlTypePtr Record(const QString& name, const QVector<Field>& fields);
+    static PlsqlTypePtr RefCursor(const PlsqlTypePtr& row);
+    static PlsqlTypePtr Array(const PlsqlTypePtr& element);
+    static PlsqlTypePtr SchemaType(const QString& owner, const QString& name);
+    QString owner; // a schema type's
+
+    // Common ones, made once.
+    static const PlsqlTypePtr& NumberType();
+    static const PlsqlTypePtr& IntegerType(); // PLS_INTEGER
+    static const PlsqlTypePtr& VarcharType(); // VARCHAR2, no length: a literal's, a function's
+    static const PlsqlTypePtr& CharType();    // a text literal's
+    static const PlsqlTypePtr& DateType();
+    static const PlsqlTypePtr& BooleanType();
+    static const PlsqlTypePtr& UnknownType();
+    static const PlsqlTypePtr& CursorType(); // SYS_REFCURSOR
+
+    // Whether a value of `from` may be assigned to `to` (with Oracle's implicit conversions);
+    // false where the compiler says PLS-00382.
+    static bool Assignable(const PlsqlType& to, const PlsqlType& from);
+};

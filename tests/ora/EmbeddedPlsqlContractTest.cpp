@@ -1,0 +1,663 @@
+// What the demo instance answers to PL/SQL: each line a block with the DBMS_OUTPUT lines it
+// prints, or the error stack the client gets; stored units with the USER_ERRORS rows the
+// server lists for them. The answers come from Oracle's PL/SQL Language Reference.
+#include "ora/OraDatabase.h"
+#include "ora/OraParameter.h"
+#include "ora/OraParameters.h"
+#include "ora/core/OraError.h"
+#include "ora/core/OraTypes.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+struct Block {
+    const char* block;
+    const char* result; // the output lines joined by "|"; for a failing block its error stack
+    bool fails = false;
+};
+
+// The block's output lines, or its error stack.
+QString RunBlock(const OraDatabasePtr& db, const QString& block)
+{
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.enable(null); end;"));
+    QString failure;
+    try {
+        db->ExecuteSQL(block);
+    } catch (const OraError& e) {
+        failure = e.Description();
+    }
+    OraParameters& p = db->Parameters();
+    p.Remove(QStringLiteral("lines"));
+    p.Remove(QStringLiteral("n"));
+    p.AddTable(QStringLiteral("lines"), OraParamDir::Output, OraType::Varchar2, 1000, 32767);
+    p.Add(QStringLiteral("n"), OraValue(1000), OraParamDir::InputOutput, OraType::Number);
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.get_lines(:lines, :n); end;"));
+    QStringList lines;
+    for (int i = 0; i < p[QStringLiteral("n")].Value().ToInt64(); ++i)
+        lines << p[QStringLiteral("lines")].ElementValue(i).ToString();
+    p.Remove(QStringLiteral("lines"));
+    p.Remove(QStringLiteral("n"));
+    db->ExecuteSQL(QStringLiteral("begin dbms_output.disable; end;"));
+    if (!failure.isEmpty())
+        return failure;
+    return lines.join(u'|');
+}
+
+template <size_t N> void RunBlocks(const OraDatabasePtr& db, const Block (&blocks)[N])
+{
+    for (const Block& b : blocks) {
+        SCOPED_TRACE(b.block);
+        EXPECT_EQ(RunBlock(db, QString::fromUtf8(b.block)), QString::fromUtf8(b.result));
+    }
+}
+
+void DropAll(const OraDatabasePtr& db, std::initializer_list<const char*> drops)
+{
+    for (const char* drop : drops) {
+        try {
+            db->ExecuteSQL(QLatin1String(drop));
+        } catch (const OraError&) {
+        }
+    }
+}
+
+// USER_ERRORS of a unit as SHOW ERRORS lists them: "line/position text".
+QStringList Errors(const OraDatabasePtr& db, const QString& name)
+{
+    QStringList out;
+    for (const QString& row : Rows(db, QStringLiteral("select line || '/' || position || ' ' || text from user_errors"
+                                                      " where name = '%1' order by sequence").arg(name)))
+        out << row;
+    return out;
+}
+} // namespace
+
+TEST(EmbeddedPlsqlContract, DeclarationsAssignmentsAndControl)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"declare v number := 0; begin for i in 1 .. 3 loop v := v + i; end loop; dbms_output.put_line(v); end;", "6"},
+        {"declare v number := 0; begin for i in reverse 1 .. 3 loop dbms_output.put_line(i); end loop; end;", "3|2|1"},
+        {"declare n pls_integer := 0; begin while n < 3 loop n := n + 1; end loop; dbms_output.put_line(n); end;", "3"},
+        {"declare n number := 0; begin loop n := n + 1; exit when n = 4; end loop; dbms_output.put_line(n); end;", "4"},
+        {"begin for i in 1 .. 5 loop continue when mod(i, 2) = 0; dbms_output.put_line(i); end loop; end;", "1|3|5"},
+        {"begin <<outer>> for i in 1 .. 3 loop for j in 1 .. 3 loop exit outer when j = 2; dbms_output.put_line(i || j); end loop; end loop outer; end;",
+         "11"},
+        {"declare c constant varchar2(5) := 'x'; d date := date '2024-01-31'; begin dbms_output.put_line(c || to_char(d + 1, 'YYYY-MM-DD')); end;",
+         "x2024-02-01"},
+        {"declare n number; begin if n > 0 then dbms_output.put_line('big'); elsif n is null then dbms_output.put_line('null'); end if; end;",
+         "null"},
+        {"declare b boolean; begin if not b then dbms_output.put_line('f'); else dbms_output.put_line('not true, not false'); end if; end;",
+         "not true, not false"},
+        {"declare n number := 2; begin case n when 1 then dbms_output.put_line('one'); when 2 then dbms_output.put_line('two'); end case; end;",
+         "two"},
+        {"declare n number := 3; begin case n when 1 then null; end case; end;",
+         "ORA-06592: CASE not found while executing CASE statement\nORA-06512: at line 1"},
+        {"declare n number := 7; s varchar2(10); begin s := case when n > 5 then 'high' else 'low' end; dbms_output.put_line(s); end;",
+         "high"},
+        {"begin goto done; dbms_output.put_line('skipped'); <<done>> dbms_output.put_line('here'); end;", "here"},
+        {"declare n number(5,2); begin n := 123.456; dbms_output.put_line(n); end;", "123.46"},
+        {"declare n number(3); begin n := 1234; end;",
+         "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"},
+        {"declare s varchar2(3); begin s := 'abcd'; end;",
+         "ORA-06502: PL/SQL: numeric or value error: character string buffer too small\nORA-06512: at line 1"},
+        {"declare c char(5) := 'ab'; begin dbms_output.put_line('[' || c || ']'); end;", "[ab   ]"},
+        {"declare i pls_integer := 2147483647; begin i := i + 1; end;", "ORA-01426: numeric overflow\nORA-06512: at line 1"},
+        {"declare n number; begin n := 'x1'; end;",
+         "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1"},
+        {"declare n number not null := 1; m number; begin n := m; end;", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"},
+        {"declare n natural := 1; begin n := -1; end;", "ORA-06502: PL/SQL: numeric or value error\nORA-06512: at line 1"},
+        {"declare x number := 10; begin dbms_output.put_line(x / 4 || ' ' || mod(x, 3) || ' ' || 2 ** 10); end;", "2.5 1 1024"},
+        // PL/SQL works NUMBERs out as SQL does.
+        {"declare a number := 1 / 3; b number; begin select 1 / 3 into b from dual; if a = b then dbms_output.put_line('same'); end if; end;",
+         "same"},
+        {"declare x number := 1; begin x := x / 0; end;", "ORA-01476: divisor is equal to zero\nORA-06512: at line 1"},
+        {"begin dbms_output.put_line(upper('abc') || length('hello') || substr('abcdef', 2, 3) || nvl(null, 'z')); end;",
+         "ABC5bcdz"},
+        {"declare d date := to_date('2024-03-01', 'YYYY-MM-DD'); begin dbms_output.put_line(to_char(add_months(d, 1), 'DD.MM.YYYY')); end;",
+         "01.04.2024"},
+        {"begin if 'a' = 'a ' then dbms_output.put_line('padded'); end if; end;", "padded"},
+        {"declare v varchar2(5) := 'a'; begin if v = 'a ' then dbms_output.put_line('eq'); else dbms_output.put_line('ne'); end if; end;",
+         "ne"},
+        {"begin dbms_output.put_line(case when 1 in (2, 3) then 'in' when 2 between 1 and 3 then 'between' end); end;", "between"},
+        {"begin if 'abc' like 'a%' then dbms_output.put_line('like'); end if; end;", "like"},
+        {"declare type r_t is record (a number, b varchar2(10)); r r_t; begin r.a := 1; r.b := 'x'; dbms_output.put_line(r.a || r.b); end;",
+         "1x"},
+        {"declare subtype small is number(2); s small; begin s := 99; dbms_output.put_line(s); s := 100; end;",
+         "ORA-06502: PL/SQL: numeric or value error: number precision too large\nORA-06512: at line 1"},
+        {"declare\n  function f(n number) return number is begin if n <= 1 then return 1; end if; return n * f(n - 1); end;\n"
+         "begin dbms_output.put_line(f(5)); end;", "120"},
+        {"declare\n  r number;\n  procedure p(a number, b number := 10, c out number) is begin c := a + b; end;\n"
+         "begin p(1, c => r); dbms_output.put_line(r); p(c => r, a => 2, b => 3); dbms_output.put_line(r); end;", "11|5"},
+        {"declare\n  total number := 0;\n  procedure add(n number) is begin total := total + n; end;\n"
+         "begin add(2); add(3); dbms_output.put_line(total); end;", "5"},
+        {"declare\n  procedure a;\n  procedure b is begin a; end;\n  procedure a is begin dbms_output.put_line('a'); end;\nbegin b; end;", "a"},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, SqlCursorsAndTheImplicitCursor)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pt"});
+    db->ExecuteSQL(QStringLiteral("create table pt (id number constraint pt_pk primary key, name varchar2(10), made date)"));
+    const Block blocks[] = {
+        {"declare n number; begin insert into pt values (1, 'a', date '2024-05-01'); insert into pt values (2, 'b', null);"
+         " dbms_output.put_line(sql%rowcount); select count(*) into n from pt; dbms_output.put_line(n); end;",
+         "1|2"},
+        {"declare v varchar2(10); d date; begin select name, made into v, d from pt where id = 1;"
+         " dbms_output.put_line(v || ' ' || to_char(d, 'DD.MM.YYYY')); end;", "a 01.05.2024"},
+        {"declare v varchar2(10); begin select name into v from pt where id = 9; end;",
+         "ORA-01403: no data found\nORA-06512: at line 1"},
+        {"declare v varchar2(10); begin select name into v from pt; end;",
+         "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"},
+        // A name that is a column of the statement's table means the column.
+        {"declare id number := 1; n number; begin select count(*) into n from pt where id = id; dbms_output.put_line(n); end;", "2"},
+        {"declare k number := 1; v pt.name%type; begin update pt set name = 'z' where id = k returning name into v;"
+         " dbms_output.put_line(v || sql%rowcount); end;", "z1"},
+        {"begin update pt set name = name where id < 0; if sql%notfound then dbms_output.put_line(sql%rowcount); end if; end;", "0"},
+        {"declare r pt%rowtype; begin select * into r from pt where id = 2; dbms_output.put_line(r.id || nvl(r.name, '-')); end;", "2b"},
+        {"begin for r in (select id, name from pt order by id) loop dbms_output.put_line(r.id || r.name); end loop; end;", "1z|2b"},
+        {"declare cursor c (p number) is select name from pt where id >= p order by id; v varchar2(10);\n"
+         "begin open c(1); loop fetch c into v; exit when c%notfound; dbms_output.put_line(v || c%rowcount); end loop;"
+         " dbms_output.put_line(case when c%isopen then 'open' end); close c; end;",
+         "z1|b2|open"},
+        {"declare cursor c is select id from pt order by id; begin for r in c loop dbms_output.put_line(r.id); end loop;"
+         " if not c%isopen then dbms_output.put_line('closed'); end if; end;", "1|2|closed"},
+        {"declare cursor c is select id from pt; begin open c; open c; end;",
+         "ORA-06511: PL/SQL: cursor already open\nORA-06512: at line 1"},
+        {"declare cursor c is select id from pt; n number; begin fetch c into n; end;", "ORA-01001: invalid cursor\nORA-06512: at line 1"},
+        {"declare c sys_refcursor; n number; begin open c for select count(*) from pt; fetch c into n; close c; dbms_output.put_line(n); end;",
+         "2"},
+        // A failed statement undoes only itself; the block's work goes when it fails as a whole.
+        {"begin insert into pt values (3, 'c', null);\n  insert into pt values (3, 'd', null);\nend;",
+         "ORA-00001: unique constraint (DEMO.PT_PK) violated\nORA-06512: at line 2"},
+        {"declare n number; begin select count(*) into n from pt; dbms_output.put_line(n); end;", "2"},
+        {"begin insert into pt values (3, 'c', null);\n  begin insert into pt values (3, 'd', null); exception when dup_val_on_index then"
+         " dbms_output.put_line('dup ' || sql%rowcount); end;\nend;", "dup 1"},
+        {"declare n number; begin select count(*) into n from pt; dbms_output.put_line(n); end;", "3"},
+        {"declare n number; begin savepoint s; delete from pt; rollback to s; select count(*) into n from pt; dbms_output.put_line(n); end;",
+         "3"},
+        {"declare k number := 3; v varchar2(10) := 'merged'; begin merge into pt t using (select k id from dual) s on (t.id = s.id)"
+         " when matched then update set t.name = v when not matched then insert (id, name) values (s.id, v);"
+         " dbms_output.put_line(sql%rowcount); end;", "1"},
+        {"declare v varchar2(10); begin select name into v from pt where id = 3; dbms_output.put_line(v); end;", "merged"},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("drop table pt"));
+}
+
+TEST(EmbeddedPlsqlContract, ExceptionsAndTheirStack)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"declare e exception; begin raise e; end;", "ORA-06510: PL/SQL: unhandled user-defined exception\nORA-06512: at line 1"},
+        {"declare e exception; begin raise e; exception when e then dbms_output.put_line('caught ' || sqlcode || ' ' || sqlerrm); end;",
+         "caught 1 User-Defined Exception"},
+        {"declare e exception; pragma exception_init(e, -20001); begin raise_application_error(-20001, 'boom');"
+         " exception when e then dbms_output.put_line(sqlcode || ' ' || sqlerrm); end;", "-20001 ORA-20001: boom"},
+        {"declare n number; begin select 1 into n from dual where 1 = 0; exception when no_data_found then dbms_output.put_line(sqlcode); end;",
+         "100"},
+        {"declare n number; begin n := 1 / 0; exception when others then dbms_output.put_line(sqlerrm); end;",
+         "ORA-01476: divisor is equal to zero"},
+        {"declare n number(1); begin n := 10; exception when value_error then dbms_output.put_line('value'); end;", "value"},
+        {"begin dbms_output.put_line(sqlcode || ' ' || sqlerrm); end;", "0 ORA-0000: normal, successful completion"},
+        {"begin raise_application_error(-20500, 'stop here'); end;", "ORA-20500: stop here\nORA-06512: at line 1"},
+        {"begin raise_application_error(-1, 'no'); end;",
+         "ORA-21000: error number argument to raise_application_error of -1 is out of range\nORA-06512: at line 1"},
+        {"declare\n  procedure p is\n  begin\n    raise_application_error(-20002, 'deep');\n  end;\nbegin\n  p;\nend;",
+         "ORA-20002: deep\nORA-06512: at line 4\nORA-06512: at line 7"},
+        {"begin\n  begin\n    raise no_data_found;\n  exception\n    when others then\n      raise;\n  end;\nend;",
+         "ORA-01403: no data found\nORA-06512: at line 6"},
+        // An exception raised in a block's declarations is the enclosing block's to handle.
+        {"begin declare n number(1) := 10; begin null; exception when others then dbms_output.put_line('inner'); end;"
+         " exception when others then dbms_output.put_line('outer'); end;", "outer"},
+        {"declare n number; function f return number is begin null; end; begin n := f; end;",
+         "ORA-06503: PL/SQL: Function returned without value\nORA-06512: at line 1\nORA-06512: at line 1"},
+        {"begin raise invalid_number; exception when invalid_number then dbms_output.put_line(sqlcode); end;", "-1722"},
+        {"begin\n  dbms_output.put_line(sqlerrm(-1403) || '|' || sqlerrm(-20001));\nend;", "ORA-01403: no data found|ORA-20001: "},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, CompileErrorsOfABlock)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        {"begin x := 1; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'X' must be declared\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+        // Every error of the block, not only the first.
+        {"begin\n  x := 1;\n  y := 2;\nend;",
+         "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'X' must be declared\nORA-06550: line 2, column 3:\nPL/SQL: Statement ignored\n"
+         "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'Y' must be declared\nORA-06550: line 3, column 3:\nPL/SQL: Statement ignored"},
+        {"begin\n  null\nend;",
+         "ORA-06550: line 3, column 1:\nPLS-00103: Encountered the symbol \"END\" when expecting one of the following:\n\n   ;\n"
+         "The symbol \";\" was substituted for \"END\" to continue."},
+        {"declare type r_t is record (a number); r r_t; begin r.b := 1; end;",
+         "ORA-06550: line 1, column 53:\nPLS-00302: component 'B' must be declared\nORA-06550: line 1, column 53:\nPL/SQL: Statement ignored"},
+        {"begin dbms_output.put_line(1, 2); end;",
+         "ORA-06550: line 1, column 7:\nPLS-00306: wrong number or types of arguments in call to 'PUT_LINE'\n"
+         "ORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+        {"declare c constant number := 1; begin c := 2; end;",
+         "ORA-06550: line 1, column 39:\nPLS-00363: expression 'C' cannot be used as an assignment target\n"
+         "ORA-06550: line 1, column 39:\nPL/SQL: Statement ignored"},
+        {"declare n number; begin n := true; end;",
+         "ORA-06550: line 1, column 30:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, column 25:\nPL/SQL: Statement ignored"},
+        {"begin select 1 from dual; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00428: an INTO clause is expected in this SELECT statement"},
+        {"begin insert into no_such_table values (1); end;",
+         "ORA-06550: line 1, column 19:\nPL/SQL: ORA-00942: table or view does not exist\nORA-06550: line 1, column 7:\nPL/SQL: SQL Statement ignored"},
+        {"declare n number; begin select count(*) into n from dual where dummy = nosuch; end;",
+         "ORA-06550: line 1, column 72:\nPL/SQL: ORA-00904: \"NOSUCH\": invalid identifier\nORA-06550: line 1, column 25:\nPL/SQL: SQL Statement ignored"},
+        {"begin dbms_sqltune.drop_tuning_task('x'); end;",
+         "ORA-06550: line 1, column 7:\nPLS-00201: identifier 'DBMS_SQLTUNE' must be declared\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+        {"declare n number; begin n := decode(1, 1, 2); end;",
+         "ORA-06550: line 1, column 30:\nPLS-00204: function or pseudo-column 'DECODE' may be used inside a SQL statement only\n"
+         "ORA-06550: line 1, column 25:\nPL/SQL: Statement ignored"},
+        {"begin exit; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00376: illegal EXIT statement; it must appear inside a loop\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored"},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, StoredUnitsAreCompiledWhenCreated)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure pc_total", "drop procedure pc_junk", "drop procedure pc_two"});
+    const auto create = [&](const char* sql) {
+        db->LastServerErrReset();
+        db->ExecuteSQL(QString::fromUtf8(sql));
+        return db->LastServerErr();
+    };
+    const auto status = [&](const QString& name) {
+        return Rows(db, QStringLiteral("select status from user_objects where object_name = '%1'").arg(name)).value(0);
+    };
+    EXPECT_EQ(create("create or replace procedure pc_total (n in number) is begin v_total := n * 2; end pc_total;"), 24344);
+    EXPECT_EQ(status("PC_TOTAL"), "INVALID");
+    EXPECT_EQ(Errors(db, "PC_TOTAL"), (QStringList{"1/43 PL/SQL: Statement ignored", "1/43 PLS-00201: identifier 'V_TOTAL' must be declared"}));
+    EXPECT_EQ(Rows(db, "select sequence || ' ' || attribute || ' ' || message_number from user_errors where name = 'PC_TOTAL'"
+                       " order by sequence"),
+              (QStringList{"1 ERROR 0", "2 ERROR 201"}));
+    EXPECT_EQ(create("create or replace procedure pc_junk is begin this is not plsql at all; end;"), 24344);
+    EXPECT_EQ(status("PC_JUNK"), "INVALID");
+    EXPECT_EQ(Errors(db, "PC_JUNK"),
+              QStringList{"1/33 PLS-00103: Encountered the symbol \"IS\" when expecting one of the following:\n\n   := . ( @ % ;"});
+    // Every error of the unit is kept, each on its line.
+    EXPECT_EQ(create("create or replace procedure pc_two is\n  n number;\nbegin\n  n := m;\n  select count(*) into n from no_such_t;\nend;"),
+              24344);
+    EXPECT_EQ(Errors(db, "PC_TWO"), (QStringList{"4/3 PL/SQL: Statement ignored", "4/8 PLS-00201: identifier 'M' must be declared",
+                                                 "5/3 PL/SQL: SQL Statement ignored",
+                                                 "5/31 PL/SQL: ORA-00942: table or view does not exist"}));
+    // A block that calls an invalid unit does not compile.
+    EXPECT_EQ(RunBlock(db, "begin pc_total(1); end;"),
+              "ORA-06550: line 1, column 7:\nPLS-00905: object DEMO.PC_TOTAL is invalid\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+    // Mended, it is valid and its errors are gone.
+    EXPECT_EQ(create("create or replace procedure pc_two is\n  n number;\nbegin\n  n := 1;\nend;"), 0);
+    EXPECT_EQ(status("PC_TWO"), "VALID");
+    EXPECT_TRUE(Errors(db, "PC_TWO").isEmpty());
+    auto system = Logon(QStringLiteral("system/manager"));
+    EXPECT_EQ(Rows(system, "select count(*) from dba_errors where owner = 'DEMO' and name = 'PC_TOTAL'"), QStringList{"2"});
+    EXPECT_EQ(Rows(db, "select count(*) from all_errors where owner = 'DEMO' and name = 'PC_JUNK'"), QStringList{"1"});
+    DropAll(db, {"drop procedure pc_total", "drop procedure pc_junk", "drop procedure pc_two"});
+}
+
+TEST(EmbeddedPlsqlContract, StoredProceduresAndFunctionsRun)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure pc_io", "drop function fc_fib", "drop procedure pc_fail", "drop function fc_dml", "drop view vc_fib",
+                 "drop table pc_log"});
+    db->ExecuteSQL(QStringLiteral("create table pc_log (n number)"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_io (a in number, b out number, c in out varchar2, d number default 5) is\n"
+                                  "begin\n  b := a + d;\n  c := c || '!';\nend;"));
+    db->ExecuteSQL(QStringLiteral("create function fc_fib (n pls_integer) return number is\nbegin\n  if n < 2 then\n    return n;\n"
+                                  "  end if;\n  return fc_fib(n - 1) + fc_fib(n - 2);\nend;"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_fail is\nbegin\n  raise_application_error(-20005, 'no');\nend;"));
+    db->ExecuteSQL(QStringLiteral("create function fc_dml return number is\nbegin\n  insert into pc_log values (1);\n  return 1;\nend;"));
+    OraParameters& p = db->Parameters();
+    p.Add(QStringLiteral("b"), OraValue(), OraParamDir::Output, OraType::Number);
+    p.Add(QStringLiteral("c"), OraValue(QStringLiteral("hi")), OraParamDir::InputOutput, OraType::Varchar2);
+    db->ExecuteSQL(QStringLiteral("begin pc_io(1, :b, :c); end;"));
+    EXPECT_EQ(p[QStringLiteral("b")].Value().ToInt64(), 6);
+    EXPECT_EQ(p[QStringLiteral("c")].Value().ToString(), QStringLiteral("hi!"));
+    // named and mixed notation
+    db->ExecuteSQL(QStringLiteral("begin pc_io(c => :c, a => 2, b => :b, d => 1); end;"));
+    EXPECT_EQ(p[QStringLiteral("b")].Value().ToInt64(), 3);
+    EXPECT_EQ(p[QStringLiteral("c")].Value().ToString(), QStringLiteral("hi!!"));
+    db->ExecuteSQL(QStringLiteral("begin pc_io(10, d => 0, c => :c, b => :b); end;"));
+    EXPECT_EQ(p[QStringLiteral("b")].Value().ToInt64(), 10);
+    p.Remove(QStringLiteral("b"));
+    p.Remove(QStringLiteral("c"));
+    // Functions in SQL: the select list, WHERE, a view.
+    EXPECT_EQ(Rows(db, "select fc_fib(10) from dual"), QStringList{"55"});
+    EXPECT_EQ(Rows(db, "select count(*) from employees where emp_id = 100 + fc_fib(3)"), QStringList{"1"});
+    db->ExecuteSQL(QStringLiteral("create view vc_fib as select level n, fc_fib(level) f from dual connect by level <= 6"));
+    EXPECT_EQ(Rows(db, "select listagg(f, ',') within group (order by n) from vc_fib"), QStringList{"1,1,2,3,5,8"});
+    EXPECT_EQ(Rows(db, "select dept_total(10) from dual"), QStringList{"8750"});
+    // DML from a function a query calls is refused, and nothing of it stays.
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select fc_dml from dual"); }), 14551);
+    EXPECT_EQ(db->LastServerErrText(), "ORA-14551: cannot perform a DML operation inside a query\nORA-06512: at \"DEMO.FC_DML\", line 3");
+    EXPECT_EQ(Rows(db, "select count(*) from pc_log"), QStringList{"0"});
+    // From PL/SQL it may change rows.
+    EXPECT_EQ(RunBlock(db, "declare n number; begin n := fc_dml; dbms_output.put_line(n); end;"), "1");
+    EXPECT_EQ(Rows(db, "select count(*) from pc_log"), QStringList{"1"});
+    // The error stack names each unit the exception left, with its line.
+    EXPECT_EQ(RunBlock(db, "begin\n  pc_fail;\nend;"), "ORA-20005: no\nORA-06512: at \"DEMO.PC_FAIL\", line 3\nORA-06512: at line 2");
+    EXPECT_EQ(RunBlock(db, "declare n number; begin n := fc_fib('x'); end;"),
+              "ORA-06502: PL/SQL: numeric or value error: character to number conversion error\nORA-06512: at line 1");
+    // The seeded units: a synonym of a function, a package's function and overloaded procedures.
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(dept_sum(20) || ' ' || emp_api.salary_of(101)); end;"), "10075 2850");
+    EXPECT_EQ(RunBlock(db, "declare n number; begin emp_api.hire('NEWMAN', 40); emp_api.hire('OLDMAN', 40, date '2020-01-01');"
+                      " select count(*) into n from employees where dept_id = 40; dbms_output.put_line(n); rollback; end;"),
+              "2");
+    p.Add(QStringLiteral("rows"), OraValue(), OraParamDir::Output, OraType::Cursor);
+    db->ExecuteSQL(QStringLiteral("begin emp_api.list_dept(30, :rows); end;"));
+    const auto rows = p[QStringLiteral("rows")].Value().Dynaset();
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->RecordCount(), 5);
+    p.Remove(QStringLiteral("rows"));
+    DropAll(db, {"drop view vc_fib", "drop procedure pc_io", "drop function fc_fib", "drop procedure pc_fail", "drop function fc_dml",
+                 "drop table pc_log"});
+}
+
+TEST(EmbeddedPlsqlContract, PackagesKeepTheirStatePerSession)
+{
+    auto db = Logon();
+    DropAll(db, {"drop package pk_count", "drop package pk_half", "drop package pk_init"});
+    db->ExecuteSQL(QStringLiteral("create package pk_count is\n  calls number := 0;\n  function next return number;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body pk_count is\n  started varchar2(10);\n"
+                                  "  function next return number is\n  begin\n    calls := calls + 1;\n    return calls;\n  end;\n"
+                                  "begin\n  started := 'yes';\n  calls := 100;\nend;"));
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.next); end;"), "101");
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.next || ' ' || pk_count.calls); end;"), "102 102");
+    EXPECT_EQ(Rows(db, "select pk_count.next from dual"), QStringList{"103"});
+    // Another session has its own, initialised anew.
+    auto other = Logon();
+    EXPECT_EQ(RunBlock(other, "begin pk_count.calls := 5; dbms_output.put_line(pk_count.next); end;"), "6");
+    EXPECT_EQ(RunBlock(db, "begin dbms_output.put_line(pk_count.calls); end;"), "103");
+    // A call of a subprogram that reads no variable runs the initialisation first, once.
+    db->ExecuteSQL(QStringLiteral("create package pk_init is\n  procedure p;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body pk_init is\n  procedure p is\n  begin\n    dbms_output.put_line('p');\n  end;\n"
+                                  "begin\n  dbms_output.put_line('init');\nend;"));
+    EXPECT_EQ(RunBlock(db, "begin pk_init.p; pk_init.p; end;"), "init|p|p");
+    // A body that leaves out what its specification declares, and one without a specification.
+    db->LastServerErrReset();
+    db->ExecuteSQL(QStringLiteral("create package pk_half is\n  procedure a;\n  procedure b;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body pk_half is\n  procedure a is begin null; end;\nend;"));
+    EXPECT_EQ(db->LastServerErr(), 24344);
+    EXPECT_EQ(Errors(db, "PK_HALF"), QStringList{"1/14 PLS-00323: subprogram or cursor 'B' is declared in a package specification and "
+                                                 "must be defined in the package body"});
+    DropAll(db, {"drop package pk_count", "drop package pk_half", "drop package pk_init"});
+}
+
+TEST(EmbeddedPlsqlContract, TransactionsInsideBlocks)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table tx"});
+    db->ExecuteSQL(QStringLiteral("create table tx (n number)"));
+    auto other = Logon();
+    const auto count = [&](const OraDatabasePtr& d) { return Rows(d, "select count(*) from tx").value(0); };
+    // A COMMIT inside the block keeps what came before it when the block fails afterwards.
+    EXPECT_TRUE(RunBlock(db, "begin insert into tx values (1); commit; insert into tx values (2); raise no_data_found; end;")
+                    .startsWith("ORA-01403"));
+    EXPECT_EQ(count(other), "1");
+    EXPECT_EQ(RunBlock(db, "begin insert into tx values (3); rollback; insert into tx values (4); end;"), "");
+    EXPECT_EQ(count(other), "2");
+    EXPECT_EQ(RunBlock(db, "begin insert into tx values (5); savepoint a; insert into tx values (6); rollback to a; end;"), "");
+    EXPECT_EQ(count(other), "3");
+    EXPECT_TRUE(RunBlock(db, "begin rollback to nowhere; end;").startsWith("ORA-01086: savepoint 'NOWHERE' never established"));
+    db->ExecuteSQL(QStringLiteral("drop table tx"));
+}
+
+TEST(EmbeddedPlsqlContract, AUnitRunsWithItsOwnersNames)
+{
+    auto system = Logon(QStringLiteral("system/manager"));
+    auto db = Logon();
+    DropAll(system, {"drop table departments"});
+    DropAll(db, {"drop procedure pc_rename", "drop procedure pc_mine"});
+    // The caller has a table of the same name: the unit's SQL still means its owner's.
+    system->ExecuteSQL(QStringLiteral("create table departments (dept_id number, name varchar2(30))"));
+    system->ExecuteSQL(QStringLiteral("insert into departments values (10, 'MINE')"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_rename (p_id number, p_name varchar2) is\nbegin\n"
+                                  "  update departments set name = p_name where dept_id = p_id;\nend;"));
+    system->ExecuteSQL(QStringLiteral("begin demo.pc_rename(10, 'BOOKS'); end;"));
+    EXPECT_EQ(Rows(db, "select name from departments where dept_id = 10"), QStringList{"BOOKS"});
+    EXPECT_EQ(Rows(system, "select name from departments where dept_id = 10"), QStringList{"MINE"});
+    EXPECT_EQ(Rows(system, "select demo.dept_total(10) from dual"), QStringList{"8750"});
+    db->ExecuteSQL(QStringLiteral("begin pc_rename(10, 'ACCOUNTING'); end;"));
+    // With AUTHID CURRENT_USER its SQL means the caller's table.
+    db->ExecuteSQL(QStringLiteral("create procedure pc_mine (p_id number) authid current_user is\n  n varchar2(30);\nbegin\n"
+                                  "  select name into n from departments where dept_id = p_id;\n  dbms_output.put_line(n);\nend;"));
+    EXPECT_EQ(RunBlock(system, "begin demo.pc_mine(10); end;"), "MINE");
+    EXPECT_EQ(RunBlock(db, "begin pc_mine(10); end;"), "ACCOUNTING");
+    DropAll(system, {"drop table departments"});
+    DropAll(db, {"drop procedure pc_rename", "drop procedure pc_mine"});
+}
+
+TEST(EmbeddedPlsqlContract, CompileErrorsOfStoredUnits)
+{
+    auto db = Logon();
+    struct Unit {
+        const char* name;
+        const char* sql;
+        QStringList errors;
+    } units[] = {
+        {"PC_BIND", "create or replace procedure pc_bind is\nbegin\n  :x := 1;\nend;",
+         {"3/3 PL/SQL: Statement ignored", "3/3 PLS-00049: bad bind variable 'X'"}},
+        {"PC_ALIAS", "create or replace procedure pc_alias is\n  cursor c is select e.emp_id, d.dept_id, e.dept_id from employees e, departments d;\n"
+                     "begin\n  for r in c loop\n    null;\n  end loop;\nend;",
+         {"4/3 PL/SQL: Statement ignored", "4/12 PLS-00402: alias required in SELECT list of cursor to avoid duplicate column names"}},
+        {"PC_GOTO", "create or replace procedure pc_goto is\nbegin\n  goto inside;\n  if 1 = 1 then\n    <<inside>> null;\n  end if;\nend;",
+         {"3/3 PL/SQL: Statement ignored",
+          "3/3 PLS-00375: illegal GOTO statement; this GOTO cannot transfer control to label 'INSIDE'"}},
+        {"PC_FORWARD", "create or replace procedure pc_forward is\n  procedure later;\nbegin\n  later;\nend;",
+         {"2/3 PLS-00328: A subprogram body must be defined for the forward declaration of LATER."}},
+        {"PC_IN", "create or replace procedure pc_in (p in number) is\nbegin\n  p := 1;\nend;",
+         {"3/3 PL/SQL: Statement ignored", "3/3 PLS-00363: expression 'P' cannot be used as an assignment target"}},
+        {"PC_TWICE", "create or replace procedure pc_twice is\n  procedure o(a number) is begin null; end;\n"
+                     "  procedure o(b number) is begin null; end;\nbegin\n  o(1);\nend;",
+         {"5/3 PL/SQL: Statement ignored", "5/3 PLS-00307: too many declarations of 'O' match this call"}},
+        {"FC_NORET", "create or replace function fc_noret return number is\nbegin\n  return;\nend;",
+         {"3/3 PL/SQL: Statement ignored", "3/3 PLS-00503: RETURN <value> statement required for this return from function"}},
+        {"PC_TYPE", "create or replace procedure pc_type (p no_such_table.col%type) is\nbegin\n  null;\nend;",
+         {"0/0 PL/SQL: Compilation unit analysis terminated", "1/22 PLS-00201: identifier 'NO_SUCH_TABLE.COL' must be declared"}},
+        {"PC_NAME", "create or replace procedure pc_name is\nbegin\n  null;\nend pc_other;",
+         {"4/5 PLS-00113: END identifier 'PC_OTHER' must match 'PC_NAME' at line 1, column 11"}},
+    };
+    for (const Unit& u : units) {
+        SCOPED_TRACE(u.name);
+        db->LastServerErrReset();
+        db->ExecuteSQL(QString::fromUtf8(u.sql));
+        EXPECT_EQ(db->LastServerErr(), 24344);
+        EXPECT_EQ(Errors(db, QString::fromUtf8(u.name)), u.errors);
+        DropAll(db, {QStringLiteral("drop %1 %2").arg(QString::fromUtf8(u.name).startsWith(u'F') ? "function" : "procedure", u.name)
+                         .toUtf8()
+                         .constData()});
+    }
+}
+
+TEST(EmbeddedPlsqlContract, ChangesInvalidateDependantsWhichCompileAgainWhenUsed)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop function dp_f", "drop table dp_t"});
+    const auto status = [&](const QString& name) {
+        return Rows(db, QStringLiteral("select status from user_objects where object_name = '%1'").arg(name)).value(0);
+    };
+    db->ExecuteSQL(QStringLiteral("create table dp_t (n number)"));
+    db->ExecuteSQL(QStringLiteral("create procedure dp_a is\n  n number;\nbegin\n  select count(*) into n from dp_t;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create procedure dp_b is\n  dp_t number;\nbegin\n  dp_a;\nend;"));
+    // What the compiler resolved: a local variable named like the table is no reference to it.
+    EXPECT_EQ(Rows(db, "select name || ' ' || referenced_owner || '.' || referenced_name || ' ' || referenced_type"
+                       " from user_dependencies where name like 'DP\\_%' escape '\\' order by name, referenced_name"),
+              (QStringList{"DP_A DEMO.DP_T TABLE", "DP_B DEMO.DP_A PROCEDURE"}));
+    // A change of the table makes both INVALID, through the chain of calls.
+    db->ExecuteSQL(QStringLiteral("alter table dp_t add (m number)"));
+    EXPECT_EQ(status("DP_A"), "INVALID");
+    EXPECT_EQ(status("DP_B"), "INVALID");
+    // The next call compiles them again.
+    EXPECT_EQ(RunBlock(db, "begin dp_b; end;"), "");
+    EXPECT_EQ(status("DP_A"), "VALID");
+    EXPECT_EQ(status("DP_B"), "VALID");
+    // A function SQL calls is compiled again as well.
+    db->ExecuteSQL(QStringLiteral("create function dp_f return number is\n  n number;\nbegin\n  select count(*) into n from dp_t;\n"
+                                  "  return n;\nend;"));
+    db->ExecuteSQL(QStringLiteral("alter table dp_t add (x number)"));
+    EXPECT_EQ(status("DP_F"), "INVALID");
+    EXPECT_EQ(Rows(db, "select dp_f from dual"), QStringList{"0"});
+    EXPECT_EQ(status("DP_F"), "VALID");
+    // Replaced with errors, the callee leaves its caller INVALID; the caller's compilation
+    // fails on it, and so does the block.
+    db->ExecuteSQL(QStringLiteral("create or replace procedure dp_a is\nbegin\n  nosuch;\nend;"));
+    EXPECT_EQ(status("DP_B"), "INVALID");
+    EXPECT_EQ(RunBlock(db, "begin dp_b; end;"),
+              "ORA-06550: line 1, column 7:\nPLS-00905: object DEMO.DP_B is invalid\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
+    EXPECT_EQ(Errors(db, "DP_B"), (QStringList{"4/3 PL/SQL: Statement ignored", "4/3 PLS-00905: object DEMO.DP_A is invalid"}));
+    // Mended, ALTER ... COMPILE makes the caller VALID.
+    db->ExecuteSQL(QStringLiteral("create or replace procedure dp_a is\nbegin\n  null;\nend;"));
+    db->LastServerErrReset();
+    db->ExecuteSQL(QStringLiteral("alter procedure dp_b compile"));
+    EXPECT_EQ(db->LastServerErr(), 0);
+    EXPECT_EQ(status("DP_B"), "VALID");
+    EXPECT_TRUE(Errors(db, "DP_B").isEmpty());
+    DropAll(db, {"drop procedure dp_b", "drop procedure dp_a", "drop function dp_f", "drop table dp_t"});
+}
+
+TEST(EmbeddedPlsqlContract, ARecompiledPackageDiscardsTheStateASessionHeld)
+{
+    auto db = Logon();
+    DropAll(db, {"drop package dp_pk", "drop package dp_none"});
+    db->ExecuteSQL(QStringLiteral("create package dp_pk is\n  n number := 0;\n  procedure bump;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body dp_pk is\n  procedure bump is\n  begin\n    n := n + 1;\n  end;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package dp_none is\n  procedure p;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create package body dp_none is\n  procedure p is\n  begin\n    null;\n  end;\nend;"));
+    EXPECT_EQ(RunBlock(db, "begin dp_pk.bump; dp_pk.bump; dp_none.p; dbms_output.put_line(dp_pk.n); end;"), "2");
+    // Another session compiles both bodies again.
+    auto other = Logon();
+    other->ExecuteSQL(QStringLiteral("alter package dp_pk compile body"));
+    other->ExecuteSQL(QStringLiteral("alter package dp_none compile body"));
+    EXPECT_EQ(RunBlock(db, "begin dp_none.p; dp_pk.bump; end;"),
+              "ORA-04068: existing state of packages has been discarded\n"
+              "ORA-04061: existing state of package body \"DEMO.DP_PK\" has been invalidated\n"
+              "ORA-04065: not executed, altered or dropped package body \"DEMO.DP_PK\"\n"
+              "ORA-06508: PL/SQL: could not find program unit being called: \"DEMO.DP_PK\"\n"
+              "ORA-06512: at line 1");
+    // The next call makes the package anew.
+    EXPECT_EQ(RunBlock(db, "begin dp_pk.bump; dbms_output.put_line(dp_pk.n); end;"), "1");
+    // A new specification: the state of the package itself is gone.
+    db->ExecuteSQL(QStringLiteral("create or replace package dp_pk is\n  n number := 10;\n  procedure bump;\nend;"));
+    db->ExecuteSQL(QStringLiteral("alter package dp_pk compile body"));
+    auto third = Logon();
+    EXPECT_EQ(RunBlock(third, "begin dp_pk.bump; dbms_output.put_line(dp_pk.n); end;"), "11");
+    EXPECT_TRUE(RunBlock(db, "begin dp_pk.bump; end;").contains("ORA-04061: existing state of package \"DEMO.DP_PK\" has been invalidated"));
+    DropAll(db, {"drop package dp_pk", "drop package dp_none"});
+}
+
+TEST(EmbeddedPlsqlContract, DynamicSql)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table dyn_t"});
+    auto other = Logon();
+    // DDL commits what the block did before it, and stays when the block fails after it.
+    EXPECT_EQ(RunBlock(db, "begin execute immediate 'create table dyn_t (id number, name varchar2(10))'; end;"), "");
+    EXPECT_EQ(RunBlock(db, "begin\n  insert into dyn_t values (0, 'zero');\n  execute immediate 'create index dyn_i on dyn_t (name)';\n"
+                           "  insert into dyn_t values (9, 'nine');\n  raise no_data_found;\nend;"),
+              "ORA-01403: no data found\nORA-06512: at line 5");
+    EXPECT_EQ(Rows(other, "select id from dyn_t"), QStringList{"0"});
+    const Block blocks[] = {
+        {"declare n number; begin execute immediate 'select :a + :b from dual' into n using 2, 3; dbms_output.put_line(n); end;", "5"},
+        // A SQL statement binds by position, a repeated name too.
+        {"declare n number; begin execute immediate 'select :a * 10 + :a from dual' into n using 1, 2; dbms_output.put_line(n); end;",
+         "12"},
+        {"declare v varchar2(10); begin\n"
+         "  execute immediate 'insert into dyn_t values (:1, :2)' using 1, 'one';\n"
+         "  execute immediate 'insert into dyn_t values (:1, :2)' using 2, 'two';\n"
+         "  execute immediate 'update dyn_t set name = upper(name) where id = :1 returning name into :2' using 2 returning into v;\n"
+         "  dbms_output.put_line(sql%rowcount || ' ' || v);\n"
+         "  execute immediate 'delete from dyn_t where id > :x' using 0;\n"
+         "  dbms_output.put_line(sql%rowcount);\n  rollback;\nend;",
+         "1 TWO|2"},
+        // A block binds each name once, with IN OUT and OUT values back.
+        {"declare a number := 1; b number; begin execute immediate 'begin :x := :x + 1; :y := :x * 10; end;' using in out a, out b;"
+         " dbms_output.put_line(a || ' ' || b); end;",
+         "2 20"},
+        {"declare c sys_refcursor; n number; s number := 0; begin open c for 'select level from dual connect by level <= :n' using 4;"
+         " loop fetch c into n; exit when c%notfound; s := s + n; end loop; close c; dbms_output.put_line(s); end;",
+         "10"},
+        {"declare n number; begin execute immediate 'select 1 from dual where 1 = 0' into n; end;",
+         "ORA-01403: no data found\nORA-06512: at line 1"},
+        {"declare n number; begin execute immediate 'select level from dual connect by level <= 2' into n; end;",
+         "ORA-01422: exact fetch returns more than requested number of rows\nORA-06512: at line 1"},
+        {"begin execute immediate 'select 1 from dual;'; end;", "ORA-00911: invalid character\nORA-06512: at line 1"},
+        {"begin execute immediate 'select :a from dual' using 1, 2; end;", "ORA-01006: bind variable does not exist\nORA-06512: at line 1"},
+        {"declare n number; begin execute immediate 'select :a from dual' into n; end;",
+         "ORA-01008: not all variables bound\nORA-06512: at line 1"},
+        {"declare s varchar2(10); begin execute immediate s; end;",
+         "ORA-06535: statement string in EXECUTE IMMEDIATE is NULL or 0 length\nORA-06512: at line 1"},
+        {"begin execute immediate 'delete from no_such_t'; end;", "ORA-00942: table or view does not exist\nORA-06512: at line 1"},
+        {"declare b boolean := true; begin execute immediate 'select :x from dual' using b; end;",
+         "ORA-06550: line 1, column 80:\nPLS-00457: expressions have to be of SQL types\nORA-06550: line 1, column 34:\nPL/SQL: Statement ignored"},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(RunBlock(db, "begin execute immediate 'drop table dyn_t'; end;"), "");
+    EXPECT_EQ(ErrorCode([&] { Rows(db, "select count(*) from dyn_t"); }), 942);
+}
+
+TEST(EmbeddedPlsqlContract, SuppliedPackages)
+{
+    auto db = Logon();
+    DropAll(db, {"drop procedure us_p", "drop table st_t"});
+    const Block blocks[] = {
+        // DBMS_OUTPUT: the room ENABLE gives (2,000 bytes at the least), a line's length, and
+        // what GET_LINE leaves unread, which the next PUT_LINE discards.
+        {"begin dbms_output.enable(1000); for i in 1 .. 100 loop dbms_output.put_line(rpad('x', 99, 'x')); end loop; end;",
+         "ORA-20000: ORU-10027: buffer overflow, limit of 2000 bytes\nORA-06512: at line 1"},
+        {"declare s varchar2(32767) := rpad('x', 32767, 'x'); begin dbms_output.put(s); dbms_output.put('y'); end;",
+         "ORA-20000: ORU-10028: line length overflow, limit of 32767 bytes per line\nORA-06512: at line 1"},
+        {"declare l varchar2(100); st integer; begin dbms_output.put_line('a'); dbms_output.put_line('b');"
+         " dbms_output.get_line(l, st); dbms_output.put_line('got ' || l || st); end;",
+         "got a0"},
+        {"begin dbms_output.put('a'); dbms_output.put('b'); dbms_output.new_line; dbms_output.put_line(null); end;", "ab|"},
+        {"begin dbms_output.put_line('gone'); dbms_output.disable; dbms_output.put_line('not kept'); dbms_output.enable;"
+         " dbms_output.put_line('kept'); end;",
+         "kept"},
+        // DBMS_UTILITY's texts of the error handled and where it came from.
+        {"begin raise no_data_found; exception when others then dbms_output.put_line(rtrim(dbms_utility.format_error_stack, chr(10))); end;",
+         "ORA-01403: no data found"},
+        {"declare\n  procedure p is\n  begin\n    raise_application_error(-20001, 'x');\n  end;\nbegin\n  p;\nexception\n  when others then\n"
+         "    dbms_output.put_line(replace(dbms_utility.format_error_backtrace, chr(10), '/'));\nend;",
+         "ORA-06512: at line 4/ORA-06512: at line 7/"},
+        {"declare t number := dbms_utility.get_time; begin dbms_session.sleep(0.2); dbms_lock.sleep(0.1);"
+         " dbms_output.put_line(case when dbms_utility.get_time - t between 25 and 300 then 'slept' end); end;",
+         "slept"},
+        {"begin dbms_stats.gather_table_stats(user, 'NO_SUCH'); end;",
+         "ORA-20000: Unable to analyze TABLE \"DEMO\".\"NO_SUCH\", insufficient privileges or does not exist\nORA-06512: at line 1"},
+        {"begin dbms_utility.no_such_thing; end;",
+         "ORA-06550: line 1, column 7:\nPLS-00302: component 'NO_SUCH_THING' must be declared\nORA-06550: line 1, column 7:\n"
+         "PL/SQL: Statement ignored"},
+    };
+    RunBlocks(db, blocks);
+    // The call stack, innermost first.
+    db->ExecuteSQL(QStringLiteral("create procedure us_p is\nbegin\n  dbms_output.put_line(dbms_utility.format_call_stack);\nend;"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^----- PL/SQL Call Stack -----\n  object      line  object\n  handle    number  name\n"
+                                                  "0x[0-9a-f]+ +3  procedure DEMO.US_P\n0x[0-9a-f]+ +2  anonymous block\n$"))
+                    .match(RunBlock(db, "begin\n  us_p;\nend;"))
+                    .hasMatch())
+        << RunBlock(db, "begin\n  us_p;\nend;").toStdString();
+    // DBMS_STATS's figures, computed from the rows and shown in the dictionary.
+    db->ExecuteSQL(QStringLiteral("create table st_t (n number, s varchar2(10))"));
+    db->ExecuteSQL(QStringLiteral("insert into st_t values (1, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into st_t values (2, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into st_t values (3, null)"));
+    EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_table_stats(ownname => user, tabname => 'st_t'); end;"), "");
+    EXPECT_EQ(Rows(db, "select num_rows || ' ' || nvl2(last_analyzed, 'analyzed', 'no') from user_tables where table_name = 'ST_T'"),
+              QStringList{"3 analyzed"});
+    EXPECT_EQ(Rows(db, "select num_distinct || ' ' || num_nulls from user_tab_columns where table_name = 'ST_T' and column_name = 'S'"),
+              QStringList{"1 1"});
+    EXPECT_EQ(RunBlock(db, "begin dbms_stats.delete_table_stats(user, 'ST_T'); end;"), "");
+    EXPECT_EQ(Rows(db, "select nvl(to_char(num_rows), 'none') from user_tables where table_name = 'ST_T'"), QStringList{"none"});
+    EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_schema_stats(user); end;"), "");
+    EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'ST_T'"), QStringList{"3"});
+    DropAll(db, {"drop procedure us_p", "drop table st_t"});
+}
