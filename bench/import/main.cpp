@@ -1,6 +1,7 @@
 // A CSV file of six columns (number, text, decimal, date through to_date, text, flag) into an
 // empty demo table, beside sqlite3's own .import of the same file into the same columns: the
 // run's rows a second, and where its time went.
+#include "BenchHome.h"
 #include "import/ImportRun.h"
 #include "import/InsertStatement.h"
 #include "import/TextSource.h"
@@ -12,7 +13,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstdio>
@@ -46,17 +46,16 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
+    BenchHome home;
     try {
-        const QString csv = home.filePath(QStringLiteral("people.csv"));
+        const QString csv = home.FilePath(QStringLiteral("people.csv"));
         WriteFile(csv, rows);
 
         OraSessionPtr session = OraSession::Create();
         OraDatabasePtr db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("DEMO"), QStringLiteral("demo"));
         db->ExecuteSQL(QStringLiteral("create table bench_people (id number, name varchar2(40), amount number(10,2),"
                                       " hired date, city varchar2(40), active char(1))"));
-        TextSource source(home.path(), true);
+        TextSource source(home.Path(), true);
         auto recordset = source.Open(QStringLiteral("select * from [people#csv]"));
         const QStringList fields = recordset->FieldNames();
         QVector<MappingRow> mapping;
@@ -80,7 +79,7 @@ int main(int argc, char** argv)
         }
 
         // sqlite3's own import of the same file into the same columns.
-        const QString sqliteDb = home.filePath(QStringLiteral("bench.db"));
+        const QString sqliteDb = home.FilePath(QStringLiteral("bench.db"));
         QProcess sqlite;
         sqlite.setProgram(QStringLiteral("sqlite3"));
         sqlite.setArguments({sqliteDb});

@@ -1,6 +1,7 @@
 // Adds a primary key to a table of 1,000,000 rows on the demo instance through the database
 // layer, and compares with SQLite making its own keyed copy of the same table (CREATE TABLE
 // ... AS SELECT, then CREATE UNIQUE INDEX) in the same file, in the same run.
+#include "BenchHome.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
 #include "ora/core/OraError.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -18,8 +18,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
-    QTemporaryDir home;
-    qputenv("TRELVIC_HOME", home.path().toUtf8());
+    BenchHome home;
     try {
         auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
         // Keys in no order the rows have: a permutation of 1 .. 1,000,002.

@@ -7,6 +7,7 @@
 class BenchHome {
 public:
     BenchHome();
+    QString Path() const { return m_dir.path(); }
     QString FilePath(const QString& name) const { return m_dir.filePath(name); }
 
 private:

@@ -6,7 +6,7 @@
 namespace {
 using Token = EmbeddedLexer::Token;
 using TK = EmbeddedLexer::Kind;
-using Spec = EmbeddedKeyStatement::Spec;
+using NewKey = EmbeddedKeyStatement::NewKey;
 using Target = EmbeddedKeyStatement::Target;
 using Action = EmbeddedKeyStatement::Action;
 
@@ -43,7 +43,7 @@ public:
                 for (;;) {
                     if (!StartsConstraint())
                         return std::nullopt; // columns: another statement's matter
-                    a.specs << ReadSpec(close);
+                    a.newKeys << ReadNewKey(close);
                     if (IsPunct(m_t, m_at, ",")) {
                         ++m_at;
                         continue;
@@ -54,7 +54,7 @@ public:
             } else {
                 if (!StartsConstraint())
                     return std::nullopt;
-                a.specs << ReadSpec(int(m_t.size()));
+                a.newKeys << ReadNewKey(int(m_t.size()));
             }
         } else if (IsWord(m_t, m_at, "DROP") && (IsWord(m_t, m_at + 1, "CONSTRAINT") || IsWord(m_t, m_at + 1, "PRIMARY")
                                                  || IsWord(m_t, m_at + 1, "UNIQUE"))) {
@@ -229,9 +229,9 @@ private:
         }
     }
     // One constraint of ADD, up to the comma or parenthesis that ends it.
-    Spec ReadSpec(int end)
+    NewKey ReadNewKey(int end)
     {
-        Spec s;
+        NewKey s;
         if (Word("CONSTRAINT"))
             s.name = Ident(904, "invalid identifier");
         if (Word("PRIMARY")) {

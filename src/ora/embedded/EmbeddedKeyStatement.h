@@ -13,7 +13,7 @@
 class EmbeddedKeyStatement {
 public:
     // One constraint of ADD.
-    struct Spec {
+    struct NewKey {
         QString name;
         QChar type;          // P, U, R, C
         QStringList columns; // as the dictionary holds them
@@ -35,7 +35,7 @@ public:
     struct Action {
         enum Kind { Add, Drop, Enable, Disable, Modify, Rename } kind = Add;
         QString owner, table;
-        QVector<Spec> specs;
+        QVector<NewKey> newKeys;
         Target target;
         bool cascade = false;
         std::optional<bool> keepIndex, validate, enable;

@@ -459,7 +459,7 @@ void RefreshReadOnly(sqlite3* db, const Table& t)
                           Name(t.name), Quote(message)));
 }
 
-using Spec = EmbeddedKeyStatement::Spec;
+using NewKey = EmbeddedKeyStatement::NewKey;
 using Target = EmbeddedKeyStatement::Target;
 using Action = EmbeddedKeyStatement::Action;
 
@@ -475,8 +475,8 @@ public:
         m_table = LoadOrFail(m_s.db, m_s.user, a.owner, a.table);
         switch (a.kind) {
         case Action::Add:
-            for (const Spec& spec : a.specs) {
-                Add(spec);
+            for (const NewKey& key : a.newKeys) {
+                Add(key);
                 m_table = LoadOrFail(m_s.db, m_s.user, a.owner, a.table);
             }
             break;
@@ -578,38 +578,38 @@ private:
         return out;
     }
 
-    void Add(const Spec& spec)
+    void Add(const NewKey& key)
     {
-        CheckNameFree(spec.name);
+        CheckNameFree(key.name);
         Key k;
-        k.type = spec.type;
-        k.name = spec.name;
-        if (spec.type == u'C') {
-            if (spec.deferrable)
+        k.type = key.type;
+        k.name = key.name;
+        if (key.type == u'C') {
+            if (key.deferrable)
                 throw Unsupported(QStringLiteral("a deferrable CHECK constraint"));
-            AddCheck(spec);
+            AddCheck(key);
             return;
         }
-        k.columns = ResolveColumns(spec.columns, m_table);
+        k.columns = ResolveColumns(key.columns, m_table);
         const QVector<Key> keys = Keys(m_s.db, m_s.user, m_table);
-        if (spec.type == u'P' || spec.type == u'U') {
+        if (key.type == u'P' || key.type == u'U') {
             for (const Key& other : keys) {
-                if (spec.type == u'P' && other.type == u'P')
+                if (key.type == u'P' && other.type == u'P')
                     throw OraError::Server(2260, QStringLiteral("table can have only one primary key"));
                 if ((other.type == u'P' || other.type == u'U') && SameColumns(other.columns, k.columns))
                     throw OraError::Server(2261, QStringLiteral("such unique or primary key already exists in the table"));
             }
-            if (spec.deferrable)
+            if (key.deferrable)
                 throw Unsupported(QStringLiteral("a deferrable primary or unique key"));
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedKeyName(m_table.rowid, int(m_table.T().IndexedKeys().size()) + 1));
         } else {
-            if (!spec.refOwner.isEmpty() && spec.refOwner != m_table.owner)
+            if (!key.refOwner.isEmpty() && key.refOwner != m_table.owner)
                 throw Unsupported(QStringLiteral("a foreign key to another schema's table"));
-            const Table parent = spec.refTable.compare(m_table.name, Qt::CaseInsensitive) == 0
+            const Table parent = key.refTable.compare(m_table.name, Qt::CaseInsensitive) == 0
                                      ? m_table
-                                     : LoadOrFail(m_s.db, m_s.user, m_table.owner, spec.refTable);
-            QStringList refColumns = spec.refColumns.isEmpty() ? QStringList() : ResolveColumns(spec.refColumns, parent);
+                                     : LoadOrFail(m_s.db, m_s.user, m_table.owner, key.refTable);
+            QStringList refColumns = key.refColumns.isEmpty() ? QStringList() : ResolveColumns(key.refColumns, parent);
             std::optional<Key> parentKey;
             for (const Key& pk : Keys(m_s.db, m_s.user, parent))
                 if ((pk.type == u'P' && refColumns.isEmpty()) || ((pk.type == u'P' || pk.type == u'U') && SameColumns(pk.columns, refColumns)))
@@ -620,7 +620,7 @@ private:
                 refColumns = parentKey->columns;
             if (refColumns.size() != k.columns.size())
                 throw OraError::Server(2256, QStringLiteral("number of referencing columns must match referenced columns"));
-            if (!parentKey || (spec.enable && parentKey->Disabled()))
+            if (!parentKey || (key.enable && parentKey->Disabled()))
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
             for (int i = 0; i < k.columns.size(); ++i)
                 if (Family(m_table, k.columns[i]) != Family(parent, refColumns[i]))
@@ -629,17 +629,17 @@ private:
             k.rName = parentKey->name;
             k.refTable = parent.Upper();
             k.refColumns = refColumns;
-            k.deleteRule = spec.onDelete.isEmpty() ? QStringLiteral("NO ACTION") : spec.onDelete;
-            k.deferrable = spec.deferrable;
-            k.deferred = spec.deferred;
+            k.deleteRule = key.onDelete.isEmpty() ? QStringLiteral("NO ACTION") : key.onDelete;
+            k.deferrable = key.deferrable;
+            k.deferred = key.deferred;
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedForeignKeyName(m_table.rowid, int(m_table.T().ForeignKeys().size())));
         }
-        if (!spec.enable) {
-            PutDisabled(k, spec.validate.value_or(false));
+        if (!key.enable) {
+            PutDisabled(k, key.validate.value_or(false));
             return;
         }
-        Put(k, spec.validate.value_or(true));
+        Put(k, key.validate.value_or(true));
     }
 
     // The kind of value a column holds, for a foreign key's columns beside its parent's.
@@ -657,24 +657,24 @@ private:
         return base;
     }
 
-    void AddCheck(const Spec& spec)
+    void AddCheck(const NewKey& key)
     {
-        if (!spec.enable) {
+        if (!key.enable) {
             Key k;
             k.type = u'C';
-            k.name = spec.name.isEmpty() ? NewName(m_s.db, m_table.owner, Text::GeneratedCheckName(m_table.rowid, int(m_table.T().Checks().size()) + 1))
-                                         : spec.name;
-            k.condition = spec.condition;
+            k.name = key.name.isEmpty() ? NewName(m_s.db, m_table.owner, Text::GeneratedCheckName(m_table.rowid, int(m_table.T().Checks().size()) + 1))
+                                         : key.name;
+            k.condition = key.condition;
             for (const auto& c : m_table.T().Columns())
-                if (EmbeddedColumnRules::NamesColumn(spec.condition, c.name))
+                if (EmbeddedColumnRules::NamesColumn(key.condition, c.name))
                     k.columns << c.name.toUpper();
-            PutDisabled(k, spec.validate.value_or(false));
+            PutDisabled(k, key.validate.value_or(false));
             return;
         }
-        const bool validate = spec.validate.value_or(true);
+        const bool validate = key.validate.value_or(true);
         m_s.addCheck(QStringLiteral("ALTER TABLE %1.%2 ADD %3CHECK (%4)")
                          .arg(Name(m_table.owner), Name(m_table.Upper()),
-                              spec.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(Name(spec.name)), spec.condition),
+                              key.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(Name(key.name)), key.condition),
                      validate);
         if (validate)
             return;
