@@ -1903,6 +1903,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (Re("^\\s*CREATE\\s+USER\\s+\"").match(sql).hasMatch())
+        throw m_dba ? Unsupported(QStringLiteral("a quoted user name")) : OraError::Server(1031, QStringLiteral("insufficient privileges"));
     if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
@@ -2155,7 +2157,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
+    if (word == QLatin1String("SET") && (EmbeddedTableKeys::SetAll(m_db, sql) || m_session.Run(m_db, m_user, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2410,7 +2412,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const QString text = identity ? identity->sql : sql;
+            const QString text = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql) : sql;
             if (identity)
                 Exec(QStringLiteral("SAVEPOINT tvk_identity"));
             try {
@@ -2623,7 +2625,8 @@ void EmbeddedConnection::Cancel()
 
 OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
 {
-    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), name))
+    // A quoted name as the engine keeps it.
+    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), EmbeddedNames::Statement(name)))
         return type;
     return OraConnection::DescribeType(name);
 }
