@@ -1682,6 +1682,12 @@ TEST(EmbeddedSqlContract, IntervalsFromTheirFunctionsAddAndExtractAsOracle)
          "+000000001 12:00:00.000000000|+000000001-02|+000000002 10:30:00.000000000|+000000001-06"},
         {"select numtodsinterval(90, 'minute'), numtoyminterval(-1.5, 'YEAR') from dual", "+000000000 01:30:00.000000000|-000000001-06"},
         {"select numtodsinterval(1, 'WEEK') from dual", nullptr, 1760},
+        // the ISO 8601 durations: YEAR TO MONTH leaves out the days and time
+        {"select to_dsinterval('P1DT2H3M4.5S'), to_dsinterval('-PT1H30M'), to_yminterval('P1Y14M'), to_yminterval('P2Y3DT4H') from dual",
+         "+000000001 02:03:04.500000000|-000000000 01:30:00.000000000|+000000002-02|+000000002-00"},
+        {"select to_dsinterval('P1Y') from dual", nullptr, 1867},
+        {"select to_dsinterval('P1DT') from dual", nullptr, 1867},
+        {"select to_yminterval('P 1Y') from dual", nullptr, 1867},
         // a date moved by them; a month without the day is no date
         {"select to_char(date '2024-01-15' + numtodsinterval(36, 'HOUR'), 'YYYY-MM-DD HH24:MI'),"
          " to_char(date '2024-01-15' - numtoyminterval(2, 'YEAR'), 'YYYY-MM-DD'),"
