@@ -1171,6 +1171,11 @@ TEST(EmbeddedValues, TheRestOfTheDatetimeElementsAndTheirErrors)
         {"select to_date('2024/05/17', 'FXYYYY-MM-DD') from dual", "ORA-01861"},
         {"select to_date('2024-05-1', 'FXYYYY-MM-DD') from dual", "ORA-01862"},
         {"select to_date('2024-05', 'FXYYYY-MM-DD') from dual", "ORA-01840"},
+        // FX takes no blank the model does not have, around the text either; without it they mean nothing
+        {"select to_date('2024-05-17 ', 'FXYYYY-MM-DD') from dual", "ORA-01830"},
+        {"select to_timestamp(' 2024-05-17', 'FXYYYY-MM-DD') from dual", "ORA-01858"},
+        {"select to_char(to_date(' 2024-05-17 ', 'YYYY-MM-DD'), 'YYYY-MM-DD') || to_char(to_timestamp(' 2024-05-17 ', 'YYYY-MM-DD'), 'DD') from dual",
+         "2024-05-1717"},
         // a DATE has no fraction and no zone, a TIMESTAMP no zone
         {"select to_char(date '2024-05-07', 'HH24:MI:SS.FF') from dual", "ORA-01821"},
         {"select to_char(timestamp '2024-05-07 10:00:00', 'TZH') from dual", "ORA-01821"},

@@ -115,6 +115,12 @@ QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
     return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : EmbeddedSessionState::TimestampFormat(c);
 }
+// The text TO_DATE or TO_TIMESTAMP reads: without FX the blanks around it mean nothing, under
+// FX none may be there.
+QString DateText(const QString& text, const QString& model)
+{
+    return model.contains(QLatin1String("FX"), Qt::CaseInsensitive) ? text : text.trimmed();
+}
 void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
 {
     if (IsNull(a[0])) {
@@ -123,7 +129,7 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
     }
     try {
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
-        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, Text(a[0]).trimmed(), model)));
+        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, DateText(Text(a[0]), model), model)));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -297,12 +303,11 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         EmbeddedOracleOps::ResultDate(c, *date); // already a date
         return;
     }
-    const QString s = Text(a[0]).trimmed();
     try {
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, s, model).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, DateText(Text(a[0]), model), model).DateTime());
     } catch (const OraError& e) {
         ResultError(c, e);
     }
