@@ -177,6 +177,17 @@ void ucSessionList::NoPrivilege()
 
 // ---- refresh -----------------------------------------------------------------------------------
 
+SessionListQuery::Text ucSessionList::Compose(const QString& kind) const
+{
+    return SessionListQuery::Compose(kind, m_filterText, m_version, SessionListQuery::EventTables::FromLoaded());
+}
+
+QString ucSessionList::CurrentChoice()
+{
+    const QString kind = AskRefreshType();
+    return Choice(kind, Compose(kind));
+}
+
 QString ucSessionList::Choice(const QString& kind, const SessionListQuery::Text& text) const
 {
     QString choice = kind + QLatin1Char('\n') + text.sql;
@@ -198,12 +209,8 @@ void ucSessionList::Refresh()
         // (a tab, the filter, a grouping chosen meanwhile) runs when the worker is free.
         if (m_command || !m_queued.empty() || m_refreshDue || m_run->stale)
             m_refreshDue = true;
-        else {
-            const QString kind = AskRefreshType();
-            const SessionListQuery::Text text =
-                SessionListQuery::Compose(kind, m_filterText, m_version, SessionListQuery::EventTables::FromLoaded());
-            m_refreshDue = Choice(kind, text) != m_run->choice;
-        }
+        else
+            m_refreshDue = CurrentChoice() != m_run->choice;
         return;
     }
     if (m_worker->IsRunning()) {
@@ -222,8 +229,7 @@ void ucSessionList::Refresh()
     }
     if (run->kind != QLatin1String("General"))
         run->kind = AskRefreshType();
-    const SessionListQuery::Text text =
-        SessionListQuery::Compose(run->kind, m_filterText, m_version, SessionListQuery::EventTables::FromLoaded());
+    const SessionListQuery::Text text = Compose(run->kind);
     run->db = oraDatabase;
     run->sql = text.sql;
     run->binds = text.binds;
@@ -341,10 +347,7 @@ void ucSessionList::FinishRefresh()
     }
     if (m_refreshDue) {
         // Another list was chosen meanwhile: that one is filled, these rows are not.
-        const QString kind = AskRefreshType();
-        const SessionListQuery::Text text =
-            SessionListQuery::Compose(kind, m_filterText, m_version, SessionListQuery::EventTables::FromLoaded());
-        if (Choice(kind, text) != r->choice)
+        if (CurrentChoice() != r->choice)
             return;
         m_refreshDue = false;
     }

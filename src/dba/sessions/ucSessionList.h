@@ -94,8 +94,11 @@ private:
     struct Command;
 
     QString AskRefreshType();
-    // What a refresh now would list: its query with the values, the layout and grouping.
+    SessionListQuery::Text Compose(const QString& kind) const;
+    // What a refresh lists: its query with the values, the layout and grouping; and what a
+    // refresh now would list.
     QString Choice(const QString& kind, const SessionListQuery::Text& text) const;
+    QString CurrentChoice();
     void WorkerDone();
     void FinishRefresh();
     void FinishCommand();

@@ -218,8 +218,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         auto* c = static_cast<EmbeddedConnection*>(self);
         if (c->m_qualified && action == SQLITE_READ && database)
             c->m_sawRead = true;
-        if (action == SQLITE_READ && database && table && qstrncmp(table, "sqlite_", 7) != 0
-            && c->m_lastTablesReadIn != database) {
+        // The tables of a schema's own, not its catalogue or page statistics.
+        if (action == SQLITE_READ && database && table && qstrncmp(table, "sqlite_", 7) != 0 && qstrncmp(table, "pragma_", 7) != 0
+            && qstrcmp(table, "dbstat") != 0 && c->m_lastTablesReadIn != database) {
             c->m_lastTablesReadIn = database;
             c->m_tablesReadIn.insert(c->m_lastTablesReadIn);
         }
