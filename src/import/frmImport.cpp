@@ -109,6 +109,9 @@ frmImport::frmImport(QWidget* parent) : QMainWindow(parent), CompanionConnection
     setWindowTitle(QStringLiteral("Brellox"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    setFont(arial);
     m_runner = new ImportRunner(this);
     m_preview = new frmPreview(this);
     m_showSql = new frmShowSQL(this);
