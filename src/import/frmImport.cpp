@@ -506,7 +506,8 @@ QWidget* frmImport::BuildRunPage()
     counters->addWidget(lbFailed, 1);
     l->addLayout(counters);
     txtLog = new rtCM(page);
-    txtLog->SetDisplayLeftMargin(false);
+    // The editor shows its line numbers only beside its left margin.
+    txtLog->SetDisplayLeftMargin(true);
     txtLog->SetLineNumbering(true);
     l->addWidget(txtLog, 1);
     auto* sl = new QHBoxLayout;

@@ -184,6 +184,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // Statement and savepoint journals stay in memory: a statement with triggers journals a
+    // page for every row it writes, and a file there costs a system call each time.
+    Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
