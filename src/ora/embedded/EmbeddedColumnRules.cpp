@@ -86,10 +86,6 @@ void ResultError(sqlite3_context* c, const OraError& e)
     const QByteArray b = e.Description().toUtf8();
     sqlite3_result_error(c, b.constData(), b.size());
 }
-int Size(const QString& s, const Type& t)
-{
-    return t.inChars ? int(s.toUcs4().size()) : int(s.toUtf8().size());
-}
 // Characters of UTF-8 text: every byte that does not continue a sequence.
 int Utf8Chars(const char* p, int bytes)
 {
@@ -227,32 +223,20 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, sqlite3_value** wh
             EmbeddedOracleOps::ResultNumber(c, n);
         return;
     }
-    // Text as it is (not a DATE a function gave, which prints in the session's format):
-    // measured and passed on in its own bytes.
+    // Text is measured in its own bytes; any other value (a number, a DATE a function gave)
+    // as Oracle prints it in the session's formats.
+    QByteArray printed;
+    const char* p = nullptr;
+    int bytes = 0;
     if (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_subtype(v) != EmbeddedCursor::kDateSubtype) {
-        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-        const int bytes = sqlite3_value_bytes(v);
-        const int size = t.inChars ? Utf8Chars(p, bytes) : bytes;
-        if (size > t.length) {
-            if (!check && !where) {
-                sqlite3_result_value(c, v);
-                return;
-            }
-            throw TooLarge(where, size, t.length);
-        }
-        if (check)
-            return;
-        if (t.kind == Type::Char && size < t.length) {
-            QByteArray padded(p, bytes);
-            padded.append(t.length - size, ' ');
-            sqlite3_result_text(c, padded.constData(), padded.size(), SQLITE_TRANSIENT);
-        } else {
-            sqlite3_result_text(c, p, bytes, SQLITE_TRANSIENT);
-        }
-        return;
+        p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        bytes = sqlite3_value_bytes(v);
+    } else {
+        printed = EmbeddedOracleOps::TextOf(v, c).toUtf8();
+        p = printed.constData();
+        bytes = int(printed.size());
     }
-    QString s = EmbeddedOracleOps::TextOf(v, c);
-    const int size = Size(s, t);
+    const int size = t.inChars ? Utf8Chars(p, bytes) : bytes;
     if (size > t.length) {
         // The row's trigger refuses it, naming the column.
         if (!check && !where) {
@@ -263,10 +247,13 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, sqlite3_value** wh
     }
     if (check)
         return;
-    if (t.kind == Type::Char)
-        s += QString(t.length - size, u' ');
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
+    if (t.kind == Type::Char && size < t.length) {
+        QByteArray padded(p, bytes);
+        padded.append(t.length - size, ' ');
+        sqlite3_result_text(c, padded.constData(), int(padded.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_result_text(c, p, bytes, SQLITE_TRANSIENT);
+    }
 }
 void ColumnCheck(sqlite3_context* c, int, sqlite3_value** a)
 {
