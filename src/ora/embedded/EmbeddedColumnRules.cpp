@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 struct Type {
@@ -69,16 +70,33 @@ QString Text(sqlite3_value* v)
 // column of every row written, with the same few literals.
 Type TypeOf(sqlite3_value* declared)
 {
-    thread_local QHash<QByteArray, Type> known;
     const char* p = reinterpret_cast<const char*>(sqlite3_value_text(declared));
     const int n = sqlite3_value_bytes(declared);
-    const auto it = known.constFind(QByteArray::fromRawData(p ? p : "", n));
-    if (it != known.constEnd())
-        return *it;
-    if (known.size() > 1024)
-        known.clear();
-    const Type t = Read(QString::fromUtf8(p, n));
-    known.insert(QByteArray(p, n), t);
+    if (!p)
+        p = "";
+    // The few types of the rows being written are compared first, before any hashing.
+    struct Recent {
+        QByteArray text;
+        Type type;
+    };
+    thread_local Recent recent[8];
+    thread_local int next = 0;
+    for (const Recent& r : recent)
+        if (r.text.size() == n && std::memcmp(r.text.constData(), p, size_t(n)) == 0)
+            return r.type;
+    thread_local QHash<QByteArray, Type> known;
+    const auto it = known.constFind(QByteArray::fromRawData(p, n));
+    Type t;
+    if (it != known.constEnd()) {
+        t = *it;
+    } else {
+        if (known.size() > 1024)
+            known.clear();
+        t = Read(QString::fromUtf8(p, n));
+        known.insert(QByteArray(p, n), t);
+    }
+    recent[next] = {QByteArray(p, n), t};
+    next = (next + 1) % 8;
     return t;
 }
 void ResultError(sqlite3_context* c, const OraError& e)
