@@ -307,7 +307,7 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, DateText(Text(a[0]), model), model).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::ParseDate(DateText(Text(a[0]), model), model));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -321,7 +321,7 @@ void TextAsDate(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::ParseDate(Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
