@@ -55,6 +55,11 @@ void PlsqlBinder::Unit(const std::shared_ptr<PlsqlTree::Unit>& specTree)
         u.body = r;
         u.routines << r;
         m_c.scope.PushRoutine(r.get());
+        for (const PlsqlCompilation::Predeclared& p : m_c.predeclared) {
+            PlsqlSymbol s = SymbolOf(p.constant ? SK::Constant : SK::Variable, p.name, t.block->at, p.type, false);
+            s.slot = m_c.scope.NewSlot(p.name);
+            m_c.scope.Declare(s);
+        }
         Block(*t.block, true);
         m_c.scope.Pop();
         break;

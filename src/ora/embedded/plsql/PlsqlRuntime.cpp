@@ -1,5 +1,6 @@
 #include "ora/embedded/plsql/PlsqlRuntime.h"
 
+
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
@@ -12,6 +13,7 @@
 #include "ora/embedded/plsql/PlsqlPackages.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <sqlite3.h>
 
@@ -212,6 +214,37 @@ PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& 
     for (int i = 0; i < args.size() && i < a.size(); ++i)
         a[i] = args[i];
     return Enter(unit, routine, a, nullptr);
+}
+
+void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots)
+{
+    StartCall();
+    ++m_inTrigger;
+    PlsqlFrame f;
+    f.vars.resize(unit.body->frameSize);
+    for (int i = 0; i < firstSlots.size() && i < f.vars.size(); ++i)
+        f.vars[i] = firstSlots[i];
+    f.unit = &unit;
+    f.routine = unit.body.get();
+    f.line = unit.tree->block->at.line;
+    m_frames.push_back(&f);
+    const auto done = OnExit([this] {
+        m_frames.pop_back();
+        --m_inTrigger;
+        EndCall();
+    });
+    try {
+        Block(*unit.tree->block, f);
+    } catch (PlsqlException& ex) {
+        ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
+        throw;
+    } catch (const OraError& e) {
+        PlsqlException ex = PlsqlException::FromOra(e);
+        ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
+        throw ex;
+    }
+    for (int i = 0; i < firstSlots.size(); ++i)
+        firstSlots[i] = f.vars[i];
 }
 
 void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)
@@ -1057,14 +1090,20 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     const bool dml = st.kind == PlsqlSqlStatement::Kind::Dml;
     if (dml)
         CheckDml();
+    PlsqlTriggers& triggers = m_units.Triggers();
+    triggers.CheckMutating(st.tables);
     StartStatement();
-    // A DML statement that calls PL/SQL undoes what that did too when it fails.
-    const bool savepoint = dml && st.callsPlsql;
+    const std::unique_ptr<PlsqlTriggers::Statement> fired = dml ? triggers.Starting(st.oracleSql) : nullptr;
+    // A DML statement that calls PL/SQL, or fires triggers, undoes what they did too when it fails.
+    const bool savepoint = dml && (st.callsPlsql || fired);
     if (savepoint)
         ExecSql(db, "SAVEPOINT tvk_dml");
+    const qint64 redirected = triggers.Redirected();
     sqlite3_stmt* p = st.Acquire();
     const auto release = OnExit([&] { st.Release(p); });
     try {
+        if (fired)
+            fired->Before();
         BindParams(p, st, st.binds, f);
         if (st.readsSessionViews)
             m_host.BeforeRun(st.engineSql);
@@ -1092,7 +1131,9 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             for (const auto& t : sql.into)
                 Store(*t, PlsqlValue(), f);
         m_sqlRan = true;
-        m_sqlRows = sqlite3_changes64(db);
+        m_sqlRows = sqlite3_changes64(db) + triggers.Redirected() - redirected;
+        if (fired)
+            fired->After();
     } catch (...) {
         if (savepoint)
             ExecSql(db, "ROLLBACK TO tvk_dml; RELEASE tvk_dml");
@@ -1140,6 +1181,8 @@ void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
     const QString& w = st.word;
     const QString text = st.oracleSql.simplified().toUpper();
     const bool control = w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT");
+    if (control && m_inTrigger > 0)
+        throw PlsqlException(4092, QStringLiteral("cannot %1 in a trigger").arg(w));
     if (control && m_fromSql > 0)
         throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
     try {

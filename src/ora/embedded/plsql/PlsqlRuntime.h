@@ -11,6 +11,7 @@
 
 class PlsqlCursor;
 class PlsqlHost;
+class PlsqlTriggers;
 struct sqlite3_stmt;
 
 // One call's variables: a slot for each parameter and variable of the routine's blocks, the
@@ -46,6 +47,8 @@ public:
         virtual std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) = 0;
         // A package's variables in this session, made (and initialised) on first use.
         virtual PlsqlFrame& Package(const PlsqlRoutine& package) = 0;
+        // The session's triggers, which the unit's DML fires.
+        virtual PlsqlTriggers& Triggers() = 0;
     };
     // Called before each statement when set.
     class Watcher {
@@ -62,6 +65,9 @@ public:
     // A stored function called from a SQL statement, with SQLite's arguments already read.
     // inDml: the statement changes rows, so the function may too.
     PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args);
+    // A trigger's body or WHEN condition, its first firstSlots (the rows, INSERTING ...) set from
+    // firstSlots and given back as the body left them.
+    void RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots);
     // Runs a package's declarations and initialisation into its instance's frame.
     void InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame);
     // The client's own statement that is running: a DML statement lets the functions it calls
@@ -149,6 +155,7 @@ private:
     QVector<bool> m_sql;    // statements being stepped, innermost last: whether each is DML
     int m_inQuery = 0;      // functions running for a query
     int m_fromSql = 0;      // functions running for any statement
+    int m_inTrigger = 0;    // trigger bodies running
     // The implicit cursor of the last SQL statement.
     bool m_sqlRan = false;
     qint64 m_sqlRows = 0;

@@ -237,10 +237,13 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     // its caller's rights.
     if (m_c.schema != m_c.host.User() && !m_c.invoker)
         outer.schema = m_c.schema;
-    outer.table = [this](const QString& owner, const QString& name) {
+    QStringList tables;
+    outer.table = [this, &tables](const QString& owner, const QString& name) {
         const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, name) : m_c.catalog.Find(owner, name);
-        if (o)
+        if (o) {
             m_c.Depend(o->owner, o->name, o->type);
+            tables << o->owner + u'.' + o->name;
+        }
     };
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("(") || w == QLatin1String("INSERT")
         || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
@@ -275,6 +278,7 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     out->word = w;
     out->binds = binds;
     out->callsPlsql = callsPlsql;
+    out->tables = tables;
     for (const auto& part : out->steps)
         part->binds = binds;
     m_c.unit.statements.push_back(out);

@@ -86,6 +86,7 @@ public:
     // (ORA-30926 unless 0), the UPDATE of the matched rows, the INSERT of the others.
     std::vector<std::shared_ptr<PlsqlSqlStatement>> steps;
     bool callsPlsql = false;             // it calls stored functions: DML runs in a savepoint
+    QStringList tables;                  // the tables and views it names, as OWNER.NAME
     bool readsSessionViews = false;
     // Where each parameter of the prepared statement takes its value: binds[n] (n >= 0), or
     // the host variable in slot -n - 1 of the block's frame. Worked out on the first run.
