@@ -661,3 +661,82 @@ TEST(EmbeddedPlsqlContract, SuppliedPackages)
     EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'ST_T'"), QStringList{"3"});
     DropAll(db, {"drop procedure us_p", "drop table st_t"});
 }
+
+TEST(EmbeddedPlsqlContract, CollectionsAndTheirMethods)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        // An associative array by VARCHAR2 key walks its keys in order.
+        {"declare type pop_t is table of number index by varchar2(64); p pop_t; k varchar2(64);\n"
+         "begin p('Smallville') := 2000; p('Midland') := 750000; p('Megalopolis') := 1000000; p('Smallville') := 2001;\n"
+         "k := p.first; while k is not null loop dbms_output.put_line(k || ' ' || p(k)); k := p.next(k); end loop;\n"
+         "dbms_output.put_line(p.count); end;",
+         "Megalopolis 1000000|Midland 750000|Smallville 2001|3"},
+        // A nested table keeps the place of a deleted element; EXTEND goes on after it.
+        {"declare type nt is table of varchar2(10); n nt := nt('a', 'b', 'c', 'd');\n"
+         "begin n.delete(2); dbms_output.put_line(n.count || ' ' || n.first || ' ' || n.last || ' ' || n.next(1) || ' ' || n.prior(3));\n"
+         "n.extend(2, 1); dbms_output.put_line(n.count || ' ' || n(6)); n.trim;\n"
+         "dbms_output.put_line(n.last || case when n.exists(2) then ' y' else ' n' end || case when n.exists(5) then ' y' else ' n' end);\n"
+         "end;",
+         "3 1 4 3 1|5 a|5 n y"},
+        {"declare type va is varray(2) of number; v va := va(1); begin v.extend; v(2) := 5;\n"
+         "dbms_output.put_line(v.count || ' ' || v.limit || ' ' || v(2)); end;",
+         "2 2 5"},
+        // Records as elements, copied whole on assignment.
+        {"declare type r_t is record (a number, b varchar2(5)); type rs is table of r_t index by pls_integer; x rs; y rs;\n"
+         "begin x(3).a := 1; x(3).b := 'one'; y := x; x(3).a := 2; dbms_output.put_line(y(3).a || ' ' || x(3).a || ' ' || y(3).b); end;",
+         "1 2 one"},
+        {"declare type va is varray(2) of number; v va := va(1, 2); begin v.extend; end;",
+         "ORA-06532: Subscript outside of limit\nORA-06512: at line 1", true},
+        {"declare type nt is table of number; n nt; begin n(1) := 1; end;",
+         "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 1", true},
+        {"declare type nt is table of number; n nt := nt(1); begin dbms_output.put_line(n(2)); end;",
+         "ORA-06533: Subscript beyond count\nORA-06512: at line 1", true},
+        {"declare type t is table of number index by pls_integer; a t; begin a(1) := 1; dbms_output.put_line(a(2)); end;",
+         "ORA-01403: no data found\nORA-06512: at line 1", true},
+        // Uninitialised, a nested table answers EXISTS but not COUNT.
+        {"declare type nt is table of number; n nt; begin dbms_output.put_line(case when n.exists(1) then 'y' else 'n' end);\n"
+         "dbms_output.put_line(n.count); end;",
+         "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 2", true},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pc_bulk"});
+    db->ExecuteSQL(QStringLiteral("create table pc_bulk (id number primary key)"));
+    const Block blocks[] = {
+        {"declare type nt is table of varchar2(25); names nt;\n"
+         "begin select last_name bulk collect into names from employees where dept_id = 10 order by emp_id;\n"
+         "dbms_output.put_line(names.count || ' ' || names(1) || ' ' || sql%rowcount); end;",
+         "3 KING 3"},
+        // LIMIT fetches in batches; the last, empty one ends the loop.
+        {"declare cursor c is select emp_id, last_name from employees where dept_id = 20 order by emp_id;\n"
+         "type rows_t is table of c%rowtype; r rows_t; batches pls_integer := 0;\n"
+         "begin open c; loop fetch c bulk collect into r limit 3; exit when r.count = 0; batches := batches + 1;\n"
+         "dbms_output.put_line(r(1).last_name || ' ' || r.count || ' ' || case when c%notfound then 'done' else 'more' end); end loop;\n"
+         "dbms_output.put_line(batches || ' ' || c%rowcount); close c; end;",
+         "JONES 3 more|ADAMS 1 done|2 4"},
+        // SAVE EXCEPTIONS goes on past a failing iteration and reports it at the end.
+        {"declare type ids_t is table of number; ids ids_t := ids_t(1, 2, 2, 3);\n"
+         "begin forall i in 1 .. ids.count save exceptions insert into pc_bulk values (ids(i));\n"
+         "exception when others then dbms_output.put_line(sqlcode || ' ' || sql%rowcount || ' ' || sql%bulk_exceptions.count || ' '\n"
+         "  || sql%bulk_exceptions(1).error_index || ' ' || sql%bulk_exceptions(1).error_code); end;",
+         "-24381 3 1 3 1"},
+        {"declare type ids_t is table of number index by pls_integer; ids ids_t;\n"
+         "begin ids(1) := 1; ids(5) := 2; ids(9) := 3;\n"
+         "forall i in indices of ids update pc_bulk set id = id where id <= ids(i);\n"
+         "dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1) || ' ' || sql%bulk_rowcount(3)); end;",
+         "6 1 3"},
+        // Without SAVE EXCEPTIONS the first failure ends it: the iterations before it stand.
+        {"declare type ids_t is table of number; ids ids_t := ids_t(4, 1, 5);\n"
+         "begin forall i in 1 .. ids.count insert into pc_bulk values (ids(i));\n"
+         "exception when dup_val_on_index then dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1)); end;",
+         "1 1"},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(Rows(db, "select count(*) from pc_bulk"), QStringList{"4"});
+    DropAll(db, {"drop table pc_bulk"});
+}

@@ -197,3 +197,23 @@ TEST(EmbeddedPlsqlTrigger, TheSeedsAuditTriggerLogsASalaryChange)
               QStringList{"1"});
     db->Session()->Rollback();
 }
+
+TEST(EmbeddedPlsqlTrigger, AGridWriteBackFiresTheRowTriggers)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (1, 1, 'a')"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_br before update on trg_t for each row\n"
+                                  "begin :new.note := upper(:new.note); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_ar after update on trg_t for each row\n"
+                                  "begin insert into trg_log values (trg_seq.nextval, :old.note || '>' || :new.note); end;"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select * from trg_t"));
+    ASSERT_TRUE(dyn->Updatable());
+    dyn->Edit();
+    dyn->Fields()[QStringLiteral("NOTE")].SetValue(OraValue(QStringLiteral("changed")));
+    // The row the trigger wrote in place of the grid's counts as the one the grid changed.
+    dyn->Update();
+    EXPECT_EQ(Rows(db, "select note from trg_t"), QStringList{"CHANGED"});
+    EXPECT_EQ(Log(db), QStringList{"a>CHANGED"});
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}

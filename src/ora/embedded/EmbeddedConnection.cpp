@@ -1464,7 +1464,9 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text,
                                                                   QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
-    if (PlsqlUnitType(type) || type == QLatin1String("TRIGGER")) {
+    // A compound trigger's sections are only checked: the engine does not run them.
+    const bool engineTrigger = type == QLatin1String("TRIGGER") && !(EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound);
+    if (PlsqlUnitType(type) || engineTrigger) {
         QVector<EmbeddedCodeCheck::Error> errors;
         QVector<PlsqlUnit::Dependency> referenced;
         for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
@@ -1545,10 +1547,10 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
-    if (header && header->compound)
-        throw Unsupported(QStringLiteral("compound triggers"));
     QVector<EmbeddedDependencies::Referenced> dependencies;
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
+    if (errors.isEmpty() && header && header->compound)
+        throw Unsupported(QStringLiteral("compound triggers"));
     if (!header && errors.isEmpty())
         throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
     // A table without its owner is the current schema's, whoever owns the trigger; a table

@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/plsql/PlsqlCollection.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
@@ -315,6 +316,10 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         Store(*s.target, Eval(*s.expr, f), f);
         return Flow::Next;
     case SK::Call:
+        if (!s.routine) {
+            CollectionMethod(*s.expr, f);
+            return Flow::Next;
+        }
         Invoke(*s.routine, s.expr->operands, f);
         return Flow::Next;
     case SK::If:
@@ -388,7 +393,8 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         return Flow::Next;
     case SK::Pipe:
     case SK::Forall:
-        break;
+        Forall(s, f);
+        return Flow::Next;
     }
     throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
 }
@@ -605,9 +611,84 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
             base = PlsqlScalars::Initial(e.operands[0]->type);
         return base.MutableRecord().fields[e.index];
     }
+    case Op::Element: {
+        const PlsqlValue index = Eval(*e.operands[1], f);
+        PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        PlsqlValue& element = base.MutableCollection().Element(index);
+        if (e.type->kind == PlsqlType::Kind::Record && element.GetKind() != PlsqlValue::Kind::Record)
+            element = PlsqlScalars::Initial(e.type);
+        return element;
+    }
     default:
         throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
     }
+}
+
+PlsqlException PlsqlRuntime::Uninitialised()
+{
+    return PlsqlException(6531, QStringLiteral("Reference to uninitialized collection"));
+}
+
+PlsqlValue PlsqlRuntime::CollectionMethod(const Expr& e, PlsqlFrame& f)
+{
+    const QString& m = e.text;
+    const auto arg = [&](int i) { return Eval(*e.operands[i], f); };
+    const auto count = [&](int i, qint64 otherwise) {
+        if (e.operands.size() <= i)
+            return otherwise;
+        const PlsqlValue v = arg(i);
+        if (v.IsNull())
+            throw PlsqlErrors::ValueError();
+        const auto n = v.Decimal().Round(0).ToInt64();
+        if (!n)
+            throw PlsqlErrors::NumericOverflow();
+        return *n;
+    };
+    if (m == QLatin1String("EXTEND") || m == QLatin1String("TRIM") || m == QLatin1String("DELETE")) {
+        PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        if (m == QLatin1String("EXTEND")) {
+            const qint64 n = count(1, 1);
+            if (e.operands.size() > 2) {
+                const PlsqlValue copy = base.CollectionValue().At(arg(2));
+                base.MutableCollection().Extend(n, &copy);
+            } else {
+                base.MutableCollection().Extend(n, nullptr);
+            }
+        } else if (m == QLatin1String("TRIM")) {
+            base.MutableCollection().Trim(count(1, 1));
+        } else if (e.operands.size() == 1) {
+            base.MutableCollection().DeleteAll();
+        } else {
+            const PlsqlValue from = arg(1);
+            const PlsqlValue to = e.operands.size() > 2 ? arg(2) : from;
+            base.MutableCollection().Delete(from, to);
+        }
+        return PlsqlValue();
+    }
+    const PlsqlValue base = arg(0);
+    if (base.GetKind() != PlsqlValue::Kind::Collection) {
+        if (m == QLatin1String("EXISTS"))
+            return PlsqlValue::Bool(false);
+        throw Uninitialised();
+    }
+    const PlsqlCollection& c = base.CollectionValue();
+    if (m == QLatin1String("COUNT"))
+        return PlsqlValue::Int(c.Count());
+    if (m == QLatin1String("LIMIT"))
+        return c.Limit();
+    if (m == QLatin1String("FIRST"))
+        return c.First();
+    if (m == QLatin1String("LAST"))
+        return c.Last();
+    if (m == QLatin1String("NEXT"))
+        return c.Next(arg(1));
+    if (m == QLatin1String("PRIOR"))
+        return c.Prior(arg(1));
+    return PlsqlValue::Bool(c.Exists(arg(1)));
 }
 
 void PlsqlRuntime::Store(const Expr& target, const PlsqlValue& v, PlsqlFrame& f)
@@ -652,6 +733,20 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Field: {
         const PlsqlValue base = operand(0);
         return base.GetKind() == PlsqlValue::Kind::Record ? base.RecordValue().fields[e.index] : PlsqlValue();
+    }
+    case Op::Element: {
+        const PlsqlValue base = operand(0);
+        if (base.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        return base.CollectionValue().At(operand(1));
+    }
+    case Op::Method:
+        return CollectionMethod(e, f);
+    case Op::Construct: {
+        auto c = std::make_shared<PlsqlCollection>(e.type);
+        for (const auto& op : e.operands)
+            c->Append(PlsqlScalars::Assign(e.type->element, Eval(*op, f), m_formats));
+        return PlsqlValue::Collection(std::move(c));
     }
     case Op::Neg:
         return PlsqlScalars::Neg(operand(0));
@@ -803,6 +898,21 @@ PlsqlValue PlsqlRuntime::SqlErrm(const Expr& e, PlsqlFrame& f)
 PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
 {
     const QString& a = e.text;
+    if (a.startsWith(QLatin1String("BULK_"))) {
+        if (a == QLatin1String("BULK_EXCEPTIONS.COUNT"))
+            return PlsqlValue::Int(m_bulkErrors.size());
+        const PlsqlValue index = Eval(*e.operands[0], f);
+        const auto i = index.IsNull() ? std::nullopt : index.Decimal().Round(0).ToInt64();
+        if (a == QLatin1String("BULK_ROWCOUNT")) {
+            if (!i || *i < 1 || *i > m_bulkRows.size())
+                throw PlsqlErrors::NoDataFound();
+            return PlsqlValue::Int(m_bulkRows[*i - 1]);
+        }
+        if (!i || *i < 1 || *i > m_bulkErrors.size())
+            throw PlsqlErrors::NoDataFound();
+        const auto& error = m_bulkErrors[*i - 1];
+        return PlsqlValue::Int(a.endsWith(QLatin1String("ERROR_INDEX")) ? error.first : error.second);
+    }
     if (e.operands.isEmpty()) {
         // SQL%: the last SQL statement's
         if (a == QLatin1String("ISOPEN"))
@@ -1107,6 +1217,11 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
         BindParams(p, st, st.binds, f);
         if (st.readsSessionViews)
             m_host.BeforeRun(st.engineSql);
+        if (!dml && sql.bulk) {
+            m_sqlRan = true;
+            m_sqlRows = BulkInto(sql.into, p, st, f, -1).first;
+            return Flow::Next;
+        }
         if (!dml) {
             m_sqlRan = true;
             m_sqlRows = 0;
@@ -1121,11 +1236,15 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             return Flow::Next;
         }
         bool returned = false;
-        while (Step(p, st) == SQLITE_ROW) {
-            if (returned)
-                throw PlsqlErrors::TooManyRows();
+        if (sql.bulk && st.returning > 0) {
+            BulkInto(sql.into, p, st, f, -1);
+            returned = true;
+        }
+        while (!returned && Step(p, st) == SQLITE_ROW) {
             IntoTargets(sql.into, p, st, f);
             returned = true;
+            if (Step(p, st) == SQLITE_ROW)
+                throw PlsqlErrors::TooManyRows();
         }
         if (st.returning > 0 && !returned)
             for (const auto& t : sql.into)
@@ -1395,12 +1514,111 @@ void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)
     Ref(*s.target, f) = PlsqlValue::Cursor(c);
 }
 
+void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
+{
+    const auto whole = [](const PlsqlValue& v) -> qint64 {
+        const auto n = v.IsNull() ? std::nullopt : v.Decimal().Round(0).ToInt64();
+        if (!n)
+            throw PlsqlErrors::ValueError();
+        return *n;
+    };
+    QVector<qint64> indices;
+    if (s.forallOf == 0) {
+        const qint64 low = whole(Eval(*s.low, f)), high = whole(Eval(*s.high, f));
+        for (qint64 i = low; i <= high; ++i)
+            indices << i;
+    } else {
+        const PlsqlValue c = Eval(*s.expr, f);
+        if (c.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        const PlsqlCollection& coll = c.CollectionValue();
+        for (PlsqlValue k = coll.First(); !k.IsNull(); k = coll.Next(k))
+            indices << (s.forallOf == 1 ? whole(k) : whole(coll.At(k)));
+    }
+    m_bulkRows.clear();
+    m_bulkErrors.clear();
+    qint64 total = 0;
+    for (int k = 0; k < indices.size(); ++k) {
+        f.vars[s.slot] = PlsqlValue::Int(indices[k]);
+        try {
+            Sql(s, f);
+            m_bulkRows << m_sqlRows;
+            total += m_sqlRows;
+        } catch (const PlsqlException& ex) {
+            m_bulkRows << 0;
+            m_sqlRan = true;
+            m_sqlRows = total;
+            // Without SAVE EXCEPTIONS the first failure ends it; the iterations before it stand.
+            if (!s.saveExceptions)
+                throw;
+            m_bulkErrors.push_back({k + 1, ex.Code() == 0 ? 6510 : ex.Code()});
+        }
+    }
+    m_sqlRan = true;
+    m_sqlRows = total;
+    if (!m_bulkErrors.isEmpty())
+        throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
+}
+
+std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
+                                                PlsqlFrame& f, qint64 limit)
+{
+    // The targets are made anew, their elements from 1 on, as the server's BULK COLLECT does.
+    QVector<std::shared_ptr<PlsqlCollection>> made;
+    for (const auto& t : into)
+        made << std::make_shared<PlsqlCollection>(t->type);
+    const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
+    qint64 n = 0;
+    bool more = true;
+    while (limit < 0 || n < limit) {
+        if (Step(st, sql) != SQLITE_ROW) {
+            more = false;
+            break;
+        }
+        if (record) {
+            made[0]->Append(Row(st, sql, into[0]->type->element));
+        } else {
+            if (sqlite3_column_count(st) < into.size())
+                throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+            for (int i = 0; i < into.size(); ++i) {
+                const PlsqlTypePtr& element = into[i]->type->element;
+                const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : element;
+                made[i]->Append(PlsqlScalars::Assign(element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), m_formats));
+            }
+        }
+        ++n;
+    }
+    for (int i = 0; i < into.size(); ++i)
+        Ref(*into[i], f) = PlsqlValue::Collection(made[i]);
+    return {n, more};
+}
+
 void PlsqlRuntime::Fetch(const Stmt& s, PlsqlFrame& f)
 {
     const PlsqlValue v = Eval(*s.target, f);
     if (v.GetKind() != PlsqlValue::Kind::Cursor || !v.CursorValue()->IsOpen())
         throw PlsqlErrors::InvalidCursor();
     PlsqlCursor& c = *v.CursorValue();
+    if (s.bulk) {
+        qint64 limit = -1;
+        if (s.limit) {
+            const PlsqlValue l = Eval(*s.limit, f);
+            const auto n = l.IsNull() ? std::nullopt : l.Decimal().Round(0).ToInt64();
+            if (!n || *n < 1)
+                throw PlsqlErrors::ValueError();
+            limit = *n;
+        }
+        if (c.Exhausted()) {
+            BulkInto(s.into, c.Statement(), *c.Query(), f, 0);
+            c.FetchedMany(0, false);
+            return;
+        }
+        const auto [n, more] = BulkInto(s.into, c.Statement(), *c.Query(), f, limit);
+        if (!more)
+            c.SetExhausted();
+        c.FetchedMany(n, more);
+        return;
+    }
     if (c.Exhausted()) {
         c.Fetched(false);
         return;

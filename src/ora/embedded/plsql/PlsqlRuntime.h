@@ -105,6 +105,9 @@ private:
     PlsqlFrame& FrameOf(const Expr& e, PlsqlFrame& f);
     PlsqlValue Attribute(const Expr& e, PlsqlFrame& f);
     PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
+    // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
+    PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
+    static PlsqlException Uninitialised();
 
     // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
     PlsqlValue Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller);
@@ -121,9 +124,15 @@ private:
     void BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f);
     PlsqlValue SqlFunction(const Expr& e, PlsqlFrame& f);
     Flow Sql(const Stmt& s, PlsqlFrame& f);
+    // FORALL: the statement once for each index, SQL%BULK_ROWCOUNT and SAVE EXCEPTIONS kept.
+    void Forall(const Stmt& s, PlsqlFrame& f);
     void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);
+    // BULK COLLECT: up to limit rows (all when negative) into the target collections; the
+    // rows taken, and whether the statement may have more.
+    std::pair<qint64, bool> BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
+                                     PlsqlFrame& f, qint64 limit);
     PlsqlValue Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
     // The same into a loop's record, whose fields are written over when it holds them alone.
     void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
@@ -159,6 +168,8 @@ private:
     // The implicit cursor of the last SQL statement.
     bool m_sqlRan = false;
     qint64 m_sqlRows = 0;
+    QVector<qint64> m_bulkRows;                 // SQL%BULK_ROWCOUNT of the last FORALL
+    QVector<QPair<qint64, int>> m_bulkErrors;   // SQL%BULK_EXCEPTIONS: (iteration, error code)
     // Where EXIT, CONTINUE and GOTO are going.
     int m_loop = 0;
     QString m_label;

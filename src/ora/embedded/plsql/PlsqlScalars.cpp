@@ -1,5 +1,7 @@
 #include "ora/embedded/plsql/PlsqlScalars.h"
 
+#include "ora/embedded/plsql/PlsqlCollection.h"
+
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -277,6 +279,9 @@ PlsqlValue PlsqlScalars::Initial(const PlsqlTypePtr& type)
 {
     if (type->kind == PlsqlType::Kind::Record)
         return PlsqlValue::Record(type);
+    // An associative array starts empty; a nested table or VARRAY starts NULL, uninitialised.
+    if (type->kind == PlsqlType::Kind::Collection && type->form == PlsqlType::Form::Associative)
+        return PlsqlValue::Collection(std::make_shared<PlsqlCollection>(type));
     return PlsqlValue();
 }
 
@@ -292,6 +297,8 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
         return v;
     }
     switch (to.kind) {
+    case T::Collection:
+        return v;
     case T::Number: {
         if (to.precision < 0 || to.scale < 0) {
             if (v.IsNumber())

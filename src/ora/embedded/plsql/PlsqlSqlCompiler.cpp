@@ -209,6 +209,26 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
         return true;
     };
     outer.function = [&](EmbeddedSqlTree::Expr& call) {
+        // v(i): the index, already a bind of the variable it names, is that name again.
+        EmbeddedSqlTree::Expr probe = call;
+        if (probe.args.size() == 1 && probe.args[0]->kind == EmbeddedSqlTree::Expr::Kind::Bind && probe.args[0]->text.startsWith(QLatin1String("TVKP_"))) {
+            const PlsqlTree::ExprPtr index = binds.value(probe.args[0]->text.mid(5).toInt());
+            if (index && index->kind == PlsqlTree::Expr::Kind::Name && !index->hasArgs) {
+                auto name = std::make_shared<EmbeddedSqlTree::Expr>();
+                name->kind = EmbeddedSqlTree::Expr::Kind::Name;
+                name->parts = index->parts;
+                probe.args = {name};
+            }
+        }
+        if (const PlsqlTree::ExprPtr element = m_names(probe)) {
+            if (!element->type->IsSqlType()) {
+                const PlsqlTree::Pos where = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + call.pos);
+                m_c.Error(where, QStringLiteral("PLS-00382: expression is of wrong type"));
+            }
+            MakeBind(call, QStringLiteral("TVKP_%1").arg(binds.size()), *element->type);
+            binds.push_back(element);
+            return true;
+        }
         if (!call.text.contains(u'.')) {
             const PlsqlSymbolPtr local = m_c.scope.Find(call.text);
             if (local && local->kind == PlsqlSymbol::Kind::Subprograms) {

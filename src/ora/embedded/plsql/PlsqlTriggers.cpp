@@ -3,6 +3,7 @@
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedDialect.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
@@ -69,7 +70,17 @@ bool Fires(const EmbeddedTriggerHeader& h, const QString& timing, const QString&
     return false;
 }
 
-// The firstSlots every trigger block starts with, before UPDATING('column')'s.
+// The record :NEW and :OLD are: the table's columns by the names the trigger's text writes
+// (a quoted name in the engine's letters, as the text holds it).
+PlsqlTypePtr RowTypeOf(const QString& table, const QVector<PlsqlCatalog::Column>& columns)
+{
+    QVector<PlsqlType::Field> fields;
+    for (const PlsqlCatalog::Column& c : columns)
+        fields.push_back({EmbeddedNames::Engine(EmbeddedNames::Decoded(c.name)), c.type});
+    return PlsqlType::Record(table, fields);
+}
+
+// The slots every trigger block starts with, before UPDATING('column')'s.
 enum Slot { NewRow, OldRow, Inserting, Updating, Deleting, FirstColumnTest };
 } // namespace
 
@@ -85,6 +96,7 @@ struct PlsqlTriggers::Compiled {
 // A trigger as the dictionary holds it, compiled when it first fires.
 struct PlsqlTriggers::Trigger {
     QString owner, name;
+    EmbeddedTriggerHeader header;
     bool enabled = true;
     std::shared_ptr<Compiled> compiled;
     bool tried = false;
@@ -154,8 +166,10 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
             body.replace(t[i].pos, t[i].end - t[i].pos, body.mid(t[i].pos + 1, t[i].end - t[i].pos - 1) + QLatin1Char(' '));
             if (i + 2 < t.size() && t[i + 1].kind == TokKind::Punct && t[i + 1].text == QLatin1String(".")
                 && (t[i + 2].kind == TokKind::Word || t[i + 2].kind == TokKind::Quoted)) {
-                const QString column = t[i + 2].text;
-                const bool known = std::any_of(columns->begin(), columns->end(), [&](const PlsqlCatalog::Column& c) { return c.name == column; });
+                // Quoted names come in the engine's letters; the catalogue's may not.
+                const QString column = EmbeddedNames::Decoded(t[i + 2].text);
+                const bool known = std::any_of(columns->begin(), columns->end(),
+                                               [&](const PlsqlCatalog::Column& c) { return EmbeddedNames::Decoded(c.name) == column; });
                 if (!known) {
                     errors.Add(t[i].line, t[i].col,
                                QStringLiteral("PLS-00049: bad bind variable '%1.%2'").arg(isNew ? h.newName : h.oldName, column));
@@ -191,13 +205,28 @@ std::shared_ptr<PlsqlTriggers::Compiled> PlsqlTriggers::Make(const QString& owne
         }
     }
 
-    PlsqlTypePtr rowType;
-    {
-        QVector<PlsqlType::Field> fields;
-        for (const PlsqlCatalog::Column& c : *columns)
-            fields.push_back({c.name, c.type});
-        rowType = PlsqlType::Record(h.table, fields);
+    // END may repeat the trigger's name; the block compiles without it.
+    for (int i = int(t.size()) - 1; i > 0; --i) {
+        if (t[i].kind == TokKind::End || (t[i].kind == TokKind::Punct && t[i].text == QLatin1String(";")))
+            continue;
+        if ((t[i].kind == TokKind::Word || t[i].kind == TokKind::Quoted) && t[i - 1].kind == TokKind::Word
+            && t[i - 1].text == QLatin1String("END") && t[i].text != QLatin1String("END")) {
+            if (t[i].text.compare(h.name, t[i].kind == TokKind::Quoted ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+                errors.Add(t[i].line, t[i].col, QStringLiteral("PLS-00113: END identifier '%1' must match '%2' at line 1, column %3")
+                                                    .arg(t[i].text, h.name)
+                                                    .arg(t.isEmpty() ? 1 : t[0].col));
+            else
+                body.replace(t[i].pos, t[i].end - t[i].pos, QString(t[i].end - t[i].pos, QLatin1Char(' ')));
+        }
+        break;
     }
+    if (!errors.IsEmpty() && std::any_of(errors.List().begin(), errors.List().end(),
+                                         [](const PlsqlDiagnostic& d) { return d.text.startsWith(QLatin1String("PLS-00113")); })) {
+        out->valid = false;
+        return out;
+    }
+
+    const PlsqlTypePtr rowType = RowTypeOf(h.table, *columns);
     QVector<PlsqlCompilation::Predeclared> names{{h.newName, rowType, false},
                                                   {h.oldName, rowType, true},
                                                   {QStringLiteral("INSERTING"), PlsqlType::BooleanType(), true},
@@ -360,8 +389,10 @@ PlsqlTriggers::Table& PlsqlTriggers::TableOf(const QString& owner, const QString
         trig->enabled = r[2] == QLatin1String("ENABLED");
         t->triggers << trig;
         byName.insert(trig->name, trig);
-        if (const auto h = EmbeddedTriggerHeader::Parse(m_catalog.Source(trig->owner, trig->name, QStringLiteral("TRIGGER"))))
+        if (const auto h = EmbeddedTriggerHeader::Parse(m_catalog.Source(trig->owner, trig->name, QStringLiteral("TRIGGER")))) {
+            trig->header = *h;
             follows.insert(trig->name, h->follows);
+        }
     }
     // FOLLOWS puts a trigger after those it names; the others keep the order they were made in.
     QVector<std::shared_ptr<Trigger>> ordered;
@@ -488,10 +519,7 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         if (argc != expected)
             throw PlsqlException(4098, QStringLiteral("trigger on '%1.%2' is invalid and failed re-validation").arg(owner, table));
         const auto record = [&](int from) {
-            QVector<PlsqlType::Field> fields;
-            for (const auto& col : tab.columns)
-                fields.push_back({col.name, col.type});
-            PlsqlValue v = PlsqlValue::Record(PlsqlType::Record(table, fields));
+            PlsqlValue v = PlsqlValue::Record(RowTypeOf(table, tab.columns));
             if (from < 0)
                 return v;
             PlsqlRecord& r = v.MutableRecord();
@@ -507,13 +535,11 @@ void PlsqlTriggers::Fire(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         bool changed = false;
         for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
             Trigger& t = *tp;
-            if (!t.enabled)
+            const EmbeddedTriggerHeader& h = t.header;
+            const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
+            if (!t.enabled || !row || !Fires(h, wanted, event, context, context ? &context->columns : nullptr))
                 continue;
             const Compiled& c = Ready(t);
-            const EmbeddedTriggerHeader& h = c.header;
-            const bool row = h.rowLevel || h.timing == QLatin1String("INSTEAD OF");
-            if (!row || !Fires(h, wanted, event, context, context ? &context->columns : nullptr))
-                continue;
             QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);
             firstSlots[NewRow] = newRow;
             firstSlots[OldRow] = oldRow;
@@ -608,12 +634,12 @@ void PlsqlTriggers::FireStatement(const QString& owner, const QString& table, co
     const Context* context = ContextOf(owner + u'.' + table);
     for (const std::shared_ptr<Trigger>& tp : QVector<std::shared_ptr<Trigger>>(tab.triggers)) {
         Trigger& t = *tp;
-        if (!t.enabled)
+        const EmbeddedTriggerHeader& h = t.header;
+        // A compound trigger stands only INVALID (the engine does not create one that compiles).
+        const bool compound = h.compound && h.events.contains(event);
+        if (!t.enabled || (!compound && (h.rowLevel || !Fires(h, timing, event, context, context ? &context->columns : nullptr))))
             continue;
         const Compiled& c = Ready(t);
-        const EmbeddedTriggerHeader& h = c.header;
-        if (h.rowLevel || !Fires(h, timing, event, context, context ? &context->columns : nullptr))
-            continue;
         QVector<PlsqlValue> firstSlots = Slots(tab, c, event, context);
         Run(t, firstSlots, context, false);
     }

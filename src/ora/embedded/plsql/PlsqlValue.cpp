@@ -1,5 +1,7 @@
 #include "ora/embedded/plsql/PlsqlValue.h"
 
+#include "ora/embedded/plsql/PlsqlCollection.h"
+
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/embedded/EmbeddedNumber.h"
 
@@ -121,6 +123,21 @@ EmbeddedNumber PlsqlValue::Decimal() const
     default:
         return EmbeddedNumber();
     }
+}
+
+PlsqlValue PlsqlValue::Collection(std::shared_ptr<PlsqlCollection> collection)
+{
+    PlsqlValue x;
+    x.m_kind = Kind::Collection;
+    x.m_p = std::move(collection);
+    return x;
+}
+
+PlsqlCollection& PlsqlValue::MutableCollection()
+{
+    if (m_p.use_count() > 1)
+        m_p = std::make_shared<PlsqlCollection>(*static_cast<const PlsqlCollection*>(m_p.get()));
+    return *static_cast<PlsqlCollection*>(m_p.get());
 }
 
 PlsqlRecord& PlsqlValue::MutableRecord()

@@ -10,6 +10,7 @@
 
 class EmbeddedNumber;
 class OraDateTimeValue;
+class PlsqlCollection;
 class PlsqlCursor;
 class PlsqlValue;
 
@@ -27,7 +28,7 @@ struct PlsqlRecord {
 // holder changes it (see MutableRecord).
 class PlsqlValue {
 public:
-    enum class Kind : quint8 { Null, Integer, Real, Number, Text, Date, Boolean, Raw, DateTime, Record, Cursor, Array };
+    enum class Kind : quint8 { Null, Integer, Real, Number, Text, Date, Boolean, Raw, DateTime, Record, Cursor, Array, Collection };
 
     PlsqlValue() = default;
     static PlsqlValue Int(qint64 v)
@@ -55,6 +56,8 @@ public:
     static PlsqlValue Record(std::shared_ptr<PlsqlRecord> record);
     static PlsqlValue Cursor(std::shared_ptr<PlsqlCursor> cursor);
     static PlsqlValue Array(QVector<PlsqlValue> elements);
+    // An initialised collection (an uninitialised nested table or VARRAY is NULL).
+    static PlsqlValue Collection(std::shared_ptr<PlsqlCollection> collection);
 
     Kind GetKind() const { return m_kind; }
     // A record is NULL when it holds none; a record value is never NULL itself.
@@ -74,6 +77,9 @@ public:
     // The record to change in place: made this value's own first when it is shared.
     PlsqlRecord& MutableRecord();
     std::shared_ptr<PlsqlCursor> CursorValue() const { return std::static_pointer_cast<PlsqlCursor>(m_p); }
+    const PlsqlCollection& CollectionValue() const { return *static_cast<const PlsqlCollection*>(m_p.get()); }
+    // The collection to change in place: made this value's own first when it is shared.
+    PlsqlCollection& MutableCollection();
     const QVector<PlsqlValue>& ArrayValue() const { return *static_cast<const QVector<PlsqlValue>*>(m_p.get()); }
     // A copy that shares no record with this one.
     PlsqlValue DeepCopy() const;
