@@ -161,6 +161,11 @@ TEST(EmbeddedPlsqlContract, SqlCursorsAndTheImplicitCursor)
         {"begin update pt set name = name where id < 0; if sql%notfound then dbms_output.put_line(sql%rowcount); end if; end;", "0"},
         {"declare r pt%rowtype; begin select * into r from pt where id = 2; dbms_output.put_line(r.id || nvl(r.name, '-')); end;", "2b"},
         {"begin for r in (select id, name from pt order by id) loop dbms_output.put_line(r.id || r.name); end loop; end;", "1z|2b"},
+        // Each field the body reads comes with each row, through its SQL or the record whole.
+        {"declare s varchar2(20); begin for r in (select id, name from pt order by id) loop select s || r.name into s from dual;"
+         " end loop; dbms_output.put_line(s); end;", "zb"},
+        {"declare cursor c is select id, name from pt order by id; procedure show (x c%rowtype) is begin dbms_output.put_line(x.name);"
+         " end; begin for r in c loop show(r); end loop; end;", "z|b"},
         {"declare cursor c (p number) is select name from pt where id >= p order by id; v varchar2(10);\n"
          "begin open c(1); loop fetch c into v; exit when c%notfound; dbms_output.put_line(v || c%rowcount); end loop;"
          " dbms_output.put_line(case when c%isopen then 'open' end); close c; end;",

@@ -352,6 +352,13 @@ PlsqlTypePtr PlsqlExprBinder::Variable(const ExprPtr& e, const PlsqlSymbol& s, i
     }
     e->slot = s.slot;
     e->type = s.type;
+    if (s.loop && !s.loop->fieldsRead.isEmpty()) {
+        const int field = e->parts.size() > used ? s.type->FieldIndex(e->parts[used]) : -1;
+        if (field >= 0)
+            s.loop->fieldsRead[field] = true;
+        else
+            s.loop->fieldsRead.fill(true);
+    }
     e->writable = s.kind == SK::Variable || s.kind == SK::HostBind || (s.kind == SK::Parameter && s.mode != 0);
     if (e->hasArgs)
         m_c.Error(e->at, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(e->parts.value(used - 1)));

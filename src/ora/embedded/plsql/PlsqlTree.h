@@ -212,6 +212,9 @@ public:
         int code = 0;            // RAISE: the error code, or minus the user exception's id
         Cmp cmp = Cmp::Number;   // CASE selector WHEN value: how they compare
         PlsqlTypePtr rowType;
+        // A cursor FOR loop's: the fields of its record the unit reads (empty: all), the
+        // only columns each row is converted for.
+        QVector<bool> fieldsRead;
         std::shared_ptr<PlsqlRoutine> routine;
     };
 
