@@ -6,6 +6,8 @@
 #include "ora/OraParameters.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
+#include "support/EventWait.h"
+#include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QRegularExpression>
@@ -665,4 +667,28 @@ TEST(EmbeddedPlsqlContract, SuppliedPackages)
     EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_schema_stats(user); end;"), "");
     EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'ST_T'"), QStringList{"3"});
     DropAll(db, {"drop procedure us_p", "drop table st_t"});
+}
+
+TEST(EmbeddedPlsqlContract, ApplicationInfoIsShownInEveryProgramsVSession)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    auto db = Logon("system/manager");
+    DemoPeer peer;
+    const DemoPeer::Answer logon = peer.Logon();
+    ASSERT_TRUE(logon.ok);
+    const QString sid = logon.text.section(' ', 0, 0);
+    // The server keeps 48 bytes of a module, 32 of an action, 64 of client information.
+    ASSERT_TRUE(peer.Call("exec begin dbms_application_info.set_module(rpad('m', 60, 'm'), 'load');"
+                          " dbms_application_info.set_action(rpad('a', 40, 'a'));"
+                          " dbms_application_info.set_client_info(rpad('c', 70, 'c')); end;")
+                    .ok);
+    const QString sql = "SELECT LENGTH(MODULE) || ' ' || ACTION || ' ' || LENGTH(CLIENT_INFO) FROM V$SESSION WHERE SID = " + sid;
+    QStringList rows;
+    WaitFor([&] { return (rows = Rows(db, sql)).value(0).endsWith(" 64"); }, 30000);
+    EXPECT_EQ(rows, QStringList{"48 " + QString(32, u'a') + " 64"});
+    // SET_MODULE with a NULL action clears the action.
+    ASSERT_TRUE(peer.Call("exec begin dbms_application_info.set_module('report', null); end;").ok);
+    WaitFor([&] { return (rows = Rows(db, sql)).value(0).startsWith("6"); }, 30000);
+    EXPECT_EQ(rows, QStringList{"6  64"});
 }

@@ -41,6 +41,18 @@ void Put(PlsqlHost::Output& out, const QString& text, bool endLine)
     }
 }
 
+// The text cut to at most that many bytes of UTF-8, never inside a character.
+QString Bytes(const QString& text, int bytes)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= bytes)
+        return text;
+    int n = bytes;
+    while (n > 0 && (uchar(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return QString::fromUtf8(utf8.left(n));
+}
+
 qint64 Whole(const std::optional<PlsqlValue>& v)
 {
     return v && !v->IsNull() ? PlsqlScalars::ToNumber(*v).Round(0).ToInt64().value_or(0) : 0;
@@ -111,11 +123,15 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         args[0] = PlsqlValue::Array(std::move(lines));
         return {};
     }
+    // The server keeps 48 bytes of a module, 32 of an action and 64 of client information.
     case N::SetModule:
-        c.host.SetModule(Text(args[0], c.formats), Text(args[1], c.formats));
+        c.host.SetModule(Bytes(Text(args[0], c.formats), 48), Bytes(Text(args[1], c.formats), 32));
         return {};
     case N::SetAction:
-        c.host.SetModule(c.host.Module(), Text(args[0], c.formats));
+        c.host.SetModule(c.host.Module(), Bytes(Text(args[0], c.formats), 32));
+        return {};
+    case N::SetClientInfo:
+        c.host.SetClientInfo(Bytes(Text(args[0], c.formats), 64));
         return {};
     case N::SetTransformParam: {
         sqlite3_stmt* st = nullptr;

@@ -9,7 +9,7 @@
 class PlsqlHost;
 
 // The supplied packages' subprograms the engine runs itself: DBMS_OUTPUT's buffer of the
-// session, DBMS_APPLICATION_INFO's module and action (V$SESSION), DBMS_METADATA's session
+// session, DBMS_APPLICATION_INFO's module, action and client information (V$SESSION), DBMS_METADATA's session
 // transform parameters, DBMS_STANDARD's RAISE_APPLICATION_ERROR, DBMS_UTILITY's error and
 // call stacks and clock, DBMS_SESSION's and DBMS_LOCK's SLEEP, and DBMS_STATS.
 class PlsqlPackages {

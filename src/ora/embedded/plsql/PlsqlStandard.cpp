@@ -58,6 +58,7 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
         add(Supplied("DBMS_APPLICATION_INFO", "SET_MODULE", Native::SetModule,
                      {In("MODULE_NAME", "VARCHAR2"), In("ACTION_NAME", "VARCHAR2")}));
         add(Supplied("DBMS_APPLICATION_INFO", "SET_ACTION", Native::SetAction, {In("ACTION_NAME", "VARCHAR2")}));
+        add(Supplied("DBMS_APPLICATION_INFO", "SET_CLIENT_INFO", Native::SetClientInfo, {In("CLIENT_INFO", "VARCHAR2")}));
         add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_STACK", Native::ErrorStack, {}, text));
         add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_BACKTRACE", Native::ErrorBacktrace, {}, text));
         add(Supplied("DBMS_UTILITY", "FORMAT_CALL_STACK", Native::CallStack, {}, text));

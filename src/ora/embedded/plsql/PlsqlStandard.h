@@ -30,7 +30,7 @@ public:
 
     enum class Native : quint8 {
         OutputEnable, OutputDisable, OutputPut, OutputPutLine, OutputNewLine, OutputGetLine, OutputGetLines,
-        SetModule, SetAction, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
+        SetModule, SetAction, SetClientInfo, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
         Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats
     };
     static bool IsPackage(const QString& name);
