@@ -692,3 +692,44 @@ TEST(EmbeddedPlsqlContract, ApplicationInfoIsShownInEveryProgramsVSession)
     WaitFor([&] { return (rows = Rows(db, sql)).value(0).startsWith("6"); }, 30000);
     EXPECT_EQ(rows, QStringList{"6  64"});
 }
+
+TEST(EmbeddedPlsqlContract, LobLocators)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table lob_t"});
+    db->ExecuteSQL(QStringLiteral("create table lob_t (id number, c clob)"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_t values (1, 'abc')"));
+    const Block blocks[] = {
+        // A locator never initialised points to no LOB; EMPTY_CLOB's to one of no length.
+        {"declare c clob; begin dbms_lob.append(c, 'x'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
+        {"declare c clob; begin dbms_lob.writeappend(c, 1, 'x'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
+        {"declare c clob := empty_clob(); begin dbms_output.put_line(case when c is null then 'null' else 'empty' end"
+         " || ' ' || dbms_lob.getlength(c)); end;",
+         "empty 0"},
+        {"declare c clob := empty_clob(); begin dbms_lob.writeappend(c, 1, 'x'); end;",
+         "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
+        // Temporary LOBs: made, written, read, freed; a copy is a LOB of its own.
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.append(c, 'ab'); dbms_lob.writeappend(c, 2, 'cdef');"
+         " dbms_output.put_line(c || ' ' || dbms_lob.getlength(c)); dbms_lob.freetemporary(c); end;",
+         "abcd 4"},
+        {"declare a clob; b clob; begin dbms_lob.createtemporary(a, true, dbms_lob.session); b := a; dbms_lob.append(a, 'x');"
+         " dbms_output.put_line(dbms_lob.getlength(a) || ' ' || dbms_lob.getlength(b)); end;",
+         "1 0"},
+        {"declare c clob := 'abc'; begin dbms_lob.append(c, c); dbms_output.put_line(c); end;", "abcabc"},
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.freetemporary(c); dbms_output.put_line(dbms_lob.getlength(c)); end;",
+         "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.writeappend(c, 4, 'abc'); end;",
+         "ORA-21560: argument 2 is null, invalid, or out of range\nORA-06512: at line 1"},
+        {"declare b blob; begin dbms_lob.createtemporary(b, false); dbms_lob.writeappend(b, 2, hextoraw('CAFE'));"
+         " dbms_lob.append(b, hextoraw('01')); dbms_output.put_line(dbms_lob.getlength(b) || ' ' || rawtohex(b)); end;",
+         "3 CAFE01"},
+        // A table's LOB is written through its locked row.
+        {"declare v clob; begin select c into v from lob_t where id = 1; dbms_output.put_line(dbms_lob.getlength(v));"
+         " dbms_lob.append(v, 'x'); end;",
+         "ORA-22920: row containing the LOB value is not locked\nORA-06512: at line 1"},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("drop table lob_t"));
+}

@@ -625,6 +625,21 @@ PlsqlTypePtr PlsqlExprBinder::Builtin(const ExprPtr& e, const QString& name)
         e->type = PlsqlType::BooleanType();
         return e->type;
     }
+    case K::EmptyLob: {
+        // An empty LOB: a locator of a LOB of no length, which is no NULL.
+        const bool binary = name == QLatin1String("EMPTY_BLOB");
+        auto lob = std::make_shared<PlsqlLob>();
+        lob->binary = binary;
+        e->op = Op::Const;
+        e->value = PlsqlValue::Lob(std::move(lob));
+        e->type = PlsqlType::Builtin(binary ? QStringLiteral("BLOB") : QStringLiteral("CLOB"));
+        return e->type;
+    }
+    case K::LobLength:
+        e->op = Op::LobLength;
+        e->operands = operands;
+        e->type = PlsqlType::Builtin(QStringLiteral("INTEGER"));
+        return e->type;
     case K::Sql:
         break;
     }

@@ -81,6 +81,21 @@ template <typename F> void Opening(sqlite3_stmt*& st, F open)
     }
 }
 
+// Column i of the row a statement is on as a value of the type's family; a LOB of a table's
+// column is that row's LOB.
+PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlType& type)
+{
+    PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), type);
+    if (v.GetKind() == PlsqlValue::Kind::Lob && i < sql.columns.size() && sql.columns.at(i).persistent) {
+        auto lob = std::make_shared<PlsqlLob>(v.LobValue());
+        lob->temporary = false;
+        lob->persistent = true;
+        lob->locked = sql.forUpdate;
+        v = PlsqlValue::Lob(std::move(lob));
+    }
+    return v;
+}
+
 bool IsDdl(const QString& word)
 {
     static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
@@ -775,6 +790,19 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         const PlsqlValue b = operand(1);
         return a.IsNull() ? PlsqlScalars::Assign(e.type, b, m_formats) : a;
     }
+    case Op::LobLength: {
+        // Characters of a CLOB, bytes of a BLOB.
+        const PlsqlValue v = operand(0);
+        if (v.IsNull())
+            return v;
+        if (v.GetKind() == PlsqlValue::Kind::Raw)
+            return PlsqlValue::Int(v.RawValue().size());
+        if (v.GetKind() == PlsqlValue::Kind::Lob && v.LobValue().binary && !v.LobValue().freed)
+            return PlsqlValue::Int(v.LobValue().bytes.size());
+        if (v.GetKind() == PlsqlValue::Kind::Lob)
+            return PlsqlValue::Int(PlsqlScalars::LobText(v).size());
+        return PlsqlValue::Int(PlsqlScalars::ToText(v, m_formats).size());
+    }
     case Op::SqlFunction:
         return SqlFunction(e, f);
     case Op::Call:
@@ -939,6 +967,7 @@ PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<Pls
     }
     if (native == N::CallStack)
         c.callStack = CallStackText();
+    c.binaryLob = !r.params.isEmpty() && r.params[0].type->kind == PlsqlType::Kind::Blob;
     return PlsqlPackages::Call(native, args, c);
 }
 
@@ -1043,7 +1072,7 @@ PlsqlValue PlsqlRuntime::ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStat
 {
     // A query's columns are described when it is prepared: one for each SQLite gives.
     const PlsqlTypePtr& column = sql.columns.at(i).type;
-    PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
+    PlsqlValue v = ReadColumn(st, i, sql, *column);
     // A field of the column's own type (a cursor's row) holds the value as the column does.
     if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields.at(i).type != column)
         v = PlsqlScalars::Assign(type->fields.at(i).type, v, m_formats);
@@ -1088,7 +1117,7 @@ void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_
         throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
     for (int i = 0; i < into.size(); ++i) {
         const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
-        Store(*into[i], PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), f);
+        Store(*into[i], ReadColumn(st, i, sql, *type), f);
     }
 }
 

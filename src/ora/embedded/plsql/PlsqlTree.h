@@ -57,6 +57,7 @@ public:
         And, Or, Not, IsNull, Between, InList,
         Case,        // args: [operand,] when, then, ..., [else]
         Mod, Nvl,    // the functions the runtime works out itself
+        LobLength,   // DBMS_LOB.GETLENGTH
         SqlFunction, // a built-in through its SQL implementation: sql
         Call,        // a PL/SQL function: routine
         CursorAttr,  // cursor%FOUND ...: args[0] the cursor (null for SQL%), text the attribute
