@@ -6,6 +6,8 @@
 #include "ora/OraParameters.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
+#include "support/EventWait.h"
+#include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QRegularExpression>
@@ -161,6 +163,11 @@ TEST(EmbeddedPlsqlContract, SqlCursorsAndTheImplicitCursor)
         {"begin update pt set name = name where id < 0; if sql%notfound then dbms_output.put_line(sql%rowcount); end if; end;", "0"},
         {"declare r pt%rowtype; begin select * into r from pt where id = 2; dbms_output.put_line(r.id || nvl(r.name, '-')); end;", "2b"},
         {"begin for r in (select id, name from pt order by id) loop dbms_output.put_line(r.id || r.name); end loop; end;", "1z|2b"},
+        // Each field the body reads comes with each row, through its SQL or the record whole.
+        {"declare s varchar2(20); begin for r in (select id, name from pt order by id) loop select s || r.name into s from dual;"
+         " end loop; dbms_output.put_line(s); end;", "zb"},
+        {"declare cursor c is select id, name from pt order by id; procedure show (x c%rowtype) is begin dbms_output.put_line(x.name);"
+         " end; begin for r in c loop show(r); end loop; end;", "z|b"},
         {"declare cursor c (p number) is select name from pt where id >= p order by id; v varchar2(10);\n"
          "begin open c(1); loop fetch c into v; exit when c%notfound; dbms_output.put_line(v || c%rowcount); end loop;"
          " dbms_output.put_line(case when c%isopen then 'open' end); close c; end;",
@@ -660,6 +667,71 @@ TEST(EmbeddedPlsqlContract, SuppliedPackages)
     EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_schema_stats(user); end;"), "");
     EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'ST_T'"), QStringList{"3"});
     DropAll(db, {"drop procedure us_p", "drop table st_t"});
+}
+
+TEST(EmbeddedPlsqlContract, ApplicationInfoIsShownInEveryProgramsVSession)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    auto db = Logon("system/manager");
+    DemoPeer peer;
+    const DemoPeer::Answer logon = peer.Logon();
+    ASSERT_TRUE(logon.ok);
+    const QString sid = logon.text.section(' ', 0, 0);
+    // The server keeps 48 bytes of a module, 32 of an action, 64 of client information.
+    ASSERT_TRUE(peer.Call("exec begin dbms_application_info.set_module(rpad('m', 60, 'm'), 'load');"
+                          " dbms_application_info.set_action(rpad('a', 40, 'a'));"
+                          " dbms_application_info.set_client_info(rpad('c', 70, 'c')); end;")
+                    .ok);
+    const QString sql = "SELECT LENGTH(MODULE) || ' ' || ACTION || ' ' || LENGTH(CLIENT_INFO) FROM V$SESSION WHERE SID = " + sid;
+    QStringList rows;
+    WaitFor([&] { return (rows = Rows(db, sql)).value(0).endsWith(" 64"); }, 30000);
+    EXPECT_EQ(rows, QStringList{"48 " + QString(32, u'a') + " 64"});
+    // SET_MODULE with a NULL action clears the action.
+    ASSERT_TRUE(peer.Call("exec begin dbms_application_info.set_module('report', null); end;").ok);
+    WaitFor([&] { return (rows = Rows(db, sql)).value(0).startsWith("6"); }, 30000);
+    EXPECT_EQ(rows, QStringList{"6  64"});
+}
+
+TEST(EmbeddedPlsqlContract, LobLocators)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table lob_t"});
+    db->ExecuteSQL(QStringLiteral("create table lob_t (id number, c clob)"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_t values (1, 'abc')"));
+    const Block blocks[] = {
+        // A locator never initialised points to no LOB; EMPTY_CLOB's to one of no length.
+        {"declare c clob; begin dbms_lob.append(c, 'x'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
+        {"declare c clob; begin dbms_lob.writeappend(c, 1, 'x'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
+        {"declare c clob := empty_clob(); begin dbms_output.put_line(case when c is null then 'null' else 'empty' end"
+         " || ' ' || dbms_lob.getlength(c)); end;",
+         "empty 0"},
+        {"declare c clob := empty_clob(); begin dbms_lob.writeappend(c, 1, 'x'); end;",
+         "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
+        // Temporary LOBs: made, written, read, freed; a copy is a LOB of its own.
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.append(c, 'ab'); dbms_lob.writeappend(c, 2, 'cdef');"
+         " dbms_output.put_line(c || ' ' || dbms_lob.getlength(c)); dbms_lob.freetemporary(c); end;",
+         "abcd 4"},
+        {"declare a clob; b clob; begin dbms_lob.createtemporary(a, true, dbms_lob.session); b := a; dbms_lob.append(a, 'x');"
+         " dbms_output.put_line(dbms_lob.getlength(a) || ' ' || dbms_lob.getlength(b)); end;",
+         "1 0"},
+        {"declare c clob := 'abc'; begin dbms_lob.append(c, c); dbms_output.put_line(c); end;", "abcabc"},
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.freetemporary(c); dbms_output.put_line(dbms_lob.getlength(c)); end;",
+         "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.writeappend(c, 4, 'abc'); end;",
+         "ORA-21560: argument 2 is null, invalid, or out of range\nORA-06512: at line 1"},
+        {"declare b blob; begin dbms_lob.createtemporary(b, false); dbms_lob.writeappend(b, 2, hextoraw('CAFE'));"
+         " dbms_lob.append(b, hextoraw('01')); dbms_output.put_line(dbms_lob.getlength(b) || ' ' || rawtohex(b)); end;",
+         "3 CAFE01"},
+        // A table's LOB is written through its locked row.
+        {"declare v clob; begin select c into v from lob_t where id = 1; dbms_output.put_line(dbms_lob.getlength(v));"
+         " dbms_lob.append(v, 'x'); end;",
+         "ORA-22920: row containing the LOB value is not locked\nORA-06512: at line 1"},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("drop table lob_t"));
 }
 
 TEST(EmbeddedPlsqlContract, CollectionsAndTheirMethods)

@@ -725,7 +725,10 @@ void PlsqlBinder::Loop(Stmt& s)
                 }
             });
             s.rowType = row;
+            if (row->kind == TK::Record)
+                s.fieldsRead = QVector<bool>(row->fields.size(), false);
             PlsqlSymbol record = SymbolOf(SK::Variable, s.name, s.nameAt, row, false);
+            record.loop = &s;
             record.slot = s.slot = m_c.scope.NewSlot(s.name);
             m_c.scope.Declare(record);
         }

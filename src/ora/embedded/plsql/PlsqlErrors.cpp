@@ -166,6 +166,14 @@ PlsqlException ValueError(const QString& detail)
     return PlsqlException(6502, detail.isEmpty() ? QStringLiteral("PL/SQL: numeric or value error")
                                                  : QStringLiteral("PL/SQL: numeric or value error: ") + detail);
 }
+PlsqlException InvalidLob()
+{
+    return PlsqlException(22275, QStringLiteral("invalid LOB locator specified"));
+}
+PlsqlException NullLob()
+{
+    return ValueError(QStringLiteral("invalid LOB locator specified: ORA-22275"));
+}
 PlsqlException NumericOverflow()
 {
     return PlsqlException(1426, QStringLiteral("numeric overflow"));

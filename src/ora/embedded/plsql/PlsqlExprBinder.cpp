@@ -494,6 +494,13 @@ PlsqlTypePtr PlsqlExprBinder::Variable(const ExprPtr& e, const PlsqlSymbol& s, i
     }
     e->slot = s.slot;
     e->type = s.type;
+    if (s.loop && !s.loop->fieldsRead.isEmpty()) {
+        const int field = e->parts.size() > used ? s.type->FieldIndex(e->parts[used]) : -1;
+        if (field >= 0)
+            s.loop->fieldsRead[field] = true;
+        else
+            s.loop->fieldsRead.fill(true);
+    }
     e->writable = s.kind == SK::Variable || s.kind == SK::HostBind || (s.kind == SK::Parameter && s.mode != 0);
     if (const PlsqlTypePtr t = CollectionPath(e, s.type, used))
         return t;
@@ -765,6 +772,21 @@ PlsqlTypePtr PlsqlExprBinder::Builtin(const ExprPtr& e, const QString& name)
         e->type = PlsqlType::BooleanType();
         return e->type;
     }
+    case K::EmptyLob: {
+        // An empty LOB: a locator of a LOB of no length, which is no NULL.
+        const bool binary = name == QLatin1String("EMPTY_BLOB");
+        auto lob = std::make_shared<PlsqlLob>();
+        lob->binary = binary;
+        e->op = Op::Const;
+        e->value = PlsqlValue::Lob(std::move(lob));
+        e->type = PlsqlType::Builtin(binary ? QStringLiteral("BLOB") : QStringLiteral("CLOB"));
+        return e->type;
+    }
+    case K::LobLength:
+        e->op = Op::LobLength;
+        e->operands = operands;
+        e->type = PlsqlType::Builtin(QStringLiteral("INTEGER"));
+        return e->type;
     case K::Sql:
         break;
     }

@@ -84,6 +84,21 @@ template <typename F> void Opening(sqlite3_stmt*& st, F open)
     }
 }
 
+// Column i of the row a statement is on as a value of the type's family; a LOB of a table's
+// column is that row's LOB.
+PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlType& type)
+{
+    PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), type);
+    if (v.GetKind() == PlsqlValue::Kind::Lob && i < sql.columns.size() && sql.columns.at(i).persistent) {
+        auto lob = std::make_shared<PlsqlLob>(v.LobValue());
+        lob->temporary = false;
+        lob->persistent = true;
+        lob->locked = sql.forUpdate;
+        v = PlsqlValue::Lob(std::move(lob));
+    }
+    return v;
+}
+
 bool IsDdl(const QString& word)
 {
     static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
@@ -554,7 +569,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         BindParams(st, q, q.binds, f);
         m_host.BeforeRun(q.engineSql);
         while (Step(st, q) == SQLITE_ROW) {
-            RowInto(f.vars[s.slot], st, q, s.rowType);
+            RowInto(f.vars[s.slot], st, q, s.rowType, s.fieldsRead);
             if (!Iteration(s, f, out))
                 return out;
         }
@@ -571,7 +586,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         c.Fetched(row);
         if (!row)
             break;
-        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType);
+        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType, s.fieldsRead);
         if (!Iteration(s, f, out))
             return out;
     }
@@ -711,14 +726,63 @@ std::optional<bool> PlsqlRuntime::Truth(const Expr& e, PlsqlFrame& f)
     return v.BoolValue();
 }
 
+namespace {
+// Whether working out the expression runs nothing that could change a variable.
+bool Leaf(const PlsqlTree::Expr& e)
+{
+    switch (e.op) {
+    case Op::Const:
+    case Op::Local:
+    case Op::Bind:
+    case Op::Outer:
+    case Op::Global:
+        return true;
+    case Op::Field:
+        return Leaf(*e.operands[0]);
+    default:
+        return false;
+    }
+}
+} // namespace
+
+const PlsqlValue& PlsqlRuntime::Value(const Expr& e, PlsqlFrame& f, PlsqlValue& tmp)
+{
+    switch (e.op) {
+    case Op::Const:
+        return e.value;
+    case Op::Local:
+    case Op::Bind:
+        return f.vars.at(e.slot);
+    case Op::Outer:
+    case Op::Global:
+        return FrameOf(e, f).vars.at(e.slot);
+    case Op::Field: {
+        const PlsqlValue& base = Value(*e.operands[0], f, tmp);
+        if (base.GetKind() != PlsqlValue::Kind::Record) {
+            tmp = PlsqlValue();
+            return tmp;
+        }
+        return base.RecordValue().fields.at(e.index);
+    }
+    default:
+        tmp = Eval(e, f);
+        return tmp;
+    }
+}
+
 PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
 {
     const auto operand = [&](int i) { return Eval(*e.operands[i], f); };
-    // Operands are worked out left to right, as the server does (a function may change what the next reads).
+    // Operands are worked out left to right, as the server does (a function may change what
+    // the next reads): the first is read in place only when the second can change nothing.
     const auto two = [&](auto op) {
-        const PlsqlValue a = operand(0);
-        const PlsqlValue b = operand(1);
-        return op(a, b);
+        PlsqlValue ta, tb;
+        if (Leaf(*e.operands[1])) {
+            const PlsqlValue& a = Value(*e.operands[0], f, ta);
+            return op(a, Value(*e.operands[1], f, tb));
+        }
+        ta = operand(0);
+        return op(ta, Value(*e.operands[1], f, tb));
     };
     const auto boolean = [](std::optional<bool> b) { return b ? PlsqlValue::Bool(*b) : PlsqlValue(); };
     switch (e.op) {
@@ -731,8 +795,8 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Global:
         return FrameOf(e, f).vars[e.slot];
     case Op::Field: {
-        const PlsqlValue base = operand(0);
-        return base.GetKind() == PlsqlValue::Kind::Record ? base.RecordValue().fields[e.index] : PlsqlValue();
+        PlsqlValue tmp;
+        return Value(e, f, tmp);
     }
     case Op::Element: {
         const PlsqlValue base = operand(0);
@@ -765,9 +829,7 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Concat:
         return two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Concat(a, b, m_formats); });
     case Op::Compare: {
-        const PlsqlValue a = operand(0);
-        const PlsqlValue b = operand(1);
-        const auto c = PlsqlScalars::Compare(a, b, e.cmp, m_formats);
+        const auto c = two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Compare(a, b, e.cmp, m_formats); });
         if (!c)
             return PlsqlValue();
         const QString& o = e.text;
@@ -855,6 +917,19 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         const PlsqlValue a = operand(0);
         const PlsqlValue b = operand(1);
         return a.IsNull() ? PlsqlScalars::Assign(e.type, b, m_formats) : a;
+    }
+    case Op::LobLength: {
+        // Characters of a CLOB, bytes of a BLOB.
+        const PlsqlValue v = operand(0);
+        if (v.IsNull())
+            return v;
+        if (v.GetKind() == PlsqlValue::Kind::Raw)
+            return PlsqlValue::Int(v.RawValue().size());
+        if (v.GetKind() == PlsqlValue::Kind::Lob && v.LobValue().binary && !v.LobValue().freed)
+            return PlsqlValue::Int(v.LobValue().bytes.size());
+        if (v.GetKind() == PlsqlValue::Kind::Lob)
+            return PlsqlValue::Int(PlsqlScalars::LobText(v).size());
+        return PlsqlValue::Int(PlsqlScalars::ToText(v, m_formats).size());
     }
     case Op::SqlFunction:
         return SqlFunction(e, f);
@@ -1035,6 +1110,7 @@ PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<Pls
     }
     if (native == N::CallStack)
         c.callStack = CallStackText();
+    c.binaryLob = !r.params.isEmpty() && r.params[0].type->kind == PlsqlType::Kind::Blob;
     return PlsqlPackages::Call(native, args, c);
 }
 
@@ -1135,38 +1211,42 @@ PlsqlValue PlsqlRuntime::SqlFunction(const Expr& e, PlsqlFrame& f)
     return PlsqlConvert::FromSqlite(sqlite3_column_value(st, 0), *e.type);
 }
 
+PlsqlValue PlsqlRuntime::ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    // A query's columns are described when it is prepared: one for each SQLite gives.
+    const PlsqlTypePtr& column = sql.columns.at(i).type;
+    PlsqlValue v = ReadColumn(st, i, sql, *column);
+    // A field of the column's own type (a cursor's row) holds the value as the column does.
+    if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields.at(i).type != column)
+        v = PlsqlScalars::Assign(type->fields.at(i).type, v, m_formats);
+    return v;
+}
+
 PlsqlValue PlsqlRuntime::Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
 {
     auto r = std::make_shared<PlsqlRecord>();
     r->type = type;
     const int n = sqlite3_column_count(st);
     r->fields.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const PlsqlTypePtr& column = sql.columns.value(i).type;
-        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
-        // A field of the column's own type (a cursor's row) holds the value as the column does.
-        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
-            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
-        r->fields.push_back(std::move(v));
-    }
+    for (int i = 0; i < n; ++i)
+        r->fields.push_back(ColumnValue(st, i, sql, type));
     return PlsqlValue::Record(std::move(r));
 }
 
-void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
+                           const QVector<bool>& read)
 {
     const int n = sqlite3_column_count(st);
     if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
         record = Row(st, sql, type);
         return;
     }
-    PlsqlRecord& r = record.MutableRecord();
-    for (int i = 0; i < n; ++i) {
-        const PlsqlTypePtr& column = sql.columns.value(i).type;
-        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
-        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
-            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
-        r.fields[i] = std::move(v);
-    }
+    PlsqlValue* fields = record.MutableRecord().fields.data();
+    // A debugger shows every field.
+    const bool all = read.isEmpty() || m_watcher;
+    for (int i = 0; i < n; ++i)
+        if (all || read.at(i))
+            fields[i] = ColumnValue(st, i, sql, type);
 }
 
 void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f)
@@ -1180,7 +1260,7 @@ void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_
         throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
     for (int i = 0; i < into.size(); ++i) {
         const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
-        Store(*into[i], PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), f);
+        Store(*into[i], ReadColumn(st, i, sql, *type), f);
     }
 }
 

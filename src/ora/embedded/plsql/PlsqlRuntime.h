@@ -98,6 +98,9 @@ private:
     void CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
 
     PlsqlValue Eval(const Expr& e, PlsqlFrame& f);
+    // A variable's, host variable's or their field's value in place; any other expression's
+    // worked out into tmp.
+    const PlsqlValue& Value(const Expr& e, PlsqlFrame& f, PlsqlValue& tmp);
     bool Cond(const Expr& e, PlsqlFrame& f);
     std::optional<bool> Truth(const Expr& e, PlsqlFrame& f);
     PlsqlValue& Ref(const Expr& e, PlsqlFrame& f);
@@ -133,9 +136,13 @@ private:
     // rows taken, and whether the statement may have more.
     std::pair<qint64, bool> BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
                                      PlsqlFrame& f, qint64 limit);
+    // Column i of the row a statement is on, as the field of the record type holds it.
+    PlsqlValue ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
     PlsqlValue Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
-    // The same into a loop's record, whose fields are written over when it holds them alone.
-    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
+    // The same into a loop's record, whose fields are written over when it holds them alone;
+    // read: the fields the loop's unit reads (empty: all).
+    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
+                 const QVector<bool>& read);
     // A step of a statement; the server's error for a failure.
     int Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql);
     // The cursor a variable or explicit cursor holds, made when it holds none yet.

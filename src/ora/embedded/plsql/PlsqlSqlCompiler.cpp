@@ -165,9 +165,16 @@ void PlsqlSqlCompiler::Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared)
     for (int i = 0; i < sqlite3_column_count(prepared); ++i) {
         const QString declared = st.translated.columnTypes.value(i).isEmpty() ? QString::fromUtf8(sqlite3_column_decltype(prepared, i))
                                                                                : st.translated.columnTypes.value(i);
-        st.columns.push_back({EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
-                              declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)});
+        PlsqlSqlStatement::Column c{EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
+                                    declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)};
+        c.persistent = (c.type->kind == PlsqlType::Kind::Clob || c.type->kind == PlsqlType::Kind::Blob)
+                       && sqlite3_column_table_name(prepared, i) != nullptr;
+        st.columns.push_back(c);
     }
+    const QVector<PlsqlLexer::Token> tokens = PlsqlLexer::Tokens(st.oracleSql);
+    for (int i = 0; i + 1 < tokens.size() && !st.forUpdate; ++i)
+        st.forUpdate = tokens[i].kind == PlsqlLexer::Kind::Word && tokens[i].text == QLatin1String("FOR")
+                       && tokens[i + 1].kind == PlsqlLexer::Kind::Word && tokens[i + 1].text == QLatin1String("UPDATE");
 }
 
 std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared)

@@ -57,6 +57,7 @@ public:
         And, Or, Not, IsNull, Between, InList,
         Case,        // args: [operand,] when, then, ..., [else]
         Mod, Nvl,    // the functions the runtime works out itself
+        LobLength,   // DBMS_LOB.GETLENGTH
         SqlFunction, // a built-in through its SQL implementation: sql
         Call,        // a PL/SQL function: routine
         CursorAttr,  // cursor%FOUND ...: args[0] the cursor (null for SQL%), text the attribute
@@ -220,6 +221,9 @@ public:
         int code = 0;            // RAISE: the error code, or minus the user exception's id
         Cmp cmp = Cmp::Number;   // CASE selector WHEN value: how they compare
         PlsqlTypePtr rowType;
+        // A cursor FOR loop's: the fields of its record the unit reads (empty: all), the
+        // only columns each row is converted for.
+        QVector<bool> fieldsRead;
         std::shared_ptr<PlsqlRoutine> routine;
     };
 

@@ -96,6 +96,31 @@ PlsqlValue PlsqlValue::Array(QVector<PlsqlValue> elements)
     return x;
 }
 
+PlsqlValue PlsqlValue::Lob(std::shared_ptr<const PlsqlLob> lob)
+{
+    PlsqlValue x;
+    x.m_kind = Kind::Lob;
+    x.m_p = std::const_pointer_cast<PlsqlLob>(std::move(lob));
+    return x;
+}
+
+PlsqlValue PlsqlValue::Clob(const QString& text)
+{
+    auto lob = std::make_shared<PlsqlLob>();
+    lob->text = text;
+    lob->temporary = true;
+    return Lob(std::move(lob));
+}
+
+PlsqlValue PlsqlValue::Blob(const QByteArray& bytes)
+{
+    auto lob = std::make_shared<PlsqlLob>();
+    lob->binary = true;
+    lob->bytes = bytes;
+    lob->temporary = true;
+    return Lob(std::move(lob));
+}
+
 const EmbeddedNumber& PlsqlValue::NumberValue() const
 {
     return *static_cast<const EmbeddedNumber*>(m_p.get());
