@@ -138,6 +138,8 @@ TEST(EmbeddedPlsqlTrigger, AnErrorUndoesTheWholeStatementAndNamesItsTrigger)
          "ORA-04085: cannot change the value of an OLD reference variable"},
         {"create or replace trigger trg_bad before insert on trg_t begin insert into trg_log values (:new.v, null); end;",
          "ORA-04082: NEW or OLD references not allowed in table level triggers"},
+        // The instance fires no triggers on the schema's own events.
+        {"create or replace trigger trg_bad after logon on schema begin null; end;", "ORA-01031: insufficient privileges"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.sql);
@@ -186,10 +188,15 @@ TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
     Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
-TEST(EmbeddedPlsqlTrigger, TheSeedsAuditTriggerLogsASalaryChange)
+TEST(EmbeddedPlsqlTrigger, TheSeedsTriggersGiveAKeyAndLogASalaryChange)
 {
     auto db = Logon();
     db->Session()->BeginTrans();
+    // EMP_NEW_KEY: an employee without a key takes the next of EMP_SEQ (which starts at 200).
+    db->ExecuteSQL(QStringLiteral("insert into employees (last_name, hire_date) values ('TRIGGERED', sysdate)"));
+    const QString key = Rows(db, "select emp_id from employees where last_name = 'TRIGGERED'").value(0);
+    EXPECT_GE(key.toInt(), 200) << key.toStdString();
+    EXPECT_EQ(Rows(db, "select count(*) from employees where emp_id = " + key), QStringList{"1"});
     const QString before = Rows(db, "select count(*) from audit_log where emp_id = 104").value(0);
     db->ExecuteSQL(QStringLiteral("update employees set salary = salary + 1 where emp_id = 104"));
     EXPECT_EQ(Rows(db, "select count(*) - " + before + " from audit_log where emp_id = 104"), QStringList{"1"});

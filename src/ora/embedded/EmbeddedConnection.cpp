@@ -1546,6 +1546,10 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
+    // Triggers on the schema's or the database's events the instance cannot fire honestly:
+    // refused as for a user without the right to create them.
+    if (Re("^TRIGGER\\s+\\S+\\s+(?:BEFORE|AFTER|INSTEAD\\s+OF)\\s+[\\w\\s]+?\\s+ON\\s+(?:[\\w$#\"]+\\s*\\.\\s*)?(?:SCHEMA|DATABASE)\\b").match(text).hasMatch())
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
     QVector<EmbeddedDependencies::Referenced> dependencies;
     const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
