@@ -94,8 +94,12 @@ int main(int argc, char** argv)
         qint64 fetched = 0;
         const double layer = Best([&] {
             auto dyn = db->CreateDynaset(QStringLiteral("select c1, c2 from bench_src"), OraDyn::ReadOnly | OraDyn::NoCache);
-            for (fetched = 0; !dyn->IsEOF(); dyn->MoveNext())
-                ++fetched;
+            OraFields& f = dyn->Fields();
+            qint64 length = 0;
+            // Each row's values read, as the collection takes them.
+            for (fetched = 0; !dyn->IsEOF(); dyn->MoveNext(), ++fetched)
+                length += f[0].Value().ToInt64() > 0 ? f[1].Value().ToString().size() : 0;
+            correct = correct && length > 0;
         });
         correct = correct && fetched == collected;
         Quietly(db, QStringLiteral("drop table bench_src"));

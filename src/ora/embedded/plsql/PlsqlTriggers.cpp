@@ -126,6 +126,7 @@ void PlsqlTriggers::Register()
 void PlsqlTriggers::Forget()
 {
     m_tables.clear();
+    m_writes.clear();
     m_anyTriggers = -1;
 }
 
@@ -580,34 +581,47 @@ std::unique_ptr<PlsqlTriggers::Statement> PlsqlTriggers::Starting(const QString&
     const QString word = EmbeddedDialect::FirstWord(oracleSql);
     if (word != QLatin1String("INSERT") && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE"))
         return nullptr;
-    EmbeddedSqlTree::Statement s;
-    try {
-        s = EmbeddedSqlParser::Parse(oracleSql);
-    } catch (const OraError&) {
-        return nullptr;
+    // What a statement writes is read once: a loop runs the same text again and again.
+    auto known = m_writes.find(oracleSql);
+    if (known == m_writes.end()) {
+        Written w;
+        try {
+            const EmbeddedSqlTree::Statement s = EmbeddedSqlParser::Parse(oracleSql);
+            if (s.table && s.table->kind == EmbeddedSqlTree::From::Kind::Table && !s.table->name.isEmpty()) {
+                const QString name = s.table->name.back();
+                const QString owner = s.table->name.size() > 1 ? s.table->name.front() : QString();
+                const auto o = owner.isEmpty() ? m_catalog.FindFrom(m_host.Schema(), name) : m_catalog.Find(owner, name);
+                if (o && (o->type == QLatin1String("TABLE") || o->type == QLatin1String("VIEW"))) {
+                    w.owner = o->owner;
+                    w.table = o->name;
+                    for (const auto& set : s.sets)
+                        for (const QString& col : set.first)
+                            w.columns << col.toUpper();
+                    w.singleRow = word == QLatin1String("INSERT") && !s.query && s.values.size() > 0;
+                }
+            }
+        } catch (const OraError&) {
+        }
+        if (m_writes.size() > 1024)
+            m_writes.clear();
+        known = m_writes.insert(oracleSql, w);
     }
-    if (!s.table || s.table->kind != EmbeddedSqlTree::From::Kind::Table || s.table->name.isEmpty())
+    const Written& w = *known;
+    if (w.table.isEmpty())
         return nullptr;
-    const QString written = s.table->name.back();
-    const QString writtenOwner = s.table->name.size() > 1 ? s.table->name.front() : QString();
-    const auto o = writtenOwner.isEmpty() ? m_catalog.FindFrom(m_host.Schema(), written) : m_catalog.Find(writtenOwner, written);
-    if (!o || (o->type != QLatin1String("TABLE") && o->type != QLatin1String("VIEW")))
-        return nullptr;
-    Table& tab = TableOf(o->owner, o->name);
+    Table& tab = TableOf(w.owner, w.table);
     if (tab.triggers.isEmpty())
         return nullptr;
     Context c;
-    c.key = o->owner + u'.' + o->name;
+    c.key = w.owner + u'.' + w.table;
     c.event = word;
-    for (const auto& set : s.sets)
-        for (const QString& col : set.first)
-            c.columns << col.toUpper();
-    c.singleRow = word == QLatin1String("INSERT") && !s.query && s.values.size() > 0;
+    c.columns = w.columns;
+    c.singleRow = w.singleRow;
     m_statements.push_back(c);
     auto st = std::unique_ptr<Statement>(new Statement);
     st->m_triggers = this;
-    st->m_owner = o->owner;
-    st->m_table = o->name;
+    st->m_owner = w.owner;
+    st->m_table = w.table;
     st->m_event = word;
     return st;
 }

@@ -99,6 +99,13 @@ private:
     PlsqlEngine& m_engine;
     PlsqlCatalog& m_catalog;
     QHash<QString, std::shared_ptr<Table>> m_tables;
+    // The table each DML text writes (empty when none the instance knows), its SET columns.
+    struct Written {
+        QString owner, table;
+        QStringList columns;
+        bool singleRow = false;
+    };
+    QHash<QString, Written> m_writes;
     quint64 m_generation = 0;
     int m_anyTriggers = -1; // whether the dictionary holds any trigger; -1 not read yet
     QVector<Context> m_statements;
