@@ -706,8 +706,8 @@ TEST(EmbeddedPlsqlContract, LobLocators)
         {"declare c clob; begin dbms_lob.writeappend(c, 1, 'x'); end;",
          "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
         {"declare c clob := empty_clob(); begin dbms_output.put_line(case when c is null then 'null' else 'empty' end"
-         " || ' ' || dbms_lob.getlength(c)); end;",
-         "empty 0"},
+         " || ' ' || dbms_lob.getlength(c) || ' ' || length(c)); end;",
+         "empty 0 0"},
         {"declare c clob := empty_clob(); begin dbms_lob.writeappend(c, 1, 'x'); end;",
          "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
         // Temporary LOBs: made, written, read, freed; a copy is a LOB of its own.
