@@ -706,8 +706,8 @@ TEST(EmbeddedPlsqlContract, LobLocators)
         {"declare c clob; begin dbms_lob.writeappend(c, 1, 'x'); end;",
          "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
         {"declare c clob := empty_clob(); begin dbms_output.put_line(case when c is null then 'null' else 'empty' end"
-         " || ' ' || dbms_lob.getlength(c)); end;",
-         "empty 0"},
+         " || ' ' || dbms_lob.getlength(c) || ' ' || length(c)); end;",
+         "empty 0 0"},
         {"declare c clob := empty_clob(); begin dbms_lob.writeappend(c, 1, 'x'); end;",
          "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
         // Temporary LOBs: made, written, read, freed; a copy is a LOB of its own.
@@ -811,4 +811,44 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
     RunBlocks(db, blocks);
     EXPECT_EQ(Rows(db, "select count(*) from pc_bulk"), QStringList{"4"});
     DropAll(db, {"drop table pc_bulk"});
+}
+
+TEST(EmbeddedPlsqlContract, DynamicSqlAndStaticSqlMeanOneQuotedName)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table \"DynEmp\"", "drop procedure \"DynP\""});
+    const Block blocks[] = {
+        {"begin execute immediate 'create table \"DynEmp\" (id number, \"Name\" varchar2(10))'; end;", ""},
+        {"begin insert into \"DynEmp\" (id, \"Name\") values (1, 'a'); execute immediate 'insert into \"DynEmp\" values (:1, :2)'"
+         " using 2, 'b'; end;", ""},
+        {"declare n number; begin execute immediate 'select count(*) from \"DynEmp\" where \"Name\" is not null' into n;"
+         " dbms_output.put_line(n); end;", "2"},
+        {"declare c sys_refcursor; v varchar2(10); begin open c for 'select \"Name\" from \"DynEmp\" order by id desc'; fetch c into v;"
+         " close c; dbms_output.put_line(v); end;", "b"},
+        {"declare n number; begin select count(*) into n from dynemp; end;",
+         "ORA-06550: line 1, column 53:\nPL/SQL: ORA-00942: table or view does not exist\nORA-06550: line 1, column 25:\n"
+         "PL/SQL: SQL Statement ignored"},
+        {"declare n number; begin execute immediate 'select count(*) from dynemp' into n; end;",
+         "ORA-00942: table or view does not exist\nORA-06512: at line 1"},
+        // A quoted PL/SQL name is its own; an unquoted one is in capitals.
+        {"declare \"v\" number := 1; v number := 2; begin dbms_output.put_line(\"v\" || \"V\"); end;", "12"},
+        {"begin execute immediate 'create procedure \"DynP\" is begin dbms_output.put_line(''in DynP''); end;'; \"DynP\"; end;",
+         "ORA-06550: line 1, column 101:\nPLS-00201: identifier 'DynP' must be declared\nORA-06550: line 1, column 101:\n"
+         "PL/SQL: Statement ignored"},
+        {"begin execute immediate 'create procedure \"DynP\" is begin dbms_output.put_line(''in DynP''); end;'; end;", ""},
+        {"begin \"DynP\"; execute immediate 'begin \"DynP\"; end;'; end;", "in DynP|in DynP"},
+        // What the server writes of a quoted name reads as it was written.
+        {"begin execute immediate 'alter table \"DynEmp\" add constraint \"DynPk\" primary key (id)';"
+         " insert into \"DynEmp\" values (1, 'c'); exception when others then dbms_output.put_line(sqlerrm); end;",
+         "ORA-00001: unique constraint (DEMO.DynPk) violated"},
+        {"begin dbms_stats.gather_table_stats(user, '\"DynEmp\"'); end;", ""},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(Rows(db, "select object_name from user_objects where object_name in ('DynEmp', 'DynP', 'DYNEMP', 'DYNP') order by 1"),
+              QStringList({"DynEmp", "DynP"}));
+    EXPECT_EQ(Rows(db, "select \"Name\" from \"DynEmp\" order by id"), QStringList({"a", "b"}));
+    EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'DynEmp'"), QStringList{"2"});
+    db->ExecuteSQL(QStringLiteral("create or replace procedure \"DynP\" is begin \"x\" := 1; end;"));
+    EXPECT_EQ(Errors(db, "DynP"), QStringList({"1/27 PL/SQL: Statement ignored", "1/27 PLS-00201: identifier 'x' must be declared"}));
+    DropAll(db, {"drop table \"DynEmp\"", "drop procedure \"DynP\""});
 }

@@ -788,6 +788,13 @@ PlsqlTypePtr PlsqlExprBinder::Builtin(const ExprPtr& e, const QString& name)
         e->type = PlsqlType::Builtin(QStringLiteral("INTEGER"));
         return e->type;
     case K::Sql:
+        // A CLOB's length is its own, 0 for an empty LOB (SQL would take its no text for NULL).
+        if (name == QLatin1String("LENGTH") && n == 1 && operands[0]->type->kind == TK::Clob) {
+            e->op = Op::LobLength;
+            e->operands = operands;
+            e->type = PlsqlType::Builtin(QStringLiteral("INTEGER"));
+            return e->type;
+        }
         break;
     }
     QString text = name;

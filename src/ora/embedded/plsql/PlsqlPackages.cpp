@@ -1,5 +1,6 @@
 #include "ora/embedded/plsql/PlsqlPackages.h"
 
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 
@@ -96,7 +97,7 @@ QString StatsName(const std::optional<PlsqlValue>& v, const PlsqlScalars::Format
     const QString n = Text(v, f).trimmed();
     if (n.isEmpty())
         return otherwise;
-    return n.startsWith(u'"') && n.endsWith(u'"') && n.size() > 1 ? n.mid(1, n.size() - 2) : n.toUpper();
+    return n.startsWith(u'"') && n.endsWith(u'"') && n.size() > 1 ? EmbeddedNames::Engine(n.mid(1, n.size() - 2)) : n.toUpper();
 }
 } // namespace
 
@@ -205,9 +206,9 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         return PlsqlValue::Text(text);
     }
     case N::ErrorBacktrace:
-        return PlsqlValue::Text(c.backtrace);
+        return PlsqlValue::Text(EmbeddedNames::Decoded(c.backtrace));
     case N::CallStack:
-        return PlsqlValue::Text(c.callStack);
+        return PlsqlValue::Text(EmbeddedNames::Decoded(c.callStack));
     case N::GetTime:
         // Hundredths of a second from a point in the past, as a BINARY_INTEGER that wraps.
         return PlsqlValue::Int((QDateTime::currentMSecsSinceEpoch() / 10) % 2147483647);

@@ -99,6 +99,25 @@ PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, con
     return v;
 }
 
+// CREATE of a PL/SQL unit: its text ends with the unit's ";" and holds no placeholders (a
+// trigger's :NEW is its own).
+bool CreatesUnit(const QString& text)
+{
+    static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                   QStringLiteral("TRIGGER"), QStringLiteral("TYPE")};
+    const QVector<PlsqlLexer::Token> tokens = PlsqlLexer::Tokens(text);
+    if (tokens.isEmpty() || tokens[0].kind != PlsqlLexer::Kind::Word || tokens[0].text != QLatin1String("CREATE"))
+        return false;
+    for (int i = 1; i < tokens.size() && i < 6 && tokens[i].kind == PlsqlLexer::Kind::Word; ++i) {
+        if (units.contains(tokens[i].text))
+            return true;
+        if (tokens[i].text != QLatin1String("OR") && tokens[i].text != QLatin1String("REPLACE")
+            && tokens[i].text != QLatin1String("EDITIONABLE") && tokens[i].text != QLatin1String("NONEDITIONABLE"))
+            return false;
+    }
+    return false;
+}
+
 bool IsDdl(const QString& word)
 {
     static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"),   QStringLiteral("DROP"),
@@ -1466,10 +1485,11 @@ QString PlsqlRuntime::DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& nam
                                        .arg(s.kind == SK::OpenFor ? QStringLiteral("OPEN") : QStringLiteral("EXECUTE IMMEDIATE")));
     word = EmbeddedDialect::FirstWord(text);
     const bool block = word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE");
+    const bool unit = !block && s.kind != SK::OpenFor && CreatesUnit(text);
     // The server parses a SQL statement without SQL*Plus's ";".
-    if (!block && text.trimmed().endsWith(u';'))
+    if (!block && !unit && text.trimmed().endsWith(u';'))
         throw PlsqlException(911, QStringLiteral("invalid character"));
-    const QString out = Placeholders(text, !block, names);
+    const QString out = unit ? text : Placeholders(text, !block, names);
     const int given = int(s.kind == SK::OpenFor ? s.into.size() : s.conditions.size() + s.returning.size());
     if (names.size() > given)
         throw PlsqlException(1008, QStringLiteral("not all variables bound"));

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
@@ -177,8 +178,10 @@ void PlsqlSqlCompiler::Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared)
                        && tokens[i + 1].kind == PlsqlLexer::Kind::Word && tokens[i + 1].text == QLatin1String("UPDATE");
 }
 
-std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared)
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& written, sqlite3_stmt** prepared)
 {
+    // Its quoted names as the engine keeps them, as a statement of the client's.
+    const QString query = EmbeddedNames::Statement(written);
     auto st = std::make_shared<PlsqlSqlStatement>();
     st->kind = PlsqlSqlStatement::Kind::Query;
     st->word = QStringLiteral("SELECT");
