@@ -53,6 +53,7 @@
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
 #include "ora/embedded/plsql/PlsqlEngine.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QFile>
 #include <QHash>
@@ -1033,6 +1034,34 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
 std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
                                                       bool oracleSql)
 {
+    // DML on a table with triggers: its statement triggers fire around it, and what any of
+    // them did goes back with it when one fails.
+    PlsqlTriggers& triggers = m_plsql->Triggers();
+    const std::unique_ptr<PlsqlTriggers::Statement> fired = oracleSql ? triggers.Starting(written) : nullptr;
+    if (!fired)
+        return RunStatement(written, binds, forUpdate, oracleSql);
+    Exec(QStringLiteral("SAVEPOINT tvk_fire"));
+    try {
+        const qint64 redirected = triggers.Redirected();
+        fired->Before();
+        std::unique_ptr<OraCursor> out = RunStatement(written, binds, forUpdate, oracleSql);
+        fired->After();
+        Exec(QStringLiteral("RELEASE tvk_fire"));
+        if (triggers.Redirected() != redirected && out->Columns().isEmpty())
+            return std::make_unique<OraNoRowsCursor>(out->RowsAffected() + triggers.Redirected() - redirected);
+        return out;
+    } catch (const PlsqlException& e) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        throw e.ToOra();
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& written, QVector<OraBind>& binds, bool forUpdate,
+                                                            bool oracleSql)
+{
     Reach(written);
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
@@ -1452,7 +1481,9 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text,
                                                                   QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
-    if (PlsqlUnitType(type)) {
+    // A compound trigger's sections are only checked: the engine does not run them.
+    const bool engineTrigger = type == QLatin1String("TRIGGER") && !(EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound);
+    if (PlsqlUnitType(type) || engineTrigger) {
         QVector<EmbeddedCodeCheck::Error> errors;
         QVector<PlsqlUnit::Dependency> referenced;
         for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
@@ -1532,8 +1563,15 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
-    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+    // Triggers on the schema's or the database's events the instance cannot fire honestly:
+    // refused as for a user without the right to create them.
+    if (Re("^TRIGGER\\s+\\S+\\s+(?:BEFORE|AFTER|INSTEAD\\s+OF)\\s+[\\w\\s]+?\\s+ON\\s+(?:[\\w$#\"]+\\s*\\.\\s*)?(?:SCHEMA|DATABASE)\\b").match(text).hasMatch())
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
+    QVector<EmbeddedDependencies::Referenced> dependencies;
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
+    if (errors.isEmpty() && header && header->compound)
+        throw Unsupported(QStringLiteral("compound triggers"));
     if (!header && errors.isEmpty())
         throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
     // A table without its owner is the current schema's, whoever owns the trigger; a table
@@ -1548,64 +1586,23 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     }
     if (header && tableOwner != owner)
         throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
-    if (errors.isEmpty() && header->compound)
-        throw Unsupported(QStringLiteral("compound triggers"));
     const bool exists = !ObjectHoldingTrigger(owner, name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
 
-    const QString db = Database(owner);
-    QVector<OraBind> none;
-    // The old trigger stays until the new one stands.
+    // The old trigger stays until the new one stands; the engine runs its body (see PlsqlTriggers).
+    // A trigger made anew on another table leaves the old one.
+    const QStringList before = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
+                                            .arg(Quote(owner), Quote(name)));
     Exec(QStringLiteral("SAVEPOINT tvk_trigger"));
     try {
         if (exists)
-            DropTriggers(db, name);
-        if (header && header->disabled) {
-            // A disabled trigger never fires: only the dictionary holds it.
-        } else if (errors.isEmpty()) {
-            // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
-            QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
-                           + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
-            // A sequence the body names without its owner is the trigger owner's.
-            if (owner != m_user) {
-                static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
-                                                             QRegularExpression::CaseInsensitiveOption);
-                body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
-            }
-            static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
-            body.replace(rowRef, QStringLiteral("\\1."));
-            // NULL; is a statement to the server, SELECT 0; is one to SQLite.
-            static const QRegularExpression nullStatement(QStringLiteral("(\\bBEGIN|;)(\\s*)NULL\\s*;"), QRegularExpression::CaseInsensitiveOption);
-            while (body.contains(nullStatement))
-                body.replace(nullStatement, QStringLiteral("\\1\\2SELECT 0;"));
-            static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
-            body.replace(endName, QStringLiteral("END"));
-            while (body.endsWith(QLatin1Char(';')))
-                body.chop(1);
-            try {
-                RunSql(body, none, false);
-            } catch (const OraError& e) {
-                // What SQLite cannot read is PL/SQL beyond plain SQL statements, not an error of the user's.
-                if (e.ServerCode() == 933)
-                    throw Unsupported(QStringLiteral("trigger bodies other than SQL statements"));
-                throw;
-            }
-        } else if (header) {
-            // As on the server, the statements that would fire an invalid trigger fail.
-            const QString message = QStringLiteral("ORA-04098: trigger '%1.%2' is invalid and failed re-validation").arg(owner, name);
-            const QString timing = header->timing == QLatin1String("INSTEAD OF") ? header->timing : QStringLiteral("BEFORE");
-            for (int i = 0; i < header->events.size(); ++i) {
-                const QString event = header->events[i] == QLatin1String("UPDATE") && !header->updateColumns.isEmpty()
-                                          ? QStringLiteral("UPDATE OF ") + header->updateColumns
-                                          : header->events[i];
-                RunSql(QStringLiteral("CREATE TRIGGER %1.\"%2\" %3 %4 ON \"%5\" BEGIN SELECT RAISE(ABORT, %6); END")
-                           .arg(db, i ? name + QStringLiteral("$%1").arg(i + 1) : name, timing, event, header->table, Quote(message)),
-                       none, false);
-            }
-        }
-        // The dictionary shows the trigger as written.
-        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+            DropTriggers(Database(owner), name);
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors, &dependencies);
+        if (before.size() == 2 && m_schemas.contains(before[0]) && (before[0] != tableOwner || !header || before[1] != header->table))
+            PlsqlTriggers::Install(m_db, Database(before[0]), before[0], before[1]);
+        if (header)
+            PlsqlTriggers::Install(m_db, Database(tableOwner), tableOwner, header->table);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_trigger; RELEASE tvk_trigger", nullptr, nullptr, nullptr);
         throw;
@@ -1777,6 +1774,61 @@ QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QSt
     }
     sqlite3_finalize(st);
     return found;
+}
+
+bool EmbeddedConnection::AlterTrigger(const QString& sql)
+{
+    const auto unquote = [](const QString& n) { return n.startsWith(QLatin1Char('"')) ? n.mid(1, n.size() - 2) : n.toUpper(); };
+    const QRegularExpressionMatch all =
+        Re("^\\s*ALTER\\s+TABLE\\s+(?:(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s*\\.\\s*)?(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s+(ENABLE|DISABLE)\\s+ALL\\s+TRIGGERS\\s*;?\\s*$")
+            .match(sql);
+    if (all.hasMatch()) {
+        const QString owner = all.captured(1).isEmpty() ? CurrentSchema() : unquote(all.captured(1));
+        const QString table = unquote(all.captured(2));
+        const QString held = m_schemas.contains(owner) ? ObjectHoldingName(owner, table) : QString();
+        if (held != QLatin1String("TABLE"))
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        if (owner != m_user && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        Exec(QStringLiteral("UPDATE tvkcat.trigger_parts SET status = %1 WHERE table_owner = %2 AND table_name = %3")
+                 .arg(Quote(all.captured(3).toUpper() == QLatin1String("ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")),
+                      Quote(owner), Quote(table)));
+        PlsqlEngine::Changed();
+        return true;
+    }
+    const QRegularExpressionMatch m =
+        Re("^\\s*ALTER\\s+TRIGGER\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)(?:\\s*\\.\\s*(\"[^\"]+\"|[A-Za-z][\\w$#]*))?"
+           "\\s+(ENABLE|DISABLE|COMPILE(?:\\s+DEBUG)?(?:\\s+REUSE\\s+SETTINGS)?)\\s*;?\\s*$")
+            .match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : unquote(m.captured(1));
+    const QString name = unquote(m.captured(2).isEmpty() ? m.captured(1) : m.captured(2));
+    if (!m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
+        throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
+    if (owner != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    const QString action = m.captured(3).toUpper();
+    if (action.startsWith(QLatin1String("COMPILE"))) {
+        QString text = StoredText(owner, name, QStringLiteral("TRIGGER"));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        const QString status = FirstRow(QStringLiteral("SELECT status FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
+                                            .arg(Quote(owner), Quote(name)))
+                                   .value(0);
+        QVector<EmbeddedDependencies::Referenced> dependencies;
+        const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors, &dependencies);
+        // Compiling keeps the trigger as enabled or disabled as it was.
+        Exec(QStringLiteral("UPDATE tvkcat.trigger_parts SET status = %1 WHERE owner = %2 AND name = %3")
+                 .arg(Quote(status.isEmpty() ? QStringLiteral("ENABLED") : status), Quote(owner), Quote(name)));
+        return true;
+    }
+    Exec(QStringLiteral("UPDATE tvkcat.trigger_parts SET status = %1 WHERE owner = %2 AND name = %3")
+             .arg(Quote(action == QLatin1String("ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")), Quote(owner), Quote(name)));
+    EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("TRIGGER"));
+    PlsqlEngine::Changed();
+    return true;
 }
 
 std::optional<OraError> EmbeddedConnection::TakeWarning()
@@ -1998,8 +2050,13 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QString name = m.captured(2).toUpper();
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
+        const QStringList on = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
+                                            .arg(Quote(owner), Quote(name)));
         DropTriggers(Database(owner), name);
         ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
+        if (on.size() == 2 && m_schemas.contains(on[0]))
+            PlsqlTriggers::Install(m_db, Database(on[0]), on[0], on[1]);
+        PlsqlEngine::Changed();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2207,7 +2264,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             return true;
         }
     }
-    if (word == QLatin1String("ALTER") && CompileStored(sql)) {
+    if (word == QLatin1String("ALTER") && (CompileStored(sql) || AlterTrigger(sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2427,6 +2484,30 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                                                       throw OraError::Server(906, QStringLiteral("missing left parenthesis"));
                                               },
                                               engineQuery};
+        // The hooks that hand a table's rows to its triggers name every column: they stand
+        // aside while the table changes and are made again for the table as it is after.
+        struct Rehook {
+            EmbeddedConnection* c;
+            QString owner, table;
+            ~Rehook()
+            {
+                if (table.isEmpty())
+                    return;
+                try {
+                    PlsqlTriggers::Install(c->m_db, c->Database(owner), owner, table);
+                } catch (const OraError&) {
+                }
+            }
+        } rehook{this, {}, {}};
+        if (word == QLatin1String("ALTER")) {
+            const QRegularExpressionMatch t = Re("^\\s*ALTER\\s+TABLE\\s+(?:\"?([\\w$#]+)\"?\\s*\\.\\s*)?\"?([\\w$#]+)\"?\\s").match(sql);
+            const QString owner = t.captured(1).isEmpty() ? CurrentSchema() : t.captured(1).toUpper();
+            if (t.hasMatch() && m_schemas.contains(owner)) {
+                rehook.owner = owner;
+                rehook.table = t.captured(2).toUpper();
+                PlsqlTriggers::Uninstall(m_db, Database(owner), rehook.table);
+            }
+        }
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER") && EmbeddedTableKeys::Alter(keys, sql)) {
             out = std::make_unique<OraNoRowsCursor>(0);

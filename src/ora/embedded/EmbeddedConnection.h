@@ -53,6 +53,9 @@ public:
     // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks. A
     // user's query or DML (oracleSql) goes through the Oracle SQL front end instead.
     std::unique_ptr<OraCursor> RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql = false);
+    std::unique_ptr<OraCursor> RunStatement(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql);
+    // ALTER TRIGGER ... ENABLE | DISABLE | COMPILE, ALTER TABLE ... ENABLE | DISABLE ALL TRIGGERS.
+    bool AlterTrigger(const QString& sql);
     // Maps the connection's last SQLite failure to the server's error.
     [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
 
