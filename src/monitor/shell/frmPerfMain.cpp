@@ -14,6 +14,7 @@
 #include "monitor/shell/MonitorGlobals.h"
 #include "monitor/shell/MonitorRoutines.h"
 #include "monitor/shell/RefreshCycle.h"
+#include "monitor/shell/SideTabStyle.h"
 #include "monitor/shell/frmInstSplash.h"
 #include "monitor/shell/frmRunSQL.h"
 #include "ora/OraDatabase.h"
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTransform>
+#include <QVBoxLayout>
 
 const QString frmPerfMain::kNoData = QStringLiteral(
     "No performance data, please press the refresh button on top to load performance data from the monitoring instance !");
@@ -122,6 +124,10 @@ void frmPerfMain::BuildControls()
         Toolbar1->AddMenuItem(QStringLiteral("density"), QString::fromLatin1(d.text), QString::fromLatin1(d.key));
     QToolButton* kpi = Toolbar1->AddButton(QStringLiteral("kpi"), Picture("FUNCTION", 24),
                                            QStringLiteral("Define Performance KPI"));
+    for (const char* key : {"refresh", "density", "kpi"})
+        Toolbar1->Button(QString::fromLatin1(key))->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // A click refreshes at once; the arrow chooses the rate.
+    Toolbar1->Button(QStringLiteral("refresh"))->setPopupMode(QToolButton::MenuButtonPopup);
     Toolbar1->Button(QStringLiteral("refresh"))->setText(RefreshSchedule::kManual);
     Toolbar1->Button(QStringLiteral("density"))->setText(QStringLiteral("Low Density"));
     kpi->setText(QStringLiteral("Define KPI"));
@@ -136,6 +142,7 @@ void frmPerfMain::BuildControls()
     Toolbar2->setIconSize(QSize(24, 24));
     Toolbar2->AddButton(QStringLiteral("help"), Picture("HELP", 24), QStringLiteral("Help"), true);
     Toolbar2->AddMenuItem(QStringLiteral("help"), QStringLiteral("Help Index"), QStringLiteral("index"));
+    Toolbar2->Button(QStringLiteral("help"))->setPopupMode(QToolButton::MenuButtonPopup);
     connect(Toolbar2, &KeyedToolbar::ButtonClick, this, [this](const QString&) { Toolbar2Click(); });
     connect(Toolbar2, &KeyedToolbar::ButtonMenuClick, this,
             [this](const QString&, QAction* item) { Toolbar2MenuClick(item->data().toString()); });
@@ -150,6 +157,9 @@ void frmPerfMain::BuildControls()
 
     TabStrip1 = new QTabBar(area);
     TabStrip1->setShape(QTabBar::RoundedWest);
+    auto* across = new SideTabStyle;
+    across->setParent(TabStrip1);
+    TabStrip1->setStyle(across);
     TabStrip1->setIconSize(QSize(16, 16));
     TabStrip1->setExpanding(false);
     TabStrip1->setDrawBase(false);
@@ -181,6 +191,11 @@ void frmPerfMain::AddTab(int at, const QString& key)
             QPalette p = page->palette();
             p.setColor(QPalette::Window, palette().color(QPalette::Base));
             page->setPalette(p);
+            auto* note = new QLabel(QString::fromLatin1(info->caption) + QStringLiteral(": this view is not installed."), page);
+            note->setAlignment(Qt::AlignCenter);
+            note->setStyleSheet(QStringLiteral("color: #808080;"));
+            auto* layout = new QVBoxLayout(page);
+            layout->addWidget(note);
         } else {
             page->setParent(centralWidget());
         }
@@ -582,7 +597,9 @@ void frmPerfMain::Layout()
     const int viewWidth = qMax(0, w - X(50) - viewLeft);
     for (auto it = m_pages.begin(); it != m_pages.end(); ++it) {
         const TabInfo* info = FindTab(it.key());
-        const int top = info && info->coversToolbars ? Y(50) : stripTop;
+        // An empty page brings no controls of its own: it leaves the toolbars reachable.
+        const bool covers = info && info->coversToolbars && m_views.value(it.key()).widget;
+        const int top = covers ? Y(50) : stripTop;
         it.value()->setGeometry(viewLeft, top, viewWidth, qMax(0, h - Y(30) - top));
     }
 }

@@ -36,7 +36,7 @@ protected:
                         V{Session(9, 90, "B", "SQL Window"), Session(5, 50, "B", "SQL Window"), Session(11, 110, "A", ""),
                           Session(7, 70, "A", "Sondrel")});
         Answers(clsTableNK::kEventQuery, QStringList{"SID", "EVENT", "T"},
-                {V{{5, kIdle, 100}, {13, kLock, 5}, {5, kLock, 10}, {7, kIdle, 50}}, V{{5, kIdle, 160}, {7, kIdle, 40}},
+                {V{{5, kIdle, 100}, {13, kLock, 5}, {5, kLock, 10}, {7, kIdle, 50}}, V{{5, kIdle, 160}, {7, kIdle, 40}, {7, kLock, 30}},
                  V{{7, kIdle, 45}}});
         Answers(clsTableNK::kStatQuery, QStringList{"SID", "STATISTIC#", "VALUE"},
                 {V{{5, 10, 3}, {5, 7, 20}, {5, 9, 4}, {7, 7, 1}}, V{{5, 7, 30}, {5, 10, 8}, {7, 7, 2}}});
@@ -208,15 +208,14 @@ TEST_F(SessionCounters, TreeGroupsSessionsAndPiesShowEachSessionsWaits)
     EXPECT_EQ(m.mode, 4);
     EXPECT_EQ(m.numdata, 2) << "sessions 5 and 7 waited; 9 and 11 get no pie";
     EXPECT_EQ(m.colLabel, QVariantList({"5", "7"}));
+    // The shipped classes: CPU is shown, idle waits are not.
     const int idle = gEventClassIdx.value(FindSortedText(gEventNames, gEventCount, kIdle)).toInt();
-    if (gWaitClassEnabled[idle] == "1")
-        EXPECT_EQ(m.chartValues.At(idle, 0), 60);
-    int cpu = 0;
-    for (int i = 0; i <= gMaxWaitClass; ++i)
-        if (gWaitClassNames[i] == "Using CPU")
-            cpu = i;
-    if (gWaitClassEnabled[cpu] == "1")
-        EXPECT_EQ(m.chartValues.At(cpu, 0), 10) << "session 5's CPU since the sample before";
+    ASSERT_EQ(gWaitClassNames[13], "Using CPU");
+    EXPECT_EQ(m.chartValues.At(13, 0), 10) << "session 5's CPU since the sample before";
+    EXPECT_EQ(m.chartValues.At(13, 1), 1);
+    EXPECT_EQ(m.chartValues.At(1, 1), 30) << "session 7's lock wait is an Application wait";
+    EXPECT_EQ(gWaitClassEnabled[idle], "0");
+    EXPECT_EQ(m.chartValues.At(idle, 0), 0);
     gSessTable.reset();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }
