@@ -3,6 +3,10 @@
 #include "MonitorFixture.h"
 
 #include "monitor/sessions/clsTableNK.h"
+#include "monitor/shell/frmRunSQL.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
 #include "support/EventWait.h"
 #include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
@@ -75,4 +79,24 @@ TEST(MonitorOnDemo, SgaStatPartsAddUpToTheSga)
     EXPECT_GT(Rows(db, "select bytes from v$sgastat where name = 'dictionary cache'").value(0).toLongLong(), 0);
     EXPECT_EQ(Rows(db, "select count(*) from v$latchname n, v$latch l where n.\"LATCH#\" = l.\"LATCH#\" and n.name = l.name"),
               Rows(db, "select count(*) from v$latch"));
+}
+
+// Binds stay on the monitor's database from one statement to the next, and a statement
+// binds only the placeholders it holds: ":MI" inside a quoted mask is text.
+TEST(MonitorOnDemo, BindsStayOnTheDatabaseAndOnlyThePlaceholdersBind)
+{
+    ProgramFolder::Seed();
+    RecordingDialogs dialogs;
+    frmPerfMain w;
+    ASSERT_TRUE(w.Load(CommandLine({"SYSTEM", "DEMO"}, "manager\n")));
+    gPerfDatabase->Parameters().Add("MI", OraValue("not a minute"), 1);
+    gPerfDatabase->Parameters().Add("ssid", OraValue(41), 1);
+    EXPECT_EQ(w.RunSQL().GetRecordSet("select to_char(to_date('2024-01-31 14:05', 'YYYY-MM-DD HH24:MI'), 'HH24:MI') t"
+                                      " from dual where :ssid = 41", 0), "");
+    ASSERT_TRUE(w.RunSQL().SQLsqldynaset);
+    EXPECT_EQ(w.RunSQL().SQLsqldynaset->Fields()[0].Value().ToString(), "14:05");
+    EXPECT_EQ(w.GetRecordSet("select :ssid + 1 from dual", 0), "");
+    EXPECT_EQ(gPerfDynaset->Fields()[0].Value().ToString(), "42");
+    EXPECT_EQ(w.RunSQL().GetRecordSet("select * from v$nowhere", 0), "ORA-00942: table or view does not exist");
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "companion/LoginForm.h"
 #include "controls/shared/KeyedToolbar.h"
 #include "monitor/counters/clsTable.h"
 #include "monitor/shell/CounterTables.h"
@@ -10,11 +11,44 @@
 #include "support/companion/CompanionStartUp.h"
 #include "support/ora/ScriptedDriver.h"
 
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Runs act on the logon window of window once it is up.
+inline void WhenLogonShows(QWidget& window, std::function<void(companion::LoginForm*)> act)
+{
+    auto* look = new QTimer(&window);
+    QObject::connect(look, &QTimer::timeout, [&window, look, act] {
+        auto* logon = window.findChild<companion::LoginForm*>();
+        if (!logon || !logon->isVisible())
+            return;
+        look->deleteLater();
+        look->stop();
+        act(logon);
+    });
+    look->start(10);
+}
+
+// Answers the next logon window as a user would: user, password and server typed, Connect.
+inline void AnswerLogon(QWidget& window, const QString& user, const QString& password, const QString& server)
+{
+    WhenLogonShows(window, [user, password, server](companion::LoginForm* logon) {
+        logon->username->setText(user);
+        logon->servername->setEditText(server);
+        QTest::keyClicks(logon->password, password);
+        QTest::mouseClick(logon->connect, Qt::LeftButton);
+    });
+}
 
 // What the message boxes said, for a failure's message.
 inline std::string Shown(const RecordingDialogs& dialogs)

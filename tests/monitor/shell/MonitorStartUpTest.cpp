@@ -24,32 +24,6 @@ QStringList Tabs(const frmPerfMain& w)
 const QStringList kSevenTabs{"Instance", "Statistic", "Current Session", "Session History", "Top SQL", "Datafile", "Others"};
 const QStringList kSixTabs{"Instance", "Statistic", "Current Session", "Top SQL", "Datafile", "Others"};
 
-// Runs act on the logon window of window once it is up.
-void WhenLogonShows(QWidget& window, std::function<void(companion::LoginForm*)> act)
-{
-    auto* look = new QTimer(&window);
-    QObject::connect(look, &QTimer::timeout, [&window, look, act] {
-        auto* logon = window.findChild<companion::LoginForm*>();
-        if (!logon || !logon->isVisible())
-            return;
-        look->deleteLater();
-        look->stop();
-        act(logon);
-    });
-    look->start(10);
-}
-
-// Answers the next logon window as a user would: user, password and server typed, Connect.
-void AnswerLogon(QWidget& window, const QString& user, const QString& password, const QString& server)
-{
-    WhenLogonShows(window, [user, password, server](companion::LoginForm* logon) {
-        logon->username->setText(user);
-        logon->servername->setEditText(server);
-        QTest::keyClicks(logon->password, password);
-        QTest::mouseClick(logon->connect, Qt::LeftButton);
-    });
-}
-
 } // namespace
 
 // How the command line decides the logon, the debug switch and the caption.
