@@ -503,6 +503,7 @@ void frmPerfMain::Toolbar1MenuClick(const QString& key)
 {
     if (m_schedule.Choose(key, TimeOfDay())) {
         Toolbar1->Button(QStringLiteral("refresh"))->setText(m_schedule.Caption());
+        Layout(); // the caption's width
         if (m_schedule.Manual())
             Timer1->stop();
         else if (!Timer1->isActive())
@@ -518,6 +519,7 @@ void frmPerfMain::Toolbar1MenuClick(const QString& key)
         }
         gChartDensity = d.tag;
         Toolbar1->Button(QStringLiteral("density"))->setText(QString::fromLatin1(d.text));
+        Layout();
         if (const View dashboard = m_views.value(QStringLiteral("main")); dashboard.refresh)
             dashboard.refresh();
         return;

@@ -100,3 +100,35 @@ TEST(MonitorOnDemo, BindsStayOnTheDatabaseAndOnlyThePlaceholdersBind)
     EXPECT_EQ(w.RunSQL().GetRecordSet("select * from v$nowhere", 0), "ORA-00942: table or view does not exist");
     EXPECT_TRUE(dialogs.shown.isEmpty()) << Shown(dialogs);
 }
+
+// The library cache counts the compiled PL/SQL units as each session uses them: a lookup is a
+// get, one found compiled a hit; a change makes the compiled unit stale (an invalidation) and
+// the next call compiles it again (a reload).
+TEST(MonitorOnDemo, LibraryCacheCountsTheCompiledUnits)
+{
+    const OraDatabasePtr db = Logon("demo/demo");
+    const QString figures = "select gets, gethits, reloads, invalidations from v$librarycache where namespace = 'TABLE/PROCEDURE'";
+    auto read = [&] {
+        const QStringList f = Rows(db, figures).value(0).split('|');
+        std::vector<qint64> v;
+        for (int i = 0; i < 4; ++i)
+            v.push_back(f.value(i).toLongLong());
+        return v;
+    };
+    const std::vector<qint64> before = read();
+    db->ExecuteSQL("CREATE OR REPLACE PROCEDURE MON_P IS BEGIN NULL; END;");
+    db->ExecuteSQL("BEGIN MON_P; END;");
+    db->ExecuteSQL("BEGIN MON_P; END;");
+    db->ExecuteSQL("CREATE OR REPLACE PROCEDURE MON_P IS N NUMBER; BEGIN N := 1; END;");
+    db->ExecuteSQL("BEGIN MON_P; END;");
+    std::vector<qint64> after;
+    EXPECT_TRUE(WaitFor([&] {
+        after = read();
+        return after[0] - before[0] >= 3;
+    }, 10000));
+    EXPECT_EQ(after[0] - before[0], 3);
+    EXPECT_EQ(after[1] - before[1], 1);
+    EXPECT_EQ(after[2] - before[2], 1);
+    EXPECT_EQ(after[3] - before[3], 1);
+    EXPECT_EQ(Rows(db, "select gethitratio from v$librarycache where namespace = 'SQL AREA'").size(), 1);
+}

@@ -81,6 +81,7 @@ private:
     PlsqlRuntime m_runtime;
     QHash<QString, PlsqlUnitPtr> m_blocks;
     QHash<QString, PlsqlUnitPtr> m_units;
+    QSet<QString> m_built; // every unit compiled to run, for the library cache's reloads
     QHash<QString, PlsqlUnitPtr> m_specs;
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;
