@@ -1,11 +1,13 @@
 // The monitor's refresh on the demo instance, as the refresh button runs it: the seven load
 // queries on the window's worker while its event loop goes on, then the seven tables
-// written. Beside it the same seven statements back to back through the database layer on
-// one thread, every value read. Target: the refresh within 1.1 times the bare statements.
+// written. Beside it the same seven statements back to back through the database layer,
+// every value read, on a worker thread of their own as the refresh runs them (and, for
+// reference, on the main thread). Target: the refresh within 1.1 times the bare statements.
 //
 //   bench_refresh_cycle [refreshes per round]     (default 40)
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchTiming.h"
 
 #include "companion/CompanionCommandLine.h"
 #include "monitor/counters/clsTable.h"
@@ -19,6 +21,7 @@
 #include "ora/OraFields.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
+#include "platform/WorkerThread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -53,12 +56,6 @@ public:
     bool ColorDialog(qint64&, QWidget*) override { return false; }
 };
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,7 +75,7 @@ int main(int argc, char** argv)
     const CompanionCommandLine line = CompanionCommandLine::Read({QStringLiteral("SYSTEM"), QStringLiteral("DEMO")}, password);
     std::fclose(password);
     bool correct = true;
-    double cycleMs = 0, bareMs = 0;
+    double cycleMs = 0, bareMs = 0, hereMs = 0;
     {
         frmPerfMain w;
         if (!w.Load(line))
@@ -101,20 +98,26 @@ int main(int argc, char** argv)
             bare();
         }
         const int before = gStatTable->pE();
-        std::vector<double> cycles, bares;
+        WorkerThread worker;
+        std::vector<qint64> cycles, bares, heres; // nanoseconds per refresh
         for (int round = 0; round < 5; ++round) {
             QElapsedTimer t;
             t.start();
             for (int n = 0; n < refreshes; ++n)
                 w.RefreshCounters();
-            cycles.push_back(t.nsecsElapsed() / 1e6 / refreshes);
+            cycles.push_back(t.nsecsElapsed() / refreshes);
+            t.restart();
+            for (int n = 0; n < refreshes; ++n)
+                worker.Run(bare);
+            bares.push_back(t.nsecsElapsed() / refreshes);
             t.restart();
             for (int n = 0; n < refreshes; ++n)
                 bare();
-            bares.push_back(t.nsecsElapsed() / 1e6 / refreshes);
+            heres.push_back(t.nsecsElapsed() / refreshes);
         }
-        cycleMs = Median(cycles);
-        bareMs = Median(bares);
+        cycleMs = BenchTiming::Median(cycles) / 1e6;
+        bareMs = BenchTiming::Median(bares) / 1e6;
+        hereMs = BenchTiming::Median(heres) / 1e6;
         // Every refresh took a column of every table, and none failed.
         const int taken = (gStatTable->pE() - before + 61 * 100) % 61;
         correct = dialogs.shown == 0 && taken == (5 * refreshes) % 61 && gStatTable->isLoaded() &&
@@ -123,7 +126,8 @@ int main(int argc, char** argv)
     }
     const double ratio = cycleMs / bareMs;
     std::printf("  refresh: worker, then seven tables   %8.2f ms per cycle\n", cycleMs);
-    std::printf("  bare: seven statements through ora/  %8.2f ms per cycle\n", bareMs);
+    std::printf("  bare: seven statements through ora/  %8.2f ms per cycle on a worker\n", bareMs);
+    std::printf("                                       %8.2f ms per cycle on the main thread\n", hereMs);
     std::printf("  ratio %.2f (target 1.10 or less)%s\n", ratio, correct ? "" : "  RESULTS WRONG");
     return BenchSmoke::Exit(correct, ratio <= 1.1);
 }

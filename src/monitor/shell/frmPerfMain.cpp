@@ -71,10 +71,17 @@ const DensityItem kDensities[] = {{"Low Density", "d1", 0.5}, {"Medium Density",
 
 QIcon Picture(const char* key, int size = 16) { return QIcon(ImageLists::Paint(QString::fromLatin1(key), QSize(size, size))); }
 
-QPixmap Frame(int n)
+// The running picture's four frames, drawn once.
+const QPixmap& Frame(int n)
 {
-    const QPixmap base = ImageLists::Paint(QStringLiteral("REFRESH"), QSize(20, 20));
-    return base.transformed(QTransform().rotate(90.0 * n), Qt::SmoothTransformation);
+    static const std::vector<QPixmap> frames = [] {
+        const QPixmap base = ImageLists::Paint(QStringLiteral("REFRESH"), QSize(20, 20));
+        std::vector<QPixmap> out;
+        for (int i = 0; i < 4; ++i)
+            out.push_back(base.transformed(QTransform().rotate(90.0 * i), Qt::SmoothTransformation));
+        return out;
+    }();
+    return frames[std::size_t(n) % frames.size()];
 }
 
 int X(int twips) { return Twips::ToPixelsX(twips); }
