@@ -39,5 +39,5 @@ QStringList HelpPages::PageNames()
             QStringLiteral("crTable.html"),    QStringLiteral("crIndex.html"),      QStringLiteral("crProcedure.html"),
             QStringLiteral("crTablespace.html"), QStringLiteral("crDatafile.html"), QStringLiteral("crSynonym.html"),
             QStringLiteral("crSequence.html"), QStringLiteral("crDBLink.html"),     QStringLiteral("crRole.html"),
-            QStringLiteral("crUser.html")};
+            QStringLiteral("crUser.html"),       QStringLiteral("qv_main.html"),      QStringLiteral("qv_statistic.html")};
 }

@@ -306,6 +306,14 @@ QString clsTable::LoadRec(const CounterRows& rows, const QVariant& pNow)
     return QString();
 }
 
+void clsTable::SkipSample(const QVariant& pNow)
+{
+    NextColumn();
+    if (std::size_t(m_pE) < m_times.size())
+        m_times[std::size_t(m_pE)] = Stamp(pNow);
+    Invalidate(m_pE);
+}
+
 void clsTable::GetRecord(int pIdx, std::vector<double>& pVs, QVariantList& pCs, int& pCols, int pD, bool pDeta)
 {
     pVs.assign(std::size_t(m_maxCol) + 1, 0.0);

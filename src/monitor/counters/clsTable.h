@@ -53,6 +53,9 @@ public:
     // naming no row is skipped; a numeric key outside the rows fails the load and leaves the
     // column invalid.
     QString LoadRec(const CounterRows& rows, const QVariant& pNow = QVariant());
+    // A sample that could not be taken: the ring moves on to a column stamped pNow (or now)
+    // and left invalid, so this table stays in step with tables sampled at the same time.
+    void SkipSample(const QVariant& pNow = QVariant());
 
     // Sizes the table afresh (all values 0, names and stamps empty); the ring position stays.
     void SetMax(int pMN, int pMC, int pD = 1);

@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedLatch.h"
+#include "ora/embedded/EmbeddedLibraryCounts.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 
 #include <QFileInfo>
@@ -97,6 +98,10 @@ bool EmbeddedInstanceCounters::Flush(int busyMs)
         s.lastFlush = CountersClock::now();
         figures.swap(s.pending);
     }
+    for (const EmbeddedLibraryCounts::Counts& c : EmbeddedLibraryCounts::Take())
+        for (int i = 0; i < EmbeddedLibraryCounts::Figures; ++i)
+            if (c.figures[i])
+                figures[CounterKey{QStringLiteral("library"), c.name, i}] += c.figures[i];
     for (const EmbeddedLatch::Counts& c : EmbeddedLatch::Take())
         for (int i = 0; i < EmbeddedLatch::Figures; ++i)
             if (c.figures[i])

@@ -59,7 +59,7 @@ void RefreshCaches(sqlite3* db)
     using Lib = EmbeddedInstanceCounters::Library;
     using Row = EmbeddedInstanceCounters::RowCache;
     EmbeddedInstanceCounters& counters = EmbeddedInstanceCounters::Get();
-    QVector<QVector<QVariant>> library, rowCache, latches;
+    QVector<QVector<QVariant>> library, rowCache, latches, latchNames;
     const auto lib = counters.Totals(QStringLiteral("library"));
     for (auto it = lib.begin(); it != lib.end(); ++it) {
         const qint64 gets = FigureAt(*it, Lib::Gets), hits = FigureAt(*it, Lib::GetHits);
@@ -78,6 +78,7 @@ void RefreshCaches(sqlite3* db)
     int number = 0;
     for (auto it = latch.begin(); it != latch.end(); ++it) {
         const QVector<qint64>& f = *it;
+        latchNames.append({number, it.key(), qint64(EmbeddedStatistics::HashOf(it.key()))});
         // No latch of the instance is taken while it holds another: all are of level 0.
         latches.append({LatchAddress(it.key()), number++, 0, it.key(), qint64(EmbeddedStatistics::HashOf(it.key())),
                         FigureAt(f, EmbeddedLatch::Gets), FigureAt(f, EmbeddedLatch::Misses), FigureAt(f, EmbeddedLatch::Sleeps),
@@ -88,6 +89,7 @@ void RefreshCaches(sqlite3* db)
     EmbeddedTempTable::Fill(db, QStringLiteral("V$LIBRARYCACHE"), library);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$ROWCACHE"), rowCache);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$LATCH"), latches);
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$LATCHNAME"), latchNames);
 }
 
 void RefreshUndo(sqlite3* db, const QString& user, bool dba)
@@ -161,6 +163,7 @@ QStringList EmbeddedInstanceViews::Statements(bool dba)
                           " HASH NUMBER, GETS NUMBER, MISSES NUMBER, SLEEPS NUMBER, IMMEDIATE_GETS NUMBER,"
                           " IMMEDIATE_MISSES NUMBER, WAITERS_WOKEN NUMBER, WAITS_HOLDING_LATCH NUMBER, SPIN_GETS NUMBER,"
                           " WAIT_TIME NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$LATCHNAME\" (\"LATCH#\" NUMBER, NAME VARCHAR2(64), HASH NUMBER)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$ROLLNAME\" (USN NUMBER, NAME VARCHAR2(30), CON_ID NUMBER)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$ROLLSTAT\" (USN NUMBER, LATCH NUMBER, EXTENTS NUMBER, RSSIZE NUMBER,"
                           " WRITES NUMBER, XACTS NUMBER, GETS NUMBER, WAITS NUMBER, OPTSIZE NUMBER, HWMSIZE NUMBER,"
@@ -179,7 +182,7 @@ QStringList EmbeddedInstanceViews::Statements(bool dba)
 bool EmbeddedInstanceViews::Reads(const QString& upperSql)
 {
     static const QRegularExpression re(
-        QStringLiteral("\\b(V_?\\$(LIBRARYCACHE|ROWCACHE|LATCH|ROLLNAME|ROLLSTAT|CONTROLFILE)|DBA_ROLLBACK_SEGS)\\b"));
+        QStringLiteral("\\b(V_?\\$(LIBRARYCACHE|ROWCACHE|LATCH|LATCHNAME|ROLLNAME|ROLLSTAT|CONTROLFILE)|DBA_ROLLBACK_SEGS)\\b"));
     return re.match(upperSql).hasMatch();
 }
 

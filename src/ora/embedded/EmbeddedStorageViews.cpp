@@ -89,6 +89,7 @@ QStringList EmbeddedStorageViews::Statements(bool dba)
                           " PHYBLKWRT NUMBER, SINGLEBLKRDS NUMBER, READTIM NUMBER, WRITETIM NUMBER, SINGLEBLKRDTIM NUMBER,"
                           " AVGIOTIM NUMBER, LSTIOTIM NUMBER, MINIOTIM NUMBER, MAXIORTM NUMBER, MAXIOWTM NUMBER)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$SGA\" (NAME VARCHAR2(20), VALUE NUMBER)");
+    out << QStringLiteral("CREATE TEMP TABLE \"V$SGASTAT\" (POOL VARCHAR2(26), NAME VARCHAR2(26), BYTES NUMBER, CON_ID NUMBER)");
     return out;
 }
 
@@ -111,7 +112,7 @@ QVector<EmbeddedStorageViews::File> EmbeddedStorageViews::Files(sqlite3* db, con
 bool EmbeddedStorageViews::Reads(const QString& upperSql)
 {
     static const QRegularExpression re(QStringLiteral(
-        "\\b(DBA_DATA_FILES|DBA_FREE_SPACE|DBA_SEGMENTS|DBA_EXTENTS|V_?\\$DATAFILE|V_?\\$LOGFILE|V_?\\$FILESTAT|V_?\\$SGA)\\b"));
+        "\\b(DBA_DATA_FILES|DBA_FREE_SPACE|DBA_SEGMENTS|DBA_EXTENTS|V_?\\$DATAFILE|V_?\\$LOGFILE|V_?\\$FILESTAT|V_?\\$SGA|V_?\\$SGASTAT)\\b"));
     return re.match(upperSql).hasMatch();
 }
 
@@ -194,15 +195,31 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
     EmbeddedTempTable::Fill(db, QStringLiteral("V$LOGFILE"), logs);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$FILESTAT"), stats);
 
-    // The page caches of every session, and the rest of the instance's memory.
-    qint64 caches = 0;
+    // The page caches of every session, and the rest of the instance's memory: of it the
+    // sessions' prepared statements and their catalogues, the rest kept for everything else.
+    qint64 caches = 0, statements = 0, catalogues = 0;
     for (const auto& s : inst.Sessions()) {
+        if (!s.handle)
+            continue;
         int cur = 0, high = 0;
-        if (s.handle && sqlite3_db_status(s.handle, SQLITE_DBSTATUS_CACHE_USED, &cur, &high, 0) == SQLITE_OK)
+        if (sqlite3_db_status(s.handle, SQLITE_DBSTATUS_CACHE_USED, &cur, &high, 0) == SQLITE_OK)
             caches += cur;
+        if (sqlite3_db_status(s.handle, SQLITE_DBSTATUS_STMT_USED, &cur, &high, 0) == SQLITE_OK)
+            statements += cur;
+        if (sqlite3_db_status(s.handle, SQLITE_DBSTATUS_SCHEMA_USED, &cur, &high, 0) == SQLITE_OK)
+            catalogues += cur;
     }
     const qint64 memory = sqlite3_memory_used();
+    const qint64 variable = qMax<qint64>(0, memory - caches);
+    // Measured apart, the parts could exceed the whole: each is cut to what the others leave.
+    const qint64 sqlArea = qMin(statements, variable);
+    const qint64 dictionary = qMin(catalogues, variable - sqlArea);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SGA"),
-                            {{QStringLiteral("Variable Size"), qMax<qint64>(0, memory - caches)},
-                             {QStringLiteral("Database Buffers"), caches}});
+                            {{QStringLiteral("Variable Size"), variable}, {QStringLiteral("Database Buffers"), caches}});
+    const QString shared = QStringLiteral("shared pool");
+    EmbeddedTempTable::Fill(db, QStringLiteral("V$SGASTAT"),
+                            {{QVariant(), QStringLiteral("buffer_cache"), caches, 0},
+                             {shared, QStringLiteral("sql area"), sqlArea, 0},
+                             {shared, QStringLiteral("dictionary cache"), dictionary, 0},
+                             {shared, QStringLiteral("miscellaneous"), variable - sqlArea - dictionary, 0}});
 }

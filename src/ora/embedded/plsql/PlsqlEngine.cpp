@@ -1,6 +1,7 @@
 #include "ora/embedded/plsql/PlsqlEngine.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedLibraryCounts.h"
 #include "ora/embedded/plsql/PlsqlBinder.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
@@ -92,6 +93,9 @@ void PlsqlEngine::Check()
     m_generation = g;
     m_dataVersion = dv;
     m_blocks.clear();
+    // What this session compiled is stale: the library cache's invalidations.
+    for (auto it = m_units.cbegin(); it != m_units.cend(); ++it)
+        EmbeddedLibraryCounts::Count(EmbeddedLibraryCounts::Of(it.key()), EmbeddedLibraryCounts::Invalidations);
     m_units.clear();
     m_specs.clear();
     m_catalog.Forget();
@@ -182,12 +186,20 @@ PlsqlUnitPtr PlsqlEngine::Spec(const QString& owner, const QString& name, const 
 PlsqlUnitPtr PlsqlEngine::Unit(const QString& owner, const QString& name, const QString& type)
 {
     const QString key = Key(owner, name, type);
+    const EmbeddedLibraryCounts::Namespace ns = EmbeddedLibraryCounts::Of(type);
+    EmbeddedLibraryCounts::Count(ns, EmbeddedLibraryCounts::Gets);
     const auto known = m_units.constFind(key);
-    if (known != m_units.constEnd())
+    if (known != m_units.constEnd()) {
+        EmbeddedLibraryCounts::Count(ns, EmbeddedLibraryCounts::GetHits);
         return *known;
+    }
     const QString text = m_catalog.Source(owner, name, type);
     if (text.isEmpty())
         return nullptr;
+    // Compiled before in this session and gone with a change: loaded again.
+    if (m_built.contains(key))
+        EmbeddedLibraryCounts::Count(ns, EmbeddedLibraryCounts::Reloads);
+    m_built.insert(key);
     const bool invalid = m_catalog.Status(owner, name, type) == QLatin1String("INVALID");
     PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, false);
     m_units.insert(key, u);

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<PlsqlTriggers> m_triggers;
     QHash<QString, PlsqlUnitPtr> m_blocks;
     QHash<QString, PlsqlUnitPtr> m_units;
+    QSet<QString> m_built; // every unit compiled to run, for the library cache's reloads
     QHash<QString, PlsqlUnitPtr> m_specs;
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;

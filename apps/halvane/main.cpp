@@ -1,0 +1,25 @@
+#include "common/ProgramState.h"
+#include "companion/CompanionCommandLine.h"
+#include "monitor/shell/frmPerfMain.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    gAppRunning = true;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Halvane"));
+    Dialogs::SetProductName(QStringLiteral("Halvane"));
+    ProgramFolder::Seed();
+    // The password, when the command line brings a connection, is the first line of input.
+    const CompanionCommandLine commandLine = CompanionCommandLine::Read(QApplication::arguments().mid(1));
+
+    frmPerfMain window;
+    if (!window.Load(commandLine))
+        return 0;
+    const int rc = QApplication::exec();
+    ProgramFolder::ClearTemp();
+    return rc;
+}

@@ -1,0 +1,47 @@
+#include "monitor/shell/frmRunSQL.h"
+
+#include "common/BindParameters.h"
+#include "monitor/shell/frmPerfMain.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/core/OraError.h"
+
+#include <QTimer>
+
+QString frmRunSQL::GetRecordSet(const QString& sql, int flag)
+{
+    const OraDatabasePtr db = SQLoraDatabase;
+    if (!db)
+        return QStringLiteral("Not connected to a database.");
+    db->LastServerErrReset();
+    m_main.Timer1->stop();
+    QString result;
+    try {
+        OraDynasetPtr opened;
+        m_main.RunStatement([&] {
+            if (flag == 0) {
+                opened = db->CreateDynaset(sql, 4);
+                // Every row is fetched here, so reading them never waits on the server.
+                opened->RecordCount();
+            }
+            else if (flag == 1)
+                db->ExecuteSQL(sql);
+        });
+        if (flag == 0)
+            SQLsqldynaset = opened;
+        result = db->LastServerErrText();
+    } catch (const std::exception& e) {
+        const QString server = db->LastServerErrText();
+        result = server.isEmpty() ? OraError::TextOf(e) : server;
+    }
+    // Starts the timer again unless the refresh is manual, and runs a refresh that fell due.
+    m_main.Timer1_Timer();
+    return result;
+}
+
+void frmRunSQL::Unload()
+{
+    RemoveAllParameters(SQLoraDatabase);
+    SQLsqldynaset.reset();
+    SQLoraDatabase.reset();
+}
