@@ -243,3 +243,61 @@ TEST(ColumnPairs, RoundTripAndLenientReading)
     EXPECT_EQ(ColumnPairs::FromText("  \r\nC\r\n   \r\n"), (QVector<ColumnPair>{{"C", ""}}));
     EXPECT_TRUE(ColumnPairs::FromText("").isEmpty());
 }
+
+namespace {
+// ORDERS as a new user designs it: a system-named key, a foreign key, a check, PCTFREE 20.
+TableDesign Orders(const QString& name)
+{
+    TableDesign d;
+    d.schema = "DEMO";
+    d.name = name;
+    d.columns = {{"ID", "NUMBER", "10", "", "Yes", ""},
+                 {"CUSTOMER", "VARCHAR2", "40", "", "", ""},
+                 {"ORDERED", "DATE", "", "", "", "SYSDATE"},
+                 {"EMP", "NUMBER", "", "", "", ""}};
+    TableConstraint check = Con("ORD_CUST_CK", "CHECK");
+    check.checkCondition = "CUSTOMER IS NOT NULL";
+    d.constraints = {Con("<SYSTEM>", "PRIMARY", {{"ID", ""}}), Con("ORD_CUST_UQ", "UNIQUE", {{"CUSTOMER", ""}}), check,
+                     TableConstraint()};
+    d.storage.pctFree = "20";
+    d.storage.tablespace = "USERS";
+    d.storage.initial = "64";
+    d.storage.parallel = true;
+    d.storage.parallelDefault = false;
+    d.storage.parallelValue = "4";
+    d.storage.noLogging = true;
+    d.storage.cache = true;
+    d.partitioning.kind = PartitionDesign::None;
+    return d;
+}
+} // namespace
+
+TEST(CreateTableOnDemo, TheDesignIsCreatedAndReadsBack)
+{
+    OraDatabasePtr db = Logon();
+    const QString sql = CreateTableBuilder::Text(Orders("CT_ORDERS"));
+    ASSERT_EQ(ErrorCode([&] { db->ExecuteSQL(sql); }), 0) << sql.toStdString();
+    EXPECT_EQ(Rows(db, "select column_name, data_type, nullable from all_tab_columns where owner = 'DEMO' and "
+                       "table_name = 'CT_ORDERS' order by column_id"),
+              (QStringList{"ID|NUMBER|N", "CUSTOMER|VARCHAR2|Y", "ORDERED|DATE|Y", "EMP|NUMBER|Y"}));
+    EXPECT_EQ(Rows(db, "select pct_free, tablespace_name, logging from all_tables where owner = 'DEMO' and "
+                       "table_name = 'CT_ORDERS'"),
+              QStringList{"20|USERS|NO"});
+    EXPECT_EQ(Rows(db, "select constraint_name, constraint_type from all_constraints where owner = 'DEMO' and table_name = "
+                       "'CT_ORDERS' and constraint_type in ('P', 'U', 'C') and constraint_name not like 'SYS%' "
+                       "order by constraint_type"),
+              (QStringList{"ORD_CUST_CK|C", "ORD_CUST_UQ|U"}));
+    EXPECT_EQ(Rows(db, "select count(*) from all_constraints where owner = 'DEMO' and table_name = 'CT_ORDERS' and "
+                       "constraint_type = 'P'"),
+              QStringList{"1"});
+    // a second Create: the server's own answer
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(sql); }, &text), 955);
+    EXPECT_EQ(text, "ORA-00955: name is already used by an existing object");
+    // a bad definition comes back as the server's error
+    TableDesign bad = Orders("CT_BAD");
+    bad.columns[1].datatype = "VARCHAR2X";
+    EXPECT_NE(ErrorCode([&] { db->ExecuteSQL(CreateTableBuilder::Text(bad)); }, &text), 0);
+    EXPECT_TRUE(text.startsWith("ORA-")) << text.toStdString();
+    db->ExecuteSQL("drop table demo.ct_orders");
+}

@@ -45,7 +45,10 @@ int BlankStorage(QString& out, const QVector<Token>& t, int at)
         } else if (w == QLatin1String("STORAGE") && IsPunct(t, at + 1, "(")) {
             at = Closing(t, at + 1) + 1;
         } else if (w == QLatin1String("PARALLEL")) {
-            at += at + 1 < t.size() && t[at + 1].kind == Kind::Number ? 2 : 1;
+            if (IsPunct(t, at + 1, "(")) // PARALLEL (DEGREE n) and its kin
+                at = Closing(t, at + 1) + 1;
+            else
+                at += at + 1 < t.size() && t[at + 1].kind == Kind::Number ? 2 : 1;
         } else if (w == QLatin1String("COMPRESS")) {
             ++at;
             if (IsWord(t, at, "BASIC"))
