@@ -142,6 +142,8 @@ QWidget* frmCreateTable::BuildGeneral()
     cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
     cmbTablespace->SetLoader([this]() -> std::optional<QStringList> {
         std::optional<QStringList> names = LookUp(IndexQueries::Tablespaces());
+        if (!names) // a user without the DBA view sees the tablespaces open to him
+            names = LookUp(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
         if (!names)
             return std::nullopt;
         return *names << QStringLiteral("<DEFAULT>");
