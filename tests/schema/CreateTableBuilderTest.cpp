@@ -245,7 +245,8 @@ TEST(ColumnPairs, RoundTripAndLenientReading)
 }
 
 namespace {
-// ORDERS as a new user designs it: a system-named key, a foreign key, a check, PCTFREE 20.
+// ORDERS as a new user designs it: a system-named key, a unique key, a check, a foreign key
+// to a table of the same schema, PCTFREE 20 and further storage.
 TableDesign Orders(const QString& name)
 {
     TableDesign d;
@@ -257,7 +258,11 @@ TableDesign Orders(const QString& name)
                  {"EMP", "NUMBER", "", "", "", ""}};
     TableConstraint check = Con("ORD_CUST_CK", "CHECK");
     check.checkCondition = "CUSTOMER IS NOT NULL";
-    d.constraints = {Con("<SYSTEM>", "PRIMARY", {{"ID", ""}}), Con("ORD_CUST_UQ", "UNIQUE", {{"CUSTOMER", ""}}), check,
+    TableConstraint fk = Con("ORD_EMP_FK", "FOREIGN", {{"EMP", "EMPLOYEE_ID"}});
+    fk.refSchema = "DEMO";
+    fk.refTable = "EMPLOYEES";
+    fk.cascade = "Yes";
+    d.constraints = {Con("<SYSTEM>", "PRIMARY", {{"ID", ""}}), Con("ORD_CUST_UQ", "UNIQUE", {{"CUSTOMER", ""}}), check, fk,
                      TableConstraint()};
     d.storage.pctFree = "20";
     d.storage.tablespace = "USERS";
@@ -287,6 +292,9 @@ TEST(CreateTableOnDemo, TheDesignIsCreatedAndReadsBack)
                        "'CT_ORDERS' and constraint_type in ('P', 'U', 'C') and constraint_name not like 'SYS%' "
                        "order by constraint_type"),
               (QStringList{"ORD_CUST_CK|C", "ORD_CUST_UQ|U"}));
+    EXPECT_EQ(Rows(db, "select constraint_name, r_owner, delete_rule from all_constraints where owner = 'DEMO' and "
+                       "table_name = 'CT_ORDERS' and constraint_type = 'R'"),
+              QStringList{"ORD_EMP_FK|DEMO|CASCADE"});
     EXPECT_EQ(Rows(db, "select count(*) from all_constraints where owner = 'DEMO' and table_name = 'CT_ORDERS' and "
                        "constraint_type = 'P'"),
               QStringList{"1"});

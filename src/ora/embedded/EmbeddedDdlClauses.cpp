@@ -103,10 +103,22 @@ QString EmbeddedDdlClauses::Blanked(const QString& sql)
     QString out = sql;
     // the name, with its owner
     at += 2;
-    if (IsPunct(t, at, "."))
+    QString owner;
+    if (IsPunct(t, at, ".")) {
+        owner = t[at - 1].text;
         at += 2;
-    if (IsPunct(t, at, "("))
-        at = Closing(t, at) + 1;
+    }
+    if (IsPunct(t, at, "(")) {
+        const int close = Closing(t, at);
+        // A foreign key to a table of the new table's own schema, named with that schema:
+        // the reference reads as the bare table name.
+        for (int i = at; table && !owner.isEmpty() && i + 3 < close; ++i) {
+            if (IsWord(t, i, "REFERENCES") && EmbeddedLexer::IsName(t[i + 1]) && t[i + 1].text == owner
+                && IsPunct(t, i + 2, ".") && EmbeddedLexer::IsName(t[i + 3]))
+                Blank(out, t, i + 1, i + 2);
+        }
+        at = close + 1;
+    }
     if (table)
         at = BlankStorage(out, t, at);
     if (!IsWord(t, at, "AS"))
