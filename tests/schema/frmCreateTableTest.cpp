@@ -263,3 +263,32 @@ TEST_F(CreateTableDemoTest, ListsLoadOnTheirFirstDropDownAndCreateRuns)
     EXPECT_EQ(dialogs.Last().text, "ORA-00955: name is already used by an existing object");
     db->ExecuteSQL("drop table demo.ct_dialog");
 }
+
+namespace {
+// A main window that keeps the dialog the browser's opener hands it.
+struct OpeningHost : QuietMainWindowHost {
+    std::unique_ptr<ObjectDialog> opened;
+    QStringList args;
+    void CreateDBObject(ObjectDialog* dialog, const QString& server, const QString& user, const QString& password,
+                        const QString& schema, const QString& extra) override
+    {
+        opened.reset(dialog);
+        args = QStringList{server, user, password, schema, extra};
+    }
+};
+} // namespace
+
+TEST(CreateTableOpener, TheBrowserOpensItThroughTheMainWindow)
+{
+    RegisterSchemaWindowKinds();
+    OpeningHost host;
+    DialogRequest r;
+    r.servername = "DEMO";
+    r.username = "demo";
+    r.password = "pw";
+    r.schema = "HR";
+    r.extra = "ignored";
+    EXPECT_TRUE(DialogOpeners::Open("frmCreateTable", r));
+    ASSERT_NE(dynamic_cast<frmCreateTable*>(host.opened.get()), nullptr);
+    EXPECT_EQ(host.args, (QStringList{"DEMO", "demo", "pw", "HR", ""}));
+}
