@@ -3,6 +3,7 @@
 #include <QString>
 
 class ChildWindow;
+class ObjectDialog;
 class QWidget;
 class QToolBar;
 
@@ -54,6 +55,11 @@ public:
         (void)caption;
         return -1;
     }
+    // Opens a CREATE dialog on a session of its own and shows it (taking the dialog over);
+    // a host that opens none deletes it.
+    virtual void CreateDBObject(ObjectDialog* dialog, const QString& server, const QString& user,
+                                const QString& password, const QString& schema = QString(),
+                                const QString& extra = QString());
     // Edit > Copy and Edit > Cut on the active editor window, for a worksheet's own
     // context menu.
     virtual void mnuCopy_Click() {}

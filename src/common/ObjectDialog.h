@@ -8,6 +8,7 @@
 #include <functional>
 
 class QWidget;
+class WorkerThread;
 
 // What the main window sets on a CREATE or assign dialog that it opens on a session of the
 // dialog's own: the schema, the session pair, then InitObject with (server, user) or, with
@@ -20,9 +21,16 @@ public:
     virtual QString Caption() const = 0;
     virtual void InitObject(const QStringList& arguments) = 0;
 
+    // Runs one statement on oraDatabase, on the given worker when there is one (the window
+    // stays live): "" when it ran, else the server's text or, when the server gave none,
+    // the failure's own description. An empty text (after trimming) is not sent and is
+    // refused as a failure.
+    QString GetRecordSet(const QString& statement, WorkerThread* worker = nullptr);
+
     QString sUser;
     OraSessionPtr oraSession;
     OraDatabasePtr oraDatabase;
+    OraDynasetPtr sqldynaset; // the last look-up's result
 };
 
 // The dialogs by their class name ("frmCreateTable"); each dialog's folder registers its

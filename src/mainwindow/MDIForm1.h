@@ -146,7 +146,7 @@ public:
                           const QString& lUsername, const QString& lPassword, const QString& lAction);
     // Shows the dialog modeless on a session of its own, or says why not; takes the dialog.
     void CreateDBObject(ObjectDialog* objChildForm, const QString& lServername, const QString& lUsername,
-                        const QString& lPassword, const QString& lSchema = QString(), const QString& Par01 = QString());
+                        const QString& lPassword, const QString& lSchema = QString(), const QString& Par01 = QString()) override;
     // The Export Data items: the export dialog on the active window's connection, on the tab
     // of "csv", "excel", "sql" or "fixed"; a failure is shown and the dialog stays closed.
     void ExportActiveData(const QString& format);

@@ -1,5 +1,6 @@
 #include "schema/SchemaWindowKinds.h"
 
+#include "schema/frmCreateTable.h"
 #include "schema/frmEditIndex.h"
 #include "schema/frmScriptOption.h"
 #include "schema/ucIndex.h"
@@ -9,4 +10,5 @@ void RegisterSchemaWindowKinds()
     ucIndex::Register();
     frmEditIndex::Register();
     frmScriptOption::Register();
+    frmCreateTable::Register();
 }

@@ -45,7 +45,10 @@ int BlankStorage(QString& out, const QVector<Token>& t, int at)
         } else if (w == QLatin1String("STORAGE") && IsPunct(t, at + 1, "(")) {
             at = Closing(t, at + 1) + 1;
         } else if (w == QLatin1String("PARALLEL")) {
-            at += at + 1 < t.size() && t[at + 1].kind == Kind::Number ? 2 : 1;
+            if (IsPunct(t, at + 1, "(")) // PARALLEL (DEGREE n) and its kin
+                at = Closing(t, at + 1) + 1;
+            else
+                at += at + 1 < t.size() && t[at + 1].kind == Kind::Number ? 2 : 1;
         } else if (w == QLatin1String("COMPRESS")) {
             ++at;
             if (IsWord(t, at, "BASIC"))
@@ -100,10 +103,22 @@ QString EmbeddedDdlClauses::Blanked(const QString& sql)
     QString out = sql;
     // the name, with its owner
     at += 2;
-    if (IsPunct(t, at, "."))
+    QString owner;
+    if (IsPunct(t, at, ".")) {
+        owner = t[at - 1].text;
         at += 2;
-    if (IsPunct(t, at, "("))
-        at = Closing(t, at) + 1;
+    }
+    if (IsPunct(t, at, "(")) {
+        const int close = Closing(t, at);
+        // A foreign key to a table of the new table's own schema, named with that schema:
+        // the reference reads as the bare table name.
+        for (int i = at; table && !owner.isEmpty() && i + 3 < close; ++i) {
+            if (IsWord(t, i, "REFERENCES") && EmbeddedLexer::IsName(t[i + 1]) && t[i + 1].text == owner
+                && IsPunct(t, i + 2, ".") && EmbeddedLexer::IsName(t[i + 3]))
+                Blank(out, t, i + 1, i + 2);
+        }
+        at = close + 1;
+    }
     if (table)
         at = BlankStorage(out, t, at);
     if (!IsWord(t, at, "AS"))

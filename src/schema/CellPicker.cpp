@@ -1,0 +1,62 @@
+#include "schema/CellPicker.h"
+
+#include <QLineEdit>
+
+CellPicker::CellPicker(Items items, bool editable, QObject* parent)
+    : QStyledItemDelegate(parent), m_items(std::move(items)), m_editable(editable)
+{
+}
+
+QWidget* CellPicker::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(m_editable);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(m_items ? m_items(index) : QStringList());
+    m_editor = combo;
+    m_index = index;
+    auto* self = const_cast<CellPicker*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo] {
+        if (!self->m_index.isValid())
+            return;
+        const QModelIndex at = self->m_index;
+        self->setModelData(combo, const_cast<QAbstractItemModel*>(at.model()), at);
+        if (self->m_picked)
+            self->m_picked(at, combo->currentText());
+    });
+    return combo;
+}
+
+void CellPicker::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* combo = static_cast<QComboBox*>(editor);
+    const QString text = index.data(Qt::EditRole).toString();
+    const int at = combo->findText(text, Qt::MatchExactly);
+    if (m_editable) {
+        combo->setCurrentIndex(at);
+        combo->setEditText(text); // a text that is not in the list is shown as it is
+        if (combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    } else {
+        combo->setCurrentIndex(at);
+    }
+}
+
+void CellPicker::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    auto* combo = static_cast<QComboBox*>(editor);
+    if (!m_editable && combo->currentIndex() < 0)
+        return; // only a choice from the list counts
+    model->setData(index, combo->currentText(), Qt::EditRole);
+}
+
+void CellPicker::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    editor->setGeometry(option.rect);
+}
+
+void CellPicker::Commit()
+{
+    if (m_editor && m_index.isValid())
+        setModelData(m_editor, const_cast<QAbstractItemModel*>(m_index.model()), m_index);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+// A combo box laid over a grid cell as its editor. Its text is stored into the cell it was
+// opened on (never into another one) when it loses the focus, when an entry is picked, and
+// on Commit, which the dialog calls before it reads the grid.
+class CellPicker : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using Items = std::function<QStringList(const QModelIndex& index)>;
+    using Picked = std::function<void(const QModelIndex& index, const QString& text)>;
+    CellPicker(Items items, bool editable, QObject* parent = nullptr);
+    void OnPicked(Picked picked) { m_picked = std::move(picked); }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    void Commit();
+    QComboBox* Editor() const { return m_editor; }
+
+private:
+    Items m_items;
+    bool m_editable;
+    Picked m_picked;
+    mutable QPointer<QComboBox> m_editor;
+    mutable QPersistentModelIndex m_index;
+};

@@ -1,0 +1,932 @@
+#include "schema/frmCreateTable.h"
+
+#include "common/DialogOpeners.h"
+#include "common/HelpPages.h"
+#include "common/MainWindowHost.h"
+#include "controls/editor/rtCM.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraField.h"
+#include "ora/OraFields.h"
+#include "ora/core/OraError.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+#include "schema/CellPicker.h"
+#include "schema/CreateTableBuilder.h"
+#include "schema/CreateTableRules.h"
+#include "schema/IndexQueries.h"
+#include "schema/LookupCombo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+using R = CreateTableRules;
+const QString kYes = QStringLiteral("Yes");
+const QColor kEditing(255, 255, 192);
+const QColor kShown(192, 255, 192);
+
+QTableWidget* Grid(QWidget* parent, const QStringList& headers)
+{
+    auto* g = new QTableWidget(1, headers.size(), parent);
+    g->setHorizontalHeaderLabels(headers);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setSelectionBehavior(QAbstractItemView::SelectItems);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(QComboBox().sizeHint().height());
+    g->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    g->setStyleSheet(QStringLiteral("QTableWidget { selection-background-color: #FFFFC0; selection-color: black; }"));
+    return g;
+}
+
+QLineEdit* Box(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+bool AskDelete(QWidget* parent, int row)
+{
+    return Dialogs::Get().MsgBox(QStringLiteral("Data in Row ") + QString::number(row) + QStringLiteral(".  Delete anyway?"),
+                                 Mb::YesNo, QStringLiteral("Delete Row..."), parent)
+        == Mb::Yes;
+}
+
+bool RowHasData(QTableWidget* g, int row)
+{
+    for (int c = 0; c < g->columnCount(); ++c)
+        if (g->item(row, c) && !g->item(row, c)->text().isEmpty())
+            return true;
+    return false;
+}
+} // namespace
+
+frmCreateTable::frmCreateTable(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
+{
+    setObjectName(QStringLiteral("frmCreateTable"));
+    setWindowTitle(Caption());
+    resize(Twips::ToPixelsX(7375) + 120, Twips::ToPixelsY(7570));
+    auto* top = new QVBoxLayout(this);
+    auto* stackHost = new QWidget(this);
+    m_stack = new QStackedLayout(stackHost);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    TabStrip1 = new QTabWidget(stackHost);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(BuildGeneral(), QStringLiteral("General"));
+    TabStrip1->addTab(BuildConstraints(), QStringLiteral("Constraints"));
+    TabStrip1->addTab(BuildStorage(), QStringLiteral("Storage"));
+    TabStrip1->addTab(BuildOptions(), QStringLiteral("Options"));
+    m_stack->addWidget(TabStrip1);
+    m_stack->addWidget(BuildScript());
+    top->addWidget(stackHost, 1);
+
+    auto* buttons = new QHBoxLayout;
+    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
+    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdCreate = new QPushButton(QStringLiteral("Create"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton* b : {cmdShowSQL, cmdHelp, cmdCreate, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(Twips::ToPixelsX(1215));
+    }
+    buttons->addWidget(cmdShowSQL);
+    buttons->addWidget(cmdHelp);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCreate);
+    buttons->addWidget(cmdCancel);
+    top->addLayout(buttons);
+
+    connect(cmdShowSQL, &QPushButton::clicked, this, &frmCreateTable::ShowSQL);
+    connect(cmdCreate, &QPushButton::clicked, this, &frmCreateTable::Create);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        // a page that cannot open leaves the dialog as it was
+        if (!HelpPages::ShowHelpPage(QStringLiteral("crTable.html")))
+            Dialogs::Get().MsgBox(QStringLiteral("The help page crTable.html could not be opened."), Mb::OKOnly, QString(), this);
+    });
+}
+
+frmCreateTable::~frmCreateTable() = default;
+
+QWidget* frmCreateTable::BuildGeneral()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    txtTBName = Box(page, "txtTBName");
+    cmbOwner = new LookupCombo(page);
+    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
+    cmbOwner->SetLoader([this] { return LookUp(QStringLiteral("select username from sys.all_users order by 1")); });
+    cmbTablespace = new LookupCombo(page);
+    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
+    cmbTablespace->SetLoader([this]() -> std::optional<QStringList> {
+        std::optional<QStringList> names = LookUp(IndexQueries::Tablespaces());
+        if (!names) // a user without the DBA view sees the tablespaces open to him
+            names = LookUp(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
+        if (!names)
+            return std::nullopt;
+        return *names << QStringLiteral("<DEFAULT>");
+    });
+    form->addRow(QStringLiteral("Name:"), txtTBName);
+    form->addRow(QStringLiteral("Schema:"), cmbOwner);
+    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
+    v->addLayout(form);
+    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+
+    auto* frame = new QGroupBox(QStringLiteral(" Columns "), page);
+    auto* fv = new QVBoxLayout(frame);
+    FlxGd = Grid(frame, {"Name", "Datatype", "Size", "Scale", "Not Null?", "Default Value"});
+    FlxGd->setObjectName(QStringLiteral("FlxGd"));
+    const int w = Twips::ToPixelsX(6900);
+    const double fractions[] = {1 / 5.0, 1 / 4.0, 1 / 7.0, 1 / 7.0, 1 / 7.0, 1 / 3.0};
+    for (int c = 0; c < 6; ++c)
+        FlxGd->setColumnWidth(c, int(w * fractions[c]));
+    m_typePicker = new CellPicker([](const QModelIndex&) { return R::DataTypes(); }, true, this);
+    m_typePicker->OnPicked([this](const QModelIndex& at, const QString& type) {
+        // the row the picker was opened on, whatever cell is current now
+        const auto [size, scale] = R::TypeDefaults(type);
+        SetCell(FlxGd, at.row(), 2, size);
+        SetCell(FlxGd, at.row(), 3, scale);
+    });
+    FlxGd->setItemDelegateForColumn(1, m_typePicker);
+    FlxGd->installEventFilter(this);
+    fv->addWidget(FlxGd);
+    v->addWidget(frame, 1);
+
+    connect(FlxGd, &QTableWidget::cellClicked, this, &frmCreateTable::ColumnClicked);
+    connect(FlxGd, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == 4)
+            SetCell(FlxGd, row, 4, R::Toggled(Cell(FlxGd, row, 4)));
+    });
+    connect(FlxGd, &QTableWidget::currentCellChanged, this, [this](int row, int column, int oldRow, int oldColumn) {
+        m_undo.clear();
+        if (oldColumn == 0 && oldRow >= 0)
+            SetCell(FlxGd, oldRow, 0, Cell(FlxGd, oldRow, 0).toUpper());
+        if (column == 1 && row >= 0)
+            FlxGd->edit(FlxGd->model()->index(row, 1));
+    });
+    connect(FlxGd->verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = FlxGd->verticalHeader()->logicalIndexAt(at);
+        if (row >= 0)
+            FlxGd->setCurrentCell(row, 0);
+        QMenu menu(QStringLiteral("Rows"), this);
+        menu.addAction(QStringLiteral("Add a Row"), this, &frmCreateTable::AddColumnRow);
+        menu.addAction(QStringLiteral("Insert a Row"), this, &frmCreateTable::InsertColumnRow);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete a Row"), this, &frmCreateTable::DeleteColumnRow);
+        menu.exec(FlxGd->verticalHeader()->mapToGlobal(at));
+    });
+    return page;
+}
+
+QWidget* frmCreateTable::BuildConstraints()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* f7 = new QGroupBox(QStringLiteral(" Constraint on the Table "), page);
+    auto* f7v = new QVBoxLayout(f7);
+    flexConTable = Grid(f7, {"Name", "Type", "Disable?", "Referenced Schema", "Referenced Table", "Cascade on Delete",
+                             "Check Condition", "Deferrable?", "Initially Deferred?", "No Validate?", "Rely (Do not enforce)?"});
+    flexConTable->setObjectName(QStringLiteral("flexConTable"));
+    const int w = Twips::ToPixelsX(6900);
+    for (int c = 0; c < 11; ++c)
+        flexConTable->setColumnWidth(c, c < 3 ? w / 4 : w / 3);
+    f7v->addWidget(flexConTable);
+    v->addWidget(f7, 1);
+    auto* f8 = new QGroupBox(QStringLiteral(" Constraint Definition "), page);
+    auto* f8v = new QVBoxLayout(f8);
+    flexConDef = Grid(f8, {"Table Columns", "Referenced Columns"});
+    flexConDef->setObjectName(QStringLiteral("flexConDef"));
+    flexConDef->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    f8v->addWidget(flexConDef);
+    v->addWidget(f8, 1);
+    m_constraints.resize(1);
+
+    m_conTypePicker = new CellPicker([](const QModelIndex&) { return R::ConstraintTypes(); }, false, this);
+    m_conTypePicker->OnPicked([this](const QModelIndex& at, const QString& type) { TypeChosen(at.row(), type); });
+    m_schemaPicker = new CellPicker(
+        [this](const QModelIndex&) {
+            if (m_schemas.isEmpty()) // a failed load is tried again at the next opening
+                m_schemas = LookUp(QStringLiteral("select username from sys.all_users order by 1")).value_or(QStringList());
+            return m_schemas;
+        },
+        true, this);
+    m_schemaPicker->OnPicked([this](const QModelIndex& at, const QString&) { SetCell(flexConTable, at.row(), 4, QString()); });
+    m_tablePicker = new CellPicker(
+        [this](const QModelIndex& at) {
+            return LookUp(QStringLiteral("select table_name from all_tables where owner = :owner order by table_name"),
+                          {Cell(flexConTable, at.row(), 3)})
+                .value_or(QStringList());
+        },
+        true, this);
+    flexConTable->setItemDelegateForColumn(1, m_conTypePicker);
+    flexConTable->setItemDelegateForColumn(3, m_schemaPicker);
+    flexConTable->setItemDelegateForColumn(4, m_tablePicker);
+
+    m_colPicker = new CellPicker(
+        [this](const QModelIndex&) {
+            QStringList names;
+            for (int r = 0; r < FlxGd->rowCount(); ++r)
+                if (!Cell(FlxGd, r, 0).isEmpty())
+                    names << Cell(FlxGd, r, 0);
+            return names;
+        },
+        true, this);
+    m_refColPicker = new CellPicker(
+        [this](const QModelIndex&) {
+            const int r = m_shownConstraint;
+            return LookUp(QStringLiteral("select column_name from sys.all_tab_columns where owner = :owner and table_name = "
+                                         ":table_name order by column_id"),
+                          {Cell(flexConTable, r, 3), Cell(flexConTable, r, 4)})
+                .value_or(QStringList());
+        },
+        true, this);
+    flexConDef->setItemDelegateForColumn(0, m_colPicker);
+    flexConDef->setItemDelegateForColumn(1, m_refColPicker);
+    auto pairPicked = [this](const QModelIndex& at, const QString&) {
+        if (at.row() == flexConDef->rowCount() - 1 && at.column() == 0)
+            flexConDef->setRowCount(flexConDef->rowCount() + 1);
+        SavePairs();
+    };
+    m_colPicker->OnPicked(pairPicked);
+    m_refColPicker->OnPicked(pairPicked);
+    connect(flexConDef->model(), &QAbstractItemModel::dataChanged, this, [this] {
+        if (!m_painting)
+            SavePairs();
+    });
+    flexConTable->installEventFilter(this);
+    connect(flexConTable, &QTableWidget::cellClicked, this, &frmCreateTable::ConstraintClicked);
+    connect(flexConTable, &QTableWidget::currentCellChanged, this, [this](int row) {
+        if (row >= 0 && row != m_shownConstraint)
+            ShowConstraint(row);
+    });
+    connect(flexConDef, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        const QString type = Cell(flexConTable, m_shownConstraint, 1);
+        if (column == 0 && type != QLatin1String("CHECK"))
+            flexConDef->edit(flexConDef->model()->index(row, 0));
+        else if (column == 1 && type == QLatin1String("FOREIGN") && !Cell(flexConTable, m_shownConstraint, 3).isEmpty()
+                 && !Cell(flexConTable, m_shownConstraint, 4).isEmpty())
+            flexConDef->edit(flexConDef->model()->index(row, 1));
+    });
+    auto menuOn = [this](QTableWidget* g, void (frmCreateTable::*add)(), void (frmCreateTable::*del)()) {
+        connect(g->verticalHeader(), &QWidget::customContextMenuRequested, this, [this, g, add, del](const QPoint& at) {
+            const int row = g->verticalHeader()->logicalIndexAt(at);
+            if (row >= 0)
+                g->setCurrentCell(row, 0);
+            QMenu menu(this);
+            menu.addAction(QStringLiteral("Add a Row"), this, add);
+            menu.addSeparator();
+            menu.addAction(QStringLiteral("Delete a Row"), this, del);
+            menu.exec(g->verticalHeader()->mapToGlobal(at));
+        });
+    };
+    menuOn(flexConTable, &frmCreateTable::AddConstraintRow, &frmCreateTable::DeleteConstraintRow);
+    menuOn(flexConDef, &frmCreateTable::AddPairRow, &frmCreateTable::DeletePairRow);
+    PaintConstraintRow(0);
+    return page;
+}
+
+QWidget* frmCreateTable::BuildStorage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    auto* extents = new QGroupBox(QStringLiteral(" Extents "), page);
+    auto* eg = new QGridLayout(extents);
+    txtINITIAL = Box(extents, "txtINITIAL");
+    txtNEXT = Box(extents, "txtNEXT");
+    txtPCTINCREASE = Box(extents, "txtPCTINCREASE");
+    txtMINEXTENTS = Box(extents, "txtMINEXTENTS");
+    txtMAXEXTENTS = Box(extents, "txtMAXEXTENTS");
+    cmbInit = new QComboBox(extents);
+    cmbNext = new QComboBox(extents);
+    for (QComboBox* c : {cmbInit, cmbNext})
+        c->addItems({"Bytes", "KBytes", "MBytes"});
+    chkUnlimited = new QCheckBox(QStringLiteral("Unlimited"), extents);
+    eg->addWidget(new QLabel(QStringLiteral("Initial Size:")), 0, 0);
+    eg->addWidget(txtINITIAL, 0, 1);
+    eg->addWidget(cmbInit, 0, 2);
+    eg->addWidget(new QLabel(QStringLiteral("Next Size:")), 1, 0);
+    eg->addWidget(txtNEXT, 1, 1);
+    eg->addWidget(cmbNext, 1, 2);
+    eg->addWidget(new QLabel(QStringLiteral("Increase Size by:")), 2, 0);
+    eg->addWidget(txtPCTINCREASE, 2, 1);
+    eg->addWidget(new QLabel(QStringLiteral("%")), 2, 2);
+    eg->addWidget(new QLabel(QStringLiteral("Minimum Number:")), 3, 0);
+    eg->addWidget(txtMINEXTENTS, 3, 1);
+    eg->addWidget(new QLabel(QStringLiteral("Maximum Number:")), 4, 0);
+    eg->addWidget(chkUnlimited, 4, 1);
+    eg->addWidget(new QLabel(QStringLiteral("Value:")), 5, 0);
+    eg->addWidget(txtMAXEXTENTS, 5, 1);
+    connect(chkUnlimited, &QCheckBox::toggled, this, [this](bool on) {
+        txtMAXEXTENTS->clear();
+        txtMAXEXTENTS->setEnabled(!on);
+    });
+
+    auto* space = new QGroupBox(QStringLiteral(" Space Usage "), page);
+    auto* sf = new QFormLayout(space);
+    txtPCTFREE = Box(space, "txtPCTFREE");
+    txtPCTUSED = Box(space, "txtPCTUSED");
+    sf->addRow(QStringLiteral("Percentage free space reserved for updates:"), txtPCTFREE);
+    sf->addRow(QStringLiteral("Percentage used space threshold for row insertion :"), txtPCTUSED);
+    auto* trans = new QGroupBox(QStringLiteral(" Number of Transactions "), page);
+    auto* tf = new QFormLayout(trans);
+    txtINITRANS = Box(trans, "txtINITRANS");
+    txtMAXTRANS = Box(trans, "txtMAXTRANS");
+    tf->addRow(QStringLiteral("Initial:"), txtINITRANS);
+    tf->addRow(QStringLiteral("Maximum:"), txtMAXTRANS);
+    auto* lists = new QGroupBox(QStringLiteral(" Free Lists "), page);
+    auto* lf = new QFormLayout(lists);
+    txtFREELISTS = Box(lists, "txtFREELISTS");
+    txtFREELISTGROUPS = Box(lists, "txtFREELISTGROUPS");
+    lf->addRow(QStringLiteral("Free Lists:"), txtFREELISTS);
+    lf->addRow(QStringLiteral("Groups:"), txtFREELISTGROUPS);
+    auto* pool = new QGroupBox(QStringLiteral(" Buffer Pool "), page);
+    auto* pf = new QFormLayout(pool);
+    cmbBuffer = new QComboBox(pool);
+    cmbBuffer->addItems({"DEFAULT", "KEEP", "RECYCLE"});
+    pf->addRow(QStringLiteral("Buffer Pool:"), cmbBuffer);
+    grid->addWidget(extents, 0, 0, 2, 1);
+    grid->addWidget(space, 2, 0, 1, 2);
+    grid->addWidget(trans, 0, 1);
+    grid->addWidget(lists, 1, 1);
+    grid->addWidget(pool, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
+QWidget* frmCreateTable::BuildOptions()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* caching = new QGroupBox(QStringLiteral("Caching Option "), page);
+    auto* cv = new QVBoxLayout(caching);
+    chkCache = new QCheckBox(QStringLiteral("Place frequently accessed data to the top of the buffer cache. (CACHE)"), caching);
+    chkNOCACHE = new QCheckBox(QStringLiteral("Place least frequently accessed data to the end of the buffer cache. (NOCACHE)"), caching);
+    cv->addWidget(chkCache);
+    cv->addWidget(chkNOCACHE);
+    auto* logging = new QGroupBox(QStringLiteral(" Logging Option "), page);
+    auto* lv = new QVBoxLayout(logging);
+    chkLogging = new QCheckBox(QStringLiteral("LOGGING - Redo logs are generated . Updates are slower but recoverable"), logging);
+    chkNoLogging = new QCheckBox(QStringLiteral("NOLOGGING - No redo logs are generated. Update are faster but not recoverable"), logging);
+    lv->addWidget(chkLogging);
+    lv->addWidget(chkNoLogging);
+    auto exclusive = [this](QCheckBox* a, QCheckBox* b) {
+        connect(a, &QCheckBox::toggled, this, [b](bool on) { if (on) b->setChecked(false); });
+        connect(b, &QCheckBox::toggled, this, [a](bool on) { if (on) a->setChecked(false); });
+    };
+    exclusive(chkCache, chkNOCACHE);
+    exclusive(chkLogging, chkNoLogging);
+    auto* parallel = new QGroupBox(QStringLiteral(" Parallel Option "), page);
+    auto* pv = new QVBoxLayout(parallel);
+    chkParallel = new QCheckBox(QStringLiteral("Parallel"), parallel);
+    auto* degree = new QGroupBox(QStringLiteral(" Degree "), parallel);
+    auto* dh = new QHBoxLayout(degree);
+    optPallDefault = new QRadioButton(QStringLiteral("Default"), degree);
+    optPallValue = new QRadioButton(QStringLiteral("Value"), degree);
+    txtPallValue = Box(degree, "txtPallValue");
+    dh->addWidget(optPallDefault);
+    dh->addWidget(optPallValue);
+    dh->addWidget(txtPallValue);
+    dh->addStretch(1);
+    pv->addWidget(chkParallel);
+    pv->addWidget(degree);
+    optPallDefault->setChecked(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{optPallDefault, optPallValue, txtPallValue})
+        w->setEnabled(false);
+    connect(chkParallel, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) {
+            txtPallValue->clear();
+            optPallDefault->setChecked(true);
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{optPallDefault, optPallValue, txtPallValue})
+            w->setEnabled(on);
+    });
+    connect(optPallDefault, &QRadioButton::clicked, this, [this] {
+        txtPallValue->clear();
+        txtPallValue->setEnabled(false);
+    });
+    connect(optPallValue, &QRadioButton::clicked, this, [this] { txtPallValue->setEnabled(true); });
+    connect(txtPallValue, &QLineEdit::textEdited, this, [this] { optPallValue->setChecked(true); });
+    v->addWidget(caching);
+    v->addWidget(logging);
+    v->addWidget(parallel);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* frmCreateTable::BuildScript()
+{
+    auto* frame = new QGroupBox(QStringLiteral(" Script "));
+    auto* v = new QVBoxLayout(frame);
+    auto* title = new QPushButton(QStringLiteral("CLOSE"), frame);
+    title->setObjectName(QStringLiteral("picTitle"));
+    title->setFlat(true);
+    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; font: bold; border: none;"
+                                        " text-align: right; padding: 2px 8px; }"));
+    connect(title, &QPushButton::clicked, this, &frmCreateTable::HideScript);
+    rTxtScript = new rtCM(frame);
+    v->addWidget(title);
+    v->addWidget(rTxtScript, 1);
+    return frame;
+}
+
+void frmCreateTable::Register()
+{
+    ObjectDialogs::Register(QStringLiteral("frmCreateTable"), [] { return new frmCreateTable; });
+    DialogOpeners::Register(QStringLiteral("frmCreateTable"), [](const DialogRequest& r) {
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->CreateDBObject(ObjectDialogs::Create(QStringLiteral("frmCreateTable")), r.servername, r.username,
+                                 r.password, r.schema, QString());
+    });
+}
+
+void frmCreateTable::InitObject(const QStringList& arguments)
+{
+    const QString server = arguments.value(0);
+    const QString user = arguments.value(1);
+    m_schemas.clear();
+    cmbOwner->clear();
+    cmbOwner->setEditText(sUser);
+    cmbTablespace->clear();
+    cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
+    cmbInit->setCurrentIndex(1);
+    cmbNext->setCurrentIndex(1);
+    cmbBuffer->setCurrentIndex(0);
+    setWindowTitle(user + u'@' + server + QStringLiteral(" - ") + Caption());
+}
+
+std::optional<QStringList> frmCreateTable::LookUp(const QString& sql, const QStringList& binds)
+{
+    if (!oraDatabase)
+        return std::nullopt;
+    WaitCursor wait;
+    OraDatabasePtr db = oraDatabase;
+    auto rows = std::make_shared<std::optional<QStringList>>();
+    auto dynaset = std::make_shared<OraDynasetPtr>();
+    static const QStringList names{"owner", "table_name"};
+    const bool ran = m_worker->Run([db, sql, binds, rows, dynaset] {
+        try {
+            for (int i = 0; i < binds.size(); ++i)
+                db->Parameters().Add(names.value(i), OraValue(binds[i]), 1);
+            db->LastServerErrReset();
+            OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
+            QStringList out;
+            for (; !dyn->IsEOF(); dyn->MoveNext())
+                out << dyn->Fields()[0].Value().ToInvariantString();
+            *rows = out;
+            *dynaset = dyn;
+        } catch (const std::exception&) {
+            // the list stays as it is; it is read again next time
+        }
+        for (int i = 0; i < binds.size(); ++i)
+            db->Parameters().Remove(names.value(i));
+    });
+    if (!ran)
+        return std::nullopt;
+    if (*dynaset)
+        sqldynaset = *dynaset;
+    return *rows;
+}
+
+QString frmCreateTable::Cell(QTableWidget* g, int row, int column) const
+{
+    const QTableWidgetItem* item = g->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void frmCreateTable::SetCell(QTableWidget* g, int row, int column, const QString& text)
+{
+    if (row < 0 || row >= g->rowCount())
+        return;
+    QTableWidgetItem* item = g->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        g->setItem(row, column, item);
+    }
+    item->setText(text);
+}
+
+void frmCreateTable::CommitPickers()
+{
+    for (CellPicker* p : {m_typePicker, m_conTypePicker, m_schemaPicker, m_tablePicker, m_colPicker, m_refColPicker})
+        if (p)
+            p->Commit();
+    SavePairs();
+}
+
+TableDesign frmCreateTable::Design()
+{
+    CommitPickers();
+    TableDesign d;
+    d.schema = cmbOwner->currentText();
+    d.name = txtTBName->text();
+    for (int r = 0; r < FlxGd->rowCount(); ++r)
+        d.columns.push_back({Cell(FlxGd, r, 0), Cell(FlxGd, r, 1), Cell(FlxGd, r, 2), Cell(FlxGd, r, 3), Cell(FlxGd, r, 4),
+                             Cell(FlxGd, r, 5)});
+    for (int r = 0; r < flexConTable->rowCount(); ++r) {
+        TableConstraint c;
+        for (int col = 0; col < 11; ++col)
+            R::Cell(c, col + 1) = Cell(flexConTable, r, col);
+        c.pairs = m_constraints.value(r).pairs;
+        d.constraints.push_back(c);
+    }
+    StorageOptions& s = d.storage;
+    s.tablespace = cmbTablespace->currentText();
+    s.pctFree = txtPCTFREE->text();
+    s.pctUsed = txtPCTUSED->text();
+    s.iniTrans = txtINITRANS->text();
+    s.maxTrans = txtMAXTRANS->text();
+    s.initial = txtINITIAL->text();
+    s.initialUnit = cmbInit->currentText();
+    s.next = txtNEXT->text();
+    s.nextUnit = cmbNext->currentText();
+    s.minExtents = txtMINEXTENTS->text();
+    s.maxExtents = txtMAXEXTENTS->text();
+    s.unlimited = chkUnlimited->isChecked();
+    s.pctIncrease = txtPCTINCREASE->text();
+    s.freeLists = txtFREELISTS->text();
+    s.freeListGroups = txtFREELISTGROUPS->text();
+    s.bufferPool = cmbBuffer->currentText();
+    s.parallel = chkParallel->isChecked();
+    s.parallelDefault = optPallDefault->isChecked();
+    s.parallelValue = txtPallValue->text();
+    s.logging = chkLogging->isChecked();
+    s.noLogging = chkNoLogging->isChecked();
+    s.cache = chkCache->isChecked();
+    s.noCache = chkNOCACHE->isChecked();
+    d.partitioning.kind = PartitionDesign::None; // the partition page comes with its own dialog pages
+    return d;
+}
+
+QString frmCreateTable::GetCreateSQL()
+{
+    const TableDesign d = Design();
+    const QString refusal = CreateTableBuilder::Refusal(d);
+    if (!refusal.isEmpty()) {
+        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
+        return QString();
+    }
+    return CreateTableBuilder::Text(d);
+}
+
+void frmCreateTable::ShowSQL()
+{
+    rTxtScript->SetText(GetCreateSQL());
+    m_stack->setCurrentIndex(1);
+}
+
+void frmCreateTable::HideScript()
+{
+    m_stack->setCurrentIndex(0);
+}
+
+bool frmCreateTable::ScriptShown() const
+{
+    return m_stack->currentIndex() == 1;
+}
+
+void frmCreateTable::SetBusy(bool busy)
+{
+    m_running = busy;
+    for (QPushButton* b : {cmdShowSQL, cmdCreate})
+        b->setEnabled(!busy);
+    TabStrip1->setEnabled(!busy);
+}
+
+void frmCreateTable::Create()
+{
+    if (m_running)
+        return;
+    const QString sql = GetCreateSQL();
+    if (sql.trimmed().isEmpty())
+        return; // nothing composed: nothing is sent
+    // the user sees what runs
+    rTxtScript->SetText(sql);
+    m_stack->setCurrentIndex(1);
+    QPointer<frmCreateTable> alive(this);
+    QString answer;
+    {
+        WaitCursor wait;
+        SetBusy(true);
+        answer = GetRecordSet(sql, m_worker.get());
+        if (!alive)
+            return;
+        SetBusy(false);
+    }
+    Dialogs::Get().MsgBox(answer.isEmpty() ? QStringLiteral("Table created successfully") : answer, Mb::OKOnly, QString(), this);
+}
+
+// ---------------------------------------------------------------- column grid
+
+void frmCreateTable::ColumnClicked(int row, int column)
+{
+    if (row == FlxGd->rowCount() - 1 && column == 0 && !Cell(FlxGd, row, 0).isEmpty())
+        FlxGd->setRowCount(FlxGd->rowCount() + 1);
+    if (Cell(FlxGd, row, 0).isEmpty()) {
+        SetCell(FlxGd, row, 1, QStringLiteral("VARCHAR2"));
+        SetCell(FlxGd, row, 2, QStringLiteral("10"));
+    }
+    if (column == 1)
+        FlxGd->edit(FlxGd->model()->index(row, 1));
+}
+
+bool frmCreateTable::ColumnKey(QKeyEvent* k)
+{
+    const int row = FlxGd->currentRow();
+    const int col = FlxGd->currentColumn();
+    if (row < 0 || col < 0)
+        return false;
+    const QString cell = Cell(FlxGd, row, col);
+    const bool typed = col == 0 || col == 2 || col == 3 || col == 5;
+    switch (k->key()) {
+    case Qt::Key_Delete:
+        m_undo = cell;
+        SetCell(FlxGd, row, col, QString());
+        return true;
+    case Qt::Key_Backspace:
+        if (typed && !cell.isEmpty())
+            SetCell(FlxGd, row, col, cell.left(cell.size() - 1));
+        return true;
+    case Qt::Key_Escape:
+        if (typed && !m_undo.isEmpty())
+            SetCell(FlxGd, row, col, m_undo);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (col < FlxGd->columnCount() - 1)
+            FlxGd->setCurrentCell(row, col + 1);
+        else
+            FlxGd->setCurrentCell(row < FlxGd->rowCount() - 1 ? row + 1 : 0, 0);
+        return true;
+    default:
+        break;
+    }
+    const bool ctrl = k->modifiers() == Qt::ControlModifier;
+    if (row == FlxGd->rowCount() - 1 && col == 0 && !cell.isEmpty() && (!k->text().isEmpty()))
+        FlxGd->setRowCount(FlxGd->rowCount() + 1);
+    if (ctrl && (col == 0 || col == 5) && k->key() == Qt::Key_C) {
+        QApplication::clipboard()->setText(cell);
+        return true;
+    }
+    if (ctrl && (col == 0 || col == 5) && k->key() == Qt::Key_V) {
+        SetCell(FlxGd, row, col, cell + QApplication::clipboard()->text());
+        return true;
+    }
+    if (k->text().isEmpty() || k->text().at(0).unicode() < 32)
+        return false;
+    QString after = cell;
+    for (QChar c : k->text())
+        after = R::Typed(col + 1, after, c, Cell(FlxGd, row, 1));
+    SetCell(FlxGd, row, col, after);
+    return true;
+}
+
+void frmCreateTable::AddColumnRow()
+{
+    FlxGd->setRowCount(FlxGd->rowCount() + 1);
+    FlxGd->setCurrentCell(FlxGd->rowCount() - 1, qMax(0, FlxGd->currentColumn()));
+}
+
+void frmCreateTable::InsertColumnRow()
+{
+    FlxGd->insertRow(qMax(0, FlxGd->currentRow()));
+}
+
+void frmCreateTable::DeleteColumnRow()
+{
+    const int row = FlxGd->currentRow();
+    if (FlxGd->rowCount() <= 1 || row < 0)
+        return;
+    if (RowHasData(FlxGd, row) && !AskDelete(this, row + 1))
+        return;
+    m_typePicker->Commit();
+    FlxGd->removeRow(row);
+}
+
+// ---------------------------------------------------------------- constraint grids
+
+void frmCreateTable::TypeChosen(int row, const QString& type)
+{
+    TableConstraint c;
+    c.name = Cell(flexConTable, row, 0);
+    R::ChooseType(c, type);
+    m_constraints[row] = c;
+    for (int col = 0; col < 11; ++col)
+        SetCell(flexConTable, row, col, R::Cell(c, col + 1));
+    if (row == flexConTable->rowCount() - 1)
+        AddConstraintRow();
+    m_shownConstraint = -1;
+    ShowConstraint(row);
+}
+
+void frmCreateTable::PaintConstraintRow(int row)
+{
+    m_painting = true;
+    const QString type = Cell(flexConTable, row, 1);
+    for (int r = 0; r < flexConTable->rowCount(); ++r) {
+        const QString t = Cell(flexConTable, r, 1);
+        for (int col = 0; col < 11; ++col) {
+            SetCell(flexConTable, r, col, Cell(flexConTable, r, col));
+            const bool grey = !t.isEmpty() && !R::Applies(col + 1, t);
+            flexConTable->item(r, col)->setBackground(grey ? palette().button() : r == row ? QBrush(kShown) : QBrush());
+        }
+    }
+    flexConDef->setEnabled(type != QLatin1String("CHECK"));
+    m_painting = false;
+}
+
+void frmCreateTable::ShowConstraint(int row)
+{
+    if (row < 0 || row >= flexConTable->rowCount())
+        return;
+    m_refColPicker->Commit();
+    m_colPicker->Commit();
+    m_painting = true;
+    m_shownConstraint = row;
+    const QVector<ColumnPair> pairs = m_constraints.value(row).pairs;
+    flexConDef->clearContents();
+    flexConDef->setRowCount(qMax(1, int(pairs.size()) + 1));
+    for (int r = 0; r < pairs.size(); ++r) {
+        SetCell(flexConDef, r, 0, pairs[r].column);
+        SetCell(flexConDef, r, 1, pairs[r].refColumn);
+    }
+    m_painting = false;
+    PaintConstraintRow(row);
+}
+
+void frmCreateTable::SavePairs()
+{
+    if (m_painting || m_shownConstraint < 0 || m_shownConstraint >= m_constraints.size())
+        return;
+    QVector<ColumnPair> pairs;
+    for (int r = 0; r < flexConDef->rowCount(); ++r) {
+        ColumnPair p{Cell(flexConDef, r, 0), Cell(flexConDef, r, 1)};
+        if (!p.column.isEmpty() || !p.refColumn.isEmpty())
+            pairs.push_back(p);
+    }
+    m_constraints[m_shownConstraint].pairs = pairs;
+}
+
+void frmCreateTable::ConstraintClicked(int row, int column)
+{
+    if (row != m_shownConstraint)
+        ShowConstraint(row);
+    TableConstraint c;
+    for (int col = 0; col < 11; ++col)
+        R::Cell(c, col + 1) = Cell(flexConTable, row, col);
+    const int rule = column + 1;
+    const QModelIndex at = flexConTable->model()->index(row, column);
+    if (rule == R::ConType) {
+        flexConTable->edit(at);
+    } else if (rule == R::RefSchema && c.type == QLatin1String("FOREIGN")) {
+        flexConTable->edit(at);
+    } else if (rule == R::RefTable && c.type == QLatin1String("FOREIGN") && !c.refSchema.isEmpty()) {
+        flexConTable->edit(at);
+    } else if (rule == R::Disable || rule == R::Cascade || rule >= R::Deferrable) {
+        const QString refusal = R::ToggleFlag(c, rule);
+        if (!refusal.isEmpty()) {
+            Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
+            return;
+        }
+        SetCell(flexConTable, row, R::Disable - 1, c.disable);
+        SetCell(flexConTable, row, R::Cascade - 1, c.cascade);
+        SetCell(flexConTable, row, column, R::Cell(c, rule));
+        SetCell(flexConTable, row, R::Rely - 1, c.rely);
+    }
+}
+
+bool frmCreateTable::ConstraintKey(QKeyEvent* k)
+{
+    const int row = flexConTable->currentRow();
+    const int col = flexConTable->currentColumn();
+    if (row < 0 || col < 0)
+        return false;
+    const QString cell = Cell(flexConTable, row, col);
+    if (k->key() == Qt::Key_Delete) {
+        m_undo = cell;
+        SetCell(flexConTable, row, col, QString());
+        return true;
+    }
+    const bool typed = col == 0 || (col == R::Check - 1 && Cell(flexConTable, row, 1) == QLatin1String("CHECK"));
+    if (!typed)
+        return k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab && !k->text().isEmpty();
+    switch (k->key()) {
+    case Qt::Key_Backspace:
+        SetCell(flexConTable, row, col, cell.left(qMax(0, int(cell.size()) - 1)));
+        return true;
+    case Qt::Key_Escape:
+        if (!m_undo.isEmpty())
+            SetCell(flexConTable, row, col, m_undo);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        flexConTable->setCurrentCell(row, col + 1);
+        return true;
+    default:
+        break;
+    }
+    if (k->text().isEmpty() || k->text().at(0).unicode() < 32)
+        return false;
+    SetCell(flexConTable, row, col, cell + (col == 0 ? k->text().toUpper() : k->text()));
+    if (row == flexConTable->rowCount() - 1)
+        AddConstraintRow();
+    return true;
+}
+
+void frmCreateTable::AddConstraintRow()
+{
+    flexConTable->setRowCount(flexConTable->rowCount() + 1);
+    m_constraints.resize(flexConTable->rowCount());
+    PaintConstraintRow(m_shownConstraint);
+}
+
+void frmCreateTable::DeleteConstraintRow()
+{
+    const int row = flexConTable->currentRow();
+    if (row < 0 || !AskDelete(this, row + 1))
+        return;
+    if (flexConTable->rowCount() == 1) {
+        flexConTable->clearContents();
+        m_constraints = {TableConstraint()};
+    } else {
+        flexConTable->removeRow(row);
+        m_constraints.remove(row);
+    }
+    m_shownConstraint = -1;
+    ShowConstraint(qMin(row, flexConTable->rowCount() - 1));
+}
+
+void frmCreateTable::AddPairRow()
+{
+    flexConDef->setRowCount(flexConDef->rowCount() + 1);
+}
+
+void frmCreateTable::DeletePairRow()
+{
+    const int row = flexConDef->currentRow();
+    if (row < 0 || !AskDelete(this, row + 1))
+        return;
+    if (flexConDef->rowCount() == 1)
+        flexConDef->clearContents();
+    else
+        flexConDef->removeRow(row);
+    SavePairs();
+}
+
+// ---------------------------------------------------------------- window
+
+bool frmCreateTable::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == FlxGd && FlxGd->currentColumn() != 1 && ColumnKey(k))
+            return true;
+        if (watched == flexConTable && ConstraintKey(k))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmCreateTable::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+}
+
+void frmCreateTable::closeEvent(QCloseEvent* e)
+{
+    if (m_running) {
+        // the statement's answer is still due; the session goes when it has come
+        e->ignore();
+        return;
+    }
+    if (oraDatabase)
+        oraDatabase->Parameters().Clear();
+    oraSession.reset();
+    oraDatabase.reset();
+    sqldynaset.reset();
+    QWidget::closeEvent(e);
+}
