@@ -1355,11 +1355,13 @@ struct AlterTable {
                     for (const Part& p : siblings)
                         if (p.bound.contains(v))
                             Refuse(14312, QStringLiteral("Value %1 already exists in partition %2").arg(v, p.name));
-                    if (std::any_of(siblings.begin(), siblings.end(), [](const Part& p) { return p.bound.contains(kDefault); })) {
-                        const QString key = SqlQuote::Name(sub ? o.subKeys.value(0) : o.keys.value(0));
-                        if (Count(s, ref, QStringLiteral("%1 = %2").arg(key, v)) > 0)
-                            Refuse(14324, QStringLiteral("values being added already exist in DEFAULT partition"));
-                    }
+                    // rows of the value that the DEFAULT piece holds now would have to move
+                    for (const Part& p : siblings)
+                        if (p.bound.contains(kDefault)) {
+                            const QString key = SqlQuote::Name(sub ? o.subKeys.value(0) : o.keys.value(0));
+                            if (Count(s, ref, QStringLiteral("(%1) AND %2 = %3").arg(InPiece(s.db, o, p.name, sub), key, v)) > 0)
+                                Refuse(14324, QStringLiteral("values being added already exist in DEFAULT partition"));
+                        }
                 }
                 bound += values;
                 high += written;
