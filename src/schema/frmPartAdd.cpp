@@ -85,7 +85,7 @@ frmPartAdd::frmPartAdd(PartitionForm::Variant variant, QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("Add Partition"));
     setModal(true);
     Build();
-    resize(Twips::ToPixelsX(7800), Twips::ToPixelsY(6600));
+    resize(Twips::ToPixelsX(9600), Twips::ToPixelsY(7600));
 }
 
 frmPartAdd::~frmPartAdd() = default;
@@ -113,11 +113,12 @@ void frmPartAdd::Build()
     auto* part = Named(new QWidget(TabStrip1), "fmAddPart");
     auto* grid = new QGridLayout(part);
     int row = 0;
+    m_grid = grid;
     const auto add = [&](QLabel* label, QWidget* field, int stretch = 0) {
         grid->addWidget(label, row, 0, Qt::AlignTop | Qt::AlignLeft);
         grid->addWidget(field, row, 1);
         if (stretch)
-            grid->setRowStretch(row, stretch);
+            m_stretchRows.append({row, field});
         ++row;
     };
     txtSchema = Line(part, "txtSchema");
@@ -159,7 +160,9 @@ void frmPartAdd::Build()
     split->addRow(QStringLiteral("New Partition Name:"), txtSplitName);
     split->addRow(QStringLiteral("New Partition Value:"), txtPartValue4);
     grid->addWidget(fmSplit, row, 0, 1, 2);
-    grid->setRowStretch(row++, 1);
+    m_stretchRows.append({row++, fmSplit});
+    // the room the value boxes leave when none is shown
+    m_spareRow = row++;
     chkAddUpdate = Named(new QCheckBox(QStringLiteral("Update Global Indexes"), part), "chkAddUpdate");
     grid->addWidget(chkAddUpdate, row++, 1);
     grid->setColumnStretch(1, 1);
@@ -412,6 +415,14 @@ void frmPartAdd::ApplyStates()
             w->setEnabled(it->enabled);
         }
     }
+    // the shown value boxes share the page's height; with none shown the room stays below
+    bool any = false;
+    for (const auto& [r, w] : m_stretchRows) {
+        const bool shown = s.Of(w->objectName()).visible || (w == fmSplit && s.Of(QStringLiteral("fmSplit")).visible);
+        m_grid->setRowStretch(r, shown ? 1 : 0);
+        any = any || shown;
+    }
+    m_grid->setRowStretch(m_spareRow, any ? 0 : 1);
     // the labels go with their boxes
     const auto follow = [&](QLabel* label, const char* box) { label->setVisible(s.Of(QLatin1String(box)).visible); };
     follow(lbPartValue1, "txtPartValue1");

@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -86,6 +87,9 @@ private:
     void ShowScriptPane(bool show);
     void FillTablespaces();
     QWidget* Widget(const QString& name) const;
+    QGridLayout* m_grid = nullptr;
+    QVector<QPair<int, QWidget*>> m_stretchRows;
+    int m_spareRow = 0;
     bool m_tablespacesFilled = false;
     bool m_running = false;
     std::unique_ptr<WorkerThread> m_ownWorker;

@@ -11,6 +11,7 @@
 #include "schema/ucPartInfo.h"
 #include "support/ModalAnswer.h"
 #include "support/RecordingDialogs.h"
+#include "TriesSupport.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
 
@@ -54,15 +55,6 @@ QString Selected(const QTreeWidget* l)
     return s.isEmpty() ? QString() : s.first()->text(0);
 }
 
-void Select(QTreeWidget* l, const QString& name)
-{
-    l->clearSelection();
-    for (int i = 0; i < l->topLevelItemCount(); ++i)
-        if (l->topLevelItem(i)->text(0) == name) {
-            l->topLevelItem(i)->setSelected(true);
-            l->setCurrentItem(l->topLevelItem(i), 0, QItemSelectionModel::NoUpdate);
-        }
-}
 
 // The buttons enabled and shown, as "key" or "-key" for a disabled one; hidden ones left out.
 QString Buttons(const ucPartInfo& p)
@@ -130,7 +122,7 @@ TEST_F(DemoPartInfo, TableKindsListTheMethodKeyAndPartitions)
     EXPECT_EQ(p->tbPart->Button("drop")->popupMode(), QToolButton::MenuButtonPopup);
 
     // a reload keeps the selected row, selects the one named, or none for a name not there
-    Select(p->lvPartName, "SALES_2024");
+    SelectRow(p->lvPartName, "SALES_2024");
     p->LoadTablePartitions(QString());
     EXPECT_EQ(Selected(p->lvPartName), "SALES_2024");
     p->LoadTablePartitions("SALES_2025");
@@ -147,7 +139,7 @@ TEST_F(DemoPartInfo, TableKindsListTheMethodKeyAndPartitions)
     EXPECT_EQ(p->lvPartName->topLevelItem(0)->text(0), "SALES_2025");
 
     // the same tab on the subpartitions: other headers, the list method
-    Select(p->lvPartName, "SALES_2024");
+    SelectRow(p->lvPartName, "SALES_2024");
     p->DescObject("TABLESUB", "DEMO", "SALES");
     EXPECT_EQ(Options(*p), "List Partition");
     EXPECT_EQ(Headers(p->lvPartName).value(3), "Tablespace Values");
@@ -186,7 +178,7 @@ TEST_F(DemoPartInfo, IndexKindsShowLocalityAndGhostUnusablePartitions)
     EXPECT_EQ(p->tbPart->Button("purge")->toolTip(), "Mark selected partition(s) as unusable");
 
     // purge marks the selected partition unusable; it is ghosted after the reload
-    Select(p->lvPartName, "SALES_AMOUNT_SMALL");
+    SelectRow(p->lvPartName, "SALES_AMOUNT_SMALL");
     p->ButtonClick("purge");
     EXPECT_EQ(executed.value(0), "Mark the selected partitions as unusable ?");
     EXPECT_EQ(executed.value(1), "ALTER INDEX \"DEMO\".\"SALES_AMOUNT_IX\" MODIFY  PARTITION \"SALES_AMOUNT_SMALL\" UNUSABLE;\r\n");
@@ -195,7 +187,7 @@ TEST_F(DemoPartInfo, IndexKindsShowLocalityAndGhostUnusablePartitions)
     EXPECT_EQ(p->lvPartName->topLevelItem(0)->foreground(0).color(), ghost);
     EXPECT_NE(p->lvPartName->topLevelItem(1)->foreground(0).color(), ghost);
     // rebuild makes it usable again, with NOLOGGING
-    Select(p->lvPartName, "SALES_AMOUNT_SMALL");
+    SelectRow(p->lvPartName, "SALES_AMOUNT_SMALL");
     p->ButtonClick("rebuild");
     EXPECT_EQ(executed.value(2), "Rebuild the selected partitions ?");
     EXPECT_EQ(Rows(db, "SELECT STATUS, LOGGING FROM USER_IND_PARTITIONS WHERE PARTITION_NAME = 'SALES_AMOUNT_SMALL'"), QStringList{"USABLE|NO"});
@@ -221,7 +213,7 @@ TEST_F(DemoPartInfo, TableDialogsSplitEditAndMergeForReal)
     auto p = Tab("TABLE", "SALES");
     frmPartAdd& d = frmPartAdd::Shared(PartitionForm::Variant::Table);
     // Split the last range partition at mid-year
-    Select(p->lvPartName, "SALES_2025");
+    SelectRow(p->lvPartName, "SALES_2025");
     {
         ModalAnswer answer([&](QWidget* w) {
             if (w != &d)
@@ -251,7 +243,7 @@ TEST_F(DemoPartInfo, TableDialogsSplitEditAndMergeForReal)
 
     // Edit a list subpartition's values
     p->DescObject("TABLESUB", "DEMO", "SALES");
-    Select(p->lvPartName, "SALES_2024_EAST");
+    SelectRow(p->lvPartName, "SALES_2024_EAST");
     {
         ModalAnswer answer([&](QWidget* w) {
             if (w != &d)
@@ -273,7 +265,7 @@ TEST_F(DemoPartInfo, TableDialogsSplitEditAndMergeForReal)
 
     // Merge two range partitions
     p->DescObject("TABLE", "DEMO", "SALES");
-    Select(p->lvPartName, "SALES_2023");
+    SelectRow(p->lvPartName, "SALES_2023");
     {
         ModalAnswer answer([&](QWidget* w) {
             if (w != &d)
@@ -298,7 +290,7 @@ TEST_F(DemoPartInfo, TableDialogsSplitEditAndMergeForReal)
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM SALES PARTITION (SALES_2023_24)"), QStringList{"7"});
 
     // Read changes nothing and reloads nothing
-    Select(p->lvPartName, "SALES_2025");
+    SelectRow(p->lvPartName, "SALES_2025");
     {
         ModalAnswer answer([&](QWidget* w) {
             if (w != &d)
@@ -333,7 +325,7 @@ TEST_F(DemoPartInfo, TheIndexEditorHoldsTheTabAndTheGlobalIndexSplits)
     ucPartInfo& p = *e->ucPartInfo1;
     EXPECT_EQ(Items(p.lvPartName).size(), 2);
     frmPartAdd& d = frmPartAdd::Shared(PartitionForm::Variant::Index);
-    Select(p.lvPartName, "SALES_AMOUNT_LARGE");
+    SelectRow(p.lvPartName, "SALES_AMOUNT_LARGE");
     {
         ModalAnswer answer([&](QWidget* w) {
             if (w != &d)
