@@ -256,6 +256,16 @@ TEST(EmbeddedPartitions, TheServersErrors)
     // a refused CREATE TABLE leaves no table behind
     EXPECT_TRUE(Rows(db, "SELECT 1 FROM USER_TABLES WHERE TABLE_NAME = 'T_P'").isEmpty());
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_TAB_PARTITIONS WHERE TABLE_NAME = 'SALES'"), QStringList{"3"});
+    // a renamed table keeps its partitions, its local index's and its guard
+    db->ExecuteSQL("ALTER TABLE SALES RENAME TO SALES_HISTORY");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_TAB_PARTITIONS WHERE TABLE_NAME = 'SALES_HISTORY'"), QStringList{"3"});
+    EXPECT_EQ(Rows(db, "SELECT TABLE_NAME FROM USER_PART_INDEXES WHERE INDEX_NAME = 'SALES_DATE_IX'"), QStringList{"SALES_HISTORY"});
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO SALES_HISTORY VALUES (50, DATE '2030-01-01', 'EAST', 1)"); }), 14400);
+    db->ExecuteSQL("INSERT INTO SALES_HISTORY VALUES (50, DATE '2024-02-01', 'EAST', 1)");
+    EXPECT_EQ(Rows(db, "SELECT count(*) FROM SALES_HISTORY SUBPARTITION (SALES_2024_EAST)"), QStringList{"3"});
+    // a key added later keeps the guard
+    db->ExecuteSQL("ALTER TABLE SALES_HISTORY ADD CONSTRAINT SALES_HISTORY_PK PRIMARY KEY (SALE_ID)");
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("INSERT INTO SALES_HISTORY VALUES (51, DATE '2030-01-01', 'EAST', 1)"); }), 14400);
     // a dropped table takes its partitions along
     db->ExecuteSQL("DROP TABLE LOGIN_EVENTS");
     EXPECT_TRUE(Rows(db, "SELECT 1 FROM USER_TAB_PARTITIONS WHERE TABLE_NAME = 'LOGIN_EVENTS'").isEmpty());

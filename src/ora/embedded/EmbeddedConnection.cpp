@@ -2147,6 +2147,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 EmbeddedSegments::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
                 EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
                 EmbeddedIdentityColumns::TableRenamed(m_db, owner, name, to);
+                EmbeddedPartitions::TableRenamed(PartitionSession(), owner, name, to);
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);

@@ -2011,6 +2011,32 @@ bool EmbeddedPartitions::Run(const Session& s, const QString& sql)
     return true;
 }
 
+void EmbeddedPartitions::TableRenamed(const Session& s, const QString& owner, const QString& from, const QString& to)
+{
+    const QString old = from.toUpper(), name = to.toUpper();
+    const std::optional<Object> o = FindObject(s.db, owner, old, QStringLiteral("TABLE"));
+    if (!o)
+        return;
+    const TableRef ref = FindTable(s, owner, to);
+    // the engine's triggers went along under their old names
+    EmbeddedSql::Exec(s.db, QStringLiteral("DROP TRIGGER IF EXISTS %1.%2; DROP TRIGGER IF EXISTS %1.%3")
+                                .arg(ref.database, SqlQuote::Name(QStringLiteral("tvk$part$%1$INSERT").arg(from)),
+                                     SqlQuote::Name(QStringLiteral("tvk$part$%1$UPDATE").arg(from))));
+    EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.part_objects SET name = ?3, table_name = ?3 WHERE owner = ?1 AND name = ?2 AND type = 'TABLE'"),
+                     {owner, old, name});
+    EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.part_objects SET table_name = ?3 WHERE owner = ?1 AND table_name = ?2 AND type = 'INDEX'"),
+                     {owner, old, name});
+    EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.part_key_columns SET name = ?3 WHERE owner = ?1 AND name = ?2 AND object_type = 'TABLE'"),
+                     {owner, old, name});
+    EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.partitions SET object_name = ?3 WHERE owner = ?1 AND object_name = ?2 AND type = 'TABLE'"),
+                     {owner, old, name});
+    EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.segments SET name = ?3 || substr(name, length(?2) + 1) WHERE owner = ?1"
+                                          " AND type IN ('TABLE PARTITION', 'TABLE SUBPARTITION') AND substr(name, 1, length(?2) + 1) = ?2 || '\"'"),
+                     {owner, old, name});
+    if (const std::optional<Object> renamed = FindObject(s.db, owner, name, QStringLiteral("TABLE")))
+        Guard(s, *renamed, ref);
+}
+
 void EmbeddedPartitions::ForgetGone(const Session& s, const QString& owner)
 {
     const QString database = s.database(owner);

@@ -52,6 +52,9 @@ public:
     // A query with [SUB]PARTITION (name) after a table: the table read as that piece's rows.
     static QString Extended(const Session& s, const QString& sql);
 
+    // A partitioned table renamed keeps its partitions (from, to: the engine's names).
+    static void TableRenamed(const Session& s, const QString& owner, const QString& from, const QString& to);
+
     // Drops the catalog's rows of objects that are gone.
     static void ForgetGone(const Session& s, const QString& owner);
 
