@@ -244,7 +244,8 @@ TEST(ObjectBrowserQuotedNames, AMixedCaseTableUnderItsOwnName)
     ASSERT_NE(w, nullptr);
     ucObjFm* t = w->Panel(0);
     const QStringList tables = Names(*t);
-    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "Emp", "Order Lines"}));
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "Emp", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY",
+                                   "Order Lines", "SALES"}));
     const QRect row = t->lvObjects->visualRect(t->Model()->index(tables.indexOf("Order Lines"), 0));
     QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     Pump(500);
