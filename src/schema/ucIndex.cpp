@@ -16,6 +16,7 @@
 #include "ora/OraDatabase.h"
 #include "schema/AlterScriptRunner.h"
 #include "schema/IndexQueries.h"
+#include "schema/ucPartInfo.h"
 #include "platform/Dialogs.h"
 #include "platform/IconRegistry.h"
 #include "platform/Twips.h"
@@ -132,6 +133,9 @@ ucIndex::ucIndex(QWidget* parent) : DetailPanel(parent), m_run(*this)
     lbNotPart->setObjectName(QStringLiteral("lbNotPart"));
     lbNotPart->setAlignment(Qt::AlignCenter);
     partitions->addWidget(lbNotPart);
+    ucPartInfo1 = new ucPartInfo(frmDetails->widget(1));
+    ucPartInfo1->hide();
+    partitions->addWidget(ucPartInfo1, 1);
     BuildStorage(frmDetails->widget(2));
     BuildOptions(frmDetails->widget(3));
     BuildInformation(frmDetails->widget(5));
@@ -656,7 +660,19 @@ void ucIndex::RefreshTab()
 void ucIndex::ShowPartitionPanel()
 {
     // The index's partitions are the partition panel's to list; an index without them says so.
-    lbNotPart->setText(m_partitioned ? QStringLiteral("--- Partitioned ---") : QStringLiteral("--- Not Partitioned ---"));
+    lbNotPart->setVisible(!m_partitioned);
+    ucPartInfo1->setVisible(m_partitioned);
+    if (!m_partitioned)
+        return;
+    ucPartInfo1->oraDatabase = oraDatabase;
+    ucPartInfo1->oraSession = oraSession;
+    ucPartInfo1->ColorIndex = ColorIndex;
+    ucPartInfo1->isSelectAnyTable = isSelectAnyTable;
+    ucPartInfo1->username = username;
+    ucPartInfo1->servername = servername;
+    ucPartInfo1->sessionWorker = sessionWorker;
+    ucPartInfo1->DescObject(SelectedTabKey() == QLatin1String("Partitions") ? QStringLiteral("INDEX") : QStringLiteral("INDEXSUB"),
+                            m_form.cmbOwner.text, m_form.txtTBName.tag.isEmpty() ? sObject : m_form.txtTBName.tag);
 }
 
 void ucIndex::ArrangeInfoPanel()

@@ -25,6 +25,7 @@ class ucMyGrid;
 // storage, options, the dictionary's row and the generated DDL), the user's changes turned
 // into ALTER INDEX statements that Show SQL lists and Apply runs. The object browser and the
 // Describe windows show it for kind INDEX; the Edit Index window holds one.
+class ucPartInfo;
 class ucIndex : public DetailPanel {
     Q_OBJECT
 public:
@@ -71,6 +72,7 @@ public:
 
     // Controls (the script editor is made when first needed).
     KindTabStrip* TabStrip1 = nullptr;
+    ucPartInfo* ucPartInfo1 = nullptr; // on the two partition tabs of a partitioned index
     QStackedWidget* frmDetails = nullptr;
     QLineEdit* txtTBName = nullptr;
     QComboBox* cmbOwner = nullptr;

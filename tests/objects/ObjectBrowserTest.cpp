@@ -115,7 +115,7 @@ TEST(ObjectBrowser, ListsTabsAndRemembersTheLastTab)
     auto p = Panel(0, db);
     EXPECT_EQ(p->SelectedTabKey(), "Objects");
     // CONTACT_NOTES_NT: the storage table of CONTACTS.NOTES, a table of the schema
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
     EXPECT_EQ(p->sUser, "DEMO");
     EXPECT_EQ(p->lvObjects->currentIndex().row(), 0);
     EXPECT_EQ(p->StatusText().left(19), "TABLE - AUDIT_LOG  ");
@@ -176,7 +176,8 @@ TEST(ObjectBrowser, FavouritesAddConfirmRemoveAndSortOnlyTheirTab)
     SelectAll(*p);
     p->DoObjectCommand("favadd");
     ASSERT_EQ(dialogs.shown.size(), 1);
-    EXPECT_EQ(dialogs.Last().text, "Items (AUDIT_LOG, CONTACTS, CONTACT_NOTES_NT, DEPARTMENTS, EMPLOYEES) are added to Favorites.");
+    EXPECT_EQ(dialogs.Last().text, "Items (AUDIT_LOG, CONTACTS, CONTACT_NOTES_NT, DEPARTMENTS, EMPLOYEES, LOGIN_EVENTS, ORDERS_BY_COUNTRY, SALES) are added to"
+                                     " Favorites.");
     p->DoObjectCommand("favadd"); // already there: the file stays, the names are still confirmed
     EXPECT_EQ(dialogs.shown.size(), 2);
 
@@ -186,10 +187,10 @@ TEST(ObjectBrowser, FavouritesAddConfirmRemoveAndSortOnlyTheirTab)
         emit p->lvObjects->clicked(p->Model()->index(row, 0));
     }
     p->SelectTab(4);
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT", "CONTACTS", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT", "CONTACTS", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
     p->lvObjects->selectionModel()->select(p->Model()->index(3, 0), QItemSelectionModel::ClearAndSelect);
     p->DoObjectCommand("favadd"); // removes on this tab
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT", "CONTACTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT", "CONTACTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
 
     // The Recent tab keeps its newest-first order after a visit to Favorites.
     p->SelectTab(2);
@@ -234,13 +235,13 @@ TEST(ObjectBrowser, AFailedLoadShowsTheServerTextAndKeepsTheRows)
     RecordingDialogs dialogs;
     auto db = Demo();
     auto p = Panel(0, db);
-    ASSERT_EQ(Names(*p).size(), 5);
+    ASSERT_EQ(Names(*p).size(), 8);
     // A session whose dictionary view has gone: the query fails on the server.
     p->oraDatabase->ExecuteSQL("DROP VIEW temp.\"ALL_TABLES\"");
     p->LoadObjectList(0);
     ASSERT_EQ(dialogs.shown.size(), 1);
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-00942")) << dialogs.Last().text.toStdString();
-    EXPECT_EQ(Names(*p).size(), 5);
+    EXPECT_EQ(Names(*p).size(), 8);
 }
 
 TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
@@ -252,7 +253,7 @@ TEST(ObjectBrowser, ObjectWindowOpensTablesMovesKindsAndSharesSchemas)
     w->resize(1000, 640);
     w->show();
     ASSERT_NE(w->Panel(0), nullptr);
-    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
     EXPECT_EQ(w->lbMTitle->text(), w->KindTitle(0));
     EXPECT_TRUE(w->KindTitle(0).startsWith("TABLE - AUDIT_LOG"));
     EXPECT_EQ(w->Panel(1), nullptr); // made on first use

@@ -159,7 +159,7 @@ TEST(ObjectCommands, TheHostComesFirstAndMayTakeEveryCommandOver)
         p->DoObjectCommand(key);
     EXPECT_EQ(raised, QStringList({"Refresh", "DropObj", "favadd", "NewObj"}));
     EXPECT_TRUE(openers.calls.isEmpty());
-    EXPECT_EQ(Names(*p).size(), 5); // not reloaded
+    EXPECT_EQ(Names(*p).size(), 8); // not reloaded
     EXPECT_TRUE(dialogs.shown.isEmpty());
     cancel = false;
     p->DoObjectCommand("Refresh");
@@ -199,7 +199,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
     EXPECT_EQ(Names(*p), QStringList({"EMPLOYEES"}));
     EXPECT_TRUE(p->sFilterOp.isEmpty());
     p->DoObjectCommand("Refresh");
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
 
     // NOT LIKE, the text bound as typed; Cancel and an empty name load nothing.
     WhenModal([](QWidget* w) {
@@ -210,7 +210,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
         d->cmdOk->click();
     });
     p->DoObjectCommand("Filter");
-    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT"}));
+    EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT", "ORDERS_BY_COUNTRY"}));
     for (bool cancel : {true, false}) {
         WhenModal([cancel](QWidget* w) {
             auto* d = static_cast<frmObjFilter*>(w);
@@ -218,7 +218,7 @@ TEST(ObjectCommands, FilterNarrowsOneLoadAndRefreshListsAllAgain)
             (cancel ? d->cmdCancel : d->cmdOk)->click();
         });
         p->DoObjectCommand("Filter");
-        EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT"}));
+        EXPECT_EQ(Names(*p), QStringList({"AUDIT_LOG", "CONTACT_NOTES_NT", "ORDERS_BY_COUNTRY"}));
     }
     // On Recent the command does nothing.
     p->SelectTab(2);
@@ -311,7 +311,7 @@ TEST(ObjectCommands, DetailPanelContract)
     QString names;
     p->lvObjects->selectAll();
     emit p->DetailPanelShown()->CheckMultiSelect(&names, 0);
-    EXPECT_EQ(names, "AUDIT_LOG\tCONTACTS\tCONTACT_NOTES_NT\tDEPARTMENTS\tEMPLOYEES\t");
+    EXPECT_EQ(names, "AUDIT_LOG\tCONTACTS\tCONTACT_NOTES_NT\tDEPARTMENTS\tEMPLOYEES\tLOGIN_EVENTS\tORDERS_BY_COUNTRY\tSALES\t");
     emit p->DetailPanelShown()->Executing(true);
     emit p->DetailPanelShown()->Executing(false);
     EXPECT_EQ(host.executing.mid(host.executing.size() - 2), QList<bool>({true, false}));

@@ -163,7 +163,7 @@ TEST(ObjectListQuery, EveryKindRunsOnTheDemoInstance)
     for (int kind = 0; kind <= 12; ++kind)
         for (int version : {0, 19})
             EXPECT_NO_THROW(names(kind, version, "DEMO")) << kind << " " << version;
-    EXPECT_EQ(names(0, 19, "DEMO"), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(names(0, 19, "DEMO"), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
     EXPECT_EQ(names(0, 19, "DEMO", "LIKE", "EMP%"), QStringList({"EMPLOYEES"}));
     EXPECT_EQ(names(0, 19, "DEMO", "LIKE", "O'BRIEN%"), QStringList());
     // Every index, the keys' too: each key's index is an object of its own.

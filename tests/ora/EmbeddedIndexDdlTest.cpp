@@ -44,7 +44,11 @@ TEST(EmbeddedIndexDdl, SeededIndexesAsTheDictionaryShowsThem)
                                             "FREELIST_GROUPS,PCT_FREE,LOGGING");
     EXPECT_EQ(columns.value(33), "DEGREE");
     EXPECT_EQ(columns.size(), 61);
-    EXPECT_TRUE(Rows(db, "SELECT * FROM ALL_PART_INDEXES").isEmpty());
+    // the seeded partitioned indexes are those of ALL_PART_INDEXES
+    EXPECT_EQ(Rows(db, "SELECT INDEX_NAME, PARTITIONED, STATUS FROM ALL_INDEXES WHERE PARTITIONED = 'YES' ORDER BY 1"),
+              (QStringList{"SALES_AMOUNT_IX|YES|N/A", "SALES_DATE_IX|YES|N/A"}));
+    EXPECT_EQ(Rows(db, "SELECT INDEX_NAME, LOCALITY FROM ALL_PART_INDEXES ORDER BY 1"),
+              (QStringList{"SALES_AMOUNT_IX|GLOBAL", "SALES_DATE_IX|LOCAL"}));
 }
 
 TEST(EmbeddedIndexDdl, CreateKeepsKindExpressionsAndAttributes)
@@ -228,7 +232,7 @@ TEST(EmbeddedIndexDdl, TablesKeepTheirClausesAndTablespacesAreTheFiles)
     // a key's index is a segment under its key's name
     EXPECT_EQ(Rows(system, "SELECT count(*) FROM DBA_SEGMENTS s JOIN DBA_INDEXES i ON i.OWNER = s.OWNER AND i.INDEX_NAME = s.SEGMENT_NAME"
                            " WHERE s.OWNER = 'DEMO' AND s.SEGMENT_TYPE = 'INDEX'"),
-              Rows(system, "SELECT count(*) FROM DBA_INDEXES WHERE OWNER = 'DEMO'"));
+              Rows(system, "SELECT count(*) FROM DBA_INDEXES WHERE OWNER = 'DEMO' AND PARTITIONED = 'NO'"));
 }
 
 TEST(EmbeddedIndexDdl, MetadataWritesTheIndexUnderTheTransforms)

@@ -66,12 +66,11 @@ TEST(EmbeddedSynonyms, ConstraintsCarryChecksNotNullsAndLastChange)
               QStringList({"SALARY > 0"}));
 }
 
-TEST(EmbeddedSynonyms, MaterializedViewsAndPartitionsAnswerWithNoRows)
+TEST(EmbeddedSynonyms, MaterializedViewsAnswerWithNoRows)
 {
     auto db = Logon(QStringLiteral("demo/demo"));
     for (const char* v : {"ALL_MVIEWS", "ALL_MVIEW_LOGS", "ALL_SNAPSHOT_LOGS", "USER_MVIEWS"})
         EXPECT_TRUE(Rows(db, QStringLiteral("SELECT * FROM %1").arg(QLatin1String(v))).isEmpty()) << v;
-    EXPECT_EQ(Rows(db, "SELECT DISTINCT PARTITIONED FROM ALL_INDEXES WHERE OWNER = 'DEMO'"), QStringList({"NO"}));
 }
 
 TEST(EmbeddedSynonyms, RowsChangeInTheTableASynonymNames)

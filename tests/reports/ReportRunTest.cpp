@@ -174,7 +174,7 @@ const DemoCase kDemoCases[] = {
     {"PRIV_TO_USER", 0, {"CONNECT", "RESOURCE", "CREATE SESSION"}, {}},
     {"GRANT_TO_TABLE", 0, {"EMP_DETAILS", "SCOTT"}, {}},
     {"ALL_GRANT", 0, {"RAISE_SALARY", "SCOTT"}, {}},
-    {"TABLE_HIGH_EXTENTS", 0, {"EMPLOYEES"}, {}},
+    {"TABLE_HIGH_EXTENTS", 0, {"SALES"}, {}}, // each of its subpartitions is a segment of its own
     {"FREE_EXTENTS", 0, {"Number of record(s) : 0 "}, {}},
     {"NON_SYS_OBJECT", 0, {"Number of record(s) : 0 "}, {}},
     {"TABLE_SIZE", 0, {"EMPLOYEES", "EMP_NAME_IX"}, {}},

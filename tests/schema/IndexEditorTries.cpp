@@ -19,6 +19,7 @@
 #include "schema/ucIndex.h"
 #include "Typing.h"
 #include "support/RecordingDialogs.h"
+#include "TriesSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,13 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-void Print(RecordingDialogs& dialogs, const char* step)
-{
-    std::printf("%s:\n", step);
-    for (const auto& d : dialogs.shown)
-        std::printf("  message: %s\n", qPrintable(d.text));
-    dialogs.shown.clear();
-}
 
 } // namespace
 
@@ -77,7 +71,7 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
     auto* p = qobject_cast<ucIndex*>(list->DetailPanelShown());
     ASSERT_NE(p, nullptr);
     Shot(frame, "index_1_column.png");
-    Print(dialogs, "EMP_NAME_IX shown");
+    PrintMessages(dialogs, "EMP_NAME_IX shown");
 
     p->SelectTab("Storage");
     Pump(300);
@@ -99,7 +93,7 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
     p->cmdCreate->click();
     Pump(800);
     Shot(frame, "index_5_applied.png");
-    Print(dialogs, "Apply");
+    PrintMessages(dialogs, "Apply");
     QMouseEvent close(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(p->lbClose, &close);
     p->cmdRefresh->click();
@@ -116,12 +110,12 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
     dialogs.Answer(int(Mb::Yes));
     p->cmdCreate->click();
     Pump(800);
-    Print(dialogs, "Rename to EMP_NAME_IX2");
+    PrintMessages(dialogs, "Rename to EMP_NAME_IX2");
     Type(p->txtTBName, "EMP_NAME_IX");
     dialogs.Answer(int(Mb::Yes));
     p->cmdCreate->click();
     Pump(800);
-    Print(dialogs, "Rename back");
+    PrintMessages(dialogs, "Rename back");
     std::printf("log:\n%s\n", qPrintable(p->rTxtScript->Text()));
     // CLOSE on the pane's title bar gives the tabs back
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -140,13 +134,13 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
     p->SelectTab("Partitions");
     Pump(300);
     Shot(frame, "index_10_partitions.png");
-    Print(dialogs, "pages");
+    PrintMessages(dialogs, "pages");
 
     p->SelectTab("General");
     Pump(300);
     p->cmdMore->click();
     Pump(800);
-    Print(dialogs, "... describes the table");
+    PrintMessages(dialogs, "... describes the table");
     for (QWidget* t : QApplication::topLevelWidgets())
         if (t->isVisible() && t != &frame && t->objectName() != "frmEditIndex")
             std::printf("  window: %s\n", qPrintable(t->windowTitle()));
@@ -177,5 +171,5 @@ TEST(IndexEditorTries, EmpNameIxInTheObjectBrowserOnDemo)
     Pump(400);
     Shot(*o, "index_12_script_options.png");
     o->hide();
-    Print(dialogs, "windows");
+    PrintMessages(dialogs, "windows");
 }

@@ -76,7 +76,7 @@ protected:
 
 TEST_F(ObjectBrowserTries, ToolsObjectBrowserOnDemo)
 {
-    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(Names(*w->Panel(0)), QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
     Shot(*frame, "objbrowser_1_tables.png");
 
     w->ClickTab(9);
@@ -142,7 +142,7 @@ TEST_F(ObjectBrowserTries, ObjectWindowCommandsOnDemo)
     t->ToolButton("Refresh")->trigger();
     Pump(300);
     const QStringList tables = Names(*t);
-    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES"}));
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY", "SALES"}));
 
     // Two tables into Favorites, one taken out there.
     t->lvObjects->clearSelection();
@@ -244,7 +244,8 @@ TEST(ObjectBrowserQuotedNames, AMixedCaseTableUnderItsOwnName)
     ASSERT_NE(w, nullptr);
     ucObjFm* t = w->Panel(0);
     const QStringList tables = Names(*t);
-    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "Emp", "Order Lines"}));
+    EXPECT_EQ(tables, QStringList({"AUDIT_LOG", "CONTACTS", "CONTACT_NOTES_NT", "DEPARTMENTS", "EMPLOYEES", "Emp", "LOGIN_EVENTS", "ORDERS_BY_COUNTRY",
+                                   "Order Lines", "SALES"}));
     const QRect row = t->lvObjects->visualRect(t->Model()->index(tables.indexOf("Order Lines"), 0));
     QTest::mouseClick(t->lvObjects->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     Pump(500);

@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
+#include "ora/embedded/EmbeddedPartitionViews.h"
 #include "ora/embedded/EmbeddedSessionViews.h"
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
@@ -67,6 +68,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     objects += QStringLiteral(" UNION ALL SELECT o.owner, tvk_text(o.name), NULL, NULL, o.type, %1, o.status, 'N', 'N' FROM tvkcat.objects o")
                    .arg(times(QStringLiteral("o.owner"), QStringLiteral("o.name"), QStringLiteral("o.type")));
     objects += QStringLiteral(" UNION ALL ") + EmbeddedNestedTables::Objects();
+    objects += QStringLiteral(" UNION ALL ") + EmbeddedPartitionViews::Objects();
     view(QStringLiteral("OBJECTS"), objects, QStringLiteral("OWNER"));
 
     // Oracle's columns in its order, the physical ones from the table's segment record, the
@@ -90,12 +92,13 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " 'N' AS BACKED_UP, st.num_rows AS NUM_ROWS, st.blocks AS BLOCKS, %3 AS EMPTY_BLOCKS, %3 AS AVG_SPACE, %3 AS CHAIN_CNT,"
         " st.avg_row_len AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
         " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
-        " 'NO' AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
+        " %4 AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
         " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, 'DISABLED' AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
         " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
         " 'DISABLED' AS DEPENDENCIES, 'DISABLED' AS COMPRESSION, NULL AS COMPRESS_FOR, 'NO' AS DROPPED, 'NO' AS READ_ONLY,"
         " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE FROM ")
-        .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed)
+        .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed,
+             EmbeddedPartitionViews::Partitioned(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), "TABLE"))
         + tables + EmbeddedSegments::Join(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), QStringLiteral("'TABLE'"))
         + QStringLiteral(" LEFT JOIN tvkcat.tab_stats st ON st.owner = t.OWNER AND st.table_name = t.TABLE_NAME"),
          QStringLiteral("OWNER"));
@@ -134,6 +137,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         QStringLiteral("OWNER"));
 
     out << EmbeddedIndexViews::Statements([&](const QString& part) { return Union(s, d, part); }, user, dba);
+    out << EmbeddedPartitionViews::Statements(user, dba);
     out << EmbeddedSegments::Views(dba);
 
     // Oracle's columns in its order; keys, foreign keys, NOT NULL and CHECK constraints come from

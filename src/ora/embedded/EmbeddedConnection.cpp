@@ -28,6 +28,7 @@
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedIndexDdl.h"
+#include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedLobPlan.h"
@@ -1610,6 +1611,18 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     Exec(QStringLiteral("RELEASE tvk_trigger"));
 }
 
+EmbeddedPartitions::Session EmbeddedConnection::PartitionSession()
+{
+    EmbeddedPartitions::Session s;
+    s.db = m_db;
+    s.user = m_user;
+    s.currentSchema = CurrentSchema();
+    s.dba = m_dba;
+    s.database = [this](const QString& owner) { return m_schemas.contains(owner) ? Database(owner) : QString(); };
+    s.translate = [this](const QString& query) { return Translated(query).sql; };
+    return s;
+}
+
 void EmbeddedConnection::AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop)
 {
     // The statement stands whatever becomes of its records.
@@ -1625,6 +1638,7 @@ void EmbeddedConnection::AfterDdlSegments(const EmbeddedSegments::CreatedTable* 
             if (m_segmentVersions.value(m_schemas[i]) == version)
                 continue;
             EmbeddedSegments::ForgetGone(m_db, m_schemas[i], databases[i]);
+            EmbeddedPartitions::ForgetGone(PartitionSession(), m_schemas[i]);
             m_segmentVersions.insert(m_schemas[i], version);
         }
     } catch (const OraError&) {
@@ -1938,6 +1952,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
 {
     const QString word = EmbeddedDialect::FirstWord(sql);
     QRegularExpressionMatch m;
+    if ((word == QLatin1String("CREATE") || word == QLatin1String("ALTER")) && EmbeddedPartitions::Run(PartitionSession(), sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE")) {
         m_plsql->RunBlock(sql, binds);
         out = std::make_unique<OraNoRowsCursor>(1);
@@ -2215,6 +2233,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
                 EmbeddedSegments::Renamed(m_db, owner, QStringLiteral("TABLE"), name.toUpper(), to.toUpper());
                 EmbeddedTableKeys::TableRenamed(m_db, owner, name, to);
                 EmbeddedIdentityColumns::TableRenamed(m_db, owner, name, to);
+                EmbeddedPartitions::TableRenamed(PartitionSession(), owner, name, to);
             }
         } catch (...) {
             sqlite3_exec(m_db, "ROLLBACK TO tvk_change; RELEASE tvk_change", nullptr, nullptr, nullptr);
@@ -2356,7 +2375,11 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
 {
     // Only DDL is read for its clauses: every query would pay for it.
     static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s"), QRegularExpression::CaseInsensitiveOption);
-    const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
+    // A table's PARTITION BY is the catalog's: the engine makes the table without it.
+    const std::optional<EmbeddedPartitions::CreateTable> partitioned =
+        create.match(written).hasMatch() ? EmbeddedPartitions::ReadCreateTable(written, CurrentSchema()) : std::nullopt;
+    const QString& plain = partitioned ? partitioned->withoutClause : written;
+    const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(plain) : EmbeddedPartitions::Extended(PartitionSession(), written);
     CheckAlive();
     ResumeTransaction();
     if (!RenewSnapshot())
@@ -2407,12 +2430,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     try {
         // A table's physical clauses, its tablespace refused before the table is made.
         const std::optional<EmbeddedSegments::CreatedTable> createdTable =
-            word == QLatin1String("CREATE") ? EmbeddedSegments::ReadCreateTable(written, CurrentSchema(), m_dba) : std::nullopt;
+            word == QLatin1String("CREATE") ? EmbeddedSegments::ReadCreateTable(plain, CurrentSchema(), m_dba) : std::nullopt;
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
         if (word == QLatin1String("DROP"))
             EmbeddedNestedTables::CheckDrop(m_db, CurrentSchema(), sql);
-        if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER"))
+        if (word == QLatin1String("CREATE") || (word == QLatin1String("ALTER") && !EmbeddedPartitions::Claims(sql)))
             EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
                 return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
             });
@@ -2529,7 +2552,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
             const QString text = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql) : sql;
-            if (identity)
+            if (identity || partitioned)
                 Exec(QStringLiteral("SAVEPOINT tvk_identity"));
             try {
                 out = RunSql(word == QLatin1String("CREATE")
@@ -2540,12 +2563,14 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                              binds, forUpdate, true);
                 if (identity)
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
+                if (partitioned)
+                    EmbeddedPartitions::TableMade(PartitionSession(), *partitioned);
             } catch (...) {
-                if (identity)
+                if (identity || partitioned)
                     sqlite3_exec(m_db, "ROLLBACK TO tvk_identity; RELEASE tvk_identity", nullptr, nullptr, nullptr);
                 throw;
             }
-            if (identity)
+            if (identity || partitioned)
                 Exec(QStringLiteral("RELEASE tvk_identity"));
         }
         if (EmbeddedSessionState::IsDataChange(word))

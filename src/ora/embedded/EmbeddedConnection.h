@@ -7,6 +7,7 @@
 #include "ora/embedded/EmbeddedTableDdl.h"
 #include "ora/embedded/EmbeddedLobLocator.h"
 #include "ora/embedded/EmbeddedLockWait.h"
+#include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/EmbeddedSqlTranslator.h"
@@ -145,6 +146,7 @@ private:
     QString ObjectHoldingTrigger(const QString& owner, const QString& name);
     // After DDL that succeeded: a new table's segment record, and after a DROP or ALTER the
     // records of segments gone.
+    EmbeddedPartitions::Session PartitionSession();
     void AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop);
     QHash<QString, QString> m_segmentVersions; // each schema's file as its records were last checked
     // The attached database that holds a schema, as SQL names it.

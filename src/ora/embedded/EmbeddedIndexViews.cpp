@@ -1,5 +1,6 @@
 #include "ora/embedded/EmbeddedIndexViews.h"
 
+#include "ora/embedded/EmbeddedPartitionViews.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
 
@@ -36,8 +37,8 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
         " %1 AS LOGGING, si.blevel AS BLEVEL, si.leaf_blocks AS LEAF_BLOCKS, si.distinct_keys AS DISTINCT_KEYS,"
         " CASE WHEN si.distinct_keys > 0 THEN max(1, si.leaf_blocks / si.distinct_keys) END AS AVG_LEAF_BLOCKS_PER_KEY,"
         " CASE WHEN si.distinct_keys > 0 THEN max(1, si.clustering_factor / si.distinct_keys) END AS AVG_DATA_BLOCKS_PER_KEY,"
-        " si.clustering_factor AS CLUSTERING_FACTOR, 'VALID' AS STATUS, si.num_rows AS NUM_ROWS, si.sample_size AS SAMPLE_SIZE,"
-        " si.last_analyzed AS LAST_ANALYZED, %2 AS DEGREE, '1' AS INSTANCES, 'NO' AS PARTITIONED, 'N' AS TEMPORARY,"
+        " si.clustering_factor AS CLUSTERING_FACTOR, %5 AS STATUS, si.num_rows AS NUM_ROWS, si.sample_size AS SAMPLE_SIZE,"
+        " si.last_analyzed AS LAST_ANALYZED, %2 AS DEGREE, '1' AS INSTANCES, %6 AS PARTITIONED, 'N' AS TEMPORARY,"
         " CASE WHEN i.origin <> 'c' AND i.INDEX_NAME LIKE 'SYS\\_C%' ESCAPE '\\' THEN 'Y' ELSE 'N' END AS GENERATED,"
         " 'N' AS SECONDARY, %3 AS BUFFER_POOL, 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, 'NO' AS USER_STATS,"
         " NULL AS DURATION, NULL AS PCT_DIRECT_ACCESS, NULL AS ITYP_OWNER, NULL AS ITYP_NAME, NULL AS PARAMETERS,"
@@ -45,7 +46,9 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
         " CASE WHEN %4 THEN 'ENABLED' END AS FUNCIDX_STATUS, 'NO' AS JOIN_INDEX, 'NO' AS IOT_REDUNDANT_PKEY_ELIM,"
         " 'NO' AS DROPPED, 'VISIBLE' AS VISIBILITY, NULL AS DOMIDX_MANAGEMENT, 'YES' AS SEGMENT_CREATED,"
         " 'NO' AS ORPHANED_ENTRIES, 'FULL' AS INDEXING, 'NO' AS AUTO FROM ")
-        .arg(col("logging", "'YES'"), col("degree", "'1'"), col("buffer_pool", "'DEFAULT'"), functionBased)
+        .arg(col("logging", "'YES'"), col("degree", "'1'"), col("buffer_pool", "'DEFAULT'"), functionBased,
+             EmbeddedPartitionViews::IndexStatus(QStringLiteral("i.OWNER"), QStringLiteral("i.INDEX_NAME")),
+             EmbeddedPartitionViews::Partitioned(QStringLiteral("i.OWNER"), QStringLiteral("i.INDEX_NAME"), "INDEX"))
         + indexes + EmbeddedSegments::Join(QStringLiteral("i.OWNER"), QStringLiteral("i.INDEX_NAME"), QStringLiteral("'INDEX'"))
         + QStringLiteral(" LEFT JOIN tvkcat.ind_stats si ON si.owner = i.OWNER AND si.index_name = i.INDEX_NAME"
                          " AND si.table_name = i.TABLE_NAME"));
@@ -70,16 +73,5 @@ QStringList EmbeddedIndexViews::Statements(const std::function<QString(const QSt
         " FROM tvkcat.index_expressions e JOIN \"ALL_INDEXES\" i ON i.OWNER = e.owner AND i.INDEX_NAME = tvk_text(e.index_name)");
     twins(QStringLiteral("IND_EXPRESSIONS"), QStringLiteral("INDEX_OWNER"));
 
-    out << QStringLiteral(
-        "CREATE TEMP VIEW \"ALL_PART_INDEXES\" AS SELECT NULL AS OWNER, NULL AS INDEX_NAME, NULL AS TABLE_NAME,"
-        " NULL AS PARTITIONING_TYPE, NULL AS SUBPARTITIONING_TYPE, NULL AS PARTITION_COUNT, NULL AS DEF_SUBPARTITION_COUNT,"
-        " NULL AS PARTITIONING_KEY_COUNT, NULL AS SUBPARTITIONING_KEY_COUNT, NULL AS LOCALITY, NULL AS ALIGNMENT,"
-        " NULL AS DEF_TABLESPACE_NAME, NULL AS DEF_PCT_FREE, NULL AS DEF_INI_TRANS, NULL AS DEF_MAX_TRANS,"
-        " NULL AS DEF_INITIAL_EXTENT, NULL AS DEF_NEXT_EXTENT, NULL AS DEF_MIN_EXTENTS, NULL AS DEF_MAX_EXTENTS,"
-        " NULL AS DEF_MAX_SIZE, NULL AS DEF_PCT_INCREASE, NULL AS DEF_FREELISTS, NULL AS DEF_FREELIST_GROUPS,"
-        " NULL AS DEF_LOGGING, NULL AS DEF_BUFFER_POOL, NULL AS DEF_FLASH_CACHE, NULL AS DEF_CELL_FLASH_CACHE,"
-        " NULL AS DEF_PARAMETERS, NULL AS \"INTERVAL\", NULL AS AUTOLIST, NULL AS INTERVAL_SUBPARTITION,"
-        " NULL AS AUTOLIST_SUBPARTITION WHERE 0");
-    twins(QStringLiteral("PART_INDEXES"), QStringLiteral("OWNER"));
     return out;
 }

@@ -6,8 +6,7 @@
 #include <functional>
 
 // The dictionary's views of the demo instance's indexes: ALL_INDEXES with the server's
-// columns in its order, ALL_IND_COLUMNS, ALL_IND_EXPRESSIONS and ALL_PART_INDEXES (no index
-// of the instance is partitioned), each with its DBA_ and USER_ twins. An index is SQLite's,
+// columns in its order, ALL_IND_COLUMNS, ALL_IND_EXPRESSIONS, each with its DBA_ and USER_ twins. An index is SQLite's,
 // its attributes are the segment record's (EmbeddedSegments), its expressions the catalog's.
 class EmbeddedIndexViews {
 public:

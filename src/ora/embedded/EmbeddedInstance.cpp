@@ -4,6 +4,7 @@
 #include "ora/core/OraTextFile.h"
 #include "ora/embedded/EmbeddedConnection.h"
 #include "ora/embedded/EmbeddedIndexDdl.h"
+#include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedNestedTables.h"
 #include "ora/embedded/EmbeddedObjectTimes.h"
 #include "ora/embedded/EmbeddedProgram.h"
@@ -34,7 +35,7 @@ namespace {
 // Changes with the catalog's tables, so that a folder an older program made is made again.
 const char* kCatalogLayout = "creation times typed DATE; sequences keep start, cache and block; each object's own DDL times;"
                              " constraint states; identity columns; optimizer statistics; nested tables' storage;"
-                             " segment records and index expressions";
+                             " segment records and index expressions; partitions";
 
 OraError LogonDenied()
 {
@@ -184,6 +185,7 @@ void EmbeddedInstance::Create(const QString& folder)
         Exec(c.db, EmbeddedNestedTables::CatalogTables());
         Exec(c.db, EmbeddedSegments::CatalogTables());
         Exec(c.db, EmbeddedIndexDdl::CatalogTables());
+        Exec(c.db, EmbeddedPartitions::CatalogTables());
     }
     // The seed script makes the users and their schemas through the engine itself.
     const QString seedFile = SeedFile();

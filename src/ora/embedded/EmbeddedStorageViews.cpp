@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedNames.h"
+#include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
@@ -172,9 +173,26 @@ void EmbeddedStorageViews::Refresh(sqlite3* db, const QString& user, bool dba)
                                                      " max_extents, pct_increase, buffer_pool FROM tvkcat.segments WHERE owner = %1")
                                           .arg(SqlQuote::Literal(f.owner))))
             records.insert(r.value(0).toString(), r.mid(1));
+        // A partitioned table or index has no segment of its own: each partition is one.
+        QStringList partitioned;
+        const QVector<EmbeddedPartitions::Segment> pieces =
+            f.id == 1 ? QVector<EmbeddedPartitions::Segment>()
+                      : EmbeddedPartitions::Segments(db, f.owner, QStringLiteral("\"%1\"").arg(f.schema), pageSize, partitioned);
+        for (const auto& p : pieces) {
+            const QVector<QVariant> r = records.value(p.name + u'"' + p.partition + u'|' + p.type, QVector<QVariant>(6));
+            const auto value = [&r](int i, const QVariant& unset) { return r.value(i).isNull() ? unset : r.value(i); };
+            const qint64 blocks = pageSize ? p.bytes / pageSize : 0;
+            const QString shown = EmbeddedNames::Decoded(p.name);
+            segments.append({f.owner, shown, p.partition, p.type, f.tablespace, f.id, 0, p.bytes, blocks, 1,
+                             value(0, qint64(65536)), value(1, qint64(1048576)), value(2, qint64(1)),
+                             value(3, qint64(2147483645)), r.value(4), value(5, QStringLiteral("DEFAULT"))});
+            extents.append({f.owner, shown, p.partition, p.type, f.tablespace, 0, f.id, 0, p.bytes, blocks, f.id});
+        }
         for (const auto& s : segs) {
             const QString type = s[1].toString();
             const QString name = type == QLatin1String("INDEX") ? indexNames.value(s[0].toString(), s[0].toString()) : s[0].toString();
+            if (partitioned.contains(name + u'|' + type))
+                continue;
             const QString shown = EmbeddedNames::Decoded(name); // a quoted name as created
             const qint64 blocks = s[2].toLongLong(), bytes = s[3].toLongLong(), first = s[4].toLongLong();
             const QVector<QVariant> r = records.value(name + u'|' + type, QVector<QVariant>(6));

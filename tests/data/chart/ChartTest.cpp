@@ -42,11 +42,11 @@ protected:
         ucRptCtl::SetSlideMilliseconds(0);
         session = OraSession::Create();
         db = session->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
-        db->ExecuteSQL(QStringLiteral("create table sales (region varchar2(5), q1 number, note varchar2(5), q2 number)"));
-        db->ExecuteSQL(QStringLiteral("insert into sales values ('N', 1, 'a', 2)"));
-        db->ExecuteSQL(QStringLiteral("insert into sales values ('S', 3, 'b', 4)"));
-        db->ExecuteSQL(QStringLiteral("insert into sales values ('E', 5, 'c', 60)"));
-        dyn = db->CreateDynaset(QStringLiteral("select region, q1, note, q2 from sales order by q1"), OraDyn::ReadOnly);
+        db->ExecuteSQL(QStringLiteral("create table quarter_sales (region varchar2(5), q1 number, note varchar2(5), q2 number)"));
+        db->ExecuteSQL(QStringLiteral("insert into quarter_sales values ('N', 1, 'a', 2)"));
+        db->ExecuteSQL(QStringLiteral("insert into quarter_sales values ('S', 3, 'b', 4)"));
+        db->ExecuteSQL(QStringLiteral("insert into quarter_sales values ('E', 5, 'c', 60)"));
+        dyn = db->CreateDynaset(QStringLiteral("select region, q1, note, q2 from quarter_sales order by q1"), OraDyn::ReadOnly);
     }
 
     RecordingDialogs dialogs;
@@ -193,7 +193,7 @@ TEST_F(Chart, ARedrawFromTheSidePanelLeavesNoTraceOfThePanelOrTheOldKind)
     ucRptCtl r;
     r.resize(1000, 460);
     r.show();
-    r.ShowReportOption(db->CreateDynaset(QStringLiteral("select region, q1 from sales order by q1"), 4));
+    r.ShowReportOption(db->CreateDynaset(QStringLiteral("select region, q1 from quarter_sales order by q1"), 4));
     r.GoButton()->click(); // the area chart, then narrower beside the panel
     r.OpenPanel();
     QApplication::processEvents();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A partition dialog's statements, or the message that stands instead of them and the field
+// the focus goes to.
+struct PartitionScript {
+    QStringList statements; // each without its ";"
+    QString refusal;
+    QString focus;
+    // Each statement with ";" and CR LF, as Show SQL lists them; Apply cuts there.
+    QString Text() const
+    {
+        QString out;
+        for (const QString& s : statements)
+            out += s + QStringLiteral(";\r\n");
+        return out;
+    }
+};
