@@ -173,7 +173,8 @@ void frmPerfMain::BuildControls()
     for (const TabInfo& t : kTabs)
         if (QLatin1String(t.key) != QLatin1String("ash"))
             AddTab(TabStrip1->count(), QString::fromLatin1(t.key));
-    connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int index) { TabClick(index); });
+    // The wheel and the arrow keys change the tab without a click: follow the change itself.
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int index) { TabClick(index); });
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(10000);

@@ -48,13 +48,15 @@ QStringList EmbeddedStatisticsViews::Statements()
     for (const StatName& n : kNames)
         names << QStringLiteral("SELECT %1 AS \"STATISTIC#\", '%2' AS NAME, %3 AS CLASS").arg(n.number).arg(QLatin1String(n.name)).arg(n.cls);
     out << QStringLiteral("CREATE TEMP VIEW \"V$STATNAME\" AS ") + names.join(QStringLiteral(" UNION ALL "));
-    // The events the instance waits on, with the server's classes and parameters.
+    // The events the instance waits on, with the server's classes and parameters. Numbered
+    // from 1: the server's event 0 is a null event nobody waits on, and programs that index
+    // events by number take 0 for "unknown".
     out << QStringLiteral(
         "CREATE TEMP VIEW \"V$EVENT_NAME\" AS"
-        " SELECT 0 AS \"EVENT#\", 310662678 AS EVENT_ID, '%1' AS NAME, 'name|mode' AS PARAMETER1,"
+        " SELECT 1 AS \"EVENT#\", 310662678 AS EVENT_ID, '%1' AS NAME, 'name|mode' AS PARAMETER1,"
         " 'usn<<16 | slot' AS PARAMETER2, 'sequence' AS PARAMETER3, 4217450380 AS WAIT_CLASS_ID, 1 AS \"WAIT_CLASS#\","
         " 'Application' AS WAIT_CLASS"
-        " UNION ALL SELECT 1, 1421975091, '%2', 'driver id', '#bytes', '', 2723168908, 6, 'Idle'")
+        " UNION ALL SELECT 2, 1421975091, '%2', 'driver id', '#bytes', '', 2723168908, 6, 'Idle'")
                .arg(QLatin1String(kLock), QLatin1String(kIdle));
     out << QStringLiteral("CREATE TEMP TABLE \"V$SYSSTAT\" (\"STATISTIC#\" NUMBER, NAME VARCHAR2(64), CLASS NUMBER, VALUE NUMBER)");
     out << QStringLiteral("CREATE TEMP TABLE \"V$SESSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");

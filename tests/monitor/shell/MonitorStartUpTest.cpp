@@ -146,7 +146,9 @@ TEST(MonitorOnDemo, StartsFromTheLogonWindowAndLoadsEveryTable)
         EXPECT_EQ(w.MajorVersion(), 19);
         EXPECT_EQ(Tabs(w), kSevenTabs);
         EXPECT_GT(gStatTable->pMaxName(), 0);
-        EXPECT_GE(gEventTable->GetIdxByName("SQL*Net message from client"), 0);
+        // Both of the instance's events must be reachable by name (row 0 never is).
+        EXPECT_GE(gEventTable->GetIdxByName("enq: TX - row lock contention"), 1);
+        EXPECT_GE(gEventTable->GetIdxByName("SQL*Net message from client"), 1);
         EXPECT_GE(gFileStatTable->pMaxName(), 1);
         EXPECT_GE(gSgaStatTable->GetIdxByName("shared pool:sql area"), 1);
         EXPECT_GE(gLibCacheTable->GetIdxByName("SQL AREA"), 1);

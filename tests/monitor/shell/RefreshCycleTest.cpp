@@ -299,4 +299,8 @@ TEST_F(ScriptedMonitor, TabsShowOneViewAndHelpFollowsTheView)
     EXPECT_FALSE(top.isVisible());
     EXPECT_EQ(w->Page("detail")->geometry().top(), w->TabStrip1->geometry().top());
     EXPECT_FALSE(w->Toolbar1->Button("kpi")->isEnabled()) << "no KPI editor in this program yet";
+    // A change by the wheel or the keys shows its view as a click does.
+    w->TabStrip1->setCurrentIndex(topsql);
+    EXPECT_EQ(w->CurrentKey(), "topsql");
+    EXPECT_TRUE(top.isVisible());
 }
