@@ -184,6 +184,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // Statement and savepoint journals stay in memory: a statement with triggers journals a
+    // page for every row it writes, and a file there costs a system call each time.
+    Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
@@ -258,6 +261,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
 
 EmbeddedConnection::~EmbeddedConnection()
 {
+    sqlite3_finalize(m_holdingName);
     if (m_db) {
         // The engine's prepared statements and package state go first.
         m_plsql.reset();
@@ -1200,11 +1204,18 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         sqlite3_finalize(st);
         throw OraError::Server(1484, QStringLiteral("arrays can only be bound to PL/SQL statements"));
     }
+    static const OraValue none;
     const auto bindAll = [&](int element) {
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
+            // An array's element by reference: every element of every row passes here.
+            const OraValue& v = !b->isArray ? b->value : element < b->elements.size() ? b->elements[element] : none;
             try {
-                BindValue(st, i, AsBoundType(*b, b->isArray ? b->elements.value(element) : b->value, m_db));
+                if (v.GetKind() == OraValue::Kind::Text
+                    && (b->serverType == OraType::Number || b->serverType == OraType::Float || b->serverType == OraType::Date))
+                    BindValue(st, i, AsBoundType(*b, v, m_db));
+                else
+                    BindValue(st, i, v);
             } catch (...) {
                 sqlite3_finalize(st);
                 throw;
@@ -1815,14 +1826,31 @@ bool EmbeddedConnection::CompileStored(const QString& sql)
 
 QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QString& name)
 {
+    static const char* const query = "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+                                     " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
+                                     " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?3";
+    // The kept statement, unless a call inside its own run asks again.
+    const bool kept = !m_holdingName || !sqlite3_stmt_busy(m_holdingName);
+    if (kept && !m_holdingName)
+        sqlite3_prepare_v3(m_db, query, -1, SQLITE_PREPARE_PERSISTENT, &m_holdingName, nullptr);
     sqlite3_stmt* st = nullptr;
+    if (!kept)
+        sqlite3_prepare_v2(m_db, query, -1, &st, nullptr);
+    else
+        st = m_holdingName;
+    struct Done {
+        sqlite3_stmt* st;
+        bool kept;
+        ~Done()
+        {
+            if (kept)
+                sqlite3_reset(st);
+            else
+                sqlite3_finalize(st);
+        }
+    } done{st, kept};
     QString type;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
-                           " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
-                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?3",
-                           -1, &st, nullptr)
-        == SQLITE_OK) {
+    if (st) {
         // The dictionary shows Oracle's name, the catalogue keeps the engine's.
         const QByteArray o = owner.toUtf8(), shown = EmbeddedNames::Oracle(name).toUtf8(), n = name.toUtf8();
         sqlite3_bind_text(st, 1, o.constData(), o.size(), SQLITE_TRANSIENT);
@@ -1831,7 +1859,6 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
         if (sqlite3_step(st) == SQLITE_ROW)
             type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
-    sqlite3_finalize(st);
     return type;
 }
 
@@ -1909,6 +1936,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (Re("^\\s*CREATE\\s+USER\\s+\"").match(sql).hasMatch())
+        throw m_dba ? Unsupported(QStringLiteral("a quoted user name")) : OraError::Server(1031, QStringLiteral("insufficient privileges"));
     if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
@@ -2161,7 +2190,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
+    if (word == QLatin1String("SET") && (EmbeddedTableKeys::SetAll(m_db, sql) || m_session.Run(m_db, m_user, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2418,7 +2447,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const QString text = identity ? identity->sql : sql;
+            const QString text = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql) : sql;
             if (identity)
                 Exec(QStringLiteral("SAVEPOINT tvk_identity"));
             try {
@@ -2672,7 +2701,8 @@ void EmbeddedConnection::Cancel()
 
 OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
 {
-    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), name))
+    // A quoted name as the engine keeps it.
+    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), EmbeddedNames::Statement(name)))
         return type;
     return OraConnection::DescribeType(name);
 }

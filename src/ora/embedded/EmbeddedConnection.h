@@ -187,6 +187,9 @@ private:
     [[noreturn]] void EndKilled();
 
     sqlite3* m_db = nullptr;
+    // ObjectHoldingName's query, prepared once: every DML statement asks it (the view it reads
+    // takes long to compile); SQLite prepares it again itself when a schema changes.
+    sqlite3_stmt* m_holdingName = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
     QString m_schema; // empty: the user's own
