@@ -187,10 +187,7 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         const qint64 code = n.Round(0).ToInt64().value_or(0);
         if (code > -20000 || code < -20999)
             throw PlsqlException(21000, QStringLiteral("error number argument to raise_application_error of %1 is out of range").arg(code));
-        QString message = Text(args[1], c.formats);
-        if (message.toUtf8().size() > 2048)
-            message = QString::fromUtf8(message.toUtf8().left(2048));
-        PlsqlException x(int(-code), message);
+        PlsqlException x(int(-code), Bytes(Text(args[1], c.formats), 2048));
         // Keeping the error stack puts the new error on top of the one being handled.
         if (args.size() > 2 && args[2] && PlsqlScalars::IsTrue(*args[2]) && c.handling)
             x.Stack() << c.handling->ClientText().split(u'\n');
