@@ -5,6 +5,7 @@
 #include "common/SqlTuningAdvisor.h"
 #include "controls/editor/rtCM.h"
 #include "controls/shared/KeyedToolbar.h"
+#include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
@@ -17,16 +18,8 @@
 #include <QScreen>
 #include <QToolButton>
 
-namespace {
-QIcon Glyph(const char* key)
-{
-    QIcon icon;
-    for (int size : {16, 24})
-        icon.addPixmap(ImageLists::Paint(QLatin1String(key), QSize(size, size)));
-    return icon;
-}
-} // namespace
 
+using namespace TopSqlUi;
 frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
 {
     setWindowTitle(QStringLiteral("SQL Tuning Advisor"));

@@ -6,6 +6,7 @@
 
 #include <QResizeEvent>
 
+
 namespace {
 // Painting stays off for a bulk change and comes back on every way out.
 struct RedrawOff {

@@ -10,6 +10,7 @@
 #include "dba/topsql/PlanStatSql.h"
 #include "dba/topsql/SqlAreaFetch.h"
 #include "dba/topsql/SqlFigures.h"
+#include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"
 #include "dba/topsql/ucPlanStat.h"
 #include "dba/topsql/ucSQLAdv.h"
@@ -24,10 +25,10 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
+
+using namespace TopSqlUi;
 namespace {
 
-constexpr qint64 kBlue = 0xFF0000;   // RGB(0, 0, 255)
-constexpr qint64 kYellow = 0x00FFFF; // RGB(255, 255, 0)
 
 struct TabDef {
     const char* caption;
@@ -39,15 +40,6 @@ const TabDef kTabs[] = {{"General", "General"},
                         {"Plan Statistics (Accumulated)", "PlanStat"},
                         {"Plan Statistics (Last Exec)", "PlanStatLast"},
                         {"SQL Advisor", "Advisor"}};
-
-template <typename F>
-void Step(F f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 } // namespace
 
@@ -111,8 +103,10 @@ ucSQLDetails::ucSQLDetails(QWidget* parent) : QWidget(parent), m_dispatch(*this)
 
 ucSQLDetails::~ucSQLDetails()
 {
-    if (m_worker && m_loading)
+    if (m_worker)
         m_worker->Wait();
+    // The advisor tab goes after the worker the panel may own.
+    m_adv->SetWorker(nullptr);
 }
 
 void ucSQLDetails::SetWorker(WorkerThread* worker)
@@ -142,10 +136,13 @@ void ucSQLDetails::WaitForLoad()
     QCoreApplication::processEvents();
 }
 
-bool ucSQLDetails::Busy(const QString& what)
+bool ucSQLDetails::Busy(const QString& what, const QString& identity)
 {
     if (!IsBusy())
         return false;
+    // The same page of the same statement on its way needs no word.
+    if (!identity.isEmpty() && identity == m_loadingWhat)
+        return true;
     m_status->setText(QStringLiteral("Busy: %1 was not loaded; choose the tab again when the running query ends.").arg(what));
     return true;
 }
@@ -321,8 +318,10 @@ void ucSQLDetails::LoadGeneral(const QString& address)
         m_status->clear();
         return;
     }
-    if (Busy(QStringLiteral("the General page")))
+    const QString identity = QStringLiteral("General ") + address;
+    if (Busy(QStringLiteral("the General page"), identity))
         return;
+    m_loadingWhat = identity;
     struct Result {
         SqlAreaFetch figures, text;
     };
@@ -343,6 +342,7 @@ void ucSQLDetails::LoadGeneral(const QString& address)
         },
         [this, result, wait, address, version]() mutable {
             m_loading = false;
+            m_loadingWhat.clear();
             wait.reset();
             if (result->figures.failed || result->text.failed) {
                 Dialogs::Get().MsgBox(result->figures.failed ? result->figures.error : result->text.error, Mb::OKOnly,
@@ -418,8 +418,10 @@ void ucSQLDetails::LoadObjectStatistics(const QString& address)
 void ucSQLDetails::LoadPlanStatistics(const QString& address, bool last)
 {
     ShowPage(m_planStat);
-    if (Busy(QStringLiteral("the plan statistics")))
+    const QString identity = (last ? QStringLiteral("PlanStatLast ") : QStringLiteral("PlanStat ")) + address;
+    if (Busy(QStringLiteral("the plan statistics"), identity))
         return;
+    m_loadingWhat = identity;
     const OraDatabasePtr db = oraDatabase;
     const QString sql = PlanStatSql::Query(last);
     SqlAreaFetch::Bind(db, {{QStringLiteral("stid"), address}});
@@ -431,6 +433,7 @@ void ucSQLDetails::LoadPlanStatistics(const QString& address, bool last)
         Worker(), this, [db, sql, result] { *result = SqlAreaFetch::Run(db, sql); },
         [this, result, wait]() mutable {
             m_loading = false;
+            m_loadingWhat.clear();
             wait.reset();
             if (result->failed) {
                 Dialogs::Get().MsgBox(result->error, Mb::OKOnly, QString(), this);

@@ -80,7 +80,8 @@ private:
     void SetFigure(const QString& key, const QString& value, const QString& kind);
     void ShowPage(QWidget* page);
     void HandOverToPlan();
-    bool Busy(const QString& what);
+    // Whether a request must be dropped: another one runs (said in the status text).
+    bool Busy(const QString& what, const QString& identity = QString());
     void Describe(const QString& owner, const QString& name);
     void Layout();
     WorkerThread& Worker();
@@ -99,6 +100,7 @@ private:
     WorkerThread* m_worker = nullptr;
     std::unique_ptr<WorkerThread> m_ownWorker;
     bool m_loading = false;
+    QString m_loadingWhat;
     int m_version = 0;
     double m_timeTotal = 0;
     int m_boldFont = -1, m_boldUnderlineFont = -1;

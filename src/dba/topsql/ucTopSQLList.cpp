@@ -8,6 +8,7 @@
 #include "controls/treegrid/TreeGridImages.h"
 #include "controls/treegrid/ucMyGrid3.h"
 #include "dba/topsql/SqlAreaFetch.h"
+#include "dba/topsql/TopSqlUi.h"
 #include "dba/topsql/WorkerJob.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraParameters.h"
@@ -30,32 +31,14 @@
 
 #include <cmath>
 
+
+using namespace TopSqlUi;
 namespace {
 
-constexpr qint64 kYellow = 65535;
-constexpr qint64 kRed = 255;
-constexpr qint64 kBlue = 16711680;
 
 const char* const kStatusTips[] = {"Critical SQL Statements", "Near Critical SQL Statements", "Non-critical SQL Statements"};
 const char* const kStatusIcons[] = {"FLAGRED", "FLAGYELLOW", "FLAGOK"};
 const char* const kStatusStart[] = {"Critical", "Near Critical", "Non-critical"};
-
-QIcon Glyph(const char* key)
-{
-    QIcon icon;
-    for (int size : {16, 24})
-        icon.addPixmap(ImageLists::Paint(QLatin1String(key), QSize(size, size)));
-    return icon;
-}
-
-template <typename F>
-void Step(F f)
-{
-    try {
-        f();
-    } catch (const std::exception&) {
-    }
-}
 
 } // namespace
 

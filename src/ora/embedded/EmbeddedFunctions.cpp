@@ -99,6 +99,28 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
     else
         sqlite3_result_null(c);
 }
+// DECODE's choice alone: the place (from 1) of the first search value that matches the
+// expression (NULL matching NULL), 0 for none; the results stay unevaluated.
+void DecodePick(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    for (int i = 1, k = 1; i < n; ++i, ++k) {
+        const bool bothNull = IsNull(a[0]) && IsNull(a[i]);
+        bool equal = false;
+        if (!IsNull(a[0]) && !IsNull(a[i])) {
+            const int t0 = sqlite3_value_numeric_type(a[0]);
+            const int ti = sqlite3_value_numeric_type(a[i]);
+            if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
+                equal = sqlite3_value_double(a[0]) == sqlite3_value_double(a[i]);
+            else
+                equal = Text(a[0]) == Text(a[i]);
+        }
+        if (bothNull || equal) {
+            sqlite3_result_int(c, k);
+            return;
+        }
+    }
+    sqlite3_result_int(c, 0);
+}
 void ResultError(sqlite3_context* c, const OraError& e)
 {
     const QByteArray b = e.Description().toUtf8();
@@ -1528,6 +1550,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);
+    Add(db, "tvk_decode_pick", -1, DecodePick);
     Add(db, "to_char", 1, ToChar);
     Add(db, "to_char", 2, ToChar);
     Add(db, "to_char", 3, ToChar);

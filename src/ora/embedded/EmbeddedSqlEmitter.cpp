@@ -2098,7 +2098,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(", "));
         call(QStringLiteral("ora_sum"));
         closing = QStringLiteral(")");
-    } else if (Is(name, "DECODE") && e.args.size() > 3 && !e.over) {
+    } else if (Is(name, "DECODE") && e.args.size() >= 3 && !e.over) {
         // The result chosen takes the first result's type; only the chosen one converts.
         const Type result = e.args[2]->type;
         bool mixed = false;
@@ -2110,7 +2110,32 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         // to_date leaves a DATE as it is and reads a text by the session's date format.
         if (mixed)
             Put(result == Type::Number ? QStringLiteral("ora_num(") : result == Type::Date ? QStringLiteral("to_date(") : QStringLiteral("to_char("));
-        call(QStringLiteral("decode"));
+        // Only the result chosen is evaluated, as on the server: decode(s, 0, 0, x / s) never divides by 0.
+        const int n = int(e.args.size());
+        const auto arg = [&](int i) {
+            const QString convert = ArgumentConversion(name, i, e, dated);
+            if (!convert.isEmpty())
+                Put(convert + QLatin1Char('('));
+            Expression(*e.args[i]);
+            if (!convert.isEmpty())
+                Put(QStringLiteral(")"));
+        };
+        Put(QStringLiteral("CASE tvk_decode_pick("));
+        arg(0);
+        for (int i = 1; i + 1 < n; i += 2) {
+            Put(QStringLiteral(", "));
+            arg(i);
+        }
+        Put(QStringLiteral(")"));
+        for (int i = 1, k = 1; i + 1 < n; i += 2, ++k) {
+            Put(QStringLiteral(" WHEN %1 THEN ").arg(k));
+            arg(i + 1);
+        }
+        if (n % 2 == 0) {
+            Put(QStringLiteral(" ELSE "));
+            arg(n - 1);
+        }
+        Put(QStringLiteral(" END"));
         if (mixed)
             Put(QStringLiteral(")"));
     } else if ((Is(name, "MIN") || Is(name, "MAX")) && first == Type::Number) {
