@@ -25,9 +25,14 @@ frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(st
     setWindowTitle(QStringLiteral("SQL Tuning Advisor"));
     m_toolbar = new KeyedToolbar(this);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_toolbar->AddButton(QStringLiteral("save"), Glyph("SAVE"), QStringLiteral("Save"))->setText(QStringLiteral("Save"));
-    m_toolbar->AddButton(QStringLiteral("saveas"), Glyph("SAVEAS"), QStringLiteral("Save As ..."))->setText(QStringLiteral("Save As ..."));
-    m_toolbar->AddButton(QStringLiteral("copy"), Glyph("COPY"), QStringLiteral("Copy"))->setText(QStringLiteral("Copy"));
+    const auto button = [this](const char* key, const char* icon, const char* caption) {
+        QToolButton* b = m_toolbar->AddButton(QLatin1String(key), Glyph(icon), QLatin1String(caption));
+        b->setText(QLatin1String(caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    button("save", "SAVE", "Save");
+    button("saveas", "SAVEAS", "Save As ...");
+    button("copy", "COPY", "Copy");
     connect(m_toolbar, &KeyedToolbar::ButtonClick, this, &frmSQLAdv::ToolbarClick);
     m_editor = new rtCM(this);
     m_editor->setObjectName(QStringLiteral("txtAdv"));

@@ -41,7 +41,8 @@ ucPlanStat::ucPlanStat(QWidget* parent) : QWidget(parent)
         for (int c = 1; c <= 10; ++c)
             m_grid->SetTextMatrix(0, c, headers[c - 1]);
         m_grid->SetColumnSortType(1, 100);
-        const int widths[] = {30, 450, 80, 80, 80, 80, 80, 80};
+        // The figures' headers and a whole hhh:mm:ss.cc need more than 80 pixels.
+        const int widths[] = {30, 450, 80, 110, 110, 90, 90, 100};
         for (int c = 1; c <= 8; ++c)
             m_grid->SetColWidth(c, widths[c - 1]);
         m_grid->SetColumnVisible(9, false);

@@ -215,9 +215,10 @@ void ucSQLDetails::SetupGeneral()
         g->SetTextMatrix(0, 4, QStringLiteral("TYPE"));
         g->SetColumnVisible(5, false);
         g->SetTextMatrix(0, 5, QStringLiteral("FILED"));
-        g->SetColWidth(1, 150);
-        g->SetColWidth(2, 220);
-        g->SetColWidth(3, 80);
+        // Wide enough for the indented captions and a whole hhh:mm:ss.cc per execution.
+        g->SetColWidth(1, 170);
+        g->SetColWidth(2, 200);
+        g->SetColWidth(3, 95);
         g->SetRowMode(true);
         g->SetAllowRowSort(false);
         g->setRows(0);
@@ -247,6 +248,7 @@ void ucSQLDetails::SetupGeneral()
     Step([&] {
         g->SetColAlignment(2, 2);
         g->SetColAlignment(3, 2);
+        g->TreeNodeInit();
     });
     connect(g, &ucMyGrid3::DrawMyImage, this,
             [this](int row, int col, QPainter* hDc, int x, int y, int, int h, bool, bool, bool, qint64, bool&, int&, int&, bool) {

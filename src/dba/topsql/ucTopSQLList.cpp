@@ -49,6 +49,9 @@ ucTopSQLList::ucTopSQLList(QWidget* parent) : QWidget(parent)
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QToolButton* refresh = m_toolbar->AddButton(QStringLiteral("refresh"), Glyph("REFRESH"), QStringLiteral("Refresh"), true);
     refresh->setText(QStringLiteral("Refresh"));
+    // The button refreshes; its arrow holds the Top N choices.
+    refresh->setPopupMode(QToolButton::MenuButtonPopup);
+    refresh->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     refresh->setProperty("Tag", QStringLiteral("10"));
     for (const char* n : {"10", "20", "50", "100"}) {
         QAction* a = m_toolbar->AddMenuItem(QStringLiteral("refresh"), QStringLiteral("Top ") + QLatin1String(n),
@@ -260,7 +263,8 @@ void ucTopSQLList::Fill(const SqlAreaFetch& f, const QString& header)
     g->setCols(4);
     g->SetBorderStyle(2);
     const QStringList headers = {QStringLiteral("Address"), QStringLiteral("Text"), header, QStringLiteral("PCT")};
-    const int widths[] = {80, 500, 80, 80};
+    // The address column takes the sixteen digits of an 8-byte address.
+    const int widths[] = {135, 500, 110, 80};
     for (int c = 1; c <= 4; ++c) {
         g->SetTextMatrix(0, c, headers[c - 1]);
         g->SetColWidth(c, widths[c - 1]);
