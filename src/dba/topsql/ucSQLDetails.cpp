@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QTabBar>
 
@@ -251,12 +252,15 @@ void ucSQLDetails::SetupGeneral()
         g->TreeNodeInit();
     });
     connect(g, &ucMyGrid3::DrawMyImage, this,
-            [this](int row, int col, QPainter* hDc, int x, int y, int, int h, bool, bool, bool, qint64, bool&, int&, int&, bool) {
+            [this](int row, int col, QPainter* hDc, int x, int y, int w, int h, bool, bool, bool, qint64, bool&, int&, int&, bool) {
                 Step([&] {
                     if (col != 2 || !m_general->RowIsLeafNode(row) || m_general->TextMatrix(row, 4) != QLatin1String("TIME"))
                         return;
                     const double pct = SqlFigures::BarPercent(m_general->RowItemData(row), m_timeTotal);
-                    m_general->DrawGridBarWithBorder(hDc, kYellow, kBlue, x, y, 130, h - 5, pct, kBlue, 1, true, 1);
+                    // The bar leaves the figure beside it readable.
+                    const int text = hDc->fontMetrics().horizontalAdvance(m_general->TextMatrix(row, 2)) + 10;
+                    m_general->DrawGridBarWithBorder(hDc, kYellow, kBlue, x, y, qBound(20, w - text, 130), h - 5, pct, kBlue, 1,
+                                                     true, 1);
                 });
             });
     connect(g, &ucMyGrid3::SetMyFont, this, [this](int row, int col, int& font, qint64& color, bool& overwrite) {
