@@ -15,9 +15,12 @@ namespace {
 // As many statements as the state file keeps per program.
 constexpr int kKnown = 1000;
 
+// A text seen once, or planned.
+enum class Seen { Once, Planned };
+
 struct Known {
     EmbeddedLatch mutex{"sql plans"};
-    QHash<QString, bool> texts;
+    QHash<QString, Seen> texts;
     QQueue<QString> order;
 };
 
@@ -52,12 +55,19 @@ void EmbeddedSqlPlans::Capture(EmbeddedConnection& conn, const QString& text)
     {
         Known& k = K();
         std::lock_guard<EmbeddedLatch> lock(k.mutex);
-        if (k.texts.contains(text))
+        // A plan costs some thirty statements' time: a statement run once (a script's
+        // literals) gets none, one run again gets its plan as it is parsed again.
+        auto it = k.texts.find(text);
+        if (it == k.texts.end()) {
+            k.texts.insert(text, Seen::Once);
+            k.order.enqueue(text);
+            while (k.order.size() > kKnown)
+                k.texts.remove(k.order.dequeue());
             return;
-        k.texts.insert(text, true);
-        k.order.enqueue(text);
-        while (k.order.size() > kKnown)
-            k.texts.remove(k.order.dequeue());
+        }
+        if (*it == Seen::Planned)
+            return;
+        *it = Seen::Planned;
     }
     ++t_depth;
     struct Leave {

@@ -152,6 +152,9 @@ TEST_F(TopSqlDemo, TheCachedPlanIsTheStatementsExplainPlan)
     Rows(demo, join);
     const QString address = AddressOf(join);
     ASSERT_FALSE(address.isEmpty());
+    // Run once, as a script's statements are: no plan is made for it.
+    EXPECT_EQ(Rows(sys, "SELECT count(*) FROM V$SQL_PLAN WHERE ADDRESS = '" + address + "'"), QStringList{"0"});
+    Rows(demo, join);
     demo->ExecuteSQL("EXPLAIN PLAN SET STATEMENT_ID = 'topsql' FOR " + join);
     const QString columns = "ID, PARENT_ID, DEPTH, POSITION, OPERATION, OPTIONS, OBJECT_OWNER, OBJECT_NAME, OPTIMIZER,"
                             " COST, CARDINALITY, ACCESS_PREDICATES, FILTER_PREDICATES";
@@ -166,7 +169,8 @@ TEST_F(TopSqlDemo, TheCachedPlanIsTheStatementsExplainPlan)
     ASSERT_EQ(stats.size(), explained.size());
     const QStringList area = Rows(sys, "SELECT EXECUTIONS, ROWS_PROCESSED, BUFFER_GETS, ELAPSED_TIME FROM V$SQLAREA WHERE ADDRESS = '" + address + "'");
     const QStringList a = area.value(0).split('|');
-    EXPECT_EQ(stats[0], QStringList({"0", a[0], a[1], a[1], a[2], a[3]}).join('|'));
+    // Both runs read the same rows: the last one's are half of all.
+    EXPECT_EQ(stats[0], QStringList({"0", a[0], a[1], QString::number(a[1].toLongLong() / 2), a[2], a[3]}).join('|'));
     EXPECT_EQ(stats[1], "1|||||");
 
     // What the plan statistics tab reads: every line paired with its own figures.
