@@ -41,7 +41,7 @@ double ListFill(ucSessionList& list)
     QElapsedTimer t;
     t.start();
     list.Refresh();
-    list.WaitForRefresh();
+    list.WaitUntilIdle();
     list.Grid()->grab();
     return t.elapsed();
 }

@@ -159,6 +159,31 @@ TEST(EmbeddedSessions, AStatementSeesWhatWasCommittedBeforeIt)
     EXPECT_EQ(Rows(reader.db, "SELECT SALARY FROM EMPLOYEES WHERE EMP_ID = 107"), QStringList{"1400"});
 }
 
+TEST(EmbeddedSessions, ATransactionThatChangedOneSchemaWritesAnotherItReadBefore)
+{
+    Opened owner("system/manager", false);
+    owner.db->ExecuteSQL("CREATE TABLE TILLS (ID NUMBER PRIMARY KEY, AMOUNT NUMBER)");
+    owner.db->ExecuteSQL("INSERT INTO TILLS VALUES (1, 10)");
+    owner.db->ExecuteSQL("GRANT SELECT, UPDATE ON TILLS TO DEMO");
+    {
+        Opened demo("demo/demo", false);
+        demo.db->ExecuteSQL("CREATE TABLE SHELVES (ID NUMBER PRIMARY KEY, FLOOR NUMBER)");
+        demo.db->ExecuteSQL("INSERT INTO SHELVES VALUES (1, 1)");
+    }
+    Opened a("demo/demo");
+    a.db->ExecuteSQL("UPDATE SHELVES SET FLOOR = 2 WHERE ID = 1");
+    EXPECT_EQ(Rows(a.db, "SELECT AMOUNT FROM SYSTEM.TILLS WHERE ID = 1"), QStringList{"10"});
+    // Another session changes the table read and commits, before or after the reader's write.
+    Later other(owner.db, "UPDATE TILLS SET AMOUNT = AMOUNT + 100 WHERE ID = 1");
+    other.wait_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ErrorCode([&] { a.db->ExecuteSQL("UPDATE SYSTEM.TILLS SET AMOUNT = AMOUNT + 1 WHERE ID = 1"); }), 0);
+    a.session->CommitTrans();
+    EXPECT_EQ(other.get(), 0);
+    // Neither change is lost, and the first transaction's other work stays.
+    EXPECT_EQ(Rows(owner.db, "SELECT AMOUNT FROM TILLS WHERE ID = 1"), QStringList{"111"});
+    EXPECT_EQ(Rows(owner.db, "SELECT FLOOR FROM DEMO.SHELVES WHERE ID = 1"), QStringList{"2"});
+}
+
 TEST(EmbeddedSessions, SessionsWaitingForEachOtherEndInADeadlock)
 {
     Opened owner("system/manager", false);

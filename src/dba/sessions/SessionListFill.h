@@ -37,11 +37,12 @@ public:
     // group-by choice.
     Grid Fill(const QString& query, const QString& kind, const Rows& rows, bool showTotals, bool summary,
               const QString& groupBy);
-    // A query that failed to open: the figures of the query before it mean nothing to it.
+    // A query that failed to open: the figures of another query before it mean nothing to it.
     void Failed(const QString& query)
     {
+        if (query != m_lastSql)
+            m_lastValues.clear();
         m_lastSql = query;
-        m_lastValues.clear();
     }
     void Reset();
     QString LastQuery() const { return m_lastSql; }

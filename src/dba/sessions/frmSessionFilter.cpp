@@ -4,18 +4,51 @@
 #include "platform/Twips.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
-frmSessionFilter& frmSessionFilter::Instance()
+frmSessionFilter& frmSessionFilter::Instance(QWidget* owner)
 {
-    static frmSessionFilter* dialog = new frmSessionFilter;
+    // It goes with the window that owned it last; the next one asking gets a new one.
+    static QPointer<frmSessionFilter> dialog;
+    QWidget* window = owner ? owner->window() : nullptr;
+    if (!dialog)
+        dialog = new frmSessionFilter(window);
+    else if (window && dialog->parentWidget() != window)
+        dialog->setParent(window, dialog->windowFlags());
+    if (const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = dialog->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dialog->move(frame.topLeft());
+    }
     return *dialog;
+}
+
+void frmSessionFilter::StripSeparators(QLineEdit* box)
+{
+    QString text = box->text();
+    if (!text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return;
+    int cursor = box->cursorPosition();
+    for (int i = int(text.size()) - 1; i >= 0; --i) {
+        if (text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\n')) {
+            text.remove(i, 1);
+            if (i < cursor)
+                --cursor;
+        }
+    }
+    const QSignalBlocker quiet(box);
+    box->setText(text);
+    box->setCursorPosition(cursor);
 }
 
 frmSessionFilter::frmSessionFilter(QWidget* parent) : QDialog(parent)
@@ -35,6 +68,7 @@ frmSessionFilter::frmSessionFilter(QWidget* parent) : QDialog(parent)
         op->addItems(SessionFilterText::Operators());
         auto* value = new QLineEdit(frame);
         value->setFont(arial);
+        connect(value, &QLineEdit::textChanged, this, [value] { StripSeparators(value); });
         label->setBuddy(value);
         grid->addWidget(label, i, 0);
         grid->addWidget(op, i, 1);

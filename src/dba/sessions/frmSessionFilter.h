@@ -10,12 +10,14 @@ class QLineEdit;
 class QPushButton;
 
 // The "Session Filter" dialog: an operator and a value for each of seven session columns,
-// handed back as the filter text. One instance serves every session list; OK and Cancel
-// hide it, its rows keep their contents until the next SetFilter.
+// handed back as the filter text. One instance serves every session list, owned by the
+// window that shows it last; OK and Cancel hide it, its rows keep their contents until the
+// next SetFilter.
 class frmSessionFilter : public QDialog {
     Q_OBJECT
 public:
-    static frmSessionFilter& Instance();
+    // The dialog, now owned by the owner's window and centred on its screen.
+    static frmSessionFilter& Instance(QWidget* owner = nullptr);
 
     // Reset, then the rows the text names take their operator and value.
     void SetFilter(const QString& text);
@@ -39,6 +41,8 @@ public:
 
 private:
     explicit frmSessionFilter(QWidget* parent = nullptr);
+    // TAB and line breaks separate the filter's fields: a value never holds them.
+    static void StripSeparators(QLineEdit* box);
 
     QVector<QLabel*> Label1;
     QVector<QComboBox*> Combo1;

@@ -140,9 +140,15 @@ void frmViewSess::BuildControls()
     };
     tab(QStringLiteral("General"), QStringLiteral("General"), QStringLiteral("List Session Details"));
     tab(QStringLiteral("In-Oracle"), QStringLiteral("In-Oracle"), QStringLiteral("List Sessions by In-Oracle Time"));
+    // A click on the selected tab refreshes too; any other change, by mouse or keyboard,
+    // arrives as the new current tab.
     connect(TabStrip1, &QTabBar::tabBarClicked, this, [this](int i) {
-        if (i >= 0)
+        if (i >= 0 && i == TabStrip1->currentIndex())
             TabClick(i);
+    });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0 && !m_summary)
+            TabChanged();
     });
 
     fmStatus = new QFrame(this);
@@ -313,7 +319,7 @@ void frmViewSess::ResetSQLConnection()
 {
     try {
         // Nothing more runs on the old session: the details' timer neither.
-        Timer1->stop();
+        StopDetailTimer();
         ucSessionList1->ResetConnection(oraDatabase, username);
         if (ucSessionDetailFrame1)
             ucSessionDetailFrame1->ResetConnection(oraDatabase, username);
@@ -362,13 +368,17 @@ void frmViewSess::ApplyHideDetails()
 
 void frmViewSess::TabClick(int index)
 {
-    Step([&] {
-        if (index != TabStrip1->currentIndex())
-            TabStrip1->setCurrentIndex(index);
-        UpdateLastTimeButtons();
-        ucSessionList1->ChangeGroupDropDown();
-        ucSessionList1->Refresh();
-    });
+    if (index != TabStrip1->currentIndex())
+        TabStrip1->setCurrentIndex(index); // the change refreshes
+    else
+        TabChanged();
+}
+
+void frmViewSess::TabChanged()
+{
+    Step([&] { UpdateLastTimeButtons(); });
+    Step([&] { ucSessionList1->ChangeGroupDropDown(); });
+    Step([&] { ucSessionList1->Refresh(); });
 }
 
 void frmViewSess::ToolbarClick(const QString& key)
@@ -431,6 +441,11 @@ void frmViewSess::OnAutoRefreshDetail(int ms)
         Timer1->start();
         return;
     }
+    StopDetailTimer();
+}
+
+void frmViewSess::StopDetailTimer()
+{
     const bool wasRunning = Timer1->isActive() || Timer1->property("Paused").toBool();
     Timer1->stop();
     Timer1->setProperty("Paused", false);
@@ -667,7 +682,7 @@ void frmViewSess::closeEvent(QCloseEvent* e)
         m_closed = true;
         Timer1->stop();
         // The running query ends first.
-        ucSessionList1->WaitForRefresh();
+        ucSessionList1->WaitUntilIdle();
         MainWindowHost* host = MainWindowHost::Get();
         if (host && fidx > 0)
             host->DelTab(QString::number(fidx));

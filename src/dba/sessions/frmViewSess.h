@@ -84,6 +84,10 @@ private:
     void OnClickSession(const QString& sid, const QString& serial);
     void ShowSessionDetails(qint32 sid, qint32 serial);
     void OnAutoRefreshDetail(int ms);
+    // Stops the details' automatic refresh; the "Auto" button then reads off.
+    void StopDetailTimer();
+    // The list for the tab now selected.
+    void TabChanged();
     void DetailTick();
     QString RefreshTarget() const;
     void PaintSplitter(QWidget* bar, bool dragging);

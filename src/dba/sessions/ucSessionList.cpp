@@ -21,6 +21,7 @@
 #include "platform/WorkerThread.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHash>
 #include <QLabel>
 #include <QPainter>
@@ -38,13 +39,25 @@ constexpr qint64 kWhite = 0xFFFFFF, kBlue = 0xFF0000, kYellow = 0x00FFFF;
 
 // One refresh: its query, and what the worker read.
 struct ucSessionList::Run {
+    OraDatabasePtr db; // the connection it runs on
     QString kind;
     QString sql;
     QVector<QPair<QString, QString>> binds;
     QString identity; // the query with its values: what "the same query" means
+    QString choice;   // and with the layout: what "the same list" means
     SessionListFill::Rows rows;
     bool failed = false;
     QString error;
+    bool stale = false; // the list moved to another connection meanwhile
+    std::atomic<bool> done{false};
+};
+
+// One kill or trace statement, on the connection it was chosen on.
+struct ucSessionList::Command {
+    OraDatabasePtr db;
+    QString sql;
+    QString answer;
+    std::atomic<bool> done{false};
 };
 
 ucSessionList::ucSessionList(QWidget* parent) : QWidget(parent), m_worker(std::make_unique<WorkerThread>())
@@ -62,7 +75,7 @@ ucSessionList::ucSessionList(QWidget* parent) : QWidget(parent), m_worker(std::m
     ucMyGrid->SetStretchLastColumnToFit(true);
     ucMyGrid->SetShowGroupCount(true);
     ucMyGrid->SetSelectionAlphaBlend(true);
-    connect(m_worker.get(), &WorkerThread::Finished, this, &ucSessionList::FillFinished);
+    connect(m_worker.get(), &WorkerThread::Finished, this, &ucSessionList::WorkerDone);
     connect(Timer1, &QTimer::timeout, this, [this] {
         // Off while its refresh runs, on again when the rows are in.
         Timer1->stop();
@@ -95,6 +108,7 @@ ucSessionList::~ucSessionList()
     // The running query ends before what it reads into goes.
     m_worker.reset();
     m_run.reset();
+    m_command.reset();
 }
 
 // ---- state for the host ------------------------------------------------------------------
@@ -104,12 +118,23 @@ bool ucSessionList::IsRefreshing() const
     return m_run != nullptr;
 }
 
-void ucSessionList::WaitForRefresh()
+bool ucSessionList::IsBusy() const
 {
-    m_worker->Wait();
-    // The fill is queued behind the worker's end: take it now.
-    if (m_run)
-        FillFinished();
+    return m_run || m_command || !m_queued.empty() || m_refreshDue;
+}
+
+void ucSessionList::WaitUntilIdle()
+{
+    while (IsBusy()) {
+        if (!m_run && !m_command) {
+            StartNext();
+            if (!m_run && !m_command)
+                break;
+            continue;
+        }
+        // The worker's end arrives as an event.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 QString ucSessionList::AskRefreshType()
@@ -129,7 +154,7 @@ void ucSessionList::PauseTimer()
 
 void ucSessionList::ResumeTimer()
 {
-    if (m_autoInterval > 0 && m_modal == 0 && !IsRefreshing() && !Timer1->isActive())
+    if (m_autoInterval > 0 && m_modal == 0 && !m_run && !m_command && !Timer1->isActive())
         Timer1->start(m_autoInterval);
 }
 
@@ -152,15 +177,49 @@ void ucSessionList::NoPrivilege()
 
 // ---- refresh -----------------------------------------------------------------------------------
 
+SessionListQuery::Text ucSessionList::Compose(const QString& kind) const
+{
+    return SessionListQuery::Compose(kind, m_filterText, m_version, SessionListQuery::EventTables::FromLoaded());
+}
+
+QString ucSessionList::CurrentChoice()
+{
+    const QString kind = AskRefreshType();
+    return Choice(kind, Compose(kind));
+}
+
+QString ucSessionList::Choice(const QString& kind, const SessionListQuery::Text& text) const
+{
+    QString choice = kind + QLatin1Char('\n') + text.sql;
+    for (const auto& b : text.binds)
+        choice += QLatin1Char('\n') + b.second;
+    if (m_summary)
+        choice += QStringLiteral("\nsummary\n") + cmbGroup->currentText();
+    return choice;
+}
+
 void ucSessionList::Refresh()
 {
     if (!m_canViewSessions) {
         NoPrivilege();
         return;
     }
-    // A request while the rows of another are read is dropped, never queued.
-    if (IsRefreshing())
+    if (m_run || m_command || !m_queued.empty()) {
+        // Another tick or click for the list that is being read is dropped; another list
+        // (a tab, the filter, a grouping chosen meanwhile) runs when the worker is free.
+        if (m_command || !m_queued.empty() || m_refreshDue || m_run->stale)
+            m_refreshDue = true;
+        else
+            m_refreshDue = CurrentChoice() != m_run->choice;
         return;
+    }
+    if (m_worker->IsRunning()) {
+        // The last job's thread is ending: this one starts a moment later.
+        m_refreshDue = true;
+        QTimer::singleShot(1, this, &ucSessionList::StartNext);
+        return;
+    }
+    m_refreshDue = false;
     emit AutoRefreshDetail(0);
     auto run = std::make_unique<Run>();
     run->kind = AskRefreshType();
@@ -170,11 +229,12 @@ void ucSessionList::Refresh()
     }
     if (run->kind != QLatin1String("General"))
         run->kind = AskRefreshType();
-    const SessionListQuery::Text text =
-        SessionListQuery::Compose(run->kind, m_filterText, m_version, SessionListQuery::EventTables::FromLoaded());
+    const SessionListQuery::Text text = Compose(run->kind);
+    run->db = oraDatabase;
     run->sql = text.sql;
     run->binds = text.binds;
     run->identity = text.sql;
+    run->choice = Choice(run->kind, text);
     for (const auto& b : text.binds) {
         run->identity += QLatin1Char('\n') + b.second;
         try {
@@ -207,27 +267,98 @@ void ucSessionList::Refresh()
             r->failed = true;
             r->error = OraError::TextOf(e);
         }
+        r->done = true;
     });
 }
 
-void ucSessionList::FillFinished()
+void ucSessionList::WorkerDone()
 {
-    if (!m_run || m_worker->IsRunning())
+    // The signal of a job taken already by a wait finds the next one still running.
+    const bool done = (m_run && m_run->done) || (m_command && m_command->done);
+    if (!done)
         return;
+    if (m_worker->IsRunning()) {
+        // The job has returned and its thread is ending: a moment later it can be taken.
+        QTimer::singleShot(1, this, &ucSessionList::WorkerDone);
+        return;
+    }
+    if (m_run)
+        FinishRefresh();
+    else
+        FinishCommand();
+    StartNext();
+}
+
+void ucSessionList::StartNext()
+{
+    if (m_run || m_command)
+        return;
+    if (m_worker->IsRunning()) {
+        // The last job's thread is ending: its next one starts a moment later.
+        QTimer::singleShot(1, this, &ucSessionList::StartNext);
+        return;
+    }
+    if (!m_queued.empty()) {
+        m_command = std::move(m_queued.front());
+        m_queued.erase(m_queued.begin());
+        Command* c = m_command.get();
+        m_wait = std::make_unique<WaitCursor>();
+        PauseTimer();
+        m_worker->Start([c] {
+            try {
+                c->db->LastServerErrReset();
+                c->db->ExecuteSQL(c->sql);
+            } catch (const std::exception& e) {
+                c->answer = OraError::TextOf(e);
+            }
+            if (!c->db->LastServerErrText().isEmpty())
+                c->answer = c->db->LastServerErrText();
+            c->done = true;
+        });
+        return;
+    }
+    if (m_refreshDue) {
+        m_refreshDue = false;
+        Refresh();
+    }
+}
+
+void ucSessionList::FinishCommand()
+{
+    const std::unique_ptr<Command> c = std::move(m_command);
+    m_wait.reset();
+    if (!c->answer.isEmpty())
+        Ask(c->answer, Mb::OKOnly);
+    ResumeTimer();
+}
+
+void ucSessionList::FinishRefresh()
+{
     const std::unique_ptr<Run> r = std::move(m_run);
-    if (oraDatabase)
-        for (const auto& b : r->binds)
-            oraDatabase->Parameters().Remove(b.first);
+    for (const auto& b : r->binds)
+        try {
+            r->db->Parameters().Remove(b.first);
+        } catch (const std::exception&) {
+        }
+    m_wait.reset();
+    if (r->stale) {
+        ResumeTimer();
+        return;
+    }
+    if (m_refreshDue) {
+        // Another list was chosen meanwhile: that one is filled, these rows are not.
+        if (CurrentChoice() != r->choice)
+            return;
+        m_refreshDue = false;
+    }
     if (r->failed) {
-        const QString server = oraDatabase ? oraDatabase->LastServerErrText() : QString();
+        const QString server = r->db->LastServerErrText();
         m_fill.Failed(r->identity);
-        m_wait.reset();
         Ask(server.isEmpty() ? r->error : server, Mb::OKOnly);
     } else {
         AskRefreshType();
         Apply(m_fill.Fill(r->identity, r->kind, r->rows, m_showTotals, m_summary, cmbGroup->currentText()));
     }
-    m_wait.reset();
     emit Refreshed();
     ResumeTimer();
 }
@@ -266,6 +397,7 @@ void ucSessionList::Apply(const SessionListFill::Grid& g)
     m_valueSum = g.valueSum;
     m_valueMax = g.valueMax;
     m_barColumn = g.barColumn;
+    m_drawFailureShown = false;
     if (g.groupColumn > 0) {
         grid->SetColumnIsGrouped(QString::number(g.groupColumn), true);
     } else {
@@ -283,30 +415,44 @@ void ucSessionList::Apply(const SessionListFill::Grid& g)
 
 void ucSessionList::DrawCell(int row, int col, QPainter* p, int x, int y, int w, int h, bool& noText, int& rightIndent)
 {
-    if (row < 1)
-        return;
-    if (ucMyGrid->RowIsGroup(row)) {
-        if (m_barColumn == 0) {
-            rightIndent = 0;
+    try {
+        if (row < 1)
+            return;
+        if (ucMyGrid->RowIsGroup(row)) {
+            if (m_barColumn == 0) {
+                rightIndent = 0;
+                return;
+            }
+            rightIndent = 50;
+            if (m_valueSum > 0)
+                ucMyGrid->DrawGridBarWithBorder(p, kYellow, kBlue, x + w - 50, y + 1, 50, h - 2,
+                                                GroupSum(row) / m_valueSum * 100.0, kBlue, 1, true, 1);
             return;
         }
-        rightIndent = 50;
-        if (m_valueSum > 0)
-            ucMyGrid->DrawGridBarWithBorder(p, kYellow, kBlue, x + w - 50, y + 1, 50, h - 2,
-                                            GroupSum(row) / m_valueSum * 100.0, kBlue, 1, true, 1);
-        return;
+        if (m_barColumn <= 0 || col != m_barColumn)
+            return;
+        // The figure is drawn as its bar only.
+        noText = true;
+        if (m_valueMax <= 0)
+            return;
+        const double figure = ucMyGrid->TextMatrix(row, col).toDouble();
+        const int width = int(std::lround(figure * w / m_valueMax));
+        const bool themed = ucMyGrid->ColorIndex > 0;
+        ucMyGrid->DrawGridBar(p, themed ? ucMyGrid->BackColorBkg() : kWhite, themed ? ucMyGrid->ForeColorSel() : kBlue, x,
+                              y + 1, width, h - 2, 1);
+    } catch (const std::exception& e) {
+        ReportDrawFailure(OraError::TextOf(e));
     }
-    if (m_barColumn <= 0 || col != m_barColumn)
+}
+
+void ucSessionList::ReportDrawFailure(const QString& description)
+{
+    // A box from inside the painting would paint again and fail again: the first failure of
+    // a fill is told once the painting is over.
+    if (m_drawFailureShown)
         return;
-    // The figure is drawn as its bar only.
-    noText = true;
-    if (m_valueMax <= 0)
-        return;
-    const double figure = ucMyGrid->TextMatrix(row, col).toDouble();
-    const int width = int(std::lround(figure * w / m_valueMax));
-    const bool themed = ucMyGrid->ColorIndex > 0;
-    ucMyGrid->DrawGridBar(p, themed ? ucMyGrid->BackColorBkg() : kWhite, themed ? ucMyGrid->ForeColorSel() : kBlue, x, y + 1,
-                          width, h - 2, 1);
+    m_drawFailureShown = true;
+    QTimer::singleShot(0, this, [this, description] { Ask(description, Mb::OKOnly); });
 }
 
 double ucSessionList::GroupSum(int heading) const
@@ -395,7 +541,10 @@ void ucSessionList::InitControl(const QString& user)
 
 void ucSessionList::ResetConnection(const OraDatabasePtr& db, const QString& user)
 {
-    WaitForRefresh();
+    // A query still running on the old connection is not waited for: its rows are dropped.
+    if (m_run)
+        m_run->stale = true;
+    m_refreshDue = false;
     oraDatabase = db;
     emit UpdateSessionStatus(QStringLiteral("Active"), QStringLiteral("Inactive"), QStringLiteral("Locked"));
     ucMyGrid->Clear();
@@ -510,22 +659,11 @@ void ucSessionList::RunCommand(const QString& sql)
 {
     if (!oraDatabase)
         return;
-    // The statement goes on the list's connection once its query has its rows.
-    WaitForRefresh();
-    QString answer;
-    {
-        WaitCursor wait;
-        oraDatabase->LastServerErrReset();
-        try {
-            oraDatabase->ExecuteSQL(sql);
-        } catch (const std::exception& e) {
-            answer = OraError::TextOf(e);
-        }
-        if (!oraDatabase->LastServerErrText().isEmpty())
-            answer = oraDatabase->LastServerErrText();
-    }
-    if (!answer.isEmpty())
-        Ask(answer, Mb::OKOnly);
+    auto c = std::make_unique<Command>();
+    c->db = oraDatabase;
+    c->sql = sql;
+    m_queued.push_back(std::move(c));
+    StartNext();
 }
 
 void ucSessionList::KillSelectedSession(qint32 sid, qint32 serial)
@@ -544,7 +682,7 @@ void ucSessionList::SetSessionTrace(qint32 sid, qint32 serial, bool on)
 
 void ucSessionList::ShowSessionFilter()
 {
-    frmSessionFilter& dialog = frmSessionFilter::Instance();
+    frmSessionFilter& dialog = frmSessionFilter::Instance(this);
     dialog.SetFilter(m_filterText);
     ++m_modal;
     PauseTimer();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class PopupMenu;
 class QComboBox;
@@ -23,7 +24,9 @@ class ucMyGrid3;
 // of the three, value bars, grouping (in summary mode by its "Group By:" choice), the
 // filter, an automatic refresh and the commands of the host's toolbar and its own menu.
 // A refresh composes its query here and runs it with every row read on a worker; the grid
-// is filled when the worker is done, and a request meanwhile is dropped.
+// is filled when the worker is done. A request meanwhile is dropped, unless it asks for
+// another list (tab, filter, grouping), which then runs once the running one ends; kill and
+// trace run on the worker too, behind the running refresh.
 class ucSessionList : public QWidget {
     Q_OBJECT
 public:
@@ -52,9 +55,11 @@ public:
 
     // The context menu at a point of the grid (twips), as a right click there opens it.
     void ShowMenu(double x, double y);
-    // Whether a refresh runs, and the wait for it (events keep running meanwhile).
+    // Whether a refresh runs; the wait for it and for the commands and the refresh queued
+    // behind it (events keep running meanwhile).
     bool IsRefreshing() const;
-    void WaitForRefresh();
+    bool IsBusy() const;
+    void WaitUntilIdle();
 
     bool CanViewSessions() const { return m_canViewSessions; }
     bool ShowTotals() const { return m_showTotals; }
@@ -86,9 +91,19 @@ protected:
 
 private:
     struct Run;
+    struct Command;
 
     QString AskRefreshType();
-    void FillFinished();
+    SessionListQuery::Text Compose(const QString& kind) const;
+    // What a refresh lists: its query with the values, the layout and grouping; and what a
+    // refresh now would list.
+    QString Choice(const QString& kind, const SessionListQuery::Text& text) const;
+    QString CurrentChoice();
+    void WorkerDone();
+    void FinishRefresh();
+    void FinishCommand();
+    void StartNext();
+    void ReportDrawFailure(const QString& description);
     void Apply(const SessionListFill::Grid& g);
     void LayoutControls();
     // Message boxes with the timers stopped; the answer.
@@ -99,7 +114,8 @@ private:
     void ShowSessionFilter();
     void CopySessionInfo();
     void CopyAllSessions();
-    // Runs a statement of a command; the server's answer is shown.
+    // Runs a statement of a command on the worker, behind a running refresh; the server's
+    // answer is shown when it is done.
     void RunCommand(const QString& sql);
     void PauseTimer();
     void ResumeTimer();
@@ -110,7 +126,11 @@ private:
     ucMyGrid3* ucMyGrid = nullptr;
     QTimer* Timer1 = nullptr;
     std::unique_ptr<WorkerThread> m_worker;
-    std::unique_ptr<Run> m_run;
+    std::unique_ptr<Run> m_run;         // the refresh on the worker
+    std::unique_ptr<Command> m_command; // the command on the worker
+    std::vector<std::unique_ptr<Command>> m_queued; // commands waiting for the worker
+    bool m_refreshDue = false;          // a refresh asked for another list meanwhile
+    bool m_drawFailureShown = false;    // one message per fill, never from inside the painting
     std::unique_ptr<WaitCursor> m_wait;
     std::unique_ptr<PopupMenu> sessionMenu;
 

@@ -220,6 +220,12 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
         auto* c = static_cast<EmbeddedConnection*>(self);
         if (c->m_qualified && action == SQLITE_READ && database)
             c->m_sawRead = true;
+        // The tables of a schema's own, not its catalogue or page statistics.
+        if (action == SQLITE_READ && database && table && qstrncmp(table, "sqlite_", 7) != 0 && qstrncmp(table, "pragma_", 7) != 0
+            && qstrcmp(table, "dbstat") != 0 && c->m_lastTablesReadIn != database) {
+            c->m_lastTablesReadIn = database;
+            c->m_tablesReadIn.insert(c->m_lastTablesReadIn);
+        }
         if (!c->m_qualified || !table || !database
             || (action != SQLITE_READ && action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE))
             return SQLITE_OK;
@@ -2271,7 +2277,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     const QString sql = create.match(written).hasMatch() ? EmbeddedDdlClauses::Blanked(written) : written;
     CheckAlive();
     ResumeTransaction();
-    RenewSnapshot();
+    if (!RenewSnapshot())
+        HoldReadSchemas(); // what the previous statement's rows read after it returned
     EmbeddedFunctions::StartStatement(m_db);
     EmbeddedViewColumns::StartStatement(m_db);
     std::unique_ptr<OraCursor> out;
@@ -2287,6 +2294,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         {
             c->m_running = false;
             c->m_cancel = false;
+            c->HoldReadSchemas();
         }
     } done{this};
     const QString word = EmbeddedDialect::FirstWord(sql);
@@ -2503,6 +2511,47 @@ bool EmbeddedConnection::RenewSnapshot()
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         m_beginOwed = true; // nothing was lost: the next statement begins it
     return true;
+}
+
+void EmbeddedConnection::HoldReadSchemas()
+{
+    // A read-only or serializable transaction keeps reading from where it began, as on the
+    // server, which gives a serializable one ORA-08177 itself.
+    if (!m_inTrans || m_session.KeepsSnapshot() || sqlite3_get_autocommit(m_db) != 0)
+        return;
+    bool writes = false;
+    QVector<QByteArray> reading;
+    for (const QString& d : Databases(true)) {
+        if (d.isEmpty())
+            continue;
+        const QByteArray name = d.toUtf8();
+        const int state = sqlite3_txn_state(m_db, name.constData());
+        if (state == SQLITE_TXN_WRITE)
+            writes = true;
+        else if (state == SQLITE_TXN_READ && m_tablesReadIn.contains(name))
+            reading << name;
+    }
+    if (!writes || reading.isEmpty())
+        return;
+    // Taken only when free: a read never waits for another session's writes.
+    sqlite3_busy_handler(m_db, nullptr, nullptr);
+    for (const QByteArray& name : reading) {
+        const QByteArray quoted = SqlQuote::Name(QString::fromUtf8(name)).toUtf8();
+        const QByteArray find = "SELECT name FROM " + quoted
+                                + ".sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+                                  " AND sql NOT LIKE 'CREATE VIRTUAL%' LIMIT 1";
+        sqlite3_stmt* st = nullptr;
+        QByteArray table;
+        if (sqlite3_prepare_v2(m_db, find.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        // A change of no row takes the lock and changes nothing.
+        if (!table.isEmpty()) {
+            const QByteArray hold = "DELETE FROM " + quoted + "." + SqlQuote::Name(QString::fromUtf8(table)).toUtf8() + " WHERE 0";
+            sqlite3_exec(m_db, hold.constData(), nullptr, nullptr, nullptr);
+        }
+    }
+    sqlite3_busy_handler(m_db, EmbeddedLockWait::BusyHandler, &m_waiter);
 }
 
 void EmbeddedConnection::Begin()

@@ -167,6 +167,13 @@ private:
     // statement fails (ORA-02091 when its loss went unreported).
     void ResumeTransaction();
     bool RenewSnapshot();
+    // SQLite keeps what a transaction first read of a schema until the transaction ends, so
+    // once another session commits there the transaction could neither see that nor write
+    // the schema. A transaction that has changed data therefore takes the write lock of each
+    // schema whose tables it has read, when nobody else holds it, as it holds those it wrote.
+    void HoldReadSchemas();
+    QSet<QByteArray> m_tablesReadIn; // databases whose own tables a statement has read
+    QByteArray m_lastTablesReadIn;
     std::unique_ptr<OraCursor> ExecuteOnce(const QString& sql, QVector<OraBind>& binds, bool forUpdate);
     // After a statement: the first change of the transaction that a deferred foreign key
     // does not yet allow ("DELETE T"), for the error of a COMMIT that it fails.

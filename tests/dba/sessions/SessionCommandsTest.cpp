@@ -53,6 +53,12 @@ TEST(SessionFilter, TheDialogGivesBackTheTextItWasGiven)
     dialog.Reset();
     EXPECT_TRUE(dialog.rtn);
     EXPECT_EQ(dialog.GetFilter(), QString());
+    // A TAB or line break pasted into a value would split its line: it is taken out.
+    dialog.Value(1)->insert("SCOTT\t");
+    dialog.Value(1)->setCursorPosition(2);
+    dialog.Value(1)->insert("\r\n");
+    EXPECT_EQ(dialog.Value(1)->text(), "SCOTT");
+    EXPECT_EQ(dialog.GetFilter(), "s.USERNAME\t = \tSCOTT\r\n");
 }
 
 TEST(SessionFilter, TheTextCodecRoundTrips)

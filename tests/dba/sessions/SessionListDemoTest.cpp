@@ -40,7 +40,7 @@ protected:
     void RefreshAndWait()
     {
         list.Refresh();
-        list.WaitForRefresh();
+        list.WaitUntilIdle();
     }
     // The grid row of a SID, 0 when it is not listed.
     int RowOf(const QString& sid) const
@@ -72,7 +72,7 @@ protected:
             }
         });
         list.Toolbar1_ButtonClick("Filter");
-        list.WaitForRefresh();
+        list.WaitUntilIdle();
     }
 
     RecordingDialogs dialogs;
@@ -161,6 +161,7 @@ TEST_F(DemoList, ABlockedUpdateShowsAsLockedAndAKillFromTheListReleasesIt)
     list.Grid()->SetRow(RowOf(holderSid));
     dialogs.Answer(Mb::Yes);
     list.Toolbar1_ButtonClick("Kill");
+    list.WaitUntilIdle();
     EXPECT_EQ(dialogs.shown.size(), 1); // the question, and no error after it
     ASSERT_EQ(update.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(update.get(), 0);
@@ -176,6 +177,7 @@ TEST_F(DemoList, TraceAnswersTheServersErrorAndAUserWithoutTheRightIsTold)
     list.Grid()->SetRow(RowOf(OwnSid(db)));
     dialogs.Answer(Mb::Yes);
     list.Toolbar1_ButtonClick("EnableTrace");
+    list.WaitUntilIdle();
     ASSERT_EQ(dialogs.shown.size(), 2);
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-06550")) << dialogs.Last().text.toStdString();
     EXPECT_TRUE(dialogs.Last().text.contains("PLS-00201"));

@@ -55,6 +55,12 @@ TEST(SessionListFill, LastShowsEachSessionsIncreaseAndForgetsWhenTheQueryChanges
     g = fill.Fill(waits, "User I/O", Activity({Session("17", "42", "ACTIVE", "", "30")}), false, false, QString());
     EXPECT_EQ(Column(g, 10), QStringList({"30"}));
     EXPECT_FALSE(fill.HasLastValue("18_3"));
+    // A refresh of the same query that failed keeps the figures; one of another query does not.
+    fill.Failed(waits);
+    g = fill.Fill(waits, "User I/O", Activity({Session("17", "42", "ACTIVE", "", "35")}), false, false, QString());
+    EXPECT_EQ(Column(g, 10), QStringList({"5"}));
+    fill.Failed(cpu);
+    EXPECT_FALSE(fill.HasLastValue("17_42"));
     // Total mode shows the figures as they are.
     g = fill.Fill(waits, "User I/O", Activity({Session("17", "42", "ACTIVE", "", "45")}), true, false, QString());
     EXPECT_EQ(Column(g, 10), QStringList({"45"}));

@@ -97,7 +97,7 @@ protected:
     void Refresh(frmViewSess* w)
     {
         w->ToolbarClick("Refresh");
-        w->List()->WaitForRefresh();
+        w->List()->WaitUntilIdle();
         Pump(300);
     }
     int RowOf(frmViewSess* w, const QString& sid) const
@@ -170,7 +170,7 @@ TEST_F(SessionWindowTries, AsSystemThenAsDemo)
     Shot(*frame, "sesswin_4_sondrel.png");
 
     w->TabClick(1);
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     Pump(300);
     Shot(*frame, "sesswin_5_in_oracle.png");
 
@@ -184,14 +184,14 @@ TEST_F(SessionWindowTries, AsSystemThenAsDemo)
             }
         });
         w->ToolbarClick("Filter");
-        w->List()->WaitForRefresh();
+        w->List()->WaitUntilIdle();
     }
     Pump(300);
     Shot(*frame, "sesswin_7_filtered.png");
 
     // Auto 5 s, and the splitter dragged meanwhile.
     w->TabClick(0);
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     w->ChooseAutoRefresh("5s");
     const QString before = w->LastRefresh()->text();
     QWidget* bar = w->HorizontalSplitter();
@@ -221,6 +221,7 @@ TEST_F(SessionWindowTries, AsSystemThenAsDemo)
     w->List()->Grid()->SetRow(RowOf(w, secondSid));
     dialogs.Answer(Mb::Yes);
     w->ToolbarClick("EnableTrace");
+    w->List()->WaitUntilIdle();
     Pump(300);
 
     frmViewSess* demo = Open("DEMO", "demo");

@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -139,17 +140,17 @@ TEST_F(SessionWindow, LastAndTotalServeTheActivityTabsOfTheDetailLayoutOnly)
     EXPECT_FALSE(enabled());
     driver->OnQuery(Query("In-Oracle"), QStringList{"SID"}, {});
     w->TabClick(1);
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     EXPECT_TRUE(enabled());
     EXPECT_EQ(driver->Statements().count(Query("In-Oracle")), 1);
     w->ToolbarClick("Last");
     EXPECT_FALSE(w->List()->ShowTotals());
     w->TabClick(0);
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     EXPECT_FALSE(enabled());
     w->ToolbarClick("switch");
     w->TabClick(1);
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     EXPECT_FALSE(enabled());
 }
 
@@ -175,7 +176,7 @@ TEST_F(SessionWindow, TheAutoMenuDrivesTheListsRefreshOrTheDetails)
     // A question stops it, the answer starts it again.
     w->List()->Grid(); // no row: Kill asks nothing
     w->List()->Refresh();
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     // A refresh of the list stops the details' one, and the caption says so.
     EXPECT_FALSE(w->DetailTimer()->isActive());
     EXPECT_EQ(w->AutoButton()->text(), "Auto Refresh (Off)");
@@ -193,7 +194,7 @@ TEST_F(SessionWindow, BothTimersStopWhileAQuestionIsOpen)
 {
     auto w = Open(true);
     w->List()->Refresh();
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     w->ChooseRefreshTarget(1);
     w->ChooseAutoRefresh("5s");
     ASSERT_TRUE(w->DetailTimer()->isActive());
@@ -220,7 +221,7 @@ TEST_F(SessionWindow, ASessionClickShowsItsDetailsUnlessTheyAreHidden)
 {
     auto w = Open(true);
     w->List()->Refresh();
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     RecordingDetails::calls.clear();
     const auto click = [&](int row) {
         w->List()->Grid()->SetRow(row);
@@ -250,7 +251,7 @@ TEST_F(SessionWindow, AReconnectEmptiesTheListAndStopsTheDetailsOnTheOldSession)
 {
     auto w = Open(true);
     w->List()->Refresh();
-    w->List()->WaitForRefresh();
+    w->List()->WaitUntilIdle();
     w->ChooseRefreshTarget(1);
     w->ChooseAutoRefresh("5s");
     w->StatusLabel(0)->setText("7");
@@ -259,6 +260,9 @@ TEST_F(SessionWindow, AReconnectEmptiesTheListAndStopsTheDetailsOnTheOldSession)
     w->username = "SYSTEM";
     w->ResetSQLConnection();
     EXPECT_FALSE(w->DetailTimer()->isActive());
+    EXPECT_EQ(w->AutoButton()->text(), "Auto Refresh (Off)");
+    EXPECT_EQ(w->AutoButton()->property("Tag").toString(), "0");
+    EXPECT_FALSE(w->RefreshOption(0)->isEnabled() || w->RefreshOption(1)->isEnabled());
     EXPECT_EQ(w->List()->Grid()->rows(), 0);
     EXPECT_EQ(w->StatusLabel(0)->text(), "Active");
     EXPECT_EQ(RecordingDetails::calls, QStringList({"reset SYSTEM"}));
@@ -283,4 +287,24 @@ TEST_F(SessionWindow, TheSplittersStopAThousandTwipsFromTheEdge)
     const int before = w->DetailArea()->height();
     w->resize(1000, Twips::ToPixelsY(3180 + 75 + 450));
     EXPECT_EQ(w->DetailArea()->height(), before);
+}
+
+TEST_F(SessionWindow, ATabChosenByKeyboardListsItsSessionsAsAClickDoes)
+{
+    GetOrSaveProp("SessListSummary", "False", true);
+    auto w = Open();
+    driver->OnQuery(Query("In-Oracle"), QStringList{"SID"}, {});
+    w->Tabs()->setFocus();
+    QTest::keyClick(w->Tabs(), Qt::Key_Right);
+    w->List()->WaitUntilIdle();
+    EXPECT_EQ(w->RefreshType(), "In-Oracle");
+    EXPECT_EQ(driver->Statements().count(Query("In-Oracle")), 1);
+    EXPECT_TRUE(w->Toolbar()->Button("Last")->isEnabled());
+    // A click on the selected tab lists again; a click on another lists that one once.
+    w->TabClick(1);
+    w->List()->WaitUntilIdle();
+    EXPECT_EQ(driver->Statements().count(Query("In-Oracle")), 2);
+    w->TabClick(0);
+    w->List()->WaitUntilIdle();
+    EXPECT_EQ(driver->Statements().count(Query("General")), 1);
 }

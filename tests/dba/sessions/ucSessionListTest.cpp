@@ -81,7 +81,7 @@ protected:
     void RefreshAndWait()
     {
         list.Refresh();
-        list.WaitForRefresh();
+        list.WaitUntilIdle();
     }
     int Sent(const QString& sql) const { return int(driver->Statements().count(sql)); }
 
@@ -147,6 +147,7 @@ TEST_F(SessionList, AQuestionStopsTheTimerAndKillTakesTheSessionChosenBeforeIt)
     list.Grid()->SetRow(1);
     dialogs.Answer(Mb::Yes);
     list.Toolbar1_ButtonClick("Kill");
+    list.WaitUntilIdle();
     EXPECT_EQ(Sent(kill), 1);
     // The toolbar's kill leaves the list as it is.
     EXPECT_EQ(list.Grid()->rows(), 3);
@@ -156,12 +157,14 @@ TEST_F(SessionList, AQuestionStopsTheTimerAndKillTakesTheSessionChosenBeforeIt)
     driver->OnError(kill, 30, "User session ID does not exist.");
     dialogs.Answer(Mb::Yes);
     list.Toolbar1_ButtonClick("Kill");
+    list.WaitUntilIdle();
     EXPECT_EQ(dialogs.Last().text, "ORA-00030: User session ID does not exist.");
     const QString trace = "BEGIN DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION(17,42, TRUE); END;";
     driver->OnError(trace, 6550, "line 1, column 7:\nPLS-00201: identifier 'DBMS_SYSTEM' must be declared");
     list.Grid()->SetRow(1);
     dialogs.Answer(Mb::Yes);
     list.Toolbar1_ButtonClick("EnableTrace");
+    list.WaitUntilIdle();
     EXPECT_EQ(dialogs.shown[dialogs.shown.size() - 2].text, "Enable SQL Trace on Session 17,42 ?");
     EXPECT_EQ(dialogs.shown[dialogs.shown.size() - 2].title, "SQL Trace");
     EXPECT_TRUE(dialogs.Last().text.startsWith("ORA-06550"));
@@ -206,7 +209,7 @@ TEST_F(SessionList, AFillShowsIconsCountsAndKeepsTheUsersGroupingUntilTheQueryCh
         }
     });
     list.Toolbar1_ButtonClick("Filter");
-    list.WaitForRefresh();
+    list.WaitUntilIdle();
     EXPECT_EQ(list.FilterText(), "s.USERNAME\t = \tDEMO\r\n");
     ASSERT_EQ(Sent(filtered), 1);
     EXPECT_EQ(driver->LastStatement().Bound("flt1").ToString(), "DEMO");
@@ -249,7 +252,7 @@ TEST_F(SessionList, AnActivityListDrawsItsFigureAsABarScaledToTheBusiest)
 TEST_F(SessionList, TheMenuCopiesTheSessionWithItsHiddenColumnsAndTheWholeList)
 {
     list.SetShowSummary(true);
-    list.WaitForRefresh();
+    list.WaitUntilIdle();
     ASSERT_EQ(list.Grid()->rows(), 3);
     EXPECT_FALSE(list.Grid()->ColumnVisible(3));
     list.Grid()->SetRow(1);
@@ -269,6 +272,114 @@ TEST_F(SessionList, TheMenuCopiesTheSessionWithItsHiddenColumnsAndTheWholeList)
     EXPECT_TRUE(lines[0].endsWith("STATUS\t"));
     // The menu's refresh lists the sessions again at once.
     choose("Refresh");
-    list.WaitForRefresh();
+    list.WaitUntilIdle();
     EXPECT_EQ(Sent(generalSql), 2);
+}
+
+TEST_F(SessionList, AnotherListChosenDuringARefreshRunsWhenItEndsInsteadOfItsRows)
+{
+    driver->OnQuery(generalSql, GeneralColumns(), {General("17", "42", "SCOTT", "", "ACTIVE")}).action =
+        [](QVector<OraBind>&) { QThread::msleep(800); };
+    QVector<OraColumnInfo> cols;
+    for (const char* name : {"SID", "SERIAL#", "USERNAME", "MACHINE", "PROGRAM", "MODULE", "ACTION", "STATUS", "LOCKWAIT", "V"})
+        cols << ScriptedDriver::Column(name);
+    const QString cpu = Query("Using CPU");
+    driver->OnQuery(cpu, cols, {{"17", "42", "SCOTT", "h", "p", "", "", "ACTIVE", OraValue(), "300"}});
+    int refreshed = 0;
+    QObject::connect(&list, &ucSessionList::Refreshed, [&] { ++refreshed; });
+    list.Refresh();
+    list.Refresh(); // the same list again: dropped
+    kind = "Using CPU"; // a tab chosen meanwhile
+    list.Refresh();
+    kind = "General";
+    list.Refresh(); // and back: the running one is what is wanted after all
+    kind = "Using CPU";
+    list.Refresh();
+    list.WaitUntilIdle();
+    EXPECT_EQ(Sent(generalSql), 1);
+    EXPECT_EQ(Sent(cpu), 1);
+    // The general rows were never shown: the grid holds the list chosen last.
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_EQ(list.Grid()->TextMatrix(0, 10), "USING CPU");
+}
+
+TEST_F(SessionList, KillAndReconnectNeverWaitForTheRunningQuery)
+{
+    driver->OnQuery(generalSql, GeneralColumns(), {General("17", "42", "SCOTT", "", "ACTIVE")}).action =
+        [](QVector<OraBind>&) { QThread::msleep(1500); };
+    const QString kill = "ALTER SYSTEM KILL SESSION  '17,42'";
+    driver->OnError(kill, 30, "User session ID does not exist.").action = [](QVector<OraBind>&) { QThread::msleep(1500); };
+    RefreshAndWait();
+    list.Grid()->SetRow(1);
+    driver->ClearCalls();
+    int ticks = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    beat.start(20);
+    QElapsedTimer t;
+    t.start();
+    list.Refresh();
+    dialogs.Answer(Mb::Yes);
+    list.Toolbar1_ButtonClick("Kill");
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(dialogs.Last().text, "Kill Session 17,42 ?");
+    // The statement goes after the running query, on the worker, and its answer is shown then.
+    ASSERT_TRUE(WaitFor([&] { return dialogs.Last().text.startsWith("ORA-00030"); }, 10000));
+    EXPECT_GE(t.elapsed(), 2900);
+    EXPECT_GT(ticks, 60);
+    ASSERT_EQ(driver->Statements().size(), 2);
+    EXPECT_EQ(driver->Statements()[0], generalSql);
+    EXPECT_EQ(driver->Statements()[1], kill);
+
+    // A reconnect while a query runs on the old connection goes on at once, and the old
+    // connection's rows are not shown on the new one.
+    const OraDatabasePtr other = Open();
+    list.Refresh();
+    t.restart();
+    list.ResetConnection(other, "SCOTT");
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(list.Grid()->rows(), 0);
+    list.WaitUntilIdle();
+    EXPECT_EQ(list.Grid()->rows(), 0);
+    EXPECT_EQ(status, QStringList({"Active", "Inactive", "Locked"}));
+}
+
+TEST_F(SessionList, AFailureWhileDrawingIsToldOnceAfterThePainting)
+{
+    kind = "Using CPU";
+    QVector<OraColumnInfo> cols;
+    for (const char* name : {"SID", "SERIAL#", "USERNAME", "MACHINE", "PROGRAM", "MODULE", "ACTION", "STATUS", "LOCKWAIT", "V"})
+        cols << ScriptedDriver::Column(name);
+    driver->OnQuery(Query(kind), cols, {{"17", "42", "SCOTT", "h", "p", "", "", "ACTIVE", OraValue(), "300"}});
+    RefreshAndWait();
+    const int before = int(dialogs.shown.size());
+    QImage image(200, 20, QImage::Format_RGB32);
+    QPainter p(&image);
+    bool noText = false;
+    int rightIndent = 0;
+    // A row the grid no longer has, as a paint queued before the grid was emptied asks for.
+    EXPECT_NO_THROW(list.DrawCell(5, 10, &p, 0, 0, 200, 20, noText, rightIndent));
+    EXPECT_NO_THROW(list.DrawCell(6, 10, &p, 0, 20, 200, 20, noText, rightIndent));
+    p.end();
+    EXPECT_EQ(int(dialogs.shown.size()), before); // nothing from inside the painting
+    ASSERT_TRUE(WaitFor([&] { return int(dialogs.shown.size()) > before; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(int(dialogs.shown.size()), before + 1);
+    EXPECT_FALSE(dialogs.Last().text.isEmpty());
+}
+
+TEST_F(SessionList, TheFilterDialogBelongsToTheListsWindow)
+{
+    QWidget window;
+    list.setParent(&window);
+    QWidget* owner = nullptr;
+    ModalAnswer answer([&](QWidget* w) {
+        if (auto* f = qobject_cast<frmSessionFilter*>(w)) {
+            owner = f->parentWidget();
+            f->CancelButton()->click();
+        }
+    });
+    list.Toolbar1_ButtonClick("Filter");
+    EXPECT_EQ(owner, &window);
+    list.setParent(nullptr);
 }
