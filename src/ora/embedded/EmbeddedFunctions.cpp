@@ -72,6 +72,17 @@ void Nvl2(sqlite3_context* c, int, sqlite3_value** a)
 {
     sqlite3_result_value(c, IsNull(a[0]) ? a[2] : a[1]);
 }
+// DECODE's comparison: NULL matches NULL, numbers compare as numbers, the rest as texts.
+bool DecodeMatches(sqlite3_value* expr, sqlite3_value* search)
+{
+    if (IsNull(expr) || IsNull(search))
+        return IsNull(expr) && IsNull(search);
+    const int t0 = sqlite3_value_numeric_type(expr);
+    const int ti = sqlite3_value_numeric_type(search);
+    if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
+        return sqlite3_value_double(expr) == sqlite3_value_double(search);
+    return Text(expr) == Text(search);
+}
 void Decode(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (n < 3) {
@@ -79,17 +90,7 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
         return;
     }
     for (int i = 1; i + 1 < n; i += 2) {
-        const bool bothNull = IsNull(a[0]) && IsNull(a[i]);
-        bool equal = false;
-        if (!IsNull(a[0]) && !IsNull(a[i])) {
-            const int t0 = sqlite3_value_numeric_type(a[0]);
-            const int ti = sqlite3_value_numeric_type(a[i]);
-            if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
-                equal = sqlite3_value_double(a[0]) == sqlite3_value_double(a[i]);
-            else
-                equal = Text(a[0]) == Text(a[i]);
-        }
-        if (bothNull || equal) {
+        if (DecodeMatches(a[0], a[i])) {
             sqlite3_result_value(c, a[i + 1]);
             return;
         }
@@ -103,19 +104,9 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
 // expression (NULL matching NULL), 0 for none; the results stay unevaluated.
 void DecodePick(sqlite3_context* c, int n, sqlite3_value** a)
 {
-    for (int i = 1, k = 1; i < n; ++i, ++k) {
-        const bool bothNull = IsNull(a[0]) && IsNull(a[i]);
-        bool equal = false;
-        if (!IsNull(a[0]) && !IsNull(a[i])) {
-            const int t0 = sqlite3_value_numeric_type(a[0]);
-            const int ti = sqlite3_value_numeric_type(a[i]);
-            if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
-                equal = sqlite3_value_double(a[0]) == sqlite3_value_double(a[i]);
-            else
-                equal = Text(a[0]) == Text(a[i]);
-        }
-        if (bothNull || equal) {
-            sqlite3_result_int(c, k);
+    for (int i = 1; i < n; ++i) {
+        if (DecodeMatches(a[0], a[i])) {
+            sqlite3_result_int(c, i);
             return;
         }
     }
