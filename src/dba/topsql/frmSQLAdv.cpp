@@ -12,6 +12,7 @@
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -62,8 +63,13 @@ bool frmSQLAdv::IsRunning() const
 
 void frmSQLAdv::WaitForRun()
 {
-    m_worker->Wait();
-    QCoreApplication::processEvents();
+    // Until the report is in the editor, not only until the worker is done.
+    QElapsedTimer t;
+    t.start();
+    do {
+        m_worker->Wait();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (m_running && t.elapsed() < 60000);
 }
 
 bool frmSQLAdv::SaveEnabled() const

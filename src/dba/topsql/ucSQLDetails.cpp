@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -132,9 +133,14 @@ bool ucSQLDetails::IsBusy() const
 
 void ucSQLDetails::WaitForLoad()
 {
-    if (m_worker)
-        m_worker->Wait();
-    QCoreApplication::processEvents();
+    // Until the load's end has been shown, not only until the worker is done.
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (m_worker)
+            m_worker->Wait();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while ((m_loading || m_adv->IsRunning()) && t.elapsed() < 60000);
 }
 
 bool ucSQLDetails::Busy(const QString& what, const QString& identity)

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -211,9 +212,14 @@ bool ucTopSQLList::eventFilter(QObject* watched, QEvent* event)
 
 void ucTopSQLList::WaitForRefresh()
 {
-    if (m_worker)
-        m_worker->Wait();
-    QCoreApplication::processEvents();
+    // Until the fill is in the grid, not only until the worker is done.
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (m_worker)
+            m_worker->Wait();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (m_refreshing && t.elapsed() < 60000);
 }
 
 void ucTopSQLList::Refresh()

@@ -289,6 +289,12 @@ TEST_F(TopSqlDemo, TheWindowShowsTheListsFirstStatementAfterARefresh)
     const OraDatabasePtr before = w->oraDatabase;
     EXPECT_TRUE(w->ReLoaddb("DEMO", "SYSTEM", "wrong").startsWith("Action Failed due to : "));
     EXPECT_EQ(w->oraDatabase, before);
+    // Reconnect As: the list and the panel take the window's new connection.
+    ASSERT_EQ(w->ReLoaddb("DEMO", "SYSTEM", "manager"), "");
+    EXPECT_NE(w->List()->oraDatabase, w->oraDatabase);
+    w->ResetSQLConnection();
+    EXPECT_EQ(w->List()->oraDatabase, w->oraDatabase);
+    EXPECT_EQ(w->Details()->oraDatabase, w->oraDatabase);
     w->close();
 }
 
