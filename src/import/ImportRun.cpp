@@ -213,10 +213,6 @@ ImportRun::Result ImportRun::Run(OraDatabase& db, ImportRecordset& rows, const I
                 row.record = ++read;
                 batch.push_back(std::move(row));
                 rows.MoveNext();
-                r.progress.rows = read;
-                clock.Charge(r.timings.reading);
-                report(false);
-                clock.Skip();
             }
         } catch (const std::exception& e) {
             readError = OraError::TextOf(e);
@@ -264,6 +260,9 @@ ImportRun::Result ImportRun::Run(OraDatabase& db, ImportRecordset& rows, const I
                 clock.Charge(r.timings.executing);
             }
         }
+        // Counted once executed, so Success never runs ahead of what went in.
+        if (!failedStop)
+            r.progress.rows = batch.back().record;
         sinceCommit += qint64(batch.size());
         if (o.autoCommit && (sinceCommit >= o.commitRows || commitTimer.elapsed() >= o.commitMs)) {
             try {

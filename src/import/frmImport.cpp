@@ -109,6 +109,9 @@ frmImport::frmImport(QWidget* parent) : QMainWindow(parent), CompanionConnection
     setWindowTitle(QStringLiteral("Brellox"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
+    QFont arial(QStringLiteral("Arial"));
+    arial.setPointSizeF(9.75);
+    setFont(arial);
     m_runner = new ImportRunner(this);
     m_preview = new frmPreview(this);
     m_showSql = new frmShowSQL(this);
@@ -503,7 +506,8 @@ QWidget* frmImport::BuildRunPage()
     counters->addWidget(lbFailed, 1);
     l->addLayout(counters);
     txtLog = new rtCM(page);
-    txtLog->SetDisplayLeftMargin(false);
+    // The editor shows its line numbers only beside its left margin.
+    txtLog->SetDisplayLeftMargin(true);
     txtLog->SetLineNumbering(true);
     l->addWidget(txtLog, 1);
     auto* sl = new QHBoxLayout;

@@ -26,7 +26,7 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     layout->addWidget(lbTitle);
     layout->addWidget(msFlex, 1);
     layout->addLayout(buttons);
-    resize(qMax(Twips::ToPixelsX(8085), 720), qMax(Twips::ToPixelsY(4935), 420));
+    setFixedSize(qMax(Twips::ToPixelsX(8085), 720), qMax(Twips::ToPixelsY(4935), 420));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::hide);
 }
 

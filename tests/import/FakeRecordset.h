@@ -5,6 +5,8 @@
 
 #include <QVector>
 
+#include <functional>
+
 // Rows held in memory; a read of row failAt (from 0) raises, and the count can be unknown.
 class FakeRecordset : public ImportRecordset {
 public:
@@ -12,6 +14,7 @@ public:
 
     int failAt = -1;
     bool countKnown = true;
+    std::function<void(int at)> onMove; // after each move, with the row moved to
 
     QStringList FieldNames() const override { return m_names; }
     qint64 RecordCount() override { return countKnown ? m_rows.size() : -1; }
@@ -19,6 +22,8 @@ public:
     void MoveNext() override
     {
         ++m_at;
+        if (onMove)
+            onMove(m_at);
         if (m_at == failAt)
             throw OraError::Program(QStringLiteral("The file is damaged."));
     }

@@ -77,14 +77,11 @@ protected:
         run.onProgress = [this](const ImportRun::Progress& p, const QString& text) {
             log += text;
             seen.push_back(p);
-            if (stopAfter > 0 && p.rows >= stopAfter)
-                stop = true;
         };
         return run.Run(*db, rows, Statement(), options, stop);
     }
     ImportRun::Options options;
     std::atomic<bool> stop{false};
-    qint64 stopAfter = 0;
     QString log;
     std::vector<ImportRun::Progress> seen;
 };
@@ -93,8 +90,14 @@ protected:
 
 TEST_F(ImportRunScripted, ABadRowInABatchIsLoggedAndTheOthersGoIn)
 {
+    options.progressMs = 0;
     FakeRecordset rows({"ID", "NAME"}, Rows({"a", "BAD", "c", "d", "e"}));
     const ImportRun::Result r = Run(rows);
+    // Progress counts rows once their batch ran, never rows only read.
+    std::vector<std::pair<qint64, qint64>> counted;
+    for (const ImportRun::Progress& p : seen)
+        counted.emplace_back(p.rows, p.failed);
+    EXPECT_EQ(counted, (std::vector<std::pair<qint64, qint64>>{{3, 1}, {5, 1}, {5, 1}}));
     EXPECT_EQ(r.outcome, ImportRun::Completed);
     EXPECT_EQ(r.progress.rows, 5);
     EXPECT_EQ(r.progress.failed, 1);
@@ -113,9 +116,8 @@ TEST_F(ImportRunScripted, ABadRowInABatchIsLoggedAndTheOthersGoIn)
 
 TEST_F(ImportRunScripted, StopEndsAfterTheRowItIsOnAndCommits)
 {
-    options.progressMs = 0;
-    stopAfter = 2;
     FakeRecordset rows({"ID", "NAME"}, Rows({"a", "b", "c", "d", "e"}));
+    rows.onMove = [this](int at) { stop = at == 2; };
     const ImportRun::Result r = Run(rows);
     EXPECT_EQ(r.outcome, ImportRun::Aborted);
     EXPECT_EQ(r.endText, "Import Abort !");

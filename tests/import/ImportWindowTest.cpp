@@ -7,11 +7,13 @@
 #include "controls/editor/rtCM.h"
 #include "controls/flexgrid/FlexGrid.h"
 #include "controls/shared/EditGridModel.h"
+#include "controls/shared/KeyedToolbar.h"
 #include "controls/shared/ucEditGrid.h"
 #include "import/frmImport.h"
 #include "import/frmOtherSource.h"
 #include "import/frmPreview.h"
 #include "import/frmShowSQL.h"
+#include "import/frmValue.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "common/ShellService.h"
 #include "platform/ProgramFolder.h"
@@ -571,4 +573,38 @@ TEST_F(ImportWindow, PreviewAndShowSqlTakeTheWizardsCurrentTheme)
     w->ColorIndex = 5;
     CloseWhenShown<frmShowSQL>(*w, "show_sql_theme", [](frmShowSQL& d) { EXPECT_EQ(d.CodeMax1->BackColor(), gThemeBackColor[5]); });
     w->cmdShowSQL->click();
+}
+
+// The "..." button of a grid that leaves it on opens the program's value window: the cell's
+// text, shown for reading; closing it writes nothing and raises no Change.
+TEST(ImportValueWindow, MoreButtonShowsTheCellAndChangesNothing)
+{
+    ucEditGrid::SetValueViewer(brellox::frmValue::View);
+    QWidget host;
+    auto* g = new ucEditGrid(&host);
+    host.resize(500, 240);
+    g->resize(500, 240);
+    g->setRows(3);
+    g->setTextMatrix(2, 3, "HIRE_DATE");
+    host.show();
+    Pump(30);
+    g->setRow(2);
+    g->setCol(3);
+    ASSERT_TRUE(g->MoreButton()->isVisible());
+    int changes = 0;
+    QObject::connect(g, &ucEditGrid::Change, g, [&] { ++changes; });
+    QString shown, title;
+    bool readOnly = false;
+    CloseWhenShown<brellox::frmValue>(*g, "value_window", [&](brellox::frmValue& v) {
+        title = v.windowTitle();
+        shown = v.Text1->text();
+        readOnly = v.Text1->isReadOnly();
+    });
+    g->MoreButton()->Button("general")->click();
+    ucEditGrid::SetValueViewer(nullptr);
+    EXPECT_EQ(title, "Dummy");
+    EXPECT_EQ(shown, "HIRE_DATE");
+    EXPECT_TRUE(readOnly);
+    EXPECT_EQ(g->TextMatrix(2, 3), "HIRE_DATE");
+    EXPECT_EQ(changes, 0);
 }

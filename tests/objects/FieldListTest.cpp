@@ -115,7 +115,7 @@ TEST(FieldList, FollowsTheSelectionOnTheDemoInstance)
 
     // A trigger has no detail query: an empty list without a message.
     auto t = Selector(db, "PROWIN", "TRIGGER");
-    ASSERT_EQ(Names(*t), QStringList({"EMP_SALARY_AUDIT"}));
+    ASSERT_EQ(Names(*t), QStringList({"EMP_NEW_KEY", "EMP_SALARY_AUDIT"}));
     new QTreeWidgetItem(t->ListView2, {"stale"});
     Click(*t, "EMP_SALARY_AUDIT");
     EXPECT_TRUE(Shown(t->ListView2).isEmpty());

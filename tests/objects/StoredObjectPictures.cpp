@@ -10,6 +10,7 @@
 #include "objects/ucObjOther.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "ora/core/OraError.h"
 #include "support/EventWait.h"
 #include "support/RecordingDialogs.h"
 #include "support/PictureFolder.h"
@@ -44,6 +45,12 @@ TEST(StoredObjectPictures, DemoInstance)
     const QString dir = PictureFolder::Path();
     ucObjOther::Register();
     RecordingDialogs dialogs;
+    // a trigger whose body does not compile: listed INVALID with its error
+    try {
+        Demo()->ExecuteSQL(QStringLiteral("CREATE OR REPLACE TRIGGER PIC_BAD_T BEFORE INSERT ON AUDIT_LOG FOR EACH ROW\n"
+                                          "BEGIN\n  :NEW.LOG_ID := NO_SUCH_SEQ.NEXTVAL;\nEND;"));
+    } catch (const OraError&) {
+    }
     const auto window = ShownWindow(Demo(), 1100, 620);
     frmViewObj& w = *window;
     Pump(300);
@@ -81,6 +88,18 @@ TEST(StoredObjectPictures, DemoInstance)
         Pump(kLoad);
         w.grab().save(dir + "/stored_emp_salary_audit_" + tab.toLower() + ".png");
     }
+    ucObjOther* bad = Show(w, 6, "PIC_BAD_T");
+    ASSERT_NE(bad, nullptr);
+    for (const QString& tab : bad->TabKeys()) {
+        bad->SelectTab(tab);
+        Pump(kLoad);
+        w.grab().save(dir + "/stored_invalid_trigger_" + QString(tab).replace(' ', '_').toLower() + ".png");
+    }
+    ucObjOther* key = Show(w, 6, "EMP_NEW_KEY");
+    ASSERT_NE(key, nullptr);
+    key->SelectTab("Code");
+    Pump(kLoad);
+    w.grab().save(dir + "/stored_emp_new_key_code.png");
     ucObjOther* pkg = Show(w, 5, "EMP_API");
     ASSERT_NE(pkg, nullptr);
     pkg->SelectTab("Arguments");
@@ -109,4 +128,5 @@ TEST(StoredObjectPictures, DemoInstance)
     for (const auto& d : dialogs.shown)
         std::printf("dialog: %s\n", qPrintable(d.text));
     w.close();
+    Demo()->ExecuteSQL(QStringLiteral("DROP TRIGGER PIC_BAD_T"));
 }

@@ -6,6 +6,8 @@
 #include "ora/OraParameters.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
+#include "support/EventWait.h"
+#include "support/ora/DemoPeer.h"
 #include "support/ora/DemoQueries.h"
 
 #include <QRegularExpression>
@@ -161,6 +163,11 @@ TEST(EmbeddedPlsqlContract, SqlCursorsAndTheImplicitCursor)
         {"begin update pt set name = name where id < 0; if sql%notfound then dbms_output.put_line(sql%rowcount); end if; end;", "0"},
         {"declare r pt%rowtype; begin select * into r from pt where id = 2; dbms_output.put_line(r.id || nvl(r.name, '-')); end;", "2b"},
         {"begin for r in (select id, name from pt order by id) loop dbms_output.put_line(r.id || r.name); end loop; end;", "1z|2b"},
+        // Each field the body reads comes with each row, through its SQL or the record whole.
+        {"declare s varchar2(20); begin for r in (select id, name from pt order by id) loop select s || r.name into s from dual;"
+         " end loop; dbms_output.put_line(s); end;", "zb"},
+        {"declare cursor c is select id, name from pt order by id; procedure show (x c%rowtype) is begin dbms_output.put_line(x.name);"
+         " end; begin for r in c loop show(r); end loop; end;", "z|b"},
         {"declare cursor c (p number) is select name from pt where id >= p order by id; v varchar2(10);\n"
          "begin open c(1); loop fetch c into v; exit when c%notfound; dbms_output.put_line(v || c%rowcount); end loop;"
          " dbms_output.put_line(case when c%isopen then 'open' end); close c; end;",
@@ -660,4 +667,188 @@ TEST(EmbeddedPlsqlContract, SuppliedPackages)
     EXPECT_EQ(RunBlock(db, "begin dbms_stats.gather_schema_stats(user); end;"), "");
     EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'ST_T'"), QStringList{"3"});
     DropAll(db, {"drop procedure us_p", "drop table st_t"});
+}
+
+TEST(EmbeddedPlsqlContract, ApplicationInfoIsShownInEveryProgramsVSession)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    auto db = Logon("system/manager");
+    DemoPeer peer;
+    const DemoPeer::Answer logon = peer.Logon();
+    ASSERT_TRUE(logon.ok);
+    const QString sid = logon.text.section(' ', 0, 0);
+    // The server keeps 48 bytes of a module, 32 of an action, 64 of client information.
+    ASSERT_TRUE(peer.Call("exec begin dbms_application_info.set_module(rpad('m', 60, 'm'), 'load');"
+                          " dbms_application_info.set_action(rpad('a', 40, 'a'));"
+                          " dbms_application_info.set_client_info(rpad('c', 70, 'c')); end;")
+                    .ok);
+    const QString sql = "SELECT LENGTH(MODULE) || ' ' || ACTION || ' ' || LENGTH(CLIENT_INFO) FROM V$SESSION WHERE SID = " + sid;
+    QStringList rows;
+    WaitFor([&] { return (rows = Rows(db, sql)).value(0).endsWith(" 64"); }, 30000);
+    EXPECT_EQ(rows, QStringList{"48 " + QString(32, u'a') + " 64"});
+    // SET_MODULE with a NULL action clears the action.
+    ASSERT_TRUE(peer.Call("exec begin dbms_application_info.set_module('report', null); end;").ok);
+    WaitFor([&] { return (rows = Rows(db, sql)).value(0).startsWith("6"); }, 30000);
+    EXPECT_EQ(rows, QStringList{"6  64"});
+}
+
+TEST(EmbeddedPlsqlContract, LobLocators)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table lob_t"});
+    db->ExecuteSQL(QStringLiteral("create table lob_t (id number, c clob)"));
+    db->ExecuteSQL(QStringLiteral("insert into lob_t values (1, 'abc')"));
+    const Block blocks[] = {
+        // A locator never initialised points to no LOB; EMPTY_CLOB's to one of no length.
+        {"declare c clob; begin dbms_lob.append(c, 'x'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
+        {"declare c clob; begin dbms_lob.writeappend(c, 1, 'x'); end;",
+         "ORA-06502: PL/SQL: numeric or value error: invalid LOB locator specified: ORA-22275\nORA-06512: at line 1"},
+        {"declare c clob := empty_clob(); begin dbms_output.put_line(case when c is null then 'null' else 'empty' end"
+         " || ' ' || dbms_lob.getlength(c) || ' ' || length(c)); end;",
+         "empty 0 0"},
+        {"declare c clob := empty_clob(); begin dbms_lob.writeappend(c, 1, 'x'); end;",
+         "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
+        // Temporary LOBs: made, written, read, freed; a copy is a LOB of its own.
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.append(c, 'ab'); dbms_lob.writeappend(c, 2, 'cdef');"
+         " dbms_output.put_line(c || ' ' || dbms_lob.getlength(c)); dbms_lob.freetemporary(c); end;",
+         "abcd 4"},
+        {"declare a clob; b clob; begin dbms_lob.createtemporary(a, true, dbms_lob.session); b := a; dbms_lob.append(a, 'x');"
+         " dbms_output.put_line(dbms_lob.getlength(a) || ' ' || dbms_lob.getlength(b)); end;",
+         "1 0"},
+        {"declare c clob := 'abc'; begin dbms_lob.append(c, c); dbms_output.put_line(c); end;", "abcabc"},
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.freetemporary(c); dbms_output.put_line(dbms_lob.getlength(c)); end;",
+         "ORA-22275: invalid LOB locator specified\nORA-06512: at line 1"},
+        {"declare c clob; begin dbms_lob.createtemporary(c, true); dbms_lob.writeappend(c, 4, 'abc'); end;",
+         "ORA-21560: argument 2 is null, invalid, or out of range\nORA-06512: at line 1"},
+        {"declare b blob; begin dbms_lob.createtemporary(b, false); dbms_lob.writeappend(b, 2, hextoraw('CAFE'));"
+         " dbms_lob.append(b, hextoraw('01')); dbms_output.put_line(dbms_lob.getlength(b) || ' ' || rawtohex(b)); end;",
+         "3 CAFE01"},
+        // A table's LOB is written through its locked row.
+        {"declare v clob; begin select c into v from lob_t where id = 1; dbms_output.put_line(dbms_lob.getlength(v));"
+         " dbms_lob.append(v, 'x'); end;",
+         "ORA-22920: row containing the LOB value is not locked\nORA-06512: at line 1"},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("drop table lob_t"));
+}
+
+TEST(EmbeddedPlsqlContract, CollectionsAndTheirMethods)
+{
+    auto db = Logon();
+    const Block blocks[] = {
+        // An associative array by VARCHAR2 key walks its keys in order.
+        {"declare type pop_t is table of number index by varchar2(64); p pop_t; k varchar2(64);\n"
+         "begin p('Smallville') := 2000; p('Midland') := 750000; p('Megalopolis') := 1000000; p('Smallville') := 2001;\n"
+         "k := p.first; while k is not null loop dbms_output.put_line(k || ' ' || p(k)); k := p.next(k); end loop;\n"
+         "dbms_output.put_line(p.count); end;",
+         "Megalopolis 1000000|Midland 750000|Smallville 2001|3"},
+        // A nested table keeps the place of a deleted element; EXTEND goes on after it.
+        {"declare type nt is table of varchar2(10); n nt := nt('a', 'b', 'c', 'd');\n"
+         "begin n.delete(2); dbms_output.put_line(n.count || ' ' || n.first || ' ' || n.last || ' ' || n.next(1) || ' ' || n.prior(3));\n"
+         "n.extend(2, 1); dbms_output.put_line(n.count || ' ' || n(6)); n.trim;\n"
+         "dbms_output.put_line(n.last || case when n.exists(2) then ' y' else ' n' end || case when n.exists(5) then ' y' else ' n' end);\n"
+         "end;",
+         "3 1 4 3 1|5 a|5 n y"},
+        {"declare type va is varray(2) of number; v va := va(1); begin v.extend; v(2) := 5;\n"
+         "dbms_output.put_line(v.count || ' ' || v.limit || ' ' || v(2)); end;",
+         "2 2 5"},
+        // Records as elements, copied whole on assignment.
+        {"declare type r_t is record (a number, b varchar2(5)); type rs is table of r_t index by pls_integer; x rs; y rs;\n"
+         "begin x(3).a := 1; x(3).b := 'one'; y := x; x(3).a := 2; dbms_output.put_line(y(3).a || ' ' || x(3).a || ' ' || y(3).b); end;",
+         "1 2 one"},
+        {"declare type va is varray(2) of number; v va := va(1, 2); begin v.extend; end;",
+         "ORA-06532: Subscript outside of limit\nORA-06512: at line 1", true},
+        {"declare type nt is table of number; n nt; begin n(1) := 1; end;",
+         "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 1", true},
+        {"declare type nt is table of number; n nt := nt(1); begin dbms_output.put_line(n(2)); end;",
+         "ORA-06533: Subscript beyond count\nORA-06512: at line 1", true},
+        {"declare type t is table of number index by pls_integer; a t; begin a(1) := 1; dbms_output.put_line(a(2)); end;",
+         "ORA-01403: no data found\nORA-06512: at line 1", true},
+        // Uninitialised, a nested table answers EXISTS but not COUNT.
+        {"declare type nt is table of number; n nt; begin dbms_output.put_line(case when n.exists(1) then 'y' else 'n' end);\n"
+         "dbms_output.put_line(n.count); end;",
+         "ORA-06531: Reference to uninitialized collection\nORA-06512: at line 2", true},
+    };
+    RunBlocks(db, blocks);
+}
+
+TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table pc_bulk"});
+    db->ExecuteSQL(QStringLiteral("create table pc_bulk (id number primary key)"));
+    const Block blocks[] = {
+        {"declare type nt is table of varchar2(25); names nt;\n"
+         "begin select last_name bulk collect into names from employees where dept_id = 10 order by emp_id;\n"
+         "dbms_output.put_line(names.count || ' ' || names(1) || ' ' || sql%rowcount); end;",
+         "3 KING 3"},
+        // LIMIT fetches in batches; the last, empty one ends the loop.
+        {"declare cursor c is select emp_id, last_name from employees where dept_id = 20 order by emp_id;\n"
+         "type rows_t is table of c%rowtype; r rows_t; batches pls_integer := 0;\n"
+         "begin open c; loop fetch c bulk collect into r limit 3; exit when r.count = 0; batches := batches + 1;\n"
+         "dbms_output.put_line(r(1).last_name || ' ' || r.count || ' ' || case when c%notfound then 'done' else 'more' end); end loop;\n"
+         "dbms_output.put_line(batches || ' ' || c%rowcount); close c; end;",
+         "JONES 3 more|ADAMS 1 done|2 4"},
+        // SAVE EXCEPTIONS goes on past a failing iteration and reports it at the end.
+        {"declare type ids_t is table of number; ids ids_t := ids_t(1, 2, 2, 3);\n"
+         "begin forall i in 1 .. ids.count save exceptions insert into pc_bulk values (ids(i));\n"
+         "exception when others then dbms_output.put_line(sqlcode || ' ' || sql%rowcount || ' ' || sql%bulk_exceptions.count || ' '\n"
+         "  || sql%bulk_exceptions(1).error_index || ' ' || sql%bulk_exceptions(1).error_code); end;",
+         "-24381 3 1 3 1"},
+        {"declare type ids_t is table of number index by pls_integer; ids ids_t;\n"
+         "begin ids(1) := 1; ids(5) := 2; ids(9) := 3;\n"
+         "forall i in indices of ids update pc_bulk set id = id where id <= ids(i);\n"
+         "dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1) || ' ' || sql%bulk_rowcount(3)); end;",
+         "6 1 3"},
+        // Without SAVE EXCEPTIONS the first failure ends it: the iterations before it stand.
+        {"declare type ids_t is table of number; ids ids_t := ids_t(4, 1, 5);\n"
+         "begin forall i in 1 .. ids.count insert into pc_bulk values (ids(i));\n"
+         "exception when dup_val_on_index then dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1)); end;",
+         "1 1"},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(Rows(db, "select count(*) from pc_bulk"), QStringList{"4"});
+    DropAll(db, {"drop table pc_bulk"});
+}
+
+TEST(EmbeddedPlsqlContract, DynamicSqlAndStaticSqlMeanOneQuotedName)
+{
+    auto db = Logon();
+    DropAll(db, {"drop table \"DynEmp\"", "drop procedure \"DynP\""});
+    const Block blocks[] = {
+        {"begin execute immediate 'create table \"DynEmp\" (id number, \"Name\" varchar2(10))'; end;", ""},
+        {"begin insert into \"DynEmp\" (id, \"Name\") values (1, 'a'); execute immediate 'insert into \"DynEmp\" values (:1, :2)'"
+         " using 2, 'b'; end;", ""},
+        {"declare n number; begin execute immediate 'select count(*) from \"DynEmp\" where \"Name\" is not null' into n;"
+         " dbms_output.put_line(n); end;", "2"},
+        {"declare c sys_refcursor; v varchar2(10); begin open c for 'select \"Name\" from \"DynEmp\" order by id desc'; fetch c into v;"
+         " close c; dbms_output.put_line(v); end;", "b"},
+        {"declare n number; begin select count(*) into n from dynemp; end;",
+         "ORA-06550: line 1, column 53:\nPL/SQL: ORA-00942: table or view does not exist\nORA-06550: line 1, column 25:\n"
+         "PL/SQL: SQL Statement ignored"},
+        {"declare n number; begin execute immediate 'select count(*) from dynemp' into n; end;",
+         "ORA-00942: table or view does not exist\nORA-06512: at line 1"},
+        // A quoted PL/SQL name is its own; an unquoted one is in capitals.
+        {"declare \"v\" number := 1; v number := 2; begin dbms_output.put_line(\"v\" || \"V\"); end;", "12"},
+        {"begin execute immediate 'create procedure \"DynP\" is begin dbms_output.put_line(''in DynP''); end;'; \"DynP\"; end;",
+         "ORA-06550: line 1, column 101:\nPLS-00201: identifier 'DynP' must be declared\nORA-06550: line 1, column 101:\n"
+         "PL/SQL: Statement ignored"},
+        {"begin execute immediate 'create procedure \"DynP\" is begin dbms_output.put_line(''in DynP''); end;'; end;", ""},
+        {"begin \"DynP\"; execute immediate 'begin \"DynP\"; end;'; end;", "in DynP|in DynP"},
+        // What the server writes of a quoted name reads as it was written.
+        {"begin execute immediate 'alter table \"DynEmp\" add constraint \"DynPk\" primary key (id)';"
+         " insert into \"DynEmp\" values (1, 'c'); exception when others then dbms_output.put_line(sqlerrm); end;",
+         "ORA-00001: unique constraint (DEMO.DynPk) violated"},
+        {"begin dbms_stats.gather_table_stats(user, '\"DynEmp\"'); end;", ""},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(Rows(db, "select object_name from user_objects where object_name in ('DynEmp', 'DynP', 'DYNEMP', 'DYNP') order by 1"),
+              QStringList({"DynEmp", "DynP"}));
+    EXPECT_EQ(Rows(db, "select \"Name\" from \"DynEmp\" order by id"), QStringList({"a", "b"}));
+    EXPECT_EQ(Rows(db, "select num_rows from user_tables where table_name = 'DynEmp'"), QStringList{"2"});
+    db->ExecuteSQL(QStringLiteral("create or replace procedure \"DynP\" is begin \"x\" := 1; end;"));
+    EXPECT_EQ(Errors(db, "DynP"), QStringList({"1/27 PL/SQL: Statement ignored", "1/27 PLS-00201: identifier 'x' must be declared"}));
+    DropAll(db, {"drop table \"DynEmp\"", "drop procedure \"DynP\""});
 }

@@ -1684,6 +1684,12 @@ TEST(EmbeddedSqlContract, IntervalsFromTheirFunctionsAddAndExtractAsOracle)
          "+000000001 12:00:00.000000000|+000000001-02|+000000002 10:30:00.000000000|+000000001-06"},
         {"select numtodsinterval(90, 'minute'), numtoyminterval(-1.5, 'YEAR') from dual", "+000000000 01:30:00.000000000|-000000001-06"},
         {"select numtodsinterval(1, 'WEEK') from dual", nullptr, 1760},
+        // the ISO 8601 durations: YEAR TO MONTH leaves out the days and time
+        {"select to_dsinterval('P1DT2H3M4.5S'), to_dsinterval('-PT1H30M'), to_yminterval('P1Y14M'), to_yminterval('P2Y3DT4H') from dual",
+         "+000000001 02:03:04.500000000|-000000000 01:30:00.000000000|+000000002-02|+000000002-00"},
+        {"select to_dsinterval('P1Y') from dual", nullptr, 1867},
+        {"select to_dsinterval('P1DT') from dual", nullptr, 1867},
+        {"select to_yminterval('P 1Y') from dual", nullptr, 1867},
         // a date moved by them; a month without the day is no date
         {"select to_char(date '2024-01-15' + numtodsinterval(36, 'HOUR'), 'YYYY-MM-DD HH24:MI'),"
          " to_char(date '2024-01-15' - numtoyminterval(2, 'YEAR'), 'YYYY-MM-DD'),"
@@ -1846,7 +1852,8 @@ void RunQuotedLines(const Line (&lines)[N])
     RunLines(db, lines, Last::QueryIfSelect, [&] {
         Fixture(db);
         DropAll(db, {"drop table qc", "drop table qt", "drop table \"Qt\"", "drop table \"qt\"", "drop table \"Qt2\"", "drop view \"Qv\"",
-                     "drop sequence qs", "drop sequence \"Qs\"", "drop synonym \"Qsyn\"", "drop procedure \"Qp\"", "drop type \"Pt\""});
+                     "drop sequence qs", "drop sequence \"Qs\"", "drop synonym \"Qsyn\"", "drop procedure \"Qp\"", "drop type \"Pt\"",
+                     "drop table \"qé\"", "drop table \"QÉ\""});
     });
 }
 } // namespace
@@ -1883,6 +1890,17 @@ TEST(EmbeddedSqlContract, QuotedNamesKeepTheirCaseInTablesAndColumns)
         // the dictionary as the describe window reads it
         {"create table \"Qt\" (\"Note\" varchar2(5) not null, id number(3));; select column_id, column_name, data_type, nullable"
          " from all_tab_columns where owner = 'DEMO' and table_name = 'Qt' order by column_id", "1|Note|VARCHAR2|N;2|ID|NUMBER|Y"},
+        // letters beyond ASCII: a quoted lower-case one is its own, an unquoted one is in capitals
+        {"create table \"qé\" (id number);; create table \"QÉ\" (id number);; insert into \"qé\" values (1);;"
+         " insert into \"QÉ\" values (2);; insert into qé values (3);;"
+         " select (select sum(id) from \"qé\") || '/' || (select sum(id) from \"QÉ\") from dual", "1/5"},
+        {"create table qé (id number);; select table_name from user_tables where table_name like 'Q_'", "QÉ"},
+        {"create table qé (id number);; select count(*) from \"qé\"", nullptr, 942},
+        {"create table qt (\"é\" number, \"É\" number, \"σ\" number);; insert into qt values (1, 2, 3);;"
+         " select \"é\" || \"É\" || \"σ\" || (select listagg(column_name, ',') within group (order by column_id)"
+         " from user_tab_columns where table_name = 'QT') from qt", "123é,É,σ"},
+        {"create table qt (\"é\" number);; select \"É\" from qt", nullptr, 904},
+        {"create table qt (\"é\" number);; select É from qt", nullptr, 904},
     };
     RunQuotedLines(lines);
 }
@@ -2013,4 +2031,28 @@ TEST(EmbeddedSqlContract, AQuotedPasswordKeepsItsCase)
     dba->ExecuteSQL(QStringLiteral("create user qpw identified by \"Secret1\""));
     EXPECT_NO_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/Secret1")));
     EXPECT_THROW(OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("qpw/SECRET1")), OraError);
+}
+
+// A type made under a quoted name is found under it; a user name in quotes is refused as the
+// instance cannot keep one.
+TEST(EmbeddedSqlContract, AQuotedTypeIsFoundUnderItsOwnNameAndAQuotedUserIsRefused)
+{
+    const auto code = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const OraError& e) {
+            return e.ServerCode();
+        }
+        return 0;
+    };
+    auto db = Logon();
+    DropAll(db, {"drop type \"Qpt\""});
+    db->ExecuteSQL(QStringLiteral("create type \"Qpt\" as object (x number, \"y\" varchar2(5))"));
+    EXPECT_EQ(db->CreateOraObject(QStringLiteral("\"Qpt\""))->count(), 2);
+    EXPECT_EQ(db->CreateOraObject(QStringLiteral("demo.\"Qpt\""))->count(), 2);
+    EXPECT_EQ(code([&] { db->CreateOraObject(QStringLiteral("qpt")); }), 4043);
+    db->ExecuteSQL(QStringLiteral("drop type \"Qpt\""));
+    auto dba = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    EXPECT_EQ(code([&] { dba->ExecuteSQL(QStringLiteral("create user \"Qu\" identified by x")); }), 3001);
+    EXPECT_EQ(code([&] { db->ExecuteSQL(QStringLiteral("create user \"Qu\" identified by x")); }), 1031);
 }

@@ -53,6 +53,21 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
         {"alter table kp add primary key (id);; alter table kp add unique (id)", nullptr, 2261},
         {"alter table kp add constraint k_x unique (code);; alter table kc add constraint k_x unique (id)", nullptr, 2264},
         {"alter table kp add constraint kp_pk primary key (id) deferrable", nullptr, 3001},
+        // so in CREATE TABLE, where the words that change nothing are taken
+        {"create table kn (id number primary key deferrable initially deferred)", nullptr, 3001},
+        {"create table kn (id number, constraint kn_u unique (id) deferrable)", nullptr, 3001},
+        {"create table kn (id number, constraint kn_c check (id > 0) initially deferred)", nullptr, 3001},
+        {"create table kn (id number not null deferrable)", nullptr, 3001},
+        {"create table kn (id number unique not deferrable, v number, constraint kn_c check (v > 0) not deferrable initially immediate);;"
+         " select listagg(constraint_type || ':' || deferrable, ',') within group (order by constraint_type) from user_constraints"
+         " where table_name = 'KN'", "C:NOT DEFERRABLE,U:NOT DEFERRABLE"},
+        // SET CONSTRAINTS ALL: the mode each foreign key was made with is the only one it has
+        {"set constraints all deferred;; set constraint all immediate", ""},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp deferrable;;"
+         " set constraints all deferred", nullptr, 3001},
+        {"alter table kp add primary key (id);; alter table kc add foreign key (pid) references kp deferrable initially deferred;;"
+         " set constraints all deferred;; set constraints all immediate", nullptr, 3001},
+        {"set constraints all later", nullptr, 933},
         // a foreign key, with what a parent's delete does to its children
         {"alter table kp add constraint kp_pk primary key (id);; alter table kc add constraint kc_fk foreign key (pid) references kp;;"
          " select r_constraint_name || ':' || delete_rule || ':' || deferrable || ':' || deferred || ':' || validated"

@@ -139,7 +139,8 @@ TEST(Embedded, DictionaryViewsDescribeTheSampleSchema)
         {"select column_name from user_cons_columns where constraint_name ="
          " (select constraint_name from user_constraints where table_name = 'DEPARTMENTS' and constraint_type = 'P')", "DEPT_ID"},
         {"select count(*) from user_source where name = 'DEPT_TOTAL' and type = 'FUNCTION'", "6"},
-        {"select trigger_name from user_triggers where table_name = 'EMPLOYEES'", "EMP_SALARY_AUDIT"},
+        {"select listagg(trigger_name, ',') within group (order by trigger_name) from user_triggers where table_name = 'EMPLOYEES'",
+         "EMP_NEW_KEY,EMP_SALARY_AUDIT"},
         {"select increment_by from user_sequences where sequence_name = 'EMP_SEQ'", "1"},
         {"select account_status from all_users where username = 'SCOTT'", "EXPIRED"},
         {"select count(*) from all_tables where owner = 'SYSTEM'", "1"},
@@ -1012,7 +1013,8 @@ TEST(Embedded, TheSeedsTriggerReadsAsOracleAndRuns)
     QStringList listed;
     for (; !triggers->IsEOF(); triggers->MoveNext())
         listed << triggers->Fields()[0].Value().ToString();
-    EXPECT_EQ(listed, (QStringList{"DEPT_BAD AFTER EACH ROW DELETE DEMO.DEPARTMENTS", "EMP_SALARY_AUDIT AFTER EACH ROW UPDATE DEMO.EMPLOYEES"}));
+    EXPECT_EQ(listed, (QStringList{"DEPT_BAD AFTER EACH ROW DELETE DEMO.DEPARTMENTS", "EMP_NEW_KEY BEFORE EACH ROW INSERT DEMO.EMPLOYEES",
+                                   "EMP_SALARY_AUDIT AFTER EACH ROW UPDATE DEMO.EMPLOYEES"}));
     // As on the server, what would fire an invalid trigger fails, and works again once it is gone.
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("delete from departments where dept_id = 55")); }), 4098);
     EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-04098: trigger 'DEMO.DEPT_BAD' is invalid and failed re-validation"));

@@ -6,9 +6,12 @@
 #include "ora/core/OraTypes.h"
 
 #include <QDateTime>
+#include <QtGlobal>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 namespace {
 OraDatabasePtr Logon(OraSessionPtr s = nullptr)
@@ -1171,6 +1174,11 @@ TEST(EmbeddedValues, TheRestOfTheDatetimeElementsAndTheirErrors)
         {"select to_date('2024/05/17', 'FXYYYY-MM-DD') from dual", "ORA-01861"},
         {"select to_date('2024-05-1', 'FXYYYY-MM-DD') from dual", "ORA-01862"},
         {"select to_date('2024-05', 'FXYYYY-MM-DD') from dual", "ORA-01840"},
+        // FX takes no blank the model does not have, around the text either; without it they mean nothing
+        {"select to_date('2024-05-17 ', 'FXYYYY-MM-DD') from dual", "ORA-01830"},
+        {"select to_timestamp(' 2024-05-17', 'FXYYYY-MM-DD') from dual", "ORA-01858"},
+        {"select to_char(to_date(' 2024-05-17 ', 'YYYY-MM-DD'), 'YYYY-MM-DD') || to_char(to_timestamp(' 2024-05-17 ', 'YYYY-MM-DD'), 'DD') from dual",
+         "2024-05-1717"},
         // a DATE has no fraction and no zone, a TIMESTAMP no zone
         {"select to_char(date '2024-05-07', 'HH24:MI:SS.FF') from dual", "ORA-01821"},
         {"select to_char(timestamp '2024-05-07 10:00:00', 'TZH') from dual", "ORA-01821"},
@@ -1342,4 +1350,90 @@ TEST(EmbeddedValues, TheLocaleDateFormsAsTheAmericanLocaleGivesThem)
         {"select to_char(date '2024-05-07', 'DL') from dual", "Tuesday, May 7, 2024"},
         {"select to_char(date '2024-05-07', 'ds') from dual", "05/07/2024"},
     });
+}
+
+// A file's texts bound into typed columns, as an import binds them: each kept as the server
+// keeps it, or refused with the server's error; a local time zone with a daylight-saving gap
+// leaves a DATE's wall clock as written.
+TEST(EmbeddedValues, BoundTextsIntoTypedColumnsAsTheServerStoresThem)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    auto db = Logon();
+    Execute(db, QStringLiteral("drop table vt_bound"));
+    ASSERT_EQ(Execute(db, QStringLiteral("create table vt_bound (n number, p number(7,2), i number(5), c char(4),"
+                                         " v varchar2(4 char), d date)")), QString());
+    struct Case {
+        const char* column;
+        const char* value; // the value's expression, :v the bound text
+        const char* text;
+        const char* stored; // as to_char shows it, or the error
+    };
+    const Case cases[] = {
+        {"p", ":v", "12.5", "12.5"},
+        {"p", ":v", "-0.50", "-.5"},
+        {"p", ":v", "00012", "12"},
+        {"p", ":v", "1.", "1"},
+        {"p", ":v", ".5", ".5"},
+        {"p", ":v", "12.345", "12.35"},
+        {"p", ":v", "99999.994", "99999.99"},
+        {"p", ":v", "99999.995", "ORA-01438"},
+        {"p", ":v", "123456", "ORA-01438"},
+        {"p", ":v", " 7 ", "7"},
+        {"p", ":v", "1e3", "1000"},
+        {"p", ":v", ".", "ORA-01722"},
+        {"p", ":v", "-", "ORA-01722"},
+        {"p", ":v", "12,5", "ORA-01722"},
+        {"n", ":v", "0.1", ".1"},
+        {"n", ":v", "-0", "0"},
+        {"n", ":v", "123456789012345", "123456789012345"},
+        {"n", ":v", "1234567890123456789", "1234567890123456789"},
+        {"n", ":v", "3.14159265358979", "3.14159265358979"},
+        {"i", ":v", "-99999", "-99999"},
+        {"i", ":v", "123456", "ORA-01438"},
+        {"i", ":v", "12.5", "13"},
+        {"c", ":v", "ab", "[ab  ]"},
+        {"c", ":v", "abcde", "ORA-12899"},
+        {"c", ":v", "äöü", "ORA-12899"}, // six bytes
+        {"v", ":v", "äöüß", "äöüß"},
+        {"v", ":v", "äöüßx", "ORA-12899"},
+        {"d", "to_date(:v, 'MM/DD/YYYY')", "03/14/2020", "2020-03-14 00:00:00"},
+        {"d", "to_date(:v, 'MM/DD/YYYY')", "3/4/2020", "2020-03-04 00:00:00"},
+        {"d", "to_date(:v, 'MM/DD/YYYY')", "13/45/2020", "ORA-01843"},
+        {"d", "to_date(:v, 'MM/DD/YYYY')", "02/30/2020", "ORA-01839"},
+        {"d", "to_date(:v, 'MM/DD/YYYY')", "02/29/2020", "2020-02-29 00:00:00"},
+        {"d", "to_date(:v, 'YYYY-MM-DD HH24:MI:SS')", "2020-03-29 02:30:00", "2020-03-29 02:30:00"},
+        {"d", "to_date(:v, 'YYYY-MM-DD HH24:MI:SS')", "2020-03-29 24:00:00", "ORA-01850"},
+        {"d", "to_date(:v, 'YYYY-MM-DD HH24:MI:SS')", "2020-3-29 2:30:00", "2020-03-29 02:30:00"},
+        {"d", "to_date(:v, 'DD.MM.YYYY')", "31.12.1999", "1999-12-31 00:00:00"},
+        {"d", "to_date(:v, 'DD.MM.YYYY')", "00.01.2020", "ORA-01847"},
+    };
+    for (const Case& k : cases) {
+        const QString column = QString::fromLatin1(k.column);
+        const QString value = QString::fromUtf8(k.value);
+        Execute(db, QStringLiteral("delete from vt_bound"));
+        db->Parameters().Remove(QStringLiteral("v"));
+        db->Parameters().Add(QStringLiteral("v"), OraValue(QString::fromUtf8(k.text)), OraParamDir::Input);
+        QString got = Execute(db, QStringLiteral("insert into vt_bound (%1) values (%2)").arg(column, value));
+        if (got.isEmpty()) {
+            const QString shown = column == QLatin1String("d")   ? QStringLiteral("to_char(d, 'YYYY-MM-DD HH24:MI:SS')")
+                                  : column == QLatin1String("c") ? QStringLiteral("'[' || c || ']'")
+                                                                 : QStringLiteral("to_char(%1)").arg(column);
+            got = Answer(db, QStringLiteral("select %1 from vt_bound").arg(shown));
+        }
+        EXPECT_EQ(got, QString::fromUtf8(k.stored)) << k.column << " " << k.text;
+    }
+    db->Parameters().Remove(QStringLiteral("v"));
+    // The column's name in the message of a value too long.
+    db->Parameters().Add(QStringLiteral("v"), OraValue(QStringLiteral("abcde")), OraParamDir::Input);
+    Execute(db, QStringLiteral("insert into vt_bound (v) values (:v)"));
+    EXPECT_EQ(db->LastServerErrText(), QStringLiteral("ORA-12899: value too large for column \"DEMO\".\"VT_BOUND\".\"V\" (actual: 5, maximum: 4)"));
+    db->Parameters().Remove(QStringLiteral("v"));
+    Execute(db, QStringLiteral("drop table vt_bound"));
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
 }

@@ -1,7 +1,9 @@
 #include "ora/embedded/EmbeddedColumnRules.h"
 
 #include "ora/core/OraError.h"
+#include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedLexer.h"
+#include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/EmbeddedTableText.h"
 
@@ -11,6 +13,10 @@
 #include <QVector>
 
 #include <sqlite3.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 struct Type {
@@ -60,19 +66,156 @@ QString Text(sqlite3_value* v)
     const unsigned char* t = sqlite3_value_text(v);
     return t ? QString::fromUtf8(reinterpret_cast<const char*>(t), sqlite3_value_bytes(v)) : QString();
 }
+// The declared type a rule is called with, read once per thread: the rules run for every
+// column of every row written, with the same few literals.
+Type TypeOf(sqlite3_value* declared)
+{
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(declared));
+    const int n = sqlite3_value_bytes(declared);
+    if (!p)
+        p = "";
+    // The few types of the rows being written are compared first, before any hashing.
+    struct Recent {
+        QByteArray text;
+        Type type;
+    };
+    thread_local Recent recent[8];
+    thread_local int next = 0;
+    for (const Recent& r : recent)
+        if (r.text.size() == n && std::memcmp(r.text.constData(), p, size_t(n)) == 0)
+            return r.type;
+    thread_local QHash<QByteArray, Type> known;
+    const auto it = known.constFind(QByteArray::fromRawData(p, n));
+    Type t;
+    if (it != known.constEnd()) {
+        t = *it;
+    } else {
+        if (known.size() > 1024)
+            known.clear();
+        t = Read(QString::fromUtf8(p, n));
+        known.insert(QByteArray(p, n), t);
+    }
+    recent[next] = {QByteArray(p, n), t};
+    next = (next + 1) % 8;
+    return t;
+}
 void ResultError(sqlite3_context* c, const OraError& e)
 {
     const QByteArray b = e.Description().toUtf8();
     sqlite3_result_error(c, b.constData(), b.size());
 }
-int Size(const QString& s, const Type& t)
+// Characters of UTF-8 text: every byte that does not continue a sequence.
+int Utf8Chars(const char* p, int bytes)
 {
-    return t.inChars ? int(s.toUcs4().size()) : int(s.toUtf8().size());
+    int n = 0;
+    for (int i = 0; i < bytes; ++i)
+        n += (static_cast<unsigned char>(p[i]) & 0xC0) != 0x80;
+    return n;
+}
+int Digits(quint64 v)
+{
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+// "\"OWNER\".\"TABLE\".\"COLUMN\"" of a rule's three name arguments.
+QString Where(sqlite3_value** a)
+{
+    return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(Text(a[0]), Text(a[1]), Text(a[2]));
+}
+OraError TooLarge(sqlite3_value** where, int size, int length)
+{
+    return OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
+                                       .arg(where ? Where(where) : QStringLiteral("\"?\"")).arg(size).arg(length));
 }
 
-// The value as the column keeps it; raises the column's error. where names the column for
-// ORA-12899 ("DEMO"."T"."C"); empty where no column is known.
-void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& where, bool check)
+// A number the common way a file or a bind writes one ("-12", "3.50", ".5") that a
+// NUMBER(p, s) column keeps without rounding, as the full reading would store it: true when
+// it gave the result; false sends the value the full way (other forms, rounding, errors).
+bool FitPlainNumber(sqlite3_context* c, sqlite3_value* v, const Type& t)
+{
+    const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    const int n = sqlite3_value_bytes(v);
+    if (!p || n == 0 || n > 40)
+        return false;
+    const bool negative = p[0] == '-';
+    char digits[48]; // the whole part without its leading zeros, then the fraction
+    int whole = 0, fraction = 0;
+    bool point = false, anyDigit = false, fractionZero = true;
+    for (int i = negative ? 1 : 0; i < n; ++i) {
+        const char ch = p[i];
+        if (ch == '.' && !point) {
+            point = true;
+        } else if (ch >= '0' && ch <= '9') {
+            anyDigit = true;
+            if (point) {
+                digits[whole + fraction++] = ch;
+                fractionZero = fractionZero && ch == '0';
+            } else if (whole > 0 || ch != '0') {
+                digits[whole++] = ch;
+            }
+        } else {
+            return false;
+        }
+    }
+    if (!anyDigit || whole + fraction > 15) // past what a double holds for sure
+        return false;
+    if (t.scaleGiven) {
+        const int precision = t.precision > 0 ? t.precision : 38;
+        if (t.scale < 0 || fraction > t.scale || whole > precision - t.scale)
+            return false;
+    }
+    if (fractionZero) {
+        qint64 value = 0;
+        for (int k = 0; k < whole; ++k)
+            value = value * 10 + (digits[k] - '0');
+        sqlite3_result_int64(c, negative ? -value : value);
+        return true;
+    }
+    // As the full reading converts: the digits and a power of ten, no decimal point for the
+    // locale to misread.
+    char text[64];
+    int at = 0;
+    if (negative)
+        text[at++] = '-';
+    for (int k = 0; k < whole + fraction; ++k)
+        text[at++] = digits[k];
+    text[at++] = 'e';
+    text[at++] = '-';
+    if (fraction >= 10)
+        text[at++] = char('0' + fraction / 10);
+    text[at++] = char('0' + fraction % 10);
+    text[at] = '\0';
+    sqlite3_result_double(c, std::strtod(text, nullptr));
+    return true;
+}
+
+// A number the column already keeps as it is: true when nothing needs checking.
+bool NumberKept(sqlite3_value* v, const Type& t)
+{
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_INTEGER && type != SQLITE_FLOAT)
+        return false;
+    if (!t.scaleGiven)
+        return true;
+    const int room = (t.precision > 0 ? t.precision : 38) - t.scale; // digits left of the point
+    if (t.scale < 0 || room <= 0)
+        return false;
+    if (type == SQLITE_INTEGER) {
+        const qint64 i = sqlite3_value_int64(v);
+        return Digits(i < 0 ? 0ULL - quint64(i) : quint64(i)) <= room;
+    }
+    // Rounding to the scale moves a double by less than one.
+    const double d = std::fabs(sqlite3_value_double(v));
+    return std::isfinite(d) && d + 1.0 < std::pow(10.0, room);
+}
+
+// The value as the column keeps it; raises the column's error. where holds the column's
+// owner, table and name for ORA-12899 ("DEMO"."T"."C"); null where no column is known.
+void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, sqlite3_value** where, bool check)
 {
     if (sqlite3_value_type(v) == SQLITE_NULL || t.kind == Type::Other) {
         if (!check)
@@ -80,6 +223,14 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& whe
         return;
     }
     if (t.kind == Type::Number) {
+        if (check && NumberKept(v, t))
+            return;
+        if (!check && sqlite3_value_type(v) == SQLITE_INTEGER && NumberKept(v, t)) {
+            sqlite3_result_int64(c, sqlite3_value_int64(v));
+            return;
+        }
+        if (!check && sqlite3_value_type(v) == SQLITE_TEXT && FitPlainNumber(c, v, t))
+            return;
         // A DATE is no number either.
         if (sqlite3_value_type(v) == SQLITE_TEXT && EmbeddedOracleOps::DateOf(v))
             throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"));
@@ -90,32 +241,42 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const QString& whe
             EmbeddedOracleOps::ResultNumber(c, n);
         return;
     }
-    QString s = EmbeddedOracleOps::TextOf(v, c);
-    const int size = Size(s, t);
+    // Text is measured in its own bytes; any other value (a number, a DATE a function gave)
+    // as Oracle prints it in the session's formats.
+    QByteArray printed;
+    const char* p = nullptr;
+    int bytes = 0;
+    if (sqlite3_value_type(v) == SQLITE_TEXT && sqlite3_value_subtype(v) != EmbeddedCursor::kDateSubtype) {
+        p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        bytes = sqlite3_value_bytes(v);
+    } else {
+        printed = EmbeddedOracleOps::TextOf(v, c).toUtf8();
+        p = printed.constData();
+        bytes = int(printed.size());
+    }
+    const int size = t.inChars ? Utf8Chars(p, bytes) : bytes;
     if (size > t.length) {
         // The row's trigger refuses it, naming the column.
-        if (!check && where.isEmpty()) {
+        if (!check && !where) {
             sqlite3_result_value(c, v);
             return;
         }
-        throw OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
-                                          .arg(where.isEmpty() ? QStringLiteral("\"?\"") : where).arg(size).arg(t.length));
+        throw TooLarge(where, size, t.length);
     }
     if (check)
         return;
-    if (t.kind == Type::Char)
-        s += QString(t.length - size, u' ');
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(c, b.constData(), b.size(), SQLITE_TRANSIENT);
-}
-QString Where(sqlite3_value** a)
-{
-    return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(Text(a[0]), Text(a[1]), Text(a[2]));
+    if (t.kind == Type::Char && size < t.length) {
+        QByteArray padded(p, bytes);
+        padded.append(t.length - size, ' ');
+        sqlite3_result_text(c, padded.constData(), int(padded.size()), SQLITE_TRANSIENT);
+    } else {
+        sqlite3_result_text(c, p, bytes, SQLITE_TRANSIENT);
+    }
 }
 void ColumnCheck(sqlite3_context* c, int, sqlite3_value** a)
 {
     try {
-        Fit(c, a[0], Read(Text(a[1])), Where(a + 2), true);
+        Fit(c, a[0], TypeOf(a[1]), a + 2, true);
         sqlite3_result_null(c);
     } catch (const OraError& e) {
         ResultError(c, e);
@@ -124,7 +285,7 @@ void ColumnCheck(sqlite3_context* c, int, sqlite3_value** a)
 void OraFit(sqlite3_context* c, int, sqlite3_value** a)
 {
     try {
-        Fit(c, a[0], Read(Text(a[1])), QString(), false);
+        Fit(c, a[0], TypeOf(a[1]), nullptr, false);
     } catch (const OraError& e) {
         ResultError(c, e);
     }

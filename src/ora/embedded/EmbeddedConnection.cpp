@@ -55,6 +55,7 @@
 #include "ora/embedded/EmbeddedText.h"
 #include "ora/embedded/EmbeddedTriggerHeader.h"
 #include "ora/embedded/plsql/PlsqlEngine.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QFile>
 #include <QHash>
@@ -186,6 +187,9 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     Exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     Exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    // Statement and savepoint journals stay in memory: a statement with triggers journals a
+    // page for every row it writes, and a file there costs a system call each time.
+    Exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
     EmbeddedFunctions::Register(m_db, m_user);
     EmbeddedViewColumns::Register(m_db, m_user);
     EmbeddedTypeCast::Register(m_db);
@@ -260,6 +264,7 @@ EmbeddedConnection::EmbeddedConnection(const QString& user, const QString& passw
 
 EmbeddedConnection::~EmbeddedConnection()
 {
+    sqlite3_finalize(m_holdingName);
     if (m_db) {
         // The engine's prepared statements and package state go first.
         m_plsql.reset();
@@ -1031,6 +1036,34 @@ void EmbeddedConnection::CreateTableAsQuery(const QString& sql, const EmbeddedTa
 std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QVector<OraBind>& binds, bool forUpdate,
                                                       bool oracleSql)
 {
+    // DML on a table with triggers: its statement triggers fire around it, and what any of
+    // them did goes back with it when one fails.
+    PlsqlTriggers& triggers = m_plsql->Triggers();
+    const std::unique_ptr<PlsqlTriggers::Statement> fired = oracleSql ? triggers.Starting(written) : nullptr;
+    if (!fired)
+        return RunStatement(written, binds, forUpdate, oracleSql);
+    Exec(QStringLiteral("SAVEPOINT tvk_fire"));
+    try {
+        const qint64 redirected = triggers.Redirected();
+        fired->Before();
+        std::unique_ptr<OraCursor> out = RunStatement(written, binds, forUpdate, oracleSql);
+        fired->After();
+        Exec(QStringLiteral("RELEASE tvk_fire"));
+        if (triggers.Redirected() != redirected && out->Columns().isEmpty())
+            return std::make_unique<OraNoRowsCursor>(out->RowsAffected() + triggers.Redirected() - redirected);
+        return out;
+    } catch (const PlsqlException& e) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        throw e.ToOra();
+    } catch (...) {
+        sqlite3_exec(m_db, "ROLLBACK TO tvk_fire; RELEASE tvk_fire", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& written, QVector<OraBind>& binds, bool forUpdate,
+                                                            bool oracleSql)
+{
     Reach(written);
     // Rows change in the table a synonym names, as on the server.
     const QString sql = DmlThroughSynonym(written);
@@ -1202,11 +1235,18 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunSql(const QString& written, QV
         sqlite3_finalize(st);
         throw OraError::Server(1484, QStringLiteral("arrays can only be bound to PL/SQL statements"));
     }
+    static const OraValue none;
     const auto bindAll = [&](int element) {
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
+            // An array's element by reference: every element of every row passes here.
+            const OraValue& v = !b->isArray ? b->value : element < b->elements.size() ? b->elements[element] : none;
             try {
-                BindValue(st, i, AsBoundType(*b, b->isArray ? b->elements.value(element) : b->value, m_db));
+                if (v.GetKind() == OraValue::Kind::Text
+                    && (b->serverType == OraType::Number || b->serverType == OraType::Float || b->serverType == OraType::Date))
+                    BindValue(st, i, AsBoundType(*b, v, m_db));
+                else
+                    BindValue(st, i, v);
             } catch (...) {
                 sqlite3_finalize(st);
                 throw;
@@ -1445,7 +1485,9 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& 
                                                                   const QString& text,
                                                                   QVector<EmbeddedDependencies::Referenced>* dependencies)
 {
-    if (PlsqlUnitType(type)) {
+    // A compound trigger's sections are only checked: the engine does not run them.
+    const bool engineTrigger = type == QLatin1String("TRIGGER") && !(EmbeddedTriggerHeader::Parse(text).value_or(EmbeddedTriggerHeader()).compound);
+    if (PlsqlUnitType(type) || engineTrigger) {
         QVector<EmbeddedCodeCheck::Error> errors;
         QVector<PlsqlUnit::Dependency> referenced;
         for (const PlsqlDiagnostic& d : m_plsql->Compile(owner, name, type, text, &referenced))
@@ -1525,8 +1567,15 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
         throw OraError::Server(1435, QStringLiteral("user does not exist"));
     QString text = sql.trimmed();
     text = text.mid(Re("\\bTRIGGER\\b").match(text).capturedStart());
-    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text);
+    // Triggers on the schema's or the database's events the instance cannot fire honestly:
+    // refused as for a user without the right to create them.
+    if (Re("^TRIGGER\\s+\\S+\\s+(?:BEFORE|AFTER|INSTEAD\\s+OF)\\s+[\\w\\s]+?\\s+ON\\s+(?:[\\w$#\"]+\\s*\\.\\s*)?(?:SCHEMA|DATABASE)\\b").match(text).hasMatch())
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
     const std::optional<EmbeddedTriggerHeader> header = EmbeddedTriggerHeader::Parse(text);
+    QVector<EmbeddedDependencies::Referenced> dependencies;
+    const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
+    if (errors.isEmpty() && header && header->compound)
+        throw Unsupported(QStringLiteral("compound triggers"));
     if (!header && errors.isEmpty())
         throw OraError::Server(4079, QStringLiteral("invalid trigger specification"));
     // A table without its owner is the current schema's, whoever owns the trigger; a table
@@ -1541,64 +1590,23 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     }
     if (header && tableOwner != owner)
         throw Unsupported(QStringLiteral("a trigger on a table of another schema"));
-    if (errors.isEmpty() && header->compound)
-        throw Unsupported(QStringLiteral("compound triggers"));
     const bool exists = !ObjectHoldingTrigger(owner, name).isEmpty();
     if (exists && !replace)
         throw OraError::Server(4081, QStringLiteral("trigger '%1' already exists").arg(name));
 
-    const QString db = Database(owner);
-    QVector<OraBind> none;
-    // The old trigger stays until the new one stands.
+    // The old trigger stays until the new one stands; the engine runs its body (see PlsqlTriggers).
+    // A trigger made anew on another table leaves the old one.
+    const QStringList before = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
+                                            .arg(Quote(owner), Quote(name)));
     Exec(QStringLiteral("SAVEPOINT tvk_trigger"));
     try {
         if (exists)
-            DropTriggers(db, name);
-        if (header && header->disabled) {
-            // A disabled trigger never fires: only the dictionary holds it.
-        } else if (errors.isEmpty()) {
-            // SQLite runs the body: the row references lose their colon, the rest is the dialect's.
-            QString body = QStringLiteral("CREATE TRIGGER %1.\"%2\"").arg(db, name) + text.mid(header->nameEnd, header->tableStart - header->nameEnd)
-                           + QLatin1Char('"') + header->table + QLatin1Char('"') + text.mid(header->tableEnd);
-            // A sequence the body names without its owner is the trigger owner's.
-            if (owner != m_user) {
-                static const QRegularExpression bareSequence(QStringLiteral("(?<![\\w$#.\"])([\\w$#]+)\\s*\\.\\s*(NEXTVAL|CURRVAL)\\b"),
-                                                             QRegularExpression::CaseInsensitiveOption);
-                body.replace(bareSequence, owner + QStringLiteral(".\\1.\\2"));
-            }
-            static const QRegularExpression rowRef(QStringLiteral(":(NEW|OLD)\\s*\\."), QRegularExpression::CaseInsensitiveOption);
-            body.replace(rowRef, QStringLiteral("\\1."));
-            // NULL; is a statement to the server, SELECT 0; is one to SQLite.
-            static const QRegularExpression nullStatement(QStringLiteral("(\\bBEGIN|;)(\\s*)NULL\\s*;"), QRegularExpression::CaseInsensitiveOption);
-            while (body.contains(nullStatement))
-                body.replace(nullStatement, QStringLiteral("\\1\\2SELECT 0;"));
-            static const QRegularExpression endName(QStringLiteral("\\bEND\\s+[\\w$#\"]+\\s*;?\\s*$"), QRegularExpression::CaseInsensitiveOption);
-            body.replace(endName, QStringLiteral("END"));
-            while (body.endsWith(QLatin1Char(';')))
-                body.chop(1);
-            try {
-                RunSql(body, none, false);
-            } catch (const OraError& e) {
-                // What SQLite cannot read is PL/SQL beyond plain SQL statements, not an error of the user's.
-                if (e.ServerCode() == 933)
-                    throw Unsupported(QStringLiteral("trigger bodies other than SQL statements"));
-                throw;
-            }
-        } else if (header) {
-            // As on the server, the statements that would fire an invalid trigger fail.
-            const QString message = QStringLiteral("ORA-04098: trigger '%1.%2' is invalid and failed re-validation").arg(owner, name);
-            const QString timing = header->timing == QLatin1String("INSTEAD OF") ? header->timing : QStringLiteral("BEFORE");
-            for (int i = 0; i < header->events.size(); ++i) {
-                const QString event = header->events[i] == QLatin1String("UPDATE") && !header->updateColumns.isEmpty()
-                                          ? QStringLiteral("UPDATE OF ") + header->updateColumns
-                                          : header->events[i];
-                RunSql(QStringLiteral("CREATE TRIGGER %1.\"%2\" %3 %4 ON \"%5\" BEGIN SELECT RAISE(ABORT, %6); END")
-                           .arg(db, i ? name + QStringLiteral("$%1").arg(i + 1) : name, timing, event, header->table, Quote(message)),
-                       none, false);
-            }
-        }
-        // The dictionary shows the trigger as written.
-        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors);
+            DropTriggers(Database(owner), name);
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors, &dependencies);
+        if (before.size() == 2 && m_schemas.contains(before[0]) && (before[0] != tableOwner || !header || before[1] != header->table))
+            PlsqlTriggers::Install(m_db, Database(before[0]), before[0], before[1]);
+        if (header)
+            PlsqlTriggers::Install(m_db, Database(tableOwner), tableOwner, header->table);
     } catch (...) {
         sqlite3_exec(m_db, "ROLLBACK TO tvk_trigger; RELEASE tvk_trigger", nullptr, nullptr, nullptr);
         throw;
@@ -1772,6 +1780,61 @@ QString EmbeddedConnection::ObjectHoldingTrigger(const QString& owner, const QSt
     return found;
 }
 
+bool EmbeddedConnection::AlterTrigger(const QString& sql)
+{
+    const auto unquote = [](const QString& n) { return n.startsWith(QLatin1Char('"')) ? n.mid(1, n.size() - 2) : n.toUpper(); };
+    const QRegularExpressionMatch all =
+        Re("^\\s*ALTER\\s+TABLE\\s+(?:(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s*\\.\\s*)?(\"[^\"]+\"|[A-Za-z][\\w$#]*)\\s+(ENABLE|DISABLE)\\s+ALL\\s+TRIGGERS\\s*;?\\s*$")
+            .match(sql);
+    if (all.hasMatch()) {
+        const QString owner = all.captured(1).isEmpty() ? CurrentSchema() : unquote(all.captured(1));
+        const QString table = unquote(all.captured(2));
+        const QString held = m_schemas.contains(owner) ? ObjectHoldingName(owner, table) : QString();
+        if (held != QLatin1String("TABLE"))
+            throw OraError::Server(942, QStringLiteral("table or view does not exist"));
+        if (owner != m_user && !m_dba)
+            throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+        Exec(QStringLiteral("UPDATE tvkcat.trigger_parts SET status = %1 WHERE table_owner = %2 AND table_name = %3")
+                 .arg(Quote(all.captured(3).toUpper() == QLatin1String("ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")),
+                      Quote(owner), Quote(table)));
+        PlsqlEngine::Changed();
+        return true;
+    }
+    const QRegularExpressionMatch m =
+        Re("^\\s*ALTER\\s+TRIGGER\\s+(\"[^\"]+\"|[A-Za-z][\\w$#]*)(?:\\s*\\.\\s*(\"[^\"]+\"|[A-Za-z][\\w$#]*))?"
+           "\\s+(ENABLE|DISABLE|COMPILE(?:\\s+DEBUG)?(?:\\s+REUSE\\s+SETTINGS)?)\\s*;?\\s*$")
+            .match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString owner = m.captured(2).isEmpty() ? CurrentSchema() : unquote(m.captured(1));
+    const QString name = unquote(m.captured(2).isEmpty() ? m.captured(1) : m.captured(2));
+    if (!m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
+        throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
+    if (owner != m_user && !m_dba)
+        throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
+    const QString action = m.captured(3).toUpper();
+    if (action.startsWith(QLatin1String("COMPILE"))) {
+        QString text = StoredText(owner, name, QStringLiteral("TRIGGER"));
+        if (text.endsWith(QLatin1Char('\n')))
+            text.chop(1);
+        const QString status = FirstRow(QStringLiteral("SELECT status FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
+                                            .arg(Quote(owner), Quote(name)))
+                                   .value(0);
+        QVector<EmbeddedDependencies::Referenced> dependencies;
+        const QVector<EmbeddedCodeCheck::Error> errors = UnitErrors(QStringLiteral("TRIGGER"), name, owner, text, &dependencies);
+        StoreUnit(owner, name, QStringLiteral("TRIGGER"), text, errors, &dependencies);
+        // Compiling keeps the trigger as enabled or disabled as it was.
+        Exec(QStringLiteral("UPDATE tvkcat.trigger_parts SET status = %1 WHERE owner = %2 AND name = %3")
+                 .arg(Quote(status.isEmpty() ? QStringLiteral("ENABLED") : status), Quote(owner), Quote(name)));
+        return true;
+    }
+    Exec(QStringLiteral("UPDATE tvkcat.trigger_parts SET status = %1 WHERE owner = %2 AND name = %3")
+             .arg(Quote(action == QLatin1String("ENABLE") ? QStringLiteral("ENABLED") : QStringLiteral("DISABLED")), Quote(owner), Quote(name)));
+    EmbeddedObjectTimes::Touched(m_db, owner, name, QStringLiteral("TRIGGER"));
+    PlsqlEngine::Changed();
+    return true;
+}
+
 std::optional<OraError> EmbeddedConnection::TakeWarning()
 {
     std::optional<OraError> w;
@@ -1819,14 +1882,31 @@ bool EmbeddedConnection::CompileStored(const QString& sql)
 
 QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QString& name)
 {
+    static const char* const query = "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+                                     " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
+                                     " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?3";
+    // The kept statement, unless a call inside its own run asks again.
+    const bool kept = !m_holdingName || !sqlite3_stmt_busy(m_holdingName);
+    if (kept && !m_holdingName)
+        sqlite3_prepare_v3(m_db, query, -1, SQLITE_PREPARE_PERSISTENT, &m_holdingName, nullptr);
     sqlite3_stmt* st = nullptr;
+    if (!kept)
+        sqlite3_prepare_v2(m_db, query, -1, &st, nullptr);
+    else
+        st = m_holdingName;
+    struct Done {
+        sqlite3_stmt* st;
+        bool kept;
+        ~Done()
+        {
+            if (kept)
+                sqlite3_reset(st);
+            else
+                sqlite3_finalize(st);
+        }
+    } done{st, kept};
     QString type;
-    if (sqlite3_prepare_v2(m_db,
-                           "SELECT OBJECT_TYPE FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
-                           " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY')"
-                           " UNION ALL SELECT 'SYNONYM' FROM tvkcat.synonyms WHERE owner = ?1 AND synonym_name = ?3",
-                           -1, &st, nullptr)
-        == SQLITE_OK) {
+    if (st) {
         // The dictionary shows Oracle's name, the catalogue keeps the engine's.
         const QByteArray o = owner.toUtf8(), shown = EmbeddedNames::Oracle(name).toUtf8(), n = name.toUtf8();
         sqlite3_bind_text(st, 1, o.constData(), o.size(), SQLITE_TRANSIENT);
@@ -1835,7 +1915,6 @@ QString EmbeddedConnection::ObjectHoldingName(const QString& owner, const QStrin
         if (sqlite3_step(st) == SQLITE_ROW)
             type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     }
-    sqlite3_finalize(st);
     return type;
 }
 
@@ -1913,6 +1992,8 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
+    if (Re("^\\s*CREATE\\s+USER\\s+\"").match(sql).hasMatch())
+        throw m_dba ? Unsupported(QStringLiteral("a quoted user name")) : OraError::Server(1031, QStringLiteral("insufficient privileges"));
     if ((m = Re("^\\s*CREATE\\s+USER\\s+(\\w+)\\s+IDENTIFIED\\s+BY\\s+\"?([^\"\\s;]+)\"?(\\s+PASSWORD\\s+EXPIRE)?\\s*;?\\s*$").match(sql)).hasMatch()) {
         if (!m_dba)
             throw OraError::Server(1031, QStringLiteral("insufficient privileges"));
@@ -1973,8 +2054,13 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         const QString name = m.captured(2).toUpper();
         if ((owner != m_user && !m_dba) || !m_schemas.contains(owner) || ObjectHoldingTrigger(owner, name).isEmpty())
             throw OraError::Server(4080, QStringLiteral("trigger '%1' does not exist").arg(name));
+        const QStringList on = FirstRow(QStringLiteral("SELECT table_owner, table_name FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2")
+                                            .arg(Quote(owner), Quote(name)));
         DropTriggers(Database(owner), name);
         ForgetUnits(owner, name, {QStringLiteral("TRIGGER")});
+        if (on.size() == 2 && m_schemas.contains(on[0]))
+            PlsqlTriggers::Install(m_db, Database(on[0]), on[0], on[1]);
+        PlsqlEngine::Changed();
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2165,7 +2251,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
-    if (word == QLatin1String("SET") && m_session.Run(m_db, m_user, sql)) {
+    if (word == QLatin1String("SET") && (EmbeddedTableKeys::SetAll(m_db, sql) || m_session.Run(m_db, m_user, sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2182,7 +2268,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             return true;
         }
     }
-    if (word == QLatin1String("ALTER") && CompileStored(sql)) {
+    if (word == QLatin1String("ALTER") && (CompileStored(sql) || AlterTrigger(sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
     }
@@ -2404,6 +2490,30 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                                                       throw OraError::Server(906, QStringLiteral("missing left parenthesis"));
                                               },
                                               engineQuery};
+        // The hooks that hand a table's rows to its triggers name every column: they stand
+        // aside while the table changes and are made again for the table as it is after.
+        struct Rehook {
+            EmbeddedConnection* c;
+            QString owner, table;
+            ~Rehook()
+            {
+                if (table.isEmpty())
+                    return;
+                try {
+                    PlsqlTriggers::Install(c->m_db, c->Database(owner), owner, table);
+                } catch (const OraError&) {
+                }
+            }
+        } rehook{this, {}, {}};
+        if (word == QLatin1String("ALTER")) {
+            const QRegularExpressionMatch t = Re("^\\s*ALTER\\s+TABLE\\s+(?:\"?([\\w$#]+)\"?\\s*\\.\\s*)?\"?([\\w$#]+)\"?\\s").match(sql);
+            const QString owner = t.captured(1).isEmpty() ? CurrentSchema() : t.captured(1).toUpper();
+            if (t.hasMatch() && m_schemas.contains(owner)) {
+                rehook.owner = owner;
+                rehook.table = t.captured(2).toUpper();
+                PlsqlTriggers::Uninstall(m_db, Database(owner), rehook.table);
+            }
+        }
         if (Special(sql, binds, out)) {
         } else if (word == QLatin1String("ALTER") && EmbeddedTableKeys::Alter(keys, sql)) {
             out = std::make_unique<OraNoRowsCursor>(0);
@@ -2424,7 +2534,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const QString text = identity ? identity->sql : sql;
+            const QString text = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql) : sql;
             if (identity)
                 Exec(QStringLiteral("SAVEPOINT tvk_identity"));
             try {
@@ -2678,7 +2788,8 @@ void EmbeddedConnection::Cancel()
 
 OraTypeDescPtr EmbeddedConnection::DescribeType(const QString& name)
 {
-    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), name))
+    // A quoted name as the engine keeps it.
+    if (const auto type = EmbeddedTypes::Describe(m_db, CurrentSchema(), EmbeddedNames::Statement(name)))
         return type;
     return OraConnection::DescribeType(name);
 }

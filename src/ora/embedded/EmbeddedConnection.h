@@ -53,6 +53,9 @@ public:
     // Runs a statement on SQLite after the dialect rewrite; used by the PL/SQL blocks. A
     // user's query or DML (oracleSql) goes through the Oracle SQL front end instead.
     std::unique_ptr<OraCursor> RunSql(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql = false);
+    std::unique_ptr<OraCursor> RunStatement(const QString& sql, QVector<OraBind>& binds, bool forUpdate, bool oracleSql);
+    // ALTER TRIGGER ... ENABLE | DISABLE | COMPILE, ALTER TABLE ... ENABLE | DISABLE ALL TRIGGERS.
+    bool AlterTrigger(const QString& sql);
     // Maps the connection's last SQLite failure to the server's error.
     [[noreturn]] void Raise(int rc, const QString& sql, int offsetMapBase = -1);
 
@@ -187,6 +190,9 @@ private:
     [[noreturn]] void EndKilled();
 
     sqlite3* m_db = nullptr;
+    // ObjectHoldingName's query, prepared once: every DML statement asks it (the view it reads
+    // takes long to compile); SQLite prepares it again itself when a schema changes.
+    sqlite3_stmt* m_holdingName = nullptr;
     std::shared_ptr<EmbeddedHandle> m_handle;
     QString m_user;
     QString m_schema; // empty: the user's own

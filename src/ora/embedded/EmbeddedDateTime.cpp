@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
+#include <optional>
 
 namespace {
 
@@ -223,9 +225,24 @@ const QRegularExpression& TimestampText()
 
 // DL, DS and TS stand for whole models of the session's locale (AMERICAN); alone or DL or DS
 // beside TS, separated by blanks. Beside anything else they are no elements.
-QString Expanded(const QString& model)
+// Today's local date, looked up once a second: every converted row needs it for the fields
+// its model leaves out, and the lookup reads the time zone each time.
+QDate Today()
 {
-    const QStringList words = model.toUpper().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    thread_local std::time_t second = 0;
+    thread_local QDate today;
+    const std::time_t now = std::time(nullptr);
+    if (now != second || !today.isValid()) {
+        today = QDate::currentDate();
+        second = now;
+    }
+    return today;
+}
+
+QString ExpandedOnce(const QString& model)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = model.toUpper().split(blanks, Qt::SkipEmptyParts);
     const QString date = words.value(0);
     const bool day = date == QLatin1String("DL") || date == QLatin1String("DS");
     const bool time = words.size() == 1 ? date == QLatin1String("TS") : words.size() == 2 && day && words[1] == QLatin1String("TS");
@@ -237,6 +254,71 @@ QString Expanded(const QString& model)
     if (!day)
         return timeModel;
     return time ? dateModel + u' ' + timeModel : dateModel;
+}
+
+// A date in the common shape, each number at its element's full width between the model's
+// own punctuation ("03/14/2020" for MM/DD/YYYY), read directly. Nothing for any other shape
+// and for any value out of range: those take the full reading, which knows every rule and
+// raises the server's error.
+std::optional<QDateTime> PlainDate(const QVector<Element>& elements, const QString& in)
+{
+    const QDate today = Today();
+    int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
+    unsigned seen = 0;
+    qsizetype p = 0;
+    for (const Element& e : elements) {
+        if (e.name.isEmpty()) {
+            for (const QChar ch : e.literal)
+                if (!QStringView(u"/-:., ").contains(ch))
+                    return std::nullopt;
+            if (QStringView(in).mid(p, e.literal.size()) != e.literal)
+                return std::nullopt;
+            p += e.literal.size();
+            continue;
+        }
+        if (!e.suffix.isEmpty())
+            return std::nullopt;
+        struct Field {
+            const char* name;
+            int width;
+            int* value;
+        };
+        const Field fields[] = {{"MM", 2, &month}, {"DD", 2, &day},    {"YYYY", 4, &year},
+                                {"HH24", 2, &hour}, {"MI", 2, &minute}, {"SS", 2, &second}};
+        int k = 0;
+        while (k < 6 && e.name != QLatin1String(fields[k].name))
+            ++k;
+        if (k == 6 || (seen & (1u << k)) || p + fields[k].width > in.size())
+            return std::nullopt;
+        seen |= 1u << k;
+        int v = 0;
+        for (int d = 0; d < fields[k].width; ++d) {
+            const char16_t ch = in[p + d].unicode();
+            if (ch < u'0' || ch > u'9')
+                return std::nullopt;
+            v = v * 10 + (ch - u'0');
+        }
+        *fields[k].value = v;
+        p += fields[k].width;
+    }
+    if (p != in.size() || year < 1 || hour > 23 || minute > 59 || second > 59)
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    return QDateTime(date, QTime(hour, minute, second), QTimeZone::utc());
+}
+
+// The same, kept per model: a model is expanded for every row it converts.
+QString Expanded(const QString& model)
+{
+    thread_local QHash<QString, QString> known;
+    const auto it = known.constFind(model);
+    if (it != known.constEnd())
+        return *it;
+    if (known.size() > 256)
+        known.clear();
+    return *known.insert(model, ExpandedOnce(model));
 }
 
 } // namespace
@@ -458,11 +540,29 @@ QString EmbeddedDateTime::Formatted(const OraDateTimeValue& value, const QString
 
 OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QString& model)
 {
+    qint64 nanos = 0;
+    int zone = 0;
+    const QDateTime wall = ParseWall(code, text, model, nanos, zone);
+    return OraDateTimeValue::FromParts(code == kDate ? 187 : code, wall, nanos, zone);
+}
+
+QDateTime EmbeddedDateTime::ParseDate(const QString& text, const QString& model)
+{
+    if (!model.isEmpty())
+        if (const auto plain = PlainDate(Elements(Expanded(model)), text))
+            return *plain;
+    qint64 nanos = 0;
+    int zone = 0;
+    return ParseWall(kDate, text, model, nanos, zone);
+}
+
+QDateTime EmbeddedDateTime::ParseWall(int code, const QString& text, const QString& model, qint64& nanosOut, int& zoneOut)
+{
     const QString fmt = !model.isEmpty() ? Expanded(model)
                         : code == 188   ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM")
                                         : QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF");
     const QVector<Element> elements = Elements(fmt);
-    const QDate today = QDate::currentDate();
+    const QDate today = Today();
     int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
     qint64 nanos = 0;
     int zoneHour = 0, zoneMinute = 0, zoneSign = 1;
@@ -779,9 +879,14 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
     }
     if (!date.isValid())
         throw Err(1839, "date not valid for month specified");
-    const QDateTime wall(date, QTime(hour, minute, second));
-    const int zone = zoneGiven ? zoneSign * (zoneHour * 3600 + zoneMinute * 60) : wall.offsetFromUtc();
-    return OraDateTimeValue::FromParts(code == kDate ? 187 : code, wall, nanos, zone);
+    // Only a TIMESTAMP WITH TIME ZONE written without its zone takes the local offset; every
+    // other kind keeps the wall clock as written, without the time-zone lookup a local time costs.
+    const bool local = code == 188 && !zoneGiven;
+    const QDateTime wall = local ? QDateTime(date, QTime(hour, minute, second)) : QDateTime(date, QTime(hour, minute, second), QTimeZone::utc());
+    const int zone = zoneGiven ? zoneSign * (zoneHour * 3600 + zoneMinute * 60) : local ? wall.offsetFromUtc() : 0;
+    nanosOut = nanos;
+    zoneOut = zone;
+    return wall;
 }
 
 OraDateTimeValue EmbeddedDateTime::IntervalLiteral(const QString& text, const QString& from, const QString& to)
@@ -915,7 +1020,39 @@ std::optional<qint64> EmbeddedDateTime::ReadDateMs(const char* p, int n)
 
 QString EmbeddedDateTime::StoredDate(const QDateTime& value)
 {
-    return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: every DATE a row stores passes here. A year keeps four digits, and a
+    // year before zero its minus sign in front of them.
+    const QDate d = value.date();
+    const QTime t = value.time();
+    if (!d.isValid() || !t.isValid())
+        return QString();
+    char16_t text[32];
+    int n = 0;
+    const auto put = [&](int v, int digits) {
+        for (int k = digits - 1; k >= 0; --k, v /= 10)
+            text[n + k] = char16_t(u'0' + v % 10);
+        n += digits;
+    };
+    int year = d.year();
+    if (year < 0) {
+        text[n++] = u'-';
+        year = -year;
+    }
+    int digits = 4;
+    for (int y = year; y >= 10000; y /= 10)
+        ++digits;
+    put(year, digits);
+    text[n++] = u'-';
+    put(d.month(), 2);
+    text[n++] = u'-';
+    put(d.day(), 2);
+    text[n++] = u' ';
+    put(t.hour(), 2);
+    text[n++] = u':';
+    put(t.minute(), 2);
+    text[n++] = u':';
+    put(t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), n);
 }
 
 QDateTime EmbeddedDateTime::CutDate(const QDateTime& value, const QString& format, bool round)

@@ -39,6 +39,8 @@ public:
     // TO_TIMESTAMP (187) and TO_TIMESTAMP_TZ (188), TO_DATE (kDate: no fraction nor zone in
     // the model, a TIMESTAMP of the date returned); an empty model is the session's format.
     static OraDateTimeValue Parse(int code, const QString& text, const QString& model);
+    // TO_DATE's date itself, as a UTC wall clock (a converted row needs no local time).
+    static QDateTime ParseDate(const QString& text, const QString& model);
     static constexpr int kDate = 12;
     // INTERVAL 'text' unit [TO unit]; ORA-01867 when the text does not fit the fields.
     static OraDateTimeValue IntervalLiteral(const QString& text, const QString& from, const QString& to);
@@ -58,6 +60,9 @@ public:
     static OraDateTimeValue NumToInterval(double amount, const QString& unit, bool yearToMonth);
 
 private:
+    // Parse's wall clock (UTC but for a TIMESTAMP WITH TIME ZONE that takes the local offset),
+    // fraction and zone.
+    static QDateTime ParseWall(int code, const QString& text, const QString& model, qint64& nanos, int& zone);
     // kind: the value's type code, or kDate.
     static QString Formatted(const OraDateTimeValue& value, const QString& model, int kind);
 };

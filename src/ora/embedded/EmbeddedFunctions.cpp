@@ -128,6 +128,12 @@ QString SessionFormat(sqlite3_context* c, const OraDateTimeValue& v)
 {
     return v.TypeCode() == 188 ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF TZH:TZM") : EmbeddedSessionState::TimestampFormat(c);
 }
+// The text TO_DATE or TO_TIMESTAMP reads: without FX the blanks around it mean nothing, under
+// FX none may be there.
+QString DateText(const QString& text, const QString& model)
+{
+    return model.contains(QLatin1String("FX"), Qt::CaseInsensitive) ? text : text.trimmed();
+}
 void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
 {
     if (IsNull(a[0])) {
@@ -136,7 +142,7 @@ void ToTimestampAs(sqlite3_context* c, int n, sqlite3_value** a, int code)
     }
     try {
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : code == 187 ? EmbeddedSessionState::TimestampFormat(c) : QString();
-        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, Text(a[0]).trimmed(), model)));
+        ResultText(c, EmbeddedDateTime::Stored(EmbeddedDateTime::Parse(code, DateText(Text(a[0]), model), model)));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -159,6 +165,29 @@ void TimestampLiteral(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, OraError::Server(1861, QStringLiteral("literal does not match format string")));
     }
 }
+// An ISO 8601 duration ([-]P[nY][nM][nD][T[nH][nM][n[.f]S]]) in the SQL format; other
+// texts as they are. YEAR TO MONTH ignores the days and time, DAY TO SECOND has no years or months.
+QString IsoInterval(const QString& text, bool yearToMonth)
+{
+    static const QRegularExpression iso(QStringLiteral("^(-?)P(?:(\\d+)Y)?(?:(\\d+)M)?(?:(\\d+)D)?"
+                                                       "(?:T(?:(\\d+)H)?(?:(\\d+)M)?(?:(\\d+)(\\.\\d+)?S)?)?$"));
+    const auto m = iso.match(text);
+    if (!m.hasMatch())
+        return text;
+    const bool time = text.contains(u'T');
+    if ((time && m.capturedLength(5) + m.capturedLength(6) + m.capturedLength(7) == 0) || text.endsWith(u'P'))
+        throw OraError::Server(1867, QStringLiteral("the interval is invalid"));
+    const auto n = [&](int i) { return m.captured(i).isEmpty() ? qint64(0) : m.captured(i).toLongLong(); };
+    if (yearToMonth) {
+        const qint64 months = n(2) * 12 + n(3);
+        return QStringLiteral("%1%2-%3").arg(m.captured(1)).arg(months / 12).arg(months % 12);
+    }
+    if (!m.captured(2).isEmpty() || !m.captured(3).isEmpty())
+        throw OraError::Server(1867, QStringLiteral("the interval is invalid"));
+    return QStringLiteral("%1%2 %3:%4:%5%6").arg(m.captured(1)).arg(n(4)).arg(n(5), 2, 10, QLatin1Char('0')).arg(n(6), 2, 10, QLatin1Char('0'))
+        .arg(n(7), 2, 10, QLatin1Char('0')).arg(m.captured(8));
+}
+
 void IntervalAs(sqlite3_context* c, sqlite3_value** a, int code)
 {
     if (IsNull(a[0])) {
@@ -166,7 +195,7 @@ void IntervalAs(sqlite3_context* c, sqlite3_value** a, int code)
         return;
     }
     try {
-        ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Parse(code, Text(a[0]))));
+        ResultText(c, EmbeddedDateTime::Stored(OraDateTimeValue::Parse(code, IsoInterval(Text(a[0]), code == 189))));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -287,12 +316,11 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         EmbeddedOracleOps::ResultDate(c, *date); // already a date
         return;
     }
-    const QString s = Text(a[0]).trimmed();
     try {
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
         if (TimestampModel(model))
             throw OraError::Server(1821, QStringLiteral("date format not recognized"));
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, s, model).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::ParseDate(DateText(Text(a[0]), model), model));
     } catch (const OraError& e) {
         ResultError(c, e);
     }
@@ -306,7 +334,7 @@ void TextAsDate(sqlite3_context* c, int, sqlite3_value** a)
         return;
     }
     try {
-        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime());
+        EmbeddedOracleOps::ResultDate(c, EmbeddedDateTime::ParseDate(Text(a[0]).trimmed(), EmbeddedSessionState::DateFormat(c)));
     } catch (const OraError& e) {
         ResultError(c, e);
     }

@@ -4,12 +4,33 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t kShift = 0xE000;
+// Lower-case letters of U+0080 to U+17FF (Latin, Greek, Cyrillic, ...) as U+E100 to U+F87F.
+constexpr char16_t kWideFrom = 0x80, kWideTo = 0x1800, kWideShift = 0xE100 - kWideFrom;
 
 inline bool IsEngineLetter(char16_t c)
 {
-    return c >= kShift + u'a' && c <= kShift + u'z';
+    return (c >= kShift + u'a' && c <= kShift + u'z') || (c >= kWideFrom + kWideShift && c < kWideTo + kWideShift);
+}
+
+// A letter of a quoted name in the engine's form: one that a folding of case would change.
+inline char16_t Encoded(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return char16_t(c + kShift);
+    if (c >= kWideFrom && c < kWideTo && QChar(c).toUpper().unicode() != c)
+        return char16_t(c + kWideShift);
+    return c;
+}
+
+inline char16_t Letter(char16_t c)
+{
+    if (c >= kShift + u'a' && c <= kShift + u'z')
+        return char16_t(c - kShift);
+    return IsEngineLetter(c) ? char16_t(c - kWideShift) : c;
 }
 
 void Result(sqlite3_context* c, const QString& s)
@@ -42,10 +63,10 @@ void NameFunction(sqlite3_context* c, int, sqlite3_value** v)
     bool plain = true;
     bool lower = false;
     for (int i = 0; i < n; ++i) {
-        // U+E061 to U+E07A are EE 81 A1 to EE 81 BA in UTF-8.
-        if (p[i] == 0xEE)
+        // The engine's letters, U+E061 to U+F87F, start with EE or EF in UTF-8.
+        if (p[i] == 0xEE || p[i] == 0xEF)
             plain = false;
-        else if (p[i] >= 'a' && p[i] <= 'z')
+        else if ((p[i] >= 'a' && p[i] <= 'z') || p[i] >= 0x80)
             lower = true;
     }
     if (plain && !(Upper && lower)) {
@@ -59,22 +80,31 @@ void NameFunction(sqlite3_context* c, int, sqlite3_value** v)
 
 QString EmbeddedNames::Statement(const QString& sql)
 {
-    if (!sql.contains(u'"'))
+    // An unquoted name is Oracle's in capitals, the letters beyond ASCII too.
+    const bool wide = std::any_of(sql.begin(), sql.end(), [](QChar c) { return c.unicode() >= kWideFrom; });
+    if (!wide && !sql.contains(u'"'))
         return sql;
     QString out = sql;
     const QVector<EmbeddedLexer::Token> t = EmbeddedLexer::Tokens(sql);
     for (int i = 0; i < t.size(); ++i) {
         if (t[i].kind == EmbeddedLexer::Kind::Word && t[i].text == QLatin1String("IDENTIFIED"))
             break; // a password, and whatever follows it, as typed
-        if (t[i].kind != EmbeddedLexer::Kind::Quoted)
+        const bool word = t[i].kind == EmbeddedLexer::Kind::Word;
+        if (!word && t[i].kind != EmbeddedLexer::Kind::Quoted)
             continue;
         if (i > 0 && t[i - 1].kind == EmbeddedLexer::Kind::Punct && t[i - 1].text == QLatin1String(":")
             && t[i - 1].pos + 1 == t[i].pos)
             continue; // a bind's name
+        if (word) {
+            // The lexer's text of a word is in capitals, which may be longer (ß): the word as written.
+            for (qsizetype k = t[i].pos; k < out.size() && (out[k].isLetterOrNumber() || out[k] == u'_' || out[k] == u'$' || out[k] == u'#'); ++k)
+                if (out[k].unicode() >= kWideFrom)
+                    out[k] = out[k].toUpper();
+            continue;
+        }
         QChar* d = out.data() + t[i].pos + 1;
         for (qsizetype k = 0; k < t[i].text.size(); ++k)
-            if (d[k].unicode() >= u'a' && d[k].unicode() <= u'z')
-                d[k] = QChar(char16_t(d[k].unicode() + kShift));
+            d[k] = QChar(Encoded(d[k].unicode()));
     }
     return out;
 }
@@ -83,8 +113,7 @@ QString EmbeddedNames::Engine(const QString& oracleName)
 {
     QString out = oracleName;
     for (QChar& c : out)
-        if (c.unicode() >= u'a' && c.unicode() <= u'z')
-            c = QChar(char16_t(c.unicode() + kShift));
+        c = QChar(Encoded(c.unicode()));
     return out;
 }
 
@@ -96,7 +125,9 @@ QString EmbeddedNames::Oracle(const QString& engineName)
         if (u >= u'a' && u <= u'z')
             c = QChar(char16_t(u - 32));
         else if (IsEngineLetter(u))
-            c = QChar(char16_t(u - kShift));
+            c = QChar(Letter(u));
+        else if (u >= kWideFrom)
+            c = c.toUpper();
     }
     return out;
 }
@@ -107,8 +138,7 @@ QString EmbeddedNames::Decoded(const QString& text)
         return text;
     QString out = text;
     for (QChar& c : out)
-        if (IsEngineLetter(c.unicode()))
-            c = QChar(char16_t(c.unicode() - kShift));
+        c = QChar(Letter(c.unicode()));
     return out;
 }
 
@@ -122,7 +152,7 @@ bool EmbeddedNames::HoldsEngineLetters(const QString& text)
 
 QString EmbeddedNames::Pattern(const QString& pattern)
 {
-    static const QString letters = QStringLiteral("\\w\\x{E061}-\\x{E07A}");
+    static const QString letters = QStringLiteral("\\w\\x{E061}-\\x{E07A}\\x{E100}-\\x{F87F}");
     static const QString word = u'[' + letters + u']';
     static const QString boundary = QStringLiteral("(?:(?<=%1)(?!%1)|(?<!%1)(?=%1))").arg(word);
     QString out;

@@ -5,11 +5,13 @@
 struct sqlite3;
 
 // Oracle tells a quoted name from an unquoted one by its case ("Emp" and EMP are two
-// objects); the engine compares names without regard to ASCII case. So the engine's name of
-// an Oracle name holds each lower-case ASCII letter as a character of the private use area
-// (a as U+E061 ... z as U+E07A), which no folding touches; every other character, and the
-// letter case of names the engine keeps (unquoted names as they were written), stay as they
-// are. What leaves the instance (headings, the dictionary, error texts) is Oracle's again.
+// objects); the engine compares names without regard to ASCII case, the instance's own
+// reading of them without regard to any case. So the engine's name of a quoted name holds
+// each lower-case letter as a character of the private use area (a as U+E061 ... z as U+E07A,
+// those of U+0080 to U+17FF from U+E100 on), which no folding touches; every other character,
+// and the ASCII letter case of unquoted names (as they were written, their other letters in
+// capitals), stay as they are. What leaves the instance (headings, the dictionary, error
+// texts) is Oracle's again.
 class EmbeddedNames {
 public:
     // The statement with every quoted name in the engine's form; string literals, comments,

@@ -190,3 +190,8 @@ QString EmbeddedPlsqlHost::Module() const
 {
     return EmbeddedInstance::Get().Session(m_c.m_sid).module;
 }
+
+void EmbeddedPlsqlHost::SetClientInfo(const QString& info)
+{
+    EmbeddedInstance::Get().SetClientInfo(m_c.m_sid, info);
+}

@@ -34,6 +34,7 @@ public:
     Output& OutputBuffer() override;
     void SetModule(const QString& module, const QString& action) override;
     QString Module() const override;
+    void SetClientInfo(const QString& info) override;
 
 private:
     EmbeddedConnection& m_c;

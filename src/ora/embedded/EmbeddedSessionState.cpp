@@ -141,8 +141,6 @@ bool EmbeddedSessionState::Run(sqlite3* db, const QString& user, const QString& 
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression role(QStringLiteral("^\\s*SET\\s+ROLE\\s+(.+?)\\s*;?\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression constraints(QStringLiteral("^\\s*SET\\s+CONSTRAINTS?\\s+ALL\\s+(DEFERRED|IMMEDIATE)\\s*;?\\s*$"),
-                                                QRegularExpression::CaseInsensitiveOption);
     if (const auto m = transaction.match(sql); m.hasMatch()) {
         if (m_started)
             throw OraError::Server(1453, QStringLiteral("SET TRANSACTION must be first statement of transaction"));
@@ -155,8 +153,7 @@ bool EmbeddedSessionState::Run(sqlite3* db, const QString& user, const QString& 
         SetRole(db, user, m.captured(1));
         return true;
     }
-    // The demo's constraints are none of them deferrable: nothing changes.
-    return constraints.match(sql).hasMatch();
+    return false;
 }
 
 void EmbeddedSessionState::SetRole(sqlite3* db, const QString& user, const QString& list)

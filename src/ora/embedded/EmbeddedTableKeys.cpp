@@ -24,6 +24,7 @@
 
 namespace {
 using Token = EmbeddedLexer::Token;
+using TokKind = EmbeddedLexer::Kind;
 using TK = EmbeddedLexer::Kind;
 using Text = EmbeddedTableText;
 using CKind = EmbeddedTableText::Kind;
@@ -1068,6 +1069,72 @@ bool EmbeddedTableKeys::Alter(const Session& s, const QString& sql)
         throw;
     }
     Exec(s.db, QStringLiteral("RELEASE tvk_keys"));
+    return true;
+}
+
+QString EmbeddedTableKeys::CreateTable(const QString& sql)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    int at = 1;
+    while (at < t.size() && !IsWord(t, at, "TABLE"))
+        ++at;
+    at += 2; // the name
+    if (IsPunct(t, at, "."))
+        at += 2;
+    if (!IsWord(t, 0, "CREATE") || !IsPunct(t, at, "("))
+        return sql;
+    const int close = EmbeddedLexer::Closing(t, at);
+    QString out = sql;
+    QChar kind; // of the constraint being read: P, U, C, N or R
+    int depth = 0;
+    for (int i = at + 1; i < close; ++i) {
+        if (t[i].kind == TokKind::Punct) {
+            depth += EmbeddedLexer::Nesting(t[i].text);
+            if (depth == 0 && t[i].text == QLatin1String(","))
+                kind = QChar();
+            continue;
+        }
+        if (depth != 0 || t[i].kind != TokKind::Word)
+            continue;
+        const QString& w = t[i].text;
+        if (w == QLatin1String("PRIMARY") || w == QLatin1String("UNIQUE"))
+            kind = w[0];
+        else if (w == QLatin1String("CHECK"))
+            kind = u'C';
+        else if (w == QLatin1String("REFERENCES") || w == QLatin1String("FOREIGN"))
+            kind = u'R';
+        else if (w == QLatin1String("NULL") && IsWord(t, i - 1, "NOT"))
+            kind = u'N';
+        if (kind.isNull() || kind == u'R')
+            continue;
+        const bool notDeferrable = w == QLatin1String("NOT") && IsWord(t, i + 1, "DEFERRABLE");
+        const bool immediate = w == QLatin1String("INITIALLY") && IsWord(t, i + 1, "IMMEDIATE");
+        if ((w == QLatin1String("DEFERRABLE") && !IsWord(t, i - 1, "NOT")) || (w == QLatin1String("INITIALLY") && !immediate))
+            throw Unsupported(kind == u'C'   ? QStringLiteral("a deferrable CHECK constraint")
+                              : kind == u'N' ? QStringLiteral("a deferrable NOT NULL constraint")
+                                             : QStringLiteral("a deferrable primary or unique key"));
+        if (notDeferrable || immediate) {
+            const int to = t[i + 1].pos + int(t[i + 1].text.size());
+            out.replace(t[i].pos, to - t[i].pos, QString(to - t[i].pos, u' '));
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool EmbeddedTableKeys::SetAll(sqlite3* db, const QString& sql)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    if (!IsWord(t, 0, "SET") || !(IsWord(t, 1, "CONSTRAINT") || IsWord(t, 1, "CONSTRAINTS")) || !IsWord(t, 2, "ALL"))
+        return false;
+    const bool deferred = IsWord(t, 3, "DEFERRED");
+    if ((!deferred && !IsWord(t, 3, "IMMEDIATE")) || t.size() > (IsPunct(t, 4, ";") ? 5 : 4))
+        throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
+    // The engine fixes each foreign key's mode when the key is made.
+    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE = 'R' AND STATUS = 'ENABLED'"
+                               " AND \"DEFERRABLE\" = 'DEFERRABLE' AND \"DEFERRED\" = ?1"),
+            {deferred ? QStringLiteral("IMMEDIATE") : QStringLiteral("DEFERRED")}))
+        throw Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable foreign key"));
     return true;
 }
 

@@ -37,6 +37,14 @@ public:
     static QString IndexName(const QString& owner);
     // Runs the statement: true; false for another. Raises OraError.
     static bool Alter(const Session& s, const QString& sql);
+    // CREATE TABLE's text as the engine takes it: only a foreign key waits for the commit, so
+    // a deferrable key, CHECK or NOT NULL is refused (ORA-03001) and NOT DEFERRABLE or
+    // INITIALLY IMMEDIATE of one, which the engine does not read there, is blanked out.
+    static QString CreateTable(const QString& sql);
+    // SET CONSTRAINT[S] ALL DEFERRED | IMMEDIATE: true when it changes nothing, as no enabled
+    // deferrable foreign key is in the other mode; ORA-03001 when it would. False for another
+    // statement.
+    static bool SetAll(sqlite3* db, const QString& sql);
     // ALTER TABLE ... MODIFY column NULL: the column's NOT NULL goes. ORA-01451 when it has
     // none or is in the primary key.
     static void DropNotNull(sqlite3* db, const QString& user, const QString& owner, const QString& table, const QString& column);

@@ -48,6 +48,26 @@ std::optional<EmbeddedTriggerHeader> EmbeddedTriggerHeader::Parse(const QString&
     h.rowLevel = eachRow.match(m.captured(8)).hasMatch();
     h.disabled = disable.match(m.captured(8)).hasMatch();
     h.bodyStart = m.capturedStart(9);
+    static const QRegularExpression referencing(
+        QStringLiteral("\\bREFERENCING\\s+((?:(?:NEW|OLD|PARENT)\\s+(?:AS\\s+)?(?:\"[^\"]+\"|[\\w$#]+)\\s*)+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const auto r = referencing.match(m.captured(8)); r.hasMatch()) {
+        static const QRegularExpression pair(QStringLiteral("(NEW|OLD|PARENT)\\s+(?:AS\\s+)?(\"[^\"]+\"|[\\w$#]+)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        for (auto it = pair.globalMatch(r.captured(1)); it.hasNext();) {
+            const auto p = it.next();
+            const QString which = p.captured(1).toUpper();
+            if (which == QLatin1String("NEW"))
+                h.newName = Ident(p.captured(2));
+            else if (which == QLatin1String("OLD"))
+                h.oldName = Ident(p.captured(2));
+        }
+    }
+    static const QRegularExpression follows(QStringLiteral("\\bFOLLOWS\\s+((?:\"[^\"]+\"|[\\w$#.]+)(?:\\s*,\\s*(?:\"[^\"]+\"|[\\w$#.]+))*)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (const auto f = follows.match(m.captured(8)); f.hasMatch())
+        for (const QString& n : f.captured(1).split(QLatin1Char(',')))
+            h.follows << Ident(n.trimmed().section(QLatin1Char('.'), -1));
     return h;
 }
 

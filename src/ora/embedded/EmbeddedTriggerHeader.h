@@ -19,6 +19,9 @@ public:
     bool rowLevel = false;
     bool compound = false;
     bool disabled = false;
+    QString newName = QStringLiteral("NEW"); // REFERENCING NEW AS n OLD AS o
+    QString oldName = QStringLiteral("OLD");
+    QStringList follows;                // FOLLOWS a, b: the triggers this one fires after
     int nameEnd = -1;                   // just past the trigger's name
     int tableStart = -1, tableEnd = -1; // the table reference, owner included, in the text
     int bodyStart = -1;                 // the DECLARE, BEGIN or COMPOUND that starts the body

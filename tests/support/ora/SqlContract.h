@@ -18,7 +18,7 @@ inline void DropAll(const OraDatabasePtr& db, std::initializer_list<const char*>
 {
     for (const char* drop : drops) {
         try {
-            db->ExecuteSQL(QLatin1String(drop));
+            db->ExecuteSQL(QString::fromUtf8(drop));
         } catch (const OraError&) {
         }
     }

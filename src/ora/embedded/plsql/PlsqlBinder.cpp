@@ -55,6 +55,11 @@ void PlsqlBinder::Unit(const std::shared_ptr<PlsqlTree::Unit>& specTree)
         u.body = r;
         u.routines << r;
         m_c.scope.PushRoutine(r.get());
+        for (const PlsqlCompilation::Predeclared& p : m_c.predeclared) {
+            PlsqlSymbol s = SymbolOf(p.constant ? SK::Constant : SK::Variable, p.name, t.block->at, p.type, false);
+            s.slot = m_c.scope.NewSlot(p.name);
+            m_c.scope.Declare(s);
+        }
         Block(*t.block, true);
         m_c.scope.Pop();
         break;
@@ -288,7 +293,25 @@ void PlsqlBinder::TypeDecl(Decl& d)
             t->name = d.name;
             type = t;
         } else {
-            Restriction(d.at, QStringLiteral("collection types"));
+            PlsqlTypePtr element = m_e.Type(d.type, true);
+            if (d.notNull)
+                element = PlsqlType::Subtype(element, element->name, true);
+            PlsqlTypePtr index;
+            qint64 limit = 0;
+            PlsqlType::Form form = PlsqlType::Form::Nested;
+            if (d.form == Decl::TypeForm::Varray) {
+                form = PlsqlType::Form::Varray;
+                if (!d.limit || d.limit->kind != PlsqlTree::Expr::Kind::Number || d.limit->text.toLongLong() < 1)
+                    m_c.Error(d.limit ? d.limit->at : d.at, QStringLiteral("PLS-00325: non-integral numeric literal %1 is inappropriate in this context")
+                                                                 .arg(d.limit ? d.limit->text : QString()));
+                limit = d.limit->text.toLongLong();
+            } else if (d.indexed) {
+                form = PlsqlType::Form::Associative;
+                index = m_e.Type(d.indexBy, true);
+                if (!index->IsText() && index->kind != TK::Integer && !index->IsNumeric())
+                    m_c.Error(d.indexBy.at, QStringLiteral("PLS-00315: Implementation restriction: unsupported table index type"));
+            }
+            type = PlsqlType::Collection(d.name, form, element, index, limit);
         }
     } catch (const PlsqlCompilation::Ignored&) {
         declare();
@@ -629,6 +652,39 @@ void PlsqlBinder::CursorArgs(const PlsqlSymbolPtr& cursor, Stmt& s, const PlsqlT
     s.into = operands;
 }
 
+void PlsqlBinder::Forall(Stmt& s)
+{
+    m_c.scope.Push(PlsqlScope::Frame::Kind::Loop);
+    try {
+        if (s.forallOf == 0) {
+            for (const auto& bound : {s.low, s.high}) {
+                const PlsqlTypePtr t = m_e.Value(bound);
+                if (!t->IsNumeric() && t->kind != TK::Unknown)
+                    m_c.Error(bound->at, QStringLiteral("PLS-00382: expression is of wrong type"));
+            }
+        } else {
+            const PlsqlTypePtr t = m_e.Value(s.expr);
+            if (t->kind != TK::Collection && t->kind != TK::Unknown)
+                m_c.Error(s.expr->at, QStringLiteral("PLS-00382: expression is of wrong type"));
+        }
+        PlsqlSymbol index = SymbolOf(SK::LoopIndex, s.name, s.nameAt, PlsqlType::IntegerType(), false);
+        index.slot = s.slot = m_c.scope.NewSlot(s.name);
+        m_c.scope.Declare(index);
+        try {
+            Sql(s);
+        } catch (const PlsqlCompilation::Ignored&) {
+            m_c.Note(s.sql->at, QStringLiteral("PL/SQL: SQL Statement ignored"));
+            throw;
+        }
+        if (s.sql->compiled && s.sql->compiled->kind != PlsqlSqlStatement::Kind::Dml && s.sql->compiled->kind != PlsqlSqlStatement::Kind::Merge)
+            m_c.Error(s.sql->at, QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(s.sql->word));
+    } catch (...) {
+        m_c.scope.Pop();
+        throw;
+    }
+    m_c.scope.Pop();
+}
+
 void PlsqlBinder::Loop(Stmt& s)
 {
     const int id = m_c.nextLoop++;
@@ -669,7 +725,10 @@ void PlsqlBinder::Loop(Stmt& s)
                 }
             });
             s.rowType = row;
+            if (row->kind == TK::Record)
+                s.fieldsRead = QVector<bool>(row->fields.size(), false);
             PlsqlSymbol record = SymbolOf(SK::Variable, s.name, s.nameAt, row, false);
+            record.loop = &s;
             record.slot = s.slot = m_c.scope.NewSlot(s.name);
             m_c.scope.Declare(record);
         }
@@ -688,7 +747,7 @@ void PlsqlBinder::Into(PlsqlTree::Sql& sql, const PlsqlSqlStatement& st)
     for (const auto& t : sql.into)
         types << m_e.Target(t);
     if (sql.bulk)
-        Restriction({sql.intoPos, 0, 0}, QStringLiteral("BULK COLLECT"));
+        types = BulkTargets(sql.into, types);
     // One record takes a whole row.
     if (types.size() == 1 && types[0]->kind == TK::Record && have > 1) {
         if (types[0]->fields.size() != have)
@@ -700,6 +759,22 @@ void PlsqlBinder::Into(PlsqlTree::Sql& sql, const PlsqlSqlStatement& st)
         m_c.Error(at, QStringLiteral("PL/SQL: ORA-00913: too many values"));
     if (types.size() > have)
         m_c.Error(at, QStringLiteral("PL/SQL: ORA-00947: not enough values"));
+}
+
+QVector<PlsqlTypePtr> PlsqlBinder::BulkTargets(const QVector<PlsqlTree::ExprPtr>& into, const QVector<PlsqlTypePtr>& types)
+{
+    // Each target a collection; a row goes into their elements.
+    QVector<PlsqlTypePtr> elements;
+    for (int i = 0; i < types.size(); ++i) {
+        if (types[i]->kind == TK::Unknown) {
+            elements << types[i];
+            continue;
+        }
+        if (types[i]->kind != TK::Collection)
+            m_c.Error(into[i]->at, QStringLiteral("PLS-00497: cannot mix between single row and multi-row (BULK) in INTO list"));
+        elements << types[i]->element;
+    }
+    return elements;
 }
 
 void PlsqlBinder::Sql(Stmt& s)
@@ -848,7 +923,12 @@ void PlsqlBinder::StatementBody(Stmt& s)
         for (const auto& t : s.into)
             types << m_e.Target(t);
         if (s.bulk)
-            Restriction(s.at, QStringLiteral("BULK COLLECT"));
+            types = BulkTargets(s.into, types);
+        if (s.limit) {
+            const PlsqlTypePtr lt = m_e.Value(s.limit);
+            if (!lt->IsNumeric() && lt->kind != TK::Unknown)
+                m_c.Error(s.limit->at, QStringLiteral("PLS-00382: expression is of wrong type"));
+        }
         const PlsqlTypePtr row = c ? c->type : (s.target->type ? s.target->type->rowType : nullptr);
         if (row && row->kind == TK::Record) {
             const bool record = types.size() == 1 && types[0]->kind == TK::Record;
@@ -877,7 +957,8 @@ void PlsqlBinder::StatementBody(Stmt& s)
         return;
     }
     case StmtKind::Forall:
-        Restriction(s.at, QStringLiteral("FORALL"));
+        Forall(s);
+        return;
     case StmtKind::Pipe:
         Restriction(s.at, QStringLiteral("PIPE ROW"));
     }

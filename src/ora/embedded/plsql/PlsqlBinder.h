@@ -52,7 +52,10 @@ private:
     void Statement(Stmt& s);
     void StatementBody(Stmt& s);
     void Loop(Stmt& s);
+    // BULK COLLECT INTO: the element types the row goes into, each target checked a collection.
+    QVector<PlsqlTypePtr> BulkTargets(const QVector<PlsqlTree::ExprPtr>& into, const QVector<PlsqlTypePtr>& types);
     void Sql(Stmt& s);
+    void Forall(Stmt& s);
     void Into(PlsqlTree::Sql& sql, const PlsqlSqlStatement& st);
     // The arguments of a cursor's OPEN or FOR against its parameters.
     void CursorArgs(const PlsqlSymbolPtr& cursor, Stmt& s, const PlsqlTree::ExprPtr& call);

@@ -96,7 +96,7 @@ std::optional<PlsqlCatalog::Object> PlsqlCatalog::Lookup(const QString& owner, c
     QString n = name;
     bool through = false;
     for (int depth = 0; depth < 16 && !out; ++depth) {
-        const QString row = First(QStringLiteral("SELECT OBJECT_TYPE, STATUS FROM temp.\"ALL_OBJECTS\" WHERE OWNER = ?1 AND OBJECT_NAME = ?2"
+        const QString row = First(QStringLiteral("SELECT OBJECT_TYPE, STATUS FROM temp.\"ALL_OBJECTS\" WHERE OWNER = tvk_name(?1) AND OBJECT_NAME = tvk_name(?2)"
                                                  " AND OBJECT_TYPE NOT IN ('INDEX', 'TRIGGER', 'PACKAGE BODY', 'TYPE BODY', 'SYNONYM')"),
                                   {o, n});
         if (!row.isEmpty()) {

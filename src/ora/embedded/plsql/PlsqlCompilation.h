@@ -43,6 +43,14 @@ struct PlsqlCompilation {
         int arraySize = 0;
     };
     QVector<Bind> binds;
+    // Names a block sees before its own declarations, in the first slots of its frame in this
+    // order (a trigger's :NEW and :OLD rows, INSERTING ...).
+    struct Predeclared {
+        QString name;
+        PlsqlTypePtr type;
+        bool constant = false;
+    };
+    QVector<Predeclared> predeclared;
     int nextLoop = 1;
 
     PlsqlCompilation(PlsqlHost& h, PlsqlCatalog& c, PlsqlUnit& u)

@@ -76,6 +76,19 @@ void PlsqlConvert::Bind(sqlite3_stmt* st, int i, const PlsqlValue& v)
         sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         break;
     }
+    case Kind::Lob: {
+        // An empty LOB goes as an empty value, which is no NULL.
+        const PlsqlLob& lob = v.LobValue();
+        if (lob.freed)
+            throw PlsqlErrors::InvalidLob();
+        if (lob.binary && lob.bytes.isEmpty())
+            sqlite3_bind_zeroblob(st, i, 0);
+        else if (lob.binary)
+            sqlite3_bind_blob(st, i, lob.bytes.constData(), int(lob.bytes.size()), SQLITE_TRANSIENT);
+        else
+            BindText(st, i, lob.text);
+        break;
+    }
     default:
         throw PlsqlErrors::ValueError();
     }
@@ -89,6 +102,12 @@ PlsqlValue PlsqlConvert::FromSqlite(sqlite3_value* v, const PlsqlType& type)
         return PlsqlValue();
     if (type.kind == T::Boolean)
         return PlsqlValue::Bool(sqlite3_value_int64(v) != 0);
+    if (type.kind == T::Clob && t == SQLITE_TEXT)
+        return PlsqlValue::Clob(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    if (type.kind == T::Blob && t == SQLITE_BLOB) {
+        const int n = sqlite3_value_bytes(v);
+        return PlsqlValue::Blob(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), n));
+    }
     switch (t) {
     case SQLITE_INTEGER:
         return PlsqlValue::Int(sqlite3_value_int64(v));
@@ -159,6 +178,17 @@ void PlsqlConvert::Result(sqlite3_context* c, const PlsqlValue& v)
     case Kind::Raw:
         sqlite3_result_blob(c, v.RawValue().constData(), int(v.RawValue().size()), SQLITE_TRANSIENT);
         return;
+    case Kind::Lob: {
+        // A freed locator points to nothing.
+        const PlsqlLob& lob = v.LobValue();
+        if (lob.freed)
+            sqlite3_result_null(c);
+        else if (lob.binary)
+            sqlite3_result_blob(c, lob.bytes.isEmpty() ? "" : lob.bytes.constData(), int(lob.bytes.size()), SQLITE_TRANSIENT);
+        else
+            sqlite3_result_text(c, lob.text.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        return;
+    }
     case Kind::Boolean:
         sqlite3_result_int(c, v.BoolValue() ? 1 : 0);
         return;
@@ -188,6 +218,12 @@ OraValue PlsqlConvert::ToOra(const PlsqlValue& v)
         return OraValue::FromDateTime(std::make_shared<OraDateTimeValue>(v.DateTimeValue()));
     case Kind::Raw:
         return OraValue::FromRaw(v.RawValue());
+    case Kind::Lob: {
+        const PlsqlLob& lob = v.LobValue();
+        if (lob.freed)
+            return OraValue();
+        return lob.binary ? OraValue::FromRaw(lob.bytes) : OraValue(lob.text);
+    }
     default:
         return OraValue();
     }
@@ -217,8 +253,8 @@ PlsqlValue PlsqlConvert::FromOra(const OraValue& v, const PlsqlType& type)
         if (!lob || lob->IsNull())
             return PlsqlValue();
         if (lob->IsClob())
-            return PlsqlValue::Text(lob->ReadAllText());
-        return PlsqlValue::Raw(lob->ReadAll());
+            return PlsqlValue::Clob(lob->ReadAllText());
+        return PlsqlValue::Blob(lob->ReadAll());
     }
     default:
         if (type.kind == PlsqlType::Kind::Raw || type.kind == PlsqlType::Kind::Blob)

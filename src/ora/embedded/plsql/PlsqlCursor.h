@@ -34,6 +34,13 @@ public:
         if (row)
             ++m_rows;
     }
+    // After a bulk fetch of n rows: found while the rows did not run out.
+    void FetchedMany(qint64 n, bool more)
+    {
+        m_fetched = true;
+        m_found = more;
+        m_rows += n;
+    }
     bool HasFetched() const { return m_fetched; }
     bool Found() const { return m_found; }
     qint64 RowCount() const { return m_rows; }

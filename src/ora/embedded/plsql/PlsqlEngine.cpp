@@ -6,6 +6,7 @@
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QMutex>
 
@@ -50,6 +51,7 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
     : m_host(host)
     , m_catalog(host)
     , m_runtime(host, *this)
+    , m_triggers(std::make_unique<PlsqlTriggers>(host, *this, m_catalog))
 {
 }
 
@@ -68,6 +70,7 @@ quint64 PlsqlEngine::Generation()
 void PlsqlEngine::Register()
 {
     sqlite3_create_function_v2(m_host.Db(), "tvk_plsql", -1, SQLITE_UTF8, this, SqlCall, nullptr, nullptr, nullptr);
+    m_triggers->Register();
 }
 
 qint64 PlsqlEngine::DataVersion()
@@ -92,17 +95,19 @@ void PlsqlEngine::Check()
     m_units.clear();
     m_specs.clear();
     m_catalog.Forget();
+    m_triggers->Forget();
 }
 
 PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const QString& type, const QString& text,
-                                const QVector<PlsqlCompilation::Bind>* binds, bool headerOnly)
+                                const QVector<PlsqlCompilation::Bind>* binds, bool headerOnly,
+                                const QVector<PlsqlCompilation::Predeclared>* names)
 {
     auto u = std::make_shared<PlsqlUnit>();
     u->text = text;
     u->owner = owner;
     u->name = name;
     u->type = type;
-    u->tree = type.isEmpty() ? PlsqlParser::ParseBlock(text, u->errors) : PlsqlParser::ParseStored(type, text, u->errors);
+    u->tree = type.isEmpty() || names ? PlsqlParser::ParseBlock(text, u->errors) : PlsqlParser::ParseStored(type, text, u->errors);
     if (!u->errors.IsEmpty())
         return u;
     u->tree->owner = owner;
@@ -133,6 +138,8 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
     c.invoker = !m_creating && authid == QLatin1String("CURRENT_USER");
     if (binds)
         c.binds = *binds;
+    if (names)
+        c.predeclared = *names;
     if (specTree)
         c.Depend(owner, name, QStringLiteral("PACKAGE"));
     const QString key = Key(owner, name, type);
@@ -296,10 +303,28 @@ void PlsqlEngine::RunBlock(const QString& text, QVector<OraBind>& binds)
     m_runtime.RunBlock(*u, binds);
 }
 
+PlsqlUnitPtr PlsqlEngine::CompileTriggerBlock(const QString& owner, const QString& name, const QString& text,
+                                              const QVector<PlsqlCompilation::Predeclared>& names)
+{
+    const bool creating = m_creating;
+    m_creating = true;
+    const auto restore = [&] { m_creating = creating; };
+    try {
+        PlsqlUnitPtr u = Build(owner, name, QStringLiteral("TRIGGER"), text, nullptr, false, &names);
+        restore();
+        return u;
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
 QVector<PlsqlDiagnostic> PlsqlEngine::Compile(const QString& owner, const QString& name, const QString& type, const QString& text,
                                               QVector<PlsqlUnit::Dependency>* dependencies)
 {
     Check();
+    if (type == QLatin1String("TRIGGER"))
+        return m_triggers->Compile(owner, name, text, dependencies);
     // Compiled as created: every name as the owner's schema means it.
     m_creating = true;
     PlsqlUnitPtr u;

@@ -13,6 +13,7 @@
 #include <memory>
 
 class PlsqlHost;
+class PlsqlTriggers;
 struct sqlite3_context;
 struct sqlite3_value;
 
@@ -41,6 +42,11 @@ public:
     // The same for a name no table holds: a stored function called without arguments.
     bool ClaimName(EmbeddedSqlTree::Expr& name);
     PlsqlRuntime& Runtime() { return m_runtime; }
+    PlsqlTriggers& Triggers() override { return *m_triggers; }
+    // A trigger's body or WHEN condition: a block of the owner's with the names given before
+    // its own declarations. Compiled against the catalogue as it is now.
+    PlsqlUnitPtr CompileTriggerBlock(const QString& owner, const QString& name, const QString& text,
+                                     const QVector<PlsqlCompilation::Predeclared>& names);
 
     // A DDL statement of this session ran: what every session compiled may be stale.
     static void Changed();
@@ -60,7 +66,8 @@ private:
     // Forgets what was compiled when the catalogue changed since it was.
     void Check();
     PlsqlUnitPtr Build(const QString& owner, const QString& name, const QString& type, const QString& text,
-                       const QVector<PlsqlCompilation::Bind>* binds, bool headerOnly);
+                       const QVector<PlsqlCompilation::Bind>* binds, bool headerOnly,
+                       const QVector<PlsqlCompilation::Predeclared>* names = nullptr);
     // The compiled specification a caller compiles against; null when the unit is none.
     PlsqlUnitPtr Spec(const QString& owner, const QString& name, const QString& type);
     // The unit compiled to run: a procedure, a function, a package body (or specification
@@ -79,6 +86,7 @@ private:
     PlsqlHost& m_host;
     PlsqlCatalog m_catalog;
     PlsqlRuntime m_runtime;
+    std::unique_ptr<PlsqlTriggers> m_triggers;
     QHash<QString, PlsqlUnitPtr> m_blocks;
     QHash<QString, PlsqlUnitPtr> m_units;
     QHash<QString, PlsqlUnitPtr> m_specs;

@@ -1,5 +1,7 @@
 #include "ora/embedded/plsql/PlsqlErrors.h"
 
+#include "ora/embedded/EmbeddedNames.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -68,7 +70,7 @@ QString PlsqlException::SqlErrm() const
 {
     if (m_code == 0)
         return QStringLiteral("User-Defined Exception");
-    return PlsqlErrors::ServerText(m_code, m_message);
+    return EmbeddedNames::Decoded(PlsqlErrors::ServerText(m_code, m_message));
 }
 
 QString PlsqlException::ClientText() const
@@ -79,7 +81,8 @@ QString PlsqlException::ClientText() const
     else
         lines << PlsqlErrors::ServerText(m_code, m_message);
     lines += m_stack;
-    return lines.join(u'\n');
+    // Quoted names as Oracle writes them (a unit's, a constraint's).
+    return EmbeddedNames::Decoded(lines.join(u'\n'));
 }
 
 OraError PlsqlException::ToOra() const
@@ -165,6 +168,14 @@ PlsqlException ValueError(const QString& detail)
 {
     return PlsqlException(6502, detail.isEmpty() ? QStringLiteral("PL/SQL: numeric or value error")
                                                  : QStringLiteral("PL/SQL: numeric or value error: ") + detail);
+}
+PlsqlException InvalidLob()
+{
+    return PlsqlException(22275, QStringLiteral("invalid LOB locator specified"));
+}
+PlsqlException NullLob()
+{
+    return ValueError(QStringLiteral("invalid LOB locator specified: ORA-22275"));
 }
 PlsqlException NumericOverflow()
 {

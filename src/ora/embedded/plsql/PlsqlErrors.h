@@ -73,6 +73,10 @@ PlsqlException InvalidCursor();
 PlsqlException CaseNotFound();
 PlsqlException NoReturn();
 PlsqlException Cancelled();
+// A LOB locator FREETEMPORARY freed, or of the other kind of LOB: ORA-22275.
+PlsqlException InvalidLob();
+// DBMS_LOB given a NULL locator.
+PlsqlException NullLob();
 QString ServerText(int code, const QString& message);
 // The message of a predefined exception's error; empty for other numbers.
 QString StandardMessage(int code);

@@ -339,6 +339,148 @@ PlsqlTypePtr PlsqlExprBinder::Fields(const ExprPtr& e, PlsqlTypePtr type, int fr
     return type;
 }
 
+namespace {
+bool IsCollectionMethod(const QString& m)
+{
+    static const QStringList methods{"COUNT", "FIRST", "LAST", "NEXT", "PRIOR", "EXISTS", "LIMIT", "EXTEND", "TRIM", "DELETE"};
+    return methods.contains(m);
+}
+} // namespace
+
+PlsqlTypePtr PlsqlExprBinder::CollectionPath(const ExprPtr& e, PlsqlTypePtr type, int from)
+{
+    // Only a path that meets a collection: the others are plain records.
+    {
+        PlsqlTypePtr t = type;
+        bool meets = t->kind == TK::Collection;
+        for (int i = from; i < e->parts.size() && !meets && t->kind == TK::Record; ++i) {
+            const int k = t->FieldIndex(e->parts[i]);
+            if (k < 0)
+                break;
+            t = t->fields[k].type;
+            meets = t->kind == TK::Collection;
+        }
+        if (!meets)
+            return nullptr;
+    }
+    const bool writable = e->writable;
+    auto base = std::make_shared<PlsqlTree::Expr>(*e);
+    base->parts = e->parts.mid(0, from);
+    base->hasArgs = false;
+    base->args.clear();
+    base->keywords.clear();
+    base->type = type;
+    ExprPtr cur = base;
+    bool argsUsed = false;
+    const auto field = [&](const QString& name) {
+        if (type->kind != TK::Record || type->FieldIndex(name) < 0)
+            m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(name));
+        auto access = std::make_shared<PlsqlTree::Expr>();
+        access->at = e->at;
+        access->op = Op::Field;
+        access->index = type->FieldIndex(name);
+        access->operands = {cur};
+        type = type->fields[access->index].type;
+        access->type = type;
+        access->writable = writable;
+        cur = access;
+    };
+    for (int i = from; i < e->parts.size(); ++i) {
+        if (type->kind == TK::Collection && IsCollectionMethod(e->parts[i]) && i == e->parts.size() - 1) {
+            cur = CollectionMethod(cur, e->parts[i], e->hasArgs ? &e->args : nullptr, e->at);
+            argsUsed = e->hasArgs;
+            type = cur->type;
+            continue;
+        }
+        field(e->parts[i]);
+    }
+    if (e->hasArgs && !argsUsed) {
+        if (type->kind != TK::Collection)
+            m_c.Error(e->at, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(e->parts.back()));
+        if (e->args.size() != 1)
+            WrongArguments(e->at, e->parts.back());
+        const ExprPtr index = e->args[0].value;
+        const PlsqlTypePtr it = Value(index);
+        const PlsqlTypePtr want = type->indexType ? type->indexType : PlsqlType::IntegerType();
+        if (!PlsqlType::Assignable(*want, *it))
+            m_c.Error(index->at, QStringLiteral("PLS-00382: expression is of wrong type"));
+        auto element = std::make_shared<PlsqlTree::Expr>();
+        element->at = e->at;
+        element->op = Op::Element;
+        element->operands = {cur, index};
+        type = type->element;
+        element->type = type;
+        element->writable = writable;
+        cur = element;
+        for (const QString& k : e->keywords)
+            field(k);
+    }
+    *e = *cur;
+    return e->type;
+}
+
+PlsqlTree::ExprPtr PlsqlExprBinder::CollectionMethod(const ExprPtr& of, const QString& method, const QVector<PlsqlTree::Arg>* args,
+                                                     const PlsqlTree::Pos& at)
+{
+    const PlsqlType& t = *of->type;
+    auto m = std::make_shared<PlsqlTree::Expr>();
+    m->at = at;
+    m->op = Op::Method;
+    m->text = method;
+    m->operands = {of};
+    int most = 0, least = 0;
+    const PlsqlTypePtr index = t.indexType ? t.indexType : PlsqlType::IntegerType();
+    if (method == QLatin1String("COUNT") || method == QLatin1String("LIMIT")) {
+        m->type = PlsqlType::IntegerType();
+    } else if (method == QLatin1String("FIRST") || method == QLatin1String("LAST")) {
+        m->type = index;
+    } else if (method == QLatin1String("NEXT") || method == QLatin1String("PRIOR")) {
+        m->type = index;
+        most = least = 1;
+    } else if (method == QLatin1String("EXISTS")) {
+        m->type = PlsqlType::BooleanType();
+        most = least = 1;
+    } else {
+        // EXTEND, TRIM and DELETE are procedures: CallStatement takes them; a value has none.
+        m->type = nullptr;
+        most = method == QLatin1String("TRIM") ? 1 : 2;
+        const bool allowed = method == QLatin1String("DELETE") ? t.form != PlsqlType::Form::Varray || !args || args->isEmpty()
+                                                                : t.form != PlsqlType::Form::Associative;
+        if (!allowed)
+            WrongArguments(at, method);
+    }
+    const int given = args ? int(args->size()) : 0;
+    if (given < least || given > most)
+        WrongArguments(at, method);
+    for (int i = 0; i < given; ++i) {
+        const ExprPtr& a = (*args)[i].value;
+        Value(a);
+        m->operands << a;
+    }
+    if (!m->type && !m_procedureMethod)
+        m_c.Error(at, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(method));
+    if (!m->type)
+        m->type = PlsqlType::UnknownType();
+    return m;
+}
+
+PlsqlTypePtr PlsqlExprBinder::Constructor(const ExprPtr& e, const PlsqlTypePtr& type)
+{
+    if (type->form == PlsqlType::Form::Associative)
+        m_c.Error(e->at, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(type->name));
+    e->op = Op::Construct;
+    e->operands.clear();
+    for (const PlsqlTree::Arg& a : e->args) {
+        Value(a.value);
+        CheckAssign(type->element, a.value);
+        e->operands << a.value;
+    }
+    if (type->form == PlsqlType::Form::Varray && e->args.size() > type->limit)
+        m_c.Error(e->at, QStringLiteral("PLS-00306: wrong number or types of arguments in call to '%1'").arg(type->name));
+    e->type = type;
+    return type;
+}
+
 PlsqlTypePtr PlsqlExprBinder::Variable(const ExprPtr& e, const PlsqlSymbol& s, int used)
 {
     using SK = PlsqlSymbol::Kind;
@@ -352,7 +494,16 @@ PlsqlTypePtr PlsqlExprBinder::Variable(const ExprPtr& e, const PlsqlSymbol& s, i
     }
     e->slot = s.slot;
     e->type = s.type;
+    if (s.loop && !s.loop->fieldsRead.isEmpty()) {
+        const int field = e->parts.size() > used ? s.type->FieldIndex(e->parts[used]) : -1;
+        if (field >= 0)
+            s.loop->fieldsRead[field] = true;
+        else
+            s.loop->fieldsRead.fill(true);
+    }
     e->writable = s.kind == SK::Variable || s.kind == SK::HostBind || (s.kind == SK::Parameter && s.mode != 0);
+    if (const PlsqlTypePtr t = CollectionPath(e, s.type, used))
+        return t;
     if (e->hasArgs)
         m_c.Error(e->at, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(e->parts.value(used - 1)));
     const bool writable = e->writable;
@@ -382,9 +533,12 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
             return Variable(e, s, f.used);
         case SK::Subprograms:
             return FunctionCall(e, s.routines, s.name);
+        case SK::Type:
+            if (s.type && s.type->kind == TK::Collection && e->hasArgs && f.used == e->parts.size())
+                return Constructor(e, s.type);
+            [[fallthrough]];
         case SK::Cursor:
         case SK::Exception:
-        case SK::Type:
         case SK::Label:
         case SK::Package:
             m_c.Error(e->at, QStringLiteral("PLS-00320: the declaration of the type of this expression is incomplete or malformed"));
@@ -618,7 +772,29 @@ PlsqlTypePtr PlsqlExprBinder::Builtin(const ExprPtr& e, const QString& name)
         e->type = PlsqlType::BooleanType();
         return e->type;
     }
+    case K::EmptyLob: {
+        // An empty LOB: a locator of a LOB of no length, which is no NULL.
+        const bool binary = name == QLatin1String("EMPTY_BLOB");
+        auto lob = std::make_shared<PlsqlLob>();
+        lob->binary = binary;
+        e->op = Op::Const;
+        e->value = PlsqlValue::Lob(std::move(lob));
+        e->type = PlsqlType::Builtin(binary ? QStringLiteral("BLOB") : QStringLiteral("CLOB"));
+        return e->type;
+    }
+    case K::LobLength:
+        e->op = Op::LobLength;
+        e->operands = operands;
+        e->type = PlsqlType::Builtin(QStringLiteral("INTEGER"));
+        return e->type;
     case K::Sql:
+        // A CLOB's length is its own, 0 for an empty LOB (SQL would take its no text for NULL).
+        if (name == QLatin1String("LENGTH") && n == 1 && operands[0]->type->kind == TK::Clob) {
+            e->op = Op::LobLength;
+            e->operands = operands;
+            e->type = PlsqlType::Builtin(QStringLiteral("INTEGER"));
+            return e->type;
+        }
         break;
     }
     QString text = name;
@@ -840,6 +1016,26 @@ PlsqlTypePtr PlsqlExprBinder::Attribute(const ExprPtr& e)
 {
     const ExprPtr& of = e->args[0].value;
     const QString& a = e->text;
+    const bool sqlCursor = of->kind == EK::Name && of->parts == QStringList{QStringLiteral("SQL")} && !of->hasArgs;
+    if (sqlCursor && (a == QLatin1String("BULK_ROWCOUNT") || a == QLatin1String("BULK_EXCEPTIONS"))) {
+        // The rows each FORALL iteration changed; the errors SAVE EXCEPTIONS kept.
+        const bool count = a == QLatin1String("BULK_EXCEPTIONS") && e->keywords == QStringList{QStringLiteral("COUNT")} && e->args.size() == 1;
+        const QString field = e->keywords.value(0);
+        const bool item = a == QLatin1String("BULK_ROWCOUNT") ? e->keywords.isEmpty()
+                                                              : e->keywords.size() == 1 && (field == QLatin1String("ERROR_INDEX") || field == QLatin1String("ERROR_CODE"));
+        if (!count && (!item || e->args.size() != 2))
+            m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(e->keywords.value(0, a)));
+        e->op = Op::CursorAttr;
+        e->type = PlsqlType::IntegerType();
+        e->operands.clear();
+        if (!count) {
+            Value(e->args[1].value);
+            e->operands = {e->args[1].value};
+        }
+        if (!e->keywords.isEmpty())
+            e->text = a + u'.' + e->keywords[0];
+        return e->type;
+    }
     const bool boolean = a == QLatin1String("FOUND") || a == QLatin1String("NOTFOUND") || a == QLatin1String("ISOPEN");
     if (!boolean && a != QLatin1String("ROWCOUNT"))
         m_c.Error(e->at, QStringLiteral("PLS-00208: identifier '%1' is not a legal cursor attribute").arg(a));
@@ -963,6 +1159,24 @@ void PlsqlExprBinder::CallStatement(PlsqlTree::Stmt& s)
     const ExprPtr& e = s.expr;
     using W = Found::What;
     const Found f = Lookup(*e);
+    if (f.what == W::Symbol && (f.symbol->kind == PlsqlSymbol::Kind::Variable || f.symbol->kind == PlsqlSymbol::Kind::Parameter)
+        && !e->parts.isEmpty() && IsCollectionMethod(e->parts.back())) {
+        // v.EXTEND, v.TRIM(n), v.DELETE(i): a method of the collection changes it.
+        m_procedureMethod = true;
+        try {
+            Value(e);
+        } catch (...) {
+            m_procedureMethod = false;
+            throw;
+        }
+        m_procedureMethod = false;
+        if (e->op != Op::Method || e->type != PlsqlType::UnknownType())
+            m_c.Error(e->at, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(e->text));
+        if (!e->operands[0]->writable)
+            m_c.Error(e->at, QStringLiteral("PLS-00363: expression '%1' cannot be used as an assignment target").arg(f.symbol->name));
+        s.routine = nullptr;
+        return;
+    }
     QVector<PlsqlRoutinePtr> routines;
     QString name;
     switch (f.what) {
@@ -1184,6 +1398,28 @@ PlsqlTree::ExprPtr PlsqlExprBinder::SqlName(EmbeddedSqlTree::Expr& name)
     auto e = std::make_shared<PlsqlTree::Expr>();
     e->kind = EK::Name;
     e->parts = name.parts;
+    if (name.kind == EmbeddedSqlTree::Expr::Kind::Function) {
+        // A collection's element in SQL, v(i): the index a PL/SQL name or a number.
+        const PlsqlSymbolPtr s = name.text.contains(u'.') || name.args.size() != 1 ? nullptr : m_c.scope.Find(name.text.toUpper());
+        if (!s || !s->type || s->type->kind != TK::Collection || s->kind == PlsqlSymbol::Kind::Type)
+            return nullptr;
+        const EmbeddedSqlTree::Expr& a = *name.args[0];
+        auto index = std::make_shared<PlsqlTree::Expr>();
+        if (a.kind == EmbeddedSqlTree::Expr::Kind::Name) {
+            index->kind = EK::Name;
+            index->parts = a.parts;
+        } else if (a.kind == EmbeddedSqlTree::Expr::Kind::Number) {
+            index->kind = EK::Number;
+            index->text = a.text;
+        } else {
+            return nullptr;
+        }
+        e->parts = QStringList{name.text.toUpper()};
+        e->hasArgs = true;
+        e->args = {{QString(), e->at, index}};
+        Value(e);
+        return e;
+    }
     const Found f = Lookup(*e);
     if (f.what == Found::What::Nothing || f.what == Found::What::Object || f.what == Found::What::Exception)
         return nullptr;

@@ -56,6 +56,11 @@ private:
     PlsqlTypePtr Name(const ExprPtr& e);
     PlsqlTypePtr Variable(const ExprPtr& e, const PlsqlSymbol& s, int used);
     PlsqlTypePtr Fields(const ExprPtr& e, PlsqlTypePtr type, int from);
+    // A path through collections: v(i), v(i).field, r.list.COUNT, v.EXISTS(k); e becomes the
+    // element, field or method it reaches. Null when the path holds no collection.
+    PlsqlTypePtr CollectionPath(const ExprPtr& e, PlsqlTypePtr type, int from);
+    ExprPtr CollectionMethod(const ExprPtr& of, const QString& method, const QVector<PlsqlTree::Arg>* args, const PlsqlTree::Pos& at);
+    PlsqlTypePtr Constructor(const ExprPtr& e, const PlsqlTypePtr& type);
     PlsqlTypePtr Builtin(const ExprPtr& e, const QString& name);
     PlsqlTypePtr FunctionCall(const ExprPtr& e, const QVector<PlsqlRoutinePtr>& routines, const QString& name);
     PlsqlTypePtr ThroughSql(const ExprPtr& e, const QString& text, const QVector<ExprPtr>& operands);
@@ -69,4 +74,5 @@ private:
 
     PlsqlCompilation& m_c;
     PlsqlSqlCompiler m_sql;
+    bool m_procedureMethod = false; // binding a call statement's collection method
 };

@@ -419,7 +419,7 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::NamePath(bool target)
         e->hasArgs = true;
         e->args = Arguments();
         // a record a function gives, or a collection's element: f(x).field
-        while (!target && m_t.IsPunct(".") && (m_t.Peek(1).kind == TokKind::Word || m_t.Peek(1).kind == TokKind::Quoted)) {
+        while (m_t.IsPunct(".") && (m_t.Peek(1).kind == TokKind::Word || m_t.Peek(1).kind == TokKind::Quoted)) {
             m_t.Next();
             e->keywords << m_t.Peek().text;
             m_t.Next();
@@ -432,6 +432,19 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::NamePath(bool target)
         m_t.Next();
         Finish(e);
         a->args = {{QString(), e->at, e}};
+        // SQL%BULK_ROWCOUNT(i), SQL%BULK_EXCEPTIONS(j).ERROR_INDEX, SQL%BULK_EXCEPTIONS.COUNT
+        if (a->text.startsWith(QLatin1String("BULK_"))) {
+            if (m_t.IsPunct("(")) {
+                m_t.Next();
+                a->args.push_back({QString(), m_t.At(), Expression()});
+                m_t.ExpectPunct(")", PlsqlExpect::AfterArgument);
+            }
+            while (m_t.IsPunct(".") && m_t.Peek(1).kind == TokKind::Word) {
+                m_t.Next();
+                a->keywords << m_t.Peek().text;
+                m_t.Next();
+            }
+        }
         Finish(a);
         return a;
     }

@@ -82,4 +82,5 @@ public:
     // DBMS_APPLICATION_INFO of the session, as V$SESSION shows it.
     virtual void SetModule(const QString& module, const QString& action) = 0;
     virtual QString Module() const = 0;
+    virtual void SetClientInfo(const QString& info) = 0;
 };

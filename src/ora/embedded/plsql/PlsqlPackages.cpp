@@ -1,5 +1,6 @@
 #include "ora/embedded/plsql/PlsqlPackages.h"
 
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 
@@ -41,6 +42,50 @@ void Put(PlsqlHost::Output& out, const QString& text, bool endLine)
     }
 }
 
+// The text cut to at most that many bytes of UTF-8, never inside a character.
+QString Bytes(const QString& text, int bytes)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= bytes)
+        return text;
+    int n = bytes;
+    while (n > 0 && (uchar(utf8[n]) & 0xC0) == 0x80)
+        --n;
+    return QString::fromUtf8(utf8.left(n));
+}
+
+// The LOB a DBMS_LOB writer is given, which must be one it may write: a temporary LOB. One of
+// a table is written through its row, which the instance does not do.
+const PlsqlLob& Writable(const std::optional<PlsqlValue>& v)
+{
+    if (!v || v->IsNull())
+        throw PlsqlErrors::NullLob();
+    if (v->GetKind() != PlsqlValue::Kind::Lob)
+        throw PlsqlErrors::InvalidLob();
+    const PlsqlLob& lob = v->LobValue();
+    if (lob.freed)
+        throw PlsqlErrors::InvalidLob();
+    if (lob.persistent && !lob.locked)
+        throw PlsqlException(22920, QStringLiteral("row containing the LOB value is not locked"));
+    if (lob.persistent)
+        throw PlsqlException(3001, QStringLiteral("unimplemented feature"));
+    if (!lob.temporary)
+        throw PlsqlErrors::InvalidLob();
+    return lob;
+}
+
+// The bytes of a BLOB or RAW argument (a text is taken as hex, as RAW takes it).
+QByteArray RawBytes(const PlsqlValue& v, const PlsqlScalars::Formats& f)
+{
+    if (v.GetKind() == PlsqlValue::Kind::Lob) {
+        if (v.LobValue().freed || !v.LobValue().binary)
+            throw PlsqlErrors::InvalidLob();
+        return v.LobValue().bytes;
+    }
+    const PlsqlValue raw = PlsqlScalars::Assign(PlsqlType::Builtin(QStringLiteral("RAW")), v, f);
+    return raw.IsNull() ? QByteArray() : raw.RawValue();
+}
+
 qint64 Whole(const std::optional<PlsqlValue>& v)
 {
     return v && !v->IsNull() ? PlsqlScalars::ToNumber(*v).Round(0).ToInt64().value_or(0) : 0;
@@ -52,7 +97,7 @@ QString StatsName(const std::optional<PlsqlValue>& v, const PlsqlScalars::Format
     const QString n = Text(v, f).trimmed();
     if (n.isEmpty())
         return otherwise;
-    return n.startsWith(u'"') && n.endsWith(u'"') && n.size() > 1 ? n.mid(1, n.size() - 2) : n.toUpper();
+    return n.startsWith(u'"') && n.endsWith(u'"') && n.size() > 1 ? EmbeddedNames::Engine(n.mid(1, n.size() - 2)) : n.toUpper();
 }
 } // namespace
 
@@ -111,11 +156,15 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         args[0] = PlsqlValue::Array(std::move(lines));
         return {};
     }
+    // The server keeps 48 bytes of a module, 32 of an action and 64 of client information.
     case N::SetModule:
-        c.host.SetModule(Text(args[0], c.formats), Text(args[1], c.formats));
+        c.host.SetModule(Bytes(Text(args[0], c.formats), 48), Bytes(Text(args[1], c.formats), 32));
         return {};
     case N::SetAction:
-        c.host.SetModule(c.host.Module(), Text(args[0], c.formats));
+        c.host.SetModule(c.host.Module(), Bytes(Text(args[0], c.formats), 32));
+        return {};
+    case N::SetClientInfo:
+        c.host.SetClientInfo(Bytes(Text(args[0], c.formats), 64));
         return {};
     case N::SetTransformParam: {
         sqlite3_stmt* st = nullptr;
@@ -157,9 +206,9 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
         return PlsqlValue::Text(text);
     }
     case N::ErrorBacktrace:
-        return PlsqlValue::Text(c.backtrace);
+        return PlsqlValue::Text(EmbeddedNames::Decoded(c.backtrace));
     case N::CallStack:
-        return PlsqlValue::Text(c.callStack);
+        return PlsqlValue::Text(EmbeddedNames::Decoded(c.callStack));
     case N::GetTime:
         // Hundredths of a second from a point in the past, as a BINARY_INTEGER that wraps.
         return PlsqlValue::Int((QDateTime::currentMSecsSinceEpoch() / 10) % 2147483647);
@@ -176,6 +225,51 @@ PlsqlValue PlsqlPackages::Call(PlsqlStandard::Native native, QVector<std::option
                 throw PlsqlErrors::Cancelled();
             QThread::msleep(ulong(qMin<qint64>(20, ms - t.elapsed())));
         }
+        return {};
+    }
+    case N::LobAppend: {
+        const PlsqlLob& dest = Writable(args[0]);
+        if (!args[1] || args[1]->IsNull())
+            throw PlsqlErrors::NullLob();
+        auto lob = std::make_shared<PlsqlLob>(dest);
+        const PlsqlValue& src = *args[1];
+        if (dest.binary) {
+            lob->bytes += RawBytes(src, c.formats);
+        } else {
+            lob->text += src.GetKind() == PlsqlValue::Kind::Lob ? PlsqlScalars::LobText(src) : Text(args[1], c.formats);
+        }
+        args[0] = PlsqlValue::Lob(std::move(lob));
+        return {};
+    }
+    case N::LobWriteAppend: {
+        const PlsqlLob& dest = Writable(args[0]);
+        if (!args[1] || args[1]->IsNull() || !args[2] || args[2]->IsNull())
+            throw PlsqlErrors::ValueError();
+        const qint64 amount = Whole(args[1]);
+        const QByteArray bytes = dest.binary ? RawBytes(*args[2], c.formats) : QByteArray();
+        const QString text = dest.binary ? QString() : Text(args[2], c.formats);
+        if (amount < 1 || amount > 32767 || amount > (dest.binary ? bytes.size() : text.size()))
+            throw PlsqlException(21560, QStringLiteral("argument 2 is null, invalid, or out of range"));
+        auto lob = std::make_shared<PlsqlLob>(dest);
+        if (dest.binary)
+            lob->bytes += bytes.left(int(amount));
+        else
+            lob->text += text.left(int(amount));
+        args[0] = PlsqlValue::Lob(std::move(lob));
+        return {};
+    }
+    case N::LobCreateTemporary:
+        args[0] = c.binaryLob ? PlsqlValue::Blob(QByteArray()) : PlsqlValue::Clob(QString());
+        return {};
+    case N::LobFreeTemporary: {
+        if (!args[0] || args[0]->IsNull())
+            throw PlsqlErrors::NullLob();
+        if (args[0]->GetKind() != PlsqlValue::Kind::Lob || args[0]->LobValue().freed || !args[0]->LobValue().temporary)
+            throw PlsqlErrors::InvalidLob();
+        auto lob = std::make_shared<PlsqlLob>();
+        lob->binary = args[0]->LobValue().binary;
+        lob->freed = true;
+        args[0] = PlsqlValue::Lob(std::move(lob));
         return {};
     }
     case N::GatherTableStats:

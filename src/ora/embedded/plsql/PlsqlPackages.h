@@ -9,9 +9,10 @@
 class PlsqlHost;
 
 // The supplied packages' subprograms the engine runs itself: DBMS_OUTPUT's buffer of the
-// session, DBMS_APPLICATION_INFO's module and action (V$SESSION), DBMS_METADATA's session
+// session, DBMS_APPLICATION_INFO's module, action and client information (V$SESSION), DBMS_METADATA's session
 // transform parameters, DBMS_STANDARD's RAISE_APPLICATION_ERROR, DBMS_UTILITY's error and
-// call stacks and clock, DBMS_SESSION's and DBMS_LOCK's SLEEP, and DBMS_STATS.
+// call stacks and clock, DBMS_SESSION's and DBMS_LOCK's SLEEP, DBMS_STATS, and DBMS_LOB's
+// writers of temporary LOBs.
 class PlsqlPackages {
 public:
     struct Context {
@@ -21,6 +22,7 @@ public:
         int arrayLimit = 0;                        // the room of a host array an OUT table is bound to
         QString backtrace;                         // where the exception handled came from, "ORA-06512: ..." lines
         QString callStack;                         // DBMS_UTILITY's text of the calls running
+        bool binaryLob = false;                    // DBMS_LOB's overload for a BLOB
     };
     // args: one for each of the routine's parameters; OUT and IN OUT ones take their values.
     // Returns a function's value.

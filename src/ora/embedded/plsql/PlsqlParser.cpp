@@ -341,12 +341,13 @@ PlsqlParser::DeclPtr PlsqlParser::TypeDeclaration()
         }
         if (m_t.TakeWord("INDEX")) {
             m_t.ExpectWord("BY", "by");
-            m_e.Type();
+            d->indexBy = m_e.Type();
+            d->indexed = true;
         }
     } else if (m_t.TakeWord("VARRAY") || (m_t.TakeWord("VARYING") && m_t.TakeWord("ARRAY"))) {
         d->form = Decl::TypeForm::Varray;
         m_t.ExpectPunct("(", "(");
-        m_e.Expression();
+        d->limit = m_e.Expression();
         m_t.ExpectPunct(")", ")");
         m_t.ExpectWord("OF", "of");
         d->type = m_e.Type();
@@ -659,7 +660,9 @@ PlsqlParser::StmtPtr PlsqlParser::Statement()
         s->nameAt = m_t.At();
         s->name = m_t.ExpectName(PlsqlExpect::Name);
         m_t.ExpectWord("IN", "in");
-        if (m_t.TakeWord("INDICES") || m_t.TakeWord("VALUES")) {
+        if (m_t.IsWord("INDICES") || m_t.IsWord("VALUES")) {
+            s->forallOf = m_t.IsWord("INDICES") ? 1 : 2;
+            m_t.Next();
             m_t.ExpectWord("OF", "of");
             s->expr = m_e.Expression();
         } else {
@@ -667,8 +670,10 @@ PlsqlParser::StmtPtr PlsqlParser::Statement()
             m_t.ExpectPunct("..", "..");
             s->high = m_e.Expression();
         }
-        if (m_t.TakeWord("SAVE"))
+        if (m_t.TakeWord("SAVE")) {
             m_t.ExpectWord("EXCEPTIONS", "exceptions");
+            s->saveExceptions = true;
+        }
         if (!m_t.IsWord("INSERT") && !m_t.IsWord("UPDATE") && !m_t.IsWord("DELETE") && !m_t.IsWord("MERGE")
             && !m_t.IsWord("EXECUTE"))
             m_t.Fail("delete insert merge update execute");

@@ -1,17 +1,20 @@
 #include "ora/embedded/plsql/PlsqlRuntime.h"
 
+
 #include "ora/core/OraCursor.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSessionState.h"
+#include "ora/embedded/plsql/PlsqlCollection.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlPackages.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
+#include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <sqlite3.h>
 
@@ -79,6 +82,40 @@ template <typename F> void Opening(sqlite3_stmt*& st, F open)
         st = nullptr;
         throw;
     }
+}
+
+// Column i of the row a statement is on as a value of the type's family; a LOB of a table's
+// column is that row's LOB.
+PlsqlValue ReadColumn(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlType& type)
+{
+    PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), type);
+    if (v.GetKind() == PlsqlValue::Kind::Lob && i < sql.columns.size() && sql.columns.at(i).persistent) {
+        auto lob = std::make_shared<PlsqlLob>(v.LobValue());
+        lob->temporary = false;
+        lob->persistent = true;
+        lob->locked = sql.forUpdate;
+        v = PlsqlValue::Lob(std::move(lob));
+    }
+    return v;
+}
+
+// CREATE of a PL/SQL unit: its text ends with the unit's ";" and holds no placeholders (a
+// trigger's :NEW is its own).
+bool CreatesUnit(const QString& text)
+{
+    static const QStringList units{QStringLiteral("PROCEDURE"), QStringLiteral("FUNCTION"), QStringLiteral("PACKAGE"),
+                                   QStringLiteral("TRIGGER"), QStringLiteral("TYPE")};
+    const QVector<PlsqlLexer::Token> tokens = PlsqlLexer::Tokens(text);
+    if (tokens.isEmpty() || tokens[0].kind != PlsqlLexer::Kind::Word || tokens[0].text != QLatin1String("CREATE"))
+        return false;
+    for (int i = 1; i < tokens.size() && i < 6 && tokens[i].kind == PlsqlLexer::Kind::Word; ++i) {
+        if (units.contains(tokens[i].text))
+            return true;
+        if (tokens[i].text != QLatin1String("OR") && tokens[i].text != QLatin1String("REPLACE")
+            && tokens[i].text != QLatin1String("EDITIONABLE") && tokens[i].text != QLatin1String("NONEDITIONABLE"))
+            return false;
+    }
+    return false;
 }
 
 bool IsDdl(const QString& word)
@@ -214,6 +251,37 @@ PlsqlValue PlsqlRuntime::CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& 
     return Enter(unit, routine, a, nullptr);
 }
 
+void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots)
+{
+    StartCall();
+    ++m_inTrigger;
+    PlsqlFrame f;
+    f.vars.resize(unit.body->frameSize);
+    for (int i = 0; i < firstSlots.size() && i < f.vars.size(); ++i)
+        f.vars[i] = firstSlots[i];
+    f.unit = &unit;
+    f.routine = unit.body.get();
+    f.line = unit.tree->block->at.line;
+    m_frames.push_back(&f);
+    const auto done = OnExit([this] {
+        m_frames.pop_back();
+        --m_inTrigger;
+        EndCall();
+    });
+    try {
+        Block(*unit.tree->block, f);
+    } catch (PlsqlException& ex) {
+        ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
+        throw;
+    } catch (const OraError& e) {
+        PlsqlException ex = PlsqlException::FromOra(e);
+        ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
+        throw ex;
+    }
+    for (int i = 0; i < firstSlots.size(); ++i)
+        firstSlots[i] = f.vars[i];
+}
+
 void PlsqlRuntime::InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame)
 {
     frame.vars.resize(unit.packageFrame);
@@ -282,6 +350,10 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         Store(*s.target, Eval(*s.expr, f), f);
         return Flow::Next;
     case SK::Call:
+        if (!s.routine) {
+            CollectionMethod(*s.expr, f);
+            return Flow::Next;
+        }
         Invoke(*s.routine, s.expr->operands, f);
         return Flow::Next;
     case SK::If:
@@ -355,7 +427,8 @@ PlsqlRuntime::Flow PlsqlRuntime::Exec(const Stmt& s, PlsqlFrame& f)
         return Flow::Next;
     case SK::Pipe:
     case SK::Forall:
-        break;
+        Forall(s, f);
+        return Flow::Next;
     }
     throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
 }
@@ -515,7 +588,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         BindParams(st, q, q.binds, f);
         m_host.BeforeRun(q.engineSql);
         while (Step(st, q) == SQLITE_ROW) {
-            RowInto(f.vars[s.slot], st, q, s.rowType);
+            RowInto(f.vars[s.slot], st, q, s.rowType, s.fieldsRead);
             if (!Iteration(s, f, out))
                 return out;
         }
@@ -532,7 +605,7 @@ PlsqlRuntime::Flow PlsqlRuntime::ForCursor(const Stmt& s, PlsqlFrame& f)
         c.Fetched(row);
         if (!row)
             break;
-        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType);
+        RowInto(f.vars[s.slot], c.Statement(), q, s.rowType, s.fieldsRead);
         if (!Iteration(s, f, out))
             return out;
     }
@@ -572,9 +645,84 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
             base = PlsqlScalars::Initial(e.operands[0]->type);
         return base.MutableRecord().fields[e.index];
     }
+    case Op::Element: {
+        const PlsqlValue index = Eval(*e.operands[1], f);
+        PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        PlsqlValue& element = base.MutableCollection().Element(index);
+        if (e.type->kind == PlsqlType::Kind::Record && element.GetKind() != PlsqlValue::Kind::Record)
+            element = PlsqlScalars::Initial(e.type);
+        return element;
+    }
     default:
         throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
     }
+}
+
+PlsqlException PlsqlRuntime::Uninitialised()
+{
+    return PlsqlException(6531, QStringLiteral("Reference to uninitialized collection"));
+}
+
+PlsqlValue PlsqlRuntime::CollectionMethod(const Expr& e, PlsqlFrame& f)
+{
+    const QString& m = e.text;
+    const auto arg = [&](int i) { return Eval(*e.operands[i], f); };
+    const auto count = [&](int i, qint64 otherwise) {
+        if (e.operands.size() <= i)
+            return otherwise;
+        const PlsqlValue v = arg(i);
+        if (v.IsNull())
+            throw PlsqlErrors::ValueError();
+        const auto n = v.Decimal().Round(0).ToInt64();
+        if (!n)
+            throw PlsqlErrors::NumericOverflow();
+        return *n;
+    };
+    if (m == QLatin1String("EXTEND") || m == QLatin1String("TRIM") || m == QLatin1String("DELETE")) {
+        PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        if (m == QLatin1String("EXTEND")) {
+            const qint64 n = count(1, 1);
+            if (e.operands.size() > 2) {
+                const PlsqlValue copy = base.CollectionValue().At(arg(2));
+                base.MutableCollection().Extend(n, &copy);
+            } else {
+                base.MutableCollection().Extend(n, nullptr);
+            }
+        } else if (m == QLatin1String("TRIM")) {
+            base.MutableCollection().Trim(count(1, 1));
+        } else if (e.operands.size() == 1) {
+            base.MutableCollection().DeleteAll();
+        } else {
+            const PlsqlValue from = arg(1);
+            const PlsqlValue to = e.operands.size() > 2 ? arg(2) : from;
+            base.MutableCollection().Delete(from, to);
+        }
+        return PlsqlValue();
+    }
+    const PlsqlValue base = arg(0);
+    if (base.GetKind() != PlsqlValue::Kind::Collection) {
+        if (m == QLatin1String("EXISTS"))
+            return PlsqlValue::Bool(false);
+        throw Uninitialised();
+    }
+    const PlsqlCollection& c = base.CollectionValue();
+    if (m == QLatin1String("COUNT"))
+        return PlsqlValue::Int(c.Count());
+    if (m == QLatin1String("LIMIT"))
+        return c.Limit();
+    if (m == QLatin1String("FIRST"))
+        return c.First();
+    if (m == QLatin1String("LAST"))
+        return c.Last();
+    if (m == QLatin1String("NEXT"))
+        return c.Next(arg(1));
+    if (m == QLatin1String("PRIOR"))
+        return c.Prior(arg(1));
+    return PlsqlValue::Bool(c.Exists(arg(1)));
 }
 
 void PlsqlRuntime::Store(const Expr& target, const PlsqlValue& v, PlsqlFrame& f)
@@ -597,14 +745,63 @@ std::optional<bool> PlsqlRuntime::Truth(const Expr& e, PlsqlFrame& f)
     return v.BoolValue();
 }
 
+namespace {
+// Whether working out the expression runs nothing that could change a variable.
+bool Leaf(const PlsqlTree::Expr& e)
+{
+    switch (e.op) {
+    case Op::Const:
+    case Op::Local:
+    case Op::Bind:
+    case Op::Outer:
+    case Op::Global:
+        return true;
+    case Op::Field:
+        return Leaf(*e.operands[0]);
+    default:
+        return false;
+    }
+}
+} // namespace
+
+const PlsqlValue& PlsqlRuntime::Value(const Expr& e, PlsqlFrame& f, PlsqlValue& tmp)
+{
+    switch (e.op) {
+    case Op::Const:
+        return e.value;
+    case Op::Local:
+    case Op::Bind:
+        return f.vars.at(e.slot);
+    case Op::Outer:
+    case Op::Global:
+        return FrameOf(e, f).vars.at(e.slot);
+    case Op::Field: {
+        const PlsqlValue& base = Value(*e.operands[0], f, tmp);
+        if (base.GetKind() != PlsqlValue::Kind::Record) {
+            tmp = PlsqlValue();
+            return tmp;
+        }
+        return base.RecordValue().fields.at(e.index);
+    }
+    default:
+        tmp = Eval(e, f);
+        return tmp;
+    }
+}
+
 PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
 {
     const auto operand = [&](int i) { return Eval(*e.operands[i], f); };
-    // Operands are worked out left to right, as the server does (a function may change what the next reads).
+    // Operands are worked out left to right, as the server does (a function may change what
+    // the next reads): the first is read in place only when the second can change nothing.
     const auto two = [&](auto op) {
-        const PlsqlValue a = operand(0);
-        const PlsqlValue b = operand(1);
-        return op(a, b);
+        PlsqlValue ta, tb;
+        if (Leaf(*e.operands[1])) {
+            const PlsqlValue& a = Value(*e.operands[0], f, ta);
+            return op(a, Value(*e.operands[1], f, tb));
+        }
+        ta = operand(0);
+        return op(ta, Value(*e.operands[1], f, tb));
     };
     const auto boolean = [](std::optional<bool> b) { return b ? PlsqlValue::Bool(*b) : PlsqlValue(); };
     switch (e.op) {
@@ -617,8 +814,22 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Global:
         return FrameOf(e, f).vars[e.slot];
     case Op::Field: {
+        PlsqlValue tmp;
+        return Value(e, f, tmp);
+    }
+    case Op::Element: {
         const PlsqlValue base = operand(0);
-        return base.GetKind() == PlsqlValue::Kind::Record ? base.RecordValue().fields[e.index] : PlsqlValue();
+        if (base.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        return base.CollectionValue().At(operand(1));
+    }
+    case Op::Method:
+        return CollectionMethod(e, f);
+    case Op::Construct: {
+        auto c = std::make_shared<PlsqlCollection>(e.type);
+        for (const auto& op : e.operands)
+            c->Append(PlsqlScalars::Assign(e.type->element, Eval(*op, f), m_formats));
+        return PlsqlValue::Collection(std::move(c));
     }
     case Op::Neg:
         return PlsqlScalars::Neg(operand(0));
@@ -637,9 +848,7 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Concat:
         return two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Concat(a, b, m_formats); });
     case Op::Compare: {
-        const PlsqlValue a = operand(0);
-        const PlsqlValue b = operand(1);
-        const auto c = PlsqlScalars::Compare(a, b, e.cmp, m_formats);
+        const auto c = two([&](const PlsqlValue& a, const PlsqlValue& b) { return PlsqlScalars::Compare(a, b, e.cmp, m_formats); });
         if (!c)
             return PlsqlValue();
         const QString& o = e.text;
@@ -728,6 +937,19 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         const PlsqlValue b = operand(1);
         return a.IsNull() ? PlsqlScalars::Assign(e.type, b, m_formats) : a;
     }
+    case Op::LobLength: {
+        // Characters of a CLOB, bytes of a BLOB.
+        const PlsqlValue v = operand(0);
+        if (v.IsNull())
+            return v;
+        if (v.GetKind() == PlsqlValue::Kind::Raw)
+            return PlsqlValue::Int(v.RawValue().size());
+        if (v.GetKind() == PlsqlValue::Kind::Lob && v.LobValue().binary && !v.LobValue().freed)
+            return PlsqlValue::Int(v.LobValue().bytes.size());
+        if (v.GetKind() == PlsqlValue::Kind::Lob)
+            return PlsqlValue::Int(PlsqlScalars::LobText(v).size());
+        return PlsqlValue::Int(PlsqlScalars::ToText(v, m_formats).size());
+    }
     case Op::SqlFunction:
         return SqlFunction(e, f);
     case Op::Call:
@@ -770,6 +992,21 @@ PlsqlValue PlsqlRuntime::SqlErrm(const Expr& e, PlsqlFrame& f)
 PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
 {
     const QString& a = e.text;
+    if (a.startsWith(QLatin1String("BULK_"))) {
+        if (a == QLatin1String("BULK_EXCEPTIONS.COUNT"))
+            return PlsqlValue::Int(m_bulkErrors.size());
+        const PlsqlValue index = Eval(*e.operands[0], f);
+        const auto i = index.IsNull() ? std::nullopt : index.Decimal().Round(0).ToInt64();
+        if (a == QLatin1String("BULK_ROWCOUNT")) {
+            if (!i || *i < 1 || *i > m_bulkRows.size())
+                throw PlsqlErrors::NoDataFound();
+            return PlsqlValue::Int(m_bulkRows[*i - 1]);
+        }
+        if (!i || *i < 1 || *i > m_bulkErrors.size())
+            throw PlsqlErrors::NoDataFound();
+        const auto& error = m_bulkErrors[*i - 1];
+        return PlsqlValue::Int(a.endsWith(QLatin1String("ERROR_INDEX")) ? error.first : error.second);
+    }
     if (e.operands.isEmpty()) {
         // SQL%: the last SQL statement's
         if (a == QLatin1String("ISOPEN"))
@@ -892,6 +1129,7 @@ PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<Pls
     }
     if (native == N::CallStack)
         c.callStack = CallStackText();
+    c.binaryLob = !r.params.isEmpty() && r.params[0].type->kind == PlsqlType::Kind::Blob;
     return PlsqlPackages::Call(native, args, c);
 }
 
@@ -992,38 +1230,42 @@ PlsqlValue PlsqlRuntime::SqlFunction(const Expr& e, PlsqlFrame& f)
     return PlsqlConvert::FromSqlite(sqlite3_column_value(st, 0), *e.type);
 }
 
+PlsqlValue PlsqlRuntime::ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+{
+    // A query's columns are described when it is prepared: one for each SQLite gives.
+    const PlsqlTypePtr& column = sql.columns.at(i).type;
+    PlsqlValue v = ReadColumn(st, i, sql, *column);
+    // A field of the column's own type (a cursor's row) holds the value as the column does.
+    if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields.at(i).type != column)
+        v = PlsqlScalars::Assign(type->fields.at(i).type, v, m_formats);
+    return v;
+}
+
 PlsqlValue PlsqlRuntime::Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
 {
     auto r = std::make_shared<PlsqlRecord>();
     r->type = type;
     const int n = sqlite3_column_count(st);
     r->fields.reserve(n);
-    for (int i = 0; i < n; ++i) {
-        const PlsqlTypePtr& column = sql.columns.value(i).type;
-        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
-        // A field of the column's own type (a cursor's row) holds the value as the column does.
-        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
-            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
-        r->fields.push_back(std::move(v));
-    }
+    for (int i = 0; i < n; ++i)
+        r->fields.push_back(ColumnValue(st, i, sql, type));
     return PlsqlValue::Record(std::move(r));
 }
 
-void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type)
+void PlsqlRuntime::RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
+                           const QVector<bool>& read)
 {
     const int n = sqlite3_column_count(st);
     if (record.GetKind() != PlsqlValue::Kind::Record || record.RecordValue().type != type || record.RecordValue().fields.size() != n) {
         record = Row(st, sql, type);
         return;
     }
-    PlsqlRecord& r = record.MutableRecord();
-    for (int i = 0; i < n; ++i) {
-        const PlsqlTypePtr& column = sql.columns.value(i).type;
-        PlsqlValue v = PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *column);
-        if (type->kind == PlsqlType::Kind::Record && i < type->fields.size() && type->fields[i].type != column)
-            v = PlsqlScalars::Assign(type->fields[i].type, v, m_formats);
-        r.fields[i] = std::move(v);
-    }
+    PlsqlValue* fields = record.MutableRecord().fields.data();
+    // A debugger shows every field.
+    const bool all = read.isEmpty() || m_watcher;
+    for (int i = 0; i < n; ++i)
+        if (all || read.at(i))
+            fields[i] = ColumnValue(st, i, sql, type);
 }
 
 void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f)
@@ -1037,7 +1279,7 @@ void PlsqlRuntime::IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_
         throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
     for (int i = 0; i < into.size(); ++i) {
         const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : into[i]->type;
-        Store(*into[i], PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), f);
+        Store(*into[i], ReadColumn(st, i, sql, *type), f);
     }
 }
 
@@ -1057,17 +1299,28 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
     const bool dml = st.kind == PlsqlSqlStatement::Kind::Dml;
     if (dml)
         CheckDml();
+    PlsqlTriggers& triggers = m_units.Triggers();
+    triggers.CheckMutating(st.tables);
     StartStatement();
-    // A DML statement that calls PL/SQL undoes what that did too when it fails.
-    const bool savepoint = dml && st.callsPlsql;
+    const std::unique_ptr<PlsqlTriggers::Statement> fired = dml ? triggers.Starting(st.oracleSql) : nullptr;
+    // A DML statement that calls PL/SQL, or fires triggers, undoes what they did too when it fails.
+    const bool savepoint = dml && (st.callsPlsql || fired);
     if (savepoint)
         ExecSql(db, "SAVEPOINT tvk_dml");
+    const qint64 redirected = triggers.Redirected();
     sqlite3_stmt* p = st.Acquire();
     const auto release = OnExit([&] { st.Release(p); });
     try {
+        if (fired)
+            fired->Before();
         BindParams(p, st, st.binds, f);
         if (st.readsSessionViews)
             m_host.BeforeRun(st.engineSql);
+        if (!dml && sql.bulk) {
+            m_sqlRan = true;
+            m_sqlRows = BulkInto(sql.into, p, st, f, -1).first;
+            return Flow::Next;
+        }
         if (!dml) {
             m_sqlRan = true;
             m_sqlRows = 0;
@@ -1082,17 +1335,23 @@ PlsqlRuntime::Flow PlsqlRuntime::Sql(const Stmt& s, PlsqlFrame& f)
             return Flow::Next;
         }
         bool returned = false;
-        while (Step(p, st) == SQLITE_ROW) {
-            if (returned)
-                throw PlsqlErrors::TooManyRows();
+        if (sql.bulk && st.returning > 0) {
+            BulkInto(sql.into, p, st, f, -1);
+            returned = true;
+        }
+        while (!returned && Step(p, st) == SQLITE_ROW) {
             IntoTargets(sql.into, p, st, f);
             returned = true;
+            if (Step(p, st) == SQLITE_ROW)
+                throw PlsqlErrors::TooManyRows();
         }
         if (st.returning > 0 && !returned)
             for (const auto& t : sql.into)
                 Store(*t, PlsqlValue(), f);
         m_sqlRan = true;
-        m_sqlRows = sqlite3_changes64(db);
+        m_sqlRows = sqlite3_changes64(db) + triggers.Redirected() - redirected;
+        if (fired)
+            fired->After();
     } catch (...) {
         if (savepoint)
             ExecSql(db, "ROLLBACK TO tvk_dml; RELEASE tvk_dml");
@@ -1140,6 +1399,8 @@ void PlsqlRuntime::Other(const PlsqlSqlStatement& st, PlsqlFrame&)
     const QString& w = st.word;
     const QString text = st.oracleSql.simplified().toUpper();
     const bool control = w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK") || w == QLatin1String("SAVEPOINT");
+    if (control && m_inTrigger > 0)
+        throw PlsqlException(4092, QStringLiteral("cannot %1 in a trigger").arg(w));
     if (control && m_fromSql > 0)
         throw PlsqlException(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
     try {
@@ -1224,10 +1485,11 @@ QString PlsqlRuntime::DynamicText(const Stmt& s, PlsqlFrame& f, QStringList& nam
                                        .arg(s.kind == SK::OpenFor ? QStringLiteral("OPEN") : QStringLiteral("EXECUTE IMMEDIATE")));
     word = EmbeddedDialect::FirstWord(text);
     const bool block = word == QLatin1String("BEGIN") || word == QLatin1String("DECLARE");
+    const bool unit = !block && s.kind != SK::OpenFor && CreatesUnit(text);
     // The server parses a SQL statement without SQL*Plus's ";".
-    if (!block && text.trimmed().endsWith(u';'))
+    if (!block && !unit && text.trimmed().endsWith(u';'))
         throw PlsqlException(911, QStringLiteral("invalid character"));
-    const QString out = Placeholders(text, !block, names);
+    const QString out = unit ? text : Placeholders(text, !block, names);
     const int given = int(s.kind == SK::OpenFor ? s.into.size() : s.conditions.size() + s.returning.size());
     if (names.size() > given)
         throw PlsqlException(1008, QStringLiteral("not all variables bound"));
@@ -1352,12 +1614,111 @@ void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)
     Ref(*s.target, f) = PlsqlValue::Cursor(c);
 }
 
+void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
+{
+    const auto whole = [](const PlsqlValue& v) -> qint64 {
+        const auto n = v.IsNull() ? std::nullopt : v.Decimal().Round(0).ToInt64();
+        if (!n)
+            throw PlsqlErrors::ValueError();
+        return *n;
+    };
+    QVector<qint64> indices;
+    if (s.forallOf == 0) {
+        const qint64 low = whole(Eval(*s.low, f)), high = whole(Eval(*s.high, f));
+        for (qint64 i = low; i <= high; ++i)
+            indices << i;
+    } else {
+        const PlsqlValue c = Eval(*s.expr, f);
+        if (c.GetKind() != PlsqlValue::Kind::Collection)
+            throw Uninitialised();
+        const PlsqlCollection& coll = c.CollectionValue();
+        for (PlsqlValue k = coll.First(); !k.IsNull(); k = coll.Next(k))
+            indices << (s.forallOf == 1 ? whole(k) : whole(coll.At(k)));
+    }
+    m_bulkRows.clear();
+    m_bulkErrors.clear();
+    qint64 total = 0;
+    for (int k = 0; k < indices.size(); ++k) {
+        f.vars[s.slot] = PlsqlValue::Int(indices[k]);
+        try {
+            Sql(s, f);
+            m_bulkRows << m_sqlRows;
+            total += m_sqlRows;
+        } catch (const PlsqlException& ex) {
+            m_bulkRows << 0;
+            m_sqlRan = true;
+            m_sqlRows = total;
+            // Without SAVE EXCEPTIONS the first failure ends it; the iterations before it stand.
+            if (!s.saveExceptions)
+                throw;
+            m_bulkErrors.push_back({k + 1, ex.Code() == 0 ? 6510 : ex.Code()});
+        }
+    }
+    m_sqlRan = true;
+    m_sqlRows = total;
+    if (!m_bulkErrors.isEmpty())
+        throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
+}
+
+std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
+                                                PlsqlFrame& f, qint64 limit)
+{
+    // The targets are made anew, their elements from 1 on, as the server's BULK COLLECT does.
+    QVector<std::shared_ptr<PlsqlCollection>> made;
+    for (const auto& t : into)
+        made << std::make_shared<PlsqlCollection>(t->type);
+    const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
+    qint64 n = 0;
+    bool more = true;
+    while (limit < 0 || n < limit) {
+        if (Step(st, sql) != SQLITE_ROW) {
+            more = false;
+            break;
+        }
+        if (record) {
+            made[0]->Append(Row(st, sql, into[0]->type->element));
+        } else {
+            if (sqlite3_column_count(st) < into.size())
+                throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
+            for (int i = 0; i < into.size(); ++i) {
+                const PlsqlTypePtr& element = into[i]->type->element;
+                const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : element;
+                made[i]->Append(PlsqlScalars::Assign(element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), m_formats));
+            }
+        }
+        ++n;
+    }
+    for (int i = 0; i < into.size(); ++i)
+        Ref(*into[i], f) = PlsqlValue::Collection(made[i]);
+    return {n, more};
+}
+
 void PlsqlRuntime::Fetch(const Stmt& s, PlsqlFrame& f)
 {
     const PlsqlValue v = Eval(*s.target, f);
     if (v.GetKind() != PlsqlValue::Kind::Cursor || !v.CursorValue()->IsOpen())
         throw PlsqlErrors::InvalidCursor();
     PlsqlCursor& c = *v.CursorValue();
+    if (s.bulk) {
+        qint64 limit = -1;
+        if (s.limit) {
+            const PlsqlValue l = Eval(*s.limit, f);
+            const auto n = l.IsNull() ? std::nullopt : l.Decimal().Round(0).ToInt64();
+            if (!n || *n < 1)
+                throw PlsqlErrors::ValueError();
+            limit = *n;
+        }
+        if (c.Exhausted()) {
+            BulkInto(s.into, c.Statement(), *c.Query(), f, 0);
+            c.FetchedMany(0, false);
+            return;
+        }
+        const auto [n, more] = BulkInto(s.into, c.Statement(), *c.Query(), f, limit);
+        if (!more)
+            c.SetExhausted();
+        c.FetchedMany(n, more);
+        return;
+    }
     if (c.Exhausted()) {
         c.Fetched(false);
         return;

@@ -11,6 +11,7 @@
 
 class PlsqlCursor;
 class PlsqlHost;
+class PlsqlTriggers;
 struct sqlite3_stmt;
 
 // One call's variables: a slot for each parameter and variable of the routine's blocks, the
@@ -46,6 +47,8 @@ public:
         virtual std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) = 0;
         // A package's variables in this session, made (and initialised) on first use.
         virtual PlsqlFrame& Package(const PlsqlRoutine& package) = 0;
+        // The session's triggers, which the unit's DML fires.
+        virtual PlsqlTriggers& Triggers() = 0;
     };
     // Called before each statement when set.
     class Watcher {
@@ -62,6 +65,9 @@ public:
     // A stored function called from a SQL statement, with SQLite's arguments already read.
     // inDml: the statement changes rows, so the function may too.
     PlsqlValue CallFromSql(const PlsqlUnit& unit, const PlsqlRoutine& routine, QVector<PlsqlValue>& args);
+    // A trigger's body or WHEN condition, its first firstSlots (the rows, INSERTING ...) set from
+    // firstSlots and given back as the body left them.
+    void RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstSlots);
     // Runs a package's declarations and initialisation into its instance's frame.
     void InitPackage(const PlsqlUnit& unit, PlsqlFrame& frame);
     // The client's own statement that is running: a DML statement lets the functions it calls
@@ -92,6 +98,9 @@ private:
     void CloseCursors(const QVector<PlsqlTree::DeclPtr>& decls, PlsqlFrame& f);
 
     PlsqlValue Eval(const Expr& e, PlsqlFrame& f);
+    // A variable's, host variable's or their field's value in place; any other expression's
+    // worked out into tmp.
+    const PlsqlValue& Value(const Expr& e, PlsqlFrame& f, PlsqlValue& tmp);
     bool Cond(const Expr& e, PlsqlFrame& f);
     std::optional<bool> Truth(const Expr& e, PlsqlFrame& f);
     PlsqlValue& Ref(const Expr& e, PlsqlFrame& f);
@@ -99,6 +108,9 @@ private:
     PlsqlFrame& FrameOf(const Expr& e, PlsqlFrame& f);
     PlsqlValue Attribute(const Expr& e, PlsqlFrame& f);
     PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
+    // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
+    PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
+    static PlsqlException Uninitialised();
 
     // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
     PlsqlValue Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller);
@@ -115,12 +127,22 @@ private:
     void BindParams(sqlite3_stmt* st, PlsqlSqlStatement& sql, const QVector<PlsqlTree::ExprPtr>& values, PlsqlFrame& f);
     PlsqlValue SqlFunction(const Expr& e, PlsqlFrame& f);
     Flow Sql(const Stmt& s, PlsqlFrame& f);
+    // FORALL: the statement once for each index, SQL%BULK_ROWCOUNT and SAVE EXCEPTIONS kept.
+    void Forall(const Stmt& s, PlsqlFrame& f);
     void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);
+    // BULK COLLECT: up to limit rows (all when negative) into the target collections; the
+    // rows taken, and whether the statement may have more.
+    std::pair<qint64, bool> BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,
+                                     PlsqlFrame& f, qint64 limit);
+    // Column i of the row a statement is on, as the field of the record type holds it.
+    PlsqlValue ColumnValue(sqlite3_stmt* st, int i, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
     PlsqlValue Row(sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
-    // The same into a loop's record, whose fields are written over when it holds them alone.
-    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type);
+    // The same into a loop's record, whose fields are written over when it holds them alone;
+    // read: the fields the loop's unit reads (empty: all).
+    void RowInto(PlsqlValue& record, sqlite3_stmt* st, const PlsqlSqlStatement& sql, const PlsqlTypePtr& type,
+                 const QVector<bool>& read);
     // A step of a statement; the server's error for a failure.
     int Step(sqlite3_stmt* st, const PlsqlSqlStatement& sql);
     // The cursor a variable or explicit cursor holds, made when it holds none yet.
@@ -149,9 +171,12 @@ private:
     QVector<bool> m_sql;    // statements being stepped, innermost last: whether each is DML
     int m_inQuery = 0;      // functions running for a query
     int m_fromSql = 0;      // functions running for any statement
+    int m_inTrigger = 0;    // trigger bodies running
     // The implicit cursor of the last SQL statement.
     bool m_sqlRan = false;
     qint64 m_sqlRows = 0;
+    QVector<qint64> m_bulkRows;                 // SQL%BULK_ROWCOUNT of the last FORALL
+    QVector<QPair<qint64, int>> m_bulkErrors;   // SQL%BULK_EXCEPTIONS: (iteration, error code)
     // Where EXIT, CONTINUE and GOTO are going.
     int m_loop = 0;
     QString m_label;

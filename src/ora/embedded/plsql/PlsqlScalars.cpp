@@ -1,5 +1,7 @@
 #include "ora/embedded/plsql/PlsqlScalars.h"
 
+#include "ora/embedded/plsql/PlsqlCollection.h"
+
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -76,12 +78,23 @@ EmbeddedNumber PlsqlScalars::ToNumber(const PlsqlValue& v)
     case Kind::Number:
         return v.NumberValue();
     case Kind::Text:
-        if (const auto n = EmbeddedNumber::Parse(v.TextValue()))
+    case Kind::Lob:
+        if (const auto n = EmbeddedNumber::Parse(LobText(v)))
             return *n;
         throw PlsqlErrors::ValueError(QStringLiteral("character to number conversion error"));
     default:
         throw PlsqlErrors::ValueError();
     }
+}
+
+const QString& PlsqlScalars::LobText(const PlsqlValue& v)
+{
+    if (v.GetKind() != Kind::Lob)
+        return v.TextValue();
+    const PlsqlLob& lob = v.LobValue();
+    if (lob.freed || lob.binary)
+        throw PlsqlErrors::InvalidLob();
+    return lob.text;
 }
 
 QString PlsqlScalars::ToText(const PlsqlValue& v, const Formats& f)
@@ -107,6 +120,10 @@ QString PlsqlScalars::ToText(const PlsqlValue& v, const Formats& f)
     }
     case Kind::Raw:
         return QString::fromLatin1(v.RawValue().toHex().toUpper());
+    case Kind::Lob:
+        if (!v.LobValue().freed && v.LobValue().binary)
+            return QString::fromLatin1(v.LobValue().bytes.toHex().toUpper());
+        return LobText(v);
     default:
         throw PlsqlErrors::ValueError();
     }
@@ -277,6 +294,9 @@ PlsqlValue PlsqlScalars::Initial(const PlsqlTypePtr& type)
 {
     if (type->kind == PlsqlType::Kind::Record)
         return PlsqlValue::Record(type);
+    // An associative array starts empty; a nested table or VARRAY starts NULL, uninitialised.
+    if (type->kind == PlsqlType::Kind::Collection && type->form == PlsqlType::Form::Associative)
+        return PlsqlValue::Collection(std::make_shared<PlsqlCollection>(type));
     return PlsqlValue();
 }
 
@@ -292,6 +312,8 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
         return v;
     }
     switch (to.kind) {
+    case T::Collection:
+        return v;
     case T::Number: {
         if (to.precision < 0 || to.scale < 0) {
             if (v.IsNumber())
@@ -327,9 +349,13 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
             throw PlsqlErrors::ValueError();
         return PlsqlValue::Int(i);
     }
+    case T::Clob:
+        // A CLOB's locator is kept; any other value becomes a temporary LOB of its text.
+        if (v.GetKind() == Kind::Lob && (v.LobValue().freed || !v.LobValue().binary))
+            return v;
+        return PlsqlValue::Clob(ToText(v, f));
     case T::Varchar2:
     case T::Char:
-    case T::Clob:
     case T::RowId: {
         QString s = ToText(v, f);
         if (to.length > 0) {
@@ -373,8 +399,22 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
         if (v.GetKind() != Kind::Boolean)
             throw PlsqlErrors::ValueError();
         return v;
-    case T::Raw:
-    case T::Blob: {
+    case T::Blob:
+        if (v.GetKind() == Kind::Lob && (v.LobValue().freed || v.LobValue().binary))
+            return v;
+        if (v.GetKind() == Kind::Lob)
+            throw PlsqlErrors::InvalidLob();
+    {
+        const PlsqlValue raw = Assign(PlsqlType::Builtin(QStringLiteral("RAW")), v, f);
+        return raw.IsNull() ? raw : PlsqlValue::Blob(raw.RawValue());
+    }
+    case T::Raw: {
+        if (v.GetKind() == Kind::Lob && v.LobValue().binary && !v.LobValue().freed) {
+            const QByteArray& b = v.LobValue().bytes;
+            if (to.length > 0 && b.size() > to.length)
+                throw PlsqlErrors::ValueError(QStringLiteral("raw variable length too long"));
+            return b.isEmpty() ? PlsqlValue() : PlsqlValue::Raw(b);
+        }
         if (v.GetKind() == Kind::Raw) {
             if (to.length > 0 && v.RawValue().size() > to.length)
                 throw PlsqlErrors::ValueError(QStringLiteral("raw variable length too long"));

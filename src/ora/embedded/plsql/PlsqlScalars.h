@@ -23,6 +23,8 @@ public:
 
     static EmbeddedNumber ToNumber(const PlsqlValue& v);
     static QString ToText(const PlsqlValue& v, const Formats& f);
+    // A CLOB's text (ORA-22275 for a freed or binary locator); a text value's own.
+    static const QString& LobText(const PlsqlValue& v);
     static qint64 ToDateSeconds(const PlsqlValue& v, const Formats& f);
     static bool IsTrue(const PlsqlValue& v) { return v.GetKind() == PlsqlValue::Kind::Boolean && v.BoolValue(); }
 

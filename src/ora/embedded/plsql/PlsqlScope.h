@@ -29,6 +29,7 @@ struct PlsqlSymbol {
     int errorCode = 0;        // its number after PRAGMA EXCEPTION_INIT
     int frame = -1;           // a label's: the scope it names
     bool duplicate = false;   // declared twice in one scope: PLS-00371 where it is used
+    PlsqlTree::Stmt* loop = nullptr; // a cursor FOR loop's record: that loop
     bool ReadOnly() const
     {
         return kind == Kind::Constant || kind == Kind::LoopIndex || (kind == Kind::Parameter && mode == 0);

@@ -2,6 +2,7 @@
 
 #include "ora/core/OraError.h"
 #include "ora/embedded/EmbeddedCursor.h"
+#include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedSqlParser.h"
 #include "ora/embedded/EmbeddedStoredObjects.h"
 #include "ora/embedded/plsql/PlsqlCatalog.h"
@@ -165,13 +166,22 @@ void PlsqlSqlCompiler::Describe(PlsqlSqlStatement& st, sqlite3_stmt* prepared)
     for (int i = 0; i < sqlite3_column_count(prepared); ++i) {
         const QString declared = st.translated.columnTypes.value(i).isEmpty() ? QString::fromUtf8(sqlite3_column_decltype(prepared, i))
                                                                                : st.translated.columnTypes.value(i);
-        st.columns.push_back({EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
-                              declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)});
+        PlsqlSqlStatement::Column c{EmbeddedCursor::Heading(QString::fromUtf8(sqlite3_column_name(prepared, i)), QString::fromUtf8(sqlite3_sql(prepared))),
+                                    declared.isEmpty() ? PlsqlType::VarcharType() : PlsqlType::OfDeclared(declared)};
+        c.persistent = (c.type->kind == PlsqlType::Kind::Clob || c.type->kind == PlsqlType::Kind::Blob)
+                       && sqlite3_column_table_name(prepared, i) != nullptr;
+        st.columns.push_back(c);
     }
+    const QVector<PlsqlLexer::Token> tokens = PlsqlLexer::Tokens(st.oracleSql);
+    for (int i = 0; i + 1 < tokens.size() && !st.forUpdate; ++i)
+        st.forUpdate = tokens[i].kind == PlsqlLexer::Kind::Word && tokens[i].text == QLatin1String("FOR")
+                       && tokens[i + 1].kind == PlsqlLexer::Kind::Word && tokens[i + 1].text == QLatin1String("UPDATE");
 }
 
-std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& query, sqlite3_stmt** prepared)
+std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Dynamic(PlsqlHost& host, const QString& written, sqlite3_stmt** prepared)
 {
+    // Its quoted names as the engine keeps them, as a statement of the client's.
+    const QString query = EmbeddedNames::Statement(written);
     auto st = std::make_shared<PlsqlSqlStatement>();
     st->kind = PlsqlSqlStatement::Kind::Query;
     st->word = QStringLiteral("SELECT");
@@ -209,6 +219,26 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
         return true;
     };
     outer.function = [&](EmbeddedSqlTree::Expr& call) {
+        // v(i): the index, already a bind of the variable it names, is that name again.
+        EmbeddedSqlTree::Expr probe = call;
+        if (probe.args.size() == 1 && probe.args[0]->kind == EmbeddedSqlTree::Expr::Kind::Bind && probe.args[0]->text.startsWith(QLatin1String("TVKP_"))) {
+            const PlsqlTree::ExprPtr index = binds.value(probe.args[0]->text.mid(5).toInt());
+            if (index && index->kind == PlsqlTree::Expr::Kind::Name && !index->hasArgs) {
+                auto name = std::make_shared<EmbeddedSqlTree::Expr>();
+                name->kind = EmbeddedSqlTree::Expr::Kind::Name;
+                name->parts = index->parts;
+                probe.args = {name};
+            }
+        }
+        if (const PlsqlTree::ExprPtr element = m_names(probe)) {
+            if (!element->type->IsSqlType()) {
+                const PlsqlTree::Pos where = PlsqlParser::PosOf(m_c.unit.text, sql.at.pos + call.pos);
+                m_c.Error(where, QStringLiteral("PLS-00382: expression is of wrong type"));
+            }
+            MakeBind(call, QStringLiteral("TVKP_%1").arg(binds.size()), *element->type);
+            binds.push_back(element);
+            return true;
+        }
         if (!call.text.contains(u'.')) {
             const PlsqlSymbolPtr local = m_c.scope.Find(call.text);
             if (local && local->kind == PlsqlSymbol::Kind::Subprograms) {
@@ -237,10 +267,13 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     // its caller's rights.
     if (m_c.schema != m_c.host.User() && !m_c.invoker)
         outer.schema = m_c.schema;
-    outer.table = [this](const QString& owner, const QString& name) {
+    QStringList tables;
+    outer.table = [this, &tables](const QString& owner, const QString& name) {
         const auto o = owner.isEmpty() ? m_c.catalog.FindFrom(m_c.schema, name) : m_c.catalog.Find(owner, name);
-        if (o)
+        if (o) {
             m_c.Depend(o->owner, o->name, o->type);
+            tables << o->owner + u'.' + o->name;
+        }
     };
     if (w == QLatin1String("SELECT") || w == QLatin1String("WITH") || w == QLatin1String("(") || w == QLatin1String("INSERT")
         || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
@@ -275,6 +308,7 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
     out->word = w;
     out->binds = binds;
     out->callsPlsql = callsPlsql;
+    out->tables = tables;
     for (const auto& part : out->steps)
         part->binds = binds;
     m_c.unit.statements.push_back(out);

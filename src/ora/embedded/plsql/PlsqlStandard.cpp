@@ -58,6 +58,7 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
         add(Supplied("DBMS_APPLICATION_INFO", "SET_MODULE", Native::SetModule,
                      {In("MODULE_NAME", "VARCHAR2"), In("ACTION_NAME", "VARCHAR2")}));
         add(Supplied("DBMS_APPLICATION_INFO", "SET_ACTION", Native::SetAction, {In("ACTION_NAME", "VARCHAR2")}));
+        add(Supplied("DBMS_APPLICATION_INFO", "SET_CLIENT_INFO", Native::SetClientInfo, {In("CLIENT_INFO", "VARCHAR2")}));
         add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_STACK", Native::ErrorStack, {}, text));
         add(Supplied("DBMS_UTILITY", "FORMAT_ERROR_BACKTRACE", Native::ErrorBacktrace, {}, text));
         add(Supplied("DBMS_UTILITY", "FORMAT_CALL_STACK", Native::CallStack, {}, text));
@@ -87,6 +88,16 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
                       In("STATTAB", "VARCHAR2", true), In("STATID", "VARCHAR2", true), In("CASCADE_PARTS", "BOOLEAN", true),
                       In("CASCADE_COLUMNS", "BOOLEAN", true), In("CASCADE_INDEXES", "BOOLEAN", true), In("STATOWN", "VARCHAR2", true),
                       In("NO_INVALIDATE", "BOOLEAN", true), In("FORCE", "BOOLEAN", true)}));
+        // DBMS_LOB's writers, each for a CLOB and for a BLOB.
+        for (const char* lob : {"CLOB", "BLOB"}) {
+            const PlsqlTypePtr type = PlsqlType::Builtin(QLatin1String(lob));
+            add(Supplied("DBMS_LOB", "APPEND", Native::LobAppend, {Out("DEST_LOB", type, 2), In("SRC_LOB", lob)}));
+            add(Supplied("DBMS_LOB", "WRITEAPPEND", Native::LobWriteAppend,
+                         {Out("LOB_LOC", type, 2), In("AMOUNT", "BINARY_INTEGER"), In("BUFFER", lob[0] == 'C' ? "VARCHAR2" : "RAW")}));
+            add(Supplied("DBMS_LOB", "CREATETEMPORARY", Native::LobCreateTemporary,
+                         {Out("LOB_LOC", type, 2), In("CACHE", "BOOLEAN"), In("DUR", "PLS_INTEGER", true)}));
+            add(Supplied("DBMS_LOB", "FREETEMPORARY", Native::LobFreeTemporary, {Out("LOB_LOC", type, 2)}));
+        }
         add(Supplied("DBMS_METADATA", "SET_TRANSFORM_PARAM", Native::SetTransformParam,
                      {In("TRANSFORM_HANDLE", "NUMBER"), In("NAME", "VARCHAR2"), In("VALUE", "BOOLEAN"),
                       In("OBJECT_TYPE", "VARCHAR2", true)}));
@@ -125,7 +136,7 @@ const PlsqlStandard::Function* PlsqlStandard::FindFunction(const QString& name)
         };
         sql({"ABS", "ACOS", "ASIN", "ATAN", "CEIL", "COS", "COSH", "EXP", "FLOOR", "LN", "SIGN", "SIN", "SINH", "SQRT", "TAN",
              "TANH", "ASCII", "CHR", "INITCAP", "LENGTH", "LENGTHB", "LOWER", "UPPER", "SOUNDEX", "LAST_DAY", "HEXTORAW",
-             "RAWTOHEX", "TO_CLOB", "TO_DSINTERVAL", "TO_YMINTERVAL", "DBMS_LOB.GETLENGTH"},
+             "RAWTOHEX", "TO_CLOB", "TO_DSINTERVAL", "TO_YMINTERVAL"},
             1, 1);
         sql({"ATAN2", "BITAND", "POWER", "REMAINDER", "ADD_MONTHS", "MONTHS_BETWEEN", "NEXT_DAY", "NUMTODSINTERVAL",
              "NUMTOYMINTERVAL", "NULLIF", "CONCAT", "SYS_CONTEXT"},
@@ -149,6 +160,9 @@ const PlsqlStandard::Function* PlsqlStandard::FindFunction(const QString& name)
         h.insert(QStringLiteral("SQLCODE"), Function{K::SqlCode, 0, 0, true});
         h.insert(QStringLiteral("SQLERRM"), Function{K::SqlErrm, 0, 1, true});
         h.insert(QStringLiteral("REGEXP_LIKE"), Function{K::Condition, 2, 3, false});
+        h.insert(QStringLiteral("EMPTY_CLOB"), Function{K::EmptyLob, 0, 0, false});
+        h.insert(QStringLiteral("EMPTY_BLOB"), Function{K::EmptyLob, 0, 0, false});
+        h.insert(QStringLiteral("DBMS_LOB.GETLENGTH"), Function{K::LobLength, 1, 1, false});
         return h;
     }();
     const auto it = functions.constFind(name);
@@ -183,6 +197,11 @@ std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const 
     if (package == QLatin1String("DBMS_METADATA") && member == QLatin1String("SESSION_TRANSFORM")) {
         *type = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
         return PlsqlValue::Int(-1);
+    }
+    // The durations of a temporary LOB.
+    if (package == QLatin1String("DBMS_LOB") && (member == QLatin1String("SESSION") || member == QLatin1String("CALL"))) {
+        *type = PlsqlType::Builtin(QStringLiteral("PLS_INTEGER"));
+        return PlsqlValue::Int(member == QLatin1String("SESSION") ? 10 : 12);
     }
     return std::nullopt;
 }

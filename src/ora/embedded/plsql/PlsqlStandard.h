@@ -18,7 +18,7 @@ public:
     static int ExceptionCode(const QString& name);
 
     struct Function {
-        enum class Kind : quint8 { Sql, Mod, Nvl, SqlCode, SqlErrm, Condition };
+        enum class Kind : quint8 { Sql, Mod, Nvl, SqlCode, SqlErrm, Condition, EmptyLob, LobLength };
         Kind kind = Kind::Sql;
         int minArgs = 0, maxArgs = 0; // maxArgs -1: any number
         bool pseudo = false;          // SYSDATE, USER ...: called without parentheses
@@ -30,8 +30,9 @@ public:
 
     enum class Native : quint8 {
         OutputEnable, OutputDisable, OutputPut, OutputPutLine, OutputNewLine, OutputGetLine, OutputGetLines,
-        SetModule, SetAction, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
-        Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats
+        SetModule, SetAction, SetClientInfo, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
+        Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats,
+        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary
     };
     static bool IsPackage(const QString& name);
     // The package's subprograms of that name, each overload a routine; empty when it has none.

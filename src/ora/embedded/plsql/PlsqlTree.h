@@ -57,11 +57,15 @@ public:
         And, Or, Not, IsNull, Between, InList,
         Case,        // args: [operand,] when, then, ..., [else]
         Mod, Nvl,    // the functions the runtime works out itself
+        LobLength,   // DBMS_LOB.GETLENGTH
         SqlFunction, // a built-in through its SQL implementation: sql
         Call,        // a PL/SQL function: routine
         CursorAttr,  // cursor%FOUND ...: args[0] the cursor (null for SQL%), text the attribute
         SqlCode, SqlErrm,
         Bind,        // a host variable of an anonymous block: slot
+        Element,     // a collection's element: operands the collection, the index
+        Method,      // a collection method: text its name, operands the collection and its arguments
+        Construct,   // a collection type's constructor: operands its elements
     };
     // How Compare compares: numbers, texts (blank-padded when both sides are CHAR), dates,
     // timestamps and intervals, booleans.
@@ -145,6 +149,9 @@ public:
             ExprPtr defaultValue;
         };
         QVector<Field> fields;   // a RECORD type's
+        TypeRef indexBy;         // an associative array's INDEX BY type
+        bool indexed = false;
+        ExprPtr limit;           // a VARRAY's
         QVector<Param> params;   // a cursor's
         std::shared_ptr<Sql> query; // a cursor's
         QString pragma;          // EXCEPTION_INIT, AUTONOMOUS_TRANSACTION, SERIALLY_REUSABLE ...
@@ -205,6 +212,8 @@ public:
         QVector<int> modes;      // EXECUTE IMMEDIATE ... USING: each argument's (0 IN, 1 OUT, 2 IN OUT)
         bool bulk = false;
         ExprPtr limit;
+        bool saveExceptions = false; // FORALL ... SAVE EXCEPTIONS
+        int forallOf = 0;            // FORALL i IN: 0 low .. high, 1 INDICES OF expr, 2 VALUES OF expr
 
         // bound
         int slot = -1;           // the loop index or record
@@ -212,6 +221,9 @@ public:
         int code = 0;            // RAISE: the error code, or minus the user exception's id
         Cmp cmp = Cmp::Number;   // CASE selector WHEN value: how they compare
         PlsqlTypePtr rowType;
+        // A cursor FOR loop's: the fields of its record the unit reads (empty: all), the
+        // only columns each row is converted for.
+        QVector<bool> fieldsRead;
         std::shared_ptr<PlsqlRoutine> routine;
     };
 

@@ -82,7 +82,7 @@ const QHash<QString, PlsqlTypePtr>& Builtins()
 
 bool PlsqlType::IsSqlType() const
 {
-    return kind != Kind::Boolean && kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray
+    return kind != Kind::Boolean && kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray && kind != Kind::Collection
            && kind != Kind::Unknown;
 }
 
@@ -287,6 +287,18 @@ PlsqlTypePtr PlsqlType::Array(const PlsqlTypePtr& element)
     return t;
 }
 
+PlsqlTypePtr PlsqlType::Collection(const QString& name, Form form, const PlsqlTypePtr& element, const PlsqlTypePtr& index, qint64 limit)
+{
+    auto t = std::make_shared<PlsqlType>();
+    t->kind = Kind::Collection;
+    t->name = name;
+    t->form = form;
+    t->element = element;
+    t->indexType = index;
+    t->limit = limit;
+    return t;
+}
+
 PlsqlTypePtr PlsqlType::SchemaType(const QString& owner, const QString& name)
 {
     auto t = std::make_shared<PlsqlType>();
@@ -349,6 +361,9 @@ bool PlsqlType::Assignable(const PlsqlType& to, const PlsqlType& from)
     const Kind t = to.kind, f = from.kind;
     if (t == Kind::Object || f == Kind::Object)
         return t == f && to.owner == from.owner && to.name == from.name;
+    // A collection takes a value of its own type only (PLS-00382 for another of the same shape).
+    if (t == Kind::Collection || f == Kind::Collection)
+        return &to == &from;
     if (t == f && t != Kind::Record && t != Kind::HostArray)
         return true;
     switch (t) {

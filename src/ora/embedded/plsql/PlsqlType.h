@@ -35,7 +35,9 @@ public:
         RefCursor,
         HostArray, // a table of scalars a host program binds (DBMS_OUTPUT.GET_LINES)
         Object,    // a type of the schema (CREATE TYPE): held and passed on whole
+        Collection, // an associative array, nested table or VARRAY: see `form`
     };
+    enum class Form : quint8 { Associative, Nested, Varray };
     struct Field {
         QString name;
         PlsqlTypePtr type;
@@ -53,13 +55,16 @@ public:
     qint64 low = 0, high = 0; // Integer: the range a value must fall in
     int zone = 0;             // Timestamp: 0 none, 1 WITH TIME ZONE, 2 WITH LOCAL TIME ZONE
     QVector<Field> fields;    // Record
-    PlsqlTypePtr element;     // HostArray: what each element holds
+    PlsqlTypePtr element;     // HostArray, Collection: what each element holds
+    Form form = Form::Nested; // Collection
+    PlsqlTypePtr indexType;   // an associative array's INDEX BY type
+    qint64 limit = 0;         // a VARRAY's
     PlsqlTypePtr rowType;     // a strong REF CURSOR's row; null for a weak one
 
     bool IsNumeric() const { return kind == Kind::Number || kind == Kind::Integer; }
     bool IsText() const { return kind == Kind::Varchar2 || kind == Kind::Char || kind == Kind::Clob || kind == Kind::RowId; }
     bool IsDated() const { return kind == Kind::Date || kind == Kind::Timestamp; }
-    bool IsScalar() const { return kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray; }
+    bool IsScalar() const { return kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray && kind != Kind::Collection; }
     // Whether SQL can hold a value of it (BOOLEAN and the PL/SQL-only kinds cannot).
     bool IsSqlType() const;
     // The SQL front end's family and declared type of a value of this type.
@@ -82,6 +87,7 @@ public:
     static PlsqlTypePtr Record(const QString& name, const QVector<Field>& fields);
     static PlsqlTypePtr RefCursor(const PlsqlTypePtr& row);
     static PlsqlTypePtr Array(const PlsqlTypePtr& element);
+    static PlsqlTypePtr Collection(const QString& name, Form form, const PlsqlTypePtr& element, const PlsqlTypePtr& index, qint64 limit);
     static PlsqlTypePtr SchemaType(const QString& owner, const QString& name);
     QString owner; // a schema type's
 

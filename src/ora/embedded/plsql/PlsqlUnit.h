@@ -65,6 +65,7 @@ public:
     struct Column {
         QString name;
         PlsqlTypePtr type;
+        bool persistent = false; // a LOB column of a table: its locator points into the row
     };
 
     PlsqlSqlStatement() = default;
@@ -86,7 +87,9 @@ public:
     // (ORA-30926 unless 0), the UPDATE of the matched rows, the INSERT of the others.
     std::vector<std::shared_ptr<PlsqlSqlStatement>> steps;
     bool callsPlsql = false;             // it calls stored functions: DML runs in a savepoint
+    QStringList tables;                  // the tables and views it names, as OWNER.NAME
     bool readsSessionViews = false;
+    bool forUpdate = false;              // a query that locks its rows
     // Where each parameter of the prepared statement takes its value: binds[n] (n >= 0), or
     // the host variable in slot -n - 1 of the block's frame. Worked out on the first run.
     QVector<int> params;

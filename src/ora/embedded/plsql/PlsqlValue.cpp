@@ -1,5 +1,7 @@
 #include "ora/embedded/plsql/PlsqlValue.h"
 
+#include "ora/embedded/plsql/PlsqlCollection.h"
+
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/embedded/EmbeddedNumber.h"
 
@@ -94,6 +96,31 @@ PlsqlValue PlsqlValue::Array(QVector<PlsqlValue> elements)
     return x;
 }
 
+PlsqlValue PlsqlValue::Lob(std::shared_ptr<const PlsqlLob> lob)
+{
+    PlsqlValue x;
+    x.m_kind = Kind::Lob;
+    x.m_p = std::const_pointer_cast<PlsqlLob>(std::move(lob));
+    return x;
+}
+
+PlsqlValue PlsqlValue::Clob(const QString& text)
+{
+    auto lob = std::make_shared<PlsqlLob>();
+    lob->text = text;
+    lob->temporary = true;
+    return Lob(std::move(lob));
+}
+
+PlsqlValue PlsqlValue::Blob(const QByteArray& bytes)
+{
+    auto lob = std::make_shared<PlsqlLob>();
+    lob->binary = true;
+    lob->bytes = bytes;
+    lob->temporary = true;
+    return Lob(std::move(lob));
+}
+
 const EmbeddedNumber& PlsqlValue::NumberValue() const
 {
     return *static_cast<const EmbeddedNumber*>(m_p.get());
@@ -121,6 +148,21 @@ EmbeddedNumber PlsqlValue::Decimal() const
     default:
         return EmbeddedNumber();
     }
+}
+
+PlsqlValue PlsqlValue::Collection(std::shared_ptr<PlsqlCollection> collection)
+{
+    PlsqlValue x;
+    x.m_kind = Kind::Collection;
+    x.m_p = std::move(collection);
+    return x;
+}
+
+PlsqlCollection& PlsqlValue::MutableCollection()
+{
+    if (m_p.use_count() > 1)
+        m_p = std::make_shared<PlsqlCollection>(*static_cast<const PlsqlCollection*>(m_p.get()));
+    return *static_cast<PlsqlCollection*>(m_p.get());
 }
 
 PlsqlRecord& PlsqlValue::MutableRecord()

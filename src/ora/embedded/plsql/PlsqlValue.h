@@ -10,6 +10,7 @@
 
 class EmbeddedNumber;
 class OraDateTimeValue;
+class PlsqlCollection;
 class PlsqlCursor;
 class PlsqlValue;
 
@@ -19,15 +20,27 @@ struct PlsqlRecord {
     QVector<PlsqlValue> fields;
 };
 
+// The LOB a CLOB or BLOB locator points to: its text or bytes (an empty LOB has none, and is
+// no NULL), and where it lives. Held by values that share it unchanged: a write makes a new one.
+struct PlsqlLob {
+    bool binary = false;      // a BLOB's bytes; else a CLOB's text
+    QString text;
+    QByteArray bytes;
+    bool temporary = false;   // CREATETEMPORARY's, or made of a value in PL/SQL
+    bool persistent = false;  // a table's, read by a query
+    bool locked = false;      // read by a query that locked its row (FOR UPDATE)
+    bool freed = false;       // FREETEMPORARY's: the locator is invalid now
+};
+
 // One PL/SQL value, held in the forms the SQL front end keeps them in: a NUMBER as a whole
 // number of 64 bits, a double of at most 15 significant digits (as the engine keeps a REAL)
 // or a decimal of up to 38 digits; a DATE as the seconds of its wall clock; texts (the empty
 // text is NULL); TIMESTAMP and INTERVAL values; RAW bytes; and what only PL/SQL has:
-// BOOLEAN, records, cursors. Copies are cheap: a record or cursor is shared until one
+// BOOLEAN, records, cursors; and LOB locators. Copies are cheap: a record or cursor is shared until one
 // holder changes it (see MutableRecord).
 class PlsqlValue {
 public:
-    enum class Kind : quint8 { Null, Integer, Real, Number, Text, Date, Boolean, Raw, DateTime, Record, Cursor, Array };
+    enum class Kind : quint8 { Null, Integer, Real, Number, Text, Date, Boolean, Raw, DateTime, Record, Cursor, Array, Lob, Collection };
 
     PlsqlValue() = default;
     static PlsqlValue Int(qint64 v)
@@ -55,6 +68,12 @@ public:
     static PlsqlValue Record(std::shared_ptr<PlsqlRecord> record);
     static PlsqlValue Cursor(std::shared_ptr<PlsqlCursor> cursor);
     static PlsqlValue Array(QVector<PlsqlValue> elements);
+    // An initialised collection (an uninitialised nested table or VARRAY is NULL).
+    static PlsqlValue Collection(std::shared_ptr<PlsqlCollection> collection);
+    static PlsqlValue Lob(std::shared_ptr<const PlsqlLob> lob);
+    // A temporary CLOB of the text, or BLOB of the bytes, that PL/SQL makes of a value.
+    static PlsqlValue Clob(const QString& text);
+    static PlsqlValue Blob(const QByteArray& bytes);
 
     Kind GetKind() const { return m_kind; }
     // A record is NULL when it holds none; a record value is never NULL itself.
@@ -74,6 +93,10 @@ public:
     // The record to change in place: made this value's own first when it is shared.
     PlsqlRecord& MutableRecord();
     std::shared_ptr<PlsqlCursor> CursorValue() const { return std::static_pointer_cast<PlsqlCursor>(m_p); }
+    const PlsqlCollection& CollectionValue() const { return *static_cast<const PlsqlCollection*>(m_p.get()); }
+    // The collection to change in place: made this value's own first when it is shared.
+    PlsqlCollection& MutableCollection();
+    const PlsqlLob& LobValue() const { return *static_cast<const PlsqlLob*>(m_p.get()); }
     const QVector<PlsqlValue>& ArrayValue() const { return *static_cast<const QVector<PlsqlValue>*>(m_p.get()); }
     // A copy that shares no record with this one.
     PlsqlValue DeepCopy() const;

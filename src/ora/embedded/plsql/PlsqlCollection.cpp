@@ -1,0 +1,219 @@
+#include "ora/embedded/plsql/PlsqlCollection.h"
+
+#include "ora/embedded/EmbeddedNumber.h"
+#include "ora/embedded/plsql/PlsqlErrors.h"
+
+namespace {
+PlsqlException BeyondCount()
+{
+    return PlsqlException(6533, QStringLiteral("Subscript beyond count"));
+}
+
+PlsqlException OutsideLimit()
+{
+    return PlsqlException(6532, QStringLiteral("Subscript outside of limit"));
+}
+} // namespace
+
+PlsqlCollection::PlsqlCollection(PlsqlTypePtr type)
+    : m_type(std::move(type))
+{
+}
+
+bool PlsqlCollection::Texts() const
+{
+    return m_type->form == PlsqlType::Form::Associative && m_type->indexType && m_type->indexType->IsText();
+}
+
+qint64 PlsqlCollection::IntKey(const PlsqlValue& index) const
+{
+    if (index.IsNull())
+        throw PlsqlErrors::ValueError(QStringLiteral("NULL index table key value"));
+    if (index.GetKind() == PlsqlValue::Kind::Integer)
+        return index.IntValue();
+    EmbeddedNumber n;
+    if (index.IsNumber()) {
+        n = index.Decimal();
+    } else if (index.GetKind() == PlsqlValue::Kind::Text) {
+        const auto parsed = EmbeddedNumber::Parse(index.TextValue().trimmed());
+        if (!parsed)
+            throw PlsqlErrors::ValueError(QStringLiteral("character to number conversion error"));
+        n = *parsed;
+    } else {
+        throw PlsqlErrors::ValueError();
+    }
+    const auto v = n.Round(0).ToInt64();
+    if (!v)
+        throw PlsqlErrors::NumericOverflow();
+    return *v;
+}
+
+QString PlsqlCollection::TextKey(const PlsqlValue& index) const
+{
+    if (index.IsNull())
+        throw PlsqlErrors::ValueError(QStringLiteral("NULL index table key value"));
+    if (index.GetKind() == PlsqlValue::Kind::Text)
+        return index.TextValue();
+    if (index.GetKind() == PlsqlValue::Kind::Integer)
+        return QString::number(index.IntValue());
+    return index.Decimal().ToString();
+}
+
+PlsqlValue PlsqlCollection::KeyValue(qint64 k) const
+{
+    return PlsqlValue::Int(k);
+}
+
+qint64 PlsqlCollection::Count() const
+{
+    return Texts() ? qint64(m_texts.size()) : qint64(m_ints.size());
+}
+
+PlsqlValue PlsqlCollection::First() const
+{
+    if (Texts())
+        return m_texts.empty() ? PlsqlValue() : PlsqlValue::Text(m_texts.begin()->first);
+    return m_ints.empty() ? PlsqlValue() : KeyValue(m_ints.begin()->first);
+}
+
+PlsqlValue PlsqlCollection::Last() const
+{
+    if (Texts())
+        return m_texts.empty() ? PlsqlValue() : PlsqlValue::Text(m_texts.rbegin()->first);
+    return m_ints.empty() ? PlsqlValue() : KeyValue(m_ints.rbegin()->first);
+}
+
+PlsqlValue PlsqlCollection::Next(const PlsqlValue& index) const
+{
+    if (index.IsNull())
+        return PlsqlValue();
+    if (Texts()) {
+        const auto it = m_texts.upper_bound(TextKey(index));
+        return it == m_texts.end() ? PlsqlValue() : PlsqlValue::Text(it->first);
+    }
+    const auto it = m_ints.upper_bound(IntKey(index));
+    return it == m_ints.end() ? PlsqlValue() : KeyValue(it->first);
+}
+
+PlsqlValue PlsqlCollection::Prior(const PlsqlValue& index) const
+{
+    if (index.IsNull())
+        return PlsqlValue();
+    if (Texts()) {
+        auto it = m_texts.lower_bound(TextKey(index));
+        if (it == m_texts.begin())
+            return PlsqlValue();
+        return PlsqlValue::Text((--it)->first);
+    }
+    auto it = m_ints.lower_bound(IntKey(index));
+    if (it == m_ints.begin())
+        return PlsqlValue();
+    return KeyValue((--it)->first);
+}
+
+bool PlsqlCollection::Exists(const PlsqlValue& index) const
+{
+    if (index.IsNull())
+        return false;
+    if (Texts())
+        return m_texts.count(TextKey(index)) > 0;
+    return m_ints.count(IntKey(index)) > 0;
+}
+
+PlsqlValue PlsqlCollection::Limit() const
+{
+    return m_type->form == PlsqlType::Form::Varray ? PlsqlValue::Int(m_type->limit) : PlsqlValue();
+}
+
+const PlsqlValue& PlsqlCollection::At(const PlsqlValue& index) const
+{
+    if (Texts()) {
+        const auto it = m_texts.find(TextKey(index));
+        if (it == m_texts.end())
+            throw PlsqlErrors::NoDataFound();
+        return it->second;
+    }
+    const qint64 k = IntKey(index);
+    if (m_type->form != PlsqlType::Form::Associative) {
+        if (k < 1 || (m_type->form == PlsqlType::Form::Varray && k > m_type->limit))
+            throw OutsideLimit();
+        if (k > m_size)
+            throw BeyondCount();
+    }
+    const auto it = m_ints.find(k);
+    if (it == m_ints.end())
+        throw PlsqlErrors::NoDataFound();
+    return it->second;
+}
+
+PlsqlValue& PlsqlCollection::Element(const PlsqlValue& index)
+{
+    if (Texts())
+        return m_texts[TextKey(index)];
+    const qint64 k = IntKey(index);
+    if (m_type->form != PlsqlType::Form::Associative) {
+        if (k < 1 || (m_type->form == PlsqlType::Form::Varray && k > m_type->limit))
+            throw OutsideLimit();
+        if (k > m_size)
+            throw BeyondCount();
+    }
+    return m_ints[k];
+}
+
+void PlsqlCollection::Append(const PlsqlValue& v)
+{
+    if (m_type->form == PlsqlType::Form::Varray && m_size >= m_type->limit)
+        throw OutsideLimit();
+    if (m_type->form == PlsqlType::Form::Associative) {
+        const qint64 k = m_ints.empty() ? 1 : m_ints.rbegin()->first + 1;
+        m_ints[k] = v;
+        return;
+    }
+    m_ints[++m_size] = v;
+}
+
+void PlsqlCollection::Extend(qint64 n, const PlsqlValue* copyOf)
+{
+    if (n < 0)
+        throw PlsqlErrors::ValueError();
+    if (m_type->form == PlsqlType::Form::Varray && m_size + n > m_type->limit)
+        throw OutsideLimit();
+    const PlsqlValue copy = copyOf ? *copyOf : PlsqlValue();
+    for (qint64 i = 0; i < n; ++i)
+        m_ints[++m_size] = copy;
+}
+
+void PlsqlCollection::Trim(qint64 n)
+{
+    if (n < 0)
+        throw PlsqlErrors::ValueError();
+    if (n > m_size)
+        throw BeyondCount();
+    for (qint64 i = 0; i < n; ++i)
+        m_ints.erase(m_size--);
+}
+
+void PlsqlCollection::DeleteAll()
+{
+    m_ints.clear();
+    m_texts.clear();
+    m_size = 0;
+}
+
+void PlsqlCollection::Delete(const PlsqlValue& from, const PlsqlValue& to)
+{
+    if (from.IsNull() || to.IsNull())
+        return;
+    if (Texts()) {
+        const QString a = TextKey(from), b = TextKey(to);
+        if (a > b)
+            return;
+        m_texts.erase(m_texts.lower_bound(a), m_texts.upper_bound(b));
+        return;
+    }
+    const qint64 a = IntKey(from), b = IntKey(to);
+    if (a > b)
+        return;
+    // A nested table keeps the places of deleted elements: EXTEND goes on after them.
+    m_ints.erase(m_ints.lower_bound(a), m_ints.upper_bound(b));
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "ora/embedded/EmbeddedTriggerHeader.h"
+#include "ora/embedded/plsql/PlsqlCatalog.h"
+#include "ora/embedded/plsql/PlsqlErrors.h"
+#include "ora/embedded/plsql/PlsqlUnit.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class PlsqlEngine;
+class PlsqlHost;
+struct sqlite3;
+struct sqlite3_context;
+struct sqlite3_value;
+
+// The session's DML triggers with PL/SQL bodies: compiled as CREATE TRIGGER and ALTER TRIGGER
+// ... COMPILE store them, and fired as the server fires them. Row triggers reach the engine
+// from SQLite triggers that hand it each row (tvk_trg_fire), so every path that writes a table
+// fires them; a BEFORE row trigger that assigns :NEW has the row written as it left it (the
+// SQLite trigger writes that row instead and drops the original). Statement triggers fire
+// around the statements the session and its PL/SQL run (Starting). While a row trigger runs,
+// its table is mutating (ORA-04091 for the SQL that names it).
+class PlsqlTriggers {
+public:
+    PlsqlTriggers(PlsqlHost& host, PlsqlEngine& engine, PlsqlCatalog& catalog);
+    ~PlsqlTriggers();
+
+    // tvk_trg_fire and tvk_trg_new on the session's connection.
+    void Register();
+    // What was read of the catalogue is stale.
+    void Forget();
+
+    // A trigger's text from its word TRIGGER: the errors of its body and WHEN condition (lines
+    // counted from the body's first line), and what it references. Raises OraError for what
+    // the server refuses to create at all (ORA-04082, ORA-04084, ORA-04085, ORA-04077).
+    QVector<PlsqlDiagnostic> Compile(const QString& owner, const QString& name, const QString& text,
+                                     QVector<PlsqlUnit::Dependency>* dependencies);
+
+    // (Re)makes the SQLite triggers that hand a table's or view's rows to the engine, for the
+    // row triggers the dictionary holds on it; database is where the table is kept.
+    static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
+    // Drops them, before a change of the table they would stand in the way of.
+    static void Uninstall(sqlite3* db, const QString& database, const QString& table);
+
+    // A DML statement of the table its text writes, while it runs: its statement triggers
+    // fire before and after it, its row triggers know which columns it sets.
+    class Statement {
+    public:
+        ~Statement();
+        // Raise PlsqlException with the trigger's lines under the error.
+        void Before();
+        void After();
+
+    private:
+        friend class PlsqlTriggers;
+        PlsqlTriggers* m_triggers = nullptr;
+        QString m_owner, m_table, m_event;
+    };
+    // Null when no trigger is on the table the statement writes.
+    std::unique_ptr<Statement> Starting(const QString& oracleSql);
+
+    // How many rows the triggers wrote in place of the statement's own (a BEFORE row trigger
+    // that changed :NEW, an INSTEAD OF trigger), which SQLite does not count as the statement's.
+    qint64 Redirected() const { return m_redirected; }
+    // ORA-04091 when a statement names a table a row trigger is running for.
+    void CheckMutating(const QStringList& tables) const;
+
+private:
+    struct Compiled;
+    struct Trigger;
+    struct Table;
+    struct Context {
+        QString key; // OWNER.TABLE
+        QString event;
+        QStringList columns; // UPDATE's SET columns
+        bool singleRow = false; // INSERT ... VALUES: the table is not mutating for it
+    };
+
+    std::shared_ptr<Compiled> Make(const QString& owner, const QString& name, const QString& text, PlsqlDiagnostics& errors,
+                                   QVector<PlsqlUnit::Dependency>* dependencies);
+    Table& TableOf(const QString& owner, const QString& table);
+    const Compiled& Ready(Trigger& t);
+    // Runs one trigger for a row or a statement; firstSlots as the compiled form lays them out.
+    // Whether its WHEN condition let it run.
+    bool Run(Trigger& t, QVector<PlsqlValue>& firstSlots, const Context* context, bool row);
+    QVector<PlsqlValue> Slots(const Table& table, const Compiled& c, const QString& event, const Context* context) const;
+    const Context* ContextOf(const QString& key) const;
+    void FireStatement(const QString& owner, const QString& table, const QString& event, const QString& timing);
+    void Fire(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void FireCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+    static void NewCall(sqlite3_context* c, int argc, sqlite3_value** argv);
+
+    PlsqlHost& m_host;
+    PlsqlEngine& m_engine;
+    PlsqlCatalog& m_catalog;
+    QHash<QString, std::shared_ptr<Table>> m_tables;
+    // The table each DML text writes (empty when none the instance knows), its SET columns.
+    struct Written {
+        QString owner, table;
+        QStringList columns;
+        bool singleRow = false;
+    };
+    QHash<QString, Written> m_writes;
+    quint64 m_generation = 0;
+    int m_anyTriggers = -1; // whether the dictionary holds any trigger; -1 not read yet
+    QVector<Context> m_statements;
+    QStringList m_mutating;
+    QVector<PlsqlValue> m_written; // the row a BEFORE trigger left, which tvk_trg_new gives
+    qint64 m_redirected = 0;
+};

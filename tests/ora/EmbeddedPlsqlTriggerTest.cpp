@@ -1,0 +1,226 @@
+// What the demo instance's triggers do, through the database layer: the order Oracle fires
+// them in, :NEW written by a BEFORE row trigger, WHEN, errors that undo their statement, the
+// mutating table, INSTEAD OF, and the dictionary's view of them. The answers come from
+// Oracle's PL/SQL Language Reference (PL/SQL Triggers).
+#include "ora/OraDatabase.h"
+#include "ora/core/OraError.h"
+#include "support/ora/DemoQueries.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+void Quietly(const OraDatabasePtr& db, std::initializer_list<const char*> statements)
+{
+    for (const char* s : statements) {
+        try {
+            db->ExecuteSQL(QLatin1String(s));
+        } catch (const OraError&) {
+        }
+    }
+}
+
+QString Failure(const OraDatabasePtr& db, const QString& sql)
+{
+    try {
+        db->ExecuteSQL(sql);
+    } catch (const OraError& e) {
+        return e.Description();
+    }
+    return QString();
+}
+
+// A table of its own, with a log the triggers write and the sequences they draw from.
+void MakeTables(const OraDatabasePtr& db)
+{
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key", "drop view trg_v"});
+    db->ExecuteSQL(QStringLiteral("create table trg_t (id number(6) not null, v number(4), note varchar2(30))"));
+    db->ExecuteSQL(QStringLiteral("create table trg_log (seq number, what varchar2(80))"));
+    db->ExecuteSQL(QStringLiteral("create sequence trg_seq"));
+    db->ExecuteSQL(QStringLiteral("create sequence trg_key start with 100"));
+}
+
+QStringList Log(const OraDatabasePtr& db)
+{
+    return Rows(db, QStringLiteral("select what from trg_log order by seq"));
+}
+} // namespace
+
+TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_as after insert or update on trg_t\n"
+                                  "begin insert into trg_log values (trg_seq.nextval, 'after statement'); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_bs before insert or update on trg_t\n"
+                                  "declare\n  w varchar2(1);\nbegin\n  if inserting then w := 'I'; elsif updating then w := 'U'; end if;\n"
+                                  "  insert into trg_log values (trg_seq.nextval, 'before statement ' || w);\nend;"));
+    // Takes a key from the sequence and writes the note in capitals, only for positive values.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_br before insert or update on trg_t for each row\n"
+                                  "when (new.v > 0)\n"
+                                  "begin\n  if inserting then\n    :new.id := trg_key.nextval;\n  end if;\n"
+                                  "  :new.note := upper(:new.note);\nend;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_ar after insert or update of v on trg_t\n"
+                                  "referencing old as o new as n for each row\n"
+                                  "declare\n  w varchar2(5);\nbegin\n  if updating('NOTE') then w := ' note'; end if;\n"
+                                  "  insert into trg_log values (trg_seq.nextval, 'after row ' || :o.v || '>' || :n.v || ' ' || :n.note || w);\nend;"));
+
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into trg_t (v, note) select 1, 'a' from dual union all select 2, 'b' from dual")), 2);
+    EXPECT_EQ(Rows(db, "select id || ' ' || v || ' ' || note from trg_t order by id"), (QStringList{"100 1 A", "101 2 B"}));
+    EXPECT_EQ(Log(db), (QStringList{"before statement I", "after row >1 A", "after row >2 B", "after statement"}));
+
+    // WHEN keeps the row trigger out: the row is written as the statement gave it.
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (5, -1, 'low')"));
+    EXPECT_EQ(Rows(db, "select note from trg_t where id = 5"), QStringList{"low"});
+
+    // UPDATE OF: a statement that sets no listed column leaves the row trigger out.
+    db->ExecuteSQL(QStringLiteral("delete from trg_log"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("update trg_t set v = v + 10 where id = 100")), 1);
+    db->ExecuteSQL(QStringLiteral("update trg_t set note = 'x' where id = 101"));
+    EXPECT_EQ(Log(db), (QStringList{"before statement U", "after row 1>11 A", "after statement", "before statement U", "after statement"}));
+    EXPECT_EQ(Rows(db, "select note from trg_t where id = 101"), QStringList{"X"});
+
+    // DML of a PL/SQL block fires them as well.
+    db->ExecuteSQL(QStringLiteral("delete from trg_log"));
+    db->ExecuteSQL(QStringLiteral("begin update trg_t set v = 3, note = 'y' where id = 101; dbms_output.put_line(sql%rowcount); end;"));
+    EXPECT_EQ(Log(db), (QStringList{"before statement U", "after row 2>3 Y note", "after statement"}));
+
+    // A disabled trigger does not fire; enabled again, it does.
+    db->ExecuteSQL(QStringLiteral("alter trigger trg_br disable"));
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (7, 4, 'lower')"));
+    EXPECT_EQ(Rows(db, "select note from trg_t where id = 7"), QStringList{"lower"});
+    EXPECT_EQ(Rows(db, "select status from user_triggers where trigger_name = 'TRG_BR'"), QStringList{"DISABLED"});
+    db->ExecuteSQL(QStringLiteral("alter trigger trg_br enable"));
+    db->ExecuteSQL(QStringLiteral("update trg_t set v = 5 where id = 7"));
+    EXPECT_EQ(Rows(db, "select note from trg_t where id = 7"), QStringList{"LOWER"});
+
+    EXPECT_EQ(Rows(db, "select trigger_type || '|' || triggering_event || '|' || when_clause || '|' || status"
+                       " from user_triggers where trigger_name = 'TRG_BR'"),
+              QStringList{"BEFORE EACH ROW|INSERT OR UPDATE|new.v > 0|ENABLED"});
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
+TEST(EmbeddedPlsqlTrigger, AnErrorUndoesTheWholeStatementAndNamesItsTrigger)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_ar after insert on trg_t for each row\n"
+                                  "begin insert into trg_log values (trg_seq.nextval, 'row ' || :new.id); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_check before insert on trg_t for each row\n"
+                                  "begin\n  if :new.v < 0 then\n    raise_application_error(-20001, 'no negatives');\n  end if;\nend;"));
+    EXPECT_EQ(Failure(db, "insert into trg_t select 1, 1, null from dual union all select 2, -1, null from dual"),
+              "ORA-20001: no negatives\nORA-06512: at \"DEMO.TRG_CHECK\", line 3\n"
+              "ORA-04088: error during execution of trigger 'DEMO.TRG_CHECK'");
+    // The first row and what its trigger wrote went with the statement.
+    EXPECT_EQ(Rows(db, "select count(*) from trg_t"), QStringList{"0"});
+    EXPECT_EQ(Rows(db, "select count(*) from trg_log"), QStringList{"0"});
+
+    // A row trigger that reads its own table.
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (1, 1, null)"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_count after update on trg_t for each row\n"
+                                  "declare\n  n number;\nbegin\n  select count(*) into n from trg_t;\nend;"));
+    EXPECT_EQ(Failure(db, "update trg_t set v = 2"),
+              "ORA-04091: table DEMO.TRG_T is mutating, trigger/function may not see it\n"
+              "ORA-06512: at \"DEMO.TRG_COUNT\", line 4\nORA-04088: error during execution of trigger 'DEMO.TRG_COUNT'");
+    EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"1"});
+    db->ExecuteSQL(QStringLiteral("drop trigger trg_count"));
+    db->ExecuteSQL(QStringLiteral("update trg_t set v = 2"));
+    EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"2"});
+
+    // What the server refuses to create at all.
+    struct Refused {
+        const char* sql;
+        const char* error;
+    };
+    const Refused refused[] = {
+        {"create or replace trigger trg_bad after insert on trg_t for each row begin :new.v := 1; end;",
+         "ORA-04084: cannot change NEW values for this trigger type"},
+        {"create or replace trigger trg_bad before update on trg_t for each row begin :old.v := 1; end;",
+         "ORA-04085: cannot change the value of an OLD reference variable"},
+        {"create or replace trigger trg_bad before insert on trg_t begin insert into trg_log values (:new.v, null); end;",
+         "ORA-04082: NEW or OLD references not allowed in table level triggers"},
+        // The instance fires no triggers on the schema's own events.
+        {"create or replace trigger trg_bad after logon on schema begin null; end;", "ORA-01031: insufficient privileges"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.sql);
+        EXPECT_EQ(Failure(db, QString::fromUtf8(r.sql)), QString::fromUtf8(r.error));
+    }
+    EXPECT_EQ(Rows(db, "select count(*) from user_objects where object_name = 'TRG_BAD'"), QStringList{"0"});
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
+TEST(EmbeddedPlsqlTrigger, AnInvalidTriggerIsStoredWithItsErrorsAndStopsItsStatements)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->LastServerErrReset();
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_broken before insert on trg_t for each row\n"
+                                  "begin\n  :new.v := no_such_function(:new.id);\n  :new.nope := 1;\nend;"));
+    EXPECT_EQ(db->LastServerErr(), 24344);
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_BROKEN'"), QStringList{"INVALID"});
+    EXPECT_EQ(Rows(db, "select line || '/' || position || ' ' || text from user_errors where name = 'TRG_BROKEN' order by sequence"),
+              (QStringList{"2/3 PL/SQL: Statement ignored", "2/13 PLS-00201: identifier 'NO_SUCH_FUNCTION' must be declared",
+                           "3/3 PLS-00049: bad bind variable 'NEW.NOPE'"}));
+    EXPECT_EQ(Failure(db, "insert into trg_t values (1, 1, null)"),
+              "ORA-04098: trigger 'DEMO.TRG_BROKEN' is invalid and failed re-validation");
+    // Mended, ALTER TRIGGER ... COMPILE is not needed: CREATE OR REPLACE makes it valid.
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_broken before insert on trg_t for each row\n"
+                                  "begin\n  :new.v := nvl(:new.v, 0) + 1;\nend;"));
+    db->ExecuteSQL(QStringLiteral("alter trigger trg_broken compile"));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'TRG_BROKEN'"), QStringList{"VALID"});
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (1, 1, null)"));
+    EXPECT_EQ(Rows(db, "select v from trg_t"), QStringList{"2"});
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
+TEST(EmbeddedPlsqlTrigger, InsteadOfTriggersWriteThroughAView)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("create view trg_v as select t.id, t.v, l.what from trg_t t join trg_log l on l.seq = t.id"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_io instead of insert on trg_v\n"
+                                  "begin\n  insert into trg_t values (:new.id, :new.v, null);\n"
+                                  "  insert into trg_log values (:new.id, :new.what);\nend;"));
+    EXPECT_EQ(db->ExecuteSQL(QStringLiteral("insert into trg_v values (3, 30, 'three')")), 1);
+    EXPECT_EQ(Rows(db, "select id || ' ' || v || ' ' || what from trg_v"), QStringList{"3 30 three"});
+    // No trigger takes a DELETE: the join view refuses it as before.
+    EXPECT_TRUE(Failure(db, "delete from trg_v").startsWith(QLatin1String("ORA-01752")));
+    Quietly(db, {"drop view trg_v", "drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
+
+TEST(EmbeddedPlsqlTrigger, TheSeedsTriggersGiveAKeyAndLogASalaryChange)
+{
+    auto db = Logon();
+    db->Session()->BeginTrans();
+    // EMP_NEW_KEY: an employee without a key takes the next of EMP_SEQ (which starts at 200).
+    db->ExecuteSQL(QStringLiteral("insert into employees (last_name, hire_date) values ('TRIGGERED', sysdate)"));
+    const QString key = Rows(db, "select emp_id from employees where last_name = 'TRIGGERED'").value(0);
+    EXPECT_GE(key.toInt(), 200) << key.toStdString();
+    EXPECT_EQ(Rows(db, "select count(*) from employees where emp_id = " + key), QStringList{"1"});
+    const QString before = Rows(db, "select count(*) from audit_log where emp_id = 104").value(0);
+    db->ExecuteSQL(QStringLiteral("update employees set salary = salary + 1 where emp_id = 104"));
+    EXPECT_EQ(Rows(db, "select count(*) - " + before + " from audit_log where emp_id = 104"), QStringList{"1"});
+    EXPECT_EQ(Rows(db, "select new_salary - old_salary from audit_log where emp_id = 104 and log_id = (select max(log_id) from audit_log)"),
+              QStringList{"1"});
+    db->Session()->Rollback();
+}
+
+TEST(EmbeddedPlsqlTrigger, AGridWriteBackFiresTheRowTriggers)
+{
+    auto db = Logon();
+    MakeTables(db);
+    db->ExecuteSQL(QStringLiteral("insert into trg_t values (1, 1, 'a')"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_br before update on trg_t for each row\n"
+                                  "begin :new.note := upper(:new.note); end;"));
+    db->ExecuteSQL(QStringLiteral("create or replace trigger trg_ar after update on trg_t for each row\n"
+                                  "begin insert into trg_log values (trg_seq.nextval, :old.note || '>' || :new.note); end;"));
+    auto dyn = db->CreateDynaset(QStringLiteral("select * from trg_t"));
+    ASSERT_TRUE(dyn->Updatable());
+    dyn->Edit();
+    dyn->Fields()[QStringLiteral("NOTE")].SetValue(OraValue(QStringLiteral("changed")));
+    // The row the trigger wrote in place of the grid's counts as the one the grid changed.
+    dyn->Update();
+    EXPECT_EQ(Rows(db, "select note from trg_t"), QStringList{"CHANGED"});
+    EXPECT_EQ(Log(db), QStringList{"a>CHANGED"});
+    Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
+}
