@@ -5,6 +5,7 @@
 #include "data/querybuilder/ucSQL.h"
 #include "data/window/DataWindowKinds.h"
 #include "dba/sessions/SessionWindowKinds.h"
+#include "dba/topsql/TopSqlWindowKinds.h"
 #include "logon/LoginForm.h"
 #include "objects/DescribeOpener.h"
 #include "objects/ObjectWindowKinds.h"
@@ -25,6 +26,7 @@ void RegisterWindowKinds()
     RegisterDebugWindowKinds();
     RegisterDataWindowKinds();
     RegisterSessionWindowKinds();
+    RegisterTopSqlWindowKinds();
     DescribeOpener::Register();
     RegisterExportDataOpener();
     // the detail panels' read-only data grid

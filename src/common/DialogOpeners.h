@@ -32,7 +32,7 @@ struct DialogRequest {
 
 // The dialogs and windows that browsers and panels open for the user, registered by name as
 // each one is built: "ShowDropObjects" (the batch dialog), "ShowGrantDialog",
-// "ShowDescribeObject", "frmCreateTable", "frmCreateIndex", "frmCreateSequence",
+// "ShowDescribeObject", "DescribeObjectByName", "frmCreateTable", "frmCreateIndex", "frmCreateSequence",
 // "frmCreateSynonym", "CreateProcWin", "AddConstraint", "AddMView", "AddMViewLog", "frmExportData".
 // Commands whose opener is not registered are left out of toolbars and menus.
 class DialogOpeners {

@@ -18,7 +18,7 @@ const E kKinds[] = {
     {"Security", "Security", true, 0, false, false, false, false},
     {"BinWin", "BinWin", true, 0, false, false, false, true},
     {"Storage", "Storage", true, 0, false, false, false, false},
-    {"TopSQL", "TopSQL", true, 2, false, false, false, false},
+    {"TopSQL", "TopSQL", true, 2, false, true, false, false},
 };
 } // namespace
 

@@ -111,4 +111,7 @@ void DescribeOpener::Register()
 {
     DialogOpeners::Register(QStringLiteral("ShowDescribeObject"),
                             [](const DialogRequest& r) { ShowDescribeObject(r); });
+    // For windows that know an object's name only ("OWNER.NAME" in names).
+    DialogOpeners::Register(QStringLiteral("DescribeObjectByName"),
+                            [](const DialogRequest& r) { DescribeObjectByName(r, QString(), 0, r.names); });
 }

@@ -128,6 +128,8 @@ TEST(EmbeddedSqlContract, NumbersAndTextsAnswerAsOracle)
         {"select value from nls_database_parameters where parameter = 'NLS_CHARACTERSET'", "AL32UTF8"},
         {"select nvl(null, 'a'), nvl2(null, 'y', 'n'), coalesce(null, null, 3), nullif(1, 1) from dual", "a|n|3|~"},
         {"select decode(3, 1, 'a', 2, 'b', 'z'), decode(null, null, 'n', 'x') from dual", "z|n"},
+        // only the result chosen is evaluated
+        {"select decode(0, 0, 0, 1/0), decode(1, 0, 1/0, 2), decode(2, 1, 1/0) from dual", "0|2|~"},
         {"select greatest(1, 3, 2), least('b', 'a'), greatest(1, null) from dual", "3|a|~"},
         {"select case when 1 = 1 then 'y' else 'n' end, case 2 when 1 then 'one' when 2 then 'two' end from dual", "y|two"},
     };

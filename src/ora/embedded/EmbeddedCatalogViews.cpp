@@ -12,6 +12,7 @@
 #include "ora/embedded/EmbeddedSchemaFiles.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedSqlAreaViews.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 
@@ -330,7 +331,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
                           " SELECT 'db_name' AS NAME, 'DEMO' AS VALUE UNION ALL SELECT 'compatible', '%1'"
                           " UNION ALL SELECT 'db_block_size', '8192' UNION ALL SELECT 'open_cursors', '300'"
                           " UNION ALL SELECT 'processes', '300' UNION ALL SELECT 'sessions', '472'"
-                          " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA')").arg(version);
+                          " UNION ALL SELECT 'nls_language', 'AMERICAN' UNION ALL SELECT 'nls_territory', 'AMERICA'"
+                          " UNION ALL SELECT 'optimizer_mode', 'ALL_ROWS')").arg(version);
     // The database's character set is the one its texts are kept and measured in (LENGTHB, DUMP, ASCII, CHR).
     out << QStringLiteral("CREATE TEMP VIEW \"NLS_DATABASE_PARAMETERS\" AS SELECT 'NLS_LANGUAGE' AS PARAMETER, 'AMERICAN' AS VALUE"
                           " UNION ALL SELECT 'NLS_TERRITORY', 'AMERICA' UNION ALL SELECT 'NLS_CHARACTERSET', 'AL32UTF8'"
@@ -344,6 +346,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     out << EmbeddedSessionViews::Statements(version);
     out << QStringLiteral("CREATE TEMP TABLE \"V$MYSTAT\" (SID NUMBER, \"STATISTIC#\" NUMBER, VALUE NUMBER)");
     out << EmbeddedStatisticsViews::Statements();
+    out << EmbeddedSqlAreaViews::Statements();
     out << EmbeddedInstanceViews::Statements(dba);
     out << EmbeddedStorageViews::Statements(dba);
     out << EmbeddedGrantViews::Statements(dba);

@@ -10,6 +10,8 @@
 #include "ora/embedded/EmbeddedInstanceViews.h"
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
+#include "ora/embedded/EmbeddedSqlAreaViews.h"
+#include "ora/embedded/EmbeddedSqlPlans.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedTableChange.h"
@@ -1358,6 +1360,8 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
         EmbeddedStorageViews::Refresh(m_db, m_user, m_dba);
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
+    if (EmbeddedSqlAreaViews::Reads(upper))
+        EmbeddedSqlAreaViews::Refresh(m_db, upper);
     if (EmbeddedInstanceViews::Reads(upper))
         EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
 }
@@ -2420,6 +2424,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
+    // The shared SQL area's plan, made as the statement is first parsed.
+    EmbeddedSqlPlans::Capture(*this, written);
     const bool ddl = IsDdlWord(word);
     if (ddl) {
         m_session.TransactionEnded();

@@ -73,6 +73,17 @@ void Nvl2(sqlite3_context* c, int, sqlite3_value** a)
 {
     sqlite3_result_value(c, IsNull(a[0]) ? a[2] : a[1]);
 }
+// DECODE's comparison: NULL matches NULL, numbers compare as numbers, the rest as texts.
+bool DecodeMatches(sqlite3_value* expr, sqlite3_value* search)
+{
+    if (IsNull(expr) || IsNull(search))
+        return IsNull(expr) && IsNull(search);
+    const int t0 = sqlite3_value_numeric_type(expr);
+    const int ti = sqlite3_value_numeric_type(search);
+    if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
+        return sqlite3_value_double(expr) == sqlite3_value_double(search);
+    return Text(expr) == Text(search);
+}
 void Decode(sqlite3_context* c, int n, sqlite3_value** a)
 {
     if (n < 3) {
@@ -80,17 +91,7 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
         return;
     }
     for (int i = 1; i + 1 < n; i += 2) {
-        const bool bothNull = IsNull(a[0]) && IsNull(a[i]);
-        bool equal = false;
-        if (!IsNull(a[0]) && !IsNull(a[i])) {
-            const int t0 = sqlite3_value_numeric_type(a[0]);
-            const int ti = sqlite3_value_numeric_type(a[i]);
-            if ((t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && (ti == SQLITE_INTEGER || ti == SQLITE_FLOAT))
-                equal = sqlite3_value_double(a[0]) == sqlite3_value_double(a[i]);
-            else
-                equal = Text(a[0]) == Text(a[i]);
-        }
-        if (bothNull || equal) {
+        if (DecodeMatches(a[0], a[i])) {
             sqlite3_result_value(c, a[i + 1]);
             return;
         }
@@ -99,6 +100,18 @@ void Decode(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_value(c, a[n - 1]);
     else
         sqlite3_result_null(c);
+}
+// DECODE's choice alone: the place (from 1) of the first search value that matches the
+// expression (NULL matching NULL), 0 for none; the results stay unevaluated.
+void DecodePick(sqlite3_context* c, int n, sqlite3_value** a)
+{
+    for (int i = 1; i < n; ++i) {
+        if (DecodeMatches(a[0], a[i])) {
+            sqlite3_result_int(c, i);
+            return;
+        }
+    }
+    sqlite3_result_int(c, 0);
 }
 void ResultError(sqlite3_context* c, const OraError& e)
 {
@@ -1558,6 +1571,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
     Add(db, "nvl", 2, Nvl);
     Add(db, "nvl2", 3, Nvl2);
     Add(db, "decode", -1, Decode);
+    Add(db, "tvk_decode_pick", -1, DecodePick);
     Add(db, "to_char", 1, ToChar);
     Add(db, "to_char", 2, ToChar);
     Add(db, "to_char", 3, ToChar);

@@ -44,6 +44,7 @@ int Locked(sqlite3_file* f, int rc)
 thread_local QString t_refused;
 thread_local void (*t_onLock)(void*) = nullptr;
 thread_local void* t_onLockArg = nullptr;
+thread_local qint64 t_readMicros = 0;
 
 int ShmLock(sqlite3_file* f, int offset, int n, int flags)
 {
@@ -68,11 +69,13 @@ int Read(sqlite3_file* f, void* buf, int n, sqlite3_int64 at)
 {
     const auto start = std::chrono::steady_clock::now();
     const int rc = Real(f)->pMethods->xRead(Real(f), buf, n, at);
+    const qint64 micros = Micros(start);
+    t_readMicros += micros;
     std::lock_guard<EmbeddedLatch> lock(g_mutex);
     auto& c = g_counts[*reinterpret_cast<CountedFile*>(f)->path];
     ++c.reads;
     c.readBytes += n;
-    c.readMicros += Micros(start);
+    c.readMicros += micros;
     return rc;
 }
 
@@ -227,4 +230,9 @@ void EmbeddedIoCounters::OnNextWriteLock(void (*done)(void*), void* arg)
 {
     t_onLock = done;
     t_onLockArg = arg;
+}
+
+qint64 EmbeddedIoCounters::ThreadReadMicros()
+{
+    return t_readMicros;
 }

@@ -37,6 +37,8 @@ public:
     // What each file counted since the last call.
     static QMap<QString, Counts> TakeNew();
     static QMap<QString, Counts> All();
+    // The time the calling thread has spent in file reads, microseconds.
+    static qint64 ThreadReadMicros();
 
     // The file whose write lock the calling thread was refused last (full path).
     static QString RefusedWriteLock();

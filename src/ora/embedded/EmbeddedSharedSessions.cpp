@@ -240,7 +240,9 @@ const char* EmbeddedSharedSessions::Tables()
         " first_load TEXT NOT NULL, executions INTEGER NOT NULL DEFAULT 0, parse_calls INTEGER NOT NULL DEFAULT 0,"
         " rows_processed INTEGER NOT NULL DEFAULT 0, buffer_gets INTEGER NOT NULL DEFAULT 0, disk_reads INTEGER NOT NULL DEFAULT 0,"
         " sorts INTEGER NOT NULL DEFAULT 0, cpu_micros INTEGER NOT NULL DEFAULT 0, elapsed_micros INTEGER NOT NULL DEFAULT 0,"
-        " last_active INTEGER NOT NULL DEFAULT 0);"
+        " last_active INTEGER NOT NULL DEFAULT 0, lock_wait_micros INTEGER NOT NULL DEFAULT 0,"
+        " read_micros INTEGER NOT NULL DEFAULT 0, last_rows INTEGER NOT NULL DEFAULT 0, last_buffer_gets INTEGER NOT NULL DEFAULT 0,"
+        " last_disk_reads INTEGER NOT NULL DEFAULT 0, last_elapsed_micros INTEGER NOT NULL DEFAULT 0, plan TEXT);"
         "CREATE INDEX IF NOT EXISTS sql_area_active ON sql_area(last_active);"
         "CREATE TABLE IF NOT EXISTS instance(id INTEGER PRIMARY KEY CHECK (id = 1), startup TEXT NOT NULL,"
         " next_audsid INTEGER NOT NULL DEFAULT 1);"
@@ -420,23 +422,34 @@ void EmbeddedSharedSessions::Publish(sqlite3* db, const QVector<Row>& own, const
     }
     if (statements.isEmpty())
         return;
+    // The last execution's figures are those of the latest one, wherever it ran.
     Stmt up(db, QStringLiteral(
                     "INSERT INTO sql_area(sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
-                    " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, last_active)"
-                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13) ON CONFLICT(sql_text) DO UPDATE SET"
+                    " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, lock_wait_micros, read_micros, last_rows,"
+                    " last_buffer_gets, last_disk_reads, last_elapsed_micros, last_active, plan)"
+                    " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20)"
+                    " ON CONFLICT(sql_text) DO UPDATE SET"
                     " first_load = min(first_load, excluded.first_load), executions = executions + excluded.executions,"
                     " parse_calls = parse_calls + excluded.parse_calls, rows_processed = rows_processed + excluded.rows_processed,"
                     " buffer_gets = buffer_gets + excluded.buffer_gets, disk_reads = disk_reads + excluded.disk_reads,"
                     " sorts = sorts + excluded.sorts, cpu_micros = cpu_micros + excluded.cpu_micros,"
-                    " elapsed_micros = elapsed_micros + excluded.elapsed_micros, last_active = excluded.last_active"));
+                    " elapsed_micros = elapsed_micros + excluded.elapsed_micros,"
+                    " lock_wait_micros = lock_wait_micros + excluded.lock_wait_micros, read_micros = read_micros + excluded.read_micros,"
+                    " last_rows = iif(excluded.executions > 0, excluded.last_rows, last_rows + excluded.last_rows),"
+                    " last_buffer_gets = iif(excluded.executions > 0, excluded.last_buffer_gets, last_buffer_gets),"
+                    " last_disk_reads = iif(excluded.executions > 0, excluded.last_disk_reads, last_disk_reads),"
+                    " last_elapsed_micros = iif(excluded.executions > 0, excluded.last_elapsed_micros, last_elapsed_micros),"
+                    " last_active = excluded.last_active, plan = coalesce(excluded.plan, plan)"));
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     for (const Statement& s : statements) {
         up.Reset();
         up.Bind(1, s.text).Bind(2, qint64(s.hash)).Bind(3, s.sqlId).Bind(4, s.firstLoad.toString(QLatin1String(kLoadForm)));
-        const qint64 values[] = {s.executions, s.parseCalls, s.rows, s.bufferGets, s.diskReads, s.sorts, s.cpuMicros,
-                                 s.elapsedMicros, now};
+        const qint64 values[] = {s.executions,     s.parseCalls,     s.rows,          s.bufferGets,        s.diskReads,
+                                 s.sorts,          s.cpuMicros,      s.elapsedMicros, s.lockWaitMicros,    s.readMicros,
+                                 s.lastRows,       s.lastBufferGets, s.lastDiskReads, s.lastElapsedMicros, now};
         for (int i = 0; i < int(std::size(values)); ++i)
             up.Bind(i + 5, values[i]);
+        up.Bind(20, s.plan.isEmpty() ? QString() : s.plan);
         up.Run();
     }
     Stmt(db, QStringLiteral("DELETE FROM sql_area WHERE last_active < (SELECT last_active FROM sql_area"
@@ -540,17 +553,21 @@ QMap<QString, Statement> EmbeddedSharedSessions::SqlArea(sqlite3* db)
 {
     QMap<QString, Statement> area;
     Stmt q(db, QStringLiteral("SELECT sql_text, hash_value, sql_id, first_load, executions, parse_calls, rows_processed,"
-                              " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros FROM sql_area"));
+                              " buffer_gets, disk_reads, sorts, cpu_micros, elapsed_micros, lock_wait_micros, read_micros,"
+                              " last_rows, last_buffer_gets, last_disk_reads, last_elapsed_micros, last_active, plan FROM sql_area"));
     while (q.Next()) {
         Statement st;
         st.text = q.Text(0);
         st.hash = quint32(q.Int(1));
         st.sqlId = q.Text(2);
         st.firstLoad = QDateTime::fromString(q.Text(3), QLatin1String(kLoadForm));
-        qint64* fields[] = {&st.executions, &st.parseCalls, &st.rows, &st.bufferGets,
-                            &st.diskReads,  &st.sorts,      &st.cpuMicros, &st.elapsedMicros};
+        qint64* fields[] = {&st.executions,     &st.parseCalls,     &st.rows,          &st.bufferGets,
+                            &st.diskReads,      &st.sorts,          &st.cpuMicros,     &st.elapsedMicros,
+                            &st.lockWaitMicros, &st.readMicros,     &st.lastRows,      &st.lastBufferGets,
+                            &st.lastDiskReads,  &st.lastElapsedMicros, &st.lastActive};
         for (int i = 0; i < int(std::size(fields)); ++i)
             *fields[i] = q.Int(i + 4);
+        st.plan = q.Text(19);
         area.insert(st.text, st);
     }
     return area;

@@ -1886,6 +1886,15 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
     const Type first = e.args.isEmpty() ? Type::Unknown : e.args[0]->type;
     const bool dated = first == Type::Date || first == Type::Timestamp
                        || (e.args.size() == 2 && e.args[1]->kind == Expr::Kind::String);
+    // One argument, converted as the function takes it.
+    const auto arg = [&](int i) {
+        const QString convert = ArgumentConversion(name, i, e, dated);
+        if (!convert.isEmpty())
+            Put(convert + QLatin1Char('('));
+        Expression(*e.args[i]);
+        if (!convert.isEmpty())
+            Put(QStringLiteral(")"));
+    };
     const auto call = [&](const QString& fn, int from = 0) {
         Put(fn);
         Put(u'(');
@@ -1894,12 +1903,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         for (int i = from; i < e.args.size(); ++i) {
             if (i > from)
                 Put(QStringLiteral(", "));
-            const QString convert = ArgumentConversion(name, i, e, dated);
-            if (!convert.isEmpty())
-                Put(convert + QLatin1Char('('));
-            Expression(*e.args[i]);
-            if (!convert.isEmpty())
-                Put(QStringLiteral(")"));
+            arg(i);
         }
         Put(QStringLiteral(")"));
     };
@@ -2098,7 +2102,7 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         Put(QStringLiteral(", "));
         call(QStringLiteral("ora_sum"));
         closing = QStringLiteral(")");
-    } else if (Is(name, "DECODE") && e.args.size() > 3 && !e.over) {
+    } else if (Is(name, "DECODE") && e.args.size() >= 3 && !e.over) {
         // The result chosen takes the first result's type; only the chosen one converts.
         const Type result = e.args[2]->type;
         bool mixed = false;
@@ -2110,7 +2114,24 @@ void EmbeddedSqlEmitter::Function(const Expr& e)
         // to_date leaves a DATE as it is and reads a text by the session's date format.
         if (mixed)
             Put(result == Type::Number ? QStringLiteral("ora_num(") : result == Type::Date ? QStringLiteral("to_date(") : QStringLiteral("to_char("));
-        call(QStringLiteral("decode"));
+        // Only the result chosen is evaluated, as on the server: decode(s, 0, 0, x / s) never divides by 0.
+        const int n = int(e.args.size());
+        Put(QStringLiteral("CASE tvk_decode_pick("));
+        arg(0);
+        for (int i = 1; i + 1 < n; i += 2) {
+            Put(QStringLiteral(", "));
+            arg(i);
+        }
+        Put(QStringLiteral(")"));
+        for (int i = 1, k = 1; i + 1 < n; i += 2, ++k) {
+            Put(QStringLiteral(" WHEN %1 THEN ").arg(k));
+            arg(i + 1);
+        }
+        if (n % 2 == 0) {
+            Put(QStringLiteral(" ELSE "));
+            arg(n - 1);
+        }
+        Put(QStringLiteral(" END"));
         if (mixed)
             Put(QStringLiteral(")"));
     } else if ((Is(name, "MIN") || Is(name, "MAX")) && first == Type::Number) {

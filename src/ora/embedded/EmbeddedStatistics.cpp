@@ -3,6 +3,7 @@
 #include "ora/embedded/EmbeddedNames.h"
 #include "ora/embedded/EmbeddedInstance.h"
 #include "ora/embedded/EmbeddedInstanceCounters.h"
+#include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedLatch.h"
 #include "ora/embedded/EmbeddedSharedSessions.h"
 #include "ora/embedded/EmbeddedStateFile.h"
@@ -111,6 +112,19 @@ void EmbeddedStatistics::Statement::Add(const Statement& d)
     sorts += d.sorts;
     cpuMicros += d.cpuMicros;
     elapsedMicros += d.elapsedMicros;
+    lockWaitMicros += d.lockWaitMicros;
+    readMicros += d.readMicros;
+    if (d.executions == 0) {
+        lastRows += d.lastRows; // the rows fetched after the last execution's call
+    } else if (d.lastActive >= lastActive) {
+        lastRows = d.lastRows;
+        lastBufferGets = d.lastBufferGets;
+        lastDiskReads = d.lastDiskReads;
+        lastElapsedMicros = d.lastElapsedMicros;
+        lastActive = d.lastActive;
+    }
+    if (!d.plan.isEmpty())
+        plan = d.plan;
 }
 
 EmbeddedStatistics& EmbeddedStatistics::Get()
@@ -197,11 +211,13 @@ void EmbeddedStatistics::SessionClosed(int sid)
 EmbeddedStatistics::Call::Call(int sid, sqlite3* db, const QString& sql)
     : m_sid(sid), m_db(db), m_sql(sql), m_cpuStart(ThreadCpuMicros()), m_start(Clock::now()),
       m_hits(DbStatus(db, SQLITE_DBSTATUS_CACHE_HIT)), m_misses(DbStatus(db, SQLITE_DBSTATUS_CACHE_MISS)),
-      m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE))
+      m_writes(DbStatus(db, SQLITE_DBSTATUS_CACHE_WRITE)), m_lockStart(0),
+      m_readStart(EmbeddedIoCounters::ThreadReadMicros())
 {
     {
         State& s = S();
         std::lock_guard<EmbeddedLatch> lock(s.mutex);
+        m_lockStart = s.sessions.value(sid).lockMicros;
         auto last = s.lastCallEnd.find(sid);
         if (last != s.lastCallEnd.end() && s.sessions.contains(sid)) {
             const qint64 idle = std::chrono::duration_cast<std::chrono::microseconds>(m_start - *last).count();
@@ -223,10 +239,12 @@ EmbeddedStatistics::Call::~Call()
     const qint64 hits = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_HIT) - m_hits;
     const qint64 misses = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_MISS) - m_misses;
     const qint64 writes = DbStatus(m_db, SQLITE_DBSTATUS_CACHE_WRITE) - m_writes;
+    const qint64 reads = EmbeddedIoCounters::ThreadReadMicros() - m_readStart;
     {
         State& s = S();
         std::lock_guard<EmbeddedLatch> lock(s.mutex);
         s.lastCallEnd[m_sid] = end;
+        const qint64 locked = s.sessions.contains(m_sid) ? s.sessions[m_sid].lockMicros - m_lockStart : 0;
         Session& one = Figures(s, m_sid);
         ++one.executes;
         ++one.parses;
@@ -242,6 +260,13 @@ EmbeddedStatistics::Call::~Call()
         st.diskReads += misses;
         st.cpuMicros += cpu;
         st.elapsedMicros += elapsed;
+        st.lockWaitMicros += qMax<qint64>(0, locked);
+        st.readMicros += qMax<qint64>(0, reads);
+        st.lastRows = m_rows;
+        st.lastBufferGets = hits;
+        st.lastDiskReads = misses;
+        st.lastElapsedMicros = elapsed;
+        st.lastActive = QDateTime::currentMSecsSinceEpoch();
     }
     EmbeddedInstance::Get().CallEnded(m_sid, m_db);
 }
@@ -261,6 +286,8 @@ void EmbeddedStatistics::CursorEnded(sqlite3_stmt* st, qint64 rows)
         return;
     Statement& one = PendingStatement(s, *it);
     one.rows += rows;
+    // A query's rows come with its fetches, after its call has ended.
+    one.lastRows = rows;
     one.sorts += sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0);
     s.cursors.erase(it);
 }
@@ -287,6 +314,13 @@ void EmbeddedStatistics::LockWaited(int sid, qint64 micros)
     ++one.lockWaits;
     one.lockMicros += micros;
     ++s.version;
+}
+
+void EmbeddedStatistics::PlanMade(const QString& text, const QString& plan)
+{
+    State& s = S();
+    std::lock_guard<EmbeddedLatch> lock(s.mutex);
+    PendingStatement(s, text).plan = plan;
 }
 
 QMap<int, EmbeddedStatistics::Session> EmbeddedStatistics::Sessions() const

@@ -34,6 +34,12 @@ public:
         QDateTime firstLoad;
         qint64 executions = 0, parseCalls = 0, rows = 0, bufferGets = 0, diskReads = 0, sorts = 0;
         qint64 cpuMicros = 0, elapsedMicros = 0;
+        qint64 lockWaitMicros = 0, readMicros = 0; // waits for other sessions' locks, timed file reads
+        // The last execution's figures, and when it ended (ms since the epoch): of the
+        // latest execution wherever it ran.
+        qint64 lastRows = 0, lastBufferGets = 0, lastDiskReads = 0, lastElapsedMicros = 0, lastActive = 0;
+        // The plan made when the statement was first parsed (EmbeddedSqlPlans' encoding), or empty.
+        QString plan;
         void Add(const Statement& d);
     };
 
@@ -58,6 +64,7 @@ public:
         QString m_sql;
         qint64 m_rows = 0;
         qint64 m_cpuStart;
+        qint64 m_lockStart, m_readStart;
         std::chrono::steady_clock::time_point m_start;
         int m_hits, m_misses, m_writes;
     };
@@ -68,6 +75,8 @@ public:
     void Committed(int sid);
     void RolledBack(int sid);
     void LockWaited(int sid, qint64 micros);
+    // The plan of a statement, made when this program first parsed it.
+    void PlanMade(const QString& text, const QString& plan);
 
     // This process's open sessions' figures by SID.
     QMap<int, Session> Sessions() const;

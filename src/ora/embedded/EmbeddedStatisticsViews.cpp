@@ -65,19 +65,13 @@ QStringList EmbeddedStatisticsViews::Statements()
                           " TIME_WAITED_MICRO NUMBER, WAIT_CLASS VARCHAR2(64))");
     out << QStringLiteral("CREATE TEMP TABLE \"V$SYSTEM_EVENT\" (EVENT VARCHAR2(64), TOTAL_WAITS NUMBER, TOTAL_TIMEOUTS NUMBER,"
                           " TIME_WAITED NUMBER, AVERAGE_WAIT NUMBER, TIME_WAITED_MICRO NUMBER, WAIT_CLASS VARCHAR2(64))");
-    out << QStringLiteral("CREATE TEMP TABLE \"V$SQLAREA\" (SQL_TEXT VARCHAR2(1000), SQL_FULLTEXT CLOB, SQL_ID VARCHAR2(13),"
-                          " HASH_VALUE NUMBER, ADDRESS VARCHAR2(16), EXECUTIONS NUMBER, PARSE_CALLS NUMBER, ROWS_PROCESSED NUMBER,"
-                          " BUFFER_GETS NUMBER, DISK_READS NUMBER, SORTS NUMBER, LOADS NUMBER, INVALIDATIONS NUMBER,"
-                          " FIRST_LOAD_TIME VARCHAR2(19), CPU_TIME NUMBER, ELAPSED_TIME NUMBER, VERSION_COUNT NUMBER)");
-    out << QStringLiteral("CREATE TEMP TABLE \"V$SQLTEXT\" (ADDRESS VARCHAR2(16), HASH_VALUE NUMBER, SQL_ID VARCHAR2(13),"
-                          " COMMAND_TYPE NUMBER, PIECE NUMBER, SQL_TEXT VARCHAR2(64))");
     return out;
 }
 
 bool EmbeddedStatisticsViews::Reads(const QString& upperSql)
 {
     static const QRegularExpression re(
-        QStringLiteral("V_?\\$(SYSSTAT|SESSTAT|SESSION_EVENT|SYSTEM_EVENT|SQLAREA|SQLTEXT)\\b"));
+        QStringLiteral("V_?\\$(SYSSTAT|SESSTAT|SESSION_EVENT|SYSTEM_EVENT)\\b"));
     return re.match(upperSql).hasMatch();
 }
 
@@ -116,17 +110,4 @@ void EmbeddedStatisticsViews::Refresh(sqlite3* db)
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSTAT"), ses);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SESSION_EVENT"), sesEvents);
     EmbeddedTempTable::Fill(db, QStringLiteral("V$SYSTEM_EVENT"), sysEvents);
-
-    QVector<QVector<QVariant>> area, text;
-    for (const EmbeddedStatistics::Statement& s : EmbeddedStatistics::Get().SharedSqlArea()) {
-        const QString address = QStringLiteral("%1").arg(s.hash, 16, 16, QLatin1Char('0')).toUpper();
-        area.append({s.text.left(1000), s.text, s.sqlId, qint64(s.hash), address, s.executions, s.parseCalls, s.rows,
-                     s.bufferGets, s.diskReads, s.sorts, 1, 0,
-                     s.firstLoad.toString(QStringLiteral("yyyy-MM-dd/HH:mm:ss")), s.cpuMicros, s.elapsedMicros, 1});
-        const int command = EmbeddedStatistics::CommandOf(s.text);
-        for (int i = 0, piece = 0; i < s.text.size(); i += 64, ++piece)
-            text.append({address, qint64(s.hash), s.sqlId, command, piece, s.text.mid(i, 64)});
-    }
-    EmbeddedTempTable::Fill(db, QStringLiteral("V$SQLAREA"), area);
-    EmbeddedTempTable::Fill(db, QStringLiteral("V$SQLTEXT"), text);
 }

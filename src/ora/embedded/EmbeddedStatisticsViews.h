@@ -6,8 +6,8 @@
 struct sqlite3;
 
 // The V$ statistics views of the demo instance, shared by the report runner and the
-// monitor: statistic names, instance and session statistics, wait events and the shared
-// SQL area with its text pieces, filled from what the instance counted.
+// monitor: statistic names, instance and session statistics and wait events, filled from
+// what the instance counted (the shared SQL area is EmbeddedSqlAreaViews').
 class EmbeddedStatisticsViews {
 public:
     static QStringList Statements();

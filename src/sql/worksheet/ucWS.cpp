@@ -49,7 +49,7 @@
 #include "scripts/ScriptIndex.h"
 #include "scripts/frmNewScript.h"
 #include "data/querybuilder/QueryBuilderPane.h"
-#include "sql/worksheet/SqlTuningAdvisor.h"
+#include "common/SqlTuningAdvisor.h"
 #include "sql/worksheet/WorksheetMenus.h"
 #include "sql/worksheet/frmBrowse.h"
 #include "sql/worksheet/StatisticsTab.h"

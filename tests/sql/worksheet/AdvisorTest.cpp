@@ -5,7 +5,7 @@
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
-#include "sql/worksheet/SqlTuningAdvisor.h"
+#include "common/SqlTuningAdvisor.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedDriver.h"
 

@@ -1,6 +1,9 @@
-#include "sql/worksheet/SqlTuningAdvisor.h"
+#include "common/SqlTuningAdvisor.h"
 
+#include "common/FieldText.h"
+#include "common/ServerOutput.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "ora/OraParameters.h"
 #include "ora/core/OraError.h"
 #include "ora/core/OraTypes.h"
@@ -52,6 +55,17 @@ QString SqlTuningAdvisor::CreateBlock()
     return QStringLiteral("DECLARE\r\n  my_task_name VARCHAR2(20);\r\nBEGIN\r\n"
                           "  :rtn := DBMS_SQLTUNE.CREATE_TUNING_TASK(sql_text => :sql_text, task_name => ")
         + TaskName() + QStringLiteral(");\r\nEND;");
+}
+
+QString SqlTuningAdvisor::SqlIdLookup()
+{
+    return QStringLiteral("select t.sql_id  from   v$sqlarea t  where t.address = :sadd");
+}
+
+QString SqlTuningAdvisor::CreateForSqlIdBlock()
+{
+    return QStringLiteral("declare rtn varchar2(20); begin  :rtn :=  dbms_sqltune.create_tuning_task(sql_id=>:sql_id, task_name=>")
+           + TaskName() + QStringLiteral("); end;");
 }
 
 QString SqlTuningAdvisor::ExecuteBlock()
@@ -119,6 +133,47 @@ QString SqlTuningAdvisor::Run(const OraDatabasePtr& db, const QString& statement
 {
     if (statement.trimmed().isEmpty() || !db)
         return QString();
+    return RunTask(db, CreateBlock(), QStringLiteral("sql_text"), statement, output, reportFailure);
+}
+
+QString SqlTuningAdvisor::RunForCached(const OraDatabasePtr& db, const QString& address, QString& sqlId,
+                                       const OutputSwitch& output, const std::function<void(const QString&)>& reportFailure)
+{
+    if (!db || (address.isEmpty() && sqlId.isEmpty()))
+        return QString();
+    if (sqlId.isEmpty()) {
+        try {
+            OraParameters& params = db->Parameters();
+            SetParameter(params, QStringLiteral("sadd"), OraValue(address), OraParamDir::Input);
+            db->LastServerErrReset();
+            OraDynasetPtr dyn = db->CreateDynaset(SqlIdLookup(), OraDyn::NoBlankStrip);
+            if (!dyn->IsEOF())
+                sqlId = GetFieldText(*dyn, 0);
+        } catch (const std::exception& e) {
+            const QString server = db->LastServerErrText();
+            return server.isEmpty() ? Describe(e) : server;
+        }
+    }
+    return RunTask(db, CreateForSqlIdBlock(), QStringLiteral("sql_id"), sqlId, output, reportFailure);
+}
+
+SqlTuningAdvisor::OutputSwitch SqlTuningAdvisor::PlainSwitch(const OraDatabasePtr& db)
+{
+    OutputSwitch s;
+    s.isOn = [] { return false; };
+    s.set = [db](bool on, const QString& buffer) {
+        if (on)
+            EnableServerOutput(db, buffer);
+        else
+            DisableServerOutput(db);
+    };
+    return s;
+}
+
+QString SqlTuningAdvisor::RunTask(const OraDatabasePtr& db, const QString& createBlock, const QString& bind,
+                                  const QString& value, const OutputSwitch& output,
+                                  const std::function<void(const QString&)>& reportFailure)
+{
     try {
         db->ExecuteSQL(DropBlock());
     } catch (const std::exception&) {
@@ -126,10 +181,10 @@ QString SqlTuningAdvisor::Run(const OraDatabasePtr& db, const QString& statement
     }
     try {
         OraParameters& params = db->Parameters();
-        SetParameter(params, QStringLiteral("sql_text"), OraValue(statement), OraParamDir::Input);
+        SetParameter(params, bind, OraValue(value), OraParamDir::Input);
         SetParameter(params, QStringLiteral("rtn"), OraValue(qint64(0)), OraParamDir::InputOutput);
         db->LastServerErrReset();
-        db->ExecuteSQL(CreateBlock());
+        db->ExecuteSQL(createBlock);
         db->ExecuteSQL(ExecuteBlock());
     } catch (const std::exception& e) {
         const QString server = db->LastServerErrText();

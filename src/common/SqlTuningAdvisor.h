@@ -6,8 +6,9 @@
 
 #include <functional>
 
-// The SQL Tuning Advisor as a worksheet runs it: drop the session's task, create it for
-// one statement, execute it and read its report back through the server output buffer.
+// The SQL Tuning Advisor: drop the session's task, create it for one statement (by its
+// text, as a worksheet has it, or by the sql_id of a cached statement), execute it and read
+// its report back through the server output buffer.
 // The task is named per session, so two windows of one user never drop each other's task
 // while it runs, and the report is read whole, whatever its size.
 class SqlTuningAdvisor {
@@ -20,6 +21,9 @@ public:
     static QString TaskName();
     static QString DropBlock();
     static QString CreateBlock();
+    // A cached statement's task, from its sql_id (:sql_id), which the address gives (:sadd).
+    static QString SqlIdLookup();
+    static QString CreateForSqlIdBlock();
     static QString ExecuteBlock();
     static QString ReportBlock();
     static QString GetLineBlock();
@@ -36,7 +40,18 @@ public:
     // and leaves the pane empty.
     static QString Run(const OraDatabasePtr& db, const QString& statement, const OutputSwitch& output,
                        const std::function<void(const QString&)>& reportFailure);
+    // The same for a cached statement; an empty sql_id is looked up by the address first.
+    // The sql_id used is left in sqlId.
+    static QString RunForCached(const OraDatabasePtr& db, const QString& address, QString& sqlId,
+                                const OutputSwitch& output, const std::function<void(const QString&)>& reportFailure);
+    // The output switch of a window that keeps no state of its own: on for the report, off after.
+    static OutputSwitch PlainSwitch(const OraDatabasePtr& db);
 
     // The report read back from the output buffer, with LF made CR LF; throws on failure.
     static QString FetchReport(const OraDatabasePtr& db, const OutputSwitch& output);
+
+private:
+    static QString RunTask(const OraDatabasePtr& db, const QString& createBlock, const QString& bind,
+                           const QString& value, const OutputSwitch& output,
+                           const std::function<void(const QString&)>& reportFailure);
 };

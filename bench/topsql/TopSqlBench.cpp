@@ -1,0 +1,97 @@
+// The shared SQL area's cost on DEMO: distinct single-row queries, each parsed for the first
+// time, with the area published and plans made, beside the same with both off (rounds in
+// turn): within 1.3x. Then the same queries once more, when each one's plan is made: the
+// cost of a plan. Prints the times per statement.
+//   bench_topsql [statements]
+#include "BenchHome.h"
+#include "BenchSmoke.h"
+#include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
+#include "ora/OraFields.h"
+#include "ora/OraSession.h"
+#include "ora/core/OraTypes.h"
+#include "ora/embedded/EmbeddedPublisher.h"
+#include "ora/embedded/EmbeddedSqlPlans.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+int g_next = 0;
+
+// n queries no statement before them had the text of.
+double Distinct(const OraDatabasePtr& db, int n)
+{
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < n; ++i) {
+        auto dyn = db->CreateDynaset(QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1 AND %1 = %1").arg(++g_next),
+                                     OraDyn::ReadOnly);
+        for (; !dyn->IsEOF(); dyn->MoveNext())
+            dyn->Fields()[0].Value();
+    }
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+void SetArea(bool on)
+{
+    EmbeddedPublisher::Get().SetPaused(!on);
+    EmbeddedSqlPlans::SetEnabled(on);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Before anything reads the program folder: the demo instance is made in a folder of its own.
+    BenchHome home;
+    QCoreApplication app(argc, argv);
+    const int statements = argc > 1 ? std::max(10, QByteArray(argv[1]).toInt()) : 10000;
+    OraDatabasePtr db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    db->ExecuteSQL(QStringLiteral("CREATE TABLE BENCH_ROW (ID NUMBER PRIMARY KEY, N NUMBER)"));
+    db->ExecuteSQL(QStringLiteral("INSERT INTO BENCH_ROW VALUES (1, 0)"));
+    double on = 0, off = 0;
+    const int round = std::max(1, statements / 10);
+    for (int r = 0; r < 5; ++r) {
+        SetArea(true);
+        on += Distinct(db, round);
+        SetArea(false);
+        off += Distinct(db, round);
+    }
+    SetArea(true);
+    // The queries of the rounds with the area on again: now each one is planned.
+    QElapsedTimer again;
+    again.start();
+    int first = 0, lastOn = 0;
+    for (int i = 1; i <= 10 * round; ++i) {
+        if ((i - 1) / round % 2 != 0)
+            continue;
+        ++first;
+        lastOn = i;
+        auto dyn = db->CreateDynaset(QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1 AND %1 = %1").arg(i), OraDyn::ReadOnly);
+        for (; !dyn->IsEOF(); dyn->MoveNext())
+            dyn->Fields()[0].Value();
+    }
+    const double planned = double(again.nsecsElapsed()) / 1e6;
+    const int each = round * 5;
+    const double ratio = on / std::max(1.0, off);
+    std::printf("%d distinct queries on DEMO with the shared SQL area and plans: %.0f ms (%.3f ms a statement);"
+                " without: %.0f ms (%.3f ms a statement); ratio %.3f (limit 1.30)\n",
+                each, on, on / each, off, off / each, ratio);
+    // The last plan made is in V$SQL_PLAN.
+    const QString last = QStringLiteral("SELECT N FROM BENCH_ROW WHERE ID = 1 AND %1 = %1").arg(lastOn);
+    int lines = 0;
+    OraDatabasePtr sys = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    for (auto dyn = sys->CreateDynaset(QStringLiteral("SELECT p.ID FROM V$SQL_PLAN p, V$SQLAREA a WHERE p.ADDRESS = a.ADDRESS"
+                                                      " AND a.SQL_TEXT = '") + last + QStringLiteral("'"),
+                                       OraDyn::ReadOnly);
+         !dyn->IsEOF(); dyn->MoveNext())
+        ++lines;
+    std::printf("the same %d queries again, each one planned now: %.3f ms a statement\n", first, planned / first);
+    std::printf("plan lines of the last query planned: %d\n", lines);
+    return BenchSmoke::Exit(lines > 0, ratio <= 1.3);
+}

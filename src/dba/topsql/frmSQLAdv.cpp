@@ -1,0 +1,178 @@
+#include "dba/topsql/frmSQLAdv.h"
+
+#include "common/Clipboard.h"
+#include "common/ImageLists.h"
+#include "common/SqlTuningAdvisor.h"
+#include "controls/editor/rtCM.h"
+#include "controls/shared/KeyedToolbar.h"
+#include "dba/topsql/TopSqlUi.h"
+#include "dba/topsql/WorkerJob.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QToolButton>
+
+
+using namespace TopSqlUi;
+frmSQLAdv::frmSQLAdv(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
+{
+    setWindowTitle(QStringLiteral("SQL Tuning Advisor"));
+    m_toolbar = new KeyedToolbar(this);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    const auto button = [this](const char* key, const char* icon, const char* caption) {
+        QToolButton* b = m_toolbar->AddButton(QLatin1String(key), Glyph(icon), QLatin1String(caption));
+        b->setText(QLatin1String(caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    };
+    button("save", "SAVE", "Save");
+    button("saveas", "SAVEAS", "Save As ...");
+    button("copy", "COPY", "Copy");
+    connect(m_toolbar, &KeyedToolbar::ButtonClick, this, &frmSQLAdv::ToolbarClick);
+    m_editor = new rtCM(this);
+    m_editor->setObjectName(QStringLiteral("txtAdv"));
+    connect(m_editor, &rtCM::Change, this, [this] { m_toolbar->Button(QStringLiteral("save"))->setEnabled(true); });
+    resize(Twips::ToPixelsX(9435), Twips::ToPixelsY(7575));
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+}
+
+frmSQLAdv::~frmSQLAdv()
+{
+    m_worker->Wait();
+}
+
+frmSQLAdv* frmSQLAdv::Get()
+{
+    static QPointer<frmSQLAdv> one;
+    if (!one)
+        one = new frmSQLAdv;
+    return one;
+}
+
+bool frmSQLAdv::IsRunning() const
+{
+    return m_running;
+}
+
+void frmSQLAdv::WaitForRun()
+{
+    // Until the report is in the editor, not only until the worker is done.
+    QElapsedTimer t;
+    t.start();
+    do {
+        m_worker->Wait();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (m_running && t.elapsed() < 60000);
+}
+
+bool frmSQLAdv::SaveEnabled() const
+{
+    return m_toolbar->Button(QStringLiteral("save"))->isEnabled();
+}
+
+bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
+{
+    if (m_running)
+        return false;
+    if (pAdd.isEmpty() && pSQL_ID.isEmpty()) {
+        m_editor->SetText(QString());
+        return true;
+    }
+    struct Result {
+        QString text, sqlId, failure;
+    };
+    auto result = std::make_shared<Result>();
+    result->sqlId = pSQL_ID;
+    auto wait = std::make_shared<WaitCursor>();
+    const OraDatabasePtr db = oraDatabase;
+    m_editor->SetText(QString());
+    m_fileName.clear();
+    m_running = true;
+    const bool started = WorkerJob::Start(
+        *m_worker, this,
+        [db, result, pAdd] {
+            result->text = SqlTuningAdvisor::RunForCached(db, pAdd, result->sqlId, SqlTuningAdvisor::PlainSwitch(db),
+                                                          [result](const QString& f) { result->failure = f; });
+        },
+        [this, result, wait]() mutable {
+            wait.reset();
+            m_running = false;
+            m_sqlId = result->sqlId;
+            m_editor->SetText(result->text);
+            m_toolbar->Button(QStringLiteral("save"))->setEnabled(true);
+            if (!result->failure.isEmpty())
+                Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
+        });
+    if (!started)
+        m_running = false;
+    return started;
+}
+
+void frmSQLAdv::ToolbarClick(const QString& key)
+{
+    if (key == QLatin1String("save"))
+        SaveFile();
+    else if (key == QLatin1String("saveas"))
+        SaveFileAs(m_fileName);
+    else if (key == QLatin1String("copy"))
+        CopyReport();
+}
+
+bool frmSQLAdv::WriteTo(const QString& file)
+{
+    QString error;
+    if (!m_editor->SaveFile(file, &error)) {
+        // A report that could not be written must not look saved.
+        Dialogs::Get().MsgBox(error.isEmpty() ? QStringLiteral("The file could not be written: ") + file : error,
+                              Mb::OKOnly, QString(), this);
+        return false;
+    }
+    m_toolbar->Button(QStringLiteral("save"))->setEnabled(false);
+    return true;
+}
+
+void frmSQLAdv::SaveFile()
+{
+    if (m_fileName.isEmpty()) {
+        SaveFileAs(QString());
+        return;
+    }
+    WriteTo(m_fileName);
+}
+
+void frmSQLAdv::SaveFileAs(const QString& proposed)
+{
+    const QString name = proposed.isEmpty() ? m_sqlId + QStringLiteral(".txt") : proposed;
+    const QString file = Dialogs::Get().SaveFileName(QStringLiteral("Save As"), name,
+                                                     QStringLiteral("TEXT (*.TXT)|*.TXT|ALL (*.*)|*.*"), nullptr, this);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file)
+        && Dialogs::Get().MsgBox(QStringLiteral("Overwrite ") + file + QStringLiteral(" ?"), Mb::YesNo, QString(), this)
+               != Mb::Yes)
+        return;
+    if (WriteTo(file))
+        m_fileName = file;
+}
+
+void frmSQLAdv::CopyReport()
+{
+    CopyTextToClipboard(m_editor->SelLength() > 0 ? m_editor->SelText() : m_editor->Text());
+}
+
+void frmSQLAdv::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    m_toolbar->adjustSize();
+    m_toolbar->move(0, 0);
+    m_toolbar->resize(width(), m_toolbar->sizeHint().height());
+    const int top = m_toolbar->height() + Twips::ToPixelsY(20);
+    m_editor->setGeometry(0, top, width(), qMax(0, height() - top));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "ora/OraPtr.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class KeyedToolbar;
+class WorkerThread;
+class rtCM;
+
+// The SQL Tuning Advisor window: the advisor's report for one cached statement, to save and
+// copy. One instance serves every caller; the run goes on the window's own worker.
+class frmSQLAdv : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSQLAdv(QWidget* parent = nullptr);
+    ~frmSQLAdv() override;
+    static frmSQLAdv* Get();
+
+    OraDatabasePtr oraDatabase;
+
+    // False when a run is still going on (the request is dropped).
+    bool GetAdv(const QString& pAdd, const QString& pSQL_ID);
+    bool IsRunning() const;
+    void WaitForRun();
+    void SaveFile();
+    void SaveFileAs(const QString& proposed);
+    void CopyReport();
+    void ToolbarClick(const QString& key);
+
+    rtCM* txtAdv() const { return m_editor; }
+    KeyedToolbar* Toolbar() const { return m_toolbar; }
+    QString FileName() const { return m_fileName; }
+    QString SqlId() const { return m_sqlId; }
+    bool SaveEnabled() const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    bool WriteTo(const QString& file);
+
+    KeyedToolbar* m_toolbar = nullptr;
+    rtCM* m_editor = nullptr;
+    std::unique_ptr<WorkerThread> m_worker;
+    QString m_fileName;
+    QString m_sqlId;
+    bool m_running = false;
+};

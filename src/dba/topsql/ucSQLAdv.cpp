@@ -1,0 +1,113 @@
+#include "dba/topsql/ucSQLAdv.h"
+
+#include "common/SqlTuningAdvisor.h"
+#include "common/Versions.h"
+#include "controls/editor/rtCM.h"
+#include "dba/plan/PlanSql.h"
+#include "dba/topsql/WorkerJob.h"
+#include "platform/Dialogs.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+#include <memory>
+
+ucSQLAdv::ucSQLAdv(QWidget* parent) : QWidget(parent)
+{
+    m_caption = new QLabel(this);
+    m_caption->setContentsMargins(6, 2, 6, 2);
+    m_editor = new rtCM(this);
+    m_editor->setObjectName(QStringLiteral("txtAdv"));
+    m_editor->SetDisplayLeftMargin(false);
+}
+
+ucSQLAdv::~ucSQLAdv()
+{
+    // A run in progress ends before what it writes into goes.
+    if (m_worker)
+        m_worker->Wait();
+    m_ownWorker.reset();
+}
+
+WorkerThread& ucSQLAdv::Worker()
+{
+    if (!m_worker) {
+        m_ownWorker = std::make_unique<WorkerThread>();
+        m_worker = m_ownWorker.get();
+    }
+    return *m_worker;
+}
+
+void ucSQLAdv::ShowsOther(const QString& address)
+{
+    if (m_reportFor.isEmpty())
+        m_caption->setText(QStringLiteral("Choose the SQL Advisor tab again to advise statement %1.").arg(address));
+    else
+        m_caption->setText(QStringLiteral("The report below is for statement %1. Choose the SQL Advisor tab again to advise statement %2.")
+                               .arg(m_reportFor, address));
+}
+
+bool ucSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
+{
+    if (m_running || Worker().IsRunning())
+        return false;
+    if (GetRDBMSMajorVersion(oraDatabase) < 10) {
+        m_editor->SetText(QStringLiteral("--- Database Server must be 10g or higher version. ---"));
+        m_caption->clear();
+        return true;
+    }
+    if (PlanSql::IsNoStatementAddress(pAdd) || (pAdd.isEmpty() && pSQL_ID.isEmpty())) {
+        m_editor->SetText(QString());
+        m_reportFor.clear();
+        m_caption->setText(QStringLiteral("No statement to advise."));
+        return true;
+    }
+    m_editor->SetText(QString());
+    m_caption->setText(QStringLiteral("Running the SQL Tuning Advisor for statement %1 ...").arg(pAdd));
+    struct Result {
+        QString text, sqlId, failure;
+    };
+    auto result = std::make_shared<Result>();
+    result->sqlId = pSQL_ID;
+    const OraDatabasePtr db = oraDatabase;
+    auto wait = std::make_shared<WaitCursor>();
+    m_running = true;
+    const bool started = WorkerJob::Start(
+        Worker(), this,
+        [db, result, pAdd] {
+            result->text = SqlTuningAdvisor::RunForCached(db, pAdd, result->sqlId, SqlTuningAdvisor::PlainSwitch(db),
+                                                          [result](const QString& f) { result->failure = f; });
+        },
+        [this, result, wait, pAdd]() mutable {
+            wait.reset();
+            m_running = false;
+            m_editor->SetText(result->text);
+            m_reportFor = pAdd;
+            m_caption->setText(result->sqlId.isEmpty()
+                                   ? QStringLiteral("SQL Tuning Advisor: statement %1").arg(pAdd)
+                                   : QStringLiteral("SQL Tuning Advisor: statement %1 (SQL_ID %2)").arg(pAdd, result->sqlId));
+            if (!result->failure.isEmpty())
+                Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
+            emit Finished();
+        });
+    if (!started) {
+        m_running = false;
+        m_caption->setText(QStringLiteral("Busy: the advisor was not started."));
+    }
+    return started;
+}
+
+QList<QWidget*> ucSQLAdv::GetControls() const
+{
+    return {m_editor};
+}
+
+void ucSQLAdv::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    const int h = m_caption->sizeHint().height();
+    m_caption->setGeometry(0, 0, width(), h);
+    m_editor->setGeometry(0, h, width(), qMax(0, height() - h));
+}

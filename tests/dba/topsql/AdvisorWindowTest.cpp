@@ -1,0 +1,163 @@
+// The SQL Tuning Advisor for a cached statement: the statements it sends, the tab's
+// refusals, and the window's Save, Save As, overwrite question and failed write.
+#include "common/SqlTuningAdvisor.h"
+#include "controls/editor/rtCM.h"
+#include "dba/topsql/frmSQLAdv.h"
+#include "dba/topsql/ucSQLAdv.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/ScriptedFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CachedAdvisor : public ScriptedFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedFixture::SetUp();
+        driver->OnQuery(SqlTuningAdvisor::SqlIdLookup(), QStringList{"SQL_ID"}, {{OraValue(QString("7ks9xq0z2a1bc"))}});
+    }
+    void AnswerRun(const QStringList& pieces)
+    {
+        driver->OnExecute(SqlTuningAdvisor::DropBlock());
+        driver->OnExecute(SqlTuningAdvisor::CreateForSqlIdBlock()).outputs["RTN"] = OraValue(QString("TASK_9"));
+        driver->OnExecute(SqlTuningAdvisor::ExecuteBlock());
+        driver->OnExecute(SqlTuningAdvisor::ReportBlock());
+        driver->OnExecute("BEGIN DBMS_OUTPUT.ENABLE( buffer_size=>1000000 );  END; ");
+        driver->OnExecute("BEGIN DBMS_OUTPUT.DISABLE();  END; ");
+        const QString get = SqlTuningAdvisor::GetLineBlock();
+        for (const QString& p : pieces) {
+            ScriptedDriver::Reply& r = driver->Then(get);
+            r.outputs["BUFFER"] = OraValue(p);
+            r.outputs["STATUS"] = OraValue(qint64(0));
+        }
+        ScriptedDriver::Reply& end = driver->Then(get);
+        end.outputs["BUFFER"] = OraValue();
+        end.outputs["STATUS"] = OraValue(qint64(1));
+    }
+    RecordingDialogs dialogs;
+};
+
+TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
+{
+    AnswerRun({QString(100, 'x'), "\nend of report"});
+    frmSQLAdv w;
+    w.oraDatabase = db;
+    driver->ClearCalls();
+    ASSERT_TRUE(w.GetAdv("00000000ABCD0001", ""));
+    EXPECT_FALSE(w.GetAdv("00000000ABCD0002", "")); // one run at a time
+    w.WaitForRun();
+    const QStringList sent = driver->Statements();
+    ASSERT_GE(sent.size(), 6) << sent.join("\n").toStdString();
+    EXPECT_EQ(sent.mid(0, 4), QStringList({SqlTuningAdvisor::SqlIdLookup(), SqlTuningAdvisor::DropBlock(),
+                                           SqlTuningAdvisor::CreateForSqlIdBlock(), SqlTuningAdvisor::ExecuteBlock()}));
+    EXPECT_EQ(SqlTuningAdvisor::CreateForSqlIdBlock(),
+              "declare rtn varchar2(20); begin  :rtn :=  dbms_sqltune.create_tuning_task(sql_id=>:sql_id,"
+              " task_name=>'Trelvic_Adv_Task_' || SYS_CONTEXT('USERENV', 'SID')); end;");
+    const auto calls = driver->Calls();
+    for (const auto& c : calls) {
+        if (c.sql == SqlTuningAdvisor::SqlIdLookup())
+            EXPECT_EQ(c.Bound("sadd").ToString(), "00000000ABCD0001");
+        if (c.sql == SqlTuningAdvisor::CreateForSqlIdBlock())
+            EXPECT_EQ(c.Bound("sql_id").ToString(), "7ks9xq0z2a1bc");
+    }
+    EXPECT_EQ(sent.last(), "BEGIN DBMS_OUTPUT.DISABLE();  END; ");
+    EXPECT_EQ(w.txtAdv()->Text(), QString(100, 'x') + "\r\nend of report");
+    EXPECT_EQ(w.SqlId(), "7ks9xq0z2a1bc");
+    EXPECT_TRUE(w.SaveEnabled());
+}
+
+TEST_F(CachedAdvisor, AFailedCreateShowsTheServersText)
+{
+    AnswerRun({});
+    driver->OnError(SqlTuningAdvisor::CreateForSqlIdBlock(), 13780, "SQL statement does not exist.");
+    frmSQLAdv w;
+    w.oraDatabase = db;
+    ASSERT_TRUE(w.GetAdv("00000000ABCD0001", ""));
+    w.WaitForRun();
+    EXPECT_TRUE(w.txtAdv()->Text().startsWith("ORA-13780")) << w.txtAdv()->Text().toStdString();
+    EXPECT_FALSE(driver->Statements().contains(SqlTuningAdvisor::ExecuteBlock()));
+}
+
+TEST_F(CachedAdvisor, TheTabRefusesOldServersAndAddressesOfNoStatement)
+{
+    ucSQLAdv tab;
+    tab.oraDatabase = db;
+    driver->ClearCalls();
+    for (const char* none : {"00000000", "0000000000000000"}) {
+        ASSERT_TRUE(tab.GetAdv(none));
+        EXPECT_EQ(tab.txtAdv()->Text(), "");
+    }
+    EXPECT_FALSE(driver->Statements().contains(SqlTuningAdvisor::DropBlock()));
+    driver->SetBanner("Oracle9i Enterprise Edition Release 9.2.0.1.0 - Production", "9.2.0.1.0");
+    ucSQLAdv old;
+    old.oraDatabase = Open();
+    driver->ClearCalls();
+    ASSERT_TRUE(old.GetAdv("00000000ABCD0001"));
+    EXPECT_EQ(old.txtAdv()->Text(), "--- Database Server must be 10g or higher version. ---");
+    EXPECT_FALSE(driver->Statements().contains(SqlTuningAdvisor::DropBlock()));
+}
+
+TEST_F(CachedAdvisor, SaveAsProposesTheSqlIdAsksBeforeOverwritingAndReportsAFailedWrite)
+{
+    AnswerRun({"the report"});
+    QTemporaryDir dir;
+    frmSQLAdv w;
+    w.oraDatabase = db;
+    ASSERT_TRUE(w.GetAdv("00000000ABCD0001", ""));
+    w.WaitForRun();
+
+    const QString file = dir.filePath("advice.txt");
+    dialogs.Answer(file);
+    w.ToolbarClick("save"); // no file yet: Save As
+    ASSERT_FALSE(dialogs.shown.isEmpty());
+    EXPECT_EQ(dialogs.Last().kind, "save");
+    EXPECT_EQ(dialogs.Last().title, "Save As");
+    EXPECT_EQ(dialogs.Last().text, "7ks9xq0z2a1bc.txt");
+    EXPECT_EQ(dialogs.Last().filter, "TEXT (*.TXT)|*.TXT|ALL (*.*)|*.*");
+    EXPECT_EQ(w.FileName(), file);
+    EXPECT_FALSE(w.SaveEnabled());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("the report"));
+    f.close();
+    w.txtAdv()->SetText("changed");
+    EXPECT_TRUE(w.SaveEnabled());
+
+    // Onto an existing file: No writes nothing.
+    const QString other = dir.filePath("other.txt");
+    QFile o(other);
+    ASSERT_TRUE(o.open(QIODevice::WriteOnly));
+    o.write("keep");
+    o.close();
+    dialogs.Answer(other);
+    dialogs.Answer(int(Mb::No));
+    w.ToolbarClick("saveas");
+    EXPECT_EQ(dialogs.Last().text, "Overwrite " + other + " ?");
+    ASSERT_TRUE(o.open(QIODevice::ReadOnly));
+    EXPECT_EQ(o.readAll(), "keep");
+    o.close();
+    EXPECT_EQ(w.FileName(), file);
+
+    // A write that fails says why and keeps the file name and the Save button.
+    const int before = dialogs.shown.size();
+    dialogs.Answer(dir.filePath("missing/sub/advice.txt"));
+    w.ToolbarClick("saveas");
+    ASSERT_EQ(dialogs.shown.size(), before + 2);
+    EXPECT_EQ(dialogs.Last().kind, "msgbox");
+    EXPECT_FALSE(dialogs.Last().text.isEmpty());
+    EXPECT_EQ(w.FileName(), file);
+    EXPECT_TRUE(w.SaveEnabled());
+
+    // Cancel stays silent.
+    dialogs.Answer(QString());
+    w.ToolbarClick("saveas");
+    EXPECT_EQ(dialogs.shown.size(), before + 3);
+}
+
+} // namespace

@@ -1,0 +1,301 @@
+// The Top SQL window's views and widgets on the demo instance: statements run show in the
+// list with their counts, a statement another program ran counts once with both programs'
+// runs, a statement's cached plan is its EXPLAIN PLAN, and the panel's pages show it.
+#include "common/ImageLists.h"
+#include "controls/editor/rtCM.h"
+#include "controls/treegrid/ucMyGrid3.h"
+#include "dba/topsql/PlanStatSql.h"
+#include "dba/topsql/SqlAreaFetch.h"
+#include "dba/topsql/SqlFigures.h"
+#include "dba/topsql/frmTopSQL.h"
+#include "dba/topsql/ucPlanStat.h"
+#include "dba/topsql/ucSQLAdv.h"
+#include "dba/topsql/ucSQLDetails.h"
+#include "dba/topsql/ucTopSQLList.h"
+#include "ora/OraParameters.h"
+#include "platform/Twips.h"
+#include "support/EventWait.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoPeer.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QTabBar>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A statement text no other test runs.
+QString Tagged(const QString& sql)
+{
+    return sql + " AND 'T" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper() + "' IS NOT NULL";
+}
+
+QString Join()
+{
+    return Tagged("SELECT e.LAST_NAME, d.NAME FROM EMPLOYEES e, DEPARTMENTS d"
+                  " WHERE e.DEPT_ID = d.DEPT_ID");
+}
+
+QString Quoted(QString s)
+{
+    return "'" + s.replace("'", "''") + "'";
+}
+
+// Waits (a publisher writes once a second) until the query gives what is wanted.
+QStringList RowsOnceThey(const OraDatabasePtr& db, const QString& sql, const std::function<bool(const QStringList&)>& want)
+{
+    QStringList rows;
+    WaitFor([&] { return want(rows = Rows(db, sql)); }, 30000);
+    return rows;
+}
+
+class TopSqlDemo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ImageLists::Register();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        sys = Logon("system/manager");
+        demo = Logon("demo/demo");
+    }
+    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    // Bound, so that the query's own text does not hold the statement's.
+    QString AddressOf(const QString& sql)
+    {
+        SqlAreaFetch::Bind(sys, {{"sqltext", sql}});
+        return SqlAreaFetch::Run(sys, "SELECT ADDRESS FROM V$SQLAREA WHERE SQL_TEXT = :sqltext").rows.value(0).value(0);
+    }
+    RecordingDialogs dialogs;
+    OraDatabasePtr sys, demo;
+};
+
+TEST_F(TopSqlDemo, StatementsRunShowInTheListWithTheirCounts)
+{
+    const QString join = Join();
+    for (int i = 0; i < 3; ++i)
+        Rows(demo, join);
+    const QString update = Tagged("UPDATE EMPLOYEES SET SALARY = SALARY WHERE EMP_ID = 100");
+    demo->ExecuteSQL(update);
+    demo->ExecuteSQL("ROLLBACK");
+
+    ucTopSQLList list;
+    list.oraDatabase = sys;
+    list.InitObjects();
+    EXPECT_EQ(list.TabStrip1()->count(), 14);
+    list.InitObjects(); // nothing twice
+    EXPECT_EQ(list.TabStrip1()->count(), 14);
+    list.SetSearch("  " + join.section("'", 1, 1).toLower() + " ");
+    list.Refresh();
+    list.WaitForRefresh();
+    ucMyGrid3* g = list.Grid();
+    ASSERT_EQ(g->rows(), 1) << dialogs.shown.size();
+    EXPECT_EQ(g->TextMatrix(0, 3), "Executions");
+    EXPECT_EQ(g->TextMatrix(1, 2), join);
+    EXPECT_EQ(g->TextMatrix(1, 3), "3");
+    // Its share of every statement's executions, the search notwithstanding.
+    const double pct = QLocale().toDouble(g->TextMatrix(1, 4));
+    EXPECT_GT(pct, 0);
+    EXPECT_LT(pct, 100);
+    EXPECT_EQ(g->RowData(1), int(TopSqlQuery::Classify(pct)));
+    EXPECT_EQ(list.SQLAddress(), AddressOf(join));
+    EXPECT_EQ(list.StatusCount(0)->text().toInt() + list.StatusCount(1)->text().toInt() + list.StatusCount(2)->text().toInt(), 1);
+    EXPECT_EQ(sys->Parameters().Find("sqlsearch"), nullptr); // the search's bind goes after the fill
+
+    // Every measure's statement runs on the instance.
+    for (int t = 0; t < list.TabStrip1()->count(); ++t) {
+        list.ChooseTab(list.TabStrip1()->tabData(t).toString());
+        list.WaitForRefresh();
+        EXPECT_TRUE(dialogs.shown.isEmpty()) << list.TabStrip1()->tabData(t).toString().toStdString() << ": "
+                                             << dialogs.Last().text.toStdString();
+        EXPECT_EQ(g->rows(), 1);
+    }
+    list.SetSearch("");
+    list.ChooseTop("t50");
+    list.WaitForRefresh();
+    EXPECT_GT(g->rows(), 1);
+    EXPECT_LE(g->rows(), 50);
+    // The update is there with its own count.
+    list.SetSearch(update.section("'", 1, 1));
+    list.ChooseTab("Executions");
+    list.WaitForRefresh();
+    ASSERT_EQ(g->rows(), 1);
+    EXPECT_EQ(g->TextMatrix(1, 2), update);
+    EXPECT_EQ(g->TextMatrix(1, 3), "1");
+}
+
+TEST_F(TopSqlDemo, AStatementOfTwoProgramsCountsOnceWithBothRuns)
+{
+    if (DemoPeer::ServeIfPeer())
+        return;
+    const QString join = Join();
+    DemoPeer peer;
+    ASSERT_TRUE(peer.Logon().ok);
+    EXPECT_TRUE(peer.Call("repeat 2 " + join).ok);
+    Rows(demo, join);
+    const QString sql = "SELECT EXECUTIONS, PLAN_HASH_VALUE FROM V$SQLAREA WHERE SQL_TEXT = " + Quoted(join);
+    const QStringList rows = RowsOnceThey(sys, sql, [](const QStringList& r) { return r.value(0).startsWith("3|"); });
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].startsWith("3|"));
+    EXPECT_NE(rows[0], "3|0"); // a plan came with it
+    EXPECT_EQ(Rows(sys, "SELECT CHILD_NUMBER, EXECUTIONS FROM V$SQL WHERE SQL_TEXT = " + Quoted(join)),
+              QStringList{"0|3"});
+    peer.Exit();
+}
+
+TEST_F(TopSqlDemo, TheCachedPlanIsTheStatementsExplainPlan)
+{
+    const QString join = Join();
+    Rows(demo, join);
+    const QString address = AddressOf(join);
+    ASSERT_FALSE(address.isEmpty());
+    // Run once, as a script's statements are: no plan is made for it.
+    EXPECT_EQ(Rows(sys, "SELECT count(*) FROM V$SQL_PLAN WHERE ADDRESS = '" + address + "'"), QStringList{"0"});
+    Rows(demo, join);
+    demo->ExecuteSQL("EXPLAIN PLAN SET STATEMENT_ID = 'topsql' FOR " + join);
+    const QString columns = "ID, PARENT_ID, DEPTH, POSITION, OPERATION, OPTIONS, OBJECT_OWNER, OBJECT_NAME, OPTIMIZER,"
+                            " COST, CARDINALITY, ACCESS_PREDICATES, FILTER_PREDICATES";
+    const QStringList explained = Rows(demo, "SELECT " + columns + " FROM PLAN_TABLE WHERE STATEMENT_ID = 'topsql' ORDER BY ID");
+    const QStringList cached = Rows(sys, "SELECT " + columns + " FROM V$SQL_PLAN WHERE ADDRESS = '" + address + "' ORDER BY ID");
+    ASSERT_GE(explained.size(), 3);
+    EXPECT_EQ(cached, explained);
+
+    // The root line holds the statement's figures, the lines below none.
+    const QStringList stats = Rows(sys, "SELECT OPERATION_ID, EXECUTIONS, OUTPUT_ROWS, LAST_OUTPUT_ROWS, CR_BUFFER_GETS,"
+                                        " ELAPSED_TIME FROM V$SQL_PLAN_STATISTICS WHERE ADDRESS = '" + address + "' ORDER BY OPERATION_ID");
+    ASSERT_EQ(stats.size(), explained.size());
+    const QStringList area = Rows(sys, "SELECT EXECUTIONS, ROWS_PROCESSED, BUFFER_GETS, ELAPSED_TIME FROM V$SQLAREA WHERE ADDRESS = '" + address + "'");
+    const QStringList a = area.value(0).split('|');
+    // Both runs read the same rows: the last one's are half of all.
+    EXPECT_EQ(stats[0], QStringList({"0", a[0], a[1], QString::number(a[1].toLongLong() / 2), a[2], a[3]}).join('|'));
+    EXPECT_EQ(stats[1], "1|||||");
+
+    // What the plan statistics tab reads: every line paired with its own figures.
+    SqlAreaFetch::Bind(sys, {{"stid", address}});
+    const SqlAreaFetch f = SqlAreaFetch::Run(sys, PlanStatSql::Query(false));
+    ASSERT_FALSE(f.failed) << f.error.toStdString();
+    ASSERT_EQ(f.rows.size(), explained.size());
+    ucPlanStat stat;
+    QString error;
+    ASSERT_TRUE(stat.Fill(f, error)) << error.toStdString();
+    const SqlAreaFetch last = SqlAreaFetch::Run(sys, PlanStatSql::Query(true));
+    ASSERT_FALSE(last.failed) << last.error.toStdString();
+    EXPECT_EQ(last.rows.size(), f.rows.size());
+}
+
+TEST_F(TopSqlDemo, TheTextKeepsItsLineBreaksOnlyInTheViewWithNewlines)
+{
+    const QString sql = Tagged("SELECT LAST_NAME\nFROM EMPLOYEES\n\tWHERE EMP_ID > 100");
+    Rows(demo, sql);
+    const QString address = AddressOf(sql);
+    const QString withBreaks = Rows(sys, "SELECT SQL_TEXT FROM V$SQLTEXT_WITH_NEWLINES WHERE ADDRESS = '" + address + "' ORDER BY PIECE").join("");
+    const QString plain = Rows(sys, "SELECT SQL_TEXT FROM V$SQLTEXT WHERE ADDRESS = '" + address + "' ORDER BY PIECE").join("");
+    EXPECT_EQ(withBreaks, sql);
+    EXPECT_EQ(plain, QString(sql).replace('\n', ' ').replace('\t', ' '));
+    EXPECT_EQ(Rows(sys, "SELECT MAX(LENGTH(SQL_TEXT)) FROM V$SQLTEXT_WITH_NEWLINES WHERE ADDRESS = '" + address + "'"),
+              QStringList{"64"});
+    EXPECT_EQ(Rows(sys, "SELECT VALUE FROM V$PARAMETER WHERE NAME = 'optimizer_mode'"), QStringList{"ALL_ROWS"});
+}
+
+TEST_F(TopSqlDemo, ThePanelShowsTheStatementOnEachTab)
+{
+    const QString join = Join();
+    for (int i = 0; i < 3; ++i)
+        Rows(demo, join);
+    const QString address = AddressOf(join);
+    ucSQLDetails panel;
+    panel.resize(1200, 600);
+    panel.oraDatabase = sys;
+    panel.InitControl();
+    EXPECT_EQ(panel.ServerMajorVersion(), 19);
+    panel.Refresh(address);
+    panel.WaitForLoad();
+    EXPECT_EQ(panel.Figure("Address"), address);
+    EXPECT_EQ(panel.Figure("Optimizer Mode"), "ALL_ROWS");
+    EXPECT_EQ(panel.Figure("Executions"), "3");
+    EXPECT_EQ(panel.Figure("Executions", true), "");
+    const qint64 rows = Rows(demo, "SELECT count(*) FROM (" + join + ")").value(0).toLongLong();
+    EXPECT_EQ(panel.Figure("Rows"), QLocale().toString(rows * 3));
+    EXPECT_EQ(panel.Figure("Rows", true), QLocale().toString(double(rows), 'f', 2));
+    EXPECT_TRUE(panel.Figure("CPU").contains(':'));
+    EXPECT_TRUE(panel.rtCM1()->Text().startsWith("--- Formatted by Trelvic --- \r\n"));
+    panel.chkFormat()->setChecked(false);
+    panel.ChooseTab("General");
+    panel.WaitForLoad();
+    EXPECT_EQ(panel.rtCM1()->Text(), join);
+
+    panel.ChooseTab("PlanStat");
+    panel.WaitForLoad();
+    ucMyGrid3* stat = panel.ucPlanStat1()->ucMyPlan();
+    ASSERT_GE(stat->rows(), 3);
+    EXPECT_EQ(stat->TextMatrix(1, 1), "1");
+    EXPECT_EQ(stat->TextMatrix(1, 2), "SELECT STATEMENT");
+    EXPECT_EQ(stat->TextMatrix(1, 3), QLocale().toString(rows * 3));
+    EXPECT_EQ(stat->TextMatrix(2, 3), ""); // not measured per step
+    panel.ChooseTab("PlanStatLast");
+    panel.WaitForLoad();
+    EXPECT_EQ(stat->TextMatrix(1, 3), QLocale().toString(rows));
+
+    panel.ChooseTab("Plan");
+    EXPECT_EQ(panel.VisiblePage(), (QWidget*)panel.ucPlan1());
+
+    // The demo has no tuning package: the server's own error is the report.
+    panel.ChooseTab("Advisor");
+    panel.WaitForLoad();
+    EXPECT_TRUE(panel.ucSQLAdv1()->txtAdv()->Text().startsWith("ORA-06550")) << panel.ucSQLAdv1()->txtAdv()->Text().toStdString();
+    EXPECT_TRUE(panel.ucSQLAdv1()->txtAdv()->Text().contains("PLS-00201"));
+
+    // A statement the area does not hold clears the page and says so.
+    panel.ChooseTab("General");
+    panel.WaitForLoad();
+    panel.Refresh("00000000DEADBEEF");
+    panel.WaitForLoad();
+    EXPECT_EQ(panel.Figure("Executions"), "");
+    EXPECT_EQ(panel.rtCM1()->Text(), "");
+    EXPECT_TRUE(panel.StatusText()->text().contains("has left the shared SQL area"));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.Last().text.toStdString();
+}
+
+TEST_F(TopSqlDemo, TheWindowShowsTheListsFirstStatementAfterARefresh)
+{
+    const QString join = Join();
+    Rows(demo, join);
+    frmTopSQL* w = new frmTopSQL;
+    ASSERT_EQ(w->Loaddb("DEMO", "SYSTEM", "manager"), "");
+    w->resize(1400, 900);
+    w->Show();
+    EXPECT_EQ(w->SplitterTopTwips(), 3000);
+    EXPECT_EQ(w->List()->Grid()->rows(), 0); // empty until the user refreshes
+    w->List()->SetSearch(join.section("'", 1, 1));
+    w->List()->Refresh();
+    w->List()->WaitForRefresh();
+    w->Details()->WaitForLoad();
+    EXPECT_EQ(w->Details()->CurrentSQLAddress(), AddressOf(join));
+    EXPECT_EQ(w->Details()->Figure("Executions"), "1") << w->List()->Grid()->TextMatrix(1, 2).toStdString() << " / "
+                                                       << w->List()->Grid()->TextMatrix(1, 3).toStdString() << " "
+                                                       << w->Details()->StatusText()->text().toStdString();
+
+    // The splitter keeps 1000 twips above it and 10 % of the height below.
+    w->DragSplitter(-5000);
+    EXPECT_EQ(w->SplitterTopTwips(), 1000);
+    w->DragSplitter(5000);
+    EXPECT_EQ(w->SplitterTopTwips(), int(0.9 * Twips::FromPixelsY(w->height())));
+    EXPECT_EQ(w->List()->height(), Twips::ToPixelsY(w->SplitterTopTwips()));
+
+    // A wrong password keeps the window on its connection.
+    const OraDatabasePtr before = w->oraDatabase;
+    EXPECT_TRUE(w->ReLoaddb("DEMO", "SYSTEM", "wrong").startsWith("Action Failed due to : "));
+    EXPECT_EQ(w->oraDatabase, before);
+    // Reconnect As: the list and the panel take the window's new connection.
+    ASSERT_EQ(w->ReLoaddb("DEMO", "SYSTEM", "manager"), "");
+    EXPECT_NE(w->List()->oraDatabase, w->oraDatabase);
+    w->ResetSQLConnection();
+    EXPECT_EQ(w->List()->oraDatabase, w->oraDatabase);
+    EXPECT_EQ(w->Details()->oraDatabase, w->oraDatabase);
+    w->close();
+}
+
+} // namespace
