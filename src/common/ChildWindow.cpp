@@ -98,6 +98,44 @@ QString ChildWindow::ReLoaddb(const QString& server, const QString& user, const 
     }
 }
 
+QString ChildWindow::OpenOwnSession(const QString& server, const QString& user, const QString& pass,
+                                    const std::function<void()>& opened)
+{
+    servername = server;
+    username = user;
+    password = pass;
+    try {
+        OpenSession(server, user, pass, oraSession, oraDatabase);
+        if (opened)
+            opened();
+        return QString();
+    } catch (const std::exception& e) {
+        if (QWidget* form = Form())
+            form->hide();
+        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
+    }
+}
+
+QString ChildWindow::ReplaceSession(const QString& server, const QString& user, const QString& pass,
+                                    const std::function<void()>& beforeSwap)
+{
+    try {
+        OraSessionPtr session;
+        OraDatabasePtr db;
+        OpenSession(server, user, pass, session, db);
+        if (beforeSwap)
+            beforeSwap();
+        oraSession = session;
+        oraDatabase = db;
+        servername = server;
+        username = user;
+        password = pass;
+        return QString();
+    } catch (const std::exception& e) {
+        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
+    }
+}
+
 QString ChildWindow::FormType() const
 {
     QWidget* form = const_cast<ChildWindow*>(this)->Form();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -97,4 +99,13 @@ protected:
     // Shows the logon window for a reconnect and hands its boxes to ReLoaddb: "CANCEL" when
     // the user cancels, else what ReLoaddb answers.
     QString PromptReconnect();
+    // Loaddb of a window that keeps the user name as typed: takes the boxes, opens the window's
+    // own session and runs `opened` (if any); on failure hides the form and answers
+    // "Action Failed due to : " + error, else empty.
+    QString OpenOwnSession(const QString& server, const QString& user, const QString& pass,
+                           const std::function<void()>& opened = {});
+    // ReLoaddb of such a window: opens a new session and, only once it is open, runs
+    // `beforeSwap` (if any) and takes it and the boxes as the window's own; empty or the error.
+    QString ReplaceSession(const QString& server, const QString& user, const QString& pass,
+                           const std::function<void()>& beforeSwap = {});
 };

@@ -376,33 +376,12 @@ void frmViewData::DoRollback()
 
 QString frmViewData::Loaddb(const QString& server, const QString& user, const QString& pass)
 {
-    servername = server;
-    username = user;
-    password = pass;
-    try {
-        OpenSession(server, user, pass, oraSession, oraDatabase);
-        return QString();
-    } catch (const std::exception& e) {
-        hide();
-        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
-    }
+    return OpenOwnSession(server, user, pass);
 }
 
 QString frmViewData::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
-    try {
-        OraSessionPtr session;
-        OraDatabasePtr db;
-        OpenSession(server, user, pass, session, db);
-        oraSession = session;
-        oraDatabase = db;
-        servername = server;
-        username = user;
-        password = pass;
-        return QString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
-    }
+    return ReplaceSession(server, user, pass);
 }
 
 QString frmViewData::reConnect()

@@ -277,33 +277,12 @@ void frmViewSess::AddWaitClassTabs()
 
 QString frmViewSess::Loaddb(const QString& server, const QString& user, const QString& pass)
 {
-    servername = server;
-    username = user;
-    password = pass;
-    try {
-        OpenSession(server, user, pass, oraSession, oraDatabase);
-        return QString();
-    } catch (const std::exception& e) {
-        hide();
-        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
-    }
+    return OpenOwnSession(server, user, pass);
 }
 
 QString frmViewSess::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
-    try {
-        OraSessionPtr session;
-        OraDatabasePtr db;
-        OpenSession(server, user, pass, session, db);
-        oraSession = session;
-        oraDatabase = db;
-        servername = server;
-        username = user;
-        password = pass;
-        return QString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
-    }
+    return ReplaceSession(server, user, pass);
 }
 
 QString frmViewSess::reConnect()

@@ -89,35 +89,13 @@ void frmTopSQL::ShowSQLDetails()
 
 QString frmTopSQL::Loaddb(const QString& server, const QString& user, const QString& pass)
 {
-    servername = server;
-    username = user;
-    password = pass;
-    try {
-        OpenSession(server, user, pass, oraSession, oraDatabase);
-        ConnectControls();
-        return QString();
-    } catch (const std::exception& e) {
-        hide();
-        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
-    }
+    return OpenOwnSession(server, user, pass, [this] { ConnectControls(); });
 }
 
 QString frmTopSQL::ReLoaddb(const QString& server, const QString& user, const QString& pass)
 {
-    try {
-        OraSessionPtr session;
-        OraDatabasePtr db;
-        OpenSession(server, user, pass, session, db);
-        m_worker->Wait(); // nothing runs on the old session any more
-        oraSession = session;
-        oraDatabase = db;
-        servername = server;
-        username = user;
-        password = pass;
-        return QString();
-    } catch (const std::exception& e) {
-        return QStringLiteral("Action Failed due to : ") + OraError::TextOf(e);
-    }
+    // Nothing may run on the old session once it is replaced.
+    return ReplaceSession(server, user, pass, [this] { m_worker->Wait(); });
 }
 
 QString frmTopSQL::reConnect()
