@@ -5,6 +5,7 @@
 // 5,000 lines (under 0.5 s). Prints the times and the ratios.
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchTiming.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraParameter.h"
@@ -14,7 +15,6 @@
 #include "ora/core/OraTypes.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,20 +22,6 @@
 #include <sqlite3.h>
 
 namespace {
-constexpr int kRuns = 3; // each figure's best of a few, so that a busy machine disturbs less
-
-template <typename F> double Best(F f)
-{
-    double best = 1e18;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 // A package of `lines` lines: procedures with declarations, loops, IF and SQL.
 QString Body(int lines)
 {
@@ -77,14 +63,14 @@ int main(int argc, char** argv)
         // 1. Scalars: the loop of the block against SQLite's own steps of one prepared expression.
         const QString loop = QStringLiteral("declare v number := 0; n number := 0; begin for i in 1 .. :iters loop v := v + i;"
                                             " if mod(i, 7) = 0 then n := n + 1; end if; end loop; :out := n; end;");
-        const double plsql = Best([&] { db->ExecuteSQL(loop); });
+        const double plsql = BenchTiming::Best([&] { db->ExecuteSQL(loop); });
         correct = correct && p[QStringLiteral("out")].Value().ToInt64() == iterations / 7;
         sqlite3* raw = nullptr;
         sqlite3_open(":memory:", &raw);
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(raw, "SELECT ?1 + ?2", -1, &st, nullptr);
         qint64 sink = 0;
-        const double steps = Best([&] {
+        const double steps = BenchTiming::Best([&] {
             for (qint64 i = 1; i <= iterations; ++i) {
                 sqlite3_bind_int64(st, 1, sink);
                 sqlite3_bind_int64(st, 2, i);
@@ -107,10 +93,10 @@ int main(int argc, char** argv)
                            .arg(iterations));
         const QString cursor = QStringLiteral("declare s number := 0; begin for r in (select c1, c2 from bench_pl) loop s := s + r.c1;"
                                               " end loop; :out := s; end;");
-        const double forLoop = Best([&] { db->ExecuteSQL(cursor); });
+        const double forLoop = BenchTiming::Best([&] { db->ExecuteSQL(cursor); });
         correct = correct && p[QStringLiteral("out")].Value().ToInt64() == iterations * (iterations + 1) / 2;
         qint64 fetched = 0;
-        const double layer = Best([&] {
+        const double layer = BenchTiming::Best([&] {
             auto dyn = db->CreateDynaset(QStringLiteral("select c1, c2 from bench_pl"), OraDyn::ReadOnly | OraDyn::NoCache);
             OraFields& f = dyn->Fields();
             qint64 sum = 0;
@@ -124,7 +110,7 @@ int main(int argc, char** argv)
         // 3. Compilation of a package body, checked whole as CREATE checks it.
         const QString body = Body(bodyLines);
         db->ExecuteSQL(Spec(int(body.count(QLatin1String("  procedure ")))));
-        const double compile = Best([&] {
+        const double compile = BenchTiming::Best([&] {
             db->LastServerErrReset();
             db->ExecuteSQL(body);
         });

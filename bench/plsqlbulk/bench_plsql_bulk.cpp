@@ -4,6 +4,7 @@
 // FORALL's figure leaves out the BULK COLLECT that fills its arrays. Prints the times and ratios.
 #include "BenchHome.h"
 #include "BenchSmoke.h"
+#include "BenchTiming.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraDynaset.h"
 #include "ora/OraParameter.h"
@@ -13,26 +14,11 @@
 #include "ora/core/OraTypes.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
-constexpr int kRuns = 3;
-
-template <typename F> double Best(F f)
-{
-    double best = 1e18;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        best = std::min(best, t.nsecsElapsed() / 1e9);
-    }
-    return best;
-}
-
 void Quietly(const OraDatabasePtr& db, const QString& sql)
 {
     try {
@@ -73,13 +59,13 @@ int main(int argc, char** argv)
         const QString forall = QStringLiteral("declare type n_t is table of number; type s_t is table of varchar2(30); a n_t; b s_t;"
                                               " begin select c1, c2 bulk collect into a, b from bench_src;"
                                               " forall i in 1 .. a.count insert into bench_dst values (a(i), b(i)); :out := sql%rowcount; end;");
-        const double filling = Best([&] { db->ExecuteSQL(collect); });
-        const double both = Best([&] {
+        const double filling = BenchTiming::Best([&] { db->ExecuteSQL(collect); });
+        const double both = BenchTiming::Best([&] {
             db->ExecuteSQL(QStringLiteral("delete from bench_dst"));
             db->ExecuteSQL(forall);
         });
         correct = correct && p[QStringLiteral("out")].Value().ToInt64() == inserted;
-        const double setInsert = Best([&] {
+        const double setInsert = BenchTiming::Best([&] {
             db->ExecuteSQL(QStringLiteral("delete from bench_dst"));
             correct = correct && db->ExecuteSQL(QStringLiteral("insert into bench_dst select c1, c2 from bench_src")) == inserted;
         });
@@ -89,10 +75,10 @@ int main(int argc, char** argv)
 
         // 2. BULK COLLECT beside the layer's fetch.
         Source(db, QStringLiteral("bench_src"), collected);
-        const double bulk = Best([&] { db->ExecuteSQL(collect); });
+        const double bulk = BenchTiming::Best([&] { db->ExecuteSQL(collect); });
         correct = correct && p[QStringLiteral("out")].Value().ToInt64() == collected;
         qint64 fetched = 0;
-        const double layer = Best([&] {
+        const double layer = BenchTiming::Best([&] {
             auto dyn = db->CreateDynaset(QStringLiteral("select c1, c2 from bench_src"), OraDyn::ReadOnly | OraDyn::NoCache);
             OraFields& f = dyn->Fields();
             qint64 length = 0;

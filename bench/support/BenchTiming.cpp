@@ -47,6 +47,18 @@ qint64 BenchTiming::Median(std::vector<qint64> ms)
     return ms[ms.size() / 2];
 }
 
+double BenchTiming::Best(const std::function<void()>& fn, int runs)
+{
+    double best = 1e18;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        best = std::min(best, t.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
 qint64 BenchTiming::WithStall(const std::function<void()>& fn, qint64& stall)
 {
     qint64 maxGap = 0;

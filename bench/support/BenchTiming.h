@@ -23,6 +23,8 @@ public:
     // The middle of the rounds' times, so that one round slowed by other work on the machine
     // does not decide.
     static qint64 Median(std::vector<qint64> ms);
+    // Seconds of fn's fastest of a few runs, so that a busy machine disturbs the figure less.
+    static double Best(const std::function<void()>& fn, int runs = 3);
     // Milliseconds fn takes on this thread, and in stall the longest the event loop went
     // without running meanwhile (a 5 ms timer's gaps).
     static qint64 WithStall(const std::function<void()>& fn, qint64& stall);
