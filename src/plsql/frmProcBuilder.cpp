@@ -1482,14 +1482,8 @@ void frmProcBuilder::EditorKeyDown(int n, int key, int modifiers)
     } else if (key == 68) {
         if (RefuseWhileRunning())
             return;
-        DialogRequest r;
-        r.session = oraSession;
-        r.database = oraDatabase;
-        r.servername = servername;
-        r.username = username;
-        r.password = password;
-        r.colorIndex = ColorIndex;
-        r.selectAnyTable = isSelectAnyTable;
+        const DialogRequest r = DescribeOpener::Connection(oraSession, oraDatabase, servername, username, password,
+                                                           ColorIndex, isSelectAnyTable);
         DescribeOpener::DescribeObjectByName(r, e->Text(), e->SelStart(), QString(), this);
     } else if (key == 37 || key == 39) {
         const int to = key == 37 ? pos - 1 : pos + 1;
