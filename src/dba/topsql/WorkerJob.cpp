@@ -2,6 +2,9 @@
 
 #include "platform/WorkerThread.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <memory>
 
 bool WorkerJob::Start(WorkerThread& worker, QObject* context, std::function<void()> work, std::function<void()> done)
@@ -19,4 +22,15 @@ bool WorkerJob::Start(WorkerThread& worker, QObject* context, std::function<void
             QMetaObject::invokeMethod(context, done, Qt::QueuedConnection);
     });
     return true;
+}
+
+void WorkerJob::WaitUntilShown(WorkerThread* worker, const std::function<bool()>& pending)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        if (worker)
+            worker->Wait();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    } while (pending() && t.elapsed() < 60000);
 }

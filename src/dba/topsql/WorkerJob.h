@@ -11,4 +11,7 @@ class WorkerThread;
 class WorkerJob {
 public:
     static bool Start(WorkerThread& worker, QObject* context, std::function<void()> work, std::function<void()> done);
+    // Waits for the worker (if any) and runs the event loop until pending() turns false, so
+    // that a job's done part has shown its end, not only its work; a minute at the most.
+    static void WaitUntilShown(WorkerThread* worker, const std::function<bool()>& pending);
 };

@@ -12,7 +12,6 @@
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -64,12 +63,7 @@ bool frmSQLAdv::IsRunning() const
 void frmSQLAdv::WaitForRun()
 {
     // Until the report is in the editor, not only until the worker is done.
-    QElapsedTimer t;
-    t.start();
-    do {
-        m_worker->Wait();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    } while (m_running && t.elapsed() < 60000);
+    WorkerJob::WaitUntilShown(m_worker.get(), [this] { return m_running; });
 }
 
 bool frmSQLAdv::SaveEnabled() const

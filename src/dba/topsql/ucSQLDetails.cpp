@@ -21,7 +21,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QResizeEvent>
@@ -139,13 +138,7 @@ bool ucSQLDetails::IsBusy() const
 void ucSQLDetails::WaitForLoad()
 {
     // Until the load's end has been shown, not only until the worker is done.
-    QElapsedTimer t;
-    t.start();
-    do {
-        if (m_worker)
-            m_worker->Wait();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    } while ((m_loading || m_adv->IsRunning()) && t.elapsed() < 60000);
+    WorkerJob::WaitUntilShown(m_worker, [this] { return m_loading || m_adv->IsRunning(); });
 }
 
 bool ucSQLDetails::Busy(const QString& what, const QString& identity)

@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -220,13 +219,7 @@ bool ucTopSQLList::eventFilter(QObject* watched, QEvent* event)
 void ucTopSQLList::WaitForRefresh()
 {
     // Until the fill is in the grid, not only until the worker is done.
-    QElapsedTimer t;
-    t.start();
-    do {
-        if (m_worker)
-            m_worker->Wait();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    } while (m_refreshing && t.elapsed() < 60000);
+    WorkerJob::WaitUntilShown(m_worker, [this] { return m_refreshing; });
 }
 
 void ucTopSQLList::Refresh()
