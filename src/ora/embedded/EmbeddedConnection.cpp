@@ -1615,9 +1615,9 @@ void EmbeddedConnection::CreateTrigger(const QString& sql, bool replace, const Q
     Exec(QStringLiteral("RELEASE tvk_trigger"));
 }
 
-EmbeddedPartitions::Session EmbeddedConnection::PartitionSession()
+template <typename S> S EmbeddedConnection::DdlSession()
 {
-    EmbeddedPartitions::Session s;
+    S s;
     s.db = m_db;
     s.user = m_user;
     s.currentSchema = CurrentSchema();
@@ -1625,6 +1625,11 @@ EmbeddedPartitions::Session EmbeddedConnection::PartitionSession()
     s.database = [this](const QString& owner) { return m_schemas.contains(owner) ? Database(owner) : QString(); };
     s.translate = [this](const QString& query) { return Translated(query).sql; };
     return s;
+}
+
+EmbeddedPartitions::Session EmbeddedConnection::PartitionSession()
+{
+    return DdlSession<EmbeddedPartitions::Session>();
 }
 
 void EmbeddedConnection::AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop)
@@ -2275,14 +2280,7 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
         return true;
     }
     if (word == QLatin1String("CREATE") || word == QLatin1String("ALTER")) {
-        EmbeddedIndexDdl::Session s;
-        s.db = m_db;
-        s.user = m_user;
-        s.currentSchema = CurrentSchema();
-        s.dba = m_dba;
-        s.database = [this](const QString& owner) { return m_schemas.contains(owner) ? Database(owner) : QString(); };
-        s.translate = [this](const QString& query) { return Translated(query).sql; };
-        if (EmbeddedIndexDdl::Run(s, sql)) {
+        if (EmbeddedIndexDdl::Run(DdlSession<EmbeddedIndexDdl::Session>(), sql)) {
             out = std::make_unique<OraNoRowsCursor>(0);
             return true;
         }

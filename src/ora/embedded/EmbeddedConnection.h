@@ -147,6 +147,9 @@ private:
     // After DDL that succeeded: a new table's segment record, and after a DROP or ALTER the
     // records of segments gone.
     EmbeddedPartitions::Session PartitionSession();
+    // What a DDL handler's session takes of the connection: the handle, the user, the current
+    // schema and rights, and how to reach a schema's database and translate a query.
+    template <typename S> S DdlSession();
     void AfterDdlSegments(const EmbeddedSegments::CreatedTable* table, bool mayDrop);
     QHash<QString, QString> m_segmentVersions; // each schema's file as its records were last checked
     // The attached database that holds a schema, as SQL names it.
