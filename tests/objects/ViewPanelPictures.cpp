@@ -18,14 +18,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-void Shot(QWidget& w, const QString& name)
-{
-    const QString dir = PictureFolder::Path();
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        w.screen()->grabWindow(0).save(dir + "/" + name);
-    else
-        w.grab().save(dir + "/" + name);
-}
+void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 } // namespace
 
 TEST(ViewPanelPictures, EmpDetailsOnDemo)

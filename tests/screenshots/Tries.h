@@ -16,14 +16,7 @@
 
 inline QString Folder() { return PictureFolder::Path(); }
 
-inline void Shot(QWidget& w, const QString& name)
-{
-    // Under a real display the whole screen shows open drop-downs too.
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        w.screen()->grabWindow(0).save(Folder() + "/" + name);
-    else
-        w.grab().save(Folder() + "/" + name);
-}
+inline void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 
 // The frame's menu item, then the logon on DEMO it asks for: the window of that type it
 // opened, or none.

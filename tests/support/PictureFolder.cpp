@@ -1,6 +1,10 @@
 #include "support/PictureFolder.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,3 +30,11 @@ QString PictureFolder::Path()
 }
 
 void PictureFolder::Forget() { Temporary().reset(); }
+
+void PictureFolder::Shot(QWidget& w, const QString& name)
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        w.screen()->grabWindow(0).save(Path() + "/" + name);
+    else
+        w.grab().save(Path() + "/" + name);
+}

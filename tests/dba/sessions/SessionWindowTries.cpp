@@ -42,13 +42,7 @@ namespace {
 
 QString Folder() { return PictureFolder::Path(); }
 
-void Shot(QWidget& w, const QString& name)
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        w.screen()->grabWindow(0).save(Folder() + "/" + name);
-    else
-        w.grab().save(Folder() + "/" + name);
-}
+void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 
 class SessionWindowTries : public ::testing::Test {
 protected:

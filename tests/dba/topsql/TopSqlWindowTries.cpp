@@ -38,13 +38,7 @@
 
 namespace {
 
-void Shot(QWidget& w, const QString& name)
-{
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
-        w.screen()->grabWindow(0).save(PictureFolder::Path() + "/" + name);
-    else
-        w.grab().save(PictureFolder::Path() + "/" + name);
-}
+void Shot(QWidget& w, const QString& name) { PictureFolder::Shot(w, name); }
 
 class TopSqlWindowTries : public ::testing::Test {
 protected:
