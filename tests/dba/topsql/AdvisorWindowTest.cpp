@@ -31,14 +31,7 @@ protected:
         driver->OnExecute("BEGIN DBMS_OUTPUT.ENABLE( buffer_size=>1000000 );  END; ");
         driver->OnExecute("BEGIN DBMS_OUTPUT.DISABLE();  END; ");
         const QString get = SqlTuningAdvisor::GetLineBlock();
-        for (const QString& p : pieces) {
-            ScriptedDriver::Reply& r = driver->Then(get);
-            r.outputs["BUFFER"] = OraValue(p);
-            r.outputs["STATUS"] = OraValue(qint64(0));
-        }
-        ScriptedDriver::Reply& end = driver->Then(get);
-        end.outputs["BUFFER"] = OraValue();
-        end.outputs["STATUS"] = OraValue(qint64(1));
+        driver->ThenLines(get, pieces);
     }
     RecordingDialogs dialogs;
 };

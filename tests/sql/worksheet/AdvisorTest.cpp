@@ -52,14 +52,7 @@ protected:
         driver->OnExecute(SqlTuningAdvisor::ReportBlock());
         const QString get = SqlTuningAdvisor::GetLineBlock();
         driver->Forget(get);
-        for (const QString& p : pieces) {
-            ScriptedDriver::Reply& r = driver->Then(get);
-            r.outputs["BUFFER"] = OraValue(p);
-            r.outputs["STATUS"] = OraValue(qint64(0));
-        }
-        ScriptedDriver::Reply& end = driver->Then(get);
-        end.outputs["BUFFER"] = OraValue();
-        end.outputs["STATUS"] = OraValue(qint64(1));
+        driver->ThenLines(get, pieces);
     }
 
     std::shared_ptr<ScriptedDriver> driver = ScriptedDriver::Create();

@@ -183,6 +183,18 @@ ScriptedDriver::Reply& ScriptedDriver::Then(const QString& sql)
     return list.last();
 }
 
+void ScriptedDriver::ThenLines(const QString& getLine, const QStringList& pieces)
+{
+    for (const QString& p : pieces) {
+        Reply& r = Then(getLine);
+        r.outputs["BUFFER"] = OraValue(p);
+        r.outputs["STATUS"] = OraValue(qint64(0));
+    }
+    Reply& end = Then(getLine);
+    end.outputs["BUFFER"] = OraValue();
+    end.outputs["STATUS"] = OraValue(qint64(1));
+}
+
 void ScriptedDriver::Forget(const QString& sql)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -76,6 +76,9 @@ public:
     Reply& Then(const QString& sql);
     // The statement is answered as one no answer was given for.
     void Forget(const QString& sql);
+    // A DBMS_OUTPUT.GET_LINE block answered line by line: each piece with STATUS 0, then
+    // STATUS 1 and no BUFFER, as the package ends its output.
+    void ThenLines(const QString& getLine, const QStringList& pieces);
     static OraColumnInfo Column(const QString& name, int typeCode = 1);
     // A statement no answer was given for: with strict on it fails with ORA-00900,
     // otherwise it runs and returns no rows.
