@@ -24,8 +24,10 @@ void SqlDetailsDispatch::Load(bool byUser)
     } else if (m_key == QLatin1String("PlanStat") || m_key == QLatin1String("PlanStatLast")) {
         m_target.LoadPlanStatistics(m_current, m_key == QLatin1String("PlanStatLast"));
     } else if (m_key == QLatin1String("Advisor")) {
-        if (m_current == m_lastAdvised)
+        if (m_current == m_lastAdvised) {
+            m_target.AdvisorShowsOwn(m_current);
             return;
+        }
         if (!byUser) {
             m_target.AdvisorShowsOther(m_current);
             return;

@@ -19,6 +19,8 @@ public:
         virtual bool RunAdvisor(const QString& address) = 0;
         // The advisor tab shows its last report, which is for another statement than address.
         virtual void AdvisorShowsOther(const QString& address) = 0;
+        // The advisor tab comes to the front with its last report, which is for address.
+        virtual void AdvisorShowsOwn(const QString& address) = 0;
     };
 
     explicit SqlDetailsDispatch(Target& target) : m_target(target) {}

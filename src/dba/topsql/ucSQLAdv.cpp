@@ -49,6 +49,12 @@ void ucSQLAdv::ShowsOther(const QString& address)
                                .arg(m_reportFor, address));
 }
 
+void ucSQLAdv::ShowsOwn()
+{
+    if (!m_reportCaption.isEmpty())
+        m_caption->setText(m_reportCaption);
+}
+
 bool ucSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
 {
     if (m_running || Worker().IsRunning())
@@ -85,9 +91,10 @@ bool ucSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
             m_running = false;
             m_editor->SetText(result->text);
             m_reportFor = pAdd;
-            m_caption->setText(result->sqlId.isEmpty()
-                                   ? QStringLiteral("SQL Tuning Advisor: statement %1").arg(pAdd)
-                                   : QStringLiteral("SQL Tuning Advisor: statement %1 (SQL_ID %2)").arg(pAdd, result->sqlId));
+            m_reportCaption = result->sqlId.isEmpty()
+                                  ? QStringLiteral("SQL Tuning Advisor: statement %1").arg(pAdd)
+                                  : QStringLiteral("SQL Tuning Advisor: statement %1 (SQL_ID %2)").arg(pAdd, result->sqlId);
+            m_caption->setText(m_reportCaption);
             if (!result->failure.isEmpty())
                 Dialogs::Get().MsgBox(result->failure, Mb::OKOnly, QString(), this);
             emit Finished();

@@ -28,6 +28,8 @@ public:
     bool GetAdv(const QString& pAdd, const QString& pSQL_ID = QString());
     // The report shown is not the statement the panel now shows.
     void ShowsOther(const QString& address);
+    // Back on the statement the report is for: its own caption again.
+    void ShowsOwn();
     bool IsRunning() const { return m_running; }
     QList<QWidget*> GetControls() const;
     rtCM* txtAdv() const { return m_editor; }
@@ -47,5 +49,6 @@ private:
     WorkerThread* m_worker = nullptr;
     std::unique_ptr<WorkerThread> m_ownWorker;
     QString m_reportFor;
+    QString m_reportCaption;
     bool m_running = false;
 };

@@ -95,6 +95,11 @@ ucSQLDetails::ucSQLDetails(QWidget* parent) : QWidget(parent), m_dispatch(*this)
         }
         ChooseTab(m_tabs->tabData(i).toString());
     });
+    // The wheel and the arrow keys change the tab without a click.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0)
+            ChooseTab(m_tabs->tabData(i).toString());
+    });
     connect(m_lineNumber, &QCheckBox::clicked, this, [this] { m_text->ShowLineNumber(m_lineNumber->isChecked()); });
     connect(m_planStat, &ucPlanStat::DescribeObject, this, &ucSQLDetails::Describe);
     connect(m_plan, &ucPlan::DescribeObject, this, [this](const QString& name) {
@@ -476,6 +481,12 @@ void ucSQLDetails::AdvisorShowsOther(const QString& address)
 {
     ShowPage(m_adv);
     m_adv->ShowsOther(address);
+}
+
+void ucSQLDetails::AdvisorShowsOwn(const QString&)
+{
+    ShowPage(m_adv);
+    m_adv->ShowsOwn();
 }
 
 void ucSQLDetails::Describe(const QString& owner, const QString& name)

@@ -74,6 +74,7 @@ private:
     void LoadPlanStatistics(const QString& address, bool last) override;
     bool RunAdvisor(const QString& address) override;
     void AdvisorShowsOther(const QString& address) override;
+    void AdvisorShowsOwn(const QString& address) override;
 
     void SetupGeneral();
     void ClearFigures();

@@ -101,6 +101,11 @@ ucTopSQLList::ucTopSQLList(QWidget* parent) : QWidget(parent)
         if (i >= 0)
             ChooseTab(m_tabs->tabData(i).toString());
     });
+    // The wheel and the arrow keys change the tab without a click.
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int i) {
+        if (i >= 0)
+            ChooseTab(m_tabs->tabData(i).toString());
+    });
 
     m_grid = new ucMyGrid3(this);
     m_grid->setObjectName(QStringLiteral("ucMySQLList"));
@@ -181,8 +186,10 @@ QString ucTopSQLList::CurrentKey() const
 void ucTopSQLList::ChooseTab(const QString& key)
 {
     for (int i = 0; i < m_tabs->count(); ++i)
-        if (m_tabs->tabData(i).toString() == key && i != m_tabs->currentIndex())
+        if (m_tabs->tabData(i).toString() == key && i != m_tabs->currentIndex()) {
+            QSignalBlocker block(m_tabs);
             m_tabs->setCurrentIndex(i);
+        }
     Refresh();
 }
 

@@ -20,6 +20,7 @@ struct Recorder : SqlDetailsDispatch::Target {
         return advisorStarts;
     }
     void AdvisorShowsOther(const QString& a) override { calls << "AdvisorOther " + a; }
+    void AdvisorShowsOwn(const QString& a) override { calls << "AdvisorOwn " + a; }
 };
 
 TEST(SqlDetailsDispatch, EachTabLoadsItsPageForTheCurrentStatement)
@@ -46,8 +47,8 @@ TEST(SqlDetailsDispatch, TheAdvisorRunsOncePerAddressAndOnlyWhenTheUserAsks)
     d.Refresh("A1");
     r.calls.clear();
     d.Choose("Advisor");
-    d.Choose("Advisor"); // the same address again: the report stays
-    EXPECT_EQ(r.calls, QStringList({"Advisor A1"}));
+    d.Choose("Advisor"); // the same address again: the report stays, and comes to the front
+    EXPECT_EQ(r.calls, QStringList({"Advisor A1", "AdvisorOwn A1"}));
     r.calls.clear();
     d.Refresh("B2"); // a row change or a timer never starts a server job
     d.Refresh("C3");
@@ -59,8 +60,8 @@ TEST(SqlDetailsDispatch, TheAdvisorRunsOncePerAddressAndOnlyWhenTheUserAsks)
     EXPECT_EQ(r.calls, QStringList({"Advisor C3", "AdvisorOther A1", "Advisor A1"}));
     EXPECT_EQ(d.LastAdvisedAddress(), "A1");
     r.calls.clear();
-    d.Refresh("A1"); // back on the advised statement: nothing to say
-    EXPECT_TRUE(r.calls.isEmpty());
+    d.Refresh("A1"); // back on the advised statement: its report's own caption again, no run
+    EXPECT_EQ(r.calls, QStringList({"AdvisorOwn A1"}));
 }
 
 TEST(SqlDetailsDispatch, ARunThatCouldNotStartIsNotRemembered)

@@ -247,6 +247,14 @@ TEST_F(TopSqlDemo, ThePanelShowsTheStatementOnEachTab)
     panel.WaitForLoad();
     EXPECT_TRUE(panel.ucSQLAdv1()->txtAdv()->Text().startsWith("ORA-06550")) << panel.ucSQLAdv1()->txtAdv()->Text().toStdString();
     EXPECT_TRUE(panel.ucSQLAdv1()->txtAdv()->Text().contains("PLS-00201"));
+    // A tab changed by the keys (no click) shows its page; the advisor chosen again for the
+    // statement it advised comes back to the front without running again.
+    for (int t = 0; t < panel.TabStrip1()->count(); ++t)
+        if (panel.TabStrip1()->tabData(t).toString() == "Plan")
+            panel.TabStrip1()->setCurrentIndex(t);
+    EXPECT_EQ(panel.VisiblePage(), (QWidget*)panel.ucPlan1());
+    panel.ChooseTab("Advisor");
+    EXPECT_EQ(panel.VisiblePage(), (QWidget*)panel.ucSQLAdv1());
 
     // A statement the area does not hold clears the page and says so.
     panel.ChooseTab("General");
