@@ -284,6 +284,8 @@ void frmPartAdd::Build()
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { LoadPartInfo(true); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         oraDatabase.reset();
+        // the next opening may come from another connection, or after tablespaces changed
+        m_tablespacesOf.reset();
         done(QDialog::Accepted);
     });
     connect(cmdShowSQL, &QPushButton::clicked, this, &frmPartAdd::ShowSql);
@@ -435,9 +437,9 @@ void frmPartAdd::ApplyStates()
 
 void frmPartAdd::FillTablespaces()
 {
-    if (m_tablespacesFilled)
+    if (oraDatabase && m_tablespacesOf.lock() == oraDatabase)
         return;
-    m_tablespacesFilled = true;
+    m_tablespacesOf = oraDatabase;
     cmbTablespace->clear();
     cmbTablespace->addItem(QStringLiteral("<DEFAULT>"));
     if (!oraDatabase)

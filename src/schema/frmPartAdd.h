@@ -41,7 +41,7 @@ public:
 
     void ClearValues();
     // Prepares the fields for form's operation, kind and level, records the names as they
-    // stand, fills the tablespace list once and shows the first page.
+    // stand, fills the tablespace list once per opening and connection and shows the first page.
     void InitObject();
     // The partition's stored attributes from the dictionary; saveTag records them as loaded.
     void LoadPartInfo(bool saveTag);
@@ -90,7 +90,7 @@ private:
     QGridLayout* m_grid = nullptr;
     QVector<QPair<int, QWidget*>> m_stretchRows;
     int m_spareRow = 0;
-    bool m_tablespacesFilled = false;
+    std::weak_ptr<OraDatabase> m_tablespacesOf; // the connection the tablespace list was read from
     bool m_running = false;
     std::unique_ptr<WorkerThread> m_ownWorker;
 };

@@ -201,6 +201,10 @@ TEST(EmbeddedPartitions, PartitionStatementsAsTheDictionaryReadsThemBack)
          "SELECT PARTITION_NAME, HIGH_VALUE, PARTITION_POSITION FROM USER_TAB_PARTITIONS WHERE TABLE_NAME = 'ORDERS_BY_COUNTRY'"
          " ORDER BY PARTITION_POSITION",
          {"ORDERS_WEST|'DE', 'FR', 'BE', 'US', 'CA'|1", "ORDERS_ASIA|'JP'|2", "ORDERS_OTHER|DEFAULT|3"}},
+        {"ALTER TABLE SALES ENABLE ROW MOVEMENT",
+         "SELECT TABLE_NAME, ROW_MOVEMENT FROM USER_TABLES WHERE TABLE_NAME IN ('SALES', 'ORDERS_BY_COUNTRY') ORDER BY 1",
+         {"ORDERS_BY_COUNTRY|DISABLED", "SALES|ENABLED"}},
+        {"ALTER TABLE SALES DISABLE ROW MOVEMENT", "SELECT ROW_MOVEMENT FROM USER_TABLES WHERE TABLE_NAME = 'SALES'", {"DISABLED"}},
         // a hash partition added takes rows of another
         {"ALTER TABLE LOGIN_EVENTS ADD PARTITION LOGIN_EVENTS_5",
          "SELECT count(*), (SELECT count(*) FROM LOGIN_EVENTS) FROM USER_TAB_PARTITIONS WHERE TABLE_NAME = 'LOGIN_EVENTS'", {"5|8"}},
@@ -213,46 +217,122 @@ TEST(EmbeddedPartitions, PartitionStatementsAsTheDictionaryReadsThemBack)
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM SALES"), QStringList{"8"}); // 10 seeded, two added, two truncated, two dropped
 }
 
+// Only the index pieces whose entries moved need a rebuild.
+TEST(EmbeddedPartitions, IndexPiecesGoUnusableOnlyWhereEntriesMoved)
+{
+    auto db = Logon();
+    for (const char* setup : {"CREATE TABLE T_G (A NUMBER)", "INSERT INTO T_G VALUES (5)", "INSERT INTO T_G VALUES (50)",
+                              "CREATE INDEX T_G_IX ON T_G (A) GLOBAL PARTITION BY RANGE (A) (PARTITION G1 VALUES LESS THAN (10),"
+                              " PARTITION G2 VALUES LESS THAN (20), PARTITION G3 VALUES LESS THAN (30), PARTITION G4 VALUES LESS THAN (MAXVALUE))",
+                              "CREATE INDEX LOGIN_EVENTS_IX ON LOGIN_EVENTS (EVENT_ID) LOCAL"})
+        db->ExecuteSQL(setup);
+    const struct {
+        const char* statement;
+        const char* query;
+        QStringList expected;
+    } cases[] = {
+        // G2 held nothing: G3 takes over no entries
+        {"ALTER INDEX T_G_IX DROP PARTITION G2",
+         "SELECT PARTITION_NAME, STATUS FROM USER_IND_PARTITIONS WHERE INDEX_NAME = 'T_G_IX' ORDER BY PARTITION_POSITION",
+         {"G1|USABLE", "G3|USABLE", "G4|USABLE"}},
+        {"ALTER INDEX T_G_IX DROP PARTITION G1",
+         "SELECT PARTITION_NAME, STATUS FROM USER_IND_PARTITIONS WHERE INDEX_NAME = 'T_G_IX' ORDER BY PARTITION_POSITION",
+         {"G3|UNUSABLE", "G4|USABLE"}},
+        // the fifth hash partition takes its rows from the first only
+        {"ALTER TABLE LOGIN_EVENTS ADD PARTITION LOGIN_EVENTS_5",
+         "SELECT PARTITION_POSITION, STATUS FROM USER_IND_PARTITIONS WHERE INDEX_NAME = 'LOGIN_EVENTS_IX' ORDER BY 1",
+         {"1|UNUSABLE", "2|USABLE", "3|USABLE", "4|USABLE", "5|UNUSABLE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        ASSERT_EQ(ErrorCode([&] { db->ExecuteSQL(c.statement); }), 0);
+        EXPECT_EQ(Rows(db, c.query), c.expected);
+    }
+}
+
 TEST(EmbeddedPartitions, TheServersErrors)
 {
     auto db = Logon();
+    // a list-list table, to merge subpartitions of two partitions
+    db->ExecuteSQL("CREATE TABLE T_LL (A NUMBER, B NUMBER) PARTITION BY LIST (A) SUBPARTITION BY LIST (B)"
+                   " (PARTITION P1 VALUES (1) (SUBPARTITION P1_A VALUES (1), SUBPARTITION P1_B VALUES (DEFAULT)),"
+                   " PARTITION P2 VALUES (2) (SUBPARTITION P2_A VALUES (1), SUBPARTITION P2_B VALUES (DEFAULT)))");
     const struct {
         const char* statement;
-        int code;
+        const char* message;
     } cases[] = {
-        {"ALTER TABLE SALES ADD PARTITION SALES_2022 VALUES LESS THAN (TO_DATE('2023-01-01', 'YYYY-MM-DD'))", 14074},
-        {"ALTER TABLE SALES ADD PARTITION SALES_2024 VALUES LESS THAN (TO_DATE('2030-01-01', 'YYYY-MM-DD'))", 14013},
-        {"ALTER TABLE SALES SPLIT PARTITION SALES_2024 AT (TO_DATE('2023-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)", 14080},
-        {"ALTER TABLE SALES SPLIT PARTITION SALES_2024 AT (TO_DATE('2025-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)", 14080},
-        {"ALTER TABLE SALES MERGE PARTITIONS SALES_2023, SALES_2025 INTO PARTITION SALES_X", 14274},
-        {"ALTER TABLE SALES DROP PARTITION NO_SUCH", 2149},
-        {"ALTER TABLE SALES DROP SUBPARTITION NO_SUCH", 14251},
-        {"ALTER TABLE ORDERS_BY_COUNTRY MODIFY PARTITION ORDERS_EUROPE DROP VALUES ('DE')", 14518},
-        {"ALTER TABLE ORDERS_BY_COUNTRY MODIFY PARTITION ORDERS_AMERICA ADD VALUES ('DE')", 14312},
-        {"ALTER TABLE ORDERS_BY_COUNTRY ADD PARTITION ORDERS_ASIA VALUES ('JP')", 14323},
+        {"ALTER TABLE SALES ADD PARTITION SALES_2022 VALUES LESS THAN (TO_DATE('2023-01-01', 'YYYY-MM-DD'))",
+         "ORA-14074: partition bound must collate higher than that of the last partition"},
+        {"ALTER TABLE SALES ADD PARTITION SALES_2024 VALUES LESS THAN (TO_DATE('2030-01-01', 'YYYY-MM-DD'))", "ORA-14013: duplicate partition name"},
+        {"ALTER TABLE SALES SPLIT PARTITION SALES_2024 AT (TO_DATE('2023-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)",
+         "ORA-14080: partition cannot be split along the specified high bound"},
+        {"ALTER TABLE SALES SPLIT PARTITION SALES_2024 AT (TO_DATE('2025-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)",
+         "ORA-14080: partition cannot be split along the specified high bound"},
+        {"ALTER TABLE SALES MERGE PARTITIONS SALES_2023, SALES_2025 INTO PARTITION SALES_X", "ORA-14274: partitions being merged are not adjacent"},
+        {"ALTER TABLE SALES MERGE PARTITIONS SALES_2023, SALES_2024 INTO PARTITION SALES_2023",
+         "ORA-14275: cannot reuse lower-bound partition as resulting partition"},
+        {"ALTER TABLE SALES MERGE PARTITIONS SALES_2024, SALES_2023 INTO PARTITION SALES_2024",
+         "ORA-14273: lower-bound partition must be specified first"},
+        {"ALTER TABLE SALES MERGE SUBPARTITIONS SALES_2023_EAST, SALES_2024_EAST INTO SUBPARTITION SALES_X",
+         "ORA-14638: cannot MERGE subpartitions in different Range Composite partitions"},
+        {"ALTER TABLE T_LL MERGE SUBPARTITIONS P1_A, P2_A INTO SUBPARTITION P_X",
+         "ORA-14647: cannot MERGE subpartitions in different list composite partitions"},
+        {"ALTER TABLE SALES MERGE SUBPARTITIONS SALES_2023_EAST, SALES_2023_EAST INTO SUBPARTITION SALES_X",
+         "ORA-14637: cannot merge a subpartition with itself"},
+        {"ALTER TABLE SALES DROP PARTITION NO_SUCH", "ORA-02149: Specified partition does not exist"},
+        {"ALTER TABLE SALES DROP SUBPARTITION NO_SUCH", "ORA-14251: Specified subpartition does not exist"},
+        {"ALTER TABLE ORDERS_BY_COUNTRY MODIFY PARTITION ORDERS_EUROPE DROP VALUES ('DE')",
+         "ORA-14518: partition contains rows corresponding to values being dropped"},
+        {"ALTER TABLE ORDERS_BY_COUNTRY MODIFY PARTITION ORDERS_AMERICA ADD VALUES ('DE')",
+         "ORA-14312: Value 'DE' already exists in partition ORDERS_EUROPE"},
+        {"ALTER TABLE ORDERS_BY_COUNTRY ADD PARTITION ORDERS_ASIA VALUES ('JP')", "ORA-14323: cannot add partition when DEFAULT partition exists"},
         // NORTH of 2023 lies in its DEFAULT subpartition; of 2024 there is none
-        {"ALTER TABLE SALES MODIFY SUBPARTITION SALES_2023_EAST ADD VALUES ('NORTH')", 14324},
-        {"ALTER TABLE SALES MODIFY PARTITION SALES_2024 ADD SUBPARTITION SALES_2024_SOUTH VALUES ('SOUTH')", 14323},
-        {"INSERT INTO SALES VALUES (11, TO_DATE('2026-01-01', 'YYYY-MM-DD'), 'EAST', 5)", 14400},
-        {"ALTER TABLE LOGIN_EVENTS SPLIT PARTITION SYS_P1 AT (4) INTO (PARTITION A1, PARTITION A2)", 14255},
-        {"ALTER TABLE EMPLOYEES DROP PARTITION P1", 14501},
-        {"ALTER TABLE EMPLOYEES TRUNCATE PARTITION P1", 14501},
-        {"ALTER INDEX EMP_NAME_IX REBUILD PARTITION P1", 14501},
-        {"ALTER INDEX SALES_DATE_IX SPLIT PARTITION SALES_2024 AT (TO_DATE('2024-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)", 14076},
-        {"ALTER INDEX SALES_DATE_IX DROP PARTITION SALES_2024", 14076},
-        {"ALTER INDEX SALES_AMOUNT_IX DROP PARTITION SALES_AMOUNT_LARGE", 14078},
-        {"ALTER INDEX SALES_AMOUNT_IX REBUILD", 14086},
-        {"CREATE INDEX SALES_REGION_IX ON SALES (REGION) LOCAL (PARTITION R1, PARTITION R2)", 14024},
-        {"CREATE INDEX SALES_REGION_IX ON SALES (REGION) GLOBAL PARTITION BY RANGE (REGION) (PARTITION R1 VALUES LESS THAN ('M'))", 14021},
-        {"CREATE INDEX EMP_JOB_IX ON EMPLOYEES (JOB) LOCAL", 14016},
-        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (A) (PARTITION P2 VALUES LESS THAN (20), PARTITION P1 VALUES LESS THAN (10))", 14037},
-        {"CREATE TABLE T_P (A NUMBER, B NUMBER) PARTITION BY LIST (A, B) (PARTITION P1 VALUES (1))", 14304},
-        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (A) (PARTITION P1 VALUES LESS THAN (10, 20))", 14017},
-        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (B) (PARTITION P1 VALUES LESS THAN (10))", 904},
-        {"CREATE TABLE T_P (A NUMBER) PARTITION BY LIST (A) (PARTITION P1 VALUES (DEFAULT), PARTITION P2 VALUES (2))", 14318},
+        {"ALTER TABLE SALES MODIFY SUBPARTITION SALES_2023_EAST ADD VALUES ('NORTH')",
+         "ORA-14324: values being added already exist in DEFAULT partition"},
+        {"ALTER TABLE SALES MODIFY PARTITION SALES_2024 ADD SUBPARTITION SALES_2024_SOUTH VALUES ('SOUTH')",
+         "ORA-14323: cannot add partition when DEFAULT partition exists"},
+        {"INSERT INTO SALES VALUES (11, TO_DATE('2026-01-01', 'YYYY-MM-DD'), 'EAST', 5)",
+         "ORA-14400: inserted partition key does not map to any partition"},
+        {"ALTER TABLE LOGIN_EVENTS SPLIT PARTITION SYS_P1 AT (4) INTO (PARTITION A1, PARTITION A2)",
+         "ORA-14255: table is not partitioned by Range, List, Composite Range or Composite List method"},
+        {"ALTER TABLE EMPLOYEES DROP PARTITION P1", "ORA-14501: object is not partitioned"},
+        {"ALTER TABLE EMPLOYEES TRUNCATE PARTITION P1", "ORA-14501: object is not partitioned"},
+        {"ALTER INDEX EMP_NAME_IX REBUILD PARTITION P1", "ORA-14501: object is not partitioned"},
+        {"ALTER INDEX SALES_DATE_IX SPLIT PARTITION SALES_2024 AT (TO_DATE('2024-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)",
+         "ORA-14076: submitted alter index partition/subpartition operation is not valid for local partitioned index"},
+        {"ALTER INDEX SALES_DATE_IX DROP PARTITION SALES_2024",
+         "ORA-14076: submitted alter index partition/subpartition operation is not valid for local partitioned index"},
+        {"ALTER INDEX SALES_DATE_IX REBUILD PARTITION SALES_2024",
+         "ORA-14287: cannot REBUILD a partition of a Composite Range partitioned index"},
+        {"ALTER INDEX SALES_AMOUNT_IX MODIFY PARTITION SALES_AMOUNT_SMALL PCTFREE 20", "ORA-14050: invalid ALTER INDEX MODIFY PARTITION option"},
+        {"ALTER INDEX SALES_AMOUNT_IX MODIFY PARTITION SALES_AMOUNT_SMALL TABLESPACE USERS", "ORA-14050: invalid ALTER INDEX MODIFY PARTITION option"},
+        {"ALTER INDEX SALES_AMOUNT_IX SPLIT PARTITION SALES_AMOUNT_LARGE VALUES (3000) INTO (PARTITION A1, PARTITION A2)",
+         "ORA-14311: Expecting VALUES LESS THAN or AT clause"},
+        {"ALTER INDEX SALES_AMOUNT_IX DROP PARTITION SALES_AMOUNT_LARGE", "ORA-14078: you may not drop the highest partition of a GLOBAL index"},
+        {"ALTER INDEX SALES_AMOUNT_IX REBUILD", "ORA-14086: a partitioned index may not be rebuilt as a whole"},
+        {"CREATE INDEX SALES_REGION_IX ON SALES (REGION) LOCAL (PARTITION R1, PARTITION R2)",
+         "ORA-14024: number of partitions of LOCAL index must equal that of the underlying table"},
+        {"CREATE INDEX SALES_REGION_IX ON SALES (REGION) GLOBAL PARTITION BY RANGE (REGION) (PARTITION R1 VALUES LESS THAN ('M'))",
+         "ORA-14021: MAXVALUE must be specified for all columns"},
+        {"CREATE INDEX EMP_JOB_IX ON EMPLOYEES (JOB) LOCAL", "ORA-14016: underlying table of a LOCAL partitioned index must be partitioned"},
+        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (A) (PARTITION P2 VALUES LESS THAN (20), PARTITION P1 VALUES LESS THAN (10))",
+         "ORA-14037: partition bound of partition \"P2\" is too high"},
+        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (A) (PARTITION P1 VALUES (10))", "ORA-14311: Expecting VALUES LESS THAN or AT clause"},
+        {"CREATE TABLE T_P (A NUMBER) PARTITION BY LIST (A) (PARTITION P1 VALUES (1, 2), PARTITION P2 VALUES (2))",
+         "ORA-14312: Value 2 already exists in partition P1"},
+        {"CREATE TABLE T_P (A NUMBER, B NUMBER) PARTITION BY LIST (A, B) (PARTITION P1 VALUES (1))",
+         "ORA-14304: List partitioning method expects a single partitioning column"},
+        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (A) (PARTITION P1 VALUES LESS THAN (10, 20))",
+         "ORA-14017: partition bound list contains too many elements"},
+        {"CREATE TABLE T_P (A NUMBER) PARTITION BY RANGE (B) (PARTITION P1 VALUES LESS THAN (10))", "ORA-00904: \"B\": invalid identifier"},
+        {"CREATE TABLE T_P (A NUMBER) PARTITION BY LIST (A) (PARTITION P1 VALUES (DEFAULT), PARTITION P2 VALUES (2))",
+         "ORA-14318: DEFAULT partition must be last partition specified"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(c.statement); }), c.code) << c.statement;
+    for (const auto& c : cases) {
+        QString message;
+        ErrorCode([&] { db->ExecuteSQL(c.statement); }, &message);
+        EXPECT_EQ(message, QString(c.message)) << c.statement;
+    }
     // a refused CREATE TABLE leaves no table behind
     EXPECT_TRUE(Rows(db, "SELECT 1 FROM USER_TABLES WHERE TABLE_NAME = 'T_P'").isEmpty());
     EXPECT_EQ(Rows(db, "SELECT count(*) FROM USER_TAB_PARTITIONS WHERE TABLE_NAME = 'SALES'"), QStringList{"3"});

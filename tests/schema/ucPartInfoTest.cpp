@@ -393,3 +393,34 @@ TEST_F(ScriptedPartInfo, TheLoadersSendTheirQueriesWithTheBinds)
     EXPECT_EQ(Items(p.lvPartColumns), (QStringList{"A", "B"}));
     EXPECT_EQ(Items(p.lvPartName), QStringList{"P1|UNUSABLE|USERS|10, 20|0"});
 }
+
+TEST_F(ScriptedPartInfo, EachOpeningOfThePartitionDialogReadsTheTablespacesAgain)
+{
+    RecordingDialogs dialogs;
+    const QString sql = QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1");
+    driver->OnQuery(sql, QStringList{"TABLESPACE_NAME"}, {{OraValue("USERS")}});
+    frmPartAdd& d = frmPartAdd::Shared(PartitionForm::Variant::Table);
+    const auto listed = [&] {
+        QStringList out;
+        for (int i = 0; i < d.cmbTablespace->count(); ++i)
+            out << d.cmbTablespace->itemText(i);
+        return out;
+    };
+    d.worker = nullptr; // as an opener without a session worker leaves it
+    d.oraDatabase = db;
+    d.InitObject();
+    EXPECT_EQ(listed(), (QStringList{"<DEFAULT>", "USERS"}));
+    // a tablespace made while the dialog was closed
+    driver->OnQuery(sql, QStringList{"TABLESPACE_NAME"}, {{OraValue("DATA")}, {OraValue("USERS")}});
+    d.cmdCancel->click();
+    d.oraDatabase = db;
+    d.InitObject();
+    EXPECT_EQ(listed(), (QStringList{"<DEFAULT>", "DATA", "USERS"}));
+    // another connection's list
+    driver->OnQuery(sql, QStringList{"TABLESPACE_NAME"}, {{OraValue("OTHER")}});
+    const OraDatabasePtr other = Open();
+    d.oraDatabase = other;
+    d.InitObject();
+    EXPECT_EQ(listed(), (QStringList{"<DEFAULT>", "OTHER"}));
+    d.cmdCancel->click();
+}

@@ -163,6 +163,13 @@ QString EmbeddedPartitionViews::Partitioned(const QString& owner, const QString&
         .arg(owner, name, QLatin1String(type));
 }
 
+QString EmbeddedPartitionViews::RowMovement(const QString& owner, const QString& name)
+{
+    return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM tvkcat.part_objects po WHERE po.owner = %1 AND po.name = %2 AND po.type = 'TABLE'"
+                          " AND po.row_movement = 1) THEN 'ENABLED' ELSE 'DISABLED' END")
+        .arg(owner, name);
+}
+
 QString EmbeddedPartitionViews::IndexStatus(const QString& owner, const QString& name)
 {
     return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM tvkcat.part_objects po WHERE po.owner = %1 AND po.name = %2 AND po.type = 'INDEX')"

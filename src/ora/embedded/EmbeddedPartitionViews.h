@@ -15,6 +15,8 @@ public:
     // Whether the table or index (SQL expressions of owner and name) is partitioned, as
     // ALL_TABLES and ALL_INDEXES show it.
     static QString Partitioned(const QString& owner, const QString& name, const char* type);
+    // A table's ROW_MOVEMENT, as ALTER TABLE ... ENABLE/DISABLE ROW MOVEMENT left it.
+    static QString RowMovement(const QString& owner, const QString& name);
     // An index's STATUS: N/A for a partitioned one, else VALID unless made unusable.
     static QString IndexStatus(const QString& owner, const QString& name);
 };

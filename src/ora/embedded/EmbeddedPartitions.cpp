@@ -193,7 +193,7 @@ Piece ReadPiece(const QString& sql, const QVector<Token>& t, int from, int to, c
         p.name = t[at++].text;
     if (method == QLatin1String("RANGE")) {
         if (!(IsWord(t, at, "VALUES") && IsWord(t, at + 1, "LESS") && IsWord(t, at + 2, "THAN")))
-            Refuse(14175, QStringLiteral("VALUES LESS THAN or AT clause expected"), t, at);
+            Refuse(14311, QStringLiteral("Expecting VALUES LESS THAN or AT clause"), t, at);
         const int open = at + 3;
         p.values = ReadValues(sql, t, open, at);
         p.highValue = p.values.join(QStringLiteral(", "));
@@ -672,7 +672,7 @@ void RecordLevel(const EmbeddedPartitions::Session& s, const Object& o, const QS
 {
     QStringList names;
     QStringList previous;
-    QSet<QString> listed;
+    QHash<QString, QString> listed; // value, partition holding it
     for (int i = 0; i < pieces.size(); ++i) {
         const Piece& p = pieces[i];
         const bool sub = !parent.isEmpty();
@@ -700,8 +700,8 @@ void RecordLevel(const EmbeddedPartitions::Session& s, const Object& o, const QS
                 if (v == kDefault && i != pieces.size() - 1)
                     Refuse(14318, QStringLiteral("DEFAULT partition must be last partition specified"));
                 if (listed.contains(v))
-                    Refuse(14272, QStringLiteral("only a partition with higher bound can be reused"));
-                listed.insert(v);
+                    Refuse(14312, QStringLiteral("Value %1 already exists in partition %2").arg(v, listed.value(v)));
+                listed.insert(v, name);
             }
         }
         Record(s.db, o, sub ? parent : name, sub ? name : QString(), i + 1, p.highValue, bound, p.attributes, inherited);
@@ -1031,7 +1031,18 @@ struct AlterTable {
                 if (q.bound.contains(kDefault))
                     Refuse(14323, QStringLiteral("cannot add partition when DEFAULT partition exists"));
         }
-        const qint64 before = o.method == QLatin1String("HASH") ? Count(s, ref, QStringLiteral("1")) : 0;
+        // adding a hash partition splits exactly one older one: the first of the
+        // last doubling's half, the one whose rows the new bucket takes over
+        QString source;
+        qint64 moved = 0;
+        if (o.method == QLatin1String("HASH") && !parts.isEmpty()) {
+            const int count = int(parts.size()) + 1;
+            int half = 1;
+            while (half * 2 < count)
+                half *= 2;
+            source = parts[count - half - 1].name;
+            moved = Count(s, ref, InPiece(s.db, o, source, false));
+        }
         QVector<Piece> one{p};
         const int position = int(parts.size()) + 1;
         const QString name = p.name.isEmpty() ? SysName(s.db, "SYS_P") : p.name;
@@ -1050,10 +1061,11 @@ struct AlterTable {
         RecordSubpartitions(s, o, p, name, 1, p.attributes);
         for (const Object& i : LocalIndexes(s.db, owner, o.name))
             LocalAdded(s.db, o, i, name, QStringLiteral("USABLE"));
-        if (o.method == QLatin1String("HASH") && before > 0) {
-            // the rows of the partition that was split in two changed partition
-            for (const Object& i : LocalIndexes(s.db, owner, o.name))
-                SetStatus(s.db, i, QStringLiteral("UNUSABLE"));
+        if (moved > 0) {
+            for (const Object& i : LocalIndexes(s.db, owner, o.name)) {
+                SetStatus(s.db, i, QStringLiteral("UNUSABLE"), Mapped(s.db, o, i, source, false));
+                SetStatus(s.db, i, QStringLiteral("UNUSABLE"), name);
+            }
             if (!update)
                 GlobalIndexesUnusable(s, owner, ref, o.name);
         }
@@ -1127,7 +1139,7 @@ struct AlterTable {
         QStringList values;
         if (method == QLatin1String("RANGE")) {
             if (!IsWord(t, i, "AT"))
-                Refuse(14175, QStringLiteral("VALUES LESS THAN or AT clause expected"), t, i);
+                Refuse(14311, QStringLiteral("Expecting VALUES LESS THAN or AT clause"), t, i);
             values = ReadValues(sql, t, i + 1, i);
         } else {
             if (!IsWord(t, i, "VALUES"))
@@ -1251,13 +1263,22 @@ struct AlterTable {
             Refuse(14255, QStringLiteral("table is not partitioned by Range, List, Composite Range or Composite List method"));
         const Located la = Locate(s.db, o, a, sub), lb = Locate(s.db, o, b, sub);
         if (a == b)
-            Refuse(14275, QStringLiteral("cannot reuse lower-bound partition as resulting partition"));
+            sub ? Refuse(14637, QStringLiteral("cannot merge a subpartition with itself"))
+                : Refuse(14275, QStringLiteral("cannot reuse lower-bound partition as resulting partition"));
         if (sub && la.partition != lb.partition)
-            Refuse(14294, QStringLiteral("Number of partitions does not match number of subpartitions"));
+            o.method == QLatin1String("LIST")
+                ? Refuse(14647, QStringLiteral("cannot MERGE subpartitions in different list composite partitions"))
+                : Refuse(14638, QStringLiteral("cannot MERGE subpartitions in different Range Composite partitions"));
         const Located& low = la.part.position < lb.part.position ? la : lb;
         const Located& high = la.part.position < lb.part.position ? lb : la;
         if (method == QLatin1String("RANGE") && high.part.position != low.part.position + 1)
             Refuse(14274, QStringLiteral("partitions being merged are not adjacent"));
+        if (method == QLatin1String("RANGE") && !sub && la.part.position > lb.part.position)
+            Refuse(14273, QStringLiteral("lower-bound partition must be specified first"));
+        // a range merge keeps the higher bound, so only the higher piece's name may carry over
+        if (method == QLatin1String("RANGE") && into.name == low.part.name)
+            sub ? Refuse(14210, QStringLiteral("cannot reuse lower-bound subpartition as resulting subpartition"))
+                : Refuse(14275, QStringLiteral("cannot reuse lower-bound partition as resulting partition"));
         const QString name = into.name.isEmpty() ? SysName(s.db, sub ? "SYS_SUBP" : "SYS_P") : into.name;
         const QVector<Part> siblings = sub ? Parts(s.db, o, la.partition, true) : Parts(s.db, o);
         for (const Part& p : siblings)
@@ -1635,7 +1656,8 @@ bool AlterIndex(const EmbeddedPartitions::Session& s, const QVector<Token>& t, c
             EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.index_status WHERE owner = ?1 AND index_name = ?2"), {owner, name});
         return false;
     }
-    if (!FindIndex(s, owner, name))
+    const std::optional<IndexRef> index = FindIndex(s, owner, name);
+    if (!index)
         Refuse(1418, QStringLiteral("specified index does not exist"));
     if (!found)
         Refuse(14501, QStringLiteral("object is not partitioned"));
@@ -1652,6 +1674,9 @@ bool AlterIndex(const EmbeddedPartitions::Session& s, const QVector<Token>& t, c
                 Refuse(23, QStringLiteral("missing TO keyword"), t, at + 3);
             RenamePiece(s.db, o, part, t[at + 4].text, sub);
         } else if (verb == QLatin1String("REBUILD")) {
+            // a composite index is rebuilt one subpartition at a time
+            if (!sub && !o.subMethod.isEmpty())
+                Refuse(14287, QStringLiteral("cannot REBUILD a partition of a Composite Range partitioned index"));
             const Attributes a = ReadAttributes(t, at + 3, end, s.dba);
             Alter(s.db, o, part, sub, a);
             SetStatus(s.db, o, QStringLiteral("USABLE"), part);
@@ -1665,27 +1690,30 @@ bool AlterIndex(const EmbeddedPartitions::Session& s, const QVector<Token>& t, c
             }
             const Attributes a = ReadAttributes(t, at + 3, end, s.dba);
             if (a.tablespace || a.pctFree || a.initial || a.minExtents)
-                Refuse(14020, QStringLiteral("this physical attribute may not be specified for a table partition"));
+                sub ? Refuse(14189, QStringLiteral("this physical attribute may not be specified for an index subpartition"))
+                    : Refuse(14050, QStringLiteral("invalid ALTER INDEX MODIFY PARTITION option"));
             Alter(s.db, o, part, sub, a);
         } else if (o.locality == QLatin1String("LOCAL")) {
-            Refuse(14076, QStringLiteral("submit DROP/SPLIT PARTITION operation on LOCAL index is not allowed"));
+            Refuse(14076, QStringLiteral("submitted alter index partition/subpartition operation is not valid for local partitioned index"));
         } else if (verb == QLatin1String("DROP")) {
             if (at + 3 <= end)
                 Refuse(14048, QStringLiteral("a partition maintenance operation may not be combined with other operations"), t, at + 3);
             const QVector<Part> parts = Parts(s.db, o);
             if (parts.last().name == part)
                 Refuse(14078, QStringLiteral("you may not drop the highest partition of a GLOBAL index"));
+            const qint64 entries = Count(s, FindTable(s, owner, index->table), InPiece(s.db, o, part, false));
             Forget(s.db, o, part, false);
             Renumber(s.db, o, QString());
-            // the rows of the dropped partition now belong to the next one, which needs a rebuild
-            for (const Part& p : Parts(s.db, o))
-                if (p.position == l.part.position)
-                    SetStatus(s.db, o, QStringLiteral("UNUSABLE"), p.name);
+            // the dropped partition's entries now belong to the next one, which needs a rebuild
+            if (entries > 0)
+                for (const Part& p : Parts(s.db, o))
+                    if (p.position == l.part.position)
+                        SetStatus(s.db, o, QStringLiteral("UNUSABLE"), p.name);
         } else {
             // SPLIT PARTITION p AT (v) INTO (PARTITION a ..., PARTITION b ...)
             int i = at + 3;
             if (!IsWord(t, i, "AT"))
-                Refuse(14175, QStringLiteral("VALUES LESS THAN or AT clause expected"), t, i);
+                Refuse(14311, QStringLiteral("Expecting VALUES LESS THAN or AT clause"), t, i);
             const QStringList values = ReadValues(sql, t, i + 1, i);
             if (!IsWord(t, i, "INTO") || !IsPunct(t, i + 1, "("))
                 Refuse(14, QStringLiteral("missing INTO keyword"), t, i);
