@@ -453,11 +453,14 @@ void ucPartInfo::OpenPartitionDialog(const QString& operation)
         ShowIndexDialog(operation);
 }
 
-void ucPartInfo::ShowTableDialog(const QString& operation)
+// The dialog of variant for operation on the chosen piece, with what every operation sets;
+// null when no partition is listed, or (told) when the method is not one the dialog knows.
+frmPartAdd* ucPartInfo::OpenDialog(PartitionForm::Variant variant, const QString& operation, const QString& subType,
+                                   QTreeWidgetItem*& selected)
 {
     if (lvPartName->topLevelItemCount() == 0)
-        return;
-    const bool sub = InitPartType == QLatin1String("TABLESUB");
+        return nullptr;
+    const bool sub = InitPartType == subType;
     QString type;
     if (optList->isChecked())
         type = QStringLiteral("LIST");
@@ -467,9 +470,9 @@ void ucPartInfo::ShowTableDialog(const QString& operation)
         type = QStringLiteral("HASH");
     if (type.isEmpty()) {
         Dialogs::Get().MsgBox(QStringLiteral("No supported partition type !"), Mb::OKOnly, QString(), this);
-        return;
+        return nullptr;
     }
-    frmPartAdd& d = frmPartAdd::Shared(PartitionForm::Variant::Table);
+    frmPartAdd& d = frmPartAdd::Shared(variant);
     d.oraDatabase = oraDatabase;
     d.worker = &m_run.Worker();
     d.username = username;
@@ -479,9 +482,28 @@ void ucPartInfo::ShowTableDialog(const QString& operation)
     d.caption = ProperCase(operation) + (sub ? QStringLiteral(" Subpartition") : QStringLiteral(" Partition"));
     d.form.PartType = type;
     d.form.ClearValues();
-    QTreeWidgetItem* selected = lvPartName->selectedItems().value(0, nullptr);
+    selected = lvPartName->selectedItems().value(0, nullptr);
     if (!selected)
         selected = lvPartName->currentItem() ? lvPartName->currentItem() : lvPartName->topLevelItem(0);
+    return &d;
+}
+
+QString ucPartInfo::PartitionColumns() const
+{
+    QStringList columns;
+    for (int i = 0; i < lvPartColumns->topLevelItemCount(); ++i)
+        columns << lvPartColumns->topLevelItem(i)->text(0);
+    return columns.join(u',');
+}
+
+void ucPartInfo::ShowTableDialog(const QString& operation)
+{
+    QTreeWidgetItem* selected = nullptr;
+    frmPartAdd* opened = OpenDialog(PartitionForm::Variant::Table, operation, QStringLiteral("TABLESUB"), selected);
+    if (!opened)
+        return;
+    frmPartAdd& d = *opened;
+    const bool sub = d.form.isSubPart;
     d.cmbMerge1->clear();
     d.cmbMerge2->clear();
     if (operation == QLatin1String("MERGE")) {
@@ -503,10 +525,7 @@ void ucPartInfo::ShowTableDialog(const QString& operation)
     }
     d.form.txtSchema.text = sUser;
     d.form.txtTableName.text = sObject;
-    QStringList columns;
-    for (int i = 0; i < lvPartColumns->topLevelItemCount(); ++i)
-        columns << lvPartColumns->topLevelItem(i)->text(0);
-    d.form.txtPartColumn.text = columns.join(u',');
+    d.form.txtPartColumn.text = PartitionColumns();
     d.form.chkAddUpdate.checked = false;
     if (operation == QLatin1String("ADD") || operation == QLatin1String("MERGE") || operation == QLatin1String("SPLIT"))
         d.form.cmbTablespace.text = d.form.cmbTablespace.tag = QStringLiteral("<DEFAULT>");
@@ -531,41 +550,17 @@ void ucPartInfo::ShowTableDialog(const QString& operation)
 
 void ucPartInfo::ShowIndexDialog(const QString& operation)
 {
-    if (lvPartName->topLevelItemCount() == 0)
+    QTreeWidgetItem* selected = nullptr;
+    frmPartAdd* opened = OpenDialog(PartitionForm::Variant::Index, operation, QStringLiteral("INDEXSUB"), selected);
+    if (!opened)
         return;
-    const bool sub = InitPartType == QLatin1String("INDEXSUB");
-    QString type;
-    if (optList->isChecked())
-        type = QStringLiteral("LIST");
-    else if (optRange->isChecked())
-        type = QStringLiteral("RANGE");
-    else if (optHash->isChecked())
-        type = QStringLiteral("HASH");
-    if (type.isEmpty()) {
-        Dialogs::Get().MsgBox(QStringLiteral("No supported partition type !"), Mb::OKOnly, QString(), this);
-        return;
-    }
-    frmPartAdd& d = frmPartAdd::Shared(PartitionForm::Variant::Index);
-    d.oraDatabase = oraDatabase;
-    d.worker = &m_run.Worker();
-    d.username = username;
-    d.servername = servername;
-    d.form.OperType = operation;
-    d.form.isSubPart = sub;
-    d.caption = ProperCase(operation) + (sub ? QStringLiteral(" Subpartition") : QStringLiteral(" Partition"));
-    d.form.PartType = type;
-    d.form.ClearValues();
-    QTreeWidgetItem* selected = lvPartName->selectedItems().value(0, nullptr);
-    if (!selected)
-        selected = lvPartName->currentItem() ? lvPartName->currentItem() : lvPartName->topLevelItem(0);
+    frmPartAdd& d = *opened;
+    const bool sub = d.form.isSubPart;
     d.form.txtPartName.text = selected->text(0);
     d.form.txtSPartName.text = sub ? selected->text(0) : QString();
     d.form.txtSchema.text = sUser;
     d.form.txtTableName.text = sObject;
-    QStringList columns;
-    for (int i = 0; i < lvPartColumns->topLevelItemCount(); ++i)
-        columns << lvPartColumns->topLevelItem(i)->text(0);
-    d.form.txtPartColumn.text = columns.join(u',');
+    d.form.txtPartColumn.text = PartitionColumns();
     d.InitObject();
     d.LoadPartInfo(true);
     d.exec();

@@ -3,6 +3,7 @@
 #include "common/ListViewSortIcon.h"
 #include "objects/DetailPanel.h"
 #include "objects/PanelRunner.h"
+#include "schema/PartitionForm.h"
 
 #include <QHash>
 
@@ -13,6 +14,8 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QTreeWidget;
+class QTreeWidgetItem;
+class frmPartAdd;
 class QWidget;
 
 // The partitions tab: the method and key columns of a partitioned table or index and its
@@ -62,6 +65,9 @@ private:
     void Remember(QString& select) const;
     void Reselect(const QString& select);
     bool Fill(QTreeWidget* list, const PanelQuery& query, int kindRows);
+    frmPartAdd* OpenDialog(PartitionForm::Variant variant, const QString& operation, const QString& subType,
+                           QTreeWidgetItem*& selected);
+    QString PartitionColumns() const;
     void ShowTableDialog(const QString& operation);
     void ShowIndexDialog(const QString& operation);
     void ColumnClick(int column);
