@@ -34,24 +34,9 @@ PartitionScript IndexPartitionBuilder::Build(const PartitionForm& form)
             if (edit && m.isEmpty())
                 m = h + QStringLiteral(" MODIFY ") + level + QStringLiteral("  ") + current + kIndexLine;
         };
-        const PhysicalAttributes& a = form.attributes;
-        const QString items = a.GetAttributeItems(false);
-        if (!items.isEmpty()) {
+        if (const QString lines = form.attributes.PartitionLines(false, kIndexLine); !lines.isEmpty()) {
             head();
-            m += items + kIndexLine;
-        }
-        const QString storage = a.GetStorageItems();
-        if (!storage.isEmpty()) {
-            head();
-            m += QStringLiteral("   STORAGE  (  ") + storage + QStringLiteral(" )") + kIndexLine;
-        }
-        if (a.LoggingDue()) {
-            head();
-            m += QStringLiteral(" LOGGING") + kIndexLine;
-        }
-        if (a.NoLoggingDue()) {
-            head();
-            m += QStringLiteral(" NOLOGGING") + kIndexLine;
+            m += lines;
         }
         if (edit) {
             if (renamed)

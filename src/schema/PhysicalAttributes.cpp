@@ -64,3 +64,19 @@ bool PhysicalAttributes::NoLoggingDue() const
 {
     return chkNoLogging.CheckChanged("NOLOGGING") && chkNoLogging.checked;
 }
+
+QString PhysicalAttributes::PartitionLines(bool withPctUsed, const QString& lineEnd) const
+{
+    QString m;
+    const QString items = GetAttributeItems(withPctUsed);
+    if (!items.isEmpty())
+        m += items + lineEnd;
+    const QString storage = GetStorageItems();
+    if (!storage.isEmpty())
+        m += QStringLiteral("   STORAGE  (  ") + storage + QStringLiteral(" )") + lineEnd;
+    if (LoggingDue())
+        m += QStringLiteral(" LOGGING") + lineEnd;
+    if (NoLoggingDue())
+        m += QStringLiteral(" NOLOGGING") + lineEnd;
+    return m;
+}

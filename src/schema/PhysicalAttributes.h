@@ -27,4 +27,7 @@ public:
     // a box writes nothing. Throw std::runtime_error when the boxes were never loaded.
     bool LoggingDue() const;
     bool NoLoggingDue() const;
+    // The changed items as the partition statements write them: attributes, STORAGE, then
+    // the logging item, each on a line of its own ended by lineEnd; empty when nothing changed.
+    QString PartitionLines(bool withPctUsed, const QString& lineEnd) const;
 };

@@ -80,24 +80,9 @@ PartitionScript TablePartitionBuilder::Build(const PartitionForm& form)
             if (op == QLatin1String("EDIT") && m.isEmpty())
                 m = prefix + QStringLiteral(" MODIFY ") + level + QStringLiteral("  ") + current + kTableLine;
         };
-        const PhysicalAttributes& a = form.attributes;
-        const QString items = a.GetAttributeItems(true);
-        if (!items.isEmpty()) {
+        if (const QString lines = form.attributes.PartitionLines(true, kTableLine); !lines.isEmpty()) {
             head();
-            m += items + kTableLine;
-        }
-        const QString storage = a.GetStorageItems();
-        if (!storage.isEmpty()) {
-            head();
-            m += QStringLiteral("   STORAGE  (  ") + storage + QStringLiteral(" )") + kTableLine;
-        }
-        if (a.LoggingDue()) {
-            head();
-            m += QStringLiteral(" LOGGING") + kTableLine;
-        }
-        if (a.NoLoggingDue()) {
-            head();
-            m += QStringLiteral(" NOLOGGING") + kTableLine;
+            m += lines;
         }
         if (op == QLatin1String("SPLIT")) {
             const QString into = sub ? QStringLiteral("SUBPARTITION") : QStringLiteral("PARTITION");
