@@ -274,18 +274,29 @@ bool ucPartInfo::Fill(QTreeWidget* list, const PanelQuery& query, int kindRows)
     return true;
 }
 
+// A failed fetch is told; the caller stops there.
+bool ucPartInfo::Failed(const PanelFetch& f)
+{
+    if (!f.ok)
+        Dialogs::Get().MsgBox(f.error, Mb::OKOnly, QString(), this);
+    return !f.ok;
+}
+
+void ucPartInfo::ClearMethod()
+{
+    optHash->setChecked(false);
+    optList->setChecked(false);
+    optRange->setChecked(false);
+}
+
 void ucPartInfo::LoadTablePartitions(const QString& pSelect)
 {
     QString select = pSelect;
     Remember(select);
-    optHash->setChecked(false);
-    optList->setChecked(false);
-    optRange->setChecked(false);
+    ClearMethod();
     const PanelFetch method = m_run.Fetch(PartitionQueries::TableMethod(sUser, sObject));
-    if (!method.ok) {
-        Dialogs::Get().MsgBox(method.error, Mb::OKOnly, QString(), this);
+    if (Failed(method))
         return;
-    }
     lvPartColumns->clear();
     lvPartName->clear();
     if (method.rows.isEmpty()) {
@@ -307,10 +318,8 @@ void ucPartInfo::LoadTableSubpartitions(const QString& pSelect)
     QString select = pSelect;
     Remember(select);
     const PanelFetch method = m_run.Fetch(PartitionQueries::TableMethod(sUser, sObject));
-    if (!method.ok) {
-        Dialogs::Get().MsgBox(method.error, Mb::OKOnly, QString(), this);
+    if (Failed(method))
         return;
-    }
     lvPartColumns->clear();
     lvPartName->clear();
     if (method.rows.isEmpty()) {
@@ -318,19 +327,15 @@ void ucPartInfo::LoadTableSubpartitions(const QString& pSelect)
         return;
     }
     const QString type = method.rows[0].value(1).trimmed();
-    optHash->setChecked(false);
-    optList->setChecked(false);
-    optRange->setChecked(false);
+    ClearMethod();
     // as the other loaders: every button, then the method's rules
     SetButtonsEnabled(true);
     SelectMethod(type);
     for (const QString& key : PartitionKind::Disabled(QStringLiteral("TABLESUB"), true, type, false))
         tbPart->Button(key)->setEnabled(false);
     const PanelFetch keys = m_run.Fetch(PartitionQueries::TableKeyColumns(sUser, sObject, true));
-    if (!keys.ok) {
-        Dialogs::Get().MsgBox(keys.error, Mb::OKOnly, QString(), this);
+    if (Failed(keys))
         return;
-    }
     if (keys.rows.isEmpty())
         return;
     if (Fill(lvPartColumns, PartitionQueries::TableKeyColumns(sUser, sObject, true), KeyColumns)
@@ -344,10 +349,8 @@ void ucPartInfo::LoadIndexPartitions(const QString& pSelect)
     Remember(select);
     const PanelFetch method = m_run.Fetch(PartitionQueries::IndexMethod(sUser, sObject));
     SetButtonsEnabled(false);
-    if (!method.ok) {
-        Dialogs::Get().MsgBox(method.error, Mb::OKOnly, QString(), this);
+    if (Failed(method))
         return;
-    }
     if (method.rows.isEmpty())
         return;
     lvPartColumns->clear();
@@ -372,21 +375,15 @@ void ucPartInfo::LoadIndexSubpartitions(const QString& pSelect)
     Remember(select);
     SetButtonsEnabled(false);
     const PanelFetch method = m_run.Fetch(PartitionQueries::IndexMethod(sUser, sObject));
-    if (!method.ok) {
-        Dialogs::Get().MsgBox(method.error, Mb::OKOnly, QString(), this);
+    if (Failed(method))
         return;
-    }
-    optHash->setChecked(false);
-    optList->setChecked(false);
-    optRange->setChecked(false);
+    ClearMethod();
     lvPartColumns->clear();
     lvPartName->clear();
     SelectMethod(method.rows.value(0).value(2));
     const PanelFetch keys = m_run.Fetch(PartitionQueries::IndexKeyColumns(sUser, sObject, true));
-    if (!keys.ok) {
-        Dialogs::Get().MsgBox(keys.error, Mb::OKOnly, QString(), this);
+    if (Failed(keys))
         return;
-    }
     if (keys.rows.isEmpty())
         return;
     SetButtonsEnabled(true);

@@ -68,6 +68,8 @@ private:
     frmPartAdd* OpenDialog(PartitionForm::Variant variant, const QString& operation, const QString& subType,
                            QTreeWidgetItem*& selected);
     QString PartitionColumns() const;
+    bool Failed(const PanelFetch& f);
+    void ClearMethod();
     void ShowTableDialog(const QString& operation);
     void ShowIndexDialog(const QString& operation);
     void ColumnClick(int column);

@@ -136,7 +136,7 @@ struct Piece {
     int at = 0;
 };
 
-struct Spec {
+struct Scheme {
     QString method, subMethod;
     QStringList keys, subKeys; // as written
     QVector<Piece> parts;
@@ -252,9 +252,9 @@ QStringList ReadColumns(const QVector<Token>& t, int open, int& after)
 }
 
 // The PARTITION BY clause from t[at] (the word PARTITION) to t[end].
-Spec ReadSpec(const QString& sql, const QVector<Token>& t, int at, int end, bool dba, bool index)
+Scheme ReadScheme(const QString& sql, const QVector<Token>& t, int at, int end, bool dba, bool index)
 {
-    Spec s;
+    Scheme s;
     if (!IsWord(t, at + 1, "BY"))
         Refuse(924, QStringLiteral("missing BY keyword"), t, at + 1);
     at += 2;
@@ -1581,12 +1581,12 @@ bool CreateIndex(const EmbeddedPartitions::Session& s, const QString& sql, const
     const std::optional<Object> tableObject = FindObject(s.db, tableOwner, table.key.toUpper(), QStringLiteral("TABLE"));
     if (local && !tableObject)
         Refuse(14016, QStringLiteral("underlying table of a LOCAL partitioned index must be partitioned"));
-    Spec spec;
+    Scheme scheme;
     if (!local) {
-        spec = ReadSpec(sql, t, from + 1, clauseEnd, s.dba, true);
-        if (spec.method == QLatin1String("HASH"))
+        scheme = ReadScheme(sql, t, from + 1, clauseEnd, s.dba, true);
+        if (scheme.method == QLatin1String("HASH"))
             Unsupported(QStringLiteral("a hash-partitioned global index"));
-        const QStringList last = spec.parts.isEmpty() ? QStringList() : spec.parts.last().values;
+        const QStringList last = scheme.parts.isEmpty() ? QStringList() : scheme.parts.last().values;
         if (last.isEmpty() || std::any_of(last.begin(), last.end(), [](const QString& v) { return v.trimmed().toUpper() != kMax; }))
             Refuse(14021, QStringLiteral("MAXVALUE must be specified for all columns"));
     }
@@ -1629,12 +1629,12 @@ bool CreateIndex(const EmbeddedPartitions::Session& s, const QString& sql, const
             }
             return;
         }
-        o.method = spec.method;
-        o.keys = Keys(spec.keys, table, t);
+        o.method = scheme.method;
+        o.keys = Keys(scheme.keys, table, t);
         if (o.keys != made->columns.mid(0, o.keys.size()))
             Refuse(14038, QStringLiteral("GLOBAL partitioned index must be prefixed"));
         SaveObject(s.db, o);
-        RecordLevel(s, o, o.method, int(o.keys.size()), spec.parts, QString(), {}, {});
+        RecordLevel(s, o, o.method, int(o.keys.size()), scheme.parts, QString(), {}, {});
     });
     return true;
 }
@@ -1951,26 +1951,26 @@ std::optional<EmbeddedPartitions::CreateTable> EmbeddedPartitions::ReadCreateTab
 void EmbeddedPartitions::TableMade(const Session& s, const CreateTable& c)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(c.clause);
-    const Spec spec = ReadSpec(c.clause, t, 0, StatementEnd(t), s.dba, false);
+    const Scheme scheme = ReadScheme(c.clause, t, 0, StatementEnd(t), s.dba, false);
     const TableRef table = FindTable(s, c.owner, c.name);
     Object o;
     o.owner = c.owner;
     o.name = table.key.toUpper();
     o.type = QStringLiteral("TABLE");
     o.table = o.name;
-    o.method = spec.method;
-    o.subMethod = spec.subMethod;
-    o.keys = Keys(spec.keys, table, t);
-    o.subKeys = Keys(spec.subKeys, table, t);
+    o.method = scheme.method;
+    o.subMethod = scheme.subMethod;
+    o.keys = Keys(scheme.keys, table, t);
+    o.subKeys = Keys(scheme.subKeys, table, t);
     AsOne(s.db, [&] {
         EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.partitions WHERE owner = ?1 AND object_name = ?2 AND type = 'TABLE'"),
                          {o.owner, o.name});
         SaveObject(s.db, o);
-        QVector<Piece> parts = spec.parts;
-        for (int i = 0; i < spec.hashCount; ++i)
+        QVector<Piece> parts = scheme.parts;
+        for (int i = 0; i < scheme.hashCount; ++i)
             parts << Piece{};
         RecordLevel(s, o, o.method, int(o.keys.size()), parts, QString(), {},
-                    [&](const Piece& p, const QString& name, const Attributes& a) { RecordSubpartitions(s, o, p, name, spec.subCount, a); });
+                    [&](const Piece& p, const QString& name, const Attributes& a) { RecordSubpartitions(s, o, p, name, scheme.subCount, a); });
         Guard(s, o, table);
     });
 }
