@@ -60,9 +60,11 @@ public:
     static QString CreatePlanTableStatement();
     // Answers "EXPLAIN PLAN [SET STATEMENT_ID = '...'] [INTO table] FOR statement".
     static void Run(EmbeddedConnection& conn, const QString& sql);
-    // The plan lines of a query or DML with their figures; sampled: whether a table without
-    // statistics was measured from its rows. Raises the statement's own error.
-    static QVector<Line> Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled = nullptr);
+    // The plan lines of a query, DML or MERGE with their figures; sampled: whether a table
+    // without statistics was measured from its rows; schema: where names without an owner
+    // are (empty: the session's user). Raises the statement's own error.
+    static QVector<Line> Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled = nullptr,
+                              const QString& schema = QString());
     // What tells one plan's shape from another, as PLAN_HASH_VALUE.
     static quint32 PlanHash(const QVector<Line>& lines);
 
