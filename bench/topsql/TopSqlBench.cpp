@@ -2,7 +2,7 @@
 // time, with the area published, beside the same with it off (rounds in turn): within 1.3x.
 // A statement's plan is made when the plan views are first read, not as it runs: the first
 // read of V$SQL_PLAN makes those of the area's statements, whose time a plan is printed too.
-//   bench_topsql [statements]
+//   bench_topsql [statements]   (each side; 10,000 when not given)
 #include "BenchHome.h"
 #include "BenchSmoke.h"
 #include "ora/OraDatabase.h"
@@ -53,7 +53,7 @@ int main(int argc, char** argv)
     db->ExecuteSQL(QStringLiteral("CREATE TABLE BENCH_ROW (ID NUMBER PRIMARY KEY, N NUMBER)"));
     db->ExecuteSQL(QStringLiteral("INSERT INTO BENCH_ROW VALUES (1, 0)"));
     double on = 0, off = 0;
-    const int round = std::max(1, statements / 10);
+    const int round = std::max(1, statements / 5);
     for (int r = 0; r < 5; ++r) {
         SetArea(true);
         on += Distinct(db, round);

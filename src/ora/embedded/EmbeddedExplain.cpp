@@ -406,8 +406,36 @@ QMap<QString, EmbeddedExplain::TableRef> EmbeddedExplain::Aliases(const QString&
     return out;
 }
 
+EmbeddedExplain::Dictionary EmbeddedExplain::ReadDictionary(EmbeddedConnection& conn)
+{
+    Dictionary d;
+    QMap<QString, QSet<QString>>& tables = d.tables;
+    Catalog& catalog = d.catalog;
+    QVector<OraBind> none;
+    for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, TABLE_NAME FROM ALL_TABLES"), none))
+        tables[r[0].ToString()].insert(EmbeddedNames::Engine(r[1].ToString()));
+    for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
+        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + EmbeddedNames::Engine(r[1].ToString()));
+    // The plan names indexes as SQLite does; the dictionary's names of keys are Oracle's.
+    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
+        const QString db = it.key() == conn.UserName() ? QStringLiteral("main") : it.key();
+        const QString owner = it.key() + QLatin1Char('.');
+        for (const auto& r : All(conn, QStringLiteral("SELECT upper(m.name), upper(il.name), tvk_key_name(m.sql, m.rowid, il.name),"
+                                                      " tvk_key_name(m.sql, m.rowid, NULL) FROM \"%1\".sqlite_master m"
+                                                      " LEFT JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
+                                           .arg(db),
+                                 none)) {
+            if (!r[1].IsNull())
+                catalog.indexNames.insert(owner + r[1].ToString(), r[2].ToString());
+            catalog.rowidKeys.insert(owner + r[0].ToString(), r[3].ToString());
+        }
+    }
+    d.estimateTables = EmbeddedPlanEstimate::NewTables();
+    return d;
+}
+
 QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled,
-                                                     const QString& schema)
+                                                     const QString& schema, const Dictionary* dictionary)
 {
     const QString word = EmbeddedDialect::FirstWord(statement);
     if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("INSERT")
@@ -439,28 +467,13 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))};
     sqlite3_finalize(st);
 
-    QVector<OraBind> none;
-    QMap<QString, QSet<QString>> tables;
-    for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, TABLE_NAME FROM ALL_TABLES"), none))
-        tables[r[0].ToString()].insert(EmbeddedNames::Engine(r[1].ToString()));
-    Catalog catalog;
-    catalog.names = Aliases(planned, tables, own);
-    for (const auto& r : All(conn, QStringLiteral("SELECT OWNER, INDEX_NAME FROM ALL_INDEXES WHERE UNIQUENESS = 'UNIQUE'"), none))
-        catalog.uniqueIndexes.insert(r[0].ToString() + QLatin1Char('.') + EmbeddedNames::Engine(r[1].ToString()));
-    // The plan names indexes as SQLite does; the dictionary's names of keys are Oracle's.
-    for (auto it = tables.cbegin(); it != tables.cend(); ++it) {
-        const QString db = it.key() == conn.UserName() ? QStringLiteral("main") : it.key();
-        const QString owner = it.key() + QLatin1Char('.');
-        for (const auto& r : All(conn, QStringLiteral("SELECT upper(m.name), upper(il.name), tvk_key_name(m.sql, m.rowid, il.name),"
-                                                      " tvk_key_name(m.sql, m.rowid, NULL) FROM \"%1\".sqlite_master m"
-                                                      " LEFT JOIN pragma_index_list(m.name, '%1') il WHERE m.type = 'table'")
-                                           .arg(db),
-                                 none)) {
-            if (!r[1].IsNull())
-                catalog.indexNames.insert(owner + r[1].ToString(), r[2].ToString());
-            catalog.rowidKeys.insert(owner + r[0].ToString(), r[3].ToString());
-        }
+    Dictionary read;
+    if (!dictionary) {
+        read = ReadDictionary(conn);
+        dictionary = &read;
     }
+    Catalog catalog = dictionary->catalog;
+    catalog.names = Aliases(planned, dictionary->tables, own);
 
     TableRef target;
     const auto t = QRegularExpression(EmbeddedNames::Pattern(QStringLiteral("^\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+(?:FROM\\s+)?|MERGE\\s+INTO)\\s*((?:\"?[\\w$#]+\"?\\.)?\"?[\\w$#]+\"?)")),
@@ -473,7 +486,8 @@ QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, c
     }
 
     Node root = Convert(rows, word, target, catalog);
-    EmbeddedPlanEstimate estimate(conn, planned, catalog.names);
+    EmbeddedPlanEstimate estimate(conn, planned, catalog.names,
+                                  std::static_pointer_cast<EmbeddedPlanEstimate::Tables>(dictionary->estimateTables));
     estimate.Apply(root);
     if (word == QLatin1String("MERGE") && !root.kids.isEmpty() && !root.kids[0].kids.isEmpty()) {
         // The rows the MERGE line reads: the join as a view, with the join's figures.

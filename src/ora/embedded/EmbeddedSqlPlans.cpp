@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,8 @@ void EmbeddedSqlPlans::MakeMissing(EmbeddedConnection& conn, QVector<EmbeddedSta
     struct Leave {
         ~Leave() { --t_depth; }
     } leave;
+    // One read of the dictionary serves every plan made here.
+    std::optional<EmbeddedExplain::Dictionary> dictionary;
     for (EmbeddedStatistics::Statement& s : statements) {
         if (!s.plan.isEmpty() || !Plannable(s.text))
             continue;
@@ -54,7 +57,9 @@ void EmbeddedSqlPlans::MakeMissing(EmbeddedConnection& conn, QVector<EmbeddedSta
                 continue;
         }
         try {
-            s.plan = Encode(EmbeddedExplain::Plan(conn, s.text, nullptr, s.schema));
+            if (!dictionary)
+                dictionary = EmbeddedExplain::ReadDictionary(conn);
+            s.plan = Encode(EmbeddedExplain::Plan(conn, s.text, nullptr, s.schema, &*dictionary));
         } catch (const std::exception&) {
             std::lock_guard<EmbeddedLatch> lock(F().mutex);
             if (F().keys.size() >= 1000)
