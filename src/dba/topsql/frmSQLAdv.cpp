@@ -80,7 +80,8 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
 {
     const QString statement = pSQL_ID.isEmpty() ? pAdd : pSQL_ID;
     if (m_running) {
-        m_status->setText(QStringLiteral("Busy: the advisor still runs for %1; %2 was not advised.").arg(m_runningFor, statement));
+        m_status->setText(QStringLiteral("Busy: %1 was not advised (a run is on).").arg(statement));
+        m_status->setToolTip(QStringLiteral("The advisor still runs for %1.").arg(m_runningFor));
         return false;
     }
     m_unloadAfterRun = false;
@@ -99,7 +100,8 @@ bool frmSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
     m_fileName.clear();
     m_running = true;
     m_runningFor = statement;
-    m_status->setText(QStringLiteral("Running the SQL Tuning Advisor for %1 ...").arg(statement));
+    m_status->setText(QStringLiteral("Running the advisor for %1 ...").arg(statement));
+    m_status->setToolTip(QString());
     const bool started = WorkerJob::Start(
         *m_worker, this,
         [db, result, pAdd] {

@@ -46,9 +46,10 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     w.oraDatabase = db;
     driver->ClearCalls();
     ASSERT_TRUE(w.GetAdv("00000000ABCD0001", ""));
-    EXPECT_EQ(w.StatusText()->text(), "Running the SQL Tuning Advisor for 00000000ABCD0001 ...");
+    EXPECT_EQ(w.StatusText()->text(), "Running the advisor for 00000000ABCD0001 ...");
     EXPECT_FALSE(w.GetAdv("00000000ABCD0002", "")); // one run at a time, and it says so
-    EXPECT_EQ(w.StatusText()->text(), "Busy: the advisor still runs for 00000000ABCD0001; 00000000ABCD0002 was not advised.");
+    EXPECT_EQ(w.StatusText()->text(), "Busy: 00000000ABCD0002 was not advised (a run is on).");
+    EXPECT_EQ(w.StatusText()->toolTip(), "The advisor still runs for 00000000ABCD0001.");
     // Closed meanwhile: the run ends first, then the window lets go of the parameters.
     w.close();
     EXPECT_TRUE(w.oraDatabase);
