@@ -366,10 +366,10 @@ QVector<EmbeddedStatistics::Statement> EmbeddedStatistics::SharedSqlArea() const
         std::lock_guard<EmbeddedLatch> lock(S().mutex);
         for (const Statement& st : S().pendingStatements) {
             auto it = area.find(st.text);
-            if (it == area.end())
-                area.insert(st.text, st);
-            else
+            if (it != area.end())
                 it->Add(st);
+            else if (st.executions > 0 || st.parseCalls > 0 || st.rows > 0 || st.sorts > 0)
+                area.insert(st.text, st); // not a plan alone of a statement gone meanwhile
         }
     }
     return area.values().toVector();
