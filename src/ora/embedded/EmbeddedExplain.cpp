@@ -434,13 +434,19 @@ EmbeddedExplain::Dictionary EmbeddedExplain::ReadDictionary(EmbeddedConnection& 
     return d;
 }
 
+bool EmbeddedExplain::Plans(const QString& statement)
+{
+    const QString word = EmbeddedDialect::FirstWord(statement);
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("INSERT")
+           || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") || word == QLatin1String("MERGE");
+}
+
 QVector<EmbeddedExplain::Line> EmbeddedExplain::Plan(EmbeddedConnection& conn, const QString& statement, bool* sampled,
                                                      const QString& schema, const Dictionary* dictionary)
 {
-    const QString word = EmbeddedDialect::FirstWord(statement);
-    if (word != QLatin1String("SELECT") && word != QLatin1String("WITH") && word != QLatin1String("INSERT")
-        && word != QLatin1String("UPDATE") && word != QLatin1String("DELETE") && word != QLatin1String("MERGE"))
+    if (!Plans(statement))
         throw OraError::Server(900, QStringLiteral("invalid SQL statement"));
+    const QString word = EmbeddedDialect::FirstWord(statement);
     const QString own = schema.isEmpty() ? conn.UserName() : schema;
     // MERGE reads the join of its source with its target (outer when it inserts the rows
     // that match none), as the server's VIEW under the MERGE line.

@@ -71,6 +71,8 @@ public:
         std::shared_ptr<void> estimateTables;
     };
     static Dictionary ReadDictionary(EmbeddedConnection& conn);
+    // Whether Plan takes the statement: a query, DML or MERGE.
+    static bool Plans(const QString& statement);
     // The plan lines of a query, DML or MERGE with their figures; sampled: whether a table
     // without statistics was measured from its rows; schema: where names without an owner
     // are (empty: the session's user); dictionary: read for this plan when not given.

@@ -8,9 +8,9 @@ class EmbeddedConnection;
 // The shared SQL area of the demo instance as the server's views show it: V$SQLAREA and
 // V$SQL (one child cursor per statement), the text in pieces (V$SQLTEXT and
 // V$SQLTEXT_WITH_NEWLINES), their plans (V$SQL_PLAN, made for those without one as the
-// plan views are read: EmbeddedSqlPlans) and their run-time figures (V$SQL_PLAN_STATISTICS and _ALL). The demo
-// measures a statement, not its plan's steps: the root line holds the statement's
-// figures, the lines below it none.
+// plan views are read: EmbeddedSqlPlans) and their run-time figures (V$SQL_PLAN_STATISTICS
+// and _ALL). The demo measures a statement, not its plan's steps: the root line holds the
+// statement's figures, the lines below it none.
 class EmbeddedSqlAreaViews {
 public:
     static QStringList Statements();

@@ -1,7 +1,6 @@
 #include "ora/embedded/EmbeddedSqlPlans.h"
 
 #include "ora/embedded/EmbeddedConnection.h"
-#include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedLatch.h"
 
 #include <QSet>
@@ -28,13 +27,6 @@ thread_local int t_depth = 0;
 const QChar kLineEnd(0x1e);
 const QChar kFieldEnd(0x1f);
 
-bool Plannable(const QString& text)
-{
-    const QString word = EmbeddedDialect::FirstWord(text);
-    return word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("INSERT")
-           || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE") || word == QLatin1String("MERGE");
-}
-
 } // namespace
 
 void EmbeddedSqlPlans::MakeMissing(EmbeddedConnection& conn, QVector<EmbeddedStatistics::Statement>& statements)
@@ -48,7 +40,7 @@ void EmbeddedSqlPlans::MakeMissing(EmbeddedConnection& conn, QVector<EmbeddedSta
     // One read of the dictionary serves every plan made here.
     std::optional<EmbeddedExplain::Dictionary> dictionary;
     for (EmbeddedStatistics::Statement& s : statements) {
-        if (!s.plan.isEmpty() || !Plannable(s.text))
+        if (!s.plan.isEmpty() || !EmbeddedExplain::Plans(s.text))
             continue;
         const QString key = conn.UserName() + QChar(0) + s.text;
         {
