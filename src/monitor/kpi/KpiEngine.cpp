@@ -5,21 +5,33 @@
 
 #include <stdexcept>
 
-double KpiEngine::Evaluate(const KpiFunction& f, const clsTable* stat, const clsTable* event, int statColumn,
+double KpiEngine::Evaluate(const KpiFunction& function, const clsTable* stat, const clsTable* event, int statColumn,
                            int eventColumn, bool pDeta)
 {
+    if (!function.prepared) {
+        KpiFunction local = function;
+        local.Prepare();
+        return Evaluate(local, stat, event, statColumn, eventColumn, pDeta);
+    }
+    const KpiFunction& f = function;
+    using Kind = KpiFunction::Step::Kind;
     try {
         double sumA = 0, sumB = 0;
         int countB = 0;
         const clsTable* table = nullptr;
-        int column = -1;
-        for (const KpiTerm& t : f.terms) {
-            if (t.type == QLatin1String("STATISTIC")) {
+        int c = -1;
+        // Whether each table's column holds a sample: looked at once, when first read.
+        int statValid = -1, eventValid = -1;
+        int* valid = nullptr;
+        for (const KpiFunction::Step& t : f.steps) {
+            if (t.kind == Kind::Statistic) {
                 table = stat;
-                column = statColumn;
-            } else if (t.type == QLatin1String("EVENT")) {
+                c = statColumn < 0 && stat ? stat->pE() : statColumn;
+                valid = &statValid;
+            } else if (t.kind == Kind::Event) {
                 table = event;
-                column = eventColumn;
+                c = eventColumn < 0 && event ? event->pE() : eventColumn;
+                valid = &eventValid;
             }
             // Another kind keeps the table of the term before; the first term has none.
             if (!table)
@@ -27,28 +39,29 @@ double KpiEngine::Evaluate(const KpiFunction& f, const clsTable* stat, const cls
             const int row = table->GetIdxByName(t.name);
             if (row < 0)
                 continue;
-            const int c = column < 0 ? table->pE() : column;
+            if (*valid < 0)
+                *valid = table->IsValid(c) ? 1 : 0;
             // A sample that could not be taken is no reading.
-            if (!table->IsValid(c))
+            if (*valid == 0)
                 return kInvalid;
             double v = table->GetValueD(row, c, 0, pDeta);
-            if (t.oper == QLatin1String("-"))
+            if (t.minus)
                 v = -v;
-            if (t.par == QLatin1String("A")) {
+            if (t.listA) {
                 sumA += v;
             } else {
                 sumB += v;
                 ++countB;
             }
         }
-        if (f.type == QLatin1String("0"))
-            return sumB == 0 ? kInvalid : (1 - sumA / sumB) * 100;
-        if (f.type == QLatin1String("1"))
-            return sumB == 0 ? kInvalid : sumA / sumB * 100;
-        if (f.type == QLatin1String("2")) {
+        switch (f.formula) {
+        case KpiFunction::Formula::Ratio: return sumB == 0 ? kInvalid : (1 - sumA / sumB) * 100;
+        case KpiFunction::Formula::Share: return sumB == 0 ? kInvalid : sumA / sumB * 100;
+        case KpiFunction::Formula::Quotient:
             if (countB == 0)
                 return sumA;
             return sumB == 0 ? kInvalid : sumA / sumB;
+        case KpiFunction::Formula::None: break;
         }
         return 0;
     } catch (const std::exception&) {
@@ -58,18 +71,20 @@ double KpiEngine::Evaluate(const KpiFunction& f, const clsTable* stat, const cls
 
 double KpiEngine::GetKPIValue(const QString& name, bool pDeta) const
 {
-    KpiFunction f;
-    if (!m_file.GetKPIFunction(name, f))
+    const KpiFunction* f = m_file.Find(name);
+    if (!f)
         return kInvalid;
-    return Evaluate(f, m_stat, m_event, -1, -1, pDeta);
+    return Evaluate(*f, m_stat, m_event, -1, -1, pDeta);
 }
 
 bool KpiEngine::GetKPIHistory(const QString& name, std::vector<double>& values, QVariantList& times, int& count,
                               bool pDeta, QString& description) const
 {
-    KpiFunction f;
-    if (!m_file.GetKPIFunction(name, f))
+    const KpiFunction* found = m_file.Find(name);
+    if (!found)
         return false;
+    // The pass reads the file's copy, which another call on the file could replace.
+    const KpiFunction f = *found;
     description = f.description;
     if (!m_stat)
         return true;

@@ -10,6 +10,7 @@ struct KpiTerm {
     QString type; // "STATISTIC" or "EVENT"
     QString oper; // "-" subtracts; any other text adds
     QString name; // the statistic's or event's name
+
 };
 
 // A user-defined ratio over the instance's counters, as "function.xml" holds it.
@@ -19,4 +20,18 @@ struct KpiFunction {
     QString unit;
     QString description; // lines end in CR LF
     std::vector<KpiTerm> terms;
+
+    // The texts as an evaluation reads them, compared exactly once: Prepare fills them from
+    // type and terms.
+    enum class Formula { Ratio, Share, Quotient, None }; // "0", "1", "2", any other text
+    struct Step {
+        enum class Kind { Statistic, Event, Other } kind = Kind::Other;
+        bool listA = false;
+        bool minus = false;
+        QString name;
+    };
+    Formula formula = Formula::None;
+    std::vector<Step> steps;
+    bool prepared = false;
+    void Prepare();
 };

@@ -3,7 +3,15 @@
 #include "common/CGoXML.h"
 #include "platform/Dialogs.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cmath>
 
@@ -54,27 +62,76 @@ void Fail(const QString& text) { Dialogs::Get().MsgBox(text, Mb::OKOnly, Dialogs
 
 } // namespace
 
-KpiFunctionFile::Stamp KpiFunctionFile::Current() const
+KpiFunctionFile::KpiFunctionFile(QString path) : m_path(std::move(path))
 {
     const QFileInfo info(m_path);
+    m_fileName = QFile::encodeName(info.fileName());
+    m_watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_watch >= 0 &&
+        inotify_add_watch(m_watch, QFile::encodeName(info.absolutePath()).constData(),
+                          IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                              IN_DELETE_SELF | IN_MOVE_SELF) < 0) {
+        ::close(m_watch);
+        m_watch = -1;
+    }
+}
+
+KpiFunctionFile::~KpiFunctionFile()
+{
+    if (m_watch >= 0)
+        ::close(m_watch);
+}
+
+bool KpiFunctionFile::MaybeChanged()
+{
+    if (m_watch < 0)
+        return true;
+    bool changed = false;
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_watch, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+            if ((e->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED)) ||
+                (e->len > 0 && std::strcmp(e->name, m_fileName.constData()) == 0))
+                changed = true;
+            at += ssize_t(sizeof(inotify_event)) + e->len;
+        }
+    }
+    return changed;
+}
+
+KpiFunctionFile::Stamp KpiFunctionFile::Current() const
+{
+    // Every evaluation looks at the file: one stat call, the cheapest look there is.
+    if (m_native.isEmpty())
+        m_native = QFile::encodeName(m_path);
+    struct stat st {};
     Stamp s;
-    s.exists = info.exists();
+    s.exists = ::stat(m_native.constData(), &st) == 0;
     if (s.exists) {
-        s.size = info.size();
-        s.modified = info.lastModified();
+        s.size = qint64(st.st_size);
+        s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     }
     return s;
 }
 
 bool KpiFunctionFile::Parse()
 {
+    if (m_parsed && !MaybeChanged())
+        return m_good;
     const Stamp now = Current();
     if (m_parsed && now == m_stamp)
         return m_good;
     m_parsed = true;
     m_stamp = now;
     m_functions.clear();
-    m_typeTexts.clear();
+    m_byName.clear();
     CGoXML xml;
     xml.Initialize(99);
     m_good = xml.OpenFromFile(m_path, true);
@@ -95,6 +152,9 @@ bool KpiFunctionFile::Parse()
             f.terms.push_back({xml.ReadAttribute(v, QStringLiteral("PAR")), xml.ReadAttribute(v, QStringLiteral("TYPE")),
                                xml.ReadAttribute(v, QStringLiteral("OPER")), xml.ReadAttribute(v, QStringLiteral("NAME"))});
         }
+        f.Prepare();
+        if (!m_byName.contains(f.name))
+            m_byName.insert(f.name, m_functions.size());
         m_functions.push_back(std::move(f));
     }
     return true;
@@ -120,17 +180,21 @@ bool KpiFunctionFile::LoadList(std::vector<ListEntry>& list, int& count)
     return true;
 }
 
-bool KpiFunctionFile::GetKPIFunction(const QString& name, KpiFunction& out)
+const KpiFunction* KpiFunctionFile::Find(const QString& name)
 {
     if (!Parse())
+        return nullptr;
+    const auto it = m_byName.constFind(name);
+    return it == m_byName.constEnd() ? nullptr : &m_functions[*it];
+}
+
+bool KpiFunctionFile::GetKPIFunction(const QString& name, KpiFunction& out)
+{
+    const KpiFunction* f = Find(name);
+    if (!f)
         return false;
-    for (const KpiFunction& f : m_functions) {
-        if (f.name == name) {
-            out = f;
-            return true;
-        }
-    }
-    return false;
+    out = *f;
+    return true;
 }
 
 bool KpiFunctionFile::SaveKPIFunction(const KpiFunction& f, bool append)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,5 +213,11 @@ TEST_F(KpiEngineFixture, ABrokenFileIsToldOnceUntilItChanges)
     EXPECT_EQ(dialogs.shown.size(), 3);
     Write(path, FunctionFile());
     EXPECT_NEAR(engine.GetKPIValue("t0", false), 90, 1e-9);
+    EXPECT_EQ(dialogs.shown.size(), 3);
+    // A file put in place by a rename, as an atomic save does, is read at the next evaluation.
+    const QString next = dir.filePath("function.xml.new");
+    Write(next, "<FUNCTIONS>" + Function("t0", "1", {"A STATISTIC + a1", "B STATISTIC + b1"}) + "</FUNCTIONS>");
+    ASSERT_EQ(std::rename(next.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+    EXPECT_NEAR(engine.GetKPIValue("t0", false), 10, 1e-9);
     EXPECT_EQ(dialogs.shown.size(), 3);
 }
