@@ -1,6 +1,7 @@
 #include "monitor/kpi/KpiFunctionFile.h"
 
 #include "common/CGoXML.h"
+#include "monitor/kpi/Integer16.h"
 #include "platform/Dialogs.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <cmath>
 
 namespace {
 
@@ -28,25 +28,6 @@ QString CrLf(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
-}
-
-// A stored type as a 16-bit number: blanks around it are allowed, a fraction rounds half to
-// even; empty text, other text and numbers out of range fail with the conversion's message.
-bool ToInteger16(const QString& text, int& out, QString& error)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok) {
-        error = QStringLiteral("Type mismatch");
-        return false;
-    }
-    const double r = std::nearbyint(v);
-    if (r < -32768 || r > 32767) {
-        error = QStringLiteral("Overflow");
-        return false;
-    }
-    out = int(r);
-    return true;
 }
 
 int FindFirst(const CGoXML& xml, const QString& name)
@@ -170,9 +151,11 @@ bool KpiFunctionFile::LoadList(std::vector<ListEntry>& list, int& count)
     list.resize(m_functions.size());
     for (std::size_t i = 0; i < m_functions.size(); ++i) {
         int type = 0;
-        QString error;
-        if (!ToInteger16(m_functions[i].type, type, error)) {
-            Fail(error);
+        if (!ToInteger16(m_functions[i].type, type)) {
+            // What converting the text says: a number too large, or no number at all.
+            bool number = false;
+            m_functions[i].type.trimmed().toDouble(&number);
+            Fail(number ? QStringLiteral("Overflow") : QStringLiteral("Type mismatch"));
             return false;
         }
         list[i] = {m_functions[i].name, type, m_functions[i].unit};

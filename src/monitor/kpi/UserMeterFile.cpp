@@ -1,29 +1,12 @@
 #include "monitor/kpi/UserMeterFile.h"
 
 #include "common/CGoXML.h"
+#include "monitor/kpi/Integer16.h"
 #include "platform/ProgramFolder.h"
 
-#include <cmath>
 
 std::unique_ptr<CGoXML> gMeterXml;
 
-namespace {
-
-// A 16-bit number from a decimal text, to the nearest whole number (halves to even).
-bool Integer16(const QString& text, int& out)
-{
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        return false;
-    const double r = std::nearbyint(v);
-    if (r < -32768 || r > 32767)
-        return false;
-    out = int(r);
-    return true;
-}
-
-} // namespace
 
 QString UserMeterFile::Element(int slot) { return QStringLiteral("/METERS/METER_") + QString::number(slot); }
 
@@ -38,9 +21,9 @@ UserMeterFile::Read UserMeterFile::ReadSlot(const CGoXML& xml, int slot, Slot& o
     s.title = xml.ReadAttribute(p, QStringLiteral("NAME")).trimmed();
     if (s.title.isEmpty())
         s.title = s.function;
-    if (!Integer16(xml.ReadAttribute(p, QStringLiteral("COLOR")), s.color) ||
-        !Integer16(xml.ReadAttribute(v, QStringLiteral("ALERTL")), s.alertLow) ||
-        !Integer16(xml.ReadAttribute(v, QStringLiteral("ALERTU")), s.alertHigh))
+    if (!ToInteger16(xml.ReadAttribute(p, QStringLiteral("COLOR")), s.color) ||
+        !ToInteger16(xml.ReadAttribute(v, QStringLiteral("ALERTL")), s.alertLow) ||
+        !ToInteger16(xml.ReadAttribute(v, QStringLiteral("ALERTU")), s.alertHigh))
         return Read::Broken;
     out = s;
     return Read::User;

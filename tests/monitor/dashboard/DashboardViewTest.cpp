@@ -14,12 +14,15 @@
 #include "monitor/kpi/UserMeterFile.h"
 #include "monitor/shell/CounterTables.h"
 #include "monitor/shell/MonitorGlobals.h"
+#include "platform/PopupMenu.h"
 #include "platform/ProgramFolder.h"
 #include "support/RecordingDialogs.h"
 #include "support/TempProgramFolder.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QMouseEvent>
+#include <QApplication>
 #include <QTabBar>
 
 #include <gtest/gtest.h>
@@ -226,4 +229,35 @@ TEST_F(DashboardView, TheBarsFollowTheClassTabAndTotalOrLast)
     view->TabStrip1->setCurrentIndex(0); // Total In-Oracle Time
     view->DrawTopEventBars();
     EXPECT_EQ(grid->TextMatrix(1, 1), "000:00:00.45");
+}
+
+TEST_F(DashboardView, ARightClickOnAGaugeOffersItsMenuEvenWhileTheViewIsBusy)
+{
+    Start();
+    Refresh(10, 2);
+    Refresh(20, 2);
+    view->EnableObjects(false);
+    QStringList captions, keys;
+    bool propertiesEnabled = true;
+    PopupMenu::SetChooser([&](PopupMenu& menu) {
+        for (int i = 1; i <= menu.Count(); ++i) {
+            captions << menu.ItemAt(i)->caption;
+            keys << menu.ItemKey(i);
+        }
+        propertiesEnabled = menu.ItemAt(1)->enabled;
+        return 3; // Reset Current PKI
+    });
+    dialogs.Answer(Mb::Yes);
+    ucMeter* gauge = view->ucMeter1[4];
+    const QPointF at(gauge->width() / 2.0, gauge->height() / 2.0);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(gauge, &up);
+    PopupMenu::SetChooser(nullptr);
+    EXPECT_EQ(captions, (QStringList{"Properties", "-", "Reset Current PKI", "Reset All PKIs"}));
+    EXPECT_EQ(keys, (QStringList{"4", "Seperator", "4", "4"}));
+    EXPECT_FALSE(propertiesEnabled); // the meter properties dialog is not part of the program
+    EXPECT_EQ(dialogs.Last().text, "Reset Current PKI ?");
+    EXPECT_EQ(Gauge(4).DrawnCase(), 3);
+    EXPECT_EQ(Gauge(0).DrawnCase(), 0);
+    EXPECT_FALSE(view->tabTopEvent->isEnabled());
 }
