@@ -113,6 +113,21 @@ TEST_F(DashboardView, ABrokenFunctionFileIsToldOnceOverFiveRefreshes)
     EXPECT_EQ(Gauge(0).DrawnCase(), 0);
 }
 
+TEST_F(DashboardView, AMissingMeterFileIsToldOnceAndEverySlotShowsItsBuiltInGauge)
+{
+    QFile::remove(ProgramFolder::File("usermeter.xml"));
+    Start();
+    ASSERT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(dialogs.Last().title, "XML Parse Error");
+    for (int i = 0; i < 3; ++i)
+        Refresh(10 + i, 1);
+    EXPECT_EQ(dialogs.shown.size(), 1);
+    EXPECT_EQ(Gauge(0).Title(), "Data Buffer Hit");
+    EXPECT_EQ(Gauge(0).DrawnCase(), 0);
+    EXPECT_EQ(Gauge(6).Title(), "None");
+    EXPECT_EQ(Gauge(6).DrawnCase(), 3);
+}
+
 TEST_F(DashboardView, UserGaugesFollowTheirSettingsAndAreInvalidWhenEitherValueIs)
 {
     WriteHome("function.xml", "<FUNCTIONS>"
