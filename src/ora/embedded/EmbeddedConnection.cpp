@@ -14,6 +14,7 @@
 #include "ora/embedded/EmbeddedSqlPlans.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedTableAlter.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
@@ -2285,6 +2286,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             return true;
         }
     }
+    if (word == QLatin1String("ALTER") && EmbeddedTableAlter::Run(DdlSession<EmbeddedTableAlter::Session>(), sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
+    }
     if (word == QLatin1String("ALTER") && (CompileStored(sql) || AlterTrigger(sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
         return true;
@@ -2550,6 +2555,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                        m_translator.reset();
                        run(checks(step));
                    })) {
+            m_translator.reset(); // a column may have a new type
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             // An identity column's sequence is made with its table, or neither is.
