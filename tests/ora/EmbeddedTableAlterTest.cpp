@@ -128,3 +128,31 @@ TEST(EmbeddedTableAlter, PhysicalClausesAndMoveAsTheDictionaryShowsThem)
     EXPECT_EQ(Rows(db, "SELECT COUNT(*) FROM SCR_PHY"), QStringList{"2"});
     db->ExecuteSQL("DROP TABLE SCR_PHY PURGE");
 }
+
+TEST(EmbeddedTableAlter, DropColumnOfAKeyOrAConstraintAsTheServerDoes)
+{
+    auto db = Logon();
+    db->ExecuteSQL("CREATE TABLE SCR_PARENT (A NUMBER, B NUMBER, C NUMBER, D NUMBER, CONSTRAINT SCR_PARENT_PK PRIMARY KEY (A, B),"
+                   " CONSTRAINT SCR_PARENT_UK UNIQUE (C))");
+    db->ExecuteSQL("CREATE TABLE SCR_CHILD (X NUMBER, Y NUMBER, C NUMBER REFERENCES SCR_PARENT (C))");
+    const struct Case {
+        const char* sql;
+        int code;
+        const char* text;
+    } cases[] = {
+        {"ALTER TABLE SCR_PARENT DROP COLUMN C", 12992, "ORA-12992: cannot drop parent key column"},
+        {"ALTER TABLE SCR_PARENT DROP COLUMN A", 12991, "ORA-12991: column is referenced in a multi-column constraint"},
+        {"ALTER TABLE SCR_PARENT DROP (B, D)", 12991, nullptr},
+        {"ALTER TABLE SCR_PARENT DROP COLUMN D", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        QString text;
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(c.sql); }, &text), c.code) << c.sql << " " << text.toStdString();
+        if (c.text)
+            EXPECT_TRUE(text.startsWith(QLatin1String(c.text))) << text.toStdString();
+    }
+    EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCR_PARENT' ORDER BY COLUMN_ID"),
+              (QStringList{"A", "B", "C"}));
+    db->ExecuteSQL("DROP TABLE SCR_CHILD PURGE");
+    db->ExecuteSQL("DROP TABLE SCR_PARENT PURGE");
+}

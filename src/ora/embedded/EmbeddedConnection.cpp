@@ -2205,6 +2205,24 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        // A key other tables refer to, or a constraint of several columns, goes only with
+        // CASCADE CONSTRAINTS.
+        const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
+        for (const QString& column : change->dropped) {
+            const QString of = QStringLiteral("FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" k ON k.OWNER = c.OWNER"
+                                              " AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME WHERE c.OWNER = %1 AND c.TABLE_NAME = %2"
+                                              " AND k.COLUMN_NAME = %3")
+                                   .arg(Quote(owner), Quote(name.toUpper()), Quote(column));
+            const QStringList parent = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND c.CONSTRAINT_TYPE IN ('P', 'U') AND EXISTS (SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" r WHERE r.R_OWNER = c.OWNER"
+                " AND r.R_CONSTRAINT_NAME = c.CONSTRAINT_NAME)"));
+            const QStringList several = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND (SELECT COUNT(*) FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME) > 1"));
+            if (!parent.isEmpty() && !cascade)
+                throw OraError::Server(12992, QStringLiteral("cannot drop parent key column"));
+            if (!several.isEmpty() && !cascade)
+                throw OraError::Server(12991, QStringLiteral("column is referenced in a multi-column constraint"));
+        }
         // The column rules name every column and the table: made again for it as it is after.
         QVector<OraBind> none;
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
