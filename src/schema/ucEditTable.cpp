@@ -824,6 +824,8 @@ void ucEditTable::Apply()
     if (oraDatabase)
         oraDatabase->LastServerErrReset();
     const AlterTableBuilder::Script script = Build();
+    if (!script.refusal.isEmpty())
+        return;
     QStringList pending, leftOut;
     for (const QString& s : script.statements)
         (m_done.contains(s) ? leftOut : pending) << s;
