@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -193,8 +194,14 @@ TEST_F(ScriptedTableTest, AFailureAtTheSecondOfThreeAndTheNextApply)
     driver->OnExecute("ALTER TABLE APP.ORDERS RENAME TO ORDERS2");
     driver->OnError("ALTER TABLE  APP.ORDERS2 NOLOGGING", 54, "resource busy and acquire with NOWAIT specified or timeout expired");
     driver->OnExecute("ALTER TABLE  APP.ORDERS2 CACHE");
+    // no second Apply, Refresh or Close while one runs
+    bool buttonsOff = false;
+    driver->OnExecute("ALTER TABLE APP.ORDERS RENAME TO ORDERS2").action = [&](QVector<OraBind>&) {
+        buttonsOff = !p->cmdCreate->isEnabled() && !p->cmdRefresh->isEnabled() && !p->cmdShowSQL->isEnabled() && !p->cmdClose->isEnabled();
+    };
     dialogs.Answer(int(Mb::Yes));
     p->Apply();
+    EXPECT_TRUE(buttonsOff);
     EXPECT_EQ(Sent(), (QStringList{"ALTER TABLE APP.ORDERS RENAME TO ORDERS2", "ALTER TABLE  APP.ORDERS2 NOLOGGING"}));
     EXPECT_EQ(p->rTxtScript->Text().toStdString(),
               "\r\nSQL>ALTER TABLE APP.ORDERS RENAME TO ORDERS2\r\nCommand executed successfully\r\n"
@@ -243,6 +250,27 @@ TEST_F(ScriptedTableTest, RefusalsAndAnswers)
     EXPECT_EQ(p->rTxtScript->Text(), "ALTER TABLE  APP.ORDERS CACHE ;\r\n");
 }
 
+TEST_F(ScriptedTableTest, TheTablespaceListFallsBackToTheUsersOwnAndIsFilledOnce)
+{
+    auto p = Loaded();
+    driver->OnError("select tablespace_name from sys.dba_tablespaces order by 1", 942, "table or view does not exist");
+    driver->OnQuery("select tablespace_name from user_tablespaces order by 1", QStringList{"TABLESPACE_NAME"},
+                    {{OraValue("USERS")}, {OraValue("USERS2")}});
+    driver->ClearCalls();
+    p->cmbTablespace->showPopup();
+    p->cmbTablespace->hidePopup();
+    p->cmbTablespace->showPopup();
+    p->cmbTablespace->hidePopup();
+    int asked = 0;
+    for (const ScriptedDriver::Call& c : driver->Calls())
+        asked += c.kind == "execute" && c.sql.contains("tablespaces") ? 1 : 0;
+    EXPECT_EQ(asked, 2); // the DBA view once, the user's once
+    EXPECT_EQ(p->cmbTablespace->count(), 2);
+    // the loaded name stays; filling the list is no change
+    EXPECT_EQ(p->cmbTablespace->currentText(), "USERS");
+    EXPECT_EQ(p->GetSQL(), "");
+}
+
 class DemoTableTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -256,9 +284,12 @@ protected:
     void TearDown() override
     {
         Dialogs::Set(nullptr);
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<frmDescObj*>(w) || qobject_cast<frmEditTable*>(w))
-                delete w;
+                windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
         db->ExecuteSQL("DROP TABLE SCRATCH PURGE");
     }
     int Row(ucEditTable* p, const QString& name)
