@@ -15,6 +15,8 @@
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "schema/AlterScriptRunner.h"
+#include "schema/LookupCombo.h"
+#include "schema/ScriptPane.h"
 #include "schema/ucPartInfo.h"
 
 #include <QCheckBox>
@@ -53,20 +55,6 @@ PanelQuery Bound(const QString& sql, const QString& owner, const QString& name)
 {
     return {sql, {{QStringLiteral("owner"), owner}, {QStringLiteral("name"), name}}};
 }
-
-// The tablespace list asks the dictionary when it first drops down.
-class TablespaceCombo : public QComboBox {
-public:
-    TablespaceCombo(std::function<void()> fill, QWidget* parent) : QComboBox(parent), m_fill(std::move(fill)) {}
-    void showPopup() override
-    {
-        m_fill();
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void()> m_fill;
-};
 
 QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
 {
@@ -188,9 +176,10 @@ void ucEditTable::BuildGeneral(QWidget* page)
     txtTBName = Field(page, "txtTBName", 4000);
     txtOwner = Field(page, "txtOwner", 4000);
     txtOwner->setReadOnly(true);
-    cmbTablespace = new TablespaceCombo([this] { FillTablespaces(); }, page);
+    auto* tablespaces = new LookupCombo(page);
+    tablespaces->SetLoader([this] { return Tablespaces(); });
+    cmbTablespace = tablespaces;
     cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->setEditable(true);
     cmbTablespace->setMinimumWidth(Twips::ToPixelsX(2400));
     head->addWidget(new QLabel(QStringLiteral("Name:"), page), 0, 0);
     head->addWidget(txtTBName, 0, 1);
@@ -360,37 +349,11 @@ void ucEditTable::BuildOptions(QWidget* page)
 
 void ucEditTable::BuildScriptPane()
 {
-    frmScript = new QGroupBox(QStringLiteral(" Script "), m_top);
-    frmScript->setObjectName(QStringLiteral("frmScript"));
-    auto* l = new QVBoxLayout(frmScript);
-    auto* title = new QWidget(frmScript);
-    title->setObjectName(QStringLiteral("picTitle"));
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
-    pal.setColor(QPalette::WindowText, Qt::white);
-    title->setPalette(pal);
-    auto* tl = new QHBoxLayout(title);
-    tl->setContentsMargins(4, 2, 4, 2);
-    lbClose = new QLabel(QStringLiteral("CLOSE"), title);
-    lbClose->setObjectName(QStringLiteral("lbClose"));
-    lbClose->setAlignment(Qt::AlignCenter);
-    lbClose->setCursor(Qt::PointingHandCursor);
-    tl->addWidget(lbClose);
-    title->installEventFilter(this);
-    lbClose->installEventFilter(this);
-    title->setFixedHeight(qMax(Twips::ToPixelsY(300), lbClose->sizeHint().height() + 4));
-    l->addWidget(title);
-    m_top->addWidget(frmScript);
-}
-
-bool ucEditTable::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease && (watched == lbClose || (lbClose && watched == lbClose->parentWidget()))) {
-        ShowScriptPane(false);
-        return true;
-    }
-    return DetailPanel::eventFilter(watched, event);
+    m_pane = new ScriptPane(m_top);
+    frmScript = m_pane;
+    lbClose = m_pane->lbClose;
+    connect(m_pane, &ScriptPane::CloseClicked, this, [this] { ShowScriptPane(false); });
+    m_top->addWidget(m_pane);
 }
 
 // ------------------------------------------------------------------------- fields and form
@@ -494,11 +457,9 @@ void ucEditTable::Reset()
 {
     lvObj = nullptr;
     cmbTablespace->clear();
-    if (rTxtScript) {
-        ShowScriptPane(false);
-        delete rTxtScript;
-        rTxtScript = nullptr;
-    }
+    ShowScriptPane(false);
+    m_pane->DropEditor();
+    rTxtScript = nullptr;
     oraDatabase.reset();
     oraSession.reset();
 }
@@ -669,22 +630,20 @@ void ucEditTable::ShowPartitionPanel()
 
 // ---------------------------------------------------------------------- lists and grid
 
-void ucEditTable::FillTablespaces()
+std::optional<QStringList> ucEditTable::Tablespaces()
 {
-    if (cmbTablespace->count() > 1 || !oraDatabase)
-        return;
-    const QString shown = cmbTablespace->currentText();
+    if (!oraDatabase)
+        return std::nullopt;
     PanelFetch f = m_run.Fetch({QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1"), {}});
     // a user without the DBA view lists the tablespaces open to them
     if (!f.ok && f.error.contains(QLatin1String("ORA-00942")))
         f = m_run.Fetch({QStringLiteral("select tablespace_name from user_tablespaces order by 1"), {}});
-    // Filling the list is no choice: the shown text stays the loaded or typed name.
-    const QSignalBlocker b(cmbTablespace);
-    cmbTablespace->clear();
+    if (!f.ok)
+        return std::nullopt;
+    QStringList names;
     for (const QStringList& r : f.rows)
-        cmbTablespace->addItem(r.value(0));
-    cmbTablespace->setCurrentIndex(cmbTablespace->findText(shown));
-    cmbTablespace->setEditText(shown);
+        names << r.value(0);
+    return names;
 }
 
 void ucEditTable::DropDownTypes(int col)
@@ -753,15 +712,7 @@ QVector<TableColumnRow> ucEditTable::ColumnRows() const
 
 void ucEditTable::PrepareScriptPane()
 {
-    if (rTxtScript)
-        return;
-    rTxtScript = new rtCM(frmScript);
-    rTxtScript->setObjectName(QStringLiteral("rTxtScript"));
-    rTxtScript->SetLocked(true);
-    static_cast<QVBoxLayout*>(frmScript->layout())->addWidget(rTxtScript, 1);
-    if (ColorIndex >= 0)
-        ColorThemes::ColorEditor(rTxtScript, ColorIndex);
-    rTxtScript->show();
+    rTxtScript = m_pane->Editor(ColorIndex);
 }
 
 void ucEditTable::ShowScriptPane(bool shown)

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <optional>
+
 class KeyedToolbar;
 class KindTabStrip;
 class QCheckBox;
@@ -19,6 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class rtCM;
+class ScriptPane;
 class ucMyGrid;
 class ucPartInfo;
 
@@ -92,9 +95,6 @@ public:
     QLabel* lbClose = nullptr;
     rtCM* rTxtScript = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void BuildGeneral(QWidget* page);
     void BuildStorage(QWidget* page);
@@ -106,7 +106,8 @@ private:
     void LoadTableDefinition();
     void OnTabClick();
     void ShowPartitionPanel();
-    void FillTablespaces();
+    // The tablespaces the list offers; none when the dictionary could not say.
+    std::optional<QStringList> Tablespaces();
     void DropDownTypes(int col);
     void ApplyTypeDefaults(int col);
     void PrepareScriptPane();
@@ -117,6 +118,7 @@ private:
     PanelRunner m_run;
     TableForm m_form;
     QStackedWidget* m_top = nullptr; // the tabs, or the script pane over them
+    ScriptPane* m_pane = nullptr;
     QHash<QLineEdit*, LoadedField*> m_texts;
     // Statements of the loaded table's changes that an Apply ran before one failed: the
     // next Apply leaves them out. A load forgets them.

@@ -378,6 +378,13 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
 {
     const auto notNullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NOT NULL"); };
     const auto nullAlone = [&](const Definition& d) { return modify && Alone(ddl, d, "NULL"); };
+    const QString tableRef = database + u'.' + (quotedTable ? u'"' + table + u'"' : table);
+    // NOT NULL: the rows there hold a value first.
+    const auto makeNotNull = [&](const Definition& d) {
+        if (!EmbeddedSql::Rows(db, QStringLiteral("SELECT 1 FROM %1 WHERE %2 IS NULL LIMIT 1").arg(tableRef, Text(ddl, d.name))).isEmpty())
+            throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
+        StoreDefault(db, database, table, d.column, QString(), true);
+    };
     for (const Definition& d : defs) {
         const QString column = d.column;
         const QString def = Text(ddl, d.whole);
@@ -386,17 +393,7 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
             continue;
         }
         if (notNullAlone(d)) {
-            // The rows there hold a value first.
-            sqlite3_stmt* st = nullptr;
-            const QString find = QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 IS NULL LIMIT 1")
-                                     .arg(database, quotedTable ? u'"' + table + u'"' : table, Text(ddl, d.name));
-            bool nulls = false;
-            if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-                nulls = sqlite3_step(st) == SQLITE_ROW;
-            sqlite3_finalize(st);
-            if (nulls)
-                throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
-            StoreDefault(db, database, table, column, QString(), true);
+            makeNotNull(d);
             continue;
         }
         if (modify) {
@@ -421,22 +418,12 @@ void AlterEach(sqlite3* db, const QString& ddl, const QVector<Definition>& defs,
             if (notNull && !*notNull) {
                 EmbeddedTableKeys::DropNotNull(db, ownSchema.toUpper(), owner, table, column);
             } else if (notNull) {
-                sqlite3_stmt* st = nullptr;
-                const QString find = QStringLiteral("SELECT 1 FROM %1.%2 WHERE %3 IS NULL LIMIT 1")
-                                         .arg(database, quotedTable ? u'"' + table + u'"' : table, Text(ddl, d.name));
-                bool nulls = false;
-                if (sqlite3_prepare_v2(db, find.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-                    nulls = sqlite3_step(st) == SQLITE_ROW;
-                sqlite3_finalize(st);
-                if (nulls)
-                    throw OraError::Server(2296, QStringLiteral("cannot enable (%1.) - null values found").arg(owner));
-                StoreDefault(db, database, table, column, QString(), true);
+                makeNotNull(d);
             }
             continue;
         }
         if (d.notNull && d.expression.IsEmpty()) {
             // a mandatory column without a default has no value for the rows there
-            const QString tableRef = database + u'.' + (quotedTable ? u'"' + table + u'"' : table);
             if (!EmbeddedSql::Rows(db, QStringLiteral("SELECT 1 FROM %1 LIMIT 1").arg(tableRef)).isEmpty())
                 throw OraError::Server(1758, QStringLiteral("table must be empty to add mandatory (NOT NULL) column"));
             QString bare = def;
