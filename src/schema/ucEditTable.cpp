@@ -151,6 +151,9 @@ ucEditTable::ucEditTable(QWidget* parent) : DetailPanel(parent), m_run(*this)
 
     ConnectFields();
     ShowForm();
+    // the column toolbar has its images in every host, the Edit Table window's included
+    int kind = 0;
+    InitTab(kind);
     connect(TabStrip1, &KindTabStrip::currentChanged, this, [this] {
         if (m_tabsReady)
             OnTabClick();

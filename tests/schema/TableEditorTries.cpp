@@ -16,7 +16,9 @@
 #include "objects/ucObjFm.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "common/DialogOpeners.h"
 #include "schema/SchemaWindowKinds.h"
+#include "schema/frmEditTable.h"
 #include "schema/ucEditTable.h"
 #include "sql/SQLform.h"
 #include "sql/SqlWindowKinds.h"
@@ -156,6 +158,22 @@ TEST(TableEditorTries, ScratchEditedInTheObjectWindowOnDemo)
     Shot(frame, "table_11_partitions.png");
 
     auto db = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("demo/demo"));
+    // the Edit Table window on the same table, as an opener would show it
+    DialogRequest r;
+    r.database = db;
+    r.schema = "DEMO";
+    r.names = "SCRATCH\t";
+    r.username = "DEMO";
+    r.servername = "DEMO";
+    frmEditTable* edit = frmEditTable::Open(r);
+    Pump(500);
+    PictureFolder::Shot(*edit, "table_12_edit_table_window.png");
+    edit->ucEditTable1->SelectTab("Storage");
+    Pump(300);
+    PictureFolder::Shot(*edit, "table_13_edit_table_storage.png");
+    std::printf("Edit Table window: %s\n", qPrintable(edit->windowTitle()));
+    edit->ucEditTable1->cmdClose->click();
+    Pump(300);
     EXPECT_EQ(Rows(db, "SELECT COLUMN_NAME || ' ' || DATA_TYPE || ' ' || DATA_LENGTH FROM ALL_TAB_COLUMNS WHERE TABLE_NAME = 'SCRATCH'"
                        " ORDER BY COLUMN_ID"),
               (QStringList{"ID NUMBER 22", "TITLE VARCHAR2 60", "AMOUNT NUMBER 22", "REMARK VARCHAR2 200"}));
