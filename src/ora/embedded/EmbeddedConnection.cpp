@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedTableAlter.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
@@ -2217,6 +2218,24 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        // A key other tables refer to, or a constraint of several columns, goes only with
+        // CASCADE CONSTRAINTS.
+        const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
+        for (const QString& column : change->dropped) {
+            const QString of = QStringLiteral("FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" k ON k.OWNER = c.OWNER"
+                                              " AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME WHERE c.OWNER = %1 AND c.TABLE_NAME = %2"
+                                              " AND k.COLUMN_NAME = %3")
+                                   .arg(Quote(owner), Quote(name.toUpper()), Quote(column));
+            const QStringList parent = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND c.CONSTRAINT_TYPE IN ('P', 'U') AND EXISTS (SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" r WHERE r.R_OWNER = c.OWNER"
+                " AND r.R_CONSTRAINT_NAME = c.CONSTRAINT_NAME)"));
+            const QStringList several = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND (SELECT COUNT(*) FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME) > 1"));
+            if (!parent.isEmpty() && !cascade)
+                throw OraError::Server(12992, QStringLiteral("cannot drop parent key column"));
+            if (!several.isEmpty() && !cascade)
+                throw OraError::Server(12991, QStringLiteral("column is referenced in a multi-column constraint"));
+        }
         // The column rules name every column and the table: made again for it as it is after.
         QVector<OraBind> none;
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
@@ -2297,6 +2316,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             out = std::make_unique<OraNoRowsCursor>(0);
             return true;
         }
+    }
+    if (word == QLatin1String("ALTER") && EmbeddedTableAlter::Run(DdlSession<EmbeddedTableAlter::Session>(), sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
     }
     if (word == QLatin1String("ALTER") && (CompileStored(sql) || AlterTrigger(sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -2561,6 +2584,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                        m_translator.reset();
                        run(checks(step));
                    })) {
+            m_translator.reset(); // a column may have a new type
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             // An identity column's sequence is made with its table, or neither is.
