@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 #include "ora/embedded/plsql/PlsqlCompilation.h"
+#include "ora/embedded/plsql/PlsqlObjectBinder.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 
 // Resolves the names of PL/SQL expressions as the server does (the blocks' declarations
@@ -63,6 +64,7 @@ private:
     PlsqlTypePtr Constructor(const ExprPtr& e, const PlsqlTypePtr& type);
     PlsqlTypePtr Builtin(const ExprPtr& e, const QString& name);
     PlsqlTypePtr FunctionCall(const ExprPtr& e, const QVector<PlsqlRoutinePtr>& routines, const QString& name);
+    void ImplicitSelf(PlsqlTree::Expr& e, const QVector<PlsqlRoutinePtr>& routines);
     PlsqlTypePtr ThroughSql(const ExprPtr& e, const QString& text, const QVector<ExprPtr>& operands);
     PlsqlTypePtr Operator(const ExprPtr& e);
     PlsqlTypePtr Attribute(const ExprPtr& e);
@@ -72,7 +74,10 @@ private:
     [[noreturn]] void WrongArguments(const PlsqlTree::Pos& at, const QString& name);
     PlsqlTypePtr RowType(const QStringList& name, const PlsqlTree::Pos& at);
 
+    friend class PlsqlObjectBinder;
+
     PlsqlCompilation& m_c;
     PlsqlSqlCompiler m_sql;
+    PlsqlObjectBinder m_objects;
     bool m_procedureMethod = false; // binding a call statement's collection method
 };

@@ -42,6 +42,14 @@ private:
     QVector<DeclPtr> Declarations(bool spec);
     DeclPtr Declaration(bool spec);
     PlsqlTree::SubprogramPtr Subprogram(bool spec);
+    // CREATE TYPE's text (from TYPE on) and CREATE TYPE BODY's.
+    void ObjectType(PlsqlTree::Unit& unit);
+    void TypeBody(PlsqlTree::Unit& unit);
+    // A method's words before PROCEDURE or FUNCTION; false when none stands there.
+    bool MethodWords(PlsqlTree::Subprogram& s);
+    // The SELF a member method or constructor has as its first parameter unless it names it.
+    static void AddSelf(PlsqlTree::Subprogram& s, const PlsqlTree::Unit& unit);
+    bool m_typeBody = false; // reading a TYPE BODY: a function may RETURN SELF AS RESULT
     QVector<PlsqlTree::Param> Params(bool cursor);
     DeclPtr TypeDeclaration();
     QVector<StmtPtr> Statements(std::initializer_list<const char*> ends);

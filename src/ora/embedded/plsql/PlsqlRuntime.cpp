@@ -641,6 +641,8 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
         return FrameOf(e, f).vars[e.slot];
     case Op::Field: {
         PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Record && e.operands[0]->type->kind == PlsqlType::Kind::Object)
+            throw PlsqlException(6530, QStringLiteral("Reference to uninitialized composite"));
         if (base.GetKind() != PlsqlValue::Kind::Record)
             base = PlsqlScalars::Initial(e.operands[0]->type);
         return base.MutableRecord().fields[e.index];
@@ -825,6 +827,8 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     }
     case Op::Method:
         return CollectionMethod(e, f);
+    case Op::NewObject:
+        return NewObject(e, f);
     case Op::Construct: {
         auto c = std::make_shared<PlsqlCollection>(e.type);
         for (const auto& op : e.operands)
@@ -1033,6 +1037,25 @@ PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
 // ---------------------------------------------------------------------------------------------
 // Calls
 
+PlsqlValue PlsqlRuntime::NewObject(const Expr& e, PlsqlFrame& f)
+{
+    auto object = std::make_shared<PlsqlRecord>();
+    object->type = e.type;
+    if (!e.routine) {
+        for (int i = 0; i < e.operands.size(); ++i)
+            object->fields.push_back(PlsqlScalars::Assign(e.type->fields[i].type, Eval(*e.operands[i], f), m_formats));
+        return PlsqlValue::Record(std::move(object));
+    }
+    object->fields.resize(e.type->fields.size());
+    QVector<std::optional<PlsqlValue>> args(e.routine->params.size() + 1);
+    args[0] = PlsqlValue::Record(std::move(object));
+    for (int k = 0; k < e.routine->params.size(); ++k)
+        if (const PlsqlTree::ExprPtr& op = e.operands.value(k))
+            args[k + 1] = Eval(*op, f);
+    const auto [unit, routine] = m_units.Resolve(*e.routine);
+    return Enter(*unit, *routine, args, nullptr);
+}
+
 PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller)
 {
     QVector<std::optional<PlsqlValue>> args(r.params.size());
@@ -1056,6 +1079,12 @@ PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::
         break;
     }
     case PlsqlRoutine::Kind::Stored: {
+        if (r.method == QLatin1String("MEMBER") && args.value(0) && args[0]->IsNull()) {
+            // MAP and ORDER of a NULL object compare as NULL.
+            if (!r.ordering.isEmpty())
+                return PlsqlValue();
+            throw PlsqlException(30625, QStringLiteral("method dispatch on NULL SELF argument is disallowed"));
+        }
         const auto [unit, routine] = m_units.Resolve(r);
         result = Enter(*unit, *routine, args, nullptr);
         break;
@@ -1096,6 +1125,8 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
                                                 : PlsqlScalars::Initial(p.type);
         }
         Block(*r.body, fr);
+        if (r.method == QLatin1String("CONSTRUCTOR") && fr.returned)
+            fr.result = fr.vars[r.params[0].slot];
         if (r.function && !fr.returned) {
             fr.line = r.body->end.line;
             throw PlsqlErrors::NoReturn();
@@ -1638,8 +1669,10 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
     m_bulkRows.clear();
     m_bulkErrors.clear();
     qint64 total = 0;
+    const auto appended = OnExit([this] { m_bulkAppend = false; });
     for (int k = 0; k < indices.size(); ++k) {
         f.vars[s.slot] = PlsqlValue::Int(indices[k]);
+        m_bulkAppend = k > 0;
         try {
             Sql(s, f);
             m_bulkRows << m_sqlRows;
@@ -1665,8 +1698,12 @@ std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>
 {
     // The targets are made anew, their elements from 1 on, as the server's BULK COLLECT does.
     QVector<std::shared_ptr<PlsqlCollection>> made;
-    for (const auto& t : into)
-        made << std::make_shared<PlsqlCollection>(t->type);
+    for (const auto& t : into) {
+        // In a FORALL, each element's returned rows follow those of the elements before it.
+        const PlsqlValue& had = m_bulkAppend ? Ref(*t, f) : PlsqlValue();
+        made << (had.GetKind() == PlsqlValue::Kind::Collection ? std::make_shared<PlsqlCollection>(had.CollectionValue())
+                                                                 : std::make_shared<PlsqlCollection>(t->type));
+    }
     const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
     qint64 n = 0;
     bool more = true;

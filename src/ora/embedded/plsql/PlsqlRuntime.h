@@ -110,6 +110,8 @@ private:
     PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
     // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
     PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
+    // An object type's constructor: the default one, or the user's run over a new object.
+    PlsqlValue NewObject(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();
 
     // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
@@ -176,6 +178,7 @@ private:
     bool m_sqlRan = false;
     qint64 m_sqlRows = 0;
     QVector<qint64> m_bulkRows;                 // SQL%BULK_ROWCOUNT of the last FORALL
+    bool m_bulkAppend = false;                  // a FORALL past its first element: RETURNING BULK COLLECT appends
     QVector<QPair<qint64, int>> m_bulkErrors;   // SQL%BULK_EXCEPTIONS: (iteration, error code)
     // Where EXIT, CONTINUE and GOTO are going.
     int m_loop = 0;
