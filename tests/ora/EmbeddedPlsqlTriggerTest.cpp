@@ -96,6 +96,16 @@ TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
     EXPECT_EQ(Rows(db, "select trigger_type || '|' || triggering_event || '|' || when_clause || '|' || status"
                        " from user_triggers where trigger_name = 'TRG_BR'"),
               QStringList{"BEFORE EACH ROW|INSERT OR UPDATE|new.v > 0|ENABLED"});
+    EXPECT_EQ(Rows(db, "select trigger_name || ': ' || referencing_names from user_triggers where trigger_name in ('TRG_AR', 'TRG_BR')"
+                       " order by trigger_name"),
+              (QStringList{"TRG_AR: REFERENCING NEW AS N OLD AS O", "TRG_BR: REFERENCING NEW AS NEW OLD AS OLD"}));
+    // The table's triggers go with it, from every view of the dictionary.
+    db->ExecuteSQL(QStringLiteral("drop table trg_t"));
+    const char* left[] = {"select count(*) from user_triggers where trigger_name like 'TRG\\_%' escape '\\'",
+                          "select count(*) from user_objects where object_name like 'TRG\\_%' escape '\\' and object_type = 'TRIGGER'",
+                          "select count(*) from user_source where name like 'TRG\\_%' escape '\\'"};
+    for (const char* q : left)
+        EXPECT_EQ(Rows(db, QString::fromLatin1(q)), QStringList{"0"}) << q;
     Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 
