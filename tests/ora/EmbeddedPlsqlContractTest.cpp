@@ -971,3 +971,40 @@ TEST(EmbeddedPlsqlContract, TheSeedsAddressMethodRunsInSqlAndPlsql)
     RunBlocks(db, blocks);
     EXPECT_EQ(Rows(db, "select count(*) from contacts where address is null"), QStringList{"1"});
 }
+
+TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
+{
+    auto db = Logon();
+    DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_nums_t as table of number"));
+    db->ExecuteSQL(QStringLiteral("create function pc_total(n pc_nums_t) return number is t number := 0;\n"
+                                  "begin for i in 1 .. n.count loop t := t + n(i); end loop; return t; end;"));
+    const Block blocks[] = {
+        // A schema type as a variable and a parameter; a column's VARRAY read into one.
+        {"declare n pc_nums_t := pc_nums_t(1, 2, 3); p phone_list_t;\n"
+         "begin n.extend; n(4) := 4; dbms_output.put_line(pc_total(n) || ' ' || n.count);\n"
+         "select phones into p from contacts where contact_id = 1; dbms_output.put_line(p.count || ' ' || p(2) || ' ' || p.limit); end;",
+         "10 4|2 555-0101 5"},
+        {"declare a pc_nums_t := pc_nums_t(1, 2, 2, 3); b pc_nums_t := pc_nums_t(2, 4); r pc_nums_t;\n"
+         "procedure show(t pc_nums_t) is s varchar2(100); begin for i in 1 .. t.count loop s := s || t(i) || ' '; end loop;\n"
+         "  dbms_output.put_line(nvl(rtrim(s), '-')); end;\n"
+         "begin show(a multiset union b); show(a multiset union distinct b); show(a multiset intersect b);\n"
+         "show(a multiset except b); show(a multiset except distinct b); show(set(a)); show(b multiset except pc_nums_t(2, 4));\n"
+         "dbms_output.put_line(cardinality(a) || case when a is a set then ' set' else ' not a set' end\n"
+         "  || case when set(a) is a set then ' set' end || case when 3 member of a then ' member' end\n"
+         "  || case when 5 not member of a then ' not member' end || case when pc_nums_t(2, 1) submultiset of a then ' sub' end\n"
+         "  || case when pc_nums_t(4, 4) submultiset a then ' sub' else ' not sub' end\n"
+         "  || case when pc_nums_t() is empty then ' empty' end); end;",
+         "1 2 2 3 2 4|1 2 3 4|2|1 2 3|1 3|1 2 3|-|4 not a set set member not member sub not sub empty"},
+        // NULL collections and NULL elements answer NULL, as comparisons do.
+        {"declare n pc_nums_t; m pc_nums_t := pc_nums_t(1, null);\n"
+         "begin dbms_output.put_line(nvl(to_char(cardinality(n)), 'null') || case when 2 member of m then ' y' when not (2 member of m) then ' n'\n"
+         "  else ' unknown' end || case when (n multiset union m) is null then ' null' end); end;",
+         "null unknown null"},
+        {"declare type va is varray(3) of number; v va := va(1); begin dbms_output.put_line(cardinality(v)); end;",
+         "ORA-06550: line 1, column 83:\nPLS-00306: wrong number or types of arguments in call to 'CARDINALITY'\n"
+         "ORA-06550: line 1, column 62:\nPL/SQL: Statement ignored", true},
+    };
+    RunBlocks(db, blocks);
+    DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
+}

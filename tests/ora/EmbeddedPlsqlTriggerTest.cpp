@@ -83,6 +83,12 @@ TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
     db->ExecuteSQL(QStringLiteral("delete from trg_log"));
     db->ExecuteSQL(QStringLiteral("begin update trg_t set v = 3, note = 'y' where id = 101; dbms_output.put_line(sql%rowcount); end;"));
     EXPECT_EQ(Log(db), (QStringList{"before statement U", "after row 2>3 Y note", "after statement"}));
+    // So does each element of a FORALL, which then runs the statement once per element.
+    db->ExecuteSQL(QStringLiteral("delete from trg_log"));
+    db->ExecuteSQL(QStringLiteral("declare type n_t is table of number; v n_t := n_t(8, 9);\n"
+                                  "begin forall i in 1 .. v.count update trg_t set v = v(i) where id = 101; end;"));
+    EXPECT_EQ(Log(db), (QStringList{"before statement U", "after row 3>8 Y", "after statement", "before statement U", "after row 8>9 Y",
+                                    "after statement"}));
 
     // A disabled trigger does not fire; enabled again, it does.
     db->ExecuteSQL(QStringLiteral("alter trigger trg_br disable"));

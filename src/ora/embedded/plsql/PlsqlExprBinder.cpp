@@ -3,6 +3,7 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlCollectionOps.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
 #include "ora/embedded/plsql/PlsqlObjectType.h"
 #include "ora/embedded/plsql/PlsqlStandard.h"
@@ -532,6 +533,8 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
     Found f = Lookup(*e);
     switch (f.what) {
     case W::Nothing:
+        if (PlsqlCollectionOps::IsFunction(*e))
+            return PlsqlCollectionOps::Bind(*this, e);
         if (e->parts.size() == 1 && PlsqlStandard::SqlOnly(e->parts[0]))
             m_c.Error(e->at, QStringLiteral("PLS-00204: function or pseudo-column '%1' may be used inside a SQL statement only").arg(e->parts[0]));
         m_c.NotDeclared(e->at, f.failed.isEmpty() ? e->parts.join(u'.') : f.failed);
@@ -1164,6 +1167,8 @@ PlsqlTypePtr PlsqlExprBinder::Value(const ExprPtr& e)
         return CaseExpr(e);
     case EK::Special:
         return Special(e);
+    case EK::Multiset:
+        return PlsqlCollectionOps::Bind(*this, e);
     case EK::Subquery:
         m_c.Error(e->at, QStringLiteral("PLS-00405: subquery not allowed in this context"));
     default:

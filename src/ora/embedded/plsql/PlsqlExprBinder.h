@@ -75,6 +75,7 @@ private:
     PlsqlTypePtr RowType(const QStringList& name, const PlsqlTree::Pos& at);
 
     friend class PlsqlObjectBinder;
+    friend class PlsqlCollectionOps;
 
     PlsqlCompilation& m_c;
     PlsqlSqlCompiler m_sql;

@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/plsql/PlsqlCollection.h"
+#include "ora/embedded/plsql/PlsqlCollectionOps.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
@@ -829,6 +830,12 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return CollectionMethod(e, f);
     case Op::NewObject:
         return NewObject(e, f);
+    case Op::Multiset: {
+        QVector<PlsqlValue> values;
+        for (const auto& op : e.operands)
+            values << Eval(*op, f);
+        return PlsqlCollectionOps::Eval(e, values, m_formats);
+    }
     case Op::Construct: {
         auto c = std::make_shared<PlsqlCollection>(e.type);
         for (const auto& op : e.operands)
@@ -1669,6 +1676,8 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
     m_bulkRows.clear();
     m_bulkErrors.clear();
     qint64 total = 0;
+    if (ForallBound(s, f, indices, total))
+        return;
     const auto appended = OnExit([this] { m_bulkAppend = false; });
     for (int k = 0; k < indices.size(); ++k) {
         f.vars[s.slot] = PlsqlValue::Int(indices[k]);
@@ -1691,6 +1700,48 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
     m_sqlRows = total;
     if (!m_bulkErrors.isEmpty())
         throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
+}
+
+bool PlsqlRuntime::ForallBound(const Stmt& s, PlsqlFrame& f, const QVector<qint64>& indices, qint64& total)
+{
+    PlsqlSqlStatement& st = *s.sql->compiled;
+    if (st.kind != PlsqlSqlStatement::Kind::Dml || st.returning > 0 || st.callsPlsql || st.readsSessionViews)
+        return false;
+    CheckDml();
+    PlsqlTriggers& triggers = m_units.Triggers();
+    triggers.CheckMutating(st.tables);
+    if (triggers.Starting(st.oracleSql))
+        return false;
+    StartStatement();
+    sqlite3* db = m_host.Db();
+    sqlite3_stmt* p = st.Acquire();
+    const auto release = OnExit([&] { st.Release(p); });
+    m_bulkRows.reserve(indices.size());
+    for (int k = 0; k < indices.size(); ++k) {
+        f.vars[s.slot] = PlsqlValue::Int(indices[k]);
+        try {
+            // SQLite undoes a failing statement's own changes: each element stays atomic.
+            sqlite3_reset(p);
+            BindParams(p, st, st.binds, f);
+            while (Step(p, st) == SQLITE_ROW) {
+            }
+            const qint64 rows = sqlite3_changes64(db);
+            m_bulkRows << rows;
+            total += rows;
+        } catch (const PlsqlException& ex) {
+            m_bulkRows << 0;
+            m_sqlRan = true;
+            m_sqlRows = total;
+            if (!s.saveExceptions)
+                throw;
+            m_bulkErrors.push_back({k + 1, ex.Code() == 0 ? 6510 : ex.Code()});
+        }
+    }
+    m_sqlRan = true;
+    m_sqlRows = total;
+    if (!m_bulkErrors.isEmpty())
+        throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
+    return true;
 }
 
 std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,

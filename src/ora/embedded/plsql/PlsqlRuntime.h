@@ -131,6 +131,9 @@ private:
     Flow Sql(const Stmt& s, PlsqlFrame& f);
     // FORALL: the statement once for each index, SQL%BULK_ROWCOUNT and SAVE EXCEPTIONS kept.
     void Forall(const Stmt& s, PlsqlFrame& f);
+    // FORALL over a DML statement no trigger watches: each element bound into the one prepared
+    // statement, the statement's checks made once. False when the statement needs the full path.
+    bool ForallBound(const Stmt& s, PlsqlFrame& f, const QVector<qint64>& indices, qint64& total);
     void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);

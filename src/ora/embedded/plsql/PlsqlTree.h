@@ -67,6 +67,7 @@ public:
         Method,      // a collection method: text its name, operands the collection and its arguments
         Construct,   // a collection type's constructor: operands its elements
         NewObject,   // an object type's constructor: the attributes, or routine the user's and its arguments
+        Multiset,    // text the operator (MULTISET's, MEMBER, SUBMULTISET, A SET, EMPTY, SET, CARDINALITY); cmp its elements'
     };
     // How Compare compares: numbers, texts (blank-padded when both sides are CHAR), dates,
     // timestamps and intervals, booleans.
@@ -75,7 +76,8 @@ public:
     struct Expr {
         enum class Kind : quint8 {
             Number, String, Null, True, False, Name, Bind, Unary, Binary, Concat, Compare, And, Or, Not,
-            IsNull, Like, Between, In, Case, Special, Attribute, Subquery
+            IsNull, Like, Between, In, Case, Special, Attribute, Subquery,
+            Multiset // a nested table's operators: text UNION, INTERSECT, EXCEPT, MEMBER, SUBMULTISET, A SET, EMPTY
         };
         Kind kind = Kind::Null;
         Pos at;
