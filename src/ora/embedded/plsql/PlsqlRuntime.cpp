@@ -821,10 +821,18 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return Value(e, f, tmp);
     }
     case Op::Element: {
-        const PlsqlValue base = operand(0);
+        // The collection is read in place: an element of a large one costs no copy of it.
+        PlsqlValue held;
+        const PlsqlValue& base = Value(*e.operands[0], f, held);
         if (base.GetKind() != PlsqlValue::Kind::Collection)
             throw Uninitialised();
-        return base.CollectionValue().At(operand(1));
+        if (Leaf(*e.operands[1])) {
+            PlsqlValue index;
+            return base.CollectionValue().At(Value(*e.operands[1], f, index));
+        }
+        // The index may call a function that changes the collection: it is held first.
+        const PlsqlValue kept = base;
+        return kept.CollectionValue().At(operand(1));
     }
     case Op::Method:
         return CollectionMethod(e, f);
@@ -1756,6 +1764,12 @@ std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>
                                                                  : std::make_shared<PlsqlCollection>(t->type));
     }
     const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
+    // Each target's element type and the type its column is read as, worked out once for all rows.
+    QVector<const PlsqlType*> read;
+    for (int i = 0; i < into.size(); ++i) {
+        const PlsqlTypePtr& column = i < sql.columns.size() ? sql.columns[i].type : nullptr;
+        read << (column ? column.get() : into[i]->type->element.get());
+    }
     qint64 n = 0;
     bool more = true;
     while (limit < 0 || n < limit) {
@@ -1768,11 +1782,9 @@ std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>
         } else {
             if (sqlite3_column_count(st) < into.size())
                 throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
-            for (int i = 0; i < into.size(); ++i) {
-                const PlsqlTypePtr& element = into[i]->type->element;
-                const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : element;
-                made[i]->Append(PlsqlScalars::Assign(element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), m_formats));
-            }
+            for (int i = 0; i < into.size(); ++i)
+                made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *read[i]),
+                                                     m_formats));
         }
         ++n;
     }
