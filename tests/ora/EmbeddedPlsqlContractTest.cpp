@@ -1008,3 +1008,37 @@ TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
     RunBlocks(db, blocks);
     DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
 }
+
+TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
+{
+    auto db = Logon();
+    DropAll(db, {"drop type body pc_emp_t", "drop type pc_emp_t", "drop type body pc_person_t", "drop type pc_person_t",
+                 "drop type pc_final_t", "drop type pc_under_final_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_person_t as object (name varchar2(20),\n"
+                                  "  member function shown return varchar2, member function initial return varchar2) not final"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_person_t as\n"
+                                  "  member function shown return varchar2 is begin return 'person ' || name; end;\n"
+                                  "  member function initial return varchar2 is begin return substr(name, 1, 1); end;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create type pc_emp_t under pc_person_t (salary number,\n"
+                                  "  overriding member function shown return varchar2)"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_emp_t as\n"
+                                  "  overriding member function shown return varchar2 is begin return 'employee ' || name || ' ' || salary; end;\nend;"));
+    EXPECT_EQ(Rows(db, "select type_name || ' ' || final || ' ' || nvl(supertype_name, '-') || ' ' || attributes || ' ' || local_attributes"
+                       " from user_types where type_name in ('PC_PERSON_T', 'PC_EMP_T') order by type_name"),
+              (QStringList{"PC_EMP_T YES PC_PERSON_T 2 1", "PC_PERSON_T NO - 1 1"}));
+    const Block blocks[] = {
+        // A person variable holds an employee: the employee's own method runs, the inherited one too.
+        {"declare p pc_person_t := pc_person_t('Ann'); e pc_emp_t := pc_emp_t('Bob', 100);\n"
+         "begin dbms_output.put_line(p.shown()); p := e; dbms_output.put_line(p.shown() || ' / ' || p.name || ' / ' || e.initial()); end;",
+         "person Ann|employee Bob 100 / Bob / B"},
+        {"declare e pc_emp_t; p pc_person_t := pc_person_t('Ann'); begin e := p; end;",
+         "ORA-06550: line 1, column 69:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, column 64:\nPL/SQL: Statement ignored",
+         true},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("create type pc_final_t as object (n number)"));
+    db->ExecuteSQL(QStringLiteral("create type pc_under_final_t under pc_final_t (m number)"));
+    EXPECT_EQ(Errors(db, "PC_UNDER_FINAL_T"), QStringList{"1/29 PLS-00590: attempting to create a subtype UNDER a FINAL type"});
+    DropAll(db, {"drop type body pc_emp_t", "drop type pc_emp_t", "drop type body pc_person_t", "drop type pc_person_t",
+                 "drop type pc_under_final_t", "drop type pc_final_t"});
+}

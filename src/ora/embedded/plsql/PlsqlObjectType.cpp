@@ -10,6 +10,8 @@
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlErrors.h"
 
+#include <sqlite3.h>
+
 namespace {
 PlsqlTypePtr AttributeType(const OraTypeDesc::Attr& a)
 {
@@ -44,9 +46,34 @@ PlsqlTypePtr PlsqlObjectType::OfDesc(const OraTypeDescPtr& desc)
 
 PlsqlTypePtr PlsqlObjectType::Resolve(sqlite3* db, const QString& owner, const QString& name)
 {
-    if (const OraTypeDescPtr d = EmbeddedTypes::Describe(db, owner, name))
-        return OfDesc(d);
-    return PlsqlType::SchemaType(owner, name);
+    return Resolve(db, owner, name, 0);
+}
+
+PlsqlTypePtr PlsqlObjectType::Resolve(sqlite3* db, const QString& owner, const QString& name, int depth)
+{
+    const OraTypeDescPtr d = EmbeddedTypes::Describe(db, owner, name);
+    if (!d)
+        return PlsqlType::SchemaType(owner, name);
+    auto t = std::make_shared<PlsqlType>(*OfDesc(d));
+    // NOT FINAL, and the type it was made UNDER.
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT final, super_owner, super_name FROM tvkcat.type_supers WHERE owner = ?1 AND name = ?2", -1, &st,
+                           nullptr) == SQLITE_OK) {
+        const QByteArray o = owner.toUtf8(), n = name.toUtf8();
+        sqlite3_bind_text(st, 1, o.constData(), int(o.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, n.constData(), int(n.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            const auto text = [&](int c) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c))); };
+            t->final = text(0) != QLatin1String("NO");
+            const QString superOwner = text(1), superName = text(2);
+            sqlite3_finalize(st);
+            st = nullptr;
+            if (!superName.isEmpty() && depth < 32)
+                t->supertype = Resolve(db, superOwner, superName, depth + 1);
+        }
+    }
+    sqlite3_finalize(st);
+    return t;
 }
 
 bool PlsqlObjectType::IsStructured(const PlsqlValue& v)

@@ -18,6 +18,11 @@ public:
     static PlsqlTypePtr Resolve(sqlite3* db, const QString& owner, const QString& name);
     static PlsqlTypePtr OfDesc(const OraTypeDescPtr& desc);
 
+private:
+    static PlsqlTypePtr Resolve(sqlite3* db, const QString& owner, const QString& name, int depth);
+
+public:
+
     // Whether the value is one SQL keeps as a structured value.
     static bool IsStructured(const PlsqlValue& v);
     static OraValue ToOra(const PlsqlValue& v);

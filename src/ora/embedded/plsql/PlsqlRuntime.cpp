@@ -1052,6 +1052,20 @@ PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
 // ---------------------------------------------------------------------------------------------
 // Calls
 
+std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlRuntime::Dispatch(const PlsqlRoutine& r, const PlsqlValue& self)
+{
+    if (self.GetKind() == PlsqlValue::Kind::Record && self.RecordValue().type)
+        for (const PlsqlType* t = self.RecordValue().type.get(); t && !(t->owner == r.owner && t->name == r.unit); t = t->supertype.get()) {
+            const PlsqlUnitPtr body = m_units.Body(t->owner, t->name, QStringLiteral("TYPE BODY"));
+            if (!body || !body->Valid())
+                continue;
+            for (const PlsqlRoutinePtr& m : body->members.value(r.member))
+                if (m->defined && m->function == r.function && m->params.size() == r.params.size())
+                    return {body, m};
+        }
+    return m_units.Resolve(r);
+}
+
 PlsqlValue PlsqlRuntime::NewObject(const Expr& e, PlsqlFrame& f)
 {
     auto object = std::make_shared<PlsqlRecord>();
@@ -1100,7 +1114,7 @@ PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::
                 return PlsqlValue();
             throw PlsqlException(30625, QStringLiteral("method dispatch on NULL SELF argument is disallowed"));
         }
-        const auto [unit, routine] = m_units.Resolve(r);
+        const auto [unit, routine] = r.method == QLatin1String("MEMBER") ? Dispatch(r, *args[0]) : m_units.Resolve(r);
         result = Enter(*unit, *routine, args, nullptr);
         break;
     }

@@ -49,6 +49,8 @@ public:
         virtual PlsqlFrame& Package(const PlsqlRoutine& package) = 0;
         // The session's triggers, which the unit's DML fires.
         virtual PlsqlTriggers& Triggers() = 0;
+        // The unit compiled to run (an object type's TYPE BODY ...); null when there is none.
+        virtual PlsqlUnitPtr Body(const QString& owner, const QString& name, const QString& type) = 0;
     };
     // Called before each statement when set.
     class Watcher {
@@ -110,6 +112,8 @@ private:
     PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
     // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
     PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
+    // The body a member method of r runs for SELF: a subtype's OVERRIDING one, else r's own.
+    std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Dispatch(const PlsqlRoutine& r, const PlsqlValue& self);
     // An object type's constructor: the default one, or the user's run over a new object.
     PlsqlValue NewObject(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();
