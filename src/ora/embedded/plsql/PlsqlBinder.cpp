@@ -424,8 +424,12 @@ void PlsqlBinder::Pragma(Decl& d)
             s->decl->errorCode = s->errorCode;
         return;
     }
-    if (d.pragma == QLatin1String("AUTONOMOUS_TRANSACTION"))
-        Restriction(d.at, QStringLiteral("PRAGMA AUTONOMOUS_TRANSACTION"));
+    // The routine compiles; it refuses to run (ORA-03001), never inside its caller's transaction.
+    if (d.pragma == QLatin1String("AUTONOMOUS_TRANSACTION")) {
+        if (PlsqlRoutine* r = m_c.scope.Routine())
+            r->autonomous = true;
+        return;
+    }
     // SERIALLY_REUSABLE, RESTRICT_REFERENCES, INLINE, UDF and DEPRECATE change nothing the
     // instance does; a pragma the server does not know, it ignores too.
 }

@@ -194,6 +194,7 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     ExecSql(db, "SAVEPOINT tvk_call");
     m_blockSavepoint = true;
     try {
+        Refuse(*unit.body);
         Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(QString(), f.line);
@@ -270,6 +271,7 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
         EndCall();
     });
     try {
+        Refuse(*unit.body);
         Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
@@ -1066,6 +1068,12 @@ std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlRuntime::Dispatch(const PlsqlRouti
     return m_units.Resolve(r);
 }
 
+void PlsqlRuntime::Refuse(const PlsqlRoutine& r)
+{
+    if (r.autonomous)
+        throw PlsqlException(3001, QStringLiteral("unimplemented feature"));
+}
+
 PlsqlValue PlsqlRuntime::NewObject(const Expr& e, PlsqlFrame& f)
 {
     auto object = std::make_shared<PlsqlRecord>();
@@ -1147,6 +1155,7 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
             fr.vars[p.slot] = p.mode == 1 ? *args[k] : PlsqlScalars::Assign(p.type, *args[k], m_formats);
     }
     try {
+        Refuse(r);
         for (int k = 0; k < r.params.size(); ++k) {
             const PlsqlRoutine::Param& p = r.params[k];
             if (!args.value(k))

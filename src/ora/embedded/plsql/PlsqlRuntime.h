@@ -114,6 +114,8 @@ private:
     PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
     // The body a member method of r runs for SELF: a subtype's OVERRIDING one, else r's own.
     std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Dispatch(const PlsqlRoutine& r, const PlsqlValue& self);
+    // ORA-03001 for a routine the instance cannot run as written (PRAGMA AUTONOMOUS_TRANSACTION).
+    static void Refuse(const PlsqlRoutine& r);
     // An object type's constructor: the default one, or the user's run over a new object.
     PlsqlValue NewObject(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();

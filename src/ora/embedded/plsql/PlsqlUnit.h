@@ -45,6 +45,9 @@ struct PlsqlRoutine {
     QString method;
     QString ordering;
     bool objectType = false;
+    // PRAGMA AUTONOMOUS_TRANSACTION: the instance's one writer per schema cannot give it a
+    // transaction of its own, so it is refused when it would run.
+    bool autonomous = false;
 
     // Local
     PlsqlTree::Subprogram* subprogram = nullptr; // the unit's tree keeps it
