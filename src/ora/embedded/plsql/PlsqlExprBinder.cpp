@@ -548,7 +548,7 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
         case SK::HostBind:
             return Variable(e, s, f.used);
         case SK::Subprograms:
-            ImplicitSelf(*e, s.routines);
+            m_objects.ImplicitSelf(*e, s.routines);
             return FunctionCall(e, s.routines, s.name);
         case SK::Type:
             if (s.type && s.type->kind == TK::Collection && e->hasArgs && f.used == e->parts.size())
@@ -605,25 +605,6 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
         m_c.Error(e->at, QStringLiteral("PLS-00357: Table,View Or Sequence reference '%1' not allowed in this context").arg(e->parts.join(u'.')));
     }
     m_c.NotDeclared(e->at, e->parts.join(u'.'));
-}
-
-void PlsqlExprBinder::ImplicitSelf(PlsqlTree::Expr& e, const QVector<PlsqlRoutinePtr>& routines)
-{
-    // Inside a method, another member method is called on SELF.
-    if (routines.isEmpty() || routines[0]->method != QLatin1String("MEMBER"))
-        return;
-    if (!e.args.isEmpty() && e.args[0].value && e.args[0].value->parts == QStringList{QStringLiteral("SELF")})
-        return;
-    const PlsqlSymbolPtr self = m_c.scope.Find(QStringLiteral("SELF"));
-    if (!self || self->kind != PlsqlSymbol::Kind::Parameter)
-        return;
-    auto v = std::make_shared<PlsqlTree::Expr>();
-    v->kind = EK::Name;
-    v->at = e.at;
-    v->end = e.end;
-    v->parts = QStringList{QStringLiteral("SELF")};
-    v->quoted = {false};
-    e.args.prepend({QString(), e.at, v});
 }
 
 PlsqlTypePtr PlsqlExprBinder::FunctionCall(const ExprPtr& e, const QVector<PlsqlRoutinePtr>& routines, const QString& name)
@@ -1256,7 +1237,7 @@ void PlsqlExprBinder::CallStatement(PlsqlTree::Stmt& s)
         if (f.symbol->kind == PlsqlSymbol::Kind::Subprograms) {
             routines = f.symbol->routines;
             name = f.symbol->name;
-            ImplicitSelf(*e, routines);
+            m_objects.ImplicitSelf(*e, routines);
             break;
         }
         [[fallthrough]];

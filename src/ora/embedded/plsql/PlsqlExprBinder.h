@@ -64,7 +64,6 @@ private:
     PlsqlTypePtr Constructor(const ExprPtr& e, const PlsqlTypePtr& type);
     PlsqlTypePtr Builtin(const ExprPtr& e, const QString& name);
     PlsqlTypePtr FunctionCall(const ExprPtr& e, const QVector<PlsqlRoutinePtr>& routines, const QString& name);
-    void ImplicitSelf(PlsqlTree::Expr& e, const QVector<PlsqlRoutinePtr>& routines);
     PlsqlTypePtr ThroughSql(const ExprPtr& e, const QString& text, const QVector<ExprPtr>& operands);
     PlsqlTypePtr Operator(const ExprPtr& e);
     PlsqlTypePtr Attribute(const ExprPtr& e);

@@ -84,6 +84,25 @@ PlsqlRoutinePtr PlsqlObjectBinder::MemberCall(const ExprPtr& e, int from, PlsqlT
     return nullptr;
 }
 
+void PlsqlObjectBinder::ImplicitSelf(PlsqlTree::Expr& e, const QVector<PlsqlRoutinePtr>& routines)
+{
+    // Inside a method, another member method is called on SELF.
+    if (routines.isEmpty() || routines[0]->method != QLatin1String("MEMBER"))
+        return;
+    if (!e.args.isEmpty() && e.args[0].value && e.args[0].value->parts == QStringList{QStringLiteral("SELF")})
+        return;
+    const PlsqlSymbolPtr self = m_c.scope.Find(QStringLiteral("SELF"));
+    if (!self || self->kind != PlsqlSymbol::Kind::Parameter)
+        return;
+    auto v = std::make_shared<PlsqlTree::Expr>();
+    v->kind = EK::Name;
+    v->at = e.at;
+    v->end = e.end;
+    v->parts = QStringList{QStringLiteral("SELF")};
+    v->quoted = {false};
+    e.args.prepend({QString(), e.at, v});
+}
+
 PlsqlRoutinePtr PlsqlObjectBinder::TypeCall(const ExprPtr& e, const PlsqlTypePtr& type, int used, bool procedure)
 {
     if (used + 1 == e->parts.size()) {

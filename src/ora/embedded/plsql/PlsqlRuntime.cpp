@@ -9,6 +9,8 @@
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/plsql/PlsqlCollection.h"
 #include "ora/embedded/plsql/PlsqlCollectionOps.h"
+#include "ora/embedded/plsql/PlsqlForallBinds.h"
+#include "ora/embedded/plsql/PlsqlObjectCalls.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
@@ -194,7 +196,7 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     ExecSql(db, "SAVEPOINT tvk_call");
     m_blockSavepoint = true;
     try {
-        Refuse(*unit.body);
+        PlsqlObjectCalls::Refuse(*unit.body);
         Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(QString(), f.line);
@@ -271,7 +273,7 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
         EndCall();
     });
     try {
-        Refuse(*unit.body);
+        PlsqlObjectCalls::Refuse(*unit.body);
         Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
@@ -839,7 +841,7 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     case Op::Method:
         return CollectionMethod(e, f);
     case Op::NewObject:
-        return NewObject(e, f);
+        return PlsqlObjectCalls::NewObject(*this, e, f);
     case Op::Multiset: {
         QVector<PlsqlValue> values;
         for (const auto& op : e.operands)
@@ -1054,45 +1056,6 @@ PlsqlValue PlsqlRuntime::Attribute(const Expr& e, PlsqlFrame& f)
 // ---------------------------------------------------------------------------------------------
 // Calls
 
-std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlRuntime::Dispatch(const PlsqlRoutine& r, const PlsqlValue& self)
-{
-    if (self.GetKind() == PlsqlValue::Kind::Record && self.RecordValue().type)
-        for (const PlsqlType* t = self.RecordValue().type.get(); t && !(t->owner == r.owner && t->name == r.unit); t = t->supertype.get()) {
-            const PlsqlUnitPtr body = m_units.Body(t->owner, t->name, QStringLiteral("TYPE BODY"));
-            if (!body || !body->Valid())
-                continue;
-            for (const PlsqlRoutinePtr& m : body->members.value(r.member))
-                if (m->defined && m->function == r.function && m->params.size() == r.params.size())
-                    return {body, m};
-        }
-    return m_units.Resolve(r);
-}
-
-void PlsqlRuntime::Refuse(const PlsqlRoutine& r)
-{
-    if (r.autonomous)
-        throw PlsqlException(3001, QStringLiteral("unimplemented feature"));
-}
-
-PlsqlValue PlsqlRuntime::NewObject(const Expr& e, PlsqlFrame& f)
-{
-    auto object = std::make_shared<PlsqlRecord>();
-    object->type = e.type;
-    if (!e.routine) {
-        for (int i = 0; i < e.operands.size(); ++i)
-            object->fields.push_back(PlsqlScalars::Assign(e.type->fields[i].type, Eval(*e.operands[i], f), m_formats));
-        return PlsqlValue::Record(std::move(object));
-    }
-    object->fields.resize(e.type->fields.size());
-    QVector<std::optional<PlsqlValue>> args(e.routine->params.size() + 1);
-    args[0] = PlsqlValue::Record(std::move(object));
-    for (int k = 0; k < e.routine->params.size(); ++k)
-        if (const PlsqlTree::ExprPtr& op = e.operands.value(k))
-            args[k + 1] = Eval(*op, f);
-    const auto [unit, routine] = m_units.Resolve(*e.routine);
-    return Enter(*unit, *routine, args, nullptr);
-}
-
 PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller)
 {
     QVector<std::optional<PlsqlValue>> args(r.params.size());
@@ -1122,7 +1085,7 @@ PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::
                 return PlsqlValue();
             throw PlsqlException(30625, QStringLiteral("method dispatch on NULL SELF argument is disallowed"));
         }
-        const auto [unit, routine] = r.method == QLatin1String("MEMBER") ? Dispatch(r, *args[0]) : m_units.Resolve(r);
+        const auto [unit, routine] = r.method == QLatin1String("MEMBER") ? PlsqlObjectCalls::Dispatch(*this, r, *args[0]) : m_units.Resolve(r);
         result = Enter(*unit, *routine, args, nullptr);
         break;
     }
@@ -1155,7 +1118,7 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
             fr.vars[p.slot] = p.mode == 1 ? *args[k] : PlsqlScalars::Assign(p.type, *args[k], m_formats);
     }
     try {
-        Refuse(r);
+        PlsqlObjectCalls::Refuse(r);
         for (int k = 0; k < r.params.size(); ++k) {
             const PlsqlRoutine::Param& p = r.params[k];
             if (!args.value(k))
@@ -1707,7 +1670,7 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
     m_bulkRows.clear();
     m_bulkErrors.clear();
     qint64 total = 0;
-    if (ForallBound(s, f, indices, total))
+    if (PlsqlForallBinds::Run(*this, s, f, indices, total))
         return;
     const auto appended = OnExit([this] { m_bulkAppend = false; });
     for (int k = 0; k < indices.size(); ++k) {
@@ -1731,48 +1694,6 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
     m_sqlRows = total;
     if (!m_bulkErrors.isEmpty())
         throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
-}
-
-bool PlsqlRuntime::ForallBound(const Stmt& s, PlsqlFrame& f, const QVector<qint64>& indices, qint64& total)
-{
-    PlsqlSqlStatement& st = *s.sql->compiled;
-    if (st.kind != PlsqlSqlStatement::Kind::Dml || st.returning > 0 || st.callsPlsql || st.readsSessionViews)
-        return false;
-    CheckDml();
-    PlsqlTriggers& triggers = m_units.Triggers();
-    triggers.CheckMutating(st.tables);
-    if (triggers.Starting(st.oracleSql))
-        return false;
-    StartStatement();
-    sqlite3* db = m_host.Db();
-    sqlite3_stmt* p = st.Acquire();
-    const auto release = OnExit([&] { st.Release(p); });
-    m_bulkRows.reserve(indices.size());
-    for (int k = 0; k < indices.size(); ++k) {
-        f.vars[s.slot] = PlsqlValue::Int(indices[k]);
-        try {
-            // SQLite undoes a failing statement's own changes: each element stays atomic.
-            sqlite3_reset(p);
-            BindParams(p, st, st.binds, f);
-            while (Step(p, st) == SQLITE_ROW) {
-            }
-            const qint64 rows = sqlite3_changes64(db);
-            m_bulkRows << rows;
-            total += rows;
-        } catch (const PlsqlException& ex) {
-            m_bulkRows << 0;
-            m_sqlRan = true;
-            m_sqlRows = total;
-            if (!s.saveExceptions)
-                throw;
-            m_bulkErrors.push_back({k + 1, ex.Code() == 0 ? 6510 : ex.Code()});
-        }
-    }
-    m_sqlRan = true;
-    m_sqlRows = total;
-    if (!m_bulkErrors.isEmpty())
-        throw PlsqlException(24381, QStringLiteral("error(s) in array DML"));
-    return true;
 }
 
 std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql,

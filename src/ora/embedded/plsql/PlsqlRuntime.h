@@ -80,6 +80,8 @@ public:
     void SetWatcher(Watcher* w) { m_watcher = w; }
 
 private:
+    friend class PlsqlForallBinds;
+    friend class PlsqlObjectCalls;
     enum class Flow : quint8 { Next, Exit, Continue, Goto, Return };
     using Expr = PlsqlTree::Expr;
     using Stmt = PlsqlTree::Stmt;
@@ -112,12 +114,6 @@ private:
     PlsqlValue SqlErrm(const Expr& e, PlsqlFrame& f);
     // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
     PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
-    // The body a member method of r runs for SELF: a subtype's OVERRIDING one, else r's own.
-    std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Dispatch(const PlsqlRoutine& r, const PlsqlValue& self);
-    // ORA-03001 for a routine the instance cannot run as written (PRAGMA AUTONOMOUS_TRANSACTION).
-    static void Refuse(const PlsqlRoutine& r);
-    // An object type's constructor: the default one, or the user's run over a new object.
-    PlsqlValue NewObject(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();
 
     // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
@@ -137,9 +133,6 @@ private:
     Flow Sql(const Stmt& s, PlsqlFrame& f);
     // FORALL: the statement once for each index, SQL%BULK_ROWCOUNT and SAVE EXCEPTIONS kept.
     void Forall(const Stmt& s, PlsqlFrame& f);
-    // FORALL over a DML statement no trigger watches: each element bound into the one prepared
-    // statement, the statement's checks made once. False when the statement needs the full path.
-    bool ForallBound(const Stmt& s, PlsqlFrame& f, const QVector<qint64>& indices, qint64& total);
     void Other(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void Merge(const PlsqlSqlStatement& st, PlsqlFrame& f);
     void IntoTargets(const QVector<PlsqlTree::ExprPtr>& into, sqlite3_stmt* st, const PlsqlSqlStatement& sql, PlsqlFrame& f);
