@@ -33,16 +33,20 @@ struct Equal {
     }
 };
 
+bool Holds(const QVector<PlsqlValue>& in, const PlsqlValue& v, const Equal& eq)
+{
+    for (const PlsqlValue& o : in)
+        if (eq(v, o))
+            return true;
+    return false;
+}
+
 QVector<PlsqlValue> Distinct(const QVector<PlsqlValue>& in, const Equal& eq)
 {
     QVector<PlsqlValue> out;
-    for (const PlsqlValue& v : in) {
-        bool seen = false;
-        for (const PlsqlValue& o : out)
-            seen = seen || eq(v, o);
-        if (!seen)
+    for (const PlsqlValue& v : in)
+        if (!Holds(out, v, eq))
             out << v;
-    }
     return out;
 }
 
@@ -157,13 +161,9 @@ PlsqlValue PlsqlCollectionOps::Eval(const PlsqlTree::Expr& e, const QVector<Plsq
             // EXCEPT DISTINCT leaves out every value b holds.
             if (distinct) {
                 QVector<PlsqlValue> kept;
-                for (const PlsqlValue& v : out) {
-                    bool inB = false;
-                    for (const PlsqlValue& w : b)
-                        inB = inB || eq(v, w);
-                    if (!inB)
+                for (const PlsqlValue& v : out)
+                    if (!Holds(b, v, eq))
                         kept << v;
-                }
                 out = kept;
             }
         }

@@ -72,13 +72,7 @@ PlsqlParser::UnitPtr PlsqlParser::ParseStored(const QString& type, const QString
             t.ExpectWord("PACKAGE", "package");
             const bool body = t.TakeWord("BODY");
             unit->kind = body ? PlsqlTree::Unit::Kind::PackageBody : PlsqlTree::Unit::Kind::Package;
-            unit->nameAt = t.At();
-            unit->name = t.ExpectName(PlsqlExpect::Name);
-            if (t.TakePunct(".")) {
-                unit->owner = unit->name;
-                unit->nameAt = t.At();
-                unit->name = t.ExpectName(PlsqlExpect::Name);
-            }
+            p.UnitName(*unit);
             if (!body && t.TakeWord("AUTHID")) {
                 if (!t.TakeWord("DEFINER") && !t.TakeWord("CURRENT_USER"))
                     t.Fail("current_user definer");
@@ -384,16 +378,8 @@ PlsqlTree::SubprogramPtr PlsqlParser::Subprogram(bool spec)
     if (s->function) {
         if (!m_t.TakeWord("RETURN"))
             m_t.Fail(s->params.isEmpty() ? PlsqlExpect::FunctionHead : "return");
-        if (m_typeBody && m_t.IsWord("SELF") && m_t.IsWord("AS", 1)) {
-            // a constructor's RETURN SELF AS RESULT
-            s->returnType.at = m_t.At();
-            m_t.Next();
-            m_t.Next();
-            m_t.ExpectWord("RESULT", "result");
-            s->selfResult = true;
-        } else {
+        if (!m_typeBody || !SelfResult(*s))
             s->returnType = m_e.Type(false);
-        }
     }
     for (;;) {
         if (m_t.TakeWord("DETERMINISTIC"))
@@ -475,6 +461,42 @@ bool PlsqlParser::MethodWords(PlsqlTree::Subprogram& s)
     return false;
 }
 
+void PlsqlParser::UnitName(PlsqlTree::Unit& unit)
+{
+    unit.nameAt = m_t.At();
+    unit.name = m_t.ExpectName(PlsqlExpect::Name);
+    if (m_t.TakePunct(".")) {
+        unit.owner = unit.name;
+        unit.nameAt = m_t.At();
+        unit.name = m_t.ExpectName(PlsqlExpect::Name);
+    }
+}
+
+bool PlsqlParser::SelfResult(PlsqlTree::Subprogram& s)
+{
+    // a constructor's RETURN SELF AS RESULT
+    if (!m_t.IsWord("SELF") || !m_t.IsWord("AS", 1))
+        return false;
+    s.returnType.at = m_t.At();
+    m_t.Next();
+    m_t.Next();
+    m_t.ExpectWord("RESULT", "result");
+    s.selfResult = true;
+    return true;
+}
+
+void PlsqlParser::AddMethod(PlsqlTree::Unit& unit, const PlsqlTree::SubprogramPtr& s, const PlsqlTree::Pos& at)
+{
+    s->at = at;
+    AddSelf(*s, unit);
+    auto d = std::make_shared<Decl>();
+    d->kind = Decl::Kind::Subprogram;
+    d->at = at;
+    d->name = s->name;
+    d->subprogram = s;
+    unit.decls.push_back(d);
+}
+
 void PlsqlParser::AddSelf(PlsqlTree::Subprogram& s, const PlsqlTree::Unit& unit)
 {
     if (s.selfResult) {
@@ -501,13 +523,7 @@ void PlsqlParser::ObjectType(PlsqlTree::Unit& unit)
     PlsqlTokens& t = m_t;
     t.ExpectWord("TYPE", "type");
     unit.kind = PlsqlTree::Unit::Kind::ObjectType;
-    unit.nameAt = t.At();
-    unit.name = t.ExpectName(PlsqlExpect::Name);
-    if (t.TakePunct(".")) {
-        unit.owner = unit.name;
-        unit.nameAt = t.At();
-        unit.name = t.ExpectName(PlsqlExpect::Name);
-    }
+    UnitName(unit);
     t.TakeWord("FORCE");
     if (t.TakeWord("OID"))
         t.Next();
@@ -554,26 +570,12 @@ void PlsqlParser::ObjectType(PlsqlTree::Unit& unit)
             s->params = Params(false);
         if (s->function) {
             t.ExpectWord("RETURN", "return");
-            if (t.IsWord("SELF") && t.IsWord("AS", 1)) {
-                s->returnType.at = t.At();
-                t.Next();
-                t.Next();
-                t.ExpectWord("RESULT", "result");
-                s->selfResult = true;
-            } else {
+            if (!SelfResult(*s))
                 s->returnType = m_e.Type(false);
-            }
         }
         while (t.TakeWord("DETERMINISTIC") || t.TakeWord("PARALLEL_ENABLE")) {
         }
-        s->at = at;
-        AddSelf(*s, unit);
-        auto d = std::make_shared<Decl>();
-        d->kind = Decl::Kind::Subprogram;
-        d->at = at;
-        d->name = s->name;
-        d->subprogram = s;
-        unit.decls.push_back(d);
+        AddMethod(unit, s, at);
     } while (t.TakePunct(","));
     t.ExpectPunct(")", ", )");
     for (;;) {
@@ -597,13 +599,7 @@ void PlsqlParser::TypeBody(PlsqlTree::Unit& unit)
     t.ExpectWord("BODY", "body");
     unit.kind = PlsqlTree::Unit::Kind::TypeBody;
     unit.object = true;
-    unit.nameAt = t.At();
-    unit.name = t.ExpectName(PlsqlExpect::Name);
-    if (t.TakePunct(".")) {
-        unit.owner = unit.name;
-        unit.nameAt = t.At();
-        unit.name = t.ExpectName(PlsqlExpect::Name);
-    }
+    UnitName(unit);
     if (!t.TakeWord("IS") && !t.TakeWord("AS"))
         t.Fail("is as");
     m_typeBody = true;
@@ -626,14 +622,7 @@ void PlsqlParser::TypeBody(PlsqlTree::Unit& unit)
         }
         if (!s->body)
             t.Fail("is as");
-        s->at = at;
-        AddSelf(*s, unit);
-        auto d = std::make_shared<Decl>();
-        d->kind = Decl::Kind::Subprogram;
-        d->at = at;
-        d->name = s->name;
-        d->subprogram = s;
-        unit.decls.push_back(d);
+        AddMethod(unit, s, at);
     }
     t.ExpectWord("END", "end member static constructor map order overriding final");
     if (t.IsName()) {

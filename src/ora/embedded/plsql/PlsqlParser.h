@@ -49,6 +49,12 @@ private:
     bool MethodWords(PlsqlTree::Subprogram& s);
     // The SELF a member method or constructor has as its first parameter unless it names it.
     static void AddSelf(PlsqlTree::Subprogram& s, const PlsqlTree::Unit& unit);
+    // A stored unit's [owner.]name.
+    void UnitName(PlsqlTree::Unit& unit);
+    // RETURN SELF AS RESULT after a constructor's RETURN; false when something else stands there.
+    bool SelfResult(PlsqlTree::Subprogram& s);
+    // A method read: its SELF added, then made one of the type's declarations.
+    static void AddMethod(PlsqlTree::Unit& unit, const PlsqlTree::SubprogramPtr& s, const PlsqlTree::Pos& at);
     bool m_typeBody = false; // reading a TYPE BODY: a function may RETURN SELF AS RESULT
     QVector<PlsqlTree::Param> Params(bool cursor);
     DeclPtr TypeDeclaration();
