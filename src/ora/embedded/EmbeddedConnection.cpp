@@ -1541,7 +1541,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
 bool EmbeddedConnection::PlsqlUnitType(const QString& type)
 {
     return type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
-           || type == QLatin1String("PACKAGE BODY");
+           || type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY");
 }
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
