@@ -60,3 +60,9 @@ void CellPicker::Commit()
     if (m_editor && m_index.isValid())
         setModelData(m_editor, const_cast<QAbstractItemModel*>(m_index.model()), m_index);
 }
+
+void CellPicker::Close()
+{
+    if (m_editor && m_editor->isVisible())
+        emit const_cast<CellPicker*>(this)->closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+}

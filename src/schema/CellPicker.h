@@ -24,6 +24,8 @@ public:
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     void Commit();
+    // Hides the open picker; its text is not stored.
+    void Close();
     QComboBox* Editor() const { return m_editor; }
 
 private:

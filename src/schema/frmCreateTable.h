@@ -14,6 +14,7 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedLayout;
@@ -77,6 +78,9 @@ public:
     QRadioButton *optPallDefault = nullptr, *optPallValue = nullptr;
     QPushButton *cmdShowSQL = nullptr, *cmdHelp = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
     rtCM* rTxtScript = nullptr;
+    // The grids' row menus, opened by a right click on a row header (and, for the column
+    // grid, on a column header too).
+    QMenu *MnuFGridRows = nullptr, *MnuConTable = nullptr, *MnuConDef = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +105,7 @@ private:
     void TypeChosen(int row, const QString& type);
     void PaintConstraintRow(int row);
     void SavePairs();
+    void HideConstraintPickers();
     void SetBusy(bool busy);
 
     std::unique_ptr<WorkerThread> m_worker;

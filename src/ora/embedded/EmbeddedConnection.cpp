@@ -278,6 +278,7 @@ EmbeddedConnection::~EmbeddedConnection()
             EmbeddedStatistics::Get().SessionClosed(m_sid);
         }
         EmbeddedSessionState::Forget(m_db);
+        EmbeddedTableKeys::TransactionEnded(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -2428,8 +2429,17 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;
-        if (m_inTrans)
+        if (m_inTrans) {
+            const QString cause = EmbeddedTableKeys::DeferredKeyFailure(m_db, m_user);
+            EmbeddedTableKeys::TransactionEnded(m_db);
+            if (!cause.isEmpty()) {
+                // The commit before the DDL fails as COMMIT does; the DDL does not run.
+                Exec(QStringLiteral("ROLLBACK"));
+                Exec(QStringLiteral("BEGIN"));
+                throw OraError(2091, RolledBackText() + QLatin1Char('\n') + cause);
+            }
             Exec(QStringLiteral("COMMIT"));
+        }
     }
     try {
         // A table's physical clauses, its tablespace refused before the table is made.
@@ -2555,8 +2565,12 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const QString text = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql) : sql;
-            if (identity || partitioned)
+            const EmbeddedTableKeys::Created made = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql)
+                                                                                   : EmbeddedTableKeys::Created{sql, {}, {}, {}};
+            EmbeddedTableKeys::CheckNamesFree(m_db, made.owner.isEmpty() ? CurrentSchema() : made.owner, made.names);
+            const QString& text = made.sql;
+            const bool undoable = identity || partitioned || !made.later.isEmpty();
+            if (undoable)
                 Exec(QStringLiteral("SAVEPOINT tvk_identity"));
             try {
                 out = RunSql(word == QLatin1String("CREATE")
@@ -2569,12 +2583,18 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
                 if (partitioned)
                     EmbeddedPartitions::TableMade(PartitionSession(), *partitioned);
+                // Its foreign keys and the constraints with states join the table as ALTER
+                // TABLE adds them, with the server's errors of that path.
+                if (!made.later.isEmpty())
+                    m_translator.reset();
+                for (const QString& step : made.later)
+                    EmbeddedTableKeys::Alter(keys, step);
             } catch (...) {
-                if (identity || partitioned)
+                if (undoable)
                     sqlite3_exec(m_db, "ROLLBACK TO tvk_identity; RELEASE tvk_identity", nullptr, nullptr, nullptr);
                 throw;
             }
-            if (identity || partitioned)
+            if (undoable)
                 Exec(QStringLiteral("RELEASE tvk_identity"));
         }
         if (EmbeddedSessionState::IsDataChange(word))
@@ -2735,9 +2755,18 @@ void EmbeddedConnection::Commit()
     if (sqlite3_get_autocommit(m_db) != 0) {
         // Gone without a word (a reported loss left nothing to commit): never a success.
         m_inTrans = false;
+        EmbeddedTableKeys::TransactionEnded(m_db);
         if (!std::exchange(m_beginOwed, false))
             throw OraError(2091, RolledBackText());
         return;
+    }
+    // A deferred key that the transaction broke rolls it back, as a deferred foreign key does.
+    const QString keyCause = EmbeddedTableKeys::DeferredKeyFailure(m_db, m_user);
+    EmbeddedTableKeys::TransactionEnded(m_db);
+    if (!keyCause.isEmpty()) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTrans = false;
+        throw OraError(2091, RolledBackText() + QLatin1Char('\n') + keyCause);
     }
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int rc = sqlite3_errcode(m_db);
@@ -2790,6 +2819,7 @@ void EmbeddedConnection::Rollback()
         return;
     ++m_userRollbacks;
     m_deferredChange.clear();
+    EmbeddedTableKeys::TransactionEnded(m_db);
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     m_savepoint = false;

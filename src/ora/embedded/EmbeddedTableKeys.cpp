@@ -20,7 +20,9 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 using Token = EmbeddedLexer::Token;
@@ -162,10 +164,11 @@ struct State {
     QStringList columns;
     QString condition, rOwner, rName, deleteRule, deferrable, deferred;
     bool notNull = false;
+    QString rely; // RELY; NULL for NORELY
 };
 
 const char* kStateColumns = "owner, name, table_name, type, status, validated, index_name, columns, search_condition, r_owner,"
-                            " r_name, delete_rule, is_deferrable, is_deferred, not_null";
+                            " r_name, delete_rule, is_deferrable, is_deferred, not_null, rely";
 
 QVector<State> States(sqlite3* db, const QString& where, const QStringList& binds)
 {
@@ -188,6 +191,7 @@ QVector<State> States(sqlite3* db, const QString& where, const QStringList& bind
         s.deferrable = r[12];
         s.deferred = r[13];
         s.notNull = r[14] == QLatin1String("1");
+        s.rely = r[15];
         out << s;
     }
     return out;
@@ -205,11 +209,11 @@ void PutState(sqlite3* db, const State& s)
     EmbeddedObjectTimes::Touched(db, s.owner, s.name, QStringLiteral("CONSTRAINT"));
     const auto value = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : Quote(v); };
     Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states (%1) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11,"
-                            " %12, %13, %14, %15, %16)")
+                            " %12, %13, %14, %15, %16, %17)")
                  .arg(QLatin1String(kStateColumns), Quote(s.owner), Quote(s.name), Quote(s.table), Quote(s.type), value(s.status),
                       value(s.validated), value(s.indexName), Quote(Json(s.columns)))
                  .arg(value(s.condition), value(s.rOwner), value(s.rName), value(s.deleteRule), value(s.deferrable),
-                      value(s.deferred), s.notNull ? QStringLiteral("1") : QStringLiteral("0")));
+                      value(s.deferred), s.notNull ? QStringLiteral("1") : QStringLiteral("0"), value(s.rely)));
 }
 
 void DeleteState(sqlite3* db, const QString& owner, const QString& name)
@@ -231,9 +235,14 @@ struct Key {
     QStringList refColumns;
     QString deleteRule; // CASCADE, SET NULL or NO ACTION
     bool deferrable = false, deferred = false;
+    bool rely = false;
     QString condition; // a CHECK's as written
 
-    bool Disabled() const { return text < 0; }
+    // A deferrable key, which the engine's own unique index would check at once: the
+    // catalogue holds it while it is enabled, with a plain index of its name and the table's
+    // triggers.
+    bool Kept() const { return text < 0 && state && state->status == QLatin1String("ENABLED"); }
+    bool Disabled() const { return text < 0 && !Kept(); }
     bool NotValidated() const { return state && state->validated == QLatin1String("NOT VALIDATED"); }
 };
 
@@ -288,6 +297,7 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
             k.columns << col.toUpper();
         k.text = i;
         k.state = StateOf(db, t.owner, k.name);
+        k.rely = k.state && !k.state->rely.isEmpty();
         if (c.kind == CKind::ForeignKey) {
             k.rOwner = t.owner;
             k.refTable = c.refTable.toUpper();
@@ -303,7 +313,8 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
             k.condition = EmbeddedCheckConditions::AsWritten(t.sql.mid(c.conditionFrom, c.conditionTo - c.conditionFrom));
         out << k;
     }
-    for (const State& s : States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status = 'DISABLED'"), {t.owner, t.Upper()})) {
+    for (const State& s : States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status IN ('DISABLED', 'ENABLED')"),
+                                 {t.owner, t.Upper()})) {
         Key k;
         k.name = s.name;
         k.type = s.type.isEmpty() ? u'C' : s.type.at(0);
@@ -315,6 +326,7 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
         k.deleteRule = s.deleteRule;
         k.deferrable = s.deferrable == QLatin1String("DEFERRABLE");
         k.deferred = s.deferred == QLatin1String("DEFERRED");
+        k.rely = !s.rely.isEmpty();
         k.condition = s.condition;
         out << k;
     }
@@ -444,7 +456,7 @@ void CheckRows(sqlite3* db, const Table& t, const Key& k, const std::function<QS
 
 // The triggers that keep a table's rows as they are while a constraint of it is disabled and
 // validated: made again whenever such a constraint comes or goes.
-void RefreshReadOnly(sqlite3* db, const Table& t)
+void ReadOnlyTriggers(sqlite3* db, const Table& t)
 {
     for (const char* event : {"INSERT", "UPDATE", "DELETE"})
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1.%2").arg(t.database, Name(QStringLiteral("tvk$dv$%1$%2").arg(t.name, QLatin1String(event)))));
@@ -458,6 +470,74 @@ void RefreshReadOnly(sqlite3* db, const Table& t)
         Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 BEFORE %3 ON %4 BEGIN SELECT RAISE(ABORT, %5); END")
                      .arg(t.database, Name(QStringLiteral("tvk$dv$%1$%2").arg(t.name, QLatin1String(event))), QLatin1String(event),
                           Name(t.name), Quote(message)));
+}
+
+// Who changed which rows under a deferrable key that waits for the commit, by connection:
+// the commit checks those rows only, so rows a key let in unvalidated stay as they were.
+struct KeyChange {
+    QString owner, key;
+    qint64 row = 0;
+};
+std::mutex g_changesMutex;
+std::unordered_map<sqlite3*, QVector<KeyChange>> g_changes;
+
+QString UniqueViolated(const QString& owner, const QString& key)
+{
+    return QStringLiteral("unique constraint (%1.%2) violated").arg(owner, key);
+}
+
+QString NullInKey(const QString& owner, const QString& table, const QString& column)
+{
+    return QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")").arg(owner, table, column);
+}
+
+// The triggers that hold a table's enabled deferrable keys. One checked at once fails the
+// row at once; one that waits for the commit notes the row, or fails it in a statement that
+// commits itself, as the commit that ends it would.
+void KeyTriggers(sqlite3* db, const Table& t)
+{
+    for (const QStringList& r : Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1"
+                                                        " AND name LIKE 'tvk$dk$%'").arg(t.database), {t.name}))
+        Exec(db, QStringLiteral("DROP TRIGGER %1.%2").arg(t.database, Name(r[0])));
+    const auto kept = States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status = 'ENABLED' AND type IN ('P', 'U')"
+                                                " ORDER BY name"), {t.owner, t.Upper()});
+    for (int i = 0; i < kept.size(); ++i) {
+        const State& k = kept[i];
+        const bool deferred = k.deferred == QLatin1String("DEFERRED");
+        const QString when = deferred ? QStringLiteral("tvk_autocommit()") : QStringLiteral("1");
+        const QString prefix = deferred ? QStringLiteral("ORA-02091: transaction rolled back\n") : QString();
+        QStringList cols, allNull, same;
+        for (const QString& c : k.columns) {
+            const int at = t.T().ColumnIndex(c);
+            const QString col = Name(at >= 0 ? t.T().Columns()[at].name : c);
+            cols << col;
+            allNull << QStringLiteral("NEW.%1 IS NULL").arg(col);
+            same << QStringLiteral("x.%1 IS NEW.%1").arg(col);
+        }
+        QString body;
+        if (k.type == QLatin1String("P"))
+            for (int c = 0; c < cols.size(); ++c)
+                body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND NEW.%3 IS NULL; ")
+                            .arg(Quote(prefix + QStringLiteral("ORA-01400: ") + NullInKey(t.owner, t.Upper(), k.columns[c])), when, cols[c]);
+        body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND NOT (%3) AND (SELECT count(*) FROM %4 x WHERE %5) > 1; ")
+                    .arg(Quote(prefix + QStringLiteral("ORA-00001: ") + UniqueViolated(t.owner, k.name)), when,
+                         allNull.join(QStringLiteral(" AND ")), Name(t.name), same.join(QStringLiteral(" AND ")));
+        if (deferred)
+            body += QStringLiteral("SELECT tvk_key_changed(%1, %2, NEW.rowid); ").arg(Quote(t.owner), Quote(k.name));
+        const QString name = QStringLiteral("tvk$dk$%1$%2").arg(t.name).arg(i + 1);
+        Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 BEGIN %4END")
+                     .arg(t.database, Name(name + QStringLiteral("$I")), Name(t.name), body));
+        Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 BEGIN %5END")
+                     .arg(t.database, Name(name + QStringLiteral("$U")), cols.join(QStringLiteral(", ")), Name(t.name), body));
+    }
+}
+
+// The table's own triggers for its constraints, made again whenever one comes, goes or
+// changes its state.
+void RefreshTriggers(sqlite3* db, const Table& t)
+{
+    ReadOnlyTriggers(db, t);
+    KeyTriggers(db, t);
 }
 
 using NewKey = EmbeddedKeyStatement::NewKey;
@@ -501,6 +581,8 @@ public:
                 Enable(k, true);
             else if (a.validate == false && !k.NotValidated())
                 MarkNotValidated(k.name, k.type);
+            if (a.rely)
+                SetRely(k.name, k.type, *a.rely);
             break;
         }
         case Action::Rename:
@@ -600,8 +682,8 @@ private:
                 if ((other.type == u'P' || other.type == u'U') && SameColumns(other.columns, k.columns))
                     throw OraError::Server(2261, QStringLiteral("such unique or primary key already exists in the table"));
             }
-            if (key.deferrable)
-                throw Unsupported(QStringLiteral("a deferrable primary or unique key"));
+            k.deferrable = key.deferrable;
+            k.deferred = key.deferred;
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedKeyName(m_table.rowid, int(m_table.T().IndexedKeys().size()) + 1));
         } else {
@@ -623,6 +705,8 @@ private:
                 throw OraError::Server(2256, QStringLiteral("number of referencing columns must match referenced columns"));
             if (!parentKey || (key.enable && parentKey->Disabled()))
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
+            if (parentKey->Kept() || (parentKey->Disabled() && parentKey->deferrable))
+                throw Unsupported(QStringLiteral("a foreign key to a deferrable key"));
             for (int i = 0; i < k.columns.size(); ++i)
                 if (Family(m_table, k.columns[i]) != Family(parent, refColumns[i]))
                     throw OraError::Server(2267, QStringLiteral("column type incompatible with referenced column type"));
@@ -636,6 +720,7 @@ private:
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedForeignKeyName(m_table.rowid, int(m_table.T().ForeignKeys().size())));
         }
+        k.rely = key.rely.value_or(false);
         if (!key.enable) {
             PutDisabled(k, key.validate.value_or(false));
             return;
@@ -666,6 +751,7 @@ private:
             k.name = key.name.isEmpty() ? NewName(m_s.db, m_table.owner, Text::GeneratedCheckName(m_table.rowid, int(m_table.T().Checks().size()) + 1))
                                          : key.name;
             k.condition = key.condition;
+            k.rely = key.rely.value_or(false);
             for (const auto& c : m_table.T().Columns())
                 if (EmbeddedColumnRules::NamesColumn(key.condition, c.name))
                     k.columns << c.name.toUpper();
@@ -677,13 +763,32 @@ private:
                          .arg(Name(m_table.owner), Name(m_table.Upper()),
                               key.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(Name(key.name)), key.condition),
                      validate);
-        if (validate)
+        if (validate && key.rely != true)
             return;
         // The new CHECK is the table's last.
         m_table = LoadOrFail(m_s.db, m_s.user, m_table.owner, m_table.name);
         const QVector<int> checks = m_table.T().Checks();
-        if (!checks.isEmpty())
+        if (checks.isEmpty())
+            return;
+        if (!validate)
             MarkNotValidated(m_table.names[checks.back()], u'C');
+        if (key.rely == true)
+            SetRely(m_table.names[checks.back()], u'C', true);
+    }
+
+    // RELY or NORELY of a constraint: what the catalogue keeps beside its other states.
+    void SetRely(const QString& name, QChar type, bool rely)
+    {
+        State s = StateOf(m_s.db, m_table.owner, name).value_or(State());
+        s.owner = m_table.owner;
+        s.name = name;
+        s.table = m_table.Upper();
+        s.type = type;
+        s.rely = rely ? QStringLiteral("RELY") : QString();
+        if (s.rely.isEmpty() && s.status.isEmpty() && s.validated.isEmpty() && s.indexName.isEmpty())
+            DeleteState(m_s.db, m_table.owner, name);
+        else
+            PutState(m_s.db, s);
     }
 
     void MarkNotValidated(const QString& name, QChar type)
@@ -700,7 +805,7 @@ private:
     void ClearValidated(const QString& name)
     {
         if (auto s = StateOf(m_s.db, m_table.owner, name)) {
-            if (s->indexName.isEmpty() && s->status.isEmpty()) {
+            if (s->indexName.isEmpty() && s->status.isEmpty() && s->rely.isEmpty()) {
                 DeleteState(m_s.db, m_table.owner, name);
             } else {
                 s->validated = QString();
@@ -725,21 +830,60 @@ private:
             s.rOwner = k.rOwner;
             s.rName = k.rName;
             s.deleteRule = k.deleteRule.isEmpty() ? QStringLiteral("NO ACTION") : k.deleteRule;
-            s.deferrable = k.deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
-            s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
-        } else {
-            s.deferrable = QStringLiteral("NOT DEFERRABLE");
-            s.deferred = QStringLiteral("IMMEDIATE");
         }
+        s.deferrable = k.deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
+        s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
         if (validated && checkRows)
             CheckRows(m_s.db, m_table, k, m_s.translate);
         PutState(m_s.db, s);
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
     }
 
     // Puts an enabled key, foreign key or NOT NULL into the table's text (a CHECK goes its own
     // way); validate: the rows there are checked against it.
     void Put(const Key& k, bool validate)
+    {
+        if ((k.type == u'P' || k.type == u'U') && k.deferrable) {
+            PutDeferrable(k, validate);
+            return;
+        }
+        PutInText(k, validate);
+        if (k.rely)
+            SetRely(k.name, k.type, true);
+    }
+
+    // A deferrable key is the catalogue's, found by a plain index of its name (the server's
+    // own index of such a key is not unique either); its rows are checked by the table's
+    // triggers or the commit.
+    void PutDeferrable(const Key& k, bool validate)
+    {
+        if (validate)
+            CheckRows(m_s.db, m_table, k, m_s.translate);
+        const bool keptIndex = Any(m_s.db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'c' AND upper(name) = ?3"),
+                                   {m_table.name, m_table.schema, k.name});
+        if (!keptIndex) {
+            if (Any(m_s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = tvk_name(?2)"), {m_table.owner, k.name}))
+                throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
+            Exec(m_s.db, QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
+                             .arg(m_table.database, Name(k.name), Name(m_table.name), EngineColumns(m_table, k.columns)));
+        }
+        State s;
+        s.owner = m_table.owner;
+        s.name = k.name;
+        s.table = m_table.Upper();
+        s.type = k.type;
+        s.status = QStringLiteral("ENABLED");
+        s.validated = validate ? QString() : QStringLiteral("NOT VALIDATED");
+        s.columns = k.columns;
+        s.deferrable = QStringLiteral("DEFERRABLE");
+        s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
+        PutState(m_s.db, s);
+        RefreshTriggers(m_s.db, m_table);
+    }
+
+    void PutInText(const Key& k, bool validate)
     {
         if (k.type == u'C' && !k.notNull) {
             m_s.addCheck(QStringLiteral("ALTER TABLE %1.%2 ADD CONSTRAINT %3 CHECK (%4)")
@@ -849,7 +993,11 @@ private:
         QVector<Text::Edit> changes;
         QStringList schema;
         QString gone;
-        if (!k.Disabled()) {
+        if (k.Kept()) {
+            if (!keepIndex)
+                Exec(m_s.db, QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+                                 .arg(m_table.database, Name(k.state->indexName.isEmpty() ? k.name : k.state->indexName)));
+        } else if (!k.Disabled()) {
             changes << m_table.T().Removed(k.text);
             const QVector<int> indexed = m_table.T().IndexedKeys();
             const int number = int(indexed.indexOf(k.text)) + 1;
@@ -919,7 +1067,7 @@ private:
         Remove(k, keepIndex, own);
         DeleteState(m_s.db, m_table.owner, k.name);
         EmbeddedObjectTimes::Dropped(m_s.db, m_table.owner, k.name, {QStringLiteral("CONSTRAINT")});
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
     }
 
     void Disable(const Key& k, bool validate, bool cascade, bool keepIndex)
@@ -931,7 +1079,7 @@ private:
                 CheckRows(m_s.db, m_table, k, m_s.translate);
             s.validated = validate ? QStringLiteral("VALIDATED") : QStringLiteral("NOT VALIDATED");
             PutState(m_s.db, s);
-            RefreshReadOnly(m_s.db, m_table);
+            RefreshTriggers(m_s.db, m_table);
             return;
         }
         QVector<int> own;
@@ -986,7 +1134,7 @@ private:
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
         }
         DeleteState(m_s.db, m_table.owner, k.name);
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
         back.state.reset();
         Put(back, validate);
     }
@@ -1006,7 +1154,14 @@ private:
             return;
         CheckNameFree(to);
         EmbeddedObjectTimes::Renamed(m_s.db, m_table.owner, QStringLiteral("CONSTRAINT"), k.name, to);
-        if (!k.Disabled()) {
+        if (k.Kept()) {
+            State s = *k.state;
+            if (s.indexName.isEmpty())
+                s.indexName = k.name;
+            s.name = to;
+            DeleteState(m_s.db, m_table.owner, k.name);
+            PutState(m_s.db, s);
+        } else if (!k.Disabled()) {
             QVector<Text::Edit> edits = Merge(Pinned(m_table), {m_table.T().Named(k.text, to)});
             Store(m_table, edits);
             // A key's index keeps its name.
@@ -1034,7 +1189,7 @@ private:
         }
         Rows(m_s.db, QStringLiteral("UPDATE tvkcat.constraint_states SET r_name = ?3 WHERE r_owner = ?1 AND r_name = ?2"),
              {m_table.owner, k.name, to});
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
     }
 
     const EmbeddedTableKeys::Session& m_s;
@@ -1046,7 +1201,7 @@ const char* EmbeddedTableKeys::CatalogTables()
 {
     return "CREATE TABLE IF NOT EXISTS constraint_states(owner TEXT, name TEXT, table_name TEXT, type TEXT, status TEXT,"
            " validated TEXT, index_name TEXT, columns TEXT, search_condition TEXT, r_owner TEXT, r_name TEXT, delete_rule TEXT,"
-           " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, PRIMARY KEY(owner, name));";
+           " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, rely TEXT, PRIMARY KEY(owner, name));";
 }
 
 QString EmbeddedTableKeys::IndexName(const QString& owner)
@@ -1072,51 +1227,131 @@ bool EmbeddedTableKeys::Alter(const Session& s, const QString& sql)
     return true;
 }
 
-QString EmbeddedTableKeys::CreateTable(const QString& sql)
+EmbeddedTableKeys::Created EmbeddedTableKeys::CreateTable(const QString& sql)
 {
+    Created out;
+    out.sql = sql;
     const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    int at = 1;
-    while (at < t.size() && !IsWord(t, at, "TABLE"))
-        ++at;
-    at += 2; // the name
+    if (!IsWord(t, 0, "CREATE") || !IsWord(t, 1, "TABLE") || t.size() < 4)
+        return out; // a temporary table's keys are its own matter
+    int at = 3; // after the name
     if (IsPunct(t, at, "."))
         at += 2;
-    if (!IsWord(t, 0, "CREATE") || !IsPunct(t, at, "("))
-        return sql;
+    if (!IsPunct(t, at, "("))
+        return out;
+    const QString table = sql.mid(t[2].pos, t[at].pos - t[2].pos).trimmed();
+    if (at == 5)
+        out.owner = t[2].text;
     const int close = EmbeddedLexer::Closing(t, at);
-    QString out = sql;
-    QChar kind; // of the constraint being read: P, U, C, N or R
-    int depth = 0;
-    for (int i = at + 1; i < close; ++i) {
-        if (t[i].kind == TokKind::Punct) {
-            depth += EmbeddedLexer::Nesting(t[i].text);
-            if (depth == 0 && t[i].text == QLatin1String(","))
-                kind = QChar();
-            continue;
+    const auto blank = [&](int from, int to) { // tokens [from, to)
+        const int a = t[from].pos;
+        const int b = to < t.size() ? t[to].pos : int(sql.size());
+        out.sql.replace(a, b - a, QString(b - a, u' '));
+    };
+    const auto text = [&](int from, int to) {
+        return sql.mid(t[from].pos, (to < t.size() ? t[to].pos : int(sql.size())) - t[from].pos).trimmed();
+    };
+    const auto isStart = [&](int i) {
+        return IsWord(t, i, "CONSTRAINT") || IsWord(t, i, "PRIMARY") || IsWord(t, i, "UNIQUE") || IsWord(t, i, "CHECK")
+               || IsWord(t, i, "REFERENCES") || IsWord(t, i, "FOREIGN") || (IsWord(t, i, "NOT") && IsWord(t, i + 1, "NULL"))
+               || (IsWord(t, i, "NULL") && !IsWord(t, i - 1, "NOT") && !IsWord(t, i - 1, "DEFAULT") && !IsWord(t, i - 1, "SET"));
+    };
+    // The items of the list, each [from, to) at the list's own depth.
+    QVector<QPair<int, int>> items;
+    int from = at + 1;
+    for (int i = at + 1; i <= close && i < t.size(); ++i) {
+        if (i == close || IsPunct(t, i, ",")) {
+            items.push_back({from, i});
+            from = i + 1;
+        } else if (IsPunct(t, i, "(")) {
+            i = EmbeddedLexer::Closing(t, i);
         }
-        if (depth != 0 || t[i].kind != TokKind::Word)
+    }
+    for (int n = 0; n < items.size(); ++n) {
+        const auto [b, e] = items[n];
+        if (b >= e)
             continue;
-        const QString& w = t[i].text;
-        if (w == QLatin1String("PRIMARY") || w == QLatin1String("UNIQUE"))
-            kind = w[0];
-        else if (w == QLatin1String("CHECK"))
-            kind = u'C';
-        else if (w == QLatin1String("REFERENCES") || w == QLatin1String("FOREIGN"))
-            kind = u'R';
-        else if (w == QLatin1String("NULL") && IsWord(t, i - 1, "NOT"))
-            kind = u'N';
-        if (kind.isNull() || kind == u'R')
-            continue;
-        const bool notDeferrable = w == QLatin1String("NOT") && IsWord(t, i + 1, "DEFERRABLE");
-        const bool immediate = w == QLatin1String("INITIALLY") && IsWord(t, i + 1, "IMMEDIATE");
-        if ((w == QLatin1String("DEFERRABLE") && !IsWord(t, i - 1, "NOT")) || (w == QLatin1String("INITIALLY") && !immediate))
-            throw Unsupported(kind == u'C'   ? QStringLiteral("a deferrable CHECK constraint")
-                              : kind == u'N' ? QStringLiteral("a deferrable NOT NULL constraint")
-                                             : QStringLiteral("a deferrable primary or unique key"));
-        if (notDeferrable || immediate) {
-            const int to = t[i + 1].pos + int(t[i + 1].text.size());
-            out.replace(t[i].pos, to - t[i].pos, QString(to - t[i].pos, u' '));
-            ++i;
+        const bool outOfLine = IsWord(t, b, "CONSTRAINT") || IsWord(t, b, "PRIMARY") || IsWord(t, b, "UNIQUE")
+                               || IsWord(t, b, "FOREIGN") || IsWord(t, b, "CHECK");
+        // The constraints of the item, each [from, to): "CONSTRAINT name" belongs to the one it names.
+        QVector<QPair<int, int>> parts;
+        if (outOfLine)
+            parts.push_back({b, e});
+        for (int i = b + 1; !outOfLine && i < e; ++i) {
+            if (IsPunct(t, i, "(")) {
+                i = EmbeddedLexer::Closing(t, i);
+                continue;
+            }
+            if (!isStart(i) || (!parts.isEmpty() && IsWord(t, parts.back().first, "CONSTRAINT") && i <= parts.back().first + 2))
+                continue;
+            if (!parts.isEmpty())
+                parts.back().second = i;
+            parts.push_back({i, e});
+        }
+        for (const auto& [pb, pe] : parts) {
+            int k = pb;
+            if (IsWord(t, k, "CONSTRAINT"))
+                k += 2;
+            const bool foreign = IsWord(t, k, "REFERENCES") || IsWord(t, k, "FOREIGN");
+            const bool notNull = IsWord(t, k, "NOT") || IsWord(t, k, "NULL");
+            // Which states it is written with, at its own depth.
+            bool stated = false, refused = false;
+            for (int i = k; i < pe; ++i) {
+                if (IsPunct(t, i, "(")) {
+                    i = EmbeddedLexer::Closing(t, i);
+                    continue;
+                }
+                const bool deferral = IsWord(t, i, "DEFERRABLE") || (IsWord(t, i, "INITIALLY") && IsWord(t, i + 1, "DEFERRED"));
+                const bool plain = (IsWord(t, i, "NOT") && IsWord(t, i + 1, "DEFERRABLE"))
+                                   || (IsWord(t, i, "INITIALLY") && IsWord(t, i + 1, "IMMEDIATE")) || IsWord(t, i, "ENABLE")
+                                   || IsWord(t, i, "VALIDATE") || IsWord(t, i, "NORELY");
+                const bool state = deferral || plain || IsWord(t, i, "DISABLE") || IsWord(t, i, "NOVALIDATE") || IsWord(t, i, "RELY");
+                if (IsWord(t, i, "NOT") && IsWord(t, i + 1, "DEFERRABLE"))
+                    ++i;
+                else if (IsWord(t, i, "INITIALLY"))
+                    ++i;
+                stated = stated || state;
+                refused = refused || (state && !plain);
+            }
+            if (notNull) {
+                if (refused)
+                    throw Unsupported(QStringLiteral("a NOT NULL constraint in this state"));
+                if (stated) // the states it has anyway: only the words go
+                    for (int i = k + (IsWord(t, k, "NOT") ? 2 : 1); i < pe; ++i)
+                        blank(i, i + 1);
+                continue;
+            }
+            if (!foreign && !stated) {
+                if (k > pb)
+                    out.names << t[pb + 1].text;
+                continue;
+            }
+            // ALTER TABLE ... ADD takes it, with its states, once the table is there.
+            QString clause;
+            if (outOfLine) {
+                clause = text(pb, pe);
+            } else {
+                const QString column = t[b].kind == TokKind::Quoted ? sql.mid(t[b].pos, t[b + 1].pos - t[b].pos).trimmed() : t[b].text;
+                const QString named = k > pb ? text(pb, k) + u' ' : QString();
+                if (IsWord(t, k, "PRIMARY") && IsWord(t, k + 1, "KEY"))
+                    clause = named + QStringLiteral("PRIMARY KEY (%1) ").arg(column) + text(k + 2, pe);
+                else if (IsWord(t, k, "UNIQUE"))
+                    clause = named + QStringLiteral("UNIQUE (%1) ").arg(column) + text(k + 1, pe);
+                else if (IsWord(t, k, "REFERENCES"))
+                    clause = named + QStringLiteral("FOREIGN KEY (%1) ").arg(column) + text(k, pe);
+                else
+                    clause = text(pb, pe);
+            }
+            out.later << QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, clause);
+            if (outOfLine) {
+                // The item goes with the comma before it, or the one after it when it is the first.
+                if (n > 0)
+                    blank(b - 1, e);
+                else
+                    blank(b, e < close ? e + 1 : e);
+            } else {
+                blank(pb, pe);
+            }
         }
     }
     return out;
@@ -1131,10 +1366,10 @@ bool EmbeddedTableKeys::SetAll(sqlite3* db, const QString& sql)
     if ((!deferred && !IsWord(t, 3, "IMMEDIATE")) || t.size() > (IsPunct(t, 4, ";") ? 5 : 4))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
     // The engine fixes each foreign key's mode when the key is made.
-    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE = 'R' AND STATUS = 'ENABLED'"
+    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE STATUS = 'ENABLED'"
                                " AND \"DEFERRABLE\" = 'DEFERRABLE' AND \"DEFERRED\" = ?1"),
             {deferred ? QStringLiteral("IMMEDIATE") : QStringLiteral("DEFERRED")}))
-        throw Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable foreign key"));
+        throw Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable constraint"));
     return true;
 }
 
@@ -1240,6 +1475,84 @@ QString EmbeddedTableKeys::DeferredFailure(sqlite3* db, const QString& user, con
             return parentSide ? OraError::ServerText(2292, QStringLiteral("integrity constraint (%1.%2) violated - child record found").arg(owner, name))
                               : OraError::ServerText(2291, QStringLiteral("integrity constraint (%1.%2) violated - parent key not found").arg(owner, name));
         }
+    }
+    return QString();
+}
+
+void EmbeddedTableKeys::CheckNamesFree(sqlite3* db, const QString& owner, const QStringList& names)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names.indexOf(names[i]) < i || NameInUse(db, owner, names[i]))
+            throw OraError::Server(2264, QStringLiteral("name already used by an existing constraint"));
+}
+
+void EmbeddedTableKeys::Register(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "tvk_autocommit", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {
+        sqlite3_result_int(c, sqlite3_get_autocommit(sqlite3_context_db_handle(c)) != 0);
+    }, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_key_changed", 3, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** v) {
+        KeyChange k;
+        k.owner = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
+        k.key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
+        k.row = sqlite3_value_int64(v[2]);
+        std::lock_guard<std::mutex> lock(g_changesMutex);
+        g_changes[sqlite3_context_db_handle(c)].push_back(k);
+        sqlite3_result_null(c);
+    }, nullptr, nullptr, nullptr);
+}
+
+void EmbeddedTableKeys::TransactionEnded(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_changesMutex);
+    g_changes.erase(db);
+}
+
+QString EmbeddedTableKeys::DeferredKeyFailure(sqlite3* db, const QString& user)
+{
+    QVector<KeyChange> changes;
+    {
+        std::lock_guard<std::mutex> lock(g_changesMutex);
+        const auto it = g_changes.find(db);
+        if (it == g_changes.end())
+            return QString();
+        changes = it->second;
+    }
+    QSet<QString> seen;
+    for (const KeyChange& c : changes) {
+        const QString once = c.owner + u'.' + c.key + u'.' + QString::number(c.row);
+        if (seen.contains(once))
+            continue;
+        seen.insert(once);
+        const auto s = StateOf(db, c.owner, c.key);
+        if (!s || s->status != QLatin1String("ENABLED") || s->deferred != QLatin1String("DEFERRED"))
+            continue; // gone, disabled or made immediate since
+        const auto t = Load(db, user, c.owner, s->table);
+        if (!t)
+            continue;
+        QStringList cols, same;
+        for (const QString& col : s->columns) {
+            const int at = t->T().ColumnIndex(col);
+            const QString name = Name(at >= 0 ? t->T().Columns()[at].name : col);
+            cols << name;
+            same << QStringLiteral("x.%1 IS r.%1").arg(name);
+        }
+        const QString table = t->database + u'.' + Name(t->name);
+        const auto row = Rows(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), table),
+                              {QString::number(c.row)});
+        if (row.isEmpty())
+            continue; // deleted since
+        bool allNull = true;
+        for (int i = 0; i < cols.size(); ++i) {
+            const bool null = Rows(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND %2 IS NULL").arg(table, cols[i]),
+                                   {QString::number(c.row)}).size() > 0;
+            if (null && s->type == QLatin1String("P"))
+                return OraError::ServerText(1400, NullInKey(c.owner, t->Upper(), s->columns[i]));
+            allNull = allNull && null;
+        }
+        if (!allNull && Rows(db, QStringLiteral("SELECT count(*) FROM %1 x, %1 r WHERE r.rowid = ?1 AND %2").arg(table, same.join(QStringLiteral(" AND "))),
+                             {QString::number(c.row)}).value(0).value(0).toLongLong() > 1)
+            return OraError::ServerText(1, UniqueViolated(c.owner, c.key));
     }
     return QString();
 }

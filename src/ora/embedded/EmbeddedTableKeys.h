@@ -37,10 +37,20 @@ public:
     static QString IndexName(const QString& owner);
     // Runs the statement: true; false for another. Raises OraError.
     static bool Alter(const Session& s, const QString& sql);
-    // CREATE TABLE's text as the engine takes it: only a foreign key waits for the commit, so
-    // a deferrable key, CHECK or NOT NULL is refused (ORA-03001) and NOT DEFERRABLE or
-    // INITIALLY IMMEDIATE of one, which the engine does not read there, is blanked out.
-    static QString CreateTable(const QString& sql);
+    // CREATE TABLE's text as the engine takes it, and the constraints that go through ADD
+    // once the table is made (each foreign key, and each constraint written with a state:
+    // ENABLE, DISABLE, VALIDATE, NOVALIDATE, RELY, NORELY, DEFERRABLE, INITIALLY), as ALTER
+    // TABLE statements to run through Alter in their order. A NOT NULL keeps the states it
+    // has anyway; another one is refused (ORA-03001).
+    struct Created {
+        QString sql;
+        QStringList later;
+        QString owner;     // as written; empty for the user's own schema
+        QStringList names; // of the constraints the text keeps, as the dictionary holds them
+    };
+    static Created CreateTable(const QString& sql);
+    // ORA-02264 when one of the names is taken in the schema, or twice among them.
+    static void CheckNamesFree(sqlite3* db, const QString& owner, const QStringList& names);
     // SET CONSTRAINT[S] ALL DEFERRED | IMMEDIATE: true when it changes nothing, as no enabled
     // deferrable foreign key is in the other mode; ORA-03001 when it would. False for another
     // statement.
@@ -63,4 +73,12 @@ public:
     // deferred key of the schemas is broken. firstChange: the first word and table of the
     // statement that left the first violation ("DELETE T").
     static QString DeferredFailure(sqlite3* db, const QString& user, const QStringList& owners, const QString& firstChange);
+    // The server's error text for a COMMIT that a deferred primary or unique key fails
+    // (ORA-00001, or ORA-01400 for a NULL in a primary key), from the rows the transaction
+    // wrote under such keys; empty when none is broken.
+    static QString DeferredKeyFailure(sqlite3* db, const QString& user);
+    // The rows noted for that check are forgotten: the transaction ended.
+    static void TransactionEnded(sqlite3* db);
+    // The functions the tables' triggers of deferrable keys call.
+    static void Register(sqlite3* db);
 };
