@@ -169,6 +169,28 @@ QWidget* frmCreateTable::BuildGeneral()
         SetCell(FlxGd, at.row(), 2, size);
         SetCell(FlxGd, at.row(), 3, scale);
     });
+    // Esc takes back the type the cell had and its sizes; Left and Right store the text and move.
+    m_typePicker->OnKey([this](const QModelIndex& at, QComboBox* combo, int key) {
+        const int column = at.column();
+        if (key == Qt::Key_Escape) {
+            combo->setEditText(m_typePicker->Tag());
+            SetCell(FlxGd, at.row(), column, m_typePicker->Tag());
+            const auto [size, scale] = R::TypeDefaults(m_typePicker->Tag());
+            SetCell(FlxGd, at.row(), 2, size);
+            SetCell(FlxGd, at.row(), 3, scale);
+            m_typePicker->Close();
+            FlxGd->setFocus();
+            return true;
+        }
+        const int to = key == Qt::Key_Left ? column - 1 : key == Qt::Key_Right ? column + 1 : -1;
+        if (to < 0 || to >= FlxGd->columnCount())
+            return key == Qt::Key_Left || key == Qt::Key_Right; // at the edge the key does nothing
+        SetCell(FlxGd, at.row(), column, combo->currentText());
+        m_typePicker->Close();
+        FlxGd->setCurrentCell(at.row(), to);
+        FlxGd->setFocus();
+        return true;
+    });
     FlxGd->setItemDelegateForColumn(1, m_typePicker);
     FlxGd->installEventFilter(this);
     fv->addWidget(FlxGd);

@@ -57,6 +57,7 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
          " || c.index_name || ':' || i.uniqueness from user_constraints c join user_indexes i on i.index_name = c.index_name"
          " where c.constraint_name = 'KP_PK'", "DEFERRABLE:IMMEDIATE:KP_PK:NONUNIQUE"},
         {"alter table kp add constraint kp_pk primary key (id) deferrable;; insert into kp values (1, 'z', null)", nullptr, 1},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; drop index kp_pk", nullptr, 2429},
         {"alter table kp add constraint kp_pk primary key (id) deferrable;; insert into kp values (null, 'z', null)", nullptr, 1400},
         {"alter table kp add constraint kp_u unique (code, note) deferrable;; insert into kp values (4, 'c', null)", nullptr, 1},
         {"alter table kp add constraint kp_u unique (code, note) deferrable;; insert into kp values (4, null, null);;"

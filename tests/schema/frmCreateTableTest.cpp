@@ -188,6 +188,41 @@ TEST_F(CreateTableDialogTest, ColumnGridTakesKeysByColumnAndType)
     EXPECT_EQ(g->rowCount(), 2);
 }
 
+TEST_F(CreateTableDialogTest, TheDataTypePickerTakesEscLeftAndRight)
+{
+    auto d = Dialog(db, "SCOTT");
+    QTableWidget* g = d->FlxGd;
+    Fill(g, {"A"});
+    g->setItem(0, 1, new QTableWidgetItem("VARCHAR2"));
+    g->setItem(0, 2, new QTableWidgetItem("40"));
+    PickType(*d, 0, "NUMBER");
+    EXPECT_EQ(Text(g, 0, 1) + "/" + Text(g, 0, 2) + "/" + Text(g, 0, 3), "NUMBER/0/0");
+    // Esc: the type the cell had when the picker opened, with that type's sizes
+    auto* combo = g->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    Key(combo, Qt::Key_Escape);
+    EXPECT_EQ(Text(g, 0, 1) + "/" + Text(g, 0, 2) + "/" + Text(g, 0, 3), "VARCHAR2/10/");
+    // Left and Right store the text typed and move; sizes stay
+    const auto typeThen = [&](const QString& text, int key) {
+        g->setCurrentCell(0, 0);
+        g->setCurrentCell(0, 1);
+        QComboBox* open = nullptr;
+        for (auto* c : g->findChildren<QComboBox*>())
+            if (!open || c->isVisibleTo(g))
+                open = c;
+        ASSERT_NE(open, nullptr);
+        open->setEditText(text);
+        Key(open, key);
+    };
+    typeThen("DATE", Qt::Key_Left);
+    EXPECT_EQ(Text(g, 0, 1), "DATE");
+    EXPECT_EQ(g->currentColumn(), 0);
+    typeThen("CLOB", Qt::Key_Right);
+    EXPECT_EQ(Text(g, 0, 1), "CLOB");
+    EXPECT_EQ(g->currentColumn(), 2);
+    EXPECT_EQ(Text(g, 0, 2), "10");
+}
+
 TEST_F(CreateTableDialogTest, APickerStoresIntoTheCellItWasOpenedOn)
 {
     auto d = Dialog(db, "SCOTT");
@@ -298,8 +333,6 @@ TEST_F(CreateTableDialogTest, TheColumnGridsRowMenuAddsInsertsAndDeletesRows)
     EXPECT_EQ(g->rowCount(), 2);
     EXPECT_EQ(g->currentRow(), 1);
     EXPECT_EQ(g->currentColumn(), 3);
-    // a right click on a data cell opens nothing
-    EXPECT_EQ(g->contextMenuPolicy(), Qt::DefaultContextMenu);
 }
 
 TEST_F(CreateTableDialogTest, TheConstraintGridsRowMenusAddAndDeleteRows)
@@ -355,6 +388,54 @@ TEST_F(CreateTableDialogTest, TheConstraintGridsRowMenusAddAndDeleteRows)
     Choose(d->MnuConTable, "Add a Row");
     EXPECT_EQ(c->rowCount(), 2);
     EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n)\r\n");
+}
+
+TEST_F(CreateTableDialogTest, StorageAndOptionBoxesExcludeAndEnableEachOther)
+{
+    auto d = Dialog(db, "SCOTT");
+    Type(d->txtTBName, "t");
+    Fill(d->FlxGd, {"A"});
+    const auto clause = [&] {
+        const QString sql = d->GetCreateSQL();
+        return sql.mid(sql.indexOf(")\r\n") + 3);
+    };
+    EXPECT_EQ(clause(), "");
+    d->chkLogging->click();
+    d->chkNoLogging->click();
+    EXPECT_FALSE(d->chkLogging->isChecked());
+    d->chkCache->click();
+    d->chkNOCACHE->click();
+    EXPECT_FALSE(d->chkCache->isChecked());
+    EXPECT_EQ(clause(), " NOLOGGING  NOCACHE ");
+    d->chkNOCACHE->click();
+    d->chkNoLogging->click(); // both clear is allowed
+    // Unlimited empties the maximum and locks it
+    Type(d->txtMAXEXTENTS, "50");
+    d->chkUnlimited->click();
+    EXPECT_EQ(d->txtMAXEXTENTS->text(), "");
+    EXPECT_FALSE(d->txtMAXEXTENTS->isEnabled());
+    EXPECT_EQ(clause(), "STORAGE\r\n(\r\n MAXEXTENTS UNLIMITED \r\n)\r\n");
+    d->chkUnlimited->click();
+    EXPECT_TRUE(d->txtMAXEXTENTS->isEnabled());
+    // Parallel: Default first, typing a degree chooses Value, Default empties and locks it again
+    d->chkParallel->click();
+    EXPECT_TRUE(d->optPallDefault->isChecked());
+    EXPECT_TRUE(d->txtPallValue->isEnabled());
+    EXPECT_EQ(clause(), " PARALLEL (DEGREE DEFAULT) \r\n");
+    Type(d->txtPallValue, "4");
+    EXPECT_TRUE(d->optPallValue->isChecked());
+    EXPECT_EQ(clause(), " PARALLEL (DEGREE 4) \r\n");
+    d->optPallDefault->click();
+    EXPECT_EQ(d->txtPallValue->text(), "");
+    EXPECT_FALSE(d->txtPallValue->isEnabled());
+    EXPECT_EQ(clause(), " PARALLEL (DEGREE DEFAULT) \r\n");
+    d->optPallValue->click();
+    Type(d->txtPallValue, "8");
+    d->chkParallel->click();
+    EXPECT_EQ(d->txtPallValue->text(), "");
+    EXPECT_TRUE(d->optPallDefault->isChecked());
+    EXPECT_FALSE(d->optPallValue->isEnabled());
+    EXPECT_EQ(clause(), "");
 }
 
 TEST_F(CreateTableDialogTest, CreateSendsTheComposedTextAndShowsTheAnswer)

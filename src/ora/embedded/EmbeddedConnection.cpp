@@ -2447,8 +2447,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             word == QLatin1String("CREATE") ? EmbeddedSegments::ReadCreateTable(plain, CurrentSchema(), m_dba) : std::nullopt;
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
-        if (word == QLatin1String("DROP"))
+        if (word == QLatin1String("DROP")) {
             EmbeddedNestedTables::CheckDrop(m_db, CurrentSchema(), sql);
+            EmbeddedTableKeys::CheckDropIndex(m_db, CurrentSchema(), sql);
+        }
         if (word == QLatin1String("CREATE") || (word == QLatin1String("ALTER") && !EmbeddedPartitions::Claims(sql)))
             EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
                 return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;

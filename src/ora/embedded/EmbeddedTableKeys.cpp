@@ -1486,6 +1486,21 @@ void EmbeddedTableKeys::CheckNamesFree(sqlite3* db, const QString& owner, const 
             throw OraError::Server(2264, QStringLiteral("name already used by an existing constraint"));
 }
 
+void EmbeddedTableKeys::CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    if (!IsWord(t, 0, "DROP") || !IsWord(t, 1, "INDEX") || t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+        return;
+    QString owner = schema, index = t[2].text;
+    if (IsPunct(t, 3, ".") && t.size() > 4 && EmbeddedLexer::IsName(t[4])) {
+        owner = index;
+        index = t[4].text;
+    }
+    if (Any(db, QStringLiteral("SELECT 1 FROM tvkcat.constraint_states WHERE owner = ?1 AND status = 'ENABLED' AND type IN ('P', 'U')"
+                               " AND coalesce(index_name, name) = ?2"), {owner, index}))
+        throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"));
+}
+
 void EmbeddedTableKeys::Register(sqlite3* db)
 {
     sqlite3_create_function_v2(db, "tvk_autocommit", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {

@@ -49,6 +49,8 @@ public:
         QStringList names; // of the constraints the text keeps, as the dictionary holds them
     };
     static Created CreateTable(const QString& sql);
+    // DROP INDEX of the index a deferrable key is found by: ORA-02429, as for any key's index.
+    static void CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql);
     // ORA-02264 when one of the names is taken in the schema, or twice among them.
     static void CheckNamesFree(sqlite3* db, const QString& owner, const QStringList& names);
     // SET CONSTRAINT[S] ALL DEFERRED | IMMEDIATE: true when it changes nothing, as no enabled
