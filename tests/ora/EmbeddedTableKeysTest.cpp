@@ -320,6 +320,14 @@ TEST(EmbeddedTableKeys, CreateTableTakesConstraintsWithTheirStates)
             EXPECT_EQ(JoinedRows(db, last), QString::fromStdString(line[1]));
         }
     }
+    // Made by a DBA in another user's schema, the table's constraints are made there too.
+    Tables(db);
+    db->ExecuteSQL(QStringLiteral("alter table kp add primary key (id)"));
+    auto system = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    system->ExecuteSQL(QStringLiteral("create table demo.kn (id number references demo.kp (id), v number constraint kn_u unique rely)"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select listagg(constraint_type || ':' || rely, ',') within group (order by constraint_type)"
+                                            " from user_constraints where table_name = 'KN'")),
+              QStringLiteral("R:,U:RELY"));
 }
 
 TEST(EmbeddedTableKeys, ADeferredKeyIsCheckedAtCommitOnTheRowsTheTransactionWrote)

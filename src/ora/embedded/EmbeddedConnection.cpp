@@ -2567,7 +2567,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const EmbeddedTableKeys::Created made = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql)
+            const EmbeddedTableKeys::Created made = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql, CurrentSchema())
                                                                                    : EmbeddedTableKeys::Created{sql, {}, {}, {}};
             EmbeddedTableKeys::CheckNamesFree(m_db, made.owner.isEmpty() ? CurrentSchema() : made.owner, made.names);
             const QString& text = made.sql;

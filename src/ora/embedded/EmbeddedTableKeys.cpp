@@ -1227,7 +1227,7 @@ bool EmbeddedTableKeys::Alter(const Session& s, const QString& sql)
     return true;
 }
 
-EmbeddedTableKeys::Created EmbeddedTableKeys::CreateTable(const QString& sql)
+EmbeddedTableKeys::Created EmbeddedTableKeys::CreateTable(const QString& sql, const QString& schema)
 {
     Created out;
     out.sql = sql;
@@ -1239,9 +1239,11 @@ EmbeddedTableKeys::Created EmbeddedTableKeys::CreateTable(const QString& sql)
         at += 2;
     if (!IsPunct(t, at, "("))
         return out;
-    const QString table = sql.mid(t[2].pos, t[at].pos - t[2].pos).trimmed();
+    QString table = sql.mid(t[2].pos, t[at].pos - t[2].pos).trimmed();
     if (at == 5)
         out.owner = t[2].text;
+    else // the ADDs name the schema the table is made in, whoever runs them
+        table = Name(schema) + u'.' + table;
     const int close = EmbeddedLexer::Closing(t, at);
     const auto blank = [&](int from, int to) { // tokens [from, to)
         const int a = t[from].pos;
@@ -1507,13 +1509,15 @@ void EmbeddedTableKeys::Register(sqlite3* db)
         sqlite3_result_int(c, sqlite3_get_autocommit(sqlite3_context_db_handle(c)) != 0);
     }, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tvk_key_changed", 3, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** v) {
+        sqlite3_result_null(c);
+        if (sqlite3_get_autocommit(sqlite3_context_db_handle(c)) != 0)
+            return; // the statement's own commit has checked the row already
         KeyChange k;
         k.owner = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
         k.key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
         k.row = sqlite3_value_int64(v[2]);
         std::lock_guard<std::mutex> lock(g_changesMutex);
         g_changes[sqlite3_context_db_handle(c)].push_back(k);
-        sqlite3_result_null(c);
     }, nullptr, nullptr, nullptr);
 }
 

@@ -48,7 +48,8 @@ public:
         QString owner;     // as written; empty for the user's own schema
         QStringList names; // of the constraints the text keeps, as the dictionary holds them
     };
-    static Created CreateTable(const QString& sql);
+    // schema: the one a table named without one is made in.
+    static Created CreateTable(const QString& sql, const QString& schema);
     // DROP INDEX of the index a deferrable key is found by: ORA-02429, as for any key's index.
     static void CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql);
     // ORA-02264 when one of the names is taken in the schema, or twice among them.
