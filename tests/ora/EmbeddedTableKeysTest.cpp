@@ -65,9 +65,17 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
         {"insert into kp values (1, 'd', null);; alter table kp add primary key (id) deferrable", nullptr, 2437},
         {"alter table kp add constraint kp_pk primary key (id) deferrable;; alter table kc add foreign key (pid) references kp",
          nullptr, 3001},
-        // a deferrable CHECK or NOT NULL is not the demo's, in CREATE TABLE either, where the words
-        // that change nothing are taken
-        {"create table kn (id number, constraint kn_c check (id > 0) initially deferred)", nullptr, 3001},
+        // a deferrable CHECK holds each row at once, or waits for the commit
+        {"alter table kp add constraint kp_c check (id < 10) deferrable;; insert into kp values (10, 'z', null)", nullptr, 2290},
+        {"alter table kp add constraint kp_c check (id < 10) deferrable;; update kp set id = 11 where id = 1", nullptr, 2290},
+        {"alter table kp add constraint kp_c check (id < 3) deferrable", nullptr, 2293},
+        {"alter table kp add constraint kp_c check (id < 10) deferrable initially deferred;; select search_condition || ':'"
+         " || deferrable || ':' || deferred || ':' || index_name from user_constraints where constraint_name = 'KP_C'",
+         "id < 10:DEFERRABLE:DEFERRED:"},
+        {"alter table kp add constraint kp_c check (id < 10) deferrable;; alter table kp drop constraint kp_c;;"
+         " insert into kp values (10, 'z', null);; select count(*) from kp", "4"},
+        // a deferrable NOT NULL is not the demo's, in CREATE TABLE either, where the words that
+        // change nothing are taken
         {"create table kn (id number not null deferrable)", nullptr, 3001},
         {"create table kn (id number unique not deferrable, v number, constraint kn_c check (v > 0) not deferrable initially immediate);;"
          " select listagg(constraint_type || ':' || deferrable, ',') within group (order by constraint_type) from user_constraints"
@@ -286,6 +294,8 @@ TEST(EmbeddedTableKeys, CreateTableTakesConstraintsWithTheirStates)
          " pid number constraint kn_fk references kp (id) disable, v number constraint kn_c check (v > 0) enable novalidate);; " + q,
          "KN_C:C:ENABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:,KN_FK:R:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:,"
          "KN_PK:P:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:RELY,KN_U:U:ENABLED:VALIDATED:DEFERRABLE:IMMEDIATE:", ""},
+        {"create table kn (v number constraint kn_c check (v > 0) deferrable initially deferred);; " + q,
+         "KN_C:C:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:", ""},
         {"create table kn (id number, constraint kn_pk primary key (id) rely);; alter table kn modify constraint kn_pk norely;; " + q,
          "KN_PK:P:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:", ""},
         // a disabled key holds nothing back; a disabled and validated one holds the table still
@@ -371,6 +381,15 @@ TEST(EmbeddedTableKeys, ADeferredKeyIsCheckedAtCommitOnTheRowsTheTransactionWrot
     db->ExecuteSQL(QStringLiteral("insert into kp values (2, 'f', null)"));
     EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
     EXPECT_TRUE(text.endsWith(QStringLiteral("ORA-00001: unique constraint (DEMO.KP_PK) violated"))) << text.toStdString();
+    // A deferred CHECK the same way.
+    db->ExecuteSQL(QStringLiteral("alter table kn add constraint kn_c check (v <> 'x') deferrable initially deferred"));
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (5, 'x')"));
+    db->ExecuteSQL(QStringLiteral("update kn set v = 'y' where id = 5"));
+    db->ExecuteSQL(QStringLiteral("insert into kn values (6, 'x')"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_EQ(text, QStringLiteral("ORA-02091: transaction rolled back\nORA-02290: check constraint (DEMO.KN_C) violated"));
+    db->ExecuteSQL(QStringLiteral("alter table kn drop constraint kn_c"));
     // Outside a transaction the statement's own commit fails.
     db->Session()->ResetTrans();
     EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into kn values (4, 'h')")); }, &text), 2091);

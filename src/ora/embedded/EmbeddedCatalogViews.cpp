@@ -219,8 +219,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     keys += QStringLiteral(
         " UNION ALL SELECT s.owner, tvk_text(s.name), s.type, tvk_text(s.table_name), tvk_text(s.search_condition), tvk_text(s.search_condition), s.r_owner, tvk_text(s.r_name),"
         " s.delete_rule, s.status, s.is_deferrable, s.is_deferred, coalesce(s.validated, 'VALIDATED'), %1, NULL, s.rely, %2,"
-        // An enabled one here is a deferrable key, found by its own plain index.
-        " CASE WHEN s.status = 'ENABLED' THEN s.owner END, CASE WHEN s.status = 'ENABLED' THEN tvk_text(coalesce(s.index_name, s.name)) END"
+        // An enabled one here is a deferrable key (found by its own plain index) or CHECK.
+        " CASE WHEN s.status = 'ENABLED' AND s.type IN ('P', 'U') THEN s.owner END,"
+        " CASE WHEN s.status = 'ENABLED' AND s.type IN ('P', 'U') THEN tvk_text(coalesce(s.index_name, s.name)) END"
         " FROM tvkcat.constraint_states s WHERE s.status IN ('DISABLED', 'ENABLED')")
                 .arg(generated(QStringLiteral("s.name")), lastChange(QStringLiteral("s.owner"), QStringLiteral("s.name")));
     view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));

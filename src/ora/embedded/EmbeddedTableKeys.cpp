@@ -165,10 +165,11 @@ struct State {
     QString condition, rOwner, rName, deleteRule, deferrable, deferred;
     bool notNull = false;
     QString rely; // RELY; NULL for NORELY
+    QString engineCondition; // a deferrable CHECK's, as the engine's SQL over the table's columns
 };
 
 const char* kStateColumns = "owner, name, table_name, type, status, validated, index_name, columns, search_condition, r_owner,"
-                            " r_name, delete_rule, is_deferrable, is_deferred, not_null, rely";
+                            " r_name, delete_rule, is_deferrable, is_deferred, not_null, rely, engine_condition";
 
 QVector<State> States(sqlite3* db, const QString& where, const QStringList& binds)
 {
@@ -192,6 +193,7 @@ QVector<State> States(sqlite3* db, const QString& where, const QStringList& bind
         s.deferred = r[13];
         s.notNull = r[14] == QLatin1String("1");
         s.rely = r[15];
+        s.engineCondition = r[16];
         out << s;
     }
     return out;
@@ -209,11 +211,11 @@ void PutState(sqlite3* db, const State& s)
     EmbeddedObjectTimes::Touched(db, s.owner, s.name, QStringLiteral("CONSTRAINT"));
     const auto value = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : Quote(v); };
     Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states (%1) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11,"
-                            " %12, %13, %14, %15, %16, %17)")
+                            " %12, %13, %14, %15, %16, %17, %18)")
                  .arg(QLatin1String(kStateColumns), Quote(s.owner), Quote(s.name), Quote(s.table), Quote(s.type), value(s.status),
                       value(s.validated), value(s.indexName), Quote(Json(s.columns)))
                  .arg(value(s.condition), value(s.rOwner), value(s.rName), value(s.deleteRule), value(s.deferrable),
-                      value(s.deferred), s.notNull ? QStringLiteral("1") : QStringLiteral("0"), value(s.rely)));
+                      value(s.deferred), s.notNull ? QStringLiteral("1") : QStringLiteral("0"), value(s.rely), value(s.engineCondition)));
 }
 
 void DeleteState(sqlite3* db, const QString& owner, const QString& name)
@@ -238,9 +240,9 @@ struct Key {
     bool rely = false;
     QString condition; // a CHECK's as written
 
-    // A deferrable key, which the engine's own unique index would check at once: the
-    // catalogue holds it while it is enabled, with a plain index of its name and the table's
-    // triggers.
+    // A deferrable key or CHECK, which the engine's own index or CHECK would check at once:
+    // the catalogue holds it while it is enabled, with the table's triggers (and, for a key, a
+    // plain index of its name).
     bool Kept() const { return text < 0 && state && state->status == QLatin1String("ENABLED"); }
     bool Disabled() const { return text < 0 && !Kept(); }
     bool NotValidated() const { return state && state->validated == QLatin1String("NOT VALIDATED"); }
@@ -486,6 +488,11 @@ QString UniqueViolated(const QString& owner, const QString& key)
     return QStringLiteral("unique constraint (%1.%2) violated").arg(owner, key);
 }
 
+QString CheckViolated(const QString& owner, const QString& name)
+{
+    return QStringLiteral("check constraint (%1.%2) violated").arg(owner, name);
+}
+
 QString NullInKey(const QString& owner, const QString& table, const QString& column)
 {
     return QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")").arg(owner, table, column);
@@ -499,13 +506,28 @@ void KeyTriggers(sqlite3* db, const Table& t)
     for (const QStringList& r : Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1"
                                                         " AND name LIKE 'tvk$dk$%'").arg(t.database), {t.name}))
         Exec(db, QStringLiteral("DROP TRIGGER %1.%2").arg(t.database, Name(r[0])));
-    const auto kept = States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status = 'ENABLED' AND type IN ('P', 'U')"
+    const auto kept = States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status = 'ENABLED' AND type IN ('P', 'U', 'C')"
                                                 " ORDER BY name"), {t.owner, t.Upper()});
+    QStringList row; // the new row's values under the columns' own names, for a CHECK's condition
+    for (const auto& c : t.T().Columns())
+        row << QStringLiteral("NEW.%1 AS %1").arg(Name(c.name));
     for (int i = 0; i < kept.size(); ++i) {
         const State& k = kept[i];
         const bool deferred = k.deferred == QLatin1String("DEFERRED");
         const QString when = deferred ? QStringLiteral("tvk_autocommit()") : QStringLiteral("1");
         const QString prefix = deferred ? QStringLiteral("ORA-02091: transaction rolled back\n") : QString();
+        const QString name = QStringLiteral("tvk$dk$%1$%2").arg(t.name).arg(i + 1);
+        const QString noted = deferred ? QStringLiteral("SELECT tvk_key_changed(%1, %2, NEW.rowid); ").arg(Quote(t.owner), Quote(k.name))
+                                       : QString();
+        if (k.type == QLatin1String("C")) {
+            const QString body = QStringLiteral("SELECT RAISE(ABORT, %1) FROM (SELECT %2) WHERE %3 AND NOT (%4); %5")
+                                     .arg(Quote(prefix + QStringLiteral("ORA-02290: ") + CheckViolated(t.owner, k.name)),
+                                          row.join(QStringLiteral(", ")), when, k.engineCondition, noted);
+            for (const char* event : {"INSERT", "UPDATE"})
+                Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN %5END")
+                             .arg(t.database, Name(name + u'$' + QLatin1Char(event[0])), QLatin1String(event), Name(t.name), body));
+            continue;
+        }
         QStringList cols, allNull, same;
         for (const QString& c : k.columns) {
             const int at = t.T().ColumnIndex(c);
@@ -522,9 +544,7 @@ void KeyTriggers(sqlite3* db, const Table& t)
         body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND NOT (%3) AND (SELECT count(*) FROM %4 x WHERE %5) > 1; ")
                     .arg(Quote(prefix + QStringLiteral("ORA-00001: ") + UniqueViolated(t.owner, k.name)), when,
                          allNull.join(QStringLiteral(" AND ")), Name(t.name), same.join(QStringLiteral(" AND ")));
-        if (deferred)
-            body += QStringLiteral("SELECT tvk_key_changed(%1, %2, NEW.rowid); ").arg(Quote(t.owner), Quote(k.name));
-        const QString name = QStringLiteral("tvk$dk$%1$%2").arg(t.name).arg(i + 1);
+        body += noted;
         Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 BEGIN %4END")
                      .arg(t.database, Name(name + QStringLiteral("$I")), Name(t.name), body));
         Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 BEGIN %5END")
@@ -668,8 +688,6 @@ private:
         k.type = key.type;
         k.name = key.name;
         if (key.type == u'C') {
-            if (key.deferrable)
-                throw Unsupported(QStringLiteral("a deferrable CHECK constraint"));
             AddCheck(key);
             return;
         }
@@ -745,17 +763,22 @@ private:
 
     void AddCheck(const NewKey& key)
     {
-        if (!key.enable) {
+        if (!key.enable || key.deferrable) {
             Key k;
             k.type = u'C';
             k.name = key.name.isEmpty() ? NewName(m_s.db, m_table.owner, Text::GeneratedCheckName(m_table.rowid, int(m_table.T().Checks().size()) + 1))
                                          : key.name;
             k.condition = key.condition;
             k.rely = key.rely.value_or(false);
+            k.deferrable = key.deferrable;
+            k.deferred = key.deferred;
             for (const auto& c : m_table.T().Columns())
                 if (EmbeddedColumnRules::NamesColumn(key.condition, c.name))
                     k.columns << c.name.toUpper();
-            PutDisabled(k, key.validate.value_or(false));
+            if (key.enable)
+                PutDeferrable(k, key.validate.value_or(true));
+            else
+                PutDisabled(k, key.validate.value_or(false));
             return;
         }
         const bool validate = key.validate.value_or(true);
@@ -844,7 +867,7 @@ private:
     // way); validate: the rows there are checked against it.
     void Put(const Key& k, bool validate)
     {
-        if ((k.type == u'P' || k.type == u'U') && k.deferrable) {
+        if ((k.type == u'P' || k.type == u'U' || (k.type == u'C' && !k.notNull)) && k.deferrable) {
             PutDeferrable(k, validate);
             return;
         }
@@ -860,14 +883,6 @@ private:
     {
         if (validate)
             CheckRows(m_s.db, m_table, k, m_s.translate);
-        const bool keptIndex = Any(m_s.db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'c' AND upper(name) = ?3"),
-                                   {m_table.name, m_table.schema, k.name});
-        if (!keptIndex) {
-            if (Any(m_s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = tvk_name(?2)"), {m_table.owner, k.name}))
-                throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
-            Exec(m_s.db, QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
-                             .arg(m_table.database, Name(k.name), Name(m_table.name), EngineColumns(m_table, k.columns)));
-        }
         State s;
         s.owner = m_table.owner;
         s.name = k.name;
@@ -879,8 +894,49 @@ private:
         s.deferrable = QStringLiteral("DEFERRABLE");
         s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
         s.rely = k.rely ? QStringLiteral("RELY") : QString();
+        if (k.type == u'C') {
+            s.condition = k.condition;
+            s.engineCondition = EngineCondition(k);
+            PutState(m_s.db, s);
+            RefreshTriggers(m_s.db, m_table);
+            return;
+        }
+        const bool keptIndex = Any(m_s.db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'c' AND upper(name) = ?3"),
+                                   {m_table.name, m_table.schema, k.name});
+        if (!keptIndex) {
+            if (Any(m_s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = tvk_name(?2)"), {m_table.owner, k.name}))
+                throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
+            Exec(m_s.db, QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
+                             .arg(m_table.database, Name(k.name), Name(m_table.name), EngineColumns(m_table, k.columns)));
+        }
         PutState(m_s.db, s);
         RefreshTriggers(m_s.db, m_table);
+    }
+
+    // A CHECK's condition as the engine's SQL: as the instance would keep it in the table's
+    // text, which it is made in for a moment.
+    QString EngineCondition(const Key& k)
+    {
+        Exec(m_s.db, QStringLiteral("SAVEPOINT tvk_condition"));
+        QString out;
+        try {
+            m_s.addCheck(QStringLiteral("ALTER TABLE %1.%2 ADD CONSTRAINT %3 CHECK (%4)")
+                             .arg(Name(m_table.owner), Name(m_table.Upper()), Name(k.name), k.condition),
+                         false);
+            const Table made = LoadOrFail(m_s.db, m_s.user, m_table.owner, m_table.name);
+            const QVector<int> checks = made.T().Checks();
+            if (!checks.isEmpty()) {
+                const auto& c = made.T().Constraints()[checks.back()];
+                out = made.sql.mid(c.conditionFrom, c.conditionTo - c.conditionFrom);
+            }
+        } catch (...) {
+            sqlite3_exec(m_s.db, "ROLLBACK TO tvk_condition; RELEASE tvk_condition", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_exec(m_s.db, "ROLLBACK TO tvk_condition; RELEASE tvk_condition", nullptr, nullptr, nullptr);
+        if (out.isEmpty())
+            throw Unsupported(QStringLiteral("this deferrable CHECK condition"));
+        return out;
     }
 
     void PutInText(const Key& k, bool validate)
@@ -994,7 +1050,7 @@ private:
         QStringList schema;
         QString gone;
         if (k.Kept()) {
-            if (!keepIndex)
+            if (!keepIndex && k.type != u'C')
                 Exec(m_s.db, QStringLiteral("DROP INDEX IF EXISTS %1.%2")
                                  .arg(m_table.database, Name(k.state->indexName.isEmpty() ? k.name : k.state->indexName)));
         } else if (!k.Disabled()) {
@@ -1156,7 +1212,7 @@ private:
         EmbeddedObjectTimes::Renamed(m_s.db, m_table.owner, QStringLiteral("CONSTRAINT"), k.name, to);
         if (k.Kept()) {
             State s = *k.state;
-            if (s.indexName.isEmpty())
+            if (s.indexName.isEmpty() && k.type != u'C')
                 s.indexName = k.name;
             s.name = to;
             DeleteState(m_s.db, m_table.owner, k.name);
@@ -1201,7 +1257,8 @@ const char* EmbeddedTableKeys::CatalogTables()
 {
     return "CREATE TABLE IF NOT EXISTS constraint_states(owner TEXT, name TEXT, table_name TEXT, type TEXT, status TEXT,"
            " validated TEXT, index_name TEXT, columns TEXT, search_condition TEXT, r_owner TEXT, r_name TEXT, delete_rule TEXT,"
-           " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, rely TEXT, PRIMARY KEY(owner, name));";
+           " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, rely TEXT, engine_condition TEXT,"
+           " PRIMARY KEY(owner, name));";
 }
 
 QString EmbeddedTableKeys::IndexName(const QString& owner)
@@ -1549,6 +1606,12 @@ QString EmbeddedTableKeys::DeferredKeyFailure(sqlite3* db, const QString& user)
         const auto t = Load(db, user, c.owner, s->table);
         if (!t)
             continue;
+        const QString table = t->database + u'.' + Name(t->name);
+        if (s->type == QLatin1String("C")) {
+            if (Any(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND NOT (%2)").arg(table, s->engineCondition), {QString::number(c.row)}))
+                return OraError::ServerText(2290, CheckViolated(c.owner, c.key));
+            continue;
+        }
         QStringList cols, same;
         for (const QString& col : s->columns) {
             const int at = t->T().ColumnIndex(col);
@@ -1556,7 +1619,6 @@ QString EmbeddedTableKeys::DeferredKeyFailure(sqlite3* db, const QString& user)
             cols << name;
             same << QStringLiteral("x.%1 IS r.%1").arg(name);
         }
-        const QString table = t->database + u'.' + Name(t->name);
         const auto row = Rows(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), table),
                               {QString::number(c.row)});
         if (row.isEmpty())

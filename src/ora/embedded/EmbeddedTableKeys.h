@@ -9,13 +9,15 @@ struct sqlite3;
 
 // The constraints of tables that exist, as the server changes them: ALTER TABLE ... ADD
 // PRIMARY KEY | UNIQUE | FOREIGN KEY | CHECK with their states (ENABLE, DISABLE, VALIDATE,
-// NOVALIDATE, DEFERRABLE, INITIALLY DEFERRED), DROP CONSTRAINT | PRIMARY KEY | UNIQUE,
+// NOVALIDATE, RELY, DEFERRABLE, INITIALLY DEFERRED), DROP CONSTRAINT | PRIMARY KEY | UNIQUE,
 // ENABLE | DISABLE, MODIFY CONSTRAINT, RENAME CONSTRAINT, and DROP TABLE ... CASCADE
 // CONSTRAINTS. The engine reads its constraints from the table's text, so a change edits that
 // text and, for a key, builds or frees the key's index in place: the rows, the other indexes,
 // the triggers and the grants stay as they are, and a change that fails leaves all as it was.
-// A constraint that is disabled, or enabled without being validated, is kept in the catalogue
-// (tvkcat.constraint_states), which the dictionary reads beside the tables' texts.
+// A constraint that is disabled, enabled without being validated, or RELY, is kept in the
+// catalogue (tvkcat.constraint_states), which the dictionary reads beside the tables' texts;
+// so is a deferrable key or CHECK, which the table's triggers check at once or note for the
+// commit.
 class EmbeddedTableKeys {
 public:
     struct Session {
@@ -76,9 +78,9 @@ public:
     // deferred key of the schemas is broken. firstChange: the first word and table of the
     // statement that left the first violation ("DELETE T").
     static QString DeferredFailure(sqlite3* db, const QString& user, const QStringList& owners, const QString& firstChange);
-    // The server's error text for a COMMIT that a deferred primary or unique key fails
-    // (ORA-00001, or ORA-01400 for a NULL in a primary key), from the rows the transaction
-    // wrote under such keys; empty when none is broken.
+    // The server's error text for a COMMIT that a deferred primary or unique key or CHECK
+    // fails (ORA-00001, ORA-01400 for a NULL in a primary key, ORA-02290), from the rows the
+    // transaction wrote under them; empty when none is broken.
     static QString DeferredKeyFailure(sqlite3* db, const QString& user);
     // The rows noted for that check are forgotten: the transaction ended.
     static void TransactionEnded(sqlite3* db);
