@@ -560,6 +560,17 @@ void RefreshTriggers(sqlite3* db, const Table& t)
     KeyTriggers(db, t);
 }
 
+// DROP kind [owner.]name: the owner (schema when none is written) and the name.
+std::optional<QPair<QString, QString>> Dropped(const QString& sql, const char* kind, const QString& schema)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    if (!IsWord(t, 0, "DROP") || !IsWord(t, 1, kind) || t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+        return std::nullopt;
+    if (IsPunct(t, 3, ".") && t.size() > 4 && EmbeddedLexer::IsName(t[4]))
+        return QPair<QString, QString>{t[2].text, t[4].text};
+    return QPair<QString, QString>{schema, t[2].text};
+}
+
 using NewKey = EmbeddedKeyStatement::NewKey;
 using Target = EmbeddedKeyStatement::Target;
 using Action = EmbeddedKeyStatement::Action;
@@ -1443,14 +1454,10 @@ void EmbeddedTableKeys::DropNotNull(sqlite3* db, const QString& user, const QStr
 
 void EmbeddedTableKeys::AfterDdl(sqlite3* db, const QString& user, const QString& sql)
 {
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    if (!IsWord(t, 0, "DROP") || !IsWord(t, 1, "TABLE") || t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+    const auto dropped = Dropped(sql, "TABLE", user);
+    if (!dropped)
         return;
-    QString owner = user, table = t[2].text;
-    if (IsPunct(t, 3, ".") && t.size() > 4 && EmbeddedLexer::IsName(t[4])) {
-        owner = table;
-        table = t[4].text;
-    }
+    const auto& [owner, table] = *dropped;
     if (!Load(db, user, owner, table)) {
         TableDropped(db, owner, table);
         EmbeddedIdentityColumns::TableDropped(db, owner, table);
@@ -1547,14 +1554,10 @@ void EmbeddedTableKeys::CheckNamesFree(sqlite3* db, const QString& owner, const 
 
 void EmbeddedTableKeys::CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql)
 {
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    if (!IsWord(t, 0, "DROP") || !IsWord(t, 1, "INDEX") || t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+    const auto dropped = Dropped(sql, "INDEX", schema);
+    if (!dropped)
         return;
-    QString owner = schema, index = t[2].text;
-    if (IsPunct(t, 3, ".") && t.size() > 4 && EmbeddedLexer::IsName(t[4])) {
-        owner = index;
-        index = t[4].text;
-    }
+    const auto& [owner, index] = *dropped;
     if (Any(db, QStringLiteral("SELECT 1 FROM tvkcat.constraint_states WHERE owner = ?1 AND status = 'ENABLED' AND type IN ('P', 'U')"
                                " AND coalesce(index_name, name) = ?2"), {owner, index}))
         throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"));
