@@ -1,6 +1,7 @@
 #include "schema/frmCreateTable.h"
 
 #include "common/DialogOpeners.h"
+#include "common/FieldText.h"
 #include "common/HelpPages.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
@@ -523,7 +524,7 @@ std::optional<QStringList> frmCreateTable::LookUp(const QString& sql, const QStr
             OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
             QStringList out;
             for (; !dyn->IsEOF(); dyn->MoveNext())
-                out << dyn->Fields()[0].Value().ToInvariantString();
+                out << GetResultFieldText(*dyn, 0);
             *rows = out;
             *dynaset = dyn;
         } catch (const std::exception&) {
@@ -537,6 +538,27 @@ std::optional<QStringList> frmCreateTable::LookUp(const QString& sql, const QStr
     if (*dynaset)
         sqldynaset = *dynaset;
     return *rows;
+}
+
+QString frmCreateTable::GetResultFieldText(OraDynaset& dynaset, int index)
+{
+    try {
+        const OraField& f = dynaset.Fields()[index];
+        if (f.OraIDataType() == 24) { // LONG RAW
+            const qint64 size = f.Size();
+            const qint64 n = qMin<qint64>(size, 20);
+            QByteArray bytes;
+            if (n <= 0 || f.GetChunkByte(bytes, 0, n) <= 0)
+                return QString();
+            return BytesToHex(bytes, int(bytes.size())) + (size > n ? QStringLiteral("...") : QString());
+        }
+        if (f.Type() == 9)
+            return QStringLiteral("<OBJECT>");
+        const OraValue v = f.Value();
+        return v.IsNull() ? QString() : v.ToInvariantString();
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 QString frmCreateTable::Cell(QTableWidget* g, int row, int column) const

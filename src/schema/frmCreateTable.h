@@ -10,6 +10,7 @@
 
 class CellPicker;
 class LookupCombo;
+class OraDynaset;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -60,6 +61,10 @@ public:
     void DeletePairRow();
     // The constraint row whose pairs the definition grid shows.
     void ShowConstraint(int row);
+    // A look-up's field of the current row as the lists show it: a LONG RAW value as the hex
+    // of its first 20 bytes ("..." when longer), an object "<OBJECT>", NULL or a value that
+    // cannot be read the empty text.
+    static QString GetResultFieldText(OraDynaset& dynaset, int index);
 
     // Controls
     QTabWidget* TabStrip1 = nullptr;

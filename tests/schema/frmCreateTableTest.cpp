@@ -4,6 +4,7 @@
 #include "common/ObjectDialog.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "schema/CellPicker.h"
 #include "schema/LookupCombo.h"
 #include "schema/SchemaWindowKinds.h"
@@ -558,6 +559,28 @@ TEST_F(CreateTableDemoTest, ConstraintStatesAreCreatedAsDesignedAndHold)
     d->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-00955: name is already used by an existing object");
     db->ExecuteSQL("drop table demo.ct_states");
+}
+
+TEST_F(CreateTableDemoTest, LookUpFieldsReadAsTheListsShowThem)
+{
+    DropAll(db, {"drop table demo.ct_raw"});
+    db->ExecuteSQL("create table demo.ct_raw (n number, r long raw, c clob)");
+    const QString twenty = QString("AB").repeated(20);
+    db->ExecuteSQL("insert into demo.ct_raw values (1, hextoraw('" + twenty + QString("CD").repeated(10) + "'), 'x')");
+    db->ExecuteSQL("insert into demo.ct_raw values (2, hextoraw('" + twenty + "'), null)");
+    db->ExecuteSQL("insert into demo.ct_raw values (3, null, null)");
+    auto raws = db->CreateDynaset("select r from demo.ct_raw order by n", 0);
+    QStringList shown;
+    for (; !raws->IsEOF(); raws->MoveNext())
+        shown << frmCreateTable::GetResultFieldText(*raws, 0);
+    EXPECT_EQ(shown, (QStringList{twenty + "...", twenty, ""}));
+    // a LOB is an object to the lists, as the client library gives it
+    auto other = db->CreateDynaset("select c, 'USERS', 7 from demo.ct_raw where n = 1", 0);
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 0), "<OBJECT>");
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 1), "USERS");
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 2), "7");
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 5), ""); // no such field
+    db->ExecuteSQL("drop table demo.ct_raw");
 }
 
 namespace {
