@@ -26,6 +26,8 @@
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedColumnDefaults.h"
+#include "ora/embedded/EmbeddedCreateTableConstraints.h"
+#include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
@@ -278,7 +280,7 @@ EmbeddedConnection::~EmbeddedConnection()
             EmbeddedStatistics::Get().SessionClosed(m_sid);
         }
         EmbeddedSessionState::Forget(m_db);
-        EmbeddedTableKeys::TransactionEnded(m_db);
+        EmbeddedDeferredRows::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -2431,7 +2433,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
         m_savepoint = false;
         if (m_inTrans) {
             const QString cause = EmbeddedTableKeys::DeferredKeyFailure(m_db, m_user);
-            EmbeddedTableKeys::TransactionEnded(m_db);
+            EmbeddedDeferredRows::Forget(m_db);
             if (!cause.isEmpty()) {
                 // The commit before the DDL fails as COMMIT does; the DDL does not run.
                 Exec(QStringLiteral("ROLLBACK"));
@@ -2567,8 +2569,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const EmbeddedTableKeys::Created made = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql, CurrentSchema())
-                                                                                   : EmbeddedTableKeys::Created{sql, {}, {}, {}};
+            const EmbeddedCreateTableConstraints::Created made =
+                word == QLatin1String("CREATE") ? EmbeddedCreateTableConstraints::Split(identity ? identity->sql : sql, CurrentSchema())
+                                                : EmbeddedCreateTableConstraints::Created{sql, {}, {}, {}};
             EmbeddedTableKeys::CheckNamesFree(m_db, made.owner.isEmpty() ? CurrentSchema() : made.owner, made.names);
             const QString& text = made.sql;
             const bool undoable = identity || partitioned || !made.later.isEmpty();
@@ -2757,14 +2760,14 @@ void EmbeddedConnection::Commit()
     if (sqlite3_get_autocommit(m_db) != 0) {
         // Gone without a word (a reported loss left nothing to commit): never a success.
         m_inTrans = false;
-        EmbeddedTableKeys::TransactionEnded(m_db);
+        EmbeddedDeferredRows::Forget(m_db);
         if (!std::exchange(m_beginOwed, false))
             throw OraError(2091, RolledBackText());
         return;
     }
     // A deferred key that the transaction broke rolls it back, as a deferred foreign key does.
     const QString keyCause = EmbeddedTableKeys::DeferredKeyFailure(m_db, m_user);
-    EmbeddedTableKeys::TransactionEnded(m_db);
+    EmbeddedDeferredRows::Forget(m_db);
     if (!keyCause.isEmpty()) {
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         m_inTrans = false;
@@ -2821,7 +2824,7 @@ void EmbeddedConnection::Rollback()
         return;
     ++m_userRollbacks;
     m_deferredChange.clear();
-    EmbeddedTableKeys::TransactionEnded(m_db);
+    EmbeddedDeferredRows::Forget(m_db);
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     m_savepoint = false;

@@ -4,7 +4,7 @@
 #include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
-#include "ora/embedded/EmbeddedTableKeys.h"
+#include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -1567,7 +1567,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);
     EmbeddedColumnRules::Register(db);
-    EmbeddedTableKeys::Register(db);
+    EmbeddedDeferredRows::Register(db);
     EmbeddedPartitions::Register(db);
     EmbeddedNames::Register(db);
     Add(db, "nvl", 2, Nvl);

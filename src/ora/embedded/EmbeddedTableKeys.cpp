@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedKeyStatement.h"
 #include "ora/embedded/EmbeddedLexer.h"
@@ -20,9 +21,7 @@
 
 #include <sqlite3.h>
 
-#include <mutex>
 #include <optional>
-#include <unordered_map>
 
 namespace {
 using Token = EmbeddedLexer::Token;
@@ -473,15 +472,6 @@ void ReadOnlyTriggers(sqlite3* db, const Table& t)
                      .arg(t.database, Name(QStringLiteral("tvk$dv$%1$%2").arg(t.name, QLatin1String(event))), QLatin1String(event),
                           Name(t.name), Quote(message)));
 }
-
-// Who changed which rows under a deferrable key that waits for the commit, by connection:
-// the commit checks those rows only, so rows a key let in unvalidated stay as they were.
-struct KeyChange {
-    QString owner, key;
-    qint64 row = 0;
-};
-std::mutex g_changesMutex;
-std::unordered_map<sqlite3*, QVector<KeyChange>> g_changes;
 
 QString UniqueViolated(const QString& owner, const QString& key)
 {
@@ -1295,138 +1285,6 @@ bool EmbeddedTableKeys::Alter(const Session& s, const QString& sql)
     return true;
 }
 
-EmbeddedTableKeys::Created EmbeddedTableKeys::CreateTable(const QString& sql, const QString& schema)
-{
-    Created out;
-    out.sql = sql;
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    if (!IsWord(t, 0, "CREATE") || !IsWord(t, 1, "TABLE") || t.size() < 4)
-        return out; // a temporary table's keys are its own matter
-    int at = 3; // after the name
-    if (IsPunct(t, at, "."))
-        at += 2;
-    if (!IsPunct(t, at, "("))
-        return out;
-    QString table = sql.mid(t[2].pos, t[at].pos - t[2].pos).trimmed();
-    if (at == 5)
-        out.owner = t[2].text;
-    else // the ADDs name the schema the table is made in, whoever runs them
-        table = Name(schema) + u'.' + table;
-    const int close = EmbeddedLexer::Closing(t, at);
-    const auto blank = [&](int from, int to) { // tokens [from, to)
-        const int a = t[from].pos;
-        const int b = to < t.size() ? t[to].pos : int(sql.size());
-        out.sql.replace(a, b - a, QString(b - a, u' '));
-    };
-    const auto text = [&](int from, int to) {
-        return sql.mid(t[from].pos, (to < t.size() ? t[to].pos : int(sql.size())) - t[from].pos).trimmed();
-    };
-    const auto isStart = [&](int i) {
-        return IsWord(t, i, "CONSTRAINT") || IsWord(t, i, "PRIMARY") || IsWord(t, i, "UNIQUE") || IsWord(t, i, "CHECK")
-               || IsWord(t, i, "REFERENCES") || IsWord(t, i, "FOREIGN") || (IsWord(t, i, "NOT") && IsWord(t, i + 1, "NULL"))
-               || (IsWord(t, i, "NULL") && !IsWord(t, i - 1, "NOT") && !IsWord(t, i - 1, "DEFAULT") && !IsWord(t, i - 1, "SET"));
-    };
-    // The items of the list, each [from, to) at the list's own depth.
-    QVector<QPair<int, int>> items;
-    int from = at + 1;
-    for (int i = at + 1; i <= close && i < t.size(); ++i) {
-        if (i == close || IsPunct(t, i, ",")) {
-            items.push_back({from, i});
-            from = i + 1;
-        } else if (IsPunct(t, i, "(")) {
-            i = EmbeddedLexer::Closing(t, i);
-        }
-    }
-    for (int n = 0; n < items.size(); ++n) {
-        const auto [b, e] = items[n];
-        if (b >= e)
-            continue;
-        const bool outOfLine = IsWord(t, b, "CONSTRAINT") || IsWord(t, b, "PRIMARY") || IsWord(t, b, "UNIQUE")
-                               || IsWord(t, b, "FOREIGN") || IsWord(t, b, "CHECK");
-        // The constraints of the item, each [from, to): "CONSTRAINT name" belongs to the one it names.
-        QVector<QPair<int, int>> parts;
-        if (outOfLine)
-            parts.push_back({b, e});
-        for (int i = b + 1; !outOfLine && i < e; ++i) {
-            if (IsPunct(t, i, "(")) {
-                i = EmbeddedLexer::Closing(t, i);
-                continue;
-            }
-            if (!isStart(i) || (!parts.isEmpty() && IsWord(t, parts.back().first, "CONSTRAINT") && i <= parts.back().first + 2))
-                continue;
-            if (!parts.isEmpty())
-                parts.back().second = i;
-            parts.push_back({i, e});
-        }
-        for (const auto& [pb, pe] : parts) {
-            int k = pb;
-            if (IsWord(t, k, "CONSTRAINT"))
-                k += 2;
-            const bool foreign = IsWord(t, k, "REFERENCES") || IsWord(t, k, "FOREIGN");
-            const bool notNull = IsWord(t, k, "NOT") || IsWord(t, k, "NULL");
-            // Which states it is written with, at its own depth.
-            bool stated = false, refused = false;
-            for (int i = k; i < pe; ++i) {
-                if (IsPunct(t, i, "(")) {
-                    i = EmbeddedLexer::Closing(t, i);
-                    continue;
-                }
-                const bool deferral = IsWord(t, i, "DEFERRABLE") || (IsWord(t, i, "INITIALLY") && IsWord(t, i + 1, "DEFERRED"));
-                const bool plain = (IsWord(t, i, "NOT") && IsWord(t, i + 1, "DEFERRABLE"))
-                                   || (IsWord(t, i, "INITIALLY") && IsWord(t, i + 1, "IMMEDIATE")) || IsWord(t, i, "ENABLE")
-                                   || IsWord(t, i, "VALIDATE") || IsWord(t, i, "NORELY");
-                const bool state = deferral || plain || IsWord(t, i, "DISABLE") || IsWord(t, i, "NOVALIDATE") || IsWord(t, i, "RELY");
-                if (IsWord(t, i, "NOT") && IsWord(t, i + 1, "DEFERRABLE"))
-                    ++i;
-                else if (IsWord(t, i, "INITIALLY"))
-                    ++i;
-                stated = stated || state;
-                refused = refused || (state && !plain);
-            }
-            if (notNull) {
-                if (refused)
-                    throw Unsupported(QStringLiteral("a NOT NULL constraint in this state"));
-                if (stated) // the states it has anyway: only the words go
-                    for (int i = k + (IsWord(t, k, "NOT") ? 2 : 1); i < pe; ++i)
-                        blank(i, i + 1);
-                continue;
-            }
-            if (!foreign && !stated) {
-                if (k > pb)
-                    out.names << t[pb + 1].text;
-                continue;
-            }
-            // ALTER TABLE ... ADD takes it, with its states, once the table is there.
-            QString clause;
-            if (outOfLine) {
-                clause = text(pb, pe);
-            } else {
-                const QString column = t[b].kind == TokKind::Quoted ? sql.mid(t[b].pos, t[b + 1].pos - t[b].pos).trimmed() : t[b].text;
-                const QString named = k > pb ? text(pb, k) + u' ' : QString();
-                if (IsWord(t, k, "PRIMARY") && IsWord(t, k + 1, "KEY"))
-                    clause = named + QStringLiteral("PRIMARY KEY (%1) ").arg(column) + text(k + 2, pe);
-                else if (IsWord(t, k, "UNIQUE"))
-                    clause = named + QStringLiteral("UNIQUE (%1) ").arg(column) + text(k + 1, pe);
-                else if (IsWord(t, k, "REFERENCES"))
-                    clause = named + QStringLiteral("FOREIGN KEY (%1) ").arg(column) + text(k, pe);
-                else
-                    clause = text(pb, pe);
-            }
-            out.later << QStringLiteral("ALTER TABLE %1 ADD %2").arg(table, clause);
-            if (outOfLine) {
-                // The item goes with the comma before it, or the one after it when it is the first.
-                if (n > 0)
-                    blank(b - 1, e);
-                else
-                    blank(b, e < close ? e + 1 : e);
-            } else {
-                blank(pb, pe);
-            }
-        }
-    }
-    return out;
-}
-
 bool EmbeddedTableKeys::SetAll(sqlite3* db, const QString& sql)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(sql);
@@ -1563,42 +1421,10 @@ void EmbeddedTableKeys::CheckDropIndex(sqlite3* db, const QString& schema, const
         throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"));
 }
 
-void EmbeddedTableKeys::Register(sqlite3* db)
-{
-    sqlite3_create_function_v2(db, "tvk_autocommit", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {
-        sqlite3_result_int(c, sqlite3_get_autocommit(sqlite3_context_db_handle(c)) != 0);
-    }, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "tvk_key_changed", 3, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** v) {
-        sqlite3_result_null(c);
-        if (sqlite3_get_autocommit(sqlite3_context_db_handle(c)) != 0)
-            return; // the statement's own commit has checked the row already
-        KeyChange k;
-        k.owner = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
-        k.key = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[1])));
-        k.row = sqlite3_value_int64(v[2]);
-        std::lock_guard<std::mutex> lock(g_changesMutex);
-        g_changes[sqlite3_context_db_handle(c)].push_back(k);
-    }, nullptr, nullptr, nullptr);
-}
-
-void EmbeddedTableKeys::TransactionEnded(sqlite3* db)
-{
-    std::lock_guard<std::mutex> lock(g_changesMutex);
-    g_changes.erase(db);
-}
-
 QString EmbeddedTableKeys::DeferredKeyFailure(sqlite3* db, const QString& user)
 {
-    QVector<KeyChange> changes;
-    {
-        std::lock_guard<std::mutex> lock(g_changesMutex);
-        const auto it = g_changes.find(db);
-        if (it == g_changes.end())
-            return QString();
-        changes = it->second;
-    }
     QSet<QString> seen;
-    for (const KeyChange& c : changes) {
+    for (const EmbeddedDeferredRows::Row& c : EmbeddedDeferredRows::Of(db)) {
         const QString once = c.owner + u'.' + c.key + u'.' + QString::number(c.row);
         if (seen.contains(once))
             continue;

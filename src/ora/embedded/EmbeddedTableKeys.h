@@ -39,19 +39,6 @@ public:
     static QString IndexName(const QString& owner);
     // Runs the statement: true; false for another. Raises OraError.
     static bool Alter(const Session& s, const QString& sql);
-    // CREATE TABLE's text as the engine takes it, and the constraints that go through ADD
-    // once the table is made (each foreign key, and each constraint written with a state:
-    // ENABLE, DISABLE, VALIDATE, NOVALIDATE, RELY, NORELY, DEFERRABLE, INITIALLY), as ALTER
-    // TABLE statements to run through Alter in their order. A NOT NULL keeps the states it
-    // has anyway; another one is refused (ORA-03001).
-    struct Created {
-        QString sql;
-        QStringList later;
-        QString owner;     // as written; empty for the user's own schema
-        QStringList names; // of the constraints the text keeps, as the dictionary holds them
-    };
-    // schema: the one a table named without one is made in.
-    static Created CreateTable(const QString& sql, const QString& schema);
     // DROP INDEX of the index a deferrable key is found by: ORA-02429, as for any key's index.
     static void CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql);
     // ORA-02264 when one of the names is taken in the schema, or twice among them.
@@ -80,10 +67,6 @@ public:
     static QString DeferredFailure(sqlite3* db, const QString& user, const QStringList& owners, const QString& firstChange);
     // The server's error text for a COMMIT that a deferred primary or unique key or CHECK
     // fails (ORA-00001, ORA-01400 for a NULL in a primary key, ORA-02290), from the rows the
-    // transaction wrote under them; empty when none is broken.
+    // transaction wrote under them (EmbeddedDeferredRows); empty when none is broken.
     static QString DeferredKeyFailure(sqlite3* db, const QString& user);
-    // The rows noted for that check are forgotten: the transaction ended.
-    static void TransactionEnded(sqlite3* db);
-    // The functions the tables' triggers of deferrable keys call.
-    static void Register(sqlite3* db);
 };
