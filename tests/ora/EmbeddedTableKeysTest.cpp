@@ -298,6 +298,16 @@ TEST(EmbeddedTableKeys, CreateTableTakesConstraintsWithTheirStates)
          "KN_C:C:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:", ""},
         {"create table kn (id number, constraint kn_pk primary key (id) rely);; alter table kn modify constraint kn_pk norely;; " + q,
          "KN_PK:P:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:", ""},
+        // a deferrable key disabled, enabled again and renamed keeps its deferral; its index its name
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable initially deferred);;"
+         " alter table kn disable constraint kn_pk;; " + q, "KN_PK:P:DISABLED:NOT VALIDATED:DEFERRABLE:DEFERRED:", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable initially deferred);;"
+         " alter table kn disable constraint kn_pk;; alter table kn enable constraint kn_pk;; " + q,
+         "KN_PK:P:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable);; alter table kn rename constraint kn_pk to kn_key;;"
+         " select constraint_name || ':' || index_name from user_constraints where table_name = 'KN'", "KN_KEY:KN_PK", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable);; alter table kn rename constraint kn_pk to kn_key;;"
+         " insert into kn values (1);; insert into kn values (1)", "", "1"},
         // a disabled key holds nothing back; a disabled and validated one holds the table still
         {"create table kn (id number, constraint kn_pk primary key (id) disable);; insert into kn values (1);;"
          " insert into kn values (1);; select count(*) from kn", "2", ""},
