@@ -74,6 +74,9 @@
 
 namespace {
 
+// The shortest array an INSERT applying its own column rules runs without the table's triggers.
+constexpr int kFoldedArrayRows = 64;
+
 QString Quote(const QString& s)
 {
     return SqlQuote::Literal(s);
@@ -1185,6 +1188,32 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
     // would look for an unqualified name in every attached schema.
     m_qualified = &r.qualified;
     m_sawRead = false;
+    // An array INSERT whose values apply its table's column rules runs without the table's
+    // triggers: a row then takes no sub-program and no statement journal. SQLite reads the
+    // setting as it prepares and again as it re-prepares, and changing it expires every
+    // statement of the connection: it stays off until the array has run, and only for arrays
+    // long enough to be worth that. Its values call no stored code, so nothing else is
+    // prepared meanwhile.
+    struct WithoutTriggers {
+        sqlite3* db = nullptr;
+        ~WithoutTriggers()
+        {
+            if (db)
+                sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+        }
+    } withoutTriggers;
+    if (r.rules.token != 0) {
+        int elements = 0;
+        for (const OraBind& b : binds)
+            elements = b.isArray ? qMax(elements, int(b.elements.size())) : elements;
+        if (elements >= kFoldedArrayRows && run == text
+            && EmbeddedColumnRules::Folded(m_db, r.rules.database, r.rules.table, r.rules.token, r.rules.columns, r.rules.types)) {
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            withoutTriggers.db = m_db;
+        } else {
+            EmbeddedColumnRules::Unfold(m_db, r.rules.token);
+        }
+    }
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail);
     if (rc == SQLITE_OK && st && !m_sawRead && !ReachesOnlyWhatItNames(utf8)) {
         sqlite3_finalize(st);
@@ -1254,6 +1283,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
         throw OraError::Server(1484, QStringLiteral("arrays can only be bound to PL/SQL statements"));
     }
     static const OraValue none;
+    // An array's texts are bound in place from these, one per placeholder: the statement is
+    // done with them before it is finalized here.
+    std::vector<QByteArray> held(arrayRows >= 0 ? size_t(count) + 1 : 0);
     const auto bindAll = [&](int element) {
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
@@ -1264,7 +1296,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                     && (b->serverType == OraType::Number || b->serverType == OraType::Float || b->serverType == OraType::Date))
                     BindValue(st, i, AsBoundType(*b, v, m_db));
                 else
-                    BindValue(st, i, v);
+                    BindValue(st, i, v, held.empty() ? nullptr : &held[size_t(i)]);
             } catch (...) {
                 sqlite3_finalize(st);
                 throw;
@@ -1428,7 +1460,7 @@ bool EmbeddedConnection::ReachesOnlyWhatItNames(const QByteArray& sql)
     return true;
 }
 
-void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
+void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v, QByteArray* hold)
 {
     switch (v.GetKind()) {
     case OraValue::Kind::Null:
@@ -1478,6 +1510,22 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
         const QString s = v.ToInvariantString();
         if (s.isEmpty()) {
             sqlite3_bind_null(st, i); // '' is NULL
+        } else if (hold) {
+            // Into the caller's buffer, which SQLite reads in place: an array's rows reuse it.
+            hold->resize(s.size());
+            char* out = hold->data();
+            const QChar* in = s.constData();
+            bool ascii = true;
+            for (qsizetype k = 0; k < s.size() && ascii; ++k) {
+                ascii = in[k].unicode() < 0x80;
+                out[k] = char(in[k].unicode());
+            }
+            if (!ascii)
+                *hold = s.toUtf8();
+            // Read up to its terminator, which SQLite then need not add; a text holding a NUL
+            // by its length.
+            const bool nul = std::memchr(hold->constData(), 0, size_t(hold->size())) != nullptr;
+            sqlite3_bind_text(st, i, hold->constData(), nul ? int(hold->size()) : -1, SQLITE_STATIC);
         } else {
             const QByteArray t = s.toUtf8();
             sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
