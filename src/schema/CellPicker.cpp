@@ -1,5 +1,6 @@
 #include "schema/CellPicker.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 CellPicker::CellPicker(Items items, bool editable, QObject* parent)
@@ -15,6 +16,7 @@ QWidget* CellPicker::createEditor(QWidget* parent, const QStyleOptionViewItem&, 
     combo->addItems(m_items ? m_items(index) : QStringList());
     m_editor = combo;
     m_index = index;
+    m_tag = index.data(Qt::EditRole).toString();
     auto* self = const_cast<CellPicker*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo] {
         if (!self->m_index.isValid())
@@ -59,4 +61,25 @@ void CellPicker::Commit()
 {
     if (m_editor && m_index.isValid())
         setModelData(m_editor, const_cast<QAbstractItemModel*>(m_index.model()), m_index);
+}
+
+void CellPicker::Close()
+{
+    if (m_editor)
+        emit const_cast<CellPicker*>(this)->closeEditor(m_editor, QAbstractItemDelegate::NoHint);
+}
+
+bool CellPicker::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && m_keyed && object == m_editor && m_index.isValid()
+        && m_keyed(m_index, m_editor, static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void CellPicker::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (editor == m_editor)
+        m_editor = nullptr; // closed: no longer this picker's to store or close
+    QStyledItemDelegate::destroyEditor(editor, index);
 }

@@ -15,21 +15,34 @@ class CellPicker : public QStyledItemDelegate {
 public:
     using Items = std::function<QStringList(const QModelIndex& index)>;
     using Picked = std::function<void(const QModelIndex& index, const QString& text)>;
+    // A key pressed in the open picker: true when the handler took it.
+    using Keyed = std::function<bool(const QModelIndex& index, QComboBox* combo, int key)>;
     CellPicker(Items items, bool editable, QObject* parent = nullptr);
     void OnPicked(Picked picked) { m_picked = std::move(picked); }
+    void OnKey(Keyed keyed) { m_keyed = std::move(keyed); }
+    // The cell's text when the picker opened on it.
+    QString Tag() const { return m_tag; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
     void Commit();
+    // Hides the open picker; its text is not stored.
+    void Close();
     QComboBox* Editor() const { return m_editor; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     Items m_items;
     bool m_editable;
     Picked m_picked;
+    Keyed m_keyed;
+    mutable QString m_tag;
     mutable QPointer<QComboBox> m_editor;
     mutable QPersistentModelIndex m_index;
 };

@@ -1,6 +1,7 @@
 #include "schema/frmCreateTable.h"
 
 #include "common/DialogOpeners.h"
+#include "common/FieldText.h"
 #include "common/HelpPages.h"
 #include "common/MainWindowHost.h"
 #include "controls/editor/rtCM.h"
@@ -169,6 +170,28 @@ QWidget* frmCreateTable::BuildGeneral()
         SetCell(FlxGd, at.row(), 2, size);
         SetCell(FlxGd, at.row(), 3, scale);
     });
+    // Esc takes back the type the cell had and its sizes; Left and Right store the text and move.
+    m_typePicker->OnKey([this](const QModelIndex& at, QComboBox* combo, int key) {
+        const int column = at.column();
+        if (key == Qt::Key_Escape) {
+            combo->setEditText(m_typePicker->Tag());
+            SetCell(FlxGd, at.row(), column, m_typePicker->Tag());
+            const auto [size, scale] = R::TypeDefaults(m_typePicker->Tag());
+            SetCell(FlxGd, at.row(), 2, size);
+            SetCell(FlxGd, at.row(), 3, scale);
+            m_typePicker->Close();
+            FlxGd->setFocus();
+            return true;
+        }
+        const int to = key == Qt::Key_Left ? column - 1 : key == Qt::Key_Right ? column + 1 : -1;
+        if (to < 0 || to >= FlxGd->columnCount())
+            return key == Qt::Key_Left || key == Qt::Key_Right; // at the edge the key does nothing
+        SetCell(FlxGd, at.row(), column, combo->currentText());
+        m_typePicker->Close();
+        FlxGd->setCurrentCell(at.row(), to);
+        FlxGd->setFocus();
+        return true;
+    });
     FlxGd->setItemDelegateForColumn(1, m_typePicker);
     FlxGd->installEventFilter(this);
     fv->addWidget(FlxGd);
@@ -186,16 +209,23 @@ QWidget* frmCreateTable::BuildGeneral()
         if (column == 1 && row >= 0)
             FlxGd->edit(FlxGd->model()->index(row, 1));
     });
+    MnuFGridRows = new QMenu(QStringLiteral("Rows"), this);
+    MnuFGridRows->addAction(QStringLiteral("Add a Row"), this, &frmCreateTable::AddColumnRow);
+    MnuFGridRows->addAction(QStringLiteral("Insert a Row"), this, &frmCreateTable::InsertColumnRow);
+    MnuFGridRows->addSeparator();
+    MnuFGridRows->addAction(QStringLiteral("Delete a Row"), this, &frmCreateTable::DeleteColumnRow);
+    // Over a row header the menu works on that row; over a column header, on the first row.
     connect(FlxGd->verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         const int row = FlxGd->verticalHeader()->logicalIndexAt(at);
         if (row >= 0)
             FlxGd->setCurrentCell(row, 0);
-        QMenu menu(QStringLiteral("Rows"), this);
-        menu.addAction(QStringLiteral("Add a Row"), this, &frmCreateTable::AddColumnRow);
-        menu.addAction(QStringLiteral("Insert a Row"), this, &frmCreateTable::InsertColumnRow);
-        menu.addSeparator();
-        menu.addAction(QStringLiteral("Delete a Row"), this, &frmCreateTable::DeleteColumnRow);
-        menu.exec(FlxGd->verticalHeader()->mapToGlobal(at));
+        MnuFGridRows->popup(FlxGd->verticalHeader()->mapToGlobal(at));
+    });
+    FlxGd->horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FlxGd->horizontalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int column = FlxGd->horizontalHeader()->logicalIndexAt(at);
+        FlxGd->setCurrentCell(0, qMax(0, column));
+        MnuFGridRows->popup(FlxGd->horizontalHeader()->mapToGlobal(at));
     });
     return page;
 }
@@ -289,20 +319,21 @@ QWidget* frmCreateTable::BuildConstraints()
                  && !Cell(flexConTable, m_shownConstraint, 4).isEmpty())
             flexConDef->edit(flexConDef->model()->index(row, 1));
     });
-    auto menuOn = [this](QTableWidget* g, void (frmCreateTable::*add)(), void (frmCreateTable::*del)()) {
-        connect(g->verticalHeader(), &QWidget::customContextMenuRequested, this, [this, g, add, del](const QPoint& at) {
+    auto menuOn = [this](QTableWidget* g, const QString& title, void (frmCreateTable::*add)(), void (frmCreateTable::*del)()) {
+        auto* menu = new QMenu(title, this);
+        menu->addAction(QStringLiteral("Add a Row"), this, add);
+        menu->addSeparator();
+        menu->addAction(QStringLiteral("Delete a Row"), this, del);
+        connect(g->verticalHeader(), &QWidget::customContextMenuRequested, this, [g, menu](const QPoint& at) {
             const int row = g->verticalHeader()->logicalIndexAt(at);
             if (row >= 0)
                 g->setCurrentCell(row, 0);
-            QMenu menu(this);
-            menu.addAction(QStringLiteral("Add a Row"), this, add);
-            menu.addSeparator();
-            menu.addAction(QStringLiteral("Delete a Row"), this, del);
-            menu.exec(g->verticalHeader()->mapToGlobal(at));
+            menu->popup(g->verticalHeader()->mapToGlobal(at));
         });
+        return menu;
     };
-    menuOn(flexConTable, &frmCreateTable::AddConstraintRow, &frmCreateTable::DeleteConstraintRow);
-    menuOn(flexConDef, &frmCreateTable::AddPairRow, &frmCreateTable::DeletePairRow);
+    MnuConTable = menuOn(flexConTable, QStringLiteral("ConTable"), &frmCreateTable::AddConstraintRow, &frmCreateTable::DeleteConstraintRow);
+    MnuConDef = menuOn(flexConDef, QStringLiteral("ConDef"), &frmCreateTable::AddPairRow, &frmCreateTable::DeletePairRow);
     PaintConstraintRow(0);
     return page;
 }
@@ -493,7 +524,7 @@ std::optional<QStringList> frmCreateTable::LookUp(const QString& sql, const QStr
             OraDynasetPtr dyn = db->CreateDynaset(sql, 0);
             QStringList out;
             for (; !dyn->IsEOF(); dyn->MoveNext())
-                out << dyn->Fields()[0].Value().ToInvariantString();
+                out << GetResultFieldText(*dyn, 0);
             *rows = out;
             *dynaset = dyn;
         } catch (const std::exception&) {
@@ -507,6 +538,27 @@ std::optional<QStringList> frmCreateTable::LookUp(const QString& sql, const QStr
     if (*dynaset)
         sqldynaset = *dynaset;
     return *rows;
+}
+
+QString frmCreateTable::GetResultFieldText(OraDynaset& dynaset, int index)
+{
+    try {
+        const OraField& f = dynaset.Fields()[index];
+        if (f.OraIDataType() == 24) { // LONG RAW
+            const qint64 size = f.Size();
+            const qint64 n = qMin<qint64>(size, 20);
+            QByteArray bytes;
+            if (n <= 0 || f.GetChunkByte(bytes, 0, n) <= 0)
+                return QString();
+            return BytesToHex(bytes, int(bytes.size())) + (size > n ? QStringLiteral("...") : QString());
+        }
+        if (f.Type() == 9)
+            return QStringLiteral("<OBJECT>");
+        const OraValue v = f.Value();
+        return v.IsNull() ? QString() : v.ToInvariantString();
+    } catch (const std::exception&) {
+        return QString();
+    }
 }
 
 QString frmCreateTable::Cell(QTableWidget* g, int row, int column) const
@@ -710,7 +762,12 @@ void frmCreateTable::AddColumnRow()
 
 void frmCreateTable::InsertColumnRow()
 {
-    FlxGd->insertRow(qMax(0, FlxGd->currentRow()));
+    // The empty row takes the current row's place; the current cell stays on it.
+    const int row = qMax(0, FlxGd->currentRow());
+    const int column = qMax(0, FlxGd->currentColumn());
+    m_typePicker->Commit();
+    FlxGd->insertRow(row);
+    FlxGd->setCurrentCell(row, column);
 }
 
 void frmCreateTable::DeleteColumnRow()
@@ -864,17 +921,21 @@ void frmCreateTable::AddConstraintRow()
 void frmCreateTable::DeleteConstraintRow()
 {
     const int row = flexConTable->currentRow();
-    if (row < 0 || !AskDelete(this, row + 1))
+    const bool yes = row >= 0 && AskDelete(this, row + 1);
+    for (CellPicker* p : {m_conTypePicker, m_schemaPicker, m_tablePicker})
+        p->Close();
+    if (!yes)
         return;
     if (flexConTable->rowCount() == 1) {
         flexConTable->clearContents();
         m_constraints = {TableConstraint()};
+        flexConTable->setCurrentCell(0, 0);
     } else {
         flexConTable->removeRow(row);
         m_constraints.remove(row);
     }
     m_shownConstraint = -1;
-    ShowConstraint(qMin(row, flexConTable->rowCount() - 1));
+    ShowConstraint(qBound(0, flexConTable->currentRow(), flexConTable->rowCount() - 1));
 }
 
 void frmCreateTable::AddPairRow()
@@ -885,13 +946,23 @@ void frmCreateTable::AddPairRow()
 void frmCreateTable::DeletePairRow()
 {
     const int row = flexConDef->currentRow();
-    if (row < 0 || !AskDelete(this, row + 1))
+    const bool yes = row >= 0 && AskDelete(this, row + 1);
+    HideConstraintPickers();
+    if (!yes)
         return;
-    if (flexConDef->rowCount() == 1)
+    if (flexConDef->rowCount() == 1) {
         flexConDef->clearContents();
-    else
+        flexConDef->setCurrentCell(0, 0);
+    } else {
         flexConDef->removeRow(row);
+    }
     SavePairs();
+}
+
+void frmCreateTable::HideConstraintPickers()
+{
+    for (CellPicker* p : {m_conTypePicker, m_schemaPicker, m_tablePicker, m_colPicker, m_refColPicker})
+        p->Close();
 }
 
 // ---------------------------------------------------------------- window

@@ -10,10 +10,12 @@
 
 class CellPicker;
 class LookupCombo;
+class OraDynaset;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QStackedLayout;
@@ -59,6 +61,10 @@ public:
     void DeletePairRow();
     // The constraint row whose pairs the definition grid shows.
     void ShowConstraint(int row);
+    // A look-up's field of the current row as the lists show it: a LONG RAW value as the hex
+    // of its first 20 bytes ("..." when longer), an object "<OBJECT>", NULL or a value that
+    // cannot be read the empty text.
+    static QString GetResultFieldText(OraDynaset& dynaset, int index);
 
     // Controls
     QTabWidget* TabStrip1 = nullptr;
@@ -77,6 +83,9 @@ public:
     QRadioButton *optPallDefault = nullptr, *optPallValue = nullptr;
     QPushButton *cmdShowSQL = nullptr, *cmdHelp = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
     rtCM* rTxtScript = nullptr;
+    // The grids' row menus, opened by a right click on a row header (and, for the column
+    // grid, on a column header too).
+    QMenu *MnuFGridRows = nullptr, *MnuConTable = nullptr, *MnuConDef = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +110,7 @@ private:
     void TypeChosen(int row, const QString& type);
     void PaintConstraintRow(int row);
     void SavePairs();
+    void HideConstraintPickers();
     void SetBusy(bool busy);
 
     std::unique_ptr<WorkerThread> m_worker;

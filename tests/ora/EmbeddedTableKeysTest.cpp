@@ -52,11 +52,30 @@ TEST(EmbeddedTableKeys, KeysAddedToTablesThatHoldRows)
         {"alter table kp add primary key (id);; alter table kp add primary key (code)", nullptr, 2260},
         {"alter table kp add primary key (id);; alter table kp add unique (id)", nullptr, 2261},
         {"alter table kp add constraint k_x unique (code);; alter table kc add constraint k_x unique (id)", nullptr, 2264},
-        {"alter table kp add constraint kp_pk primary key (id) deferrable", nullptr, 3001},
-        // so in CREATE TABLE, where the words that change nothing are taken
-        {"create table kn (id number primary key deferrable initially deferred)", nullptr, 3001},
-        {"create table kn (id number, constraint kn_u unique (id) deferrable)", nullptr, 3001},
-        {"create table kn (id number, constraint kn_c check (id > 0) initially deferred)", nullptr, 3001},
+        // a deferrable key is found by a plain index of its name
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; select c.deferrable || ':' || c.deferred || ':'"
+         " || c.index_name || ':' || i.uniqueness from user_constraints c join user_indexes i on i.index_name = c.index_name"
+         " where c.constraint_name = 'KP_PK'", "DEFERRABLE:IMMEDIATE:KP_PK:NONUNIQUE"},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; insert into kp values (1, 'z', null)", nullptr, 1},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; drop index kp_pk", nullptr, 2429},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; insert into kp values (null, 'z', null)", nullptr, 1400},
+        {"alter table kp add constraint kp_u unique (code, note) deferrable;; insert into kp values (4, 'c', null)", nullptr, 1},
+        {"alter table kp add constraint kp_u unique (code, note) deferrable;; insert into kp values (4, null, null);;"
+         " insert into kp values (5, null, null);; update kp set code = 'q' where id = 4;; select count(*) from kp", "5"},
+        {"insert into kp values (1, 'd', null);; alter table kp add primary key (id) deferrable", nullptr, 2437},
+        {"alter table kp add constraint kp_pk primary key (id) deferrable;; alter table kc add foreign key (pid) references kp",
+         nullptr, 3001},
+        // a deferrable CHECK holds each row at once, or waits for the commit
+        {"alter table kp add constraint kp_c check (id < 10) deferrable;; insert into kp values (10, 'z', null)", nullptr, 2290},
+        {"alter table kp add constraint kp_c check (id < 10) deferrable;; update kp set id = 11 where id = 1", nullptr, 2290},
+        {"alter table kp add constraint kp_c check (id < 3) deferrable", nullptr, 2293},
+        {"alter table kp add constraint kp_c check (id < 10) deferrable initially deferred;; select search_condition || ':'"
+         " || deferrable || ':' || deferred || ':' || index_name from user_constraints where constraint_name = 'KP_C'",
+         "id < 10:DEFERRABLE:DEFERRED:"},
+        {"alter table kp add constraint kp_c check (id < 10) deferrable;; alter table kp drop constraint kp_c;;"
+         " insert into kp values (10, 'z', null);; select count(*) from kp", "4"},
+        // a deferrable NOT NULL is not the demo's, in CREATE TABLE either, where the words that
+        // change nothing are taken
         {"create table kn (id number not null deferrable)", nullptr, 3001},
         {"create table kn (id number unique not deferrable, v number, constraint kn_c check (v > 0) not deferrable initially immediate);;"
          " select listagg(constraint_type || ':' || deferrable, ',') within group (order by constraint_type) from user_constraints"
@@ -254,4 +273,139 @@ TEST(EmbeddedTableKeys, AKeyAddedToAFullTableKeepsItsRowsIndexesTriggersAndGrant
     EXPECT_EQ(JoinedRows(db, QStringLiteral("select listagg(id, ',') within group (order by id) from kt_log")), QStringLiteral("100001"));
     auto other = Logon(QStringLiteral("ku/ku"));
     EXPECT_EQ(JoinedRows(other, QStringLiteral("select count(*) from demo.kt where grp = 1")), QStringLiteral("1001"));
+}
+
+// CREATE TABLE's constraints with their states go the way ALTER TABLE ... ADD takes them.
+TEST(EmbeddedTableKeys, CreateTableTakesConstraintsWithTheirStates)
+{
+    const char* states = "select listagg(constraint_name || ':' || constraint_type || ':' || status || ':' || validated || ':'"
+                         " || deferrable || ':' || deferred || ':' || rely, ',') within group (order by constraint_name)"
+                         " from user_constraints where table_name = 'KN' and constraint_name like 'KN%'";
+    const std::string q = states;
+    const std::string lines[][3] = {
+        // out of line, as the Create Table dialog writes them
+        {"create table kn (id number, code varchar2(5), v number,"
+         " constraint kn_pk primary key(id) deferrable initially deferred rely, constraint kn_u unique(code) disable novalidate,"
+         " constraint kn_c check(v > 0) rely disable\r\n validate);; " + q,
+         "KN_C:C:DISABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:RELY,KN_PK:P:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:RELY,"
+         "KN_U:U:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:", ""},
+        // inline, and beside a foreign key
+        {"create table kn (id number constraint kn_pk primary key rely, code varchar2(5) constraint kn_u unique deferrable,"
+         " pid number constraint kn_fk references kp (id) disable, v number constraint kn_c check (v > 0) enable novalidate);; " + q,
+         "KN_C:C:ENABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:,KN_FK:R:DISABLED:NOT VALIDATED:NOT DEFERRABLE:IMMEDIATE:,"
+         "KN_PK:P:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:RELY,KN_U:U:ENABLED:VALIDATED:DEFERRABLE:IMMEDIATE:", ""},
+        {"create table kn (v number constraint kn_c check (v > 0) deferrable initially deferred);; " + q,
+         "KN_C:C:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) rely);; alter table kn modify constraint kn_pk norely;; " + q,
+         "KN_PK:P:ENABLED:VALIDATED:NOT DEFERRABLE:IMMEDIATE:", ""},
+        // a deferrable key disabled, enabled again and renamed keeps its deferral; its index its name
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable initially deferred);;"
+         " alter table kn disable constraint kn_pk;; " + q, "KN_PK:P:DISABLED:NOT VALIDATED:DEFERRABLE:DEFERRED:", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable initially deferred);;"
+         " alter table kn disable constraint kn_pk;; alter table kn enable constraint kn_pk;; " + q,
+         "KN_PK:P:ENABLED:VALIDATED:DEFERRABLE:DEFERRED:", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable);; alter table kn rename constraint kn_pk to kn_key;;"
+         " select constraint_name || ':' || index_name from user_constraints where table_name = 'KN'", "KN_KEY:KN_PK", ""},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable);; alter table kn rename constraint kn_pk to kn_key;;"
+         " insert into kn values (1);; insert into kn values (1)", "", "1"},
+        // a disabled key holds nothing back; a disabled and validated one holds the table still
+        {"create table kn (id number, constraint kn_pk primary key (id) disable);; insert into kn values (1);;"
+         " insert into kn values (1);; select count(*) from kn", "2", ""},
+        {"create table kn (id number, constraint kn_c check (id > 0) disable validate);; insert into kn values (1)", "", "25128"},
+        {"create table kn (id number, constraint kn_pk primary key (id) deferrable);; insert into kn values (1);;"
+         " insert into kn values (1)", "", "1"},
+        // the errors of that path, and the table is not made
+        {"create table kn (id number references kp (note))", "", "2270"},
+        {"create table kn (id number, constraint kn_fk foreign key (id) references kc)", "", "2268"},
+        {"create table kn (id number, constraint kn_pk primary key (id) disable, constraint kn_fk foreign key (id) references kx)",
+         "", "942"},
+        {"alter table kp add constraint k_x unique (code);; create table kn (id number constraint k_x primary key)", "", "2264"},
+        {"create table kn (id number constraint k_y primary key, v number constraint k_y unique)", "", "2264"},
+        {"create table kn (id number constraint k_y primary key, v number constraint k_y unique disable)", "", "2264"},
+    };
+    auto db = Logon();
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line[0]);
+        Tables(db);
+        db->ExecuteSQL(QStringLiteral("alter table kp add primary key (id)"));
+        const QStringList statements = QString::fromStdString(line[0]).split(QStringLiteral(";; "));
+        for (int i = 0; i + 1 < statements.size(); ++i)
+            db->ExecuteSQL(statements[i]);
+        const QString last = statements.back();
+        if (!line[2].empty()) {
+            EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(last); }), std::stoi(line[2]));
+            EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from user_tables where table_name = 'KN'")),
+                      last.startsWith(QLatin1String("create")) ? QStringLiteral("0") : QStringLiteral("1"));
+        } else {
+            EXPECT_EQ(JoinedRows(db, last), QString::fromStdString(line[1]));
+        }
+    }
+    // Made by a DBA in another user's schema, the table's constraints are made there too.
+    Tables(db);
+    db->ExecuteSQL(QStringLiteral("alter table kp add primary key (id)"));
+    auto system = OraSession::Create()->OpenDatabase(QStringLiteral("DEMO"), QStringLiteral("system/manager"));
+    system->ExecuteSQL(QStringLiteral("create table demo.kn (id number references demo.kp (id), v number constraint kn_u unique rely)"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select listagg(constraint_type || ':' || rely, ',') within group (order by constraint_type)"
+                                            " from user_constraints where table_name = 'KN'")),
+              QStringLiteral("R:,U:RELY"));
+}
+
+TEST(EmbeddedTableKeys, ADeferredKeyIsCheckedAtCommitOnTheRowsTheTransactionWrote)
+{
+    auto db = Logon();
+    Tables(db);
+    db->ExecuteSQL(QStringLiteral("create table kn (id number, v varchar2(5), constraint kn_pk primary key (id) deferrable initially deferred)"));
+    QString text;
+    // Duplicates may stand until the commit.
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (1, 'a')"));
+    db->ExecuteSQL(QStringLiteral("insert into kn values (1, 'b')"));
+    db->ExecuteSQL(QStringLiteral("update kn set id = 2 where v = 'b'"));
+    db->Session()->CommitTrans();
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select listagg(id, ',') within group (order by id) from kn")), QStringLiteral("1,2"));
+    // Ones still there roll the transaction back.
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (3, 'c')"));
+    db->ExecuteSQL(QStringLiteral("insert into kn values (3, 'd')"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_EQ(text, QStringLiteral("ORA-02091: transaction rolled back\nORA-00001: unique constraint (DEMO.KN_PK) violated"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from kn")), QStringLiteral("2"));
+    // So does a NULL in the primary key, and the rollback forgets the rows it noted.
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (null, 'e')"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("ORA-01400: cannot insert NULL into (\"DEMO\".\"KN\".\"ID\")"))) << text.toStdString();
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (1, 'f')"));
+    db->Session()->Rollback();
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (4, 'g')"));
+    db->Session()->CommitTrans();
+    // Rows a key let in unvalidated stay; a new duplicate of them does not.
+    db->ExecuteSQL(QStringLiteral("insert into kp values (1, 'd', null)"));
+    db->ExecuteSQL(QStringLiteral("alter table kp add constraint kp_pk primary key (id) deferrable initially deferred novalidate"));
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kp values (4, 'e', null)"));
+    db->Session()->CommitTrans();
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kp values (2, 'f', null)"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("ORA-00001: unique constraint (DEMO.KP_PK) violated"))) << text.toStdString();
+    // A deferred CHECK the same way.
+    db->ExecuteSQL(QStringLiteral("alter table kn add constraint kn_c check (v <> 'x') deferrable initially deferred"));
+    db->Session()->BeginTrans();
+    db->ExecuteSQL(QStringLiteral("insert into kn values (5, 'x')"));
+    db->ExecuteSQL(QStringLiteral("update kn set v = 'y' where id = 5"));
+    db->ExecuteSQL(QStringLiteral("insert into kn values (6, 'x')"));
+    EXPECT_EQ(ErrorCode([&] { db->Session()->CommitTrans(); }, &text), 2091);
+    EXPECT_EQ(text, QStringLiteral("ORA-02091: transaction rolled back\nORA-02290: check constraint (DEMO.KN_C) violated"));
+    db->ExecuteSQL(QStringLiteral("alter table kn drop constraint kn_c"));
+    // Outside a transaction the statement's own commit fails.
+    db->Session()->ResetTrans();
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(QStringLiteral("insert into kn values (4, 'h')")); }, &text), 2091);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("ORA-00001: unique constraint (DEMO.KN_PK) violated"))) << text.toStdString();
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from kn")), QStringLiteral("3"));
+    // Dropped, the key's index goes with it.
+    db->ExecuteSQL(QStringLiteral("alter table kn drop primary key"));
+    EXPECT_EQ(JoinedRows(db, QStringLiteral("select count(*) from user_indexes where table_name = 'KN'")), QStringLiteral("0"));
 }

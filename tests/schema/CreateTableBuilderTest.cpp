@@ -258,7 +258,7 @@ TableDesign Orders(const QString& name)
                  {"EMP", "NUMBER", "", "", "", ""}};
     TableConstraint check = Con("ORD_CUST_CK", "CHECK");
     check.checkCondition = "CUSTOMER IS NOT NULL";
-    TableConstraint fk = Con("ORD_EMP_FK", "FOREIGN", {{"EMP", "EMPLOYEE_ID"}});
+    TableConstraint fk = Con("ORD_EMP_FK", "FOREIGN", {{"EMP", "EMP_ID"}});
     fk.refSchema = "DEMO";
     fk.refTable = "EMPLOYEES";
     fk.cascade = "Yes";

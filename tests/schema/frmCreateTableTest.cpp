@@ -4,6 +4,7 @@
 #include "common/ObjectDialog.h"
 #include "controls/editor/rtCM.h"
 #include "ora/OraDatabase.h"
+#include "ora/OraDynaset.h"
 #include "schema/CellPicker.h"
 #include "schema/LookupCombo.h"
 #include "schema/SchemaWindowKinds.h"
@@ -13,12 +14,15 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
 #include "support/ora/ScriptedFixture.h"
+#include "support/ora/SqlContract.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -42,6 +46,64 @@ void TypeInto(QTableWidget* g, int row, int column, const QString& text)
 QString Text(QTableWidget* g, int row, int column)
 {
     return g->item(row, column) ? g->item(row, column)->text() : QString();
+}
+
+// Column 0 of every row, "|" between rows.
+QString Names(QTableWidget* g)
+{
+    QStringList out;
+    for (int r = 0; r < g->rowCount(); ++r)
+        out << Text(g, r, 0);
+    return out.join(u'|');
+}
+
+void Fill(QTableWidget* g, const QStringList& names)
+{
+    g->setRowCount(int(names.size()));
+    for (int r = 0; r < names.size(); ++r)
+        g->setItem(r, 0, new QTableWidgetItem(names[r]));
+}
+
+// A right click on the row header beside the row; the menu that opens, or null.
+QMenu* RightClickRow(QTableWidget* g, int row)
+{
+    QHeaderView* h = g->verticalHeader();
+    emit h->customContextMenuRequested(QPoint(2, h->sectionViewportPosition(row) + 2));
+    for (QMenu* m : g->window()->findChildren<QMenu*>())
+        if (m->isVisible())
+            return m;
+    return nullptr;
+}
+
+QStringList Items(QMenu* m)
+{
+    QStringList out;
+    for (QAction* a : m->actions())
+        out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+// Picks the type of a constraint row, as a click on the type picker's list does.
+void ChooseConstraintType(frmCreateTable& d, int row, const QString& type)
+{
+    QTableWidget* c = d.flexConTable;
+    c->setCurrentCell(row, 1);
+    emit c->cellClicked(row, 1);
+    auto* picker = c->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    picker->setCurrentIndex(picker->findText(type));
+    emit picker->activated(picker->currentIndex());
+}
+
+void Choose(QMenu* m, const QString& item)
+{
+    for (QAction* a : m->actions())
+        if (a->text() == item) {
+            m->hide();
+            a->trigger();
+            return;
+        }
+    ADD_FAILURE() << "no menu item " << item.toStdString();
 }
 
 // The dialog as CreateDBObject hands it over.
@@ -127,6 +189,41 @@ TEST_F(CreateTableDialogTest, ColumnGridTakesKeysByColumnAndType)
     EXPECT_EQ(g->rowCount(), 2);
 }
 
+TEST_F(CreateTableDialogTest, TheDataTypePickerTakesEscLeftAndRight)
+{
+    auto d = Dialog(db, "SCOTT");
+    QTableWidget* g = d->FlxGd;
+    Fill(g, {"A"});
+    g->setItem(0, 1, new QTableWidgetItem("VARCHAR2"));
+    g->setItem(0, 2, new QTableWidgetItem("40"));
+    PickType(*d, 0, "NUMBER");
+    EXPECT_EQ(Text(g, 0, 1) + "/" + Text(g, 0, 2) + "/" + Text(g, 0, 3), "NUMBER/0/0");
+    // Esc: the type the cell had when the picker opened, with that type's sizes
+    auto* combo = g->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    Key(combo, Qt::Key_Escape);
+    EXPECT_EQ(Text(g, 0, 1) + "/" + Text(g, 0, 2) + "/" + Text(g, 0, 3), "VARCHAR2/10/");
+    // Left and Right store the text typed and move; sizes stay
+    const auto typeThen = [&](const QString& text, int key) {
+        g->setCurrentCell(0, 0);
+        g->setCurrentCell(0, 1);
+        QComboBox* open = nullptr;
+        for (auto* c : g->findChildren<QComboBox*>())
+            if (!open || c->isVisibleTo(g))
+                open = c;
+        ASSERT_NE(open, nullptr);
+        open->setEditText(text);
+        Key(open, key);
+    };
+    typeThen("DATE", Qt::Key_Left);
+    EXPECT_EQ(Text(g, 0, 1), "DATE");
+    EXPECT_EQ(g->currentColumn(), 0);
+    typeThen("CLOB", Qt::Key_Right);
+    EXPECT_EQ(Text(g, 0, 1), "CLOB");
+    EXPECT_EQ(g->currentColumn(), 2);
+    EXPECT_EQ(Text(g, 0, 2), "10");
+}
+
 TEST_F(CreateTableDialogTest, APickerStoresIntoTheCellItWasOpenedOn)
 {
     auto d = Dialog(db, "SCOTT");
@@ -183,6 +280,163 @@ TEST_F(CreateTableDialogTest, ConstraintRowsKeepTheirOwnPairs)
     EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n"
                                  ",  PRIMARY KEY(\"A\") \r\n"
                                  ", CONSTRAINT \"UQ\"  UNIQUE(\"B\")  DISABLE \r\n VALIDATE \r\n)\r\n");
+}
+
+TEST_F(CreateTableDialogTest, TheColumnGridsRowMenuAddsInsertsAndDeletesRows)
+{
+    auto d = Dialog(db, "SCOTT");
+    QTableWidget* g = d->FlxGd;
+    // a single row is never deleted, and nothing is asked
+    d->DeleteColumnRow();
+    EXPECT_EQ(g->rowCount(), 1);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    Fill(g, {"A", "B", "C"});
+    QMenu* menu = RightClickRow(g, 2);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu, d->MnuFGridRows);
+    EXPECT_EQ(Items(menu), (QStringList{"Add a Row", "Insert a Row", "-", "Delete a Row"}));
+    EXPECT_EQ(g->currentRow(), 2);
+    EXPECT_EQ(g->currentColumn(), 0);
+    menu->hide();
+    // over a column header the menu works on the first row
+    QHeaderView* top = g->horizontalHeader();
+    emit top->customContextMenuRequested(QPoint(top->sectionViewportPosition(2) + 2, 2));
+    EXPECT_TRUE(d->MnuFGridRows->isVisible());
+    EXPECT_EQ(g->currentRow(), 0);
+    EXPECT_EQ(g->currentColumn(), 2);
+    d->MnuFGridRows->hide();
+
+    Choose(RightClickRow(g, 1), "Insert a Row");
+    EXPECT_EQ(Names(g), "A||B|C");
+    EXPECT_EQ(g->currentRow(), 1); // the new row
+    // an empty row goes without a question
+    Choose(RightClickRow(g, 1), "Delete a Row");
+    EXPECT_EQ(Names(g), "A|B|C");
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+    // a row with data asks first; No keeps it
+    dialogs.Answer(Mb::No);
+    Choose(RightClickRow(g, 1), "Delete a Row");
+    EXPECT_EQ(dialogs.Last().title, "Delete Row...");
+    EXPECT_EQ(dialogs.Last().text, "Data in Row 2.  Delete anyway?");
+    EXPECT_EQ(dialogs.Last().buttons & 0x7, Mb::YesNo);
+    EXPECT_EQ(Names(g), "A|B|C");
+    // Yes deletes; the row number stays and shows the next row
+    Choose(RightClickRow(g, 1), "Delete a Row");
+    EXPECT_EQ(Names(g), "A|C");
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(Text(g, g->currentRow(), 0), "C");
+    // the last row deleted: the one above it is current
+    Choose(RightClickRow(g, 1), "Delete a Row");
+    EXPECT_EQ(Names(g), "A");
+    EXPECT_EQ(g->currentRow(), 0);
+    g->setCurrentCell(0, 3);
+    Choose(d->MnuFGridRows, "Add a Row");
+    EXPECT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->currentRow(), 1);
+    EXPECT_EQ(g->currentColumn(), 3);
+}
+
+TEST_F(CreateTableDialogTest, TheConstraintGridsRowMenusAddAndDeleteRows)
+{
+    auto d = Dialog(db, "SCOTT");
+    Fill(d->FlxGd, {"A", "B"});
+    Type(d->txtTBName, "t");
+    QTableWidget* c = d->flexConTable;
+    QTableWidget* def = d->flexConDef;
+    const auto chooseType = [&](int row, const QString& type) { ChooseConstraintType(*d, row, type); };
+    chooseType(0, "PRIMARY"); // row 1 <SYSTEM> primary key (A), and a row appended
+    def->setItem(0, 0, new QTableWidgetItem("A"));
+    Choose(RightClickRow(def, 0), "Add a Row");
+    EXPECT_EQ(def->rowCount(), 2);
+    def->setItem(1, 0, new QTableWidgetItem("B"));
+    EXPECT_EQ(Items(d->MnuConDef), (QStringList{"Add a Row", "-", "Delete a Row"}));
+    // a pair deleted is gone from the statement and from the row's pairs
+    Choose(RightClickRow(def, 0), "Delete a Row");
+    EXPECT_EQ(dialogs.Last().text, "Data in Row 1.  Delete anyway?");
+    EXPECT_EQ(Names(def), "B");
+    EXPECT_TRUE(d->GetCreateSQL().contains(",  PRIMARY KEY(\"B\") "));
+    // the only pair row is emptied, not removed
+    Choose(RightClickRow(def, 0), "Delete a Row");
+    EXPECT_EQ(def->rowCount(), 1);
+    EXPECT_EQ(Names(def), "");
+    EXPECT_TRUE(d->GetCreateSQL().contains(",  PRIMARY KEY() "));
+
+    // the constraint grid asks even for an empty row; No keeps all
+    QMenu* menu = RightClickRow(c, 1);
+    ASSERT_EQ(menu, d->MnuConTable);
+    EXPECT_EQ(Items(menu), (QStringList{"Add a Row", "-", "Delete a Row"}));
+    dialogs.Answer(Mb::No);
+    Choose(menu, "Delete a Row");
+    EXPECT_EQ(dialogs.Last().text, "Data in Row 2.  Delete anyway?");
+    EXPECT_EQ(c->rowCount(), 2);
+    // row 2 gets a unique key on A; deleting row 1 leaves it, its pair shown
+    chooseType(1, "UNIQUE");
+    def->setCurrentCell(0, 0);
+    def->setItem(0, 0, new QTableWidgetItem("A"));
+    Choose(RightClickRow(c, 0), "Delete a Row");
+    EXPECT_EQ(Text(c, 0, 1), "UNIQUE");
+    EXPECT_EQ(Names(def), "A|");
+    EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n"
+                                 ",  UNIQUE(\"A\") \r\n)\r\n");
+    // the only constraint row is emptied, its pairs with it
+    while (c->rowCount() > 1)
+        Choose(RightClickRow(c, c->rowCount() - 1), "Delete a Row");
+    Choose(RightClickRow(c, 0), "Delete a Row");
+    EXPECT_EQ(c->rowCount(), 1);
+    EXPECT_EQ(Text(c, 0, 0) + Text(c, 0, 1), "");
+    EXPECT_EQ(Names(def), "");
+    EXPECT_EQ(c->currentColumn(), 0);
+    Choose(d->MnuConTable, "Add a Row");
+    EXPECT_EQ(c->rowCount(), 2);
+    EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n)\r\n");
+}
+
+TEST_F(CreateTableDialogTest, StorageAndOptionBoxesExcludeAndEnableEachOther)
+{
+    auto d = Dialog(db, "SCOTT");
+    Type(d->txtTBName, "t");
+    Fill(d->FlxGd, {"A"});
+    const auto clause = [&] {
+        const QString sql = d->GetCreateSQL();
+        return sql.mid(sql.indexOf(")\r\n") + 3);
+    };
+    EXPECT_EQ(clause(), "");
+    d->chkLogging->click();
+    d->chkNoLogging->click();
+    EXPECT_FALSE(d->chkLogging->isChecked());
+    d->chkCache->click();
+    d->chkNOCACHE->click();
+    EXPECT_FALSE(d->chkCache->isChecked());
+    EXPECT_EQ(clause(), " NOLOGGING  NOCACHE ");
+    d->chkNOCACHE->click();
+    d->chkNoLogging->click(); // both clear is allowed
+    // Unlimited empties the maximum and locks it
+    Type(d->txtMAXEXTENTS, "50");
+    d->chkUnlimited->click();
+    EXPECT_EQ(d->txtMAXEXTENTS->text(), "");
+    EXPECT_FALSE(d->txtMAXEXTENTS->isEnabled());
+    EXPECT_EQ(clause(), "STORAGE\r\n(\r\n MAXEXTENTS UNLIMITED \r\n)\r\n");
+    d->chkUnlimited->click();
+    EXPECT_TRUE(d->txtMAXEXTENTS->isEnabled());
+    // Parallel: Default first, typing a degree chooses Value, Default empties and locks it again
+    d->chkParallel->click();
+    EXPECT_TRUE(d->optPallDefault->isChecked());
+    EXPECT_TRUE(d->txtPallValue->isEnabled());
+    EXPECT_EQ(clause(), " PARALLEL (DEGREE DEFAULT) \r\n");
+    Type(d->txtPallValue, "4");
+    EXPECT_TRUE(d->optPallValue->isChecked());
+    EXPECT_EQ(clause(), " PARALLEL (DEGREE 4) \r\n");
+    d->optPallDefault->click();
+    EXPECT_EQ(d->txtPallValue->text(), "");
+    EXPECT_FALSE(d->txtPallValue->isEnabled());
+    EXPECT_EQ(clause(), " PARALLEL (DEGREE DEFAULT) \r\n");
+    d->optPallValue->click();
+    Type(d->txtPallValue, "8");
+    d->chkParallel->click();
+    EXPECT_EQ(d->txtPallValue->text(), "");
+    EXPECT_TRUE(d->optPallDefault->isChecked());
+    EXPECT_FALSE(d->optPallValue->isEnabled());
+    EXPECT_EQ(clause(), "");
 }
 
 TEST_F(CreateTableDialogTest, CreateSendsTheComposedTextAndShowsTheAnswer)
@@ -262,6 +516,71 @@ TEST_F(CreateTableDemoTest, ListsLoadOnTheirFirstDropDownAndCreateRuns)
     d->Create();
     EXPECT_EQ(dialogs.Last().text, "ORA-00955: name is already used by an existing object");
     db->ExecuteSQL("drop table demo.ct_dialog");
+}
+
+TEST_F(CreateTableDemoTest, ConstraintStatesAreCreatedAsDesignedAndHold)
+{
+    DropAll(db, {"drop table demo.ct_states"});
+    auto d = Dialog(db, "DEMO");
+    Type(d->txtTBName, "ct_states");
+    Fill(d->FlxGd, {"ID", "CODE", "QTY"});
+    for (int r = 0; r < 3; ++r)
+        d->FlxGd->setItem(r, 1, new QTableWidgetItem(r == 1 ? "VARCHAR2" : "NUMBER"));
+    d->FlxGd->setItem(1, 2, new QTableWidgetItem("10"));
+    QTableWidget* c = d->flexConTable;
+    const auto constraint = [&](int row, const QString& name, const QString& type, const QString& column, QVector<int> flags) {
+        TypeInto(c, row, 0, name);
+        ChooseConstraintType(*d, row, type);
+        if (type == "CHECK")
+            TypeInto(c, row, 6, column);
+        else
+            d->flexConDef->setItem(0, 0, new QTableWidgetItem(column));
+        for (int flag : flags)
+            emit c->cellClicked(row, flag);
+    };
+    // deferrable, initially deferred, rely; disabled without validation; enabled without it
+    constraint(0, "ct_s_pk", "PRIMARY", "ID", {7, 8, 10});
+    constraint(1, "ct_s_uk", "UNIQUE", "CODE", {2, 9});
+    constraint(2, "ct_s_ck", "CHECK", "QTY > 0", {9});
+    d->Create();
+    ASSERT_EQ(dialogs.Last().text, "Table created successfully") << d->GetCreateSQL().toStdString();
+    EXPECT_EQ(Rows(db, "select constraint_name, constraint_type, status, validated, deferrable, deferred, rely from all_constraints"
+                       " where owner = 'DEMO' and table_name = 'CT_STATES' order by constraint_name"),
+              (QStringList{"CT_S_CK|C|ENABLED|NOT VALIDATED|NOT DEFERRABLE|IMMEDIATE|",
+                           "CT_S_PK|P|ENABLED|VALIDATED|DEFERRABLE|DEFERRED|RELY",
+                           "CT_S_UK|U|DISABLED|NOT VALIDATED|NOT DEFERRABLE|IMMEDIATE|"}));
+    // the disabled key lets a duplicate in; the deferred one fails the statement's own commit
+    db->ExecuteSQL("insert into demo.ct_states values (1, 'a', 1)");
+    db->ExecuteSQL("insert into demo.ct_states values (2, 'a', 1)");
+    QString text;
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("insert into demo.ct_states values (2, 'b', 1)"); }, &text), 2091);
+    EXPECT_TRUE(text.endsWith("ORA-00001: unique constraint (DEMO.CT_S_PK) violated")) << text.toStdString();
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL("insert into demo.ct_states values (3, 'c', -1)"); }), 2290);
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00955: name is already used by an existing object");
+    db->ExecuteSQL("drop table demo.ct_states");
+}
+
+TEST_F(CreateTableDemoTest, LookUpFieldsReadAsTheListsShowThem)
+{
+    DropAll(db, {"drop table demo.ct_raw"});
+    db->ExecuteSQL("create table demo.ct_raw (n number, r long raw, c clob)");
+    const QString twenty = QString("AB").repeated(20);
+    db->ExecuteSQL("insert into demo.ct_raw values (1, hextoraw('" + twenty + QString("CD").repeated(10) + "'), 'x')");
+    db->ExecuteSQL("insert into demo.ct_raw values (2, hextoraw('" + twenty + "'), null)");
+    db->ExecuteSQL("insert into demo.ct_raw values (3, null, null)");
+    auto raws = db->CreateDynaset("select r from demo.ct_raw order by n", 0);
+    QStringList shown;
+    for (; !raws->IsEOF(); raws->MoveNext())
+        shown << frmCreateTable::GetResultFieldText(*raws, 0);
+    EXPECT_EQ(shown, (QStringList{twenty + "...", twenty, ""}));
+    // a LOB is an object to the lists, as the client library gives it
+    auto other = db->CreateDynaset("select c, 'USERS', 7 from demo.ct_raw where n = 1", 0);
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 0), "<OBJECT>");
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 1), "USERS");
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 2), "7");
+    EXPECT_EQ(frmCreateTable::GetResultFieldText(*other, 5), ""); // no such field
+    db->ExecuteSQL("drop table demo.ct_raw");
 }
 
 namespace {

@@ -146,7 +146,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     // Oracle's columns in its order; keys, foreign keys, NOT NULL and CHECK constraints come from
     // the table's own text, named as the server names unnamed ones (SYS_C and a number), keys as
     // their indexes are. What the text cannot hold (a constraint disabled, or not validated, a
-    // key's index that kept an old name) is the catalogue's.
+    // key's index that kept an old name, RELY, a deferrable key) is the catalogue's.
     const QString primaryKey = QStringLiteral(
         "tvk_key_name(%1.sql, %1.rowid, (SELECT pk.name FROM pragma_index_list(%1.name, '%D') pk WHERE pk.origin = 'pk'))");
     const QString foreignKeys = QStringLiteral("(SELECT count(DISTINCT f.id) FROM pragma_foreign_key_list(m.name, '%D') f)");
@@ -173,11 +173,11 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         "SELECT '%S' AS OWNER, tvk_name(%2) AS CONSTRAINT_NAME, 'P' AS CONSTRAINT_TYPE, tvk_name(m.name) AS TABLE_NAME,"
         " NULL AS SEARCH_CONDITION, NULL AS SEARCH_CONDITION_VC, NULL AS R_OWNER, NULL AS R_CONSTRAINT_NAME, NULL AS DELETE_RULE,"
         " 'ENABLED' AS STATUS, 'NOT DEFERRABLE' AS \"DEFERRABLE\", 'IMMEDIATE' AS \"DEFERRED\", %8 AS VALIDATED,"
-        " %9 AS \"GENERATED\", NULL AS BAD, NULL AS RELY,"
+        " %9 AS \"GENERATED\", NULL AS BAD, @R1@ AS RELY,"
         " @LC1@ AS LAST_CHANGE, '%S' AS INDEX_OWNER, tvk_name(%10) AS INDEX_NAME"
         " FROM %D.sqlite_master m WHERE m.type = 'table' AND EXISTS (SELECT 1 FROM pragma_table_info(m.name, '%D') p WHERE p.pk > 0)"
         " UNION ALL SELECT '%S', tvk_name(%11), 'U', tvk_name(m.name), NULL, NULL, NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, NULL, @LC2@, '%S', tvk_name(%14)"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %12, %13, NULL, @R2@, @LC2@, '%S', tvk_name(%14)"
         " FROM %D.sqlite_master m JOIN pragma_index_list(m.name, '%D') il WHERE m.type = 'table' AND il.origin = 'u'"
         " UNION ALL SELECT DISTINCT '%S', tvk_name(%3), 'R', tvk_name(m.name), NULL, NULL, '%S',"
         // A key that refers to a unique key's columns refers to that key, else to the primary key.
@@ -188,15 +188,15 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " FROM %D.sqlite_master r WHERE r.type = 'table' AND upper(r.name) = upper(fk.\"table\")),"
         " CASE fk.on_delete WHEN 'CASCADE' THEN 'CASCADE' WHEN 'SET NULL' THEN 'SET NULL' ELSE 'NO ACTION' END, 'ENABLED',"
         " tvk_fk_part(m.sql, fk.id, %15, 'DEFERRABLE'), tvk_fk_part(m.sql, fk.id, %15, 'DEFERRED'), %16,"
-        " %17, NULL, NULL, @LC3@, NULL, NULL"
+        " %17, NULL, @R3@, @LC3@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_foreign_key_list(m.name, '%D') fk WHERE m.type = 'table'"
         " UNION ALL SELECT '%S', tvk_name(%5), 'C', tvk_name(m.name),"
         " '\"' || tvk_name(p.name) || '\" IS NOT NULL', '\"' || tvk_name(p.name) || '\" IS NOT NULL', NULL, NULL, NULL, 'ENABLED',"
-        " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, NULL, @LC4@, NULL, NULL"
+        " 'NOT DEFERRABLE', 'IMMEDIATE', %18, %19, NULL, @R4@, @LC4@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN pragma_table_info(m.name, '%D') p WHERE m.type = 'table' AND p.\"notnull\" = 1 AND p.pk = 0"
         " UNION ALL SELECT '%S', tvk_name(%6), 'C', tvk_name(m.name),"
         " tvk_text(tvk_check(m.sql, n.i, 0)), tvk_text(tvk_check(m.sql, n.i, 0)), NULL, NULL, NULL, 'ENABLED', 'NOT DEFERRABLE', 'IMMEDIATE', %20,"
-        " %21, NULL, NULL, @LC5@, NULL, NULL"
+        " %21, NULL, @R5@, @LC5@, NULL, NULL"
         " FROM %D.sqlite_master m JOIN %7"
         " WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite_%' AND tvk_check(m.sql, n.i, 0) IS NOT NULL")
         .arg(pk, foreignKey, primaryKey.arg(QStringLiteral("r")), notNull, check, checks,
@@ -211,11 +211,19 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         .replace(QLatin1String("@LC2@"), lastChange(QStringLiteral("'%S'"), uk))
         .replace(QLatin1String("@LC3@"), lastChange(QStringLiteral("'%S'"), foreignKey))
         .replace(QLatin1String("@LC4@"), lastChange(QStringLiteral("'%S'"), notNull))
-        .replace(QLatin1String("@LC5@"), lastChange(QStringLiteral("'%S'"), check)));
+        .replace(QLatin1String("@LC5@"), lastChange(QStringLiteral("'%S'"), check))
+        .replace(QLatin1String("@R1@"), state(QStringLiteral("rely"), pk, QStringLiteral("NULL")))
+        .replace(QLatin1String("@R2@"), state(QStringLiteral("rely"), uk, QStringLiteral("NULL")))
+        .replace(QLatin1String("@R3@"), state(QStringLiteral("rely"), foreignKey, QStringLiteral("NULL")))
+        .replace(QLatin1String("@R4@"), state(QStringLiteral("rely"), notNull, QStringLiteral("NULL")))
+        .replace(QLatin1String("@R5@"), state(QStringLiteral("rely"), check, QStringLiteral("NULL"))));
     keys += QStringLiteral(
         " UNION ALL SELECT s.owner, tvk_text(s.name), s.type, tvk_text(s.table_name), tvk_text(s.search_condition), tvk_text(s.search_condition), s.r_owner, tvk_text(s.r_name),"
-        " s.delete_rule, 'DISABLED', s.is_deferrable, s.is_deferred, s.validated, %1, NULL, NULL, %2, NULL, NULL"
-        " FROM tvkcat.constraint_states s WHERE s.status = 'DISABLED'")
+        " s.delete_rule, s.status, s.is_deferrable, s.is_deferred, coalesce(s.validated, 'VALIDATED'), %1, NULL, s.rely, %2,"
+        // An enabled one here is a deferrable key (found by its own plain index) or CHECK.
+        " CASE WHEN s.status = 'ENABLED' AND s.type IN ('P', 'U') THEN s.owner END,"
+        " CASE WHEN s.status = 'ENABLED' AND s.type IN ('P', 'U') THEN tvk_text(coalesce(s.index_name, s.name)) END"
+        " FROM tvkcat.constraint_states s WHERE s.status IN ('DISABLED', 'ENABLED')")
                 .arg(generated(QStringLiteral("s.name")), lastChange(QStringLiteral("s.owner"), QStringLiteral("s.name")));
     view(QStringLiteral("CONSTRAINTS"), keys, QStringLiteral("OWNER"));
     QString consColumns = Union(s, d, QStringLiteral(
@@ -236,7 +244,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         .arg(pk, foreignKey, notNull, check, checks));
     consColumns += QStringLiteral(
         " UNION ALL SELECT s.owner, tvk_text(s.name), tvk_text(s.table_name), tvk_text(j.value), CASE WHEN s.type IN ('P', 'U', 'R') THEN j.key + 1 END"
-        " FROM tvkcat.constraint_states s JOIN json_each(s.columns) j WHERE s.status = 'DISABLED'");
+        " FROM tvkcat.constraint_states s JOIN json_each(s.columns) j WHERE s.status IN ('DISABLED', 'ENABLED')");
     view(QStringLiteral("CONS_COLUMNS"), consColumns, QStringLiteral("OWNER"));
 
     view(QStringLiteral("VIEWS"), Union(s, d, QStringLiteral(

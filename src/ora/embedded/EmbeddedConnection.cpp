@@ -26,6 +26,8 @@
 #include "ora/embedded/EmbeddedDialect.h"
 #include "ora/embedded/EmbeddedExplain.h"
 #include "ora/embedded/EmbeddedColumnDefaults.h"
+#include "ora/embedded/EmbeddedCreateTableConstraints.h"
+#include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
 #include "ora/embedded/EmbeddedFunctions.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
@@ -281,6 +283,7 @@ EmbeddedConnection::~EmbeddedConnection()
             EmbeddedStatistics::Get().SessionClosed(m_sid);
         }
         EmbeddedSessionState::Forget(m_db);
+        EmbeddedDeferredRows::Forget(m_db);
         {
             // LOB values still held by the programs can no longer read through it.
             std::lock_guard<std::mutex> lock(m_handle->mutex);
@@ -2510,8 +2513,17 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     if (ddl) {
         m_session.TransactionEnded();
         m_savepoint = false;
-        if (m_inTrans)
+        if (m_inTrans) {
+            const QString cause = EmbeddedTableKeys::DeferredKeyFailure(m_db, m_user);
+            EmbeddedDeferredRows::Forget(m_db);
+            if (!cause.isEmpty()) {
+                // The commit before the DDL fails as COMMIT does; the DDL does not run.
+                Exec(QStringLiteral("ROLLBACK"));
+                Exec(QStringLiteral("BEGIN"));
+                throw OraError(2091, RolledBackText() + QLatin1Char('\n') + cause);
+            }
             Exec(QStringLiteral("COMMIT"));
+        }
     }
     try {
         // A table's physical clauses, its tablespace refused before the table is made.
@@ -2519,8 +2531,10 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             word == QLatin1String("CREATE") ? EmbeddedSegments::ReadCreateTable(plain, CurrentSchema(), m_dba) : std::nullopt;
         if (word == QLatin1String("CREATE"))
             CheckNameFree(sql);
-        if (word == QLatin1String("DROP"))
+        if (word == QLatin1String("DROP")) {
             EmbeddedNestedTables::CheckDrop(m_db, CurrentSchema(), sql);
+            EmbeddedTableKeys::CheckDropIndex(m_db, CurrentSchema(), sql);
+        }
         if (word == QLatin1String("CREATE") || (word == QLatin1String("ALTER") && !EmbeddedPartitions::Claims(sql)))
             EmbeddedDataType::CheckTable(sql, [this](const QString& name) {
                 return EmbeddedTypes::Describe(m_db, CurrentSchema(), name) != nullptr;
@@ -2638,8 +2652,13 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
             // An identity column's sequence is made with its table, or neither is.
             const auto identity = word == QLatin1String("CREATE") ? EmbeddedIdentityColumns::ForCreate(m_db, CurrentSchema(), sql)
                                                                   : std::nullopt;
-            const QString text = word == QLatin1String("CREATE") ? EmbeddedTableKeys::CreateTable(identity ? identity->sql : sql) : sql;
-            if (identity || partitioned)
+            const EmbeddedCreateTableConstraints::Created made =
+                word == QLatin1String("CREATE") ? EmbeddedCreateTableConstraints::Split(identity ? identity->sql : sql, CurrentSchema())
+                                                : EmbeddedCreateTableConstraints::Created{sql, {}, {}, {}};
+            EmbeddedTableKeys::CheckNamesFree(m_db, made.owner.isEmpty() ? CurrentSchema() : made.owner, made.names);
+            const QString& text = made.sql;
+            const bool undoable = identity || partitioned || !made.later.isEmpty();
+            if (undoable)
                 Exec(QStringLiteral("SAVEPOINT tvk_identity"));
             try {
                 out = RunSql(word == QLatin1String("CREATE")
@@ -2652,12 +2671,18 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
                 if (partitioned)
                     EmbeddedPartitions::TableMade(PartitionSession(), *partitioned);
+                // Its foreign keys and the constraints with states join the table as ALTER
+                // TABLE adds them, with the server's errors of that path.
+                if (!made.later.isEmpty())
+                    m_translator.reset();
+                for (const QString& step : made.later)
+                    EmbeddedTableKeys::Alter(keys, step);
             } catch (...) {
-                if (identity || partitioned)
+                if (undoable)
                     sqlite3_exec(m_db, "ROLLBACK TO tvk_identity; RELEASE tvk_identity", nullptr, nullptr, nullptr);
                 throw;
             }
-            if (identity || partitioned)
+            if (undoable)
                 Exec(QStringLiteral("RELEASE tvk_identity"));
         }
         if (EmbeddedSessionState::IsDataChange(word))
@@ -2818,9 +2843,18 @@ void EmbeddedConnection::Commit()
     if (sqlite3_get_autocommit(m_db) != 0) {
         // Gone without a word (a reported loss left nothing to commit): never a success.
         m_inTrans = false;
+        EmbeddedDeferredRows::Forget(m_db);
         if (!std::exchange(m_beginOwed, false))
             throw OraError(2091, RolledBackText());
         return;
+    }
+    // A deferred key that the transaction broke rolls it back, as a deferred foreign key does.
+    const QString keyCause = EmbeddedTableKeys::DeferredKeyFailure(m_db, m_user);
+    EmbeddedDeferredRows::Forget(m_db);
+    if (!keyCause.isEmpty()) {
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_inTrans = false;
+        throw OraError(2091, RolledBackText() + QLatin1Char('\n') + keyCause);
     }
     if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int rc = sqlite3_errcode(m_db);
@@ -2873,6 +2907,7 @@ void EmbeddedConnection::Rollback()
         return;
     ++m_userRollbacks;
     m_deferredChange.clear();
+    EmbeddedDeferredRows::Forget(m_db);
     EmbeddedStatistics::Get().RolledBack(m_sid);
     m_session.TransactionEnded();
     m_savepoint = false;

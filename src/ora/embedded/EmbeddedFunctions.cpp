@@ -4,6 +4,7 @@
 #include "ora/embedded/EmbeddedAggregates.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedPartitions.h"
 #include "ora/embedded/EmbeddedCursor.h"
 #include "ora/embedded/EmbeddedDateTime.h"
@@ -1591,6 +1592,7 @@ void EmbeddedFunctions::Register(sqlite3* db, const QString& user)
 {
     EmbeddedOracleOps::Register(db);
     EmbeddedColumnRules::Register(db);
+    EmbeddedDeferredRows::Register(db);
     EmbeddedPartitions::Register(db);
     EmbeddedNames::Register(db);
     Add(db, "nvl", 2, Nvl);

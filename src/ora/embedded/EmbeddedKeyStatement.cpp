@@ -85,8 +85,10 @@ public:
                     a.validate = true;
                 else if (Word("NOVALIDATE"))
                     a.validate = false;
-                else if (Word("RELY") || Word("NORELY"))
-                    continue;
+                else if (Word("RELY"))
+                    a.rely = true;
+                else if (Word("NORELY"))
+                    a.rely = false;
                 else if (IsWord(m_t, m_at, "DEFERRABLE") || IsWord(m_t, m_at, "INITIALLY") || IsWord(m_t, m_at, "NOT"))
                     throw Unsupported(QStringLiteral("a change of a constraint's deferral"));
                 else
@@ -295,7 +297,10 @@ private:
                 s.validate = true;
             } else if (Word("NOVALIDATE")) {
                 s.validate = false;
-            } else if (Word("RELY") || Word("NORELY")) {
+            } else if (Word("RELY")) {
+                s.rely = true;
+            } else if (Word("NORELY")) {
+                s.rely = false;
             } else if (IsWord(m_t, m_at, "USING") && IsWord(m_t, m_at + 1, "INDEX")) {
                 m_at += 2;
                 SkipUsingIndex();

@@ -22,7 +22,7 @@ public:
         QString onDelete;
         QString condition; // as written
         bool enable = true;
-        std::optional<bool> validate;
+        std::optional<bool> validate, rely;
         bool deferrable = false, deferred = false, notDeferrable = false, initially = false;
     };
 
@@ -38,7 +38,7 @@ public:
         QVector<NewKey> newKeys;
         Target target;
         bool cascade = false;
-        std::optional<bool> keepIndex, validate, enable;
+        std::optional<bool> keepIndex, validate, enable, rely;
         QString newName;
     };
 

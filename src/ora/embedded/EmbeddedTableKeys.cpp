@@ -4,6 +4,7 @@
 #include "ora/core/SqlQuote.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedColumnRules.h"
+#include "ora/embedded/EmbeddedDeferredRows.h"
 #include "ora/embedded/EmbeddedIdentityColumns.h"
 #include "ora/embedded/EmbeddedKeyStatement.h"
 #include "ora/embedded/EmbeddedLexer.h"
@@ -162,10 +163,12 @@ struct State {
     QStringList columns;
     QString condition, rOwner, rName, deleteRule, deferrable, deferred;
     bool notNull = false;
+    QString rely; // RELY; NULL for NORELY
+    QString engineCondition; // a deferrable CHECK's, as the engine's SQL over the table's columns
 };
 
 const char* kStateColumns = "owner, name, table_name, type, status, validated, index_name, columns, search_condition, r_owner,"
-                            " r_name, delete_rule, is_deferrable, is_deferred, not_null";
+                            " r_name, delete_rule, is_deferrable, is_deferred, not_null, rely, engine_condition";
 
 QVector<State> States(sqlite3* db, const QString& where, const QStringList& binds)
 {
@@ -188,6 +191,8 @@ QVector<State> States(sqlite3* db, const QString& where, const QStringList& bind
         s.deferrable = r[12];
         s.deferred = r[13];
         s.notNull = r[14] == QLatin1String("1");
+        s.rely = r[15];
+        s.engineCondition = r[16];
         out << s;
     }
     return out;
@@ -205,11 +210,11 @@ void PutState(sqlite3* db, const State& s)
     EmbeddedObjectTimes::Touched(db, s.owner, s.name, QStringLiteral("CONSTRAINT"));
     const auto value = [](const QString& v) { return v.isNull() ? QStringLiteral("NULL") : Quote(v); };
     Exec(db, QStringLiteral("INSERT OR REPLACE INTO tvkcat.constraint_states (%1) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11,"
-                            " %12, %13, %14, %15, %16)")
+                            " %12, %13, %14, %15, %16, %17, %18)")
                  .arg(QLatin1String(kStateColumns), Quote(s.owner), Quote(s.name), Quote(s.table), Quote(s.type), value(s.status),
                       value(s.validated), value(s.indexName), Quote(Json(s.columns)))
                  .arg(value(s.condition), value(s.rOwner), value(s.rName), value(s.deleteRule), value(s.deferrable),
-                      value(s.deferred), s.notNull ? QStringLiteral("1") : QStringLiteral("0")));
+                      value(s.deferred), s.notNull ? QStringLiteral("1") : QStringLiteral("0"), value(s.rely), value(s.engineCondition)));
 }
 
 void DeleteState(sqlite3* db, const QString& owner, const QString& name)
@@ -231,9 +236,14 @@ struct Key {
     QStringList refColumns;
     QString deleteRule; // CASCADE, SET NULL or NO ACTION
     bool deferrable = false, deferred = false;
+    bool rely = false;
     QString condition; // a CHECK's as written
 
-    bool Disabled() const { return text < 0; }
+    // A deferrable key or CHECK, which the engine's own index or CHECK would check at once:
+    // the catalogue holds it while it is enabled, with the table's triggers (and, for a key, a
+    // plain index of its name).
+    bool Kept() const { return text < 0 && state && state->status == QLatin1String("ENABLED"); }
+    bool Disabled() const { return text < 0 && !Kept(); }
     bool NotValidated() const { return state && state->validated == QLatin1String("NOT VALIDATED"); }
 };
 
@@ -288,6 +298,7 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
             k.columns << col.toUpper();
         k.text = i;
         k.state = StateOf(db, t.owner, k.name);
+        k.rely = k.state && !k.state->rely.isEmpty();
         if (c.kind == CKind::ForeignKey) {
             k.rOwner = t.owner;
             k.refTable = c.refTable.toUpper();
@@ -303,7 +314,8 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
             k.condition = EmbeddedCheckConditions::AsWritten(t.sql.mid(c.conditionFrom, c.conditionTo - c.conditionFrom));
         out << k;
     }
-    for (const State& s : States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status = 'DISABLED'"), {t.owner, t.Upper()})) {
+    for (const State& s : States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status IN ('DISABLED', 'ENABLED')"),
+                                 {t.owner, t.Upper()})) {
         Key k;
         k.name = s.name;
         k.type = s.type.isEmpty() ? u'C' : s.type.at(0);
@@ -315,6 +327,7 @@ QVector<Key> Keys(sqlite3* db, const QString& user, const Table& t)
         k.deleteRule = s.deleteRule;
         k.deferrable = s.deferrable == QLatin1String("DEFERRABLE");
         k.deferred = s.deferred == QLatin1String("DEFERRED");
+        k.rely = !s.rely.isEmpty();
         k.condition = s.condition;
         out << k;
     }
@@ -444,7 +457,7 @@ void CheckRows(sqlite3* db, const Table& t, const Key& k, const std::function<QS
 
 // The triggers that keep a table's rows as they are while a constraint of it is disabled and
 // validated: made again whenever such a constraint comes or goes.
-void RefreshReadOnly(sqlite3* db, const Table& t)
+void ReadOnlyTriggers(sqlite3* db, const Table& t)
 {
     for (const char* event : {"INSERT", "UPDATE", "DELETE"})
         Exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1.%2").arg(t.database, Name(QStringLiteral("tvk$dv$%1$%2").arg(t.name, QLatin1String(event)))));
@@ -458,6 +471,94 @@ void RefreshReadOnly(sqlite3* db, const Table& t)
         Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 BEFORE %3 ON %4 BEGIN SELECT RAISE(ABORT, %5); END")
                      .arg(t.database, Name(QStringLiteral("tvk$dv$%1$%2").arg(t.name, QLatin1String(event))), QLatin1String(event),
                           Name(t.name), Quote(message)));
+}
+
+QString UniqueViolated(const QString& owner, const QString& key)
+{
+    return QStringLiteral("unique constraint (%1.%2) violated").arg(owner, key);
+}
+
+QString CheckViolated(const QString& owner, const QString& name)
+{
+    return QStringLiteral("check constraint (%1.%2) violated").arg(owner, name);
+}
+
+QString NullInKey(const QString& owner, const QString& table, const QString& column)
+{
+    return QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")").arg(owner, table, column);
+}
+
+// The triggers that hold a table's enabled deferrable keys. One checked at once fails the
+// row at once; one that waits for the commit notes the row, or fails it in a statement that
+// commits itself, as the commit that ends it would.
+void KeyTriggers(sqlite3* db, const Table& t)
+{
+    for (const QStringList& r : Rows(db, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'trigger' AND tbl_name = ?1"
+                                                        " AND name LIKE 'tvk$dk$%'").arg(t.database), {t.name}))
+        Exec(db, QStringLiteral("DROP TRIGGER %1.%2").arg(t.database, Name(r[0])));
+    const auto kept = States(db, QStringLiteral("owner = ?1 AND table_name = ?2 AND status = 'ENABLED' AND type IN ('P', 'U', 'C')"
+                                                " ORDER BY name"), {t.owner, t.Upper()});
+    QStringList row; // the new row's values under the columns' own names, for a CHECK's condition
+    for (const auto& c : t.T().Columns())
+        row << QStringLiteral("NEW.%1 AS %1").arg(Name(c.name));
+    for (int i = 0; i < kept.size(); ++i) {
+        const State& k = kept[i];
+        const bool deferred = k.deferred == QLatin1String("DEFERRED");
+        const QString when = deferred ? QStringLiteral("tvk_autocommit()") : QStringLiteral("1");
+        const QString prefix = deferred ? QStringLiteral("ORA-02091: transaction rolled back\n") : QString();
+        const QString name = QStringLiteral("tvk$dk$%1$%2").arg(t.name).arg(i + 1);
+        const QString noted = deferred ? QStringLiteral("SELECT tvk_key_changed(%1, %2, NEW.rowid); ").arg(Quote(t.owner), Quote(k.name))
+                                       : QString();
+        if (k.type == QLatin1String("C")) {
+            const QString body = QStringLiteral("SELECT RAISE(ABORT, %1) FROM (SELECT %2) WHERE %3 AND NOT (%4); %5")
+                                     .arg(Quote(prefix + QStringLiteral("ORA-02290: ") + CheckViolated(t.owner, k.name)),
+                                          row.join(QStringLiteral(", ")), when, k.engineCondition, noted);
+            for (const char* event : {"INSERT", "UPDATE"})
+                Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER %3 ON %4 BEGIN %5END")
+                             .arg(t.database, Name(name + u'$' + QLatin1Char(event[0])), QLatin1String(event), Name(t.name), body));
+            continue;
+        }
+        QStringList cols, allNull, same;
+        for (const QString& c : k.columns) {
+            const int at = t.T().ColumnIndex(c);
+            const QString col = Name(at >= 0 ? t.T().Columns()[at].name : c);
+            cols << col;
+            allNull << QStringLiteral("NEW.%1 IS NULL").arg(col);
+            same << QStringLiteral("x.%1 IS NEW.%1").arg(col);
+        }
+        QString body;
+        if (k.type == QLatin1String("P"))
+            for (int c = 0; c < cols.size(); ++c)
+                body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND NEW.%3 IS NULL; ")
+                            .arg(Quote(prefix + QStringLiteral("ORA-01400: ") + NullInKey(t.owner, t.Upper(), k.columns[c])), when, cols[c]);
+        body += QStringLiteral("SELECT RAISE(ABORT, %1) WHERE %2 AND NOT (%3) AND (SELECT count(*) FROM %4 x WHERE %5) > 1; ")
+                    .arg(Quote(prefix + QStringLiteral("ORA-00001: ") + UniqueViolated(t.owner, k.name)), when,
+                         allNull.join(QStringLiteral(" AND ")), Name(t.name), same.join(QStringLiteral(" AND ")));
+        body += noted;
+        Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER INSERT ON %3 BEGIN %4END")
+                     .arg(t.database, Name(name + QStringLiteral("$I")), Name(t.name), body));
+        Exec(db, QStringLiteral("CREATE TRIGGER %1.%2 AFTER UPDATE OF %3 ON %4 BEGIN %5END")
+                     .arg(t.database, Name(name + QStringLiteral("$U")), cols.join(QStringLiteral(", ")), Name(t.name), body));
+    }
+}
+
+// The table's own triggers for its constraints, made again whenever one comes, goes or
+// changes its state.
+void RefreshTriggers(sqlite3* db, const Table& t)
+{
+    ReadOnlyTriggers(db, t);
+    KeyTriggers(db, t);
+}
+
+// DROP kind [owner.]name: the owner (schema when none is written) and the name.
+std::optional<QPair<QString, QString>> Dropped(const QString& sql, const char* kind, const QString& schema)
+{
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    if (!IsWord(t, 0, "DROP") || !IsWord(t, 1, kind) || t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+        return std::nullopt;
+    if (IsPunct(t, 3, ".") && t.size() > 4 && EmbeddedLexer::IsName(t[4]))
+        return QPair<QString, QString>{t[2].text, t[4].text};
+    return QPair<QString, QString>{schema, t[2].text};
 }
 
 using NewKey = EmbeddedKeyStatement::NewKey;
@@ -501,6 +602,8 @@ public:
                 Enable(k, true);
             else if (a.validate == false && !k.NotValidated())
                 MarkNotValidated(k.name, k.type);
+            if (a.rely)
+                SetRely(k.name, k.type, *a.rely);
             break;
         }
         case Action::Rename:
@@ -586,8 +689,6 @@ private:
         k.type = key.type;
         k.name = key.name;
         if (key.type == u'C') {
-            if (key.deferrable)
-                throw Unsupported(QStringLiteral("a deferrable CHECK constraint"));
             AddCheck(key);
             return;
         }
@@ -600,8 +701,8 @@ private:
                 if ((other.type == u'P' || other.type == u'U') && SameColumns(other.columns, k.columns))
                     throw OraError::Server(2261, QStringLiteral("such unique or primary key already exists in the table"));
             }
-            if (key.deferrable)
-                throw Unsupported(QStringLiteral("a deferrable primary or unique key"));
+            k.deferrable = key.deferrable;
+            k.deferred = key.deferred;
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedKeyName(m_table.rowid, int(m_table.T().IndexedKeys().size()) + 1));
         } else {
@@ -623,6 +724,8 @@ private:
                 throw OraError::Server(2256, QStringLiteral("number of referencing columns must match referenced columns"));
             if (!parentKey || (key.enable && parentKey->Disabled()))
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
+            if (parentKey->Kept() || (parentKey->Disabled() && parentKey->deferrable))
+                throw Unsupported(QStringLiteral("a foreign key to a deferrable key"));
             for (int i = 0; i < k.columns.size(); ++i)
                 if (Family(m_table, k.columns[i]) != Family(parent, refColumns[i]))
                     throw OraError::Server(2267, QStringLiteral("column type incompatible with referenced column type"));
@@ -636,6 +739,7 @@ private:
             if (k.name.isEmpty())
                 k.name = NewName(m_s.db, m_table.owner, Text::GeneratedForeignKeyName(m_table.rowid, int(m_table.T().ForeignKeys().size())));
         }
+        k.rely = key.rely.value_or(false);
         if (!key.enable) {
             PutDisabled(k, key.validate.value_or(false));
             return;
@@ -660,16 +764,22 @@ private:
 
     void AddCheck(const NewKey& key)
     {
-        if (!key.enable) {
+        if (!key.enable || key.deferrable) {
             Key k;
             k.type = u'C';
             k.name = key.name.isEmpty() ? NewName(m_s.db, m_table.owner, Text::GeneratedCheckName(m_table.rowid, int(m_table.T().Checks().size()) + 1))
                                          : key.name;
             k.condition = key.condition;
+            k.rely = key.rely.value_or(false);
+            k.deferrable = key.deferrable;
+            k.deferred = key.deferred;
             for (const auto& c : m_table.T().Columns())
                 if (EmbeddedColumnRules::NamesColumn(key.condition, c.name))
                     k.columns << c.name.toUpper();
-            PutDisabled(k, key.validate.value_or(false));
+            if (key.enable)
+                PutDeferrable(k, key.validate.value_or(true));
+            else
+                PutDisabled(k, key.validate.value_or(false));
             return;
         }
         const bool validate = key.validate.value_or(true);
@@ -677,13 +787,32 @@ private:
                          .arg(Name(m_table.owner), Name(m_table.Upper()),
                               key.name.isEmpty() ? QString() : QStringLiteral("CONSTRAINT %1 ").arg(Name(key.name)), key.condition),
                      validate);
-        if (validate)
+        if (validate && key.rely != true)
             return;
         // The new CHECK is the table's last.
         m_table = LoadOrFail(m_s.db, m_s.user, m_table.owner, m_table.name);
         const QVector<int> checks = m_table.T().Checks();
-        if (!checks.isEmpty())
+        if (checks.isEmpty())
+            return;
+        if (!validate)
             MarkNotValidated(m_table.names[checks.back()], u'C');
+        if (key.rely == true)
+            SetRely(m_table.names[checks.back()], u'C', true);
+    }
+
+    // RELY or NORELY of a constraint: what the catalogue keeps beside its other states.
+    void SetRely(const QString& name, QChar type, bool rely)
+    {
+        State s = StateOf(m_s.db, m_table.owner, name).value_or(State());
+        s.owner = m_table.owner;
+        s.name = name;
+        s.table = m_table.Upper();
+        s.type = type;
+        s.rely = rely ? QStringLiteral("RELY") : QString();
+        if (s.rely.isEmpty() && s.status.isEmpty() && s.validated.isEmpty() && s.indexName.isEmpty())
+            DeleteState(m_s.db, m_table.owner, name);
+        else
+            PutState(m_s.db, s);
     }
 
     void MarkNotValidated(const QString& name, QChar type)
@@ -700,7 +829,7 @@ private:
     void ClearValidated(const QString& name)
     {
         if (auto s = StateOf(m_s.db, m_table.owner, name)) {
-            if (s->indexName.isEmpty() && s->status.isEmpty()) {
+            if (s->indexName.isEmpty() && s->status.isEmpty() && s->rely.isEmpty()) {
                 DeleteState(m_s.db, m_table.owner, name);
             } else {
                 s->validated = QString();
@@ -725,21 +854,93 @@ private:
             s.rOwner = k.rOwner;
             s.rName = k.rName;
             s.deleteRule = k.deleteRule.isEmpty() ? QStringLiteral("NO ACTION") : k.deleteRule;
-            s.deferrable = k.deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
-            s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
-        } else {
-            s.deferrable = QStringLiteral("NOT DEFERRABLE");
-            s.deferred = QStringLiteral("IMMEDIATE");
         }
+        s.deferrable = k.deferrable ? QStringLiteral("DEFERRABLE") : QStringLiteral("NOT DEFERRABLE");
+        s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
         if (validated && checkRows)
             CheckRows(m_s.db, m_table, k, m_s.translate);
         PutState(m_s.db, s);
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
     }
 
     // Puts an enabled key, foreign key or NOT NULL into the table's text (a CHECK goes its own
     // way); validate: the rows there are checked against it.
     void Put(const Key& k, bool validate)
+    {
+        if ((k.type == u'P' || k.type == u'U' || (k.type == u'C' && !k.notNull)) && k.deferrable) {
+            PutDeferrable(k, validate);
+            return;
+        }
+        PutInText(k, validate);
+        if (k.rely)
+            SetRely(k.name, k.type, true);
+    }
+
+    // A deferrable key is the catalogue's, found by a plain index of its name (the server's
+    // own index of such a key is not unique either); its rows are checked by the table's
+    // triggers or the commit.
+    void PutDeferrable(const Key& k, bool validate)
+    {
+        if (validate)
+            CheckRows(m_s.db, m_table, k, m_s.translate);
+        State s;
+        s.owner = m_table.owner;
+        s.name = k.name;
+        s.table = m_table.Upper();
+        s.type = k.type;
+        s.status = QStringLiteral("ENABLED");
+        s.validated = validate ? QString() : QStringLiteral("NOT VALIDATED");
+        s.columns = k.columns;
+        s.deferrable = QStringLiteral("DEFERRABLE");
+        s.deferred = k.deferred ? QStringLiteral("DEFERRED") : QStringLiteral("IMMEDIATE");
+        s.rely = k.rely ? QStringLiteral("RELY") : QString();
+        if (k.type == u'C') {
+            s.condition = k.condition;
+            s.engineCondition = EngineCondition(k);
+            PutState(m_s.db, s);
+            RefreshTriggers(m_s.db, m_table);
+            return;
+        }
+        const bool keptIndex = Any(m_s.db, QStringLiteral("SELECT 1 FROM pragma_index_list(?1, ?2) WHERE origin = 'c' AND upper(name) = ?3"),
+                                   {m_table.name, m_table.schema, k.name});
+        if (!keptIndex) {
+            if (Any(m_s.db, QStringLiteral("SELECT 1 FROM temp.\"ALL_INDEXES\" WHERE OWNER = ?1 AND INDEX_NAME = tvk_name(?2)"), {m_table.owner, k.name}))
+                throw OraError::Server(955, QStringLiteral("name is already used by an existing object"));
+            Exec(m_s.db, QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
+                             .arg(m_table.database, Name(k.name), Name(m_table.name), EngineColumns(m_table, k.columns)));
+        }
+        PutState(m_s.db, s);
+        RefreshTriggers(m_s.db, m_table);
+    }
+
+    // A CHECK's condition as the engine's SQL: as the instance would keep it in the table's
+    // text, which it is made in for a moment.
+    QString EngineCondition(const Key& k)
+    {
+        Exec(m_s.db, QStringLiteral("SAVEPOINT tvk_condition"));
+        QString out;
+        try {
+            m_s.addCheck(QStringLiteral("ALTER TABLE %1.%2 ADD CONSTRAINT %3 CHECK (%4)")
+                             .arg(Name(m_table.owner), Name(m_table.Upper()), Name(k.name), k.condition),
+                         false);
+            const Table made = LoadOrFail(m_s.db, m_s.user, m_table.owner, m_table.name);
+            const QVector<int> checks = made.T().Checks();
+            if (!checks.isEmpty()) {
+                const auto& c = made.T().Constraints()[checks.back()];
+                out = made.sql.mid(c.conditionFrom, c.conditionTo - c.conditionFrom);
+            }
+        } catch (...) {
+            sqlite3_exec(m_s.db, "ROLLBACK TO tvk_condition; RELEASE tvk_condition", nullptr, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_exec(m_s.db, "ROLLBACK TO tvk_condition; RELEASE tvk_condition", nullptr, nullptr, nullptr);
+        if (out.isEmpty())
+            throw Unsupported(QStringLiteral("this deferrable CHECK condition"));
+        return out;
+    }
+
+    void PutInText(const Key& k, bool validate)
     {
         if (k.type == u'C' && !k.notNull) {
             m_s.addCheck(QStringLiteral("ALTER TABLE %1.%2 ADD CONSTRAINT %3 CHECK (%4)")
@@ -849,7 +1050,11 @@ private:
         QVector<Text::Edit> changes;
         QStringList schema;
         QString gone;
-        if (!k.Disabled()) {
+        if (k.Kept()) {
+            if (!keepIndex && k.type != u'C')
+                Exec(m_s.db, QStringLiteral("DROP INDEX IF EXISTS %1.%2")
+                                 .arg(m_table.database, Name(k.state->indexName.isEmpty() ? k.name : k.state->indexName)));
+        } else if (!k.Disabled()) {
             changes << m_table.T().Removed(k.text);
             const QVector<int> indexed = m_table.T().IndexedKeys();
             const int number = int(indexed.indexOf(k.text)) + 1;
@@ -919,7 +1124,7 @@ private:
         Remove(k, keepIndex, own);
         DeleteState(m_s.db, m_table.owner, k.name);
         EmbeddedObjectTimes::Dropped(m_s.db, m_table.owner, k.name, {QStringLiteral("CONSTRAINT")});
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
     }
 
     void Disable(const Key& k, bool validate, bool cascade, bool keepIndex)
@@ -931,7 +1136,7 @@ private:
                 CheckRows(m_s.db, m_table, k, m_s.translate);
             s.validated = validate ? QStringLiteral("VALIDATED") : QStringLiteral("NOT VALIDATED");
             PutState(m_s.db, s);
-            RefreshReadOnly(m_s.db, m_table);
+            RefreshTriggers(m_s.db, m_table);
             return;
         }
         QVector<int> own;
@@ -986,7 +1191,7 @@ private:
                 throw OraError::Server(2270, QStringLiteral("no matching unique or primary key for this column-list"));
         }
         DeleteState(m_s.db, m_table.owner, k.name);
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
         back.state.reset();
         Put(back, validate);
     }
@@ -1006,7 +1211,14 @@ private:
             return;
         CheckNameFree(to);
         EmbeddedObjectTimes::Renamed(m_s.db, m_table.owner, QStringLiteral("CONSTRAINT"), k.name, to);
-        if (!k.Disabled()) {
+        if (k.Kept()) {
+            State s = *k.state;
+            if (s.indexName.isEmpty() && k.type != u'C')
+                s.indexName = k.name;
+            s.name = to;
+            DeleteState(m_s.db, m_table.owner, k.name);
+            PutState(m_s.db, s);
+        } else if (!k.Disabled()) {
             QVector<Text::Edit> edits = Merge(Pinned(m_table), {m_table.T().Named(k.text, to)});
             Store(m_table, edits);
             // A key's index keeps its name.
@@ -1034,7 +1246,7 @@ private:
         }
         Rows(m_s.db, QStringLiteral("UPDATE tvkcat.constraint_states SET r_name = ?3 WHERE r_owner = ?1 AND r_name = ?2"),
              {m_table.owner, k.name, to});
-        RefreshReadOnly(m_s.db, m_table);
+        RefreshTriggers(m_s.db, m_table);
     }
 
     const EmbeddedTableKeys::Session& m_s;
@@ -1046,7 +1258,8 @@ const char* EmbeddedTableKeys::CatalogTables()
 {
     return "CREATE TABLE IF NOT EXISTS constraint_states(owner TEXT, name TEXT, table_name TEXT, type TEXT, status TEXT,"
            " validated TEXT, index_name TEXT, columns TEXT, search_condition TEXT, r_owner TEXT, r_name TEXT, delete_rule TEXT,"
-           " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, PRIMARY KEY(owner, name));";
+           " is_deferrable TEXT, is_deferred TEXT, not_null INTEGER, rely TEXT, engine_condition TEXT,"
+           " PRIMARY KEY(owner, name));";
 }
 
 QString EmbeddedTableKeys::IndexName(const QString& owner)
@@ -1072,56 +1285,6 @@ bool EmbeddedTableKeys::Alter(const Session& s, const QString& sql)
     return true;
 }
 
-QString EmbeddedTableKeys::CreateTable(const QString& sql)
-{
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    int at = 1;
-    while (at < t.size() && !IsWord(t, at, "TABLE"))
-        ++at;
-    at += 2; // the name
-    if (IsPunct(t, at, "."))
-        at += 2;
-    if (!IsWord(t, 0, "CREATE") || !IsPunct(t, at, "("))
-        return sql;
-    const int close = EmbeddedLexer::Closing(t, at);
-    QString out = sql;
-    QChar kind; // of the constraint being read: P, U, C, N or R
-    int depth = 0;
-    for (int i = at + 1; i < close; ++i) {
-        if (t[i].kind == TokKind::Punct) {
-            depth += EmbeddedLexer::Nesting(t[i].text);
-            if (depth == 0 && t[i].text == QLatin1String(","))
-                kind = QChar();
-            continue;
-        }
-        if (depth != 0 || t[i].kind != TokKind::Word)
-            continue;
-        const QString& w = t[i].text;
-        if (w == QLatin1String("PRIMARY") || w == QLatin1String("UNIQUE"))
-            kind = w[0];
-        else if (w == QLatin1String("CHECK"))
-            kind = u'C';
-        else if (w == QLatin1String("REFERENCES") || w == QLatin1String("FOREIGN"))
-            kind = u'R';
-        else if (w == QLatin1String("NULL") && IsWord(t, i - 1, "NOT"))
-            kind = u'N';
-        if (kind.isNull() || kind == u'R')
-            continue;
-        const bool notDeferrable = w == QLatin1String("NOT") && IsWord(t, i + 1, "DEFERRABLE");
-        const bool immediate = w == QLatin1String("INITIALLY") && IsWord(t, i + 1, "IMMEDIATE");
-        if ((w == QLatin1String("DEFERRABLE") && !IsWord(t, i - 1, "NOT")) || (w == QLatin1String("INITIALLY") && !immediate))
-            throw Unsupported(kind == u'C'   ? QStringLiteral("a deferrable CHECK constraint")
-                              : kind == u'N' ? QStringLiteral("a deferrable NOT NULL constraint")
-                                             : QStringLiteral("a deferrable primary or unique key"));
-        if (notDeferrable || immediate) {
-            const int to = t[i + 1].pos + int(t[i + 1].text.size());
-            out.replace(t[i].pos, to - t[i].pos, QString(to - t[i].pos, u' '));
-            ++i;
-        }
-    }
-    return out;
-}
-
 bool EmbeddedTableKeys::SetAll(sqlite3* db, const QString& sql)
 {
     const QVector<Token> t = EmbeddedLexer::Tokens(sql);
@@ -1131,10 +1294,10 @@ bool EmbeddedTableKeys::SetAll(sqlite3* db, const QString& sql)
     if ((!deferred && !IsWord(t, 3, "IMMEDIATE")) || t.size() > (IsPunct(t, 4, ";") ? 5 : 4))
         throw OraError::Server(933, QStringLiteral("SQL command not properly ended"));
     // The engine fixes each foreign key's mode when the key is made.
-    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE CONSTRAINT_TYPE = 'R' AND STATUS = 'ENABLED'"
+    if (Any(db, QStringLiteral("SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" WHERE STATUS = 'ENABLED'"
                                " AND \"DEFERRABLE\" = 'DEFERRABLE' AND \"DEFERRED\" = ?1"),
             {deferred ? QStringLiteral("IMMEDIATE") : QStringLiteral("DEFERRED")}))
-        throw Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable foreign key"));
+        throw Unsupported(QStringLiteral("SET CONSTRAINTS of a deferrable constraint"));
     return true;
 }
 
@@ -1149,14 +1312,10 @@ void EmbeddedTableKeys::DropNotNull(sqlite3* db, const QString& user, const QStr
 
 void EmbeddedTableKeys::AfterDdl(sqlite3* db, const QString& user, const QString& sql)
 {
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
-    if (!IsWord(t, 0, "DROP") || !IsWord(t, 1, "TABLE") || t.size() < 3 || !EmbeddedLexer::IsName(t[2]))
+    const auto dropped = Dropped(sql, "TABLE", user);
+    if (!dropped)
         return;
-    QString owner = user, table = t[2].text;
-    if (IsPunct(t, 3, ".") && t.size() > 4 && EmbeddedLexer::IsName(t[4])) {
-        owner = table;
-        table = t[4].text;
-    }
+    const auto& [owner, table] = *dropped;
     if (!Load(db, user, owner, table)) {
         TableDropped(db, owner, table);
         EmbeddedIdentityColumns::TableDropped(db, owner, table);
@@ -1240,6 +1399,70 @@ QString EmbeddedTableKeys::DeferredFailure(sqlite3* db, const QString& user, con
             return parentSide ? OraError::ServerText(2292, QStringLiteral("integrity constraint (%1.%2) violated - child record found").arg(owner, name))
                               : OraError::ServerText(2291, QStringLiteral("integrity constraint (%1.%2) violated - parent key not found").arg(owner, name));
         }
+    }
+    return QString();
+}
+
+void EmbeddedTableKeys::CheckNamesFree(sqlite3* db, const QString& owner, const QStringList& names)
+{
+    for (int i = 0; i < names.size(); ++i)
+        if (names.indexOf(names[i]) < i || NameInUse(db, owner, names[i]))
+            throw OraError::Server(2264, QStringLiteral("name already used by an existing constraint"));
+}
+
+void EmbeddedTableKeys::CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql)
+{
+    const auto dropped = Dropped(sql, "INDEX", schema);
+    if (!dropped)
+        return;
+    const auto& [owner, index] = *dropped;
+    if (Any(db, QStringLiteral("SELECT 1 FROM tvkcat.constraint_states WHERE owner = ?1 AND status = 'ENABLED' AND type IN ('P', 'U')"
+                               " AND coalesce(index_name, name) = ?2"), {owner, index}))
+        throw OraError::Server(2429, QStringLiteral("cannot drop index used for enforcement of unique/primary key"));
+}
+
+QString EmbeddedTableKeys::DeferredKeyFailure(sqlite3* db, const QString& user)
+{
+    QSet<QString> seen;
+    for (const EmbeddedDeferredRows::Row& c : EmbeddedDeferredRows::Of(db)) {
+        const QString once = c.owner + u'.' + c.key + u'.' + QString::number(c.row);
+        if (seen.contains(once))
+            continue;
+        seen.insert(once);
+        const auto s = StateOf(db, c.owner, c.key);
+        if (!s || s->status != QLatin1String("ENABLED") || s->deferred != QLatin1String("DEFERRED"))
+            continue; // gone, disabled or made immediate since
+        const auto t = Load(db, user, c.owner, s->table);
+        if (!t)
+            continue;
+        const QString table = t->database + u'.' + Name(t->name);
+        if (s->type == QLatin1String("C")) {
+            if (Any(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND NOT (%2)").arg(table, s->engineCondition), {QString::number(c.row)}))
+                return OraError::ServerText(2290, CheckViolated(c.owner, c.key));
+            continue;
+        }
+        QStringList cols, same;
+        for (const QString& col : s->columns) {
+            const int at = t->T().ColumnIndex(col);
+            const QString name = Name(at >= 0 ? t->T().Columns()[at].name : col);
+            cols << name;
+            same << QStringLiteral("x.%1 IS r.%1").arg(name);
+        }
+        const auto row = Rows(db, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1").arg(cols.join(QStringLiteral(", ")), table),
+                              {QString::number(c.row)});
+        if (row.isEmpty())
+            continue; // deleted since
+        bool allNull = true;
+        for (int i = 0; i < cols.size(); ++i) {
+            const bool null = Rows(db, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1 AND %2 IS NULL").arg(table, cols[i]),
+                                   {QString::number(c.row)}).size() > 0;
+            if (null && s->type == QLatin1String("P"))
+                return OraError::ServerText(1400, NullInKey(c.owner, t->Upper(), s->columns[i]));
+            allNull = allNull && null;
+        }
+        if (!allNull && Rows(db, QStringLiteral("SELECT count(*) FROM %1 x, %1 r WHERE r.rowid = ?1 AND %2").arg(table, same.join(QStringLiteral(" AND "))),
+                             {QString::number(c.row)}).value(0).value(0).toLongLong() > 1)
+            return OraError::ServerText(1, UniqueViolated(c.owner, c.key));
     }
     return QString();
 }

@@ -9,13 +9,15 @@ struct sqlite3;
 
 // The constraints of tables that exist, as the server changes them: ALTER TABLE ... ADD
 // PRIMARY KEY | UNIQUE | FOREIGN KEY | CHECK with their states (ENABLE, DISABLE, VALIDATE,
-// NOVALIDATE, DEFERRABLE, INITIALLY DEFERRED), DROP CONSTRAINT | PRIMARY KEY | UNIQUE,
+// NOVALIDATE, RELY, DEFERRABLE, INITIALLY DEFERRED), DROP CONSTRAINT | PRIMARY KEY | UNIQUE,
 // ENABLE | DISABLE, MODIFY CONSTRAINT, RENAME CONSTRAINT, and DROP TABLE ... CASCADE
 // CONSTRAINTS. The engine reads its constraints from the table's text, so a change edits that
 // text and, for a key, builds or frees the key's index in place: the rows, the other indexes,
 // the triggers and the grants stay as they are, and a change that fails leaves all as it was.
-// A constraint that is disabled, or enabled without being validated, is kept in the catalogue
-// (tvkcat.constraint_states), which the dictionary reads beside the tables' texts.
+// A constraint that is disabled, enabled without being validated, or RELY, is kept in the
+// catalogue (tvkcat.constraint_states), which the dictionary reads beside the tables' texts;
+// so is a deferrable key or CHECK, which the table's triggers check at once or note for the
+// commit.
 class EmbeddedTableKeys {
 public:
     struct Session {
@@ -37,10 +39,10 @@ public:
     static QString IndexName(const QString& owner);
     // Runs the statement: true; false for another. Raises OraError.
     static bool Alter(const Session& s, const QString& sql);
-    // CREATE TABLE's text as the engine takes it: only a foreign key waits for the commit, so
-    // a deferrable key, CHECK or NOT NULL is refused (ORA-03001) and NOT DEFERRABLE or
-    // INITIALLY IMMEDIATE of one, which the engine does not read there, is blanked out.
-    static QString CreateTable(const QString& sql);
+    // DROP INDEX of the index a deferrable key is found by: ORA-02429, as for any key's index.
+    static void CheckDropIndex(sqlite3* db, const QString& schema, const QString& sql);
+    // ORA-02264 when one of the names is taken in the schema, or twice among them.
+    static void CheckNamesFree(sqlite3* db, const QString& owner, const QStringList& names);
     // SET CONSTRAINT[S] ALL DEFERRED | IMMEDIATE: true when it changes nothing, as no enabled
     // deferrable foreign key is in the other mode; ORA-03001 when it would. False for another
     // statement.
@@ -63,4 +65,8 @@ public:
     // deferred key of the schemas is broken. firstChange: the first word and table of the
     // statement that left the first violation ("DELETE T").
     static QString DeferredFailure(sqlite3* db, const QString& user, const QStringList& owners, const QString& firstChange);
+    // The server's error text for a COMMIT that a deferred primary or unique key or CHECK
+    // fails (ORA-00001, ORA-01400 for a NULL in a primary key, ORA-02290), from the rows the
+    // transaction wrote under them (EmbeddedDeferredRows); empty when none is broken.
+    static QString DeferredKeyFailure(sqlite3* db, const QString& user);
 };

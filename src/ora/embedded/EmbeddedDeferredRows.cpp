@@ -1,0 +1,44 @@
+#include "ora/embedded/EmbeddedDeferredRows.h"
+
+#include <sqlite3.h>
+
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+std::mutex g_mutex;
+std::unordered_map<sqlite3*, QVector<EmbeddedDeferredRows::Row>> g_rows;
+
+QString Text(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)));
+}
+} // namespace
+
+void EmbeddedDeferredRows::Register(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "tvk_autocommit", 0, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value**) {
+        sqlite3_result_int(c, sqlite3_get_autocommit(sqlite3_context_db_handle(c)) != 0);
+    }, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "tvk_key_changed", 3, SQLITE_UTF8, nullptr, [](sqlite3_context* c, int, sqlite3_value** v) {
+        sqlite3_result_null(c);
+        sqlite3* of = sqlite3_context_db_handle(c);
+        if (sqlite3_get_autocommit(of) != 0)
+            return; // the statement's own commit has checked the row already
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_rows[of].push_back({Text(v[0]), Text(v[1]), sqlite3_value_int64(v[2])});
+    }, nullptr, nullptr, nullptr);
+}
+
+QVector<EmbeddedDeferredRows::Row> EmbeddedDeferredRows::Of(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    const auto it = g_rows.find(db);
+    return it == g_rows.end() ? QVector<Row>() : it->second;
+}
+
+void EmbeddedDeferredRows::Forget(sqlite3* db)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_rows.erase(db);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+struct sqlite3;
+
+// The rows each connection's transaction wrote under deferrable constraints that wait for the
+// commit, as the tables' triggers note them: the commit checks those rows only, so rows a
+// constraint let in unvalidated stay as they were.
+class EmbeddedDeferredRows {
+public:
+    struct Row {
+        QString owner, key; // the constraint
+        qint64 row = 0;     // the engine's rowid
+    };
+    // tvk_autocommit(): whether the statement commits itself; tvk_key_changed(owner, key,
+    // rowid): notes the row, inside a transaction only.
+    static void Register(sqlite3* db);
+    static QVector<Row> Of(sqlite3* db);
+    // The transaction ended (or the connection closed): its rows are forgotten.
+    static void Forget(sqlite3* db);
+};
