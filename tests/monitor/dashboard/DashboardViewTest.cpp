@@ -276,3 +276,21 @@ TEST_F(DashboardView, ARightClickOnAGaugeOffersItsMenuEvenWhileTheViewIsBusy)
     EXPECT_EQ(Gauge(0).DrawnCase(), 0);
     EXPECT_FALSE(view->tabTopEvent->isEnabled());
 }
+
+TEST_F(DashboardView, TheWaitClassPiesAreDrawnWholeAtTheWindowsSizes)
+{
+    Start();
+    view->show();
+    // The size the main window opens with gives the view about 870 x 680; then larger ones.
+    for (const QSize size : {QSize(870, 680), QSize(700, 560), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        view->resize(size);
+        QApplication::sendPostedEvents();
+        Refresh(10, 2, 40, 5);
+        Refresh(20, 2, 90, 9);
+        const vChart* pie = view->vChartEventPie;
+        EXPECT_GT(pie->height(), 40);
+        // Not scrolled: the totals' pie starts inside the chart.
+        EXPECT_GE(pie->CanvasBox().left(), 0);
+    }
+}
