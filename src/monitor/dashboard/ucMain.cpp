@@ -319,6 +319,9 @@ void ucMain::LoadDefaultMeter(int slot, int pCase)
 void ucMain::ShowMeterMenu(int slot)
 {
     PopupMenu menu(this);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    menu.SetLook(QColor(255, 255, 255), QColor(100, 100, 0), font);
     const QString key = QString::number(slot);
     // The meter properties dialog is not part of this program yet: its entry is greyed.
     menu.AddItem(QStringLiteral("Properties"), QString(), 0, 0, QIcon(ImageLists::Paint(QStringLiteral("FUNCTION"), QSize(16, 16))),
