@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHash>
 #include <QMenu>
+#include <QPalette>
 #include <QWidget>
 
 #include <algorithm>
@@ -88,8 +89,27 @@ bool PopupMenu::Restore(const QString& name)
     return true;
 }
 
+void PopupMenu::SetLook(const QColor& back, const QColor& text, const QFont& font)
+{
+    m_look = true;
+    m_back = back;
+    m_text = text;
+    m_font = font;
+}
+
 void PopupMenu::Fill(QMenu& menu, QHash<QAction*, int>& numbers) const
 {
+    if (m_look) {
+        QPalette p = menu.palette();
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            for (const QPalette::ColorRole r : {QPalette::Window, QPalette::Base, QPalette::Button})
+                p.setColor(g, r, m_back);
+            for (const QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+                p.setColor(g, r, m_text);
+        }
+        menu.setPalette(p);
+        menu.setFont(m_font);
+    }
     QHash<int, QMenu*> subMenus;
     for (int i = 0; i < m_items.size(); ++i) {
         const Item& it = m_items[i];

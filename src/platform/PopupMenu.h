@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QIcon>
 #include <QMap>
@@ -52,6 +54,10 @@ public:
     bool Restore(const QString& name);
     QString StoredName() const { return m_current; }
 
+    // Back and text colour and font of the shown menu, where a window gives its menu its own
+    // look; disabled items keep the style's greyed text.
+    void SetLook(const QColor& back, const QColor& text, const QFont& font);
+
     // Shows the menu at a point of the owner; the chosen item's number, 0 or less for none.
     int ShowAt(const QPoint& ownerPoint);
     // Puts the visible items into a menu, each action mapped to its item's number.
@@ -66,4 +72,7 @@ private:
     QVector<Item> m_items;
     QMap<QString, QVector<Item>> m_sets;
     QString m_current;
+    bool m_look = false;
+    QColor m_back, m_text;
+    QFont m_font;
 };

@@ -313,8 +313,8 @@ void vChart::Layout()
 
     m_frameLeftTwips = m_panelWidthTwips;
     const int frameW = controlW - kKeyWidth - int(m_frameLeftTwips) - 50;
-    m_frame->setGeometry(Twips::ToPixelsX(int(m_frameLeftTwips)), 0, std::max(0, Twips::ToPixelsX(frameW)),
-                         std::max(0, Twips::ToPixelsY(panelH)));
+    const QSize frame = FrameSize(size(), mode);
+    m_frame->setGeometry(Twips::ToPixelsX(int(m_frameLeftTwips)), 0, frame.width(), frame.height());
     m_box.setTop(0);
     m_box.setHeight(m_frame->height());
 
@@ -341,6 +341,23 @@ void vChart::Layout()
     m_tbUp->move(0, 0);
     m_tbDown->move(0, RoundToInt(m_m.yBase));
     m_table->setGeometry(0, 0, width(), height());
+}
+
+QSize vChart::FrameSize(const QSize& chart, int type)
+{
+    const bool noPanel = type == 4 || type == 5;
+    const int frameW = Twips::FromPixelsX(chart.width()) - kKeyWidth - (noPanel ? 0 : kPanelWidth) - 50;
+    return QSize(std::max(0, Twips::ToPixelsX(frameW)), std::max(0, Twips::ToPixelsY(Twips::FromPixelsY(chart.height()) - 10)));
+}
+
+bool vChart::PieRowFits(const QSize& chart, int columns)
+{
+    if (columns < 1)
+        return true;
+    const QSize frame = FrameSize(chart, 4);
+    const ChartPies::Disc d = ChartPies::RowDisc(frame.width(), frame.height(), Twips::PerPixelX(), Twips::PerPixelY(), columns - 1);
+    // As the row is drawn: the last pie's right edge and its margin.
+    return d.centre.x() + d.radius + 5 <= frame.width();
 }
 
 void vChart::ApplyCanvasBox()

@@ -84,6 +84,9 @@ public:
     const ChartTipList& Tips() const { return m_tips; }
     // The canvas's place in the frame as the chart computed it, before rounding.
     const QRectF& CanvasBox() const { return m_box; }
+    // Whether a row of that many pies (type 4) drawn in a chart of that size in pixels fits
+    // its frame whole, without scrolling.
+    static bool PieRowFits(const QSize& chart, int columns);
     QSize sizeHint() const override;
 
 protected:
@@ -91,6 +94,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The frame's size in pixels for a chart of that size and type.
+    static QSize FrameSize(const QSize& chart, int type);
     ChartScene Scene();
     void Layout();
     void Draw(double pMaxValue);

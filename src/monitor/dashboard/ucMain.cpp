@@ -113,11 +113,10 @@ void ucMain::BuildControls()
     imgKPISelect->setPixmap(ImageLists::Paint(QStringLiteral("FUNCTION"), QSize(16, 16)));
     imgKPISelect->setStyleSheet(QStringLiteral("background: transparent;"));
     lbProp = StripLabel(QStringLiteral("Properties"), picKPI, true);
-    // The meter properties dialog is not part of this program yet: the link says so.
+    // The meter properties dialog is not part of this program yet: the link is greyed.
     lbProp->setEnabled(false);
     lbProp->setStyleSheet(QStringLiteral("color: #a0a0c8; background: transparent;"));
-    lbProp->setToolTip(QStringLiteral("Select Performance KPI (the meter properties dialog is not installed)"));
-    imgKPISelect->setToolTip(lbProp->toolTip());
+    imgKPISelect->setToolTip(QStringLiteral("Select Performance KPI"));
     lbKPI = StripLabel(QStringLiteral("Halvane Monitor KPI"), picKPI);
     lbKPI->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     fmMeters = new QWidget(fmKPI);
@@ -226,7 +225,11 @@ void ucMain::Layout()
     const int inner = Frame2->width() - Twips::ToPixelsX(120);
     const int pieTop = picTime->geometry().bottom() + Twips::ToPixelsY(30);
     const int rest = Frame2->height() - pieTop - Twips::ToPixelsY(60);
-    const int pieHeight = rest * 2 / 5;
+    // The two pies side by side must fit the width beside the legend: a row that does not fit
+    // scrolls to its right end and cuts the totals' pie in half.
+    int pieHeight = rest * 2 / 5;
+    while (pieHeight > 0 && !vChart::PieRowFits(QSize(inner, pieHeight), 2))
+        --pieHeight;
     vChartEventPie->setGeometry(Twips::ToPixelsX(60), pieTop, inner, pieHeight);
     const int tabsTop = pieTop + pieHeight + Twips::ToPixelsY(30);
     tabTopEvent->setGeometry(Twips::ToPixelsX(60), tabsTop, inner, tabTopEvent->sizeHint().height());
@@ -316,6 +319,9 @@ void ucMain::LoadDefaultMeter(int slot, int pCase)
 void ucMain::ShowMeterMenu(int slot)
 {
     PopupMenu menu(this);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    menu.SetLook(QColor(255, 255, 255), QColor(100, 100, 0), font);
     const QString key = QString::number(slot);
     // The meter properties dialog is not part of this program yet: its entry is greyed.
     menu.AddItem(QStringLiteral("Properties"), QString(), 0, 0, QIcon(ImageLists::Paint(QStringLiteral("FUNCTION"), QSize(16, 16))),

@@ -21,6 +21,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QTabBar>
@@ -254,12 +255,21 @@ TEST_F(DashboardView, ARightClickOnAGaugeOffersItsMenuEvenWhileTheViewIsBusy)
     view->EnableObjects(false);
     QStringList captions, keys;
     bool propertiesEnabled = true;
+    QColor back, text, disabledText;
+    QString family;
     PopupMenu::SetChooser([&](PopupMenu& menu) {
         for (int i = 1; i <= menu.Count(); ++i) {
             captions << menu.ItemAt(i)->caption;
             keys << menu.ItemKey(i);
         }
         propertiesEnabled = menu.ItemAt(1)->enabled;
+        QMenu shown;
+        QHash<QAction*, int> numbers;
+        menu.Fill(shown, numbers);
+        back = shown.palette().color(QPalette::Active, QPalette::Window);
+        text = shown.palette().color(QPalette::Active, QPalette::Text);
+        disabledText = shown.palette().color(QPalette::Disabled, QPalette::Text);
+        family = shown.font().family();
         return 3; // Reset Current PKI
     });
     dialogs.Answer(Mb::Yes);
@@ -271,8 +281,30 @@ TEST_F(DashboardView, ARightClickOnAGaugeOffersItsMenuEvenWhileTheViewIsBusy)
     EXPECT_EQ(captions, (QStringList{"Properties", "-", "Reset Current PKI", "Reset All PKIs"}));
     EXPECT_EQ(keys, (QStringList{"4", "Seperator", "4", "4"}));
     EXPECT_FALSE(propertiesEnabled); // the meter properties dialog is not part of the program
+    EXPECT_EQ(back, QColor(255, 255, 255));
+    EXPECT_EQ(text, QColor(100, 100, 0));
+    EXPECT_NE(disabledText, text); // the greyed entry still reads as greyed
+    EXPECT_EQ(family, "MS Sans Serif");
     EXPECT_EQ(dialogs.Last().text, "Reset Current PKI ?");
     EXPECT_EQ(Gauge(4).DrawnCase(), 3);
     EXPECT_EQ(Gauge(0).DrawnCase(), 0);
     EXPECT_FALSE(view->tabTopEvent->isEnabled());
+}
+
+TEST_F(DashboardView, TheWaitClassPiesAreDrawnWholeAtTheWindowsSizes)
+{
+    Start();
+    view->show();
+    // The size the main window opens with gives the view about 870 x 680; then larger ones.
+    for (const QSize size : {QSize(870, 680), QSize(700, 560), QSize(1400, 900)}) {
+        SCOPED_TRACE(size.width());
+        view->resize(size);
+        QApplication::sendPostedEvents();
+        Refresh(10, 2, 40, 5);
+        Refresh(20, 2, 90, 9);
+        const vChart* pie = view->vChartEventPie;
+        EXPECT_GT(pie->height(), 40);
+        // Not scrolled: the totals' pie starts inside the chart.
+        EXPECT_GE(pie->CanvasBox().left(), 0);
+    }
 }
