@@ -2569,6 +2569,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
                 if (partitioned)
                     EmbeddedPartitions::TableMade(PartitionSession(), *partitioned);
+                else if (word == QLatin1String("CREATE"))
+                    EmbeddedPartitions::PlainTableMade(PartitionSession(), written);
             } catch (...) {
                 if (identity || partitioned)
                     sqlite3_exec(m_db, "ROLLBACK TO tvk_identity; RELEASE tvk_identity", nullptr, nullptr, nullptr);

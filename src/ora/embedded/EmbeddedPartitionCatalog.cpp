@@ -704,3 +704,10 @@ std::optional<IndexRef> EmbeddedPartitionCatalog::FindIndex(const EmbeddedPartit
         r.columns << c[0];
     return r;
 }
+
+void EmbeddedPartitionCatalog::KeepRowMovement(sqlite3* db, const QString& owner, const QString& table, bool enabled)
+{
+    EmbeddedSql::Run(db, enabled ? QStringLiteral("INSERT OR IGNORE INTO tvkcat.row_movement VALUES (?1, ?2)")
+                                 : QStringLiteral("DELETE FROM tvkcat.row_movement WHERE owner = ?1 AND table_name = ?2"),
+                     {owner, table});
+}

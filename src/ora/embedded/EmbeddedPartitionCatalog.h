@@ -91,6 +91,9 @@ public:
 
     static void SaveObject(sqlite3* db, const Object& o);
 
+    // A table that is not partitioned keeps its ROW MOVEMENT here; a partitioned one in its object.
+    static void KeepRowMovement(sqlite3* db, const QString& owner, const QString& table, bool enabled);
+
     // Checks the bounds of one level and records its pieces.
     static void RecordLevel(const EmbeddedPartitions::Session& s, const Object& o, const QString& method, int keyCount, const QVector<Piece>& pieces,
                      const QString& parent, const Attributes& inherited, std::function<void(const Piece&, const QString&, const Attributes&)> below);

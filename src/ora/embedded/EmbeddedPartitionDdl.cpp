@@ -293,3 +293,15 @@ QStringList EmbeddedPartitionDdl::Written(const QString& highValue)
         out << TextOf(highValue, t, a, b);
     return out;
 }
+
+std::optional<bool> EmbeddedPartitionDdl::RowMovement(const QVector<Token>& t, int from)
+{
+    std::optional<bool> out;
+    int depth = 0;
+    for (int i = qMax(0, from); i < t.size(); ++i) {
+        depth += EmbeddedLexer::Nesting(t[i].text);
+        if (depth == 0 && (IsWord(t, i, "ENABLE") || IsWord(t, i, "DISABLE")) && IsWord(t, i + 1, "ROW") && IsWord(t, i + 2, "MOVEMENT"))
+            out = IsWord(t, i, "ENABLE");
+    }
+    return out;
+}

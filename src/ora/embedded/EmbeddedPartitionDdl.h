@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 // Reads the partition clauses of the demo instance's DDL: PARTITION BY schemes, partition and
 // subpartition lists with their bounds and attributes, and the statements' small words.
 class EmbeddedPartitionDdl {
@@ -68,6 +70,10 @@ public:
     static bool TakeUpdate(const QVector<Token>& t, int& end);
 
     static QStringList Written(const QString& highValue);
+
+    // The last ENABLE or DISABLE ROW MOVEMENT at the statement's own level from t[from]: true
+    // for ENABLE; none when the statement writes neither.
+    static std::optional<bool> RowMovement(const QVector<Token>& t, int from);
 
 private:
     static QString TextOf(const QString& sql, const QVector<Token>& t, int from, int to);

@@ -166,7 +166,8 @@ const char* EmbeddedPartitions::CatalogTables()
            " sub INTEGER);"
            "CREATE TABLE IF NOT EXISTS partitions(owner TEXT, object_name TEXT, type TEXT, partition_name TEXT, subpartition_name TEXT,"
            " position INTEGER, high_value TEXT, bound TEXT, status TEXT, PRIMARY KEY(owner, object_name, type, partition_name, subpartition_name));"
-           "CREATE TABLE IF NOT EXISTS index_status(owner TEXT, index_name TEXT, status TEXT, PRIMARY KEY(owner, index_name));";
+           "CREATE TABLE IF NOT EXISTS index_status(owner TEXT, index_name TEXT, status TEXT, PRIMARY KEY(owner, index_name));"
+           "CREATE TABLE IF NOT EXISTS row_movement(owner TEXT, table_name TEXT, PRIMARY KEY(owner, table_name));";
 }
 
 void EmbeddedPartitions::Register(sqlite3* db)
@@ -237,6 +238,7 @@ void EmbeddedPartitions::TableMade(const Session& s, const CreateTable& c)
     o.subMethod = scheme.subMethod;
     o.keys = Catalog::Keys(scheme.keys, table, t);
     o.subKeys = Catalog::Keys(scheme.subKeys, table, t);
+    o.rowMovement = Ddl::RowMovement(EmbeddedLexer::Tokens(c.withoutClause), 0).value_or(false);
     Catalog::AsOne(s.db, [&] {
         EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.partitions WHERE owner = ?1 AND object_name = ?2 AND type = 'TABLE'"),
                          {o.owner, o.name});
@@ -248,6 +250,21 @@ void EmbeddedPartitions::TableMade(const Session& s, const CreateTable& c)
                     [&](const Piece& p, const QString& name, const Attributes& a) { Catalog::RecordSubpartitions(s, o, p, name, scheme.subCount, a); });
         Catalog::Guard(s, o, table);
     });
+}
+
+void EmbeddedPartitions::PlainTableMade(const Session& s, const QString& sql)
+{
+    static const QRegularExpression head(QStringLiteral("^\\s*CREATE\\s+(?:GLOBAL\\s+TEMPORARY\\s+)?TABLE\\b"), QRegularExpression::CaseInsensitiveOption);
+    if (!sql.contains(QLatin1String("MOVEMENT"), Qt::CaseInsensitive) || !head.match(sql).hasMatch())
+        return;
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    int at = 2;
+    while (at < t.size() && !IsWord(t, at - 1, "TABLE"))
+        ++at;
+    const auto [owner, name] = Ddl::ReadName(t, at, s.currentSchema, 903, "invalid table name");
+    const std::optional<bool> enabled = Ddl::RowMovement(t, at);
+    if (enabled)
+        Catalog::KeepRowMovement(s.db, owner, Catalog::FindTable(s, owner, name).key.toUpper(), *enabled);
 }
 
 bool EmbeddedPartitions::Claims(const QString& sql)
@@ -292,9 +309,11 @@ bool EmbeddedPartitions::Run(const Session& s, const QString& sql)
         Ddl::Refuse(942, QStringLiteral("table or view does not exist"));
     const TableRef ref = Catalog::FindTable(s, owner, name);
     const std::optional<Object> o = Catalog::FindObject(s.db, owner, ref.key.toUpper(), QStringLiteral("TABLE"));
+    if (rowMovement && !o) {
+        Catalog::KeepRowMovement(s.db, owner, ref.key.toUpper(), IsWord(t, at, "ENABLE"));
+        return true;
+    }
     if (rowMovement) {
-        if (!o)
-            return false;
         Object changed = *o;
         changed.rowMovement = IsWord(t, at, "ENABLE");
         Catalog::AsOne(s.db, [&] {
@@ -316,6 +335,7 @@ bool EmbeddedPartitions::Run(const Session& s, const QString& sql)
 void EmbeddedPartitions::TableRenamed(const Session& s, const QString& owner, const QString& from, const QString& to)
 {
     const QString old = from.toUpper(), name = to.toUpper();
+    EmbeddedSql::Run(s.db, QStringLiteral("UPDATE tvkcat.row_movement SET table_name = ?3 WHERE owner = ?1 AND table_name = ?2"), {owner, old, name});
     const std::optional<Object> o = Catalog::FindObject(s.db, owner, old, QStringLiteral("TABLE"));
     if (!o)
         return;
@@ -360,6 +380,10 @@ void EmbeddedPartitions::ForgetGone(const Session& s, const QString& owner)
                                               " AND substr(name, 1, length(?2) + 1) = ?2 || '\"'"),
                          {owner, r[0], r[1]});
     }
+    EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.row_movement WHERE owner = ?1 AND table_name NOT IN"
+                                          " (SELECT upper(name) FROM %1.sqlite_master WHERE type = 'table')")
+                               .arg(database),
+                     {owner});
     EmbeddedSql::Run(s.db, QStringLiteral("DELETE FROM tvkcat.index_status WHERE owner = ?1 AND index_name NOT IN"
                                           " (SELECT %2 FROM %1.sqlite_master m JOIN pragma_index_list(m.name, %3) il WHERE m.type = 'table')")
                                .arg(database, EmbeddedTableKeys::IndexName(QStringLiteral("?1")), SqlQuote::Literal(Catalog::Bare(database))),
