@@ -278,6 +278,12 @@ TEST(EmbeddedPartitions, TheServersErrors)
     } cases[] = {
         {"ALTER TABLE SALES ADD PARTITION SALES_2022 VALUES LESS THAN (TO_DATE('2023-01-01', 'YYYY-MM-DD'))",
          "ORA-14074: partition bound must collate higher than that of the last partition"},
+        {"CREATE BITMAP INDEX SALES_REGION_BX ON SALES (REGION)", "ORA-25122: Only LOCAL bitmap indexes are permitted on partitioned tables"},
+        {"CREATE BITMAP INDEX SALES_REGION_BX ON SALES (SALE_DATE) GLOBAL PARTITION BY RANGE (SALE_DATE)"
+         " (PARTITION P1 VALUES LESS THAN (MAXVALUE))",
+         "ORA-25122: Only LOCAL bitmap indexes are permitted on partitioned tables"},
+        {"CREATE INDEX SALES_DATE_IX2 ON SALES (SALE_DATE)", "ORA-01408: such column list already indexed"},
+        {"CREATE INDEX SALES_AMOUNT_IX2 ON SALES (AMOUNT) TABLESPACE NO_SUCH_TS", "ORA-00959: tablespace 'NO_SUCH_TS' does not exist"},
         {"ALTER TABLE SALES ADD PARTITION SALES_2024 VALUES LESS THAN (TO_DATE('2030-01-01', 'YYYY-MM-DD'))", "ORA-14013: duplicate partition name"},
         {"ALTER TABLE SALES SPLIT PARTITION SALES_2024 AT (TO_DATE('2023-06-01', 'YYYY-MM-DD')) INTO (PARTITION A1, PARTITION A2)",
          "ORA-14080: partition cannot be split along the specified high bound"},

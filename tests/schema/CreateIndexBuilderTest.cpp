@@ -1,6 +1,7 @@
 #include "schema/CreateIndexBuilder.h"
 #include "schema/IndexKindRules.h"
 #include "schema/PartitionGrids.h"
+#include "support/ora/DemoQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +211,63 @@ TEST(PartitionGrids, PageRules)
     PartitionGrids index(PartitionGrids::Variant::Index);
     index.ChooseColumn(0, QStringLiteral("AMOUNT"), QStringLiteral("NUMBER"));
     EXPECT_EQ(index.Columns().size(), 2);
+}
+
+TEST(DemoCreateIndex, ComposedStatementsRunAndReadBack)
+{
+    auto db = Logon();
+    const auto design = [](const char* name, const char* table, QStringList columns) {
+        IndexDesign d;
+        d.owner = d.tableOwner = QStringLiteral("DEMO");
+        d.name = QString::fromLatin1(name);
+        d.table = QString::fromLatin1(table);
+        d.columns = columns << QString();
+        return d;
+    };
+    IndexDesign unique = design("EMP_FIRST_EMAIL_UX", "EMPLOYEES", {"FIRST_NAME", "EMAIL"});
+    unique.unique = true;
+    unique.storage.noLogging = true;
+    IndexDesign reverse = design("EMP_HIRE_RX", "EMPLOYEES", {"HIRE_DATE"});
+    reverse.reverse = true;
+    IndexDesign bitmap = design("DEPT_LOCATION_BX", "DEPARTMENTS", {"LOCATION"});
+    bitmap.bitmap = true;
+    IndexDesign global = design("EMP_SALARY_GX", "EMPLOYEES", {"SALARY"});
+    global.partitioning = IndexDesign::Global;
+    global.keyColumns = QStringList{"SALARY", ""};
+    global.partitions = {{"SAL_LOW", "<DEFAULT>", {"5000"}}, {"SAL_HIGH", "USERS", {"MAXVALUE"}}, {"", "", {""}}};
+    // Local mode lists the table's own partitions, as the page reads them
+    IndexDesign local = design("SALES_REGION_BX", "SALES", {"REGION"});
+    local.bitmap = true;
+    local.partitioning = IndexDesign::Local;
+    for (const QString& row : Rows(db, "SELECT partition_name, tablespace_name FROM ALL_TAB_PARTITIONS WHERE table_name = 'SALES'"
+                                       " AND table_owner = 'DEMO' ORDER BY partition_position"))
+        local.partitions << TablePartition{row.section(u'|', 0, 0), row.section(u'|', 1, 1), {}};
+    ASSERT_EQ(local.partitions.size(), 3);
+    for (const IndexDesign* d : {&unique, &reverse, &bitmap, &global, &local}) {
+        SCOPED_TRACE(qPrintable(d->name));
+        QString error;
+        EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(CreateIndexBuilder::Text(*d)); }, &error), 0) << qPrintable(error);
+    }
+    EXPECT_EQ(Rows(db, "SELECT index_name, index_type, uniqueness, logging, partitioned FROM ALL_INDEXES WHERE owner = 'DEMO' AND index_name IN"
+                       " ('EMP_FIRST_EMAIL_UX', 'EMP_HIRE_RX', 'DEPT_LOCATION_BX', 'EMP_SALARY_GX', 'SALES_REGION_BX') ORDER BY 1"),
+              (QStringList{"DEPT_LOCATION_BX|BITMAP|NONUNIQUE|YES|NO", "EMP_FIRST_EMAIL_UX|NORMAL|UNIQUE|NO|NO", "EMP_HIRE_RX|NORMAL/REV|NONUNIQUE|YES|NO",
+                           "EMP_SALARY_GX|NORMAL|NONUNIQUE|YES|YES", "SALES_REGION_BX|BITMAP|NONUNIQUE|YES|YES"}));
+    EXPECT_EQ(Rows(db, "SELECT index_name, locality, partitioning_type, partition_count FROM ALL_PART_INDEXES WHERE owner = 'DEMO'"
+                       " AND index_name IN ('EMP_SALARY_GX', 'SALES_REGION_BX') ORDER BY 1"),
+              (QStringList{"EMP_SALARY_GX|GLOBAL|RANGE|2", "SALES_REGION_BX|LOCAL|RANGE|3"}));
+    EXPECT_EQ(Rows(db, "SELECT partition_name, high_value, tablespace_name FROM ALL_IND_PARTITIONS WHERE index_name = 'EMP_SALARY_GX'"
+                       " ORDER BY partition_position"),
+              (QStringList{"SAL_LOW|5000|USERS", "SAL_HIGH|MAXVALUE|USERS"}));
+
+    // a global bitmap design on the partitioned table, and the same column list twice
+    IndexDesign wrong = design("SALES_REGION_GX", "SALES", {"REGION"});
+    wrong.bitmap = true;
+    wrong.partitioning = IndexDesign::Global;
+    wrong.keyColumns = QStringList{"REGION"};
+    wrong.partitions = {{"P_ALL", "", {"MAXVALUE"}}};
+    QString error;
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(CreateIndexBuilder::Text(wrong)); }, &error), 25122);
+    EXPECT_EQ(error, QStringLiteral("ORA-25122: Only LOCAL bitmap indexes are permitted on partitioned tables"));
+    EXPECT_EQ(ErrorCode([&] { db->ExecuteSQL(CreateIndexBuilder::Text(design("EMP_HIRE_IX", "EMPLOYEES", {"HIRE_DATE"}))); }, &error), 1408);
+    EXPECT_EQ(error, QStringLiteral("ORA-01408: such column list already indexed"));
 }

@@ -37,6 +37,28 @@ constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
 constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
 } // namespace
 
+void EmbeddedIndexPartitionOps::CheckBitmap(const EmbeddedPartitions::Session& s, const QVector<Token>& t)
+{
+    int at = 1;
+    while (at < t.size() && !IsWord(t, at, "ON"))
+        ++at;
+    ++at;
+    if (at >= t.size() || !EmbeddedLexer::IsName(t[at]))
+        return;
+    const auto [owner, name] = Ddl::ReadName(t, at, s.currentSchema, 903, "invalid table name");
+    if (s.database(owner).isEmpty())
+        return;
+    int depth = 0;
+    for (int i = at; i < t.size(); ++i) {
+        depth += EmbeddedLexer::Nesting(t[i].text);
+        if (depth == 0 && IsWord(t, i, "LOCAL"))
+            return;
+    }
+    const TableRef table = Catalog::FindTable(s, owner, name);
+    if (Catalog::FindObject(s.db, owner, table.key.toUpper(), QStringLiteral("TABLE")))
+        Ddl::Refuse(25122, QStringLiteral("Only LOCAL bitmap indexes are permitted on partitioned tables"));
+}
+
 bool EmbeddedIndexPartitionOps::CreateIndex(const EmbeddedPartitions::Session& s, const QString& sql, const QVector<Token>& t)
 {
     // CREATE [UNIQUE|BITMAP] INDEX name ON table (...) ... LOCAL [(...)] | GLOBAL PARTITION BY ...

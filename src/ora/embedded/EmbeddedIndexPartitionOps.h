@@ -13,6 +13,9 @@ public:
     using Token = EmbeddedLexer::Token;
     using Session = EmbeddedPartitions::Session;
 
+    // CREATE BITMAP INDEX on a partitioned table: refused unless LOCAL.
+    static void CheckBitmap(const EmbeddedPartitions::Session& s, const QVector<Token>& t);
+
     static bool CreateIndex(const EmbeddedPartitions::Session& s, const QString& sql, const QVector<Token>& t);
 
     // ALTER INDEX name <partition clause>

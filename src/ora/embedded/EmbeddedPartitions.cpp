@@ -284,9 +284,11 @@ bool EmbeddedPartitions::Run(const Session& s, const QString& sql)
         return false;
     const QString word = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
     static const QRegularExpression clause(QStringLiteral("\\b(?:LOCAL|PARTITION)\\b"), QRegularExpression::CaseInsensitiveOption);
+    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
+    if (word == QLatin1String("CREATE") && IsWord(t, 1, "BITMAP"))
+        EmbeddedIndexPartitionOps::CheckBitmap(s, t);
     if (word == QLatin1String("CREATE") && !clause.match(sql).hasMatch())
         return false;
-    const QVector<Token> t = EmbeddedLexer::Tokens(sql);
     if (word == QLatin1String("CREATE"))
         return EmbeddedIndexPartitionOps::CreateIndex(s, sql, t);
     if (IsWord(t, 1, "INDEX"))
