@@ -10,6 +10,7 @@
 
 class CellPicker;
 class LookupCombo;
+class PartitionPage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -77,6 +78,7 @@ public:
     QRadioButton *optPallDefault = nullptr, *optPallValue = nullptr;
     QPushButton *cmdShowSQL = nullptr, *cmdHelp = nullptr, *cmdCreate = nullptr, *cmdCancel = nullptr;
     rtCM* rTxtScript = nullptr;
+    PartitionPage* frmPartitions = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +88,7 @@ protected:
 private:
     QWidget* BuildGeneral();
     QWidget* BuildConstraints();
+    QWidget* BuildPartitions();
     QWidget* BuildStorage();
     QWidget* BuildOptions();
     QWidget* BuildScript();
