@@ -111,8 +111,14 @@ PartitionPage::PartitionPage(PartitionGrids::Variant variant, QWidget* parent) :
             if (c.value(0) == name)
                 type = c.value(1);
         m_grids.ChooseColumn(at.row(), name, type);
+        emit m_columnPicker->closeEditor(m_columnPicker->Editor());
         // the picker's own signal is running: the grid is drawn again once it returns
-        QMetaObject::invokeMethod(this, [this] { Render(); }, Qt::QueuedConnection);
+        const int row = at.row();
+        QMetaObject::invokeMethod(this, [this, row] {
+            Render();
+            flexPColumns->setCurrentCell(row, 1);
+            flexPColumns->setFocus();
+        }, Qt::QueuedConnection);
     });
     flexPColumns->setItemDelegateForColumn(0, m_columnPicker);
     m_tablespacePicker = new CellPicker(
@@ -122,7 +128,11 @@ PartitionPage::PartitionPage(PartitionGrids::Variant variant, QWidget* parent) :
             return m_tablespaces;
         },
         false, this);
-    m_tablespacePicker->OnPicked([this](const QModelIndex& at, const QString& text) { m_grids.SetCell(at.row(), 1, text); });
+    m_tablespacePicker->OnPicked([this](const QModelIndex& at, const QString& text) {
+        m_grids.SetCell(at.row(), 1, text);
+        emit m_tablespacePicker->closeEditor(m_tablespacePicker->Editor());
+        flexPName->setFocus();
+    });
     flexPName->setItemDelegateForColumn(1, m_tablespacePicker);
 
     const auto mode = [this](QRadioButton* b, Mode m) {
@@ -220,7 +230,7 @@ void PartitionPage::Render()
     flexPName->setColumnWidth(0, qMax(120, w / 4));
     flexPName->setColumnWidth(1, qMax(120, w * 2 / 5));
     for (int c = 2; c < headers.size(); ++c)
-        flexPName->setColumnWidth(c, local ? qMax(200, w / 2) : 140);
+        flexPName->setColumnWidth(c, local ? qMax(260, w / 2) : 240);
     m_rendering = false;
 }
 

@@ -5,6 +5,7 @@
 #include "schema/SchemaWindowKinds.h"
 #include "schema/frmCreateTable.h"
 #include "Typing.h"
+#include "support/PictureFolder.h"
 #include "support/QuietMainWindowHost.h"
 #include "support/RecordingDialogs.h"
 #include "support/ora/DemoQueries.h"
@@ -100,9 +101,15 @@ TEST_F(PartitionPageDemo, ARangePartitionedTableFromTheTablePage)
     TypedCell(page->flexPName, 1, 0, "P_NEW");
     TypedCell(page->flexPName, 1, 2, "MAXVALUE");
 
+    d.show();
+    d.TabStrip1->setCurrentIndex(2);
+    QApplication::processEvents();
+    PictureFolder::Shot(d, "create_table_partitions.png");
     const QString clause = " PARTITION BY RANGE ( \"MADE\" ) \r\n ( \r\nPARTITION \"P_OLD\" VALUES LESS THAN (TO_DATE('2024/3/5','YYYY/MM/DD')) ,\r\n"
                            "PARTITION \"P_NEW\" VALUES LESS THAN (MAXVALUE) TABLESPACE USERS  ) \r\n";
     d.ShowSQL();
+    QApplication::processEvents();
+    PictureFolder::Shot(d, "create_table_partitions_sql.png");
     EXPECT_TRUE(d.GetCreateSQL().endsWith(clause)) << qPrintable(d.GetCreateSQL());
     d.Create();
     EXPECT_EQ(dialogs.Last().text, "Table created successfully");
