@@ -1,5 +1,6 @@
 #include "schema/SchemaWindowKinds.h"
 
+#include "schema/frmCreateIndex.h"
 #include "schema/frmCreateTable.h"
 #include "schema/frmEditIndex.h"
 #include "schema/frmScriptOption.h"
@@ -11,4 +12,5 @@ void RegisterSchemaWindowKinds()
     frmEditIndex::Register();
     frmScriptOption::Register();
     frmCreateTable::Register();
+    frmCreateIndex::Register();
 }

@@ -1,0 +1,150 @@
+// The Create Index dialog on the demo instance: the table preselected, its columns offered,
+// the kind of index and its rule on the partition page, Show SQL and Create.
+#include "common/DialogOpeners.h"
+#include "common/ObjectDialog.h"
+#include "controls/editor/rtCM.h"
+#include "schema/PartitionPage.h"
+#include "schema/SchemaWindowKinds.h"
+#include "schema/frmCreateIndex.h"
+#include "Typing.h"
+#include "support/PictureFolder.h"
+#include "support/QuietMainWindowHost.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString GridText(QTableWidget* g, int row, int column)
+{
+    return g->item(row, column) ? g->item(row, column)->text() : QString();
+}
+
+void PickColumn(frmCreateIndex& d, int row, const QString& name)
+{
+    d.msFlexCols->setCurrentCell(row, 0);
+    QApplication::processEvents(); // the editor of the cell left is gone
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    emit d.msFlexCols->cellClicked(row, 0);
+    auto* combo = d.msFlexCols->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText(name));
+    ASSERT_GE(combo->currentIndex(), 0) << qPrintable(name);
+    emit combo->activated(combo->currentIndex());
+    QApplication::processEvents();
+}
+
+void ChooseTable(frmCreateIndex& d, const QString& table)
+{
+    d.cmbUserTable->setCurrentIndex(d.cmbUserTable->findText(table));
+    emit d.cmbUserTable->activated(d.cmbUserTable->currentIndex());
+    QApplication::processEvents();
+}
+} // namespace
+
+class CreateIndexDemo : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterSchemaWindowKinds(); }
+    std::unique_ptr<frmCreateIndex> Dialog(const QStringList& arguments)
+    {
+        auto d = std::make_unique<frmCreateIndex>();
+        d->sUser = "DEMO";
+        d->oraDatabase = db;
+        d->oraSession = db->Session();
+        d->InitObject(arguments);
+        return d;
+    }
+    RecordingDialogs dialogs;
+    QuietMainWindowHost host;
+    OraDatabasePtr db = Logon();
+};
+
+TEST_F(CreateIndexDemo, AUniqueIndexOnThePreselectedTable)
+{
+    EXPECT_TRUE(ObjectDialogs::Has("frmCreateIndex"));
+    EXPECT_TRUE(DialogOpeners::Has("frmCreateIndex"));
+    auto d = Dialog({"EMPLOYEES", "DEMO", "DEMO"});
+    EXPECT_EQ(d->windowTitle(), "DEMO@DEMO - Create Index");
+    EXPECT_EQ(d->cmbUserTable->currentText(), "EMPLOYEES");
+    EXPECT_TRUE(d->frmPartitions->optRange->isChecked()); // choosing the table selects Global
+    EXPECT_FALSE(d->frmPartitions->optLocal->isEnabled());
+    Type(d->txtTBName, "emp_hire_email_ux");
+    PickColumn(*d, 0, "HIRE_DATE");
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 1), "DATE");
+    emit d->msFlexCols->cellClicked(0, 0);
+    EXPECT_EQ(d->msFlexCols->rowCount(), 2);
+    PickColumn(*d, 1, "EMAIL");
+    d->chkUnique->click();
+    d->chkNoLogging->setChecked(true);
+    d->show();
+    QApplication::processEvents();
+    PictureFolder::Shot(*d, "create_index_general.png");
+    const QString sql = "CREATE UNIQUE INDEX \"DEMO\".\"EMP_HIRE_EMAIL_UX\"\r\n ON \"DEMO\".\"EMPLOYEES\" (\r\n\"HIRE_DATE\",\r\n\"EMAIL\") \r\n"
+                        " NOLOGGING \r\n\r\n";
+    EXPECT_EQ(d->GetCreateSQL(), sql);
+    d->Create();
+    EXPECT_TRUE(d->ScriptShown());
+    EXPECT_EQ(d->rTxtScript->Text().replace("\n", "\r\n").replace("\r\r", "\r"), sql);
+    EXPECT_EQ(dialogs.Last().text, "Index created successfully");
+    EXPECT_EQ(Rows(db, "SELECT uniqueness, logging FROM ALL_INDEXES WHERE index_name = 'EMP_HIRE_EMAIL_UX'"), QStringList{"UNIQUE|NO"});
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-00955: name is already used by an existing object");
+
+    // a bitmap index on a table that is not partitioned: the warning covers the partition page
+    d->chkBitmap->click();
+    EXPECT_FALSE(d->chkUnique->isChecked());
+    EXPECT_FALSE(d->frmPartitions->frmWarning->isHidden());
+    d->HideScript();
+    d->TabStrip1->setCurrentIndex(1);
+    QApplication::processEvents();
+    PictureFolder::Shot(*d, "create_index_bitmap_warning.png");
+    // another table clears the kind of index and the columns
+    ChooseTable(*d, "DEPARTMENTS");
+    EXPECT_FALSE(d->chkBitmap->isChecked());
+    EXPECT_TRUE(d->frmPartitions->frmWarning->isHidden());
+    EXPECT_EQ(d->msFlexCols->rowCount(), 1);
+    EXPECT_EQ(GridText(d->msFlexCols, 0, 0), "");
+}
+
+TEST_F(CreateIndexDemo, ABitmapIndexOnSalesGoesLocal)
+{
+    auto d = Dialog({"DEMO", "DEMO"});
+    EXPECT_EQ(d->cmbUserTable->currentIndex(), 0); // no table given: the first
+    ChooseTable(*d, "SALES");
+    EXPECT_TRUE(d->frmPartitions->optLocal->isEnabled());
+    Type(d->txtTBName, "sales_region_bx");
+    PickColumn(*d, 0, "REGION");
+    d->chkBitmap->click();
+    PartitionPage* page = d->frmPartitions;
+    EXPECT_TRUE(page->optLocal->isChecked());
+    EXPECT_FALSE(page->optRange->isEnabled());
+    EXPECT_TRUE(page->frmWarning->isHidden());
+    ASSERT_EQ(page->flexPName->rowCount(), 3);
+    EXPECT_EQ(GridText(page->flexPName, 0, 0), "SALES_2023");
+    EXPECT_FALSE(GridText(page->flexPName, 0, 2).isEmpty()); // the high value as the dictionary writes it
+    EXPECT_FALSE(page->flexPName->item(0, 0)->flags() & Qt::ItemIsEditable);
+    d->show();
+    d->TabStrip1->setCurrentIndex(1);
+    QApplication::processEvents();
+    PictureFolder::Shot(*d, "create_index_local.png");
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Index created successfully");
+    EXPECT_EQ(Rows(db, "SELECT locality, partition_count FROM ALL_PART_INDEXES WHERE index_name = 'SALES_REGION_BX'"), QStringList{"LOCAL|3"});
+    EXPECT_EQ(Rows(db, "SELECT index_type FROM ALL_INDEXES WHERE index_name = 'SALES_REGION_BX'"), QStringList{"BITMAP"});
+
+    // Unique clears Bitmap and brings Global back, with empty grids
+    d->chkUnique->click();
+    EXPECT_FALSE(d->chkBitmap->isChecked());
+    EXPECT_TRUE(page->optRange->isChecked());
+    EXPECT_TRUE(page->optRange->isEnabled());
+    EXPECT_EQ(page->flexPName->rowCount(), 1);
+    EXPECT_EQ(GridText(page->flexPName, 0, 0), "");
+}
