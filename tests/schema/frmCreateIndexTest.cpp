@@ -148,3 +148,94 @@ TEST_F(CreateIndexDemo, ABitmapIndexOnSalesGoesLocal)
     EXPECT_EQ(page->flexPName->rowCount(), 1);
     EXPECT_EQ(GridText(page->flexPName, 0, 0), "");
 }
+
+#include "support/ora/ScriptedFixture.h"
+
+class CreateIndexScripted : public ScriptedFixture {
+protected:
+    void SetUp() override
+    {
+        ScriptedFixture::SetUp();
+        RegisterSchemaWindowKinds();
+    }
+    RecordingDialogs dialogs;
+    QuietMainWindowHost host;
+};
+
+TEST_F(CreateIndexScripted, TablePreselectedByItsExactNameAndTheTextTypedIsTheTextSent)
+{
+    const QString tables = "select table_name, partitioned from all_tables where owner = :owner order by table_name";
+    const QString columns = "select column_name, data_type from sys.all_tab_columns where owner = :owner and table_name = :table_name"
+                            " order by column_name";
+    driver->OnQuery(tables, QStringList{"TABLE_NAME", "PARTITIONED"},
+                    {{OraValue("Orders"), OraValue("NO")}, {OraValue("ORDERS"), OraValue("YES")}, {OraValue("T1"), OraValue("NO")}});
+    driver->OnQuery(columns, QStringList{"COLUMN_NAME", "DATA_TYPE"}, {{OraValue("ID"), OraValue("NUMBER")}});
+    frmCreateIndex d;
+    d.sUser = "APP";
+    d.oraDatabase = db;
+    d.oraSession = db->Session();
+    d.InitObject({"ORDERS", "SRV", "APP"});
+    // letter case counts: the second entry, which is partitioned
+    EXPECT_EQ(d.cmbUserTable->currentIndex(), 1);
+    EXPECT_TRUE(d.frmPartitions->optLocal->isEnabled());
+    QStringList sent;
+    for (const ScriptedDriver::Call& c : driver->Calls())
+        if (c.kind == "execute") {
+            sent << c.sql;
+            EXPECT_EQ(c.Bound("owner").ToString(), "APP");
+        }
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent[0], tables);
+    EXPECT_EQ(sent[1], columns);
+
+    // a name typed into the editor and never picked reaches the statement
+    Type(d.txtTBName, "ix");
+    emit d.msFlexCols->cellClicked(0, 0);
+    auto* editor = d.msFlexCols->findChild<QComboBox*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setEditText("ID");
+    const QString sql = "CREATE  INDEX \"APP\".\"IX\"\r\n ON \"APP\".\"ORDERS\" (\r\n\"ID\") \r\n\r\n\r\n";
+    driver->OnExecute(sql);
+    d.Create();
+    EXPECT_EQ(driver->Statements().last(), sql);
+    EXPECT_EQ(dialogs.Last().text, "Index created successfully");
+    driver->OnError(sql, 1408, "such column list already indexed");
+    d.Create();
+    EXPECT_EQ(dialogs.Last().text, "ORA-01408: such column list already indexed");
+
+    // a name given that no entry holds selects nothing
+    frmCreateIndex none;
+    none.sUser = "APP";
+    none.oraDatabase = db;
+    none.oraSession = db->Session();
+    none.InitObject({"orders_x", "SRV", "APP"});
+    EXPECT_EQ(none.cmbUserTable->currentIndex(), -1);
+    EXPECT_FALSE(none.frmPartitions->optRange->isChecked());
+    EXPECT_FALSE(none.frmPartitions->optLocal->isChecked());
+}
+
+namespace {
+struct KeepingHost : QuietMainWindowHost {
+    std::unique_ptr<ObjectDialog> opened;
+    QString extra;
+    void CreateDBObject(ObjectDialog* dialog, const QString&, const QString&, const QString&, const QString&, const QString& e) override
+    {
+        opened.reset(dialog);
+        extra = e;
+    }
+};
+} // namespace
+
+TEST(CreateIndexOpener, TheBrowserHandsTheTableToTheMainWindow)
+{
+    RegisterSchemaWindowKinds();
+    KeepingHost host;
+    DialogRequest r;
+    r.servername = "DEMO";
+    r.username = "demo";
+    r.extra = "EMPLOYEES";
+    DialogOpeners::Open("frmCreateIndex", r);
+    ASSERT_NE(host.opened, nullptr);
+    EXPECT_EQ(host.opened->Caption(), "Create Index");
+    EXPECT_EQ(host.extra, "EMPLOYEES");
+}
