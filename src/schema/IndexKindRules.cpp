@@ -77,9 +77,10 @@ void IndexKindRules::ClickBitmap(State& s, bool ticked)
         s.loadLocal = true;
 }
 
-void IndexKindRules::ClickUnique(State& s, bool ticked)
+// Unique and Reverse take the same path: ticked, they end a bitmap design.
+void IndexKindRules::ClickBesideBitmap(State& s, bool& box, bool ticked)
 {
-    s.unique = ticked;
+    box = ticked;
     if (ticked) {
         if (s.bitmap)
             SelectGlobal(s);
@@ -88,13 +89,12 @@ void IndexKindRules::ClickUnique(State& s, bool ticked)
     Update(s);
 }
 
+void IndexKindRules::ClickUnique(State& s, bool ticked)
+{
+    ClickBesideBitmap(s, s.unique, ticked);
+}
+
 void IndexKindRules::ClickReverse(State& s, bool ticked)
 {
-    s.reverse = ticked;
-    if (ticked) {
-        if (s.bitmap)
-            SelectGlobal(s);
-        ClearBitmap(s);
-    }
-    Update(s);
+    ClickBesideBitmap(s, s.reverse, ticked);
 }

@@ -30,4 +30,5 @@ private:
     static void SelectGlobal(State& s);
     static void SelectLocal(State& s);
     static void ClearBitmap(State& s);
+    static void ClickBesideBitmap(State& s, bool& box, bool ticked);
 };

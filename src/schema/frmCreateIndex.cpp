@@ -73,17 +73,7 @@ frmCreateIndex::frmCreateIndex(QWidget* parent) : QWidget(parent, Qt::Window), m
     top->addWidget(stackHost, 1);
 
     frmPartitions->SetColumns([this] { return FlxGd; });
-    frmPartitions->SetTablespaces([this]() -> std::optional<QStringList> {
-        auto rows = Rows(IndexQueries::Tablespaces(), {}, false);
-        if (!rows)
-            rows = Rows(QStringLiteral("select tablespace_name from user_tablespaces order by 1"), {}, false);
-        if (!rows)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : *rows)
-            names << r.value(0);
-        return names << QStringLiteral("<DEFAULT>");
-    });
+    frmPartitions->SetTablespaces([this] { return Tablespaces(); });
     connect(frmPartitions, &PartitionPage::LocalClicked, this, [this] {
         m_kind.choice = Choice::Local;
         LoadLocalPartitions();
@@ -124,29 +114,11 @@ QWidget* frmCreateIndex::BuildGeneral()
     txtTBName = Field(page, "txtTBName");
     cmbOwner = new LookupCombo(page);
     cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
-    const auto schemas = [this]() -> std::optional<QStringList> {
-        const auto rows = Rows(QStringLiteral("select username from sys.all_users order by 1"), {}, false);
-        if (!rows)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : *rows)
-            names << r.value(0);
-        return names;
-    };
+    const auto schemas = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
     cmbOwner->SetLoader(schemas);
     cmbTablespace = new LookupCombo(page);
     cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
-    cmbTablespace->SetLoader([this]() -> std::optional<QStringList> {
-        auto rows = Rows(IndexQueries::Tablespaces(), {}, false);
-        if (!rows)
-            rows = Rows(QStringLiteral("select tablespace_name from user_tablespaces order by 1"), {}, false);
-        if (!rows)
-            return std::nullopt;
-        QStringList names;
-        for (const QStringList& r : *rows)
-            names << r.value(0);
-        return names << QStringLiteral("<DEFAULT>");
-    });
+    cmbTablespace->SetLoader([this] { return Tablespaces(); });
     form->addRow(QStringLiteral("Name:"), txtTBName);
     form->addRow(QStringLiteral("Schema:"), cmbOwner);
     form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
@@ -433,6 +405,27 @@ std::optional<QVector<QStringList>> frmCreateIndex::Rows(const QString& sql, con
         return std::nullopt;
     }
     return f.rows;
+}
+
+std::optional<QStringList> frmCreateIndex::Names(const QString& sql)
+{
+    const auto rows = Rows(sql, {}, false);
+    if (!rows)
+        return std::nullopt;
+    QStringList names;
+    for (const QStringList& r : *rows)
+        names << r.value(0);
+    return names;
+}
+
+std::optional<QStringList> frmCreateIndex::Tablespaces()
+{
+    std::optional<QStringList> names = Names(IndexQueries::Tablespaces());
+    if (!names) // a user without the DBA view sees the tablespaces open to him
+        names = Names(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
+    if (!names)
+        return std::nullopt;
+    return *names << QStringLiteral("<DEFAULT>");
 }
 
 void frmCreateIndex::LoadTableList(const QString& table)

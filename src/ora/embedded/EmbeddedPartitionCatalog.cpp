@@ -5,6 +5,7 @@
 #include "ora/embedded/EmbeddedIndexDdl.h"
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedPartitionDdl.h"
+#include "ora/embedded/EmbeddedPartitionNames.h"
 #include "ora/embedded/EmbeddedPhysicalClause.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -18,23 +19,7 @@
 
 #include <sqlite3.h>
 
-namespace {
-using Token = EmbeddedLexer::Token;
-using Kind = EmbeddedLexer::Kind;
-using Attributes = EmbeddedPhysicalClause::Attributes;
-using Ddl = EmbeddedPartitionDdl;
-using Catalog = EmbeddedPartitionCatalog;
-using Piece = EmbeddedPartitionDdl::Piece;
-using Scheme = EmbeddedPartitionDdl::Scheme;
-using Part = EmbeddedPartitionCatalog::Part;
-using Object = EmbeddedPartitionCatalog::Object;
-using TableRef = EmbeddedPartitionCatalog::TableRef;
-using Located = EmbeddedPartitionCatalog::Located;
-using IndexRef = EmbeddedPartitionCatalog::IndexRef;
-
-constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
-constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
-} // namespace
+using namespace EmbeddedPartitionNames;
 
 QString EmbeddedPartitionCatalog::Bare(const QString& database)
 {

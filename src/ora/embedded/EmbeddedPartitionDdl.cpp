@@ -1,4 +1,5 @@
 #include "ora/embedded/EmbeddedPartitionDdl.h"
+#include "ora/embedded/EmbeddedPartitionNames.h"
 
 #include "ora/core/OraError.h"
 #include "ora/core/SqlQuote.h"
@@ -18,23 +19,7 @@
 
 #include <sqlite3.h>
 
-namespace {
-using Token = EmbeddedLexer::Token;
-using Kind = EmbeddedLexer::Kind;
-using Attributes = EmbeddedPhysicalClause::Attributes;
-using Ddl = EmbeddedPartitionDdl;
-using Catalog = EmbeddedPartitionCatalog;
-using Piece = EmbeddedPartitionDdl::Piece;
-using Scheme = EmbeddedPartitionDdl::Scheme;
-using Part = EmbeddedPartitionCatalog::Part;
-using Object = EmbeddedPartitionCatalog::Object;
-using TableRef = EmbeddedPartitionCatalog::TableRef;
-using Located = EmbeddedPartitionCatalog::Located;
-using IndexRef = EmbeddedPartitionCatalog::IndexRef;
-
-constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
-constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
-} // namespace
+using namespace EmbeddedPartitionNames;
 
 void EmbeddedPartitionDdl::Refuse(int code, const QString& text, const QVector<Token>& t, int at)
 {

@@ -6,6 +6,7 @@
 #include "ora/embedded/EmbeddedLexer.h"
 #include "ora/embedded/EmbeddedPartitionCatalog.h"
 #include "ora/embedded/EmbeddedPartitionDdl.h"
+#include "ora/embedded/EmbeddedPartitionNames.h"
 #include "ora/embedded/EmbeddedPhysicalClause.h"
 #include "ora/embedded/EmbeddedSegments.h"
 #include "ora/embedded/EmbeddedSql.h"
@@ -19,22 +20,9 @@
 
 #include <sqlite3.h>
 
-namespace {
-using Token = EmbeddedLexer::Token;
-using Kind = EmbeddedLexer::Kind;
-using Attributes = EmbeddedPhysicalClause::Attributes;
-using Ddl = EmbeddedPartitionDdl;
-using Catalog = EmbeddedPartitionCatalog;
-using Piece = EmbeddedPartitionDdl::Piece;
-using Scheme = EmbeddedPartitionDdl::Scheme;
-using Part = EmbeddedPartitionCatalog::Part;
-using Object = EmbeddedPartitionCatalog::Object;
-using TableRef = EmbeddedPartitionCatalog::TableRef;
-using Located = EmbeddedPartitionCatalog::Located;
-using IndexRef = EmbeddedPartitionCatalog::IndexRef;
+using namespace EmbeddedPartitionNames;
 
-constexpr auto IsWord = &EmbeddedLexer::IsWordAt;
-constexpr auto IsPunct = &EmbeddedLexer::IsPunctAt;
+namespace {
 
 // --- ALTER TABLE ---------------------------------------------------------------------------
 
