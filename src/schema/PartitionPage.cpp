@@ -228,9 +228,11 @@ void PartitionPage::Render()
         }
     const int w = flexPName->viewport()->width();
     flexPName->setColumnWidth(0, qMax(120, w / 4));
-    flexPName->setColumnWidth(1, qMax(120, w * 2 / 5));
+    // the table's own partitions: the high value takes what the names leave
+    flexPName->setColumnWidth(1, local ? qMax(90, w / 6) : qMax(120, w * 2 / 5));
+    flexPName->horizontalHeader()->setStretchLastSection(local);
     for (int c = 2; c < headers.size(); ++c)
-        flexPName->setColumnWidth(c, local ? qMax(260, w / 2) : 240);
+        flexPName->setColumnWidth(c, 240);
     m_rendering = false;
 }
 
