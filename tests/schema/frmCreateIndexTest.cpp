@@ -239,3 +239,60 @@ TEST(CreateIndexOpener, TheBrowserHandsTheTableToTheMainWindow)
     EXPECT_EQ(host.opened->Caption(), "Create Index");
     EXPECT_EQ(host.extra, "EMPLOYEES");
 }
+
+#include "controls/editor/frmValueEdit.h"
+#include "support/ModalAnswer.h"
+
+#include <QPushButton>
+
+TEST_F(CreateIndexDemo, AGlobalRangeIndexWithBoundsFromTheValueEditor)
+{
+    auto d = Dialog({"EMPLOYEES", "DEMO", "DEMO"});
+    Type(d->txtTBName, "emp_salary_gx");
+    PickColumn(*d, 0, "SALARY");
+    PartitionPage* page = d->frmPartitions;
+    // the key column comes from the table's columns, with an empty row after it
+    page->flexPColumns->setCurrentCell(0, 0);
+    page->flexPColumns->edit(page->flexPColumns->model()->index(0, 0));
+    auto* picker = page->flexPColumns->findChild<QComboBox*>();
+    ASSERT_NE(picker, nullptr);
+    picker->setCurrentIndex(picker->findText("SALARY"));
+    emit picker->activated(picker->currentIndex());
+    QApplication::processEvents();
+    EXPECT_EQ(page->flexPColumns->rowCount(), 2);
+    EXPECT_EQ(page->flexPName->horizontalHeaderItem(2)->text(), "SALARY-High Values");
+    page->flexPName->item(0, 0)->setText("sal_low");
+    QApplication::processEvents();
+    // a NUMBER key: the value editor, whose Save writes the cell
+    page->flexPName->setCurrentCell(0, 2);
+    {
+        ModalAnswer save([](QWidget* w) {
+            if (auto* editor = qobject_cast<frmValueEdit*>(w)) {
+                EXPECT_EQ(editor->windowTitle(), "Partition Values");
+                editor->Text1->SetText("3000");
+                editor->cmdSave->click();
+            }
+        });
+        page->EditValue();
+    }
+    EXPECT_EQ(GridText(page->flexPName, 0, 2), "3000");
+    // Close leaves the cell as it was
+    {
+        ModalAnswer close([](QWidget* w) {
+            if (auto* editor = qobject_cast<frmValueEdit*>(w)) {
+                editor->Text1->SetText("never");
+                editor->cmdClose->click();
+            }
+        });
+        page->EditValue();
+    }
+    EXPECT_EQ(GridText(page->flexPName, 0, 2), "3000");
+    page->flexPName->item(1, 0)->setText("SAL_HIGH");
+    page->flexPName->item(1, 2)->setText("MAXVALUE");
+    QApplication::processEvents();
+    d->Create();
+    EXPECT_EQ(dialogs.Last().text, "Index created successfully");
+    EXPECT_EQ(Rows(db, "SELECT partition_name, high_value FROM ALL_IND_PARTITIONS WHERE index_name = 'EMP_SALARY_GX' ORDER BY partition_position"),
+              (QStringList{"SAL_LOW|3000", "SAL_HIGH|MAXVALUE"}));
+    EXPECT_EQ(Rows(db, "SELECT locality FROM ALL_PART_INDEXES WHERE index_name = 'EMP_SALARY_GX'"), QStringList{"GLOBAL"});
+}
