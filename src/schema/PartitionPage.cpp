@@ -424,6 +424,18 @@ bool PartitionPage::eventFilter(QObject* watched, QEvent* event)
             item->setText(m_undo);
             return true;
         }
+        if (item && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            if (m_grids.mode() == Mode::Hash && item->column() >= 2)
+                return true;
+            // the next cell to the right, then the next row's first, then the first row's
+            int row = item->row(), column = item->column() + 1;
+            if (column >= flexPName->columnCount()) {
+                column = 0;
+                row = row + 1 < flexPName->rowCount() ? row + 1 : 0;
+            }
+            flexPName->setCurrentCell(row, column);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

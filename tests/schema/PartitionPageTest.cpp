@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -116,6 +117,14 @@ TEST_F(PartitionPageDemo, ARangePartitionedTableFromTheTablePage)
     EXPECT_EQ(Rows(db, "SELECT partition_name, tablespace_name FROM ALL_TAB_PARTITIONS WHERE table_owner = 'DEMO'"
                        " AND table_name = 'PT_DIALOG' ORDER BY partition_position"),
               (QStringList{"P_OLD|USERS", "P_NEW|USERS"}));
+
+    // Enter in the last cell of the last partition row goes back to the first row's name
+    const int lastRow = page->flexPName->rowCount() - 1;
+    page->flexPName->setCurrentCell(lastRow, page->flexPName->columnCount() - 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page->flexPName, &enter);
+    EXPECT_EQ(page->flexPName->currentRow(), 0);
+    EXPECT_EQ(page->flexPName->currentColumn(), 0);
 
     // another mode empties the page
     page->optHash->click();
