@@ -218,9 +218,8 @@ QWidget* frmCreateIndex::BuildGeneral()
         connect(box, &QCheckBox::clicked, this, [this, rule](bool ticked) {
             if (m_applying)
                 return;
-            const IndexKindRules::State before = m_kind;
             rule(m_kind, ticked);
-            Apply(before);
+            Apply();
         });
     };
     kind(chkUnique, &IndexKindRules::ClickUnique);
@@ -466,11 +465,10 @@ void frmCreateIndex::TableChanged()
 {
     LoadColumns();
     ResetIndexColumns();
-    const IndexKindRules::State before = m_kind;
     const int at = cmbUserTable->currentIndex();
     const bool selected = at >= 0 && cmbUserTable->itemText(at) == cmbUserTable->currentText();
     IndexKindRules::ChooseTable(m_kind, selected, selected && cmbUserTable->itemData(at).toInt() == 1);
-    Apply(before);
+    Apply();
     msFlexCols->setCurrentCell(0, 0);
 }
 
@@ -498,9 +496,8 @@ void frmCreateIndex::LoadLocalPartitions()
     frmPartitions->ShowLocal(columns.value_or(QVector<QStringList>()), partitions.value_or(QVector<QStringList>()));
 }
 
-void frmCreateIndex::Apply(IndexKindRules::State before)
+void frmCreateIndex::Apply()
 {
-    Q_UNUSED(before);
     m_applying = true;
     chkUnique->setChecked(m_kind.unique);
     chkBitmap->setChecked(m_kind.bitmap);

@@ -86,7 +86,7 @@ private:
     void LoadColumns();
     void LoadLocalPartitions();
     // Applies the rule's outcome to the check boxes, the choices and the partition page.
-    void Apply(IndexKindRules::State before);
+    void Apply();
     void ResetIndexColumns();
     void CommitColumns();
     void SetBusy(bool busy);
