@@ -11,7 +11,6 @@
 #include "ora/embedded/EmbeddedIoCounters.h"
 #include "ora/embedded/EmbeddedStatistics.h"
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
-#include "ora/embedded/EmbeddedSqlPlans.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
 #include "ora/embedded/EmbeddedTableChange.h"
@@ -706,6 +705,20 @@ QString EmbeddedConnection::EngineSql(const QString& sql)
     return Translated(DmlThroughSynonym(sql)).sql;
 }
 
+QString EmbeddedConnection::EngineSqlIn(const QString& schema, const QString& sql)
+{
+    if (schema.isEmpty() || schema == m_user)
+        return EngineSql(sql);
+    if (!m_schemas.contains(schema))
+        throw OraError::Server(1435, QStringLiteral("user does not exist"));
+    if (m_apart.contains(schema))
+        ReachSchemas({schema});
+    // Names without an owner are the schema's, as in a stored unit of its owner.
+    EmbeddedSqlBinder::Outer outer;
+    outer.schema = schema;
+    return Translator().Translate(sql, m_user, m_schemas, TranslatorStamp(), outer).sql;
+}
+
 QString EmbeddedConnection::DmlThroughSynonym(const QString& sql)
 {
     const QRegularExpressionMatch m = Re("^(\\s*(?:INSERT\\s+INTO|UPDATE|DELETE\\s+FROM|DELETE)\\s+)"
@@ -1361,7 +1374,7 @@ void EmbeddedConnection::RefreshViewsFor(const QString& upper)
     if (EmbeddedStatisticsViews::Reads(upper))
         EmbeddedStatisticsViews::Refresh(m_db);
     if (EmbeddedSqlAreaViews::Reads(upper))
-        EmbeddedSqlAreaViews::Refresh(m_db, upper);
+        EmbeddedSqlAreaViews::Refresh(*this, upper);
     if (EmbeddedInstanceViews::Reads(upper))
         EmbeddedInstanceViews::Refresh(m_db, m_user, m_dba);
 }
@@ -2393,7 +2406,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     ++m_executeCount;
     m_previousStatement = m_lastStatement;
     m_lastStatement = written;
-    EmbeddedStatistics::Call call(m_sid, m_db, written);
+    EmbeddedStatistics::Call call(m_sid, m_db, written, CurrentSchema());
     m_running = true;
     struct Done {
         EmbeddedConnection* c;
@@ -2422,8 +2435,6 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
     EmbeddedTypes::RefreshConstructors(m_db, m_user, m_typesSeen);
     m_session.CheckStatement(word);
     // The server commits around DDL, whatever the transaction.
-    // The shared SQL area's plan, made as the statement is first parsed.
-    EmbeddedSqlPlans::Capture(*this, written);
     const bool ddl = IsDdlWord(word);
     if (ddl) {
         m_session.TransactionEnded();
