@@ -99,10 +99,7 @@ private:
 
 QString LobSizeText(qint64 size)
 {
-    // The pattern groups thousands even where the locale's defaults would not.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(double(size) / 1024.0 / 1024.0, 'f', 2);
+    return GroupingLocale().toString(double(size) / 1024.0 / 1024.0, 'f', 2);
 }
 
 QString BytesToHex(const QByteArray& bytes, int n)

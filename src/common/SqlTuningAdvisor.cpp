@@ -70,7 +70,7 @@ QString SqlTuningAdvisor::CreateForSqlIdBlock()
 
 QString SqlTuningAdvisor::ExecuteBlock()
 {
-    return QStringLiteral("BEGIN\r\n  DBMS_SQLTUNE.EXECUTE_TUNING_TASK(:rtn);\r\nEND;");
+    return QStringLiteral("begin  dbms_sqltune.execute_tuning_task(:rtn); end;");
 }
 
 QString SqlTuningAdvisor::ReportBlock()
@@ -115,6 +115,8 @@ QString SqlTuningAdvisor::FetchReport(const OraDatabasePtr& db, const OutputSwit
         if (!ok)
             status = 1;
     } while (status == 0);
+    if (output.lineBreakAtEnd)
+        report += QStringLiteral("\r\n");
     report.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     report.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     // The report block left the buffer unlimited: back to what the window remembers, or off.

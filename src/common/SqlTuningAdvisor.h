@@ -32,6 +32,8 @@ public:
     struct OutputSwitch {
         std::function<bool()> isOn;
         std::function<void(bool on, const QString& buffer)> set;
+        // The report ends with a CR LF after its last line, as a line-by-line output fetch gives it.
+        bool lineBreakAtEnd = false;
     };
 
     // Runs the advisor for the statement and returns the text for the advisor pane: the

@@ -1,5 +1,7 @@
 #include "monitor/MonitorFormat.h"
 
+#include "platform/LocaleInfo.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -37,9 +39,7 @@ QString MonitorFormat::GeneralNumber(double value)
 
 QString MonitorFormat::GroupedWhole(double value)
 {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(qlonglong(RoundHalfEven(value)));
+    return GroupingLocale().toString(qlonglong(RoundHalfEven(value)));
 }
 
 QString MonitorFormat::TimeOfDay(const QDateTime& at)

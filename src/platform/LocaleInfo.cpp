@@ -33,6 +33,13 @@ QChar LocaleDateSeparator() { return FirstSeparator(QLocale().dateFormat(QLocale
 
 QChar LocaleTimeSeparator() { return FirstSeparator(QLocale().timeFormat(QLocale::ShortFormat), QLatin1Char(':')); }
 
+QLocale GroupingLocale(const QLocale& locale)
+{
+    QLocale l(locale);
+    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return l;
+}
+
 QString LongTimeFormat(const QLocale& locale)
 {
     QString format = locale.timeFormat(QLocale::LongFormat);

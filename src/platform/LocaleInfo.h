@@ -12,6 +12,9 @@ QString CutAtNull(const QString& text);
 // The separators of the user's short date and time formats; "/" and ":" when a format has none.
 QChar LocaleDateSeparator();
 QChar LocaleTimeSeparator();
+// The locale with its digits grouped: the C locale and some defaults leave the group
+// separator out, and "#,##0"-style figures always carry it.
+QLocale GroupingLocale(const QLocale& locale = QLocale());
 // The locale's long time format (seconds included) without its time zone: a wall-clock
 // time has none.
 QString LongTimeFormat(const QLocale& locale = QLocale());

@@ -9,7 +9,9 @@
 namespace {
 QString& CachedPath()
 {
-    static QString path;
+    // Never destroyed: the demo instance's publishing thread may still join paths while the
+    // program's statics go at exit.
+    static QString& path = *new QString;
     return path;
 }
 

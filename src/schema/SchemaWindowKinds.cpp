@@ -3,7 +3,9 @@
 #include "schema/frmCreateIndex.h"
 #include "schema/frmCreateTable.h"
 #include "schema/frmEditIndex.h"
+#include "schema/frmEditTable.h"
 #include "schema/frmScriptOption.h"
+#include "schema/ucEditTable.h"
 #include "schema/ucIndex.h"
 
 void RegisterSchemaWindowKinds()
@@ -13,4 +15,6 @@ void RegisterSchemaWindowKinds()
     frmScriptOption::Register();
     frmCreateTable::Register();
     frmCreateIndex::Register();
+    ucEditTable::Register();
+    frmEditTable::Register();
 }

@@ -807,6 +807,11 @@ TEST(EmbeddedPlsqlContract, BulkCollectAndForall)
          "begin forall i in 1 .. ids.count insert into pc_bulk values (ids(i));\n"
          "exception when dup_val_on_index then dbms_output.put_line(sql%rowcount || ' ' || sql%bulk_rowcount(1)); end;",
          "1 1"},
+        // RETURNING BULK COLLECT in a FORALL gathers the rows of every element, in order.
+        {"declare type ids_t is table of number; ids ids_t := ids_t(3, 1); got ids_t;\n"
+         "begin forall i in 1 .. ids.count update pc_bulk set id = id where id >= ids(i) returning id bulk collect into got;\n"
+         "dbms_output.put_line(got.count || ' ' || sql%bulk_rowcount(1) || ' ' || sql%bulk_rowcount(2)); end;",
+         "6 2 4"},
     };
     RunBlocks(db, blocks);
     EXPECT_EQ(Rows(db, "select count(*) from pc_bulk"), QStringList{"4"});
@@ -851,4 +856,209 @@ TEST(EmbeddedPlsqlContract, DynamicSqlAndStaticSqlMeanOneQuotedName)
     db->ExecuteSQL(QStringLiteral("create or replace procedure \"DynP\" is begin \"x\" := 1; end;"));
     EXPECT_EQ(Errors(db, "DynP"), QStringList({"1/27 PL/SQL: Statement ignored", "1/27 PLS-00201: identifier 'x' must be declared"}));
     DropAll(db, {"drop table \"DynEmp\"", "drop procedure \"DynP\""});
+}
+
+TEST(EmbeddedPlsqlContract, ObjectTypesAndTheirMethods)
+{
+    auto db = Logon();
+    DropAll(db, {"drop type body pc_rect_t", "drop type pc_rect_t"});
+    db->ExecuteSQL(QStringLiteral(
+        "create or replace type pc_rect_t as object (\n"
+        "  len number, wid number,\n"
+        "  constructor function pc_rect_t(side number) return self as result,\n"
+        "  member function area return number,\n"
+        "  member procedure grow(by_n number),\n"
+        "  static function unit return pc_rect_t,\n"
+        "  map member function area_map return number\n"
+        ")"));
+    db->ExecuteSQL(QStringLiteral(
+        "create or replace type body pc_rect_t as\n"
+        "  constructor function pc_rect_t(side number) return self as result is\n"
+        "  begin len := side; self.wid := side; return; end;\n"
+        "  member function area return number is begin return len * wid; end;\n"
+        "  member procedure grow(by_n number) is begin len := len + by_n; wid := wid + by_n; end;\n"
+        "  static function unit return pc_rect_t is begin return pc_rect_t(1, 1); end;\n"
+        "  map member function area_map return number is begin return area(); end;\n"
+        "end;"));
+    EXPECT_EQ(Rows(db, "select object_type || ' ' || status from user_objects where object_name = 'PC_RECT_T' order by object_type"),
+              (QStringList{"TYPE VALID", "TYPE BODY VALID"}));
+    const Block blocks[] = {
+        // The default constructor, a user's one, a static method, SELF changed by a member procedure.
+        {"declare r pc_rect_t := pc_rect_t(2, 3); s pc_rect_t := pc_rect_t(4); u pc_rect_t := pc_rect_t.unit;\n"
+         "begin dbms_output.put_line(r.area() || ' ' || s.area || ' ' || s.wid || ' ' || u.area());\n"
+         "r.grow(1); r.len := r.len + 1; dbms_output.put_line(r.len || 'x' || r.wid || ' ' || r.area()); end;",
+         "6 16 4 1|4x4 16"},
+        // MAP orders objects in comparisons.
+        {"declare a pc_rect_t := pc_rect_t(2, 8); b pc_rect_t := pc_rect_t(4);\n"
+         "begin dbms_output.put_line(case when a = b then 'same' else 'differ' end || ' '\n"
+         "  || case when pc_rect_t(1, 2) < b then 'less' else 'not less' end); end;",
+         "same less"},
+        {"declare r pc_rect_t; begin dbms_output.put_line(r.area()); end;",
+         "ORA-30625: method dispatch on NULL SELF argument is disallowed\nORA-06512: at line 1", true},
+        {"declare r pc_rect_t; begin r.len := 1; end;",
+         "ORA-06530: Reference to uninitialized composite\nORA-06512: at line 1", true},
+        {"declare r pc_rect_t := pc_rect_t(1, 2, 3); begin null; end;",
+         "ORA-06550: line 1, column 24:\nPLS-00306: wrong number or types of arguments in call to 'PC_RECT_T'\n"
+         "ORA-06550: line 1, column 9:\nPL/SQL: Item ignored", true},
+    };
+    RunBlocks(db, blocks);
+    DropAll(db, {"drop type body pc_rect_t", "drop type pc_rect_t"});
+}
+
+TEST(EmbeddedPlsqlContract, ObjectTypeBodiesAreCheckedAndOrderTheirObjects)
+{
+    auto db = Logon();
+    DropAll(db, {"drop type body pc_ver_t", "drop type pc_ver_t", "drop type pc_plain_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_ver_t as object (major number, minor number,\n"
+                                  "  order member function cmp(other pc_ver_t) return integer, member function shown return varchar2)"));
+    db->ExecuteSQL(QStringLiteral("create type pc_plain_t as object (n number)"));
+    const Block blocks[] = {
+        // A method without a body to run.
+        {"declare v pc_ver_t := pc_ver_t(1, 2); begin dbms_output.put_line(v.shown()); end;",
+         "ORA-04067: not executed, type body \"DEMO.PC_VER_T\" does not exist\nORA-06512: at line 1", true},
+        {"declare a pc_plain_t := pc_plain_t(1); b pc_plain_t := pc_plain_t(1); begin if a = b then null; end if; end;",
+         "ORA-06550: line 1, column 80:\nPLS-00526: A MAP or ORDER function is required for comparing objects in PL/SQL\n"
+         "ORA-06550: line 1, column 77:\nPL/SQL: Statement ignored", true},
+    };
+    RunBlocks(db, blocks);
+    // A body must define what the specification declares, and nothing else.
+    db->ExecuteSQL(QStringLiteral("create or replace type body pc_ver_t as\n"
+                                  "  order member function cmp(other pc_ver_t) return integer is begin return 0; end;\n"
+                                  "  member function extra return number is begin return 1; end;\n"
+                                  "end;"));
+    EXPECT_EQ(Errors(db, "PC_VER_T"),
+              (QStringList{"1/11 PLS-00538: subprogram or cursor 'SHOWN' is declared in an object type specification and must be "
+                           "defined in the object type body",
+                           "3/3 PL/SQL: Item ignored",
+                           "3/19 PLS-00539: subprogram 'EXTRA' is declared in an object type body and must be defined in the object "
+                           "type specification"}));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'PC_VER_T' and object_type = 'TYPE BODY'"),
+              QStringList{"INVALID"});
+    db->ExecuteSQL(QStringLiteral("create or replace type body pc_ver_t as\n"
+                                  "  order member function cmp(other pc_ver_t) return integer is\n"
+                                  "  begin\n"
+                                  "    if major <> other.major then return sign(major - other.major); end if;\n"
+                                  "    return sign(minor - other.minor);\n"
+                                  "  end;\n"
+                                  "  member function shown return varchar2 is begin return major || '.' || minor; end;\n"
+                                  "end;"));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'PC_VER_T' and object_type = 'TYPE BODY'"),
+              QStringList{"VALID"});
+    EXPECT_EQ(Rows(db, "select text from user_source where name = 'PC_VER_T' and type = 'TYPE BODY' and line = 7"),
+              QStringList{"  member function shown return varchar2 is begin return major || '.' || minor; end;\n"});
+    const Block ordered[] = {
+        {"declare a pc_ver_t := pc_ver_t(1, 10); b pc_ver_t := pc_ver_t(2, 1); n pc_ver_t;\n"
+         "begin dbms_output.put_line(case when a < b then a.shown || ' < ' || b.shown end);\n"
+         "dbms_output.put_line(case when a >= pc_ver_t(1, 10) then 'ge' end || case when a > n then 'gt' else ' unknown' end); end;",
+         "1.10 < 2.1|ge unknown"},
+    };
+    RunBlocks(db, ordered);
+    DropAll(db, {"drop type body pc_ver_t", "drop type pc_ver_t", "drop type pc_plain_t"});
+}
+
+TEST(EmbeddedPlsqlContract, TheSeedsAddressMethodRunsInSqlAndPlsql)
+{
+    auto db = Logon();
+    EXPECT_EQ(Rows(db, "select nvl(c.address.label(), '-') from contacts c order by contact_id"),
+              (QStringList{"12 Mill Lane, BOSTON 02110", "4 Harbour Road, CHICAGO 60601", "-"}));
+    const Block blocks[] = {
+        // An object read from a table, changed in PL/SQL and written back.
+        {"declare a address_t; begin select address into a from contacts where contact_id = 1;\n"
+         "a.city := 'SALEM'; update contacts set address = a where contact_id = 3;\n"
+         "select c.address into a from contacts c where contact_id = 3; dbms_output.put_line(a.label()); rollback; end;",
+         "12 Mill Lane, SALEM 02110"},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(Rows(db, "select count(*) from contacts where address is null"), QStringList{"1"});
+}
+
+TEST(EmbeddedPlsqlContract, SchemaCollectionTypesAndMultisetOperators)
+{
+    auto db = Logon();
+    DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_nums_t as table of number"));
+    db->ExecuteSQL(QStringLiteral("create function pc_total(n pc_nums_t) return number is t number := 0;\n"
+                                  "begin for i in 1 .. n.count loop t := t + n(i); end loop; return t; end;"));
+    const Block blocks[] = {
+        // A schema type as a variable and a parameter; a column's VARRAY read into one.
+        {"declare n pc_nums_t := pc_nums_t(1, 2, 3); p phone_list_t;\n"
+         "begin n.extend; n(4) := 4; dbms_output.put_line(pc_total(n) || ' ' || n.count);\n"
+         "select phones into p from contacts where contact_id = 1; dbms_output.put_line(p.count || ' ' || p(2) || ' ' || p.limit); end;",
+         "10 4|2 555-0101 5"},
+        {"declare a pc_nums_t := pc_nums_t(1, 2, 2, 3); b pc_nums_t := pc_nums_t(2, 4); r pc_nums_t;\n"
+         "procedure show(t pc_nums_t) is s varchar2(100); begin for i in 1 .. t.count loop s := s || t(i) || ' '; end loop;\n"
+         "  dbms_output.put_line(nvl(rtrim(s), '-')); end;\n"
+         "begin show(a multiset union b); show(a multiset union distinct b); show(a multiset intersect b);\n"
+         "show(a multiset except b); show(a multiset except distinct b); show(set(a)); show(b multiset except pc_nums_t(2, 4));\n"
+         "dbms_output.put_line(cardinality(a) || case when a is a set then ' set' else ' not a set' end\n"
+         "  || case when set(a) is a set then ' set' end || case when 3 member of a then ' member' end\n"
+         "  || case when 5 not member of a then ' not member' end || case when pc_nums_t(2, 1) submultiset of a then ' sub' end\n"
+         "  || case when pc_nums_t(4, 4) submultiset a then ' sub' else ' not sub' end\n"
+         "  || case when pc_nums_t() is empty then ' empty' end); end;",
+         "1 2 2 3 2 4|1 2 3 4|2|1 2 3|1 3|1 2 3|-|4 not a set set member not member sub not sub empty"},
+        // NULL collections and NULL elements answer NULL, as comparisons do.
+        {"declare n pc_nums_t; m pc_nums_t := pc_nums_t(1, null);\n"
+         "begin dbms_output.put_line(nvl(to_char(cardinality(n)), 'null') || case when 2 member of m then ' y' when not (2 member of m) then ' n'\n"
+         "  else ' unknown' end || case when (n multiset union m) is null then ' null' end); end;",
+         "null unknown null"},
+        {"declare type va is varray(3) of number; v va := va(1); begin dbms_output.put_line(cardinality(v)); end;",
+         "ORA-06550: line 1, column 83:\nPLS-00306: wrong number or types of arguments in call to 'CARDINALITY'\n"
+         "ORA-06550: line 1, column 62:\nPL/SQL: Statement ignored", true},
+    };
+    RunBlocks(db, blocks);
+    DropAll(db, {"drop function pc_total", "drop type pc_nums_t"});
+}
+
+TEST(EmbeddedPlsqlContract, SubtypesInheritAndOverrideTheirMethods)
+{
+    auto db = Logon();
+    DropAll(db, {"drop type body pc_emp_t", "drop type pc_emp_t", "drop type body pc_person_t", "drop type pc_person_t",
+                 "drop type pc_final_t", "drop type pc_under_final_t"});
+    db->ExecuteSQL(QStringLiteral("create type pc_person_t as object (name varchar2(20),\n"
+                                  "  member function shown return varchar2, member function initial return varchar2) not final"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_person_t as\n"
+                                  "  member function shown return varchar2 is begin return 'person ' || name; end;\n"
+                                  "  member function initial return varchar2 is begin return substr(name, 1, 1); end;\nend;"));
+    db->ExecuteSQL(QStringLiteral("create type pc_emp_t under pc_person_t (salary number,\n"
+                                  "  overriding member function shown return varchar2)"));
+    db->ExecuteSQL(QStringLiteral("create type body pc_emp_t as\n"
+                                  "  overriding member function shown return varchar2 is begin return 'employee ' || name || ' ' || salary; end;\nend;"));
+    EXPECT_EQ(Rows(db, "select type_name || ' ' || final || ' ' || nvl(supertype_name, '-') || ' ' || attributes || ' ' || local_attributes"
+                       " from user_types where type_name in ('PC_PERSON_T', 'PC_EMP_T') order by type_name"),
+              (QStringList{"PC_EMP_T YES PC_PERSON_T 2 1", "PC_PERSON_T NO - 1 1"}));
+    const Block blocks[] = {
+        // A person variable holds an employee: the employee's own method runs, the inherited one too.
+        {"declare p pc_person_t := pc_person_t('Ann'); e pc_emp_t := pc_emp_t('Bob', 100);\n"
+         "begin dbms_output.put_line(p.shown()); p := e; dbms_output.put_line(p.shown() || ' / ' || p.name || ' / ' || e.initial()); end;",
+         "person Ann|employee Bob 100 / Bob / B"},
+        {"declare e pc_emp_t; p pc_person_t := pc_person_t('Ann'); begin e := p; end;",
+         "ORA-06550: line 1, column 69:\nPLS-00382: expression is of wrong type\nORA-06550: line 1, column 64:\nPL/SQL: Statement ignored",
+         true},
+    };
+    RunBlocks(db, blocks);
+    db->ExecuteSQL(QStringLiteral("create type pc_final_t as object (n number)"));
+    db->ExecuteSQL(QStringLiteral("create type pc_under_final_t under pc_final_t (m number)"));
+    EXPECT_EQ(Errors(db, "PC_UNDER_FINAL_T"), QStringList{"1/29 PLS-00590: attempting to create a subtype UNDER a FINAL type"});
+    DropAll(db, {"drop type body pc_emp_t", "drop type pc_emp_t", "drop type body pc_person_t", "drop type pc_person_t",
+                 "drop type pc_under_final_t", "drop type pc_final_t"});
+}
+
+TEST(EmbeddedPlsqlContract, AnAutonomousTransactionIsRefusedAndNeverJoinsItsCaller)
+{
+    // The instance cannot give a unit a transaction of its own: the unit compiles, and running
+    // it answers ORA-03001 before it does anything.
+    auto db = Logon();
+    DropAll(db, {"drop procedure pc_auto", "drop table pc_auto_log"});
+    db->ExecuteSQL(QStringLiteral("create table pc_auto_log (n number)"));
+    db->ExecuteSQL(QStringLiteral("create procedure pc_auto is pragma autonomous_transaction;\n"
+                                  "begin insert into pc_auto_log values (1); commit; end;"));
+    EXPECT_EQ(Rows(db, "select status from user_objects where object_name = 'PC_AUTO'"), QStringList{"VALID"});
+    const Block blocks[] = {
+        {"begin pc_auto; end;", "ORA-03001: unimplemented feature\nORA-06512: at \"DEMO.PC_AUTO\", line 1\nORA-06512: at line 1", true},
+        {"declare pragma autonomous_transaction; begin insert into pc_auto_log values (2); commit; end;",
+         "ORA-03001: unimplemented feature\nORA-06512: at line 1", true},
+    };
+    RunBlocks(db, blocks);
+    EXPECT_EQ(Rows(db, "select count(*) from pc_auto_log"), QStringList{"0"});
+    DropAll(db, {"drop procedure pc_auto", "drop table pc_auto_log"});
 }

@@ -83,6 +83,12 @@ TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
     db->ExecuteSQL(QStringLiteral("delete from trg_log"));
     db->ExecuteSQL(QStringLiteral("begin update trg_t set v = 3, note = 'y' where id = 101; dbms_output.put_line(sql%rowcount); end;"));
     EXPECT_EQ(Log(db), (QStringList{"before statement U", "after row 2>3 Y note", "after statement"}));
+    // So does each element of a FORALL, which then runs the statement once per element.
+    db->ExecuteSQL(QStringLiteral("delete from trg_log"));
+    db->ExecuteSQL(QStringLiteral("declare type n_t is table of number; v n_t := n_t(8, 9);\n"
+                                  "begin forall i in 1 .. v.count update trg_t set v = v(i) where id = 101; end;"));
+    EXPECT_EQ(Log(db), (QStringList{"before statement U", "after row 3>8 Y", "after statement", "before statement U", "after row 8>9 Y",
+                                    "after statement"}));
 
     // A disabled trigger does not fire; enabled again, it does.
     db->ExecuteSQL(QStringLiteral("alter trigger trg_br disable"));
@@ -96,6 +102,16 @@ TEST(EmbeddedPlsqlTrigger, FireInOracleOrderAndWriteTheRowTheyLeave)
     EXPECT_EQ(Rows(db, "select trigger_type || '|' || triggering_event || '|' || when_clause || '|' || status"
                        " from user_triggers where trigger_name = 'TRG_BR'"),
               QStringList{"BEFORE EACH ROW|INSERT OR UPDATE|new.v > 0|ENABLED"});
+    EXPECT_EQ(Rows(db, "select trigger_name || ': ' || referencing_names from user_triggers where trigger_name in ('TRG_AR', 'TRG_BR')"
+                       " order by trigger_name"),
+              (QStringList{"TRG_AR: REFERENCING NEW AS N OLD AS O", "TRG_BR: REFERENCING NEW AS NEW OLD AS OLD"}));
+    // The table's triggers go with it, from every view of the dictionary.
+    db->ExecuteSQL(QStringLiteral("drop table trg_t"));
+    const char* left[] = {"select count(*) from user_triggers where trigger_name like 'TRG\\_%' escape '\\'",
+                          "select count(*) from user_objects where object_name like 'TRG\\_%' escape '\\' and object_type = 'TRIGGER'",
+                          "select count(*) from user_source where name like 'TRG\\_%' escape '\\'"};
+    for (const char* q : left)
+        EXPECT_EQ(Rows(db, QString::fromLatin1(q)), QStringList{"0"}) << q;
     Quietly(db, {"drop table trg_t", "drop table trg_log", "drop sequence trg_seq", "drop sequence trg_key"});
 }
 

@@ -1437,3 +1437,26 @@ TEST(EmbeddedValues, BoundTextsIntoTypedColumnsAsTheServerStoresThem)
         qputenv("TZ", savedZone);
     tzset();
 }
+
+// A text where a date function wants a DATE is read in the session's format as the wall clock
+// it shows, as a bound DATE is: a local zone's daylight-saving gap does not move it.
+TEST(EmbeddedValues, DateFunctionsReadATextArgumentAsItsWallClock)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    auto db = Logon();
+    ASSERT_EQ(Execute(db, QStringLiteral("alter session set nls_date_format = 'YYYY-MM-DD HH24:MI:SS'")), QString());
+    Check(db, {
+        {"select to_char(last_day('2020-03-29 02:30:00'), 'YYYY-MM-DD HH24:MI:SS') from dual", "2020-03-31 02:30:00"},
+        {"select to_char(add_months('2020-03-29 02:30:00', 1), 'YYYY-MM-DD HH24:MI:SS') from dual", "2020-04-29 02:30:00"},
+        {"select to_char(next_day('2020-03-22 02:30:00', 'SUNDAY'), 'YYYY-MM-DD HH24:MI:SS') from dual", "2020-03-29 02:30:00"},
+        {"select to_char(last_day('2020-10-25 02:30:00'), 'YYYY-MM-DD HH24:MI:SS') from dual", "2020-10-31 02:30:00"},
+        {"select to_char(last_day('2020-02-30 02:30:00')) from dual", "ORA-01839"},
+    });
+    if (savedZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedZone);
+    tzset();
+}

@@ -149,7 +149,7 @@ const DemoCase kDemoCases[] = {
     {"PACKAGE_BODY", 0, {"EMP_API"}, {}},
     {"TRIGGER", 0, {"EMP_SALARY_AUDIT"}, {}},
     {"TYPE", 0, {"ADDRESS_T", "PHONE_LIST_T"}, {}},
-    {"TYPE_BODY", 0, {"Number of master record(s) : 0 "}, {}},
+    {"TYPE_BODY", 0, {"ADDRESS_T"}, {}},
     {"JAVA_SOURCE", 0, {"Number of master record(s) : 0 "}, {}},
     {"SEQUENCE", 0, {"EMP_SEQ"}, {}},
     {"USER_SYNONYMS", 0, {"EMP_DETAILS"}, {}},

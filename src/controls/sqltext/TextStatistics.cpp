@@ -1,6 +1,7 @@
 #include "controls/sqltext/TextStatistics.h"
 
 #include "controls/sqltext/SqlTokenizer.h"
+#include "platform/LocaleInfo.h"
 
 #include <cstdlib>
 
@@ -51,7 +52,5 @@ qint32 SelTotalLines(qint32 anchorLine, qint32 endLine, bool selectionEmpty)
 
 QString FormatCount(qint64 value, const QLocale& locale)
 {
-    QLocale l(locale);
-    l.setNumberOptions(l.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return l.toString(value);
+    return GroupingLocale(locale).toString(value);
 }

@@ -2,6 +2,8 @@
 
 #include "dba/plan/PlanIcons.h"
 
+#include "platform/LocaleInfo.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -30,7 +32,7 @@ QString Grouped(const QString& text, bool zeroShows)
     const qint64 n = qint64(std::llround(v));
     if (n == 0 && !zeroShows)
         return QString();
-    return QLocale().toString(n);
+    return GroupingLocale().toString(n);
 }
 } // namespace
 

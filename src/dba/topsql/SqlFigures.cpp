@@ -3,6 +3,8 @@
 #include "common/DisplayRoutines.h"
 #include "controls/sqltext/SqlFormatter.h"
 
+#include "platform/LocaleInfo.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -75,12 +77,12 @@ QString SqlFigures::StatementText(const QStringList& pieces, bool format)
 
 QString SqlFigures::Whole(double v)
 {
-    return QLocale().toString(std::round(v), 'f', 0);
+    return GroupingLocale().toString(std::round(v), 'f', 0);
 }
 
 QString SqlFigures::TwoDecimals(double v)
 {
-    return QLocale().toString(v, 'f', 2);
+    return GroupingLocale().toString(v, 'f', 2);
 }
 
 SqlFigures::Result SqlFigures::Compute(const QStringList& f, int majorVersion)

@@ -78,12 +78,14 @@ bool ucSQLAdv::GetAdv(const QString& pAdd, const QString& pSQL_ID)
     auto result = std::make_shared<Result>();
     result->sqlId = pSQL_ID;
     const OraDatabasePtr db = oraDatabase;
+    SqlTuningAdvisor::OutputSwitch output = SqlTuningAdvisor::PlainSwitch(db);
+    output.lineBreakAtEnd = true;
     auto wait = std::make_shared<WaitCursor>();
     m_running = true;
     const bool started = WorkerJob::Start(
         Worker(), this,
-        [db, result, pAdd] {
-            result->text = SqlTuningAdvisor::RunForCached(db, pAdd, result->sqlId, SqlTuningAdvisor::PlainSwitch(db),
+        [db, result, pAdd, output] {
+            result->text = SqlTuningAdvisor::RunForCached(db, pAdd, result->sqlId, output,
                                                           [result](const QString& f) { result->failure = f; });
         },
         [this, result, wait, pAdd]() mutable {

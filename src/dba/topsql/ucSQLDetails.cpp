@@ -323,14 +323,15 @@ void ucSQLDetails::ClearFigures()
 void ucSQLDetails::LoadGeneral(const QString& address)
 {
     ShowPage(m_picGeneral);
+    // Also before a clear: a load still running would write its statement over the empty page.
+    const QString identity = QStringLiteral("General ") + address;
+    if (Busy(QStringLiteral("the General page"), identity))
+        return;
     if (address.isEmpty() || PlanSql::IsNoStatementAddress(address)) {
         ClearFigures();
         m_status->clear();
         return;
     }
-    const QString identity = QStringLiteral("General ") + address;
-    if (Busy(QStringLiteral("the General page"), identity))
-        return;
     struct Result {
         SqlAreaFetch figures, text;
     };
@@ -347,9 +348,8 @@ void ucSQLDetails::LoadGeneral(const QString& address)
                 result->text = SqlAreaFetch::Run(db, textSql);
         },
         [this, result, address, version] {
-            if (result->figures.failed || result->text.failed) {
-                Dialogs::Get().MsgBox(result->figures.failed ? result->figures.error : result->text.error, Mb::OKOnly,
-                                      QString(), this);
+            if (result->figures.failed) {
+                Dialogs::Get().MsgBox(result->figures.error, Mb::OKOnly, QString(), this);
                 return;
             }
             if (result->figures.rows.isEmpty()) {
@@ -372,11 +372,17 @@ void ucSQLDetails::LoadGeneral(const QString& address)
                 SetFigure(f.key, f.total, QStringLiteral("T"));
                 SetFigure(f.key, f.perExec, QStringLiteral("E"));
             }
+            m_general->update();
+            if (result->text.failed) {
+                // The figures read stay; the text shown was the previous statement's.
+                m_text->SetText(QString());
+                Dialogs::Get().MsgBox(result->text.error, Mb::OKOnly, QString(), this);
+                return;
+            }
             QStringList pieces;
             for (const QStringList& row : result->text.rows)
                 pieces << row.value(0);
             m_text->SetText(SqlFigures::StatementText(pieces, m_format->isChecked()));
-            m_general->update();
         });
 }
 

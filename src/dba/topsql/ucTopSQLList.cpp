@@ -13,6 +13,7 @@
 #include "ora/OraDatabase.h"
 #include "ora/OraParameters.h"
 #include "platform/Dialogs.h"
+#include "platform/LocaleInfo.h"
 #include "platform/Twips.h"
 #include "platform/WaitCursor.h"
 #include "platform/WorkerThread.h"
@@ -242,12 +243,16 @@ void ucTopSQLList::Refresh()
     m_refreshing = true;
     const QString sql = text.sql, header = text.header;
     const auto binds = text.binds;
+    // The search value is bound for this fill only, also when the fill cannot start.
+    const auto unbind = [binds, db] {
+        for (const auto& b : binds)
+            Step([&] { db->Parameters().Remove(b.first); });
+    };
     const bool started = WorkerJob::Start(
         Worker(), this, [db, sql, n, result] { *result = SqlAreaFetch::Run(db, sql, n); },
-        [this, result, wait, header, binds, db]() mutable {
+        [this, result, wait, header, unbind]() mutable {
             m_refreshing = false;
-            for (const auto& b : binds)
-                Step([&] { db->Parameters().Remove(b.first); });
+            unbind();
             wait.reset();
             if (result->failed)
                 Dialogs::Get().MsgBox(result->error, Mb::OKOnly, QString(), this);
@@ -257,6 +262,7 @@ void ucTopSQLList::Refresh()
         });
     if (!started) {
         m_refreshing = false;
+        unbind();
         m_statusText->setText(QStringLiteral("Busy: the list was not refreshed; try again when the running query ends."));
     }
 }
@@ -276,7 +282,7 @@ void ucTopSQLList::Fill(const SqlAreaFetch& f, const QString& header)
         g->SetColWidth(c, widths[c - 1]);
     }
     int counts[3] = {0, 0, 0};
-    const QLocale locale;
+    const QLocale locale = GroupingLocale();
     for (const QStringList& row : f.rows) {
         const int n = g->rows() + 1;
         g->setRows(n);

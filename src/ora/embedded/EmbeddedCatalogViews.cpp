@@ -92,7 +92,7 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         + QStringLiteral(
         " 'N' AS BACKED_UP, st.num_rows AS NUM_ROWS, st.blocks AS BLOCKS, %3 AS EMPTY_BLOCKS, %3 AS AVG_SPACE, %3 AS CHAIN_CNT,"
         " st.avg_row_len AS AVG_ROW_LEN, NULL AS AVG_SPACE_FREELIST_BLOCKS, NULL AS NUM_FREELIST_BLOCKS, substr('          ' || %1, -10) AS DEGREE,"
-        " '         1' AS INSTANCES, '    N' AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
+        " '         1' AS INSTANCES, substr('     ' || %6, -5) AS CACHE, 'ENABLED' AS TABLE_LOCK, st.sample_size AS SAMPLE_SIZE, st.last_analyzed AS LAST_ANALYZED,"
         " %4 AS PARTITIONED, NULL AS IOT_TYPE, 'N' AS TEMPORARY, 'N' AS SECONDARY, t.NESTED, %2 AS BUFFER_POOL,"
         " 'DEFAULT' AS FLASH_CACHE, 'DEFAULT' AS CELL_FLASH_CACHE, %5 AS ROW_MOVEMENT, 'NO' AS GLOBAL_STATS,"
         " 'NO' AS USER_STATS, NULL AS DURATION, 'DISABLED' AS SKIP_CORRUPT, 'YES' AS MONITORING, NULL AS CLUSTER_OWNER,"
@@ -100,7 +100,8 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
         " 'YES' AS SEGMENT_CREATED, 'DEFAULT' AS RESULT_CACHE FROM ")
         .arg(attribute("degree", "'1'"), attribute("buffer_pool", "'DEFAULT'"), analyzed,
              EmbeddedPartitionViews::Partitioned(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), "TABLE"),
-             EmbeddedPartitionViews::RowMovement(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")))
+             EmbeddedPartitionViews::RowMovement(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME")),
+             attribute("cache", "'N'"))
         + tables + EmbeddedSegments::Join(QStringLiteral("t.OWNER"), QStringLiteral("t.TABLE_NAME"), QStringLiteral("'TABLE'"))
         + QStringLiteral(" LEFT JOIN tvkcat.tab_stats st ON st.owner = t.OWNER AND st.table_name = t.TABLE_NAME"),
          QStringLiteral("OWNER"));
@@ -254,9 +255,9 @@ QStringList EmbeddedCatalogViews::Statements(const QStringList& s, const QString
     view(QStringLiteral("TRIGGERS"), QStringLiteral(
         "SELECT p.owner AS OWNER, tvk_text(p.name) AS TRIGGER_NAME, p.trigger_type AS TRIGGER_TYPE, p.events AS TRIGGERING_EVENT,"
         " p.table_owner AS TABLE_OWNER, CASE p.trigger_type WHEN 'INSTEAD OF' THEN 'VIEW' ELSE 'TABLE' END AS BASE_OBJECT_TYPE,"
-        " tvk_text(p.table_name) AS TABLE_NAME, NULL AS COLUMN_NAME, 'REFERENCING NEW AS NEW OLD AS OLD' AS REFERENCING_NAMES,"
+        " tvk_text(p.table_name) AS TABLE_NAME, NULL AS COLUMN_NAME, coalesce(r.referencing, 'REFERENCING NEW AS NEW OLD AS OLD') AS REFERENCING_NAMES,"
         " tvk_text(p.when_clause) AS WHEN_CLAUSE, p.status AS STATUS, tvk_text(p.description) AS DESCRIPTION, 'PL/SQL     ' AS ACTION_TYPE,"
-        " tvk_text(p.body) AS TRIGGER_BODY FROM tvkcat.trigger_parts p"), QStringLiteral("OWNER"));
+        " tvk_text(p.body) AS TRIGGER_BODY FROM tvkcat.trigger_parts p LEFT JOIN tvkcat.trigger_refs r ON r.owner = p.owner AND r.name = p.name"), QStringLiteral("OWNER"));
     view(QStringLiteral("SOURCE"), QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS NAME, type AS TYPE, line AS LINE, tvk_text(text) AS TEXT FROM tvkcat.source"),
          QStringLiteral("OWNER"));
     view(QStringLiteral("ARGUMENTS"), QStringLiteral(

@@ -8,6 +8,7 @@
 #include "ora/embedded/EmbeddedTableText.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QVector>
@@ -17,6 +18,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 namespace {
 struct Type {
@@ -60,6 +63,12 @@ Type Read(const QString& declared)
         t.inChars = base.startsWith(u'N') || m.captured(3).toUpper() == QLatin1String("CHAR");
     }
     return t;
+}
+// One rule for both: the same type however its text is spelt.
+bool Same(const Type& a, const Type& b)
+{
+    return a.kind == b.kind && a.length == b.length && a.inChars == b.inChars && a.precision == b.precision
+           && a.scale == b.scale && a.scaleGiven == b.scaleGiven;
 }
 QString Text(sqlite3_value* v)
 {
@@ -121,15 +130,28 @@ int Digits(quint64 v)
     }
     return n;
 }
-// "\"OWNER\".\"TABLE\".\"COLUMN\"" of a rule's three name arguments.
-QString Where(sqlite3_value** a)
-{
-    return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(Text(a[0]), Text(a[1]), Text(a[2]));
-}
-OraError TooLarge(sqlite3_value** where, int size, int length)
+// The column a value is written to, for ORA-12899: the rule's three name arguments, or its
+// name as a folded INSERT keeps it ("OWNER"."TABLE"."COLUMN"); neither where none is known.
+struct Column {
+    sqlite3_value** args = nullptr;
+    const QString* name = nullptr;
+    // Where set, a value too large is kept here (the first one only) and passed on: the
+    // statement raises it once its other values were made, as the row's trigger would.
+    std::optional<OraError>* tooLarge = nullptr;
+    bool Known() const { return args || name; }
+    QString Name() const
+    {
+        if (name)
+            return *name;
+        if (args)
+            return QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(Text(args[0]), Text(args[1]), Text(args[2]));
+        return QStringLiteral("\"?\"");
+    }
+};
+OraError TooLarge(const Column& column, int size, int length)
 {
     return OraError::Server(12899, QStringLiteral("value too large for column %1 (actual: %2, maximum: %3)")
-                                       .arg(where ? Where(where) : QStringLiteral("\"?\"")).arg(size).arg(length));
+                                       .arg(column.Name()).arg(size).arg(length));
 }
 
 // A number the common way a file or a bind writes one ("-12", "3.50", ".5") that a
@@ -213,9 +235,9 @@ bool NumberKept(sqlite3_value* v, const Type& t)
     return std::isfinite(d) && d + 1.0 < std::pow(10.0, room);
 }
 
-// The value as the column keeps it; raises the column's error. where holds the column's
-// owner, table and name for ORA-12899 ("DEMO"."T"."C"); null where no column is known.
-void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, sqlite3_value** where, bool check)
+// The value as the column keeps it; raises the column's error. where names the column for
+// ORA-12899 ("DEMO"."T"."C").
+void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, const Column& where, bool check)
 {
     if (sqlite3_value_type(v) == SQLITE_NULL || t.kind == Type::Other) {
         if (!check)
@@ -256,8 +278,15 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, sqlite3_value** wh
     }
     const int size = t.inChars ? Utf8Chars(p, bytes) : bytes;
     if (size > t.length) {
+        if (where.tooLarge) {
+            if (!*where.tooLarge)
+                *where.tooLarge = TooLarge(where, size, t.length);
+            if (!check)
+                sqlite3_result_value(c, v);
+            return;
+        }
         // The row's trigger refuses it, naming the column.
-        if (!check && !where) {
+        if (!check && !where.Known()) {
             sqlite3_result_value(c, v);
             return;
         }
@@ -276,7 +305,9 @@ void Fit(sqlite3_context* c, sqlite3_value* v, const Type& t, sqlite3_value** wh
 void ColumnCheck(sqlite3_context* c, int, sqlite3_value** a)
 {
     try {
-        Fit(c, a[0], TypeOf(a[1]), a + 2, true);
+        Column where;
+        where.args = a + 2;
+        Fit(c, a[0], TypeOf(a[1]), where, true);
         sqlite3_result_null(c);
     } catch (const OraError& e) {
         ResultError(c, e);
@@ -285,10 +316,95 @@ void ColumnCheck(sqlite3_context* c, int, sqlite3_value** a)
 void OraFit(sqlite3_context* c, int, sqlite3_value** a)
 {
     try {
-        Fit(c, a[0], TypeOf(a[1]), nullptr, false);
+        Fit(c, a[0], TypeOf(a[1]), Column(), false);
     } catch (const OraError& e) {
         ResultError(c, e);
     }
+}
+
+// The INSERTs of a connection whose values apply their table's rules, by their token: the
+// names of their columns for ORA-12899. And the rows being made: the first value too large
+// of each, raised by its last value. A value's own function may run another such INSERT.
+struct FoldedState {
+    QHash<int, QStringList> statements;
+    struct Row {
+        int token;
+        std::optional<OraError> tooLarge;
+    };
+    std::vector<Row> rows;
+    Row* Current(int token)
+    {
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            if (it->token == token)
+                return &*it;
+        return nullptr;
+    }
+};
+QMutex foldedLock;
+QHash<sqlite3*, FoldedState*> foldedStates;
+FoldedState* FoldedOf(sqlite3* db)
+{
+    QMutexLocker lock(&foldedLock);
+    return foldedStates.value(db);
+}
+
+enum RuleFlags { kFits = 1, kFirst = 2, kLast = 4 };
+// tvk_column_rule(value, type, token, k, flags): ora_fit's value (kFits) or the value as it
+// is, with the check of the column's rule. kFirst: the first of the row's values in the
+// table's order, which SQLite makes them in; kLast: the last, which raises a value too large.
+void ColumnRule(sqlite3_context* c, int, sqlite3_value** a)
+{
+    auto* state = static_cast<FoldedState*>(sqlite3_user_data(c));
+    const int token = sqlite3_value_int(a[2]);
+    const int k = sqlite3_value_int(a[3]);
+    const int flags = sqlite3_value_int(a[4]);
+    try {
+        const Type t = TypeOf(a[1]);
+        const auto known = state->statements.constFind(token);
+        if (known == state->statements.constEnd() || k < 0 || k >= known->size()) {
+            // Prepared with the table's triggers, which check the row.
+            if (flags & kFits)
+                Fit(c, a[0], t, Column(), false);
+            else
+                sqlite3_result_value(c, a[0]);
+            return;
+        }
+        if (flags & kFirst) {
+            state->rows.push_back({token, std::nullopt});
+            // A row that failed before its last value leaves its entry behind.
+            if (state->rows.size() > 32)
+                state->rows.erase(state->rows.begin());
+        }
+        FoldedState::Row* row = state->Current(token);
+        Column where;
+        where.name = &(*known)[k];
+        where.tooLarge = row ? &row->tooLarge : nullptr;
+        Fit(c, a[0], t, where, !(flags & kFits));
+        if (!(flags & kFits))
+            sqlite3_result_value(c, a[0]);
+        if ((flags & kLast) && row) {
+            std::optional<OraError> tooLarge = std::move(row->tooLarge);
+            state->rows.erase(state->rows.begin() + (row - state->rows.data()), state->rows.end());
+            if (tooLarge)
+                ResultError(c, *tooLarge);
+        }
+    } catch (const OraError& e) {
+        ResultError(c, e);
+    }
+}
+void DropFolded(void* p)
+{
+    auto* state = static_cast<FoldedState*>(p);
+    {
+        QMutexLocker lock(&foldedLock);
+        for (auto it = foldedStates.begin(); it != foldedStates.end();) {
+            if (it.value() == state)
+                it = foldedStates.erase(it);
+            else
+                ++it;
+        }
+    }
+    delete state;
 }
 
 QString Ident(const QString& name)
@@ -408,6 +524,95 @@ void EmbeddedColumnRules::Register(sqlite3* db)
     sqlite3_create_function_v2(db, "tvk_column_check", 5, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, ColumnCheck, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "ora_fit", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, OraFit, nullptr, nullptr, nullptr);
+    // Not deterministic: a call on a literal must run with its row, in its place.
+    auto* state = new FoldedState;
+    {
+        QMutexLocker lock(&foldedLock);
+        foldedStates.insert(db, state);
+    }
+    sqlite3_create_function_v2(db, "tvk_column_rule", 5, SQLITE_UTF8, state, ColumnRule, nullptr, nullptr, DropFolded);
+}
+
+bool EmbeddedColumnRules::Checked(const QString& declared)
+{
+    return Read(declared).kind != Type::Other;
+}
+
+void EmbeddedColumnRules::Unfold(sqlite3* db, int token)
+{
+    if (FoldedState* state = FoldedOf(db))
+        state->statements.remove(token);
+}
+
+bool EmbeddedColumnRules::Folded(sqlite3* db, const QString& database, const QString& table, int token,
+                                 const QStringList& columns, const QStringList& types)
+{
+    FoldedState* state = FoldedOf(db);
+    if (!state)
+        return false;
+    state->statements.remove(token);
+    if (state->statements.size() > 4096)
+        state->statements.clear();
+    // The table's triggers: its rules' alone, and the INSERT one of nothing but column checks.
+    const QByteArray q = "SELECT name, sql FROM " + Ident(database).toUtf8()
+                         + ".sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 COLLATE NOCASE";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, q.constData(), int(q.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return false;
+    }
+    const QByteArray t = table.toUtf8();
+    sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    QString insertTrigger;
+    bool others = false;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QString prefix = QStringLiteral("tvk$rules$");
+        if (name.startsWith(prefix, Qt::CaseInsensitive) && name.endsWith(QLatin1String("$INSERT"), Qt::CaseInsensitive))
+            insertTrigger = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        else if (!(name.startsWith(prefix, Qt::CaseInsensitive) && name.endsWith(QLatin1String("$UPDATE"), Qt::CaseInsensitive)))
+            others = true;
+    }
+    sqlite3_finalize(st);
+    if (others || insertTrigger.isEmpty())
+        return false;
+    const int begin = insertTrigger.indexOf(QLatin1String(" BEGIN SELECT "));
+    if (begin < 0 || !insertTrigger.endsWith(QLatin1String("; END")))
+        return false;
+    const QString body = insertTrigger.mid(begin + 14, insertTrigger.size() - begin - 14 - 5);
+    static const QRegularExpression check(QStringLiteral(
+        "tvk_column_check\\(NEW\\.\"((?:[^\"]|\"\")*)\", '((?:[^']|'')*)', '((?:[^']|'')*)', '((?:[^']|'')*)', '((?:[^']|'')*)'\\)"));
+    QStringList names(columns.size());
+    QStringList seen;
+    int at = 0;
+    for (auto it = check.globalMatch(body); it.hasNext();) {
+        const auto m = it.next();
+        // Nothing between the checks but their commas.
+        if (m.capturedStart() != at)
+            return false;
+        at = int(m.capturedEnd());
+        if (at < body.size()) {
+            if (!body.mid(at).startsWith(QLatin1String(", ")))
+                return false;
+            at += 2;
+        }
+        const auto unquote = [&](int n, QChar q) { return m.captured(n).replace(QString(2, q), QString(q)); };
+        const QString column = unquote(1, u'"');
+        int k = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns[i].compare(column, Qt::CaseInsensitive) == 0)
+                k = i;
+        if (k < 0 || !names[k].isEmpty() || !Same(Read(types[k]), Read(unquote(2, u'\''))))
+            return false;
+        names[k] = QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(unquote(3, u'\''), unquote(4, u'\''), unquote(5, u'\''));
+    }
+    if (at != body.size())
+        return false;
+    for (const QString& n : names)
+        if (n.isEmpty())
+            return false;
+    state->statements.insert(token, names);
+    return true;
 }
 
 bool EmbeddedColumnRules::Fits(const QString& declared)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -21,6 +22,18 @@ public:
     // Whether a column so declared is VARCHAR2 text, which ora_fit leaves as it is but for a
     // number, kept as Oracle prints it (.25, not 0.25).
     static bool IsVaryingText(const QString& declared);
+    // Whether the triggers check a column so declared (a NUMBER, a text, a CHAR).
+    static bool Checked(const QString& declared);
+    // An INSERT ... VALUES may apply its table's rules in its own values, as
+    // tvk_column_rule(value, type, token, k, flags) for columns[k] of types[k]; the row's first
+    // value too large is raised after its other values, as the trigger would. True when the
+    // table's rules are exactly those checks (no other trigger, no key rule), so that the
+    // statement may be prepared without the table's triggers; the calls then name their
+    // columns. Otherwise they fit as ora_fit does and leave the checks to the triggers.
+    static bool Folded(sqlite3* db, const QString& database, const QString& table, int token, const QStringList& columns,
+                       const QStringList& types);
+    // The calls of that statement fit as ora_fit does, for a run with the triggers.
+    static void Unfold(sqlite3* db, int token);
     // (Re)makes the triggers of a table after its CREATE or ALTER; database is where it is kept.
     static void Install(sqlite3* db, const QString& database, const QString& owner, const QString& table);
     // Drops them before a change they would stand in the way of (a column dropped, the table

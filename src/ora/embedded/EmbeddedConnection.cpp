@@ -13,6 +13,7 @@
 #include "ora/embedded/EmbeddedSqlAreaViews.h"
 #include "ora/embedded/EmbeddedStatisticsViews.h"
 #include "ora/embedded/EmbeddedStorageViews.h"
+#include "ora/embedded/EmbeddedTableAlter.h"
 #include "ora/embedded/EmbeddedTableChange.h"
 #include "ora/embedded/EmbeddedCheckConditions.h"
 #include "ora/embedded/EmbeddedTableConstraints.h"
@@ -70,6 +71,9 @@
 #include <utility>
 
 namespace {
+
+// The shortest array an INSERT applying its own column rules runs without the table's triggers.
+constexpr int kFoldedArrayRows = 64;
 
 QString Quote(const QString& s)
 {
@@ -1181,6 +1185,32 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
     // would look for an unqualified name in every attached schema.
     m_qualified = &r.qualified;
     m_sawRead = false;
+    // An array INSERT whose values apply its table's column rules runs without the table's
+    // triggers: a row then takes no sub-program and no statement journal. SQLite reads the
+    // setting as it prepares and again as it re-prepares, and changing it expires every
+    // statement of the connection: it stays off until the array has run, and only for arrays
+    // long enough to be worth that. Its values call no stored code, so nothing else is
+    // prepared meanwhile.
+    struct WithoutTriggers {
+        sqlite3* db = nullptr;
+        ~WithoutTriggers()
+        {
+            if (db)
+                sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 1, nullptr);
+        }
+    } withoutTriggers;
+    if (r.rules.token != 0) {
+        int elements = 0;
+        for (const OraBind& b : binds)
+            elements = b.isArray ? qMax(elements, int(b.elements.size())) : elements;
+        if (elements >= kFoldedArrayRows && run == text
+            && EmbeddedColumnRules::Folded(m_db, r.rules.database, r.rules.table, r.rules.token, r.rules.columns, r.rules.types)) {
+            sqlite3_db_config(m_db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+            withoutTriggers.db = m_db;
+        } else {
+            EmbeddedColumnRules::Unfold(m_db, r.rules.token);
+        }
+    }
     const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail);
     if (rc == SQLITE_OK && st && !m_sawRead && !ReachesOnlyWhatItNames(utf8)) {
         sqlite3_finalize(st);
@@ -1250,6 +1280,9 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
         throw OraError::Server(1484, QStringLiteral("arrays can only be bound to PL/SQL statements"));
     }
     static const OraValue none;
+    // An array's texts are bound in place from these, one per placeholder: the statement is
+    // done with them before it is finalized here.
+    std::vector<QByteArray> held(arrayRows >= 0 ? size_t(count) + 1 : 0);
     const auto bindAll = [&](int element) {
         for (int i = 1; i <= count; ++i) {
             const OraBind* b = bound[i];
@@ -1260,7 +1293,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::RunStatement(const QString& writt
                     && (b->serverType == OraType::Number || b->serverType == OraType::Float || b->serverType == OraType::Date))
                     BindValue(st, i, AsBoundType(*b, v, m_db));
                 else
-                    BindValue(st, i, v);
+                    BindValue(st, i, v, held.empty() ? nullptr : &held[size_t(i)]);
             } catch (...) {
                 sqlite3_finalize(st);
                 throw;
@@ -1424,7 +1457,7 @@ bool EmbeddedConnection::ReachesOnlyWhatItNames(const QByteArray& sql)
     return true;
 }
 
-void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
+void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v, QByteArray* hold)
 {
     switch (v.GetKind()) {
     case OraValue::Kind::Null:
@@ -1474,6 +1507,22 @@ void EmbeddedConnection::BindValue(sqlite3_stmt* st, int i, const OraValue& v)
         const QString s = v.ToInvariantString();
         if (s.isEmpty()) {
             sqlite3_bind_null(st, i); // '' is NULL
+        } else if (hold) {
+            // Into the caller's buffer, which SQLite reads in place: an array's rows reuse it.
+            hold->resize(s.size());
+            char* out = hold->data();
+            const QChar* in = s.constData();
+            bool ascii = true;
+            for (qsizetype k = 0; k < s.size() && ascii; ++k) {
+                ascii = in[k].unicode() < 0x80;
+                out[k] = char(in[k].unicode());
+            }
+            if (!ascii)
+                *hold = s.toUtf8();
+            // Read up to its terminator, which SQLite then need not add; a text holding a NUL
+            // by its length.
+            const bool nul = std::memchr(hold->constData(), 0, size_t(hold->size())) != nullptr;
+            sqlite3_bind_text(st, i, hold->constData(), nul ? int(hold->size()) : -1, SQLITE_STATIC);
         } else {
             const QByteArray t = s.toUtf8();
             sqlite3_bind_text(st, i, t.constData(), t.size(), SQLITE_TRANSIENT);
@@ -1492,7 +1541,7 @@ void EmbeddedConnection::StoreUnit(const QString& owner, const QString& name, co
 bool EmbeddedConnection::PlsqlUnitType(const QString& type)
 {
     return type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE")
-           || type == QLatin1String("PACKAGE BODY");
+           || type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY");
 }
 
 QVector<EmbeddedCodeCheck::Error> EmbeddedConnection::UnitErrors(const QString& type, const QString& name, const QString& owner,
@@ -2217,6 +2266,24 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             throw OraError::Server(942, QStringLiteral("table or view does not exist"));
         if (found[0] != QLatin1String("table"))
             throw Unsupported(QStringLiteral("RENAME of a view"));
+        // A key other tables refer to, or a constraint of several columns, goes only with
+        // CASCADE CONSTRAINTS.
+        const bool cascade = Re("\\bCASCADE\\s+CONSTRAINTS\\b").match(sql).hasMatch();
+        for (const QString& column : change->dropped) {
+            const QString of = QStringLiteral("FROM temp.\"ALL_CONSTRAINTS\" c JOIN temp.\"ALL_CONS_COLUMNS\" k ON k.OWNER = c.OWNER"
+                                              " AND k.CONSTRAINT_NAME = c.CONSTRAINT_NAME WHERE c.OWNER = %1 AND c.TABLE_NAME = %2"
+                                              " AND k.COLUMN_NAME = %3")
+                                   .arg(Quote(owner), Quote(name.toUpper()), Quote(column));
+            const QStringList parent = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND c.CONSTRAINT_TYPE IN ('P', 'U') AND EXISTS (SELECT 1 FROM temp.\"ALL_CONSTRAINTS\" r WHERE r.R_OWNER = c.OWNER"
+                " AND r.R_CONSTRAINT_NAME = c.CONSTRAINT_NAME)"));
+            const QStringList several = FirstRow(QStringLiteral("SELECT 1 ") + of + QStringLiteral(
+                " AND (SELECT COUNT(*) FROM temp.\"ALL_CONS_COLUMNS\" n WHERE n.OWNER = c.OWNER AND n.CONSTRAINT_NAME = c.CONSTRAINT_NAME) > 1"));
+            if (!parent.isEmpty() && !cascade)
+                throw OraError::Server(12992, QStringLiteral("cannot drop parent key column"));
+            if (!several.isEmpty() && !cascade)
+                throw OraError::Server(12991, QStringLiteral("column is referenced in a multi-column constraint"));
+        }
         // The column rules name every column and the table: made again for it as it is after.
         QVector<OraBind> none;
         Exec(QStringLiteral("SAVEPOINT tvk_change"));
@@ -2297,6 +2364,10 @@ bool EmbeddedConnection::Special(const QString& sql, QVector<OraBind>& binds, st
             out = std::make_unique<OraNoRowsCursor>(0);
             return true;
         }
+    }
+    if (word == QLatin1String("ALTER") && EmbeddedTableAlter::Run(DdlSession<EmbeddedTableAlter::Session>(), sql)) {
+        out = std::make_unique<OraNoRowsCursor>(0);
+        return true;
     }
     if (word == QLatin1String("ALTER") && (CompileStored(sql) || AlterTrigger(sql))) {
         out = std::make_unique<OraNoRowsCursor>(0);
@@ -2561,6 +2632,7 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                        m_translator.reset();
                        run(checks(step));
                    })) {
+            m_translator.reset(); // a column may have a new type
             out = std::make_unique<OraNoRowsCursor>(0);
         } else {
             // An identity column's sequence is made with its table, or neither is.

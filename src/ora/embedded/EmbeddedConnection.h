@@ -191,7 +191,8 @@ private:
     void NoteDeferredChange(const QString& word, const QString& sql);
     QString m_deferredChange;
 
-    static void BindValue(sqlite3_stmt* st, int index, const OraValue& v);
+    // hold: where a text's bytes stay for SQLite to read in place until the next bind.
+    static void BindValue(sqlite3_stmt* st, int index, const OraValue& v, QByteArray* hold = nullptr);
     // A killed session learns it with its next call (ORA-00028) and is gone from then on:
     // every later call is ORA-01012.
     void CheckAlive();

@@ -256,57 +256,110 @@ QString ExpandedOnce(const QString& model)
     return time ? dateModel + u' ' + timeModel : dateModel;
 }
 
-// A date in the common shape, each number at its element's full width between the model's
-// own punctuation ("03/14/2020" for MM/DD/YYYY), read directly. Nothing for any other shape
-// and for any value out of range: those take the full reading, which knows every rule and
-// raises the server's error.
-std::optional<QDateTime> PlainDate(const QVector<Element>& elements, const QString& in)
+// The kept form of a DATE, "YYYY-MM-DD HH24:MI:SS" (a year before zero with its minus sign in
+// front of four or more digits), written into out; its length.
+template <typename Ch> int StoredText(int year, int month, int day, int hour, int minute, int second, Ch* out)
 {
-    const QDate today = Today();
-    int year = today.year(), month = today.month(), day = 1, hour = 0, minute = 0, second = 0;
+    int n = 0;
+    const auto put = [&](int v, int digits) {
+        for (int k = digits - 1; k >= 0; --k, v /= 10)
+            out[n + k] = Ch('0' + v % 10);
+        n += digits;
+    };
+    if (year < 0) {
+        out[n++] = Ch('-');
+        year = -year;
+    }
+    int digits = 4;
+    for (int y = year; y >= 10000; y /= 10)
+        ++digits;
+    put(year, digits);
+    out[n++] = Ch('-');
+    put(month, 2);
+    out[n++] = Ch('-');
+    put(day, 2);
+    out[n++] = Ch(' ');
+    put(hour, 2);
+    out[n++] = Ch(':');
+    put(minute, 2);
+    out[n++] = Ch(':');
+    put(second, 2);
+    return n;
+}
+
+// A model of the common shape: each of MM, DD, YYYY, HH24, MI and SS at most once, at its full
+// width, between the model's own punctuation ("MM/DD/YYYY"). field: the element's place in
+// kPlainFields, -1 for a punctuation character.
+using PlainStep = EmbeddedDateTime::PlainModel::Step;
+struct PlainField {
+    const char* name;
+    int width;
+};
+const PlainField kPlainFields[] = {{"MM", 2}, {"DD", 2}, {"YYYY", 4}, {"HH24", 2}, {"MI", 2}, {"SS", 2}};
+
+std::optional<QVector<PlainStep>> PlainSteps(const QVector<Element>& elements)
+{
+    QVector<PlainStep> steps;
     unsigned seen = 0;
-    qsizetype p = 0;
     for (const Element& e : elements) {
         if (e.name.isEmpty()) {
-            for (const QChar ch : e.literal)
+            for (const QChar ch : e.literal) {
                 if (!QStringView(u"/-:., ").contains(ch))
                     return std::nullopt;
-            if (QStringView(in).mid(p, e.literal.size()) != e.literal)
-                return std::nullopt;
-            p += e.literal.size();
+                steps.push_back({-1, ch.unicode()});
+            }
             continue;
         }
         if (!e.suffix.isEmpty())
             return std::nullopt;
-        struct Field {
-            const char* name;
-            int width;
-            int* value;
-        };
-        const Field fields[] = {{"MM", 2, &month}, {"DD", 2, &day},    {"YYYY", 4, &year},
-                                {"HH24", 2, &hour}, {"MI", 2, &minute}, {"SS", 2, &second}};
         int k = 0;
-        while (k < 6 && e.name != QLatin1String(fields[k].name))
+        while (k < 6 && e.name != QLatin1String(kPlainFields[k].name))
             ++k;
-        if (k == 6 || (seen & (1u << k)) || p + fields[k].width > in.size())
+        if (k == 6 || (seen & (1u << k)))
             return std::nullopt;
         seen |= 1u << k;
-        int v = 0;
-        for (int d = 0; d < fields[k].width; ++d) {
-            const char16_t ch = in[p + d].unicode();
-            if (ch < u'0' || ch > u'9')
-                return std::nullopt;
-            v = v * 10 + (ch - u'0');
-        }
-        *fields[k].value = v;
-        p += fields[k].width;
+        steps.push_back({k, 0});
     }
-    if (p != in.size() || year < 1 || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return std::nullopt;
-    return QDateTime(date, QTime(hour, minute, second), QTimeZone::utc());
+    return steps;
+}
+
+// Reads a text in such a model: year, month, day, hour, minute and second; false for a text of
+// any other shape and for a value out of range.
+template <typename Ch> bool ReadPlain(const QVector<PlainStep>& steps, const Ch* in, qsizetype size, int (&v)[6])
+{
+    const QDate today = Today();
+    int month = today.month(), day = 1, year = today.year(), hour = 0, minute = 0, second = 0;
+    int* const fields[] = {&month, &day, &year, &hour, &minute, &second};
+    qsizetype p = 0;
+    for (const PlainStep& step : steps) {
+        if (step.field < 0) {
+            if (p >= size || char16_t(in[p]) != step.literal)
+                return false;
+            ++p;
+            continue;
+        }
+        const int width = kPlainFields[step.field].width;
+        if (p + width > size)
+            return false;
+        int value = 0;
+        for (int d = 0; d < width; ++d) {
+            const char16_t ch = char16_t(in[p + d]);
+            if (ch < u'0' || ch > u'9')
+                return false;
+            value = value * 10 + (ch - u'0');
+        }
+        *fields[step.field] = value;
+        p += width;
+    }
+    if (p != size || year < 1 || hour > 23 || minute > 59 || second > 59 || !QDate::isValid(year, month, day))
+        return false;
+    v[0] = year;
+    v[1] = month;
+    v[2] = day;
+    v[3] = hour;
+    v[4] = minute;
+    v[5] = second;
+    return true;
 }
 
 // The same, kept per model: a model is expanded for every row it converts.
@@ -546,11 +599,55 @@ OraDateTimeValue EmbeddedDateTime::Parse(int code, const QString& text, const QS
     return OraDateTimeValue::FromParts(code == kDate ? 187 : code, wall, nanos, zone);
 }
 
+EmbeddedDateTime::PlainModel EmbeddedDateTime::PlainModelOf(const QString& model)
+{
+    PlainModel m;
+    if (model.isEmpty())
+        return m;
+    try {
+        const auto steps = PlainSteps(Elements(Expanded(model)));
+        if (!steps)
+            return m;
+        m.plain = true;
+        m.steps = *steps;
+    } catch (const OraError&) {
+        // a model the full reading refuses, with its own error
+    }
+    return m;
+}
+
+bool EmbeddedDateTime::StorePlain(const PlainModel& model, const char* text, int size, char (&out)[kStoredSize], int& length)
+{
+    if (!model.plain)
+        return false;
+    // Without FX (which no such model has) the blanks around the text mean nothing.
+    while (size > 0 && (*text == ' ' || (*text >= '\t' && *text <= '\r'))) {
+        ++text;
+        --size;
+    }
+    while (size > 0 && (text[size - 1] == ' ' || (text[size - 1] >= '\t' && text[size - 1] <= '\r')))
+        --size;
+    int v[6];
+    if (!ReadPlain(model.steps, reinterpret_cast<const unsigned char*>(text), size, v))
+        return false;
+    length = StoredText(v[0], v[1], v[2], v[3], v[4], v[5], out);
+    return true;
+}
+
 QDateTime EmbeddedDateTime::ParseDate(const QString& text, const QString& model)
 {
-    if (!model.isEmpty())
-        if (const auto plain = PlainDate(Elements(Expanded(model)), text))
-            return *plain;
+    if (!model.isEmpty()) {
+        thread_local QHash<QString, std::optional<QVector<PlainStep>>> known;
+        auto it = known.constFind(model);
+        if (it == known.constEnd()) {
+            if (known.size() > 256)
+                known.clear();
+            it = known.insert(model, PlainSteps(Elements(Expanded(model))));
+        }
+        int v[6];
+        if (*it && ReadPlain(**it, text.utf16(), text.size(), v))
+            return QDateTime(QDate(v[0], v[1], v[2]), QTime(v[3], v[4], v[5]), QTimeZone::utc());
+    }
     qint64 nanos = 0;
     int zone = 0;
     return ParseWall(kDate, text, model, nanos, zone);
@@ -1020,38 +1117,13 @@ std::optional<qint64> EmbeddedDateTime::ReadDateMs(const char* p, int n)
 
 QString EmbeddedDateTime::StoredDate(const QDateTime& value)
 {
-    // Written by hand: every DATE a row stores passes here. A year keeps four digits, and a
-    // year before zero its minus sign in front of them.
+    // Written by hand: every DATE a row stores passes here.
     const QDate d = value.date();
     const QTime t = value.time();
     if (!d.isValid() || !t.isValid())
         return QString();
-    char16_t text[32];
-    int n = 0;
-    const auto put = [&](int v, int digits) {
-        for (int k = digits - 1; k >= 0; --k, v /= 10)
-            text[n + k] = char16_t(u'0' + v % 10);
-        n += digits;
-    };
-    int year = d.year();
-    if (year < 0) {
-        text[n++] = u'-';
-        year = -year;
-    }
-    int digits = 4;
-    for (int y = year; y >= 10000; y /= 10)
-        ++digits;
-    put(year, digits);
-    text[n++] = u'-';
-    put(d.month(), 2);
-    text[n++] = u'-';
-    put(d.day(), 2);
-    text[n++] = u' ';
-    put(t.hour(), 2);
-    text[n++] = u':';
-    put(t.minute(), 2);
-    text[n++] = u':';
-    put(t.second(), 2);
+    char16_t text[kStoredSize];
+    const int n = StoredText(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), text);
     return QString(reinterpret_cast<const QChar*>(text), n);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVector>
 
 #include <optional>
 
@@ -53,6 +54,22 @@ public:
     // The same as milliseconds of the wall-clock time counted as UTC, for the fetch.
     static std::optional<qint64> ReadDateMs(const char* utf8, int size);
     static QString StoredDate(const QDateTime& value);
+    static constexpr int kStoredSize = 32;
+    // A TO_DATE model of the common shape (each of MM, DD, YYYY, HH24, MI and SS at its full
+    // width between punctuation, "MM/DD/YYYY"), read once for the many rows a statement
+    // converts; plain is false for any other model.
+    struct PlainModel {
+        bool plain = false;
+        struct Step {
+            int field;        // -1: the punctuation character
+            char16_t literal;
+        };
+        QVector<Step> steps;
+    };
+    static PlainModel PlainModelOf(const QString& model);
+    // TO_DATE's kept form of a UTF-8 text in such a model, straight into out; false where the
+    // text is of another shape or out of range, which ParseDate reads with the server's error.
+    static bool StorePlain(const PlainModel& model, const char* text, int size, char (&out)[kStoredSize], int& length);
     // TRUNC (round false) and ROUND of a date to the unit of a format ("YYYY", "Q", "MM",
     // "IW", "DAY", "HH" ...); ORA-01899 for a format that names none.
     static QDateTime CutDate(const QDateTime& value, const QString& format, bool round);

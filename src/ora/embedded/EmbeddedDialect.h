@@ -30,6 +30,14 @@ public:
         // carries each row's ROWID after those columns. Empty for any other statement.
         QString updateTable;
         QStringList updateColumns;
+        // An INSERT ... VALUES that applies its table's column rules in its own values
+        // (EmbeddedColumnRules::Folded): token names the statement to those calls; the table
+        // is in the given SQLite database; each call k writes columns[k] of types[k].
+        struct FoldedRules {
+            int token = 0;
+            QString database, table;
+            QStringList columns, types;
+        } rules;
         // The input position that an offset of sql came from.
         int OriginalPosition(int rewritten) const;
     };

@@ -29,6 +29,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 // A value kept as a NUMBER: an INTEGER, a REAL, or the BLOB of a number past 15 digits.
@@ -313,9 +314,32 @@ void ToDate(sqlite3_context* c, int n, sqlite3_value** a)
         sqlite3_result_null(c);
         return;
     }
-    if (const auto date = EmbeddedOracleOps::DateOf(a[0]); date && n == 1) {
-        EmbeddedOracleOps::ResultDate(c, *date); // already a date
-        return;
+    if (n == 1) {
+        if (const auto date = EmbeddedOracleOps::DateOf(a[0])) {
+            EmbeddedOracleOps::ResultDate(c, *date); // already a date
+            return;
+        }
+    }
+    // A text in a model of the common shape, as a file's rows bring them: the model read once
+    // for the many rows (an array statement runs afresh for each), the text straight into the
+    // kept form.
+    if (n == 2 && sqlite3_value_type(a[0]) == SQLITE_TEXT && sqlite3_value_type(a[1]) == SQLITE_TEXT) {
+        thread_local QByteArray lastText;
+        thread_local EmbeddedDateTime::PlainModel lastModel;
+        const char* m = reinterpret_cast<const char*>(sqlite3_value_text(a[1]));
+        const int mn = sqlite3_value_bytes(a[1]);
+        if (lastText.size() != mn || std::memcmp(lastText.constData(), m, size_t(mn)) != 0) {
+            lastModel = EmbeddedDateTime::PlainModelOf(QString::fromUtf8(m, mn));
+            lastText = QByteArray(m, mn);
+        }
+        char out[EmbeddedDateTime::kStoredSize];
+        int length = 0;
+        if (EmbeddedDateTime::StorePlain(lastModel, reinterpret_cast<const char*>(sqlite3_value_text(a[0])),
+                                         sqlite3_value_bytes(a[0]), out, length)) {
+            sqlite3_result_text(c, out, length, SQLITE_TRANSIENT);
+            sqlite3_result_subtype(c, EmbeddedCursor::kDateSubtype);
+            return;
+        }
     }
     try {
         const QString model = n > 1 && !IsNull(a[1]) ? Text(a[1]) : EmbeddedSessionState::DateFormat(c);
@@ -353,13 +377,14 @@ void DateLiteral(sqlite3_context* c, int, sqlite3_value** a)
         ResultError(c, e);
     }
 }
-// The date argument of a date function: a DATE, or a text in the session's date format.
+// The date argument of a date function: a DATE, or a text in the session's date format, read
+// as a wall clock as every DATE is (a local time would move it by the zone or a DST gap).
 QDateTime DateArgument(sqlite3_context* c, sqlite3_value* v)
 {
     if (const auto d = EmbeddedOracleOps::DateOf(v))
         return *d;
     if (sqlite3_value_type(v) == SQLITE_TEXT)
-        return EmbeddedDateTime::Parse(EmbeddedDateTime::kDate, Text(v).trimmed(), EmbeddedSessionState::DateFormat(c)).DateTime();
+        return EmbeddedDateTime::ParseDate(Text(v).trimmed(), EmbeddedSessionState::DateFormat(c));
     throw OraError::Server(932, QStringLiteral("inconsistent datatypes: expected DATE got NUMBER"));
 }
 bool LastOfMonth(const QDate& d)

@@ -519,8 +519,16 @@ QVector<EmbeddedSqlBinder::Column> EmbeddedSqlBinder::Bind(EmbeddedSqlTree::Stat
             Fail(947, QStringLiteral("not enough values"), at);
         if (want >= 0 && have > want)
             Fail(913, QStringLiteral("too many values"), at);
+        const auto position = [&](const QString& column) {
+            for (int k = 0; k < target.columns.size(); ++k)
+                if (SameName(target.columns[k].name, column))
+                    return k;
+            return -1;
+        };
         for (int i = 0; i < have; ++i) {
             s.writtenTypes << (s.columns.isEmpty() ? target.columns.value(i).declared : declared(s.columns[i]));
+            if (target.known)
+                s.writtenPositions << (s.columns.isEmpty() ? i : position(s.columns[i]));
             if (s.query)
                 NotADate(s.writtenTypes.back(), s.query->columnTypes.value(i, Type::Unknown), s.query->pos);
             else

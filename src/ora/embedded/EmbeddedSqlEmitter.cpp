@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <functional>
@@ -227,6 +228,56 @@ QString EmbeddedSqlEmitter::Bind(const QString& name) const
     return QLatin1Char(':') + name.toUpper();
 }
 
+namespace {
+// Whether a value is made of literals, binds and the built-in functions alone, none of which
+// runs a statement of its own.
+bool RunsNoSql(const EmbeddedSqlTree::Expr& e)
+{
+    using K = EmbeddedSqlTree::Expr::Kind;
+    static const QSet<QString> builtIn = {
+        QStringLiteral("TO_DATE"),  QStringLiteral("TO_TIMESTAMP"), QStringLiteral("TO_NUMBER"), QStringLiteral("TO_CHAR"),
+        QStringLiteral("NVL"),      QStringLiteral("NVL2"),         QStringLiteral("COALESCE"),  QStringLiteral("DECODE"),
+        QStringLiteral("UPPER"),    QStringLiteral("LOWER"),        QStringLiteral("INITCAP"),   QStringLiteral("TRIM"),
+        QStringLiteral("LTRIM"),    QStringLiteral("RTRIM"),        QStringLiteral("SUBSTR"),    QStringLiteral("REPLACE"),
+        QStringLiteral("LPAD"),     QStringLiteral("RPAD"),         QStringLiteral("ROUND"),     QStringLiteral("TRUNC"),
+        QStringLiteral("ABS"),      QStringLiteral("CONCAT"),       QStringLiteral("LENGTH"),    QStringLiteral("INSTR")};
+    switch (e.kind) {
+    case K::Number:
+    case K::String:
+    case K::Null:
+    case K::Bind:
+    case K::Literal:
+    case K::Unary:
+    case K::Binary:
+    case K::Concat:
+    case K::Compare:
+    case K::And:
+    case K::Or:
+    case K::Not:
+    case K::Like:
+    case K::Between:
+    case K::IsNull:
+    case K::Case:
+    case K::List:
+        break;
+    case K::In:
+        if (e.query)
+            return false;
+        break;
+    case K::Function:
+        if (e.over || e.parts.size() > 1 || !builtIn.contains(e.text.toUpper()))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    for (const auto& a : e.args)
+        if (a && !RunsNoSql(*a))
+            return false;
+    return true;
+}
+} // namespace
+
 void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
 {
     using K = EmbeddedSqlTree::Statement::Kind;
@@ -254,22 +305,81 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
         const QString t = s.writtenTypes.value(i);
         return EmbeddedColumnRules::Fits(t) ? SqlQuote::Literal(t) : QString();
     };
-    const auto written = [&](const Expr& e, int i) {
+    const auto fitOf = [&](const Expr& e, int i) {
         QString t = fitType(i);
         // A bind's value may be a number, which a text column keeps as Oracle prints it.
         const QString declared = s.writtenTypes.value(i);
         if (t.isEmpty() && e.kind == Expr::Kind::Bind && e.type == Type::Unknown && EmbeddedColumnRules::IsVaryingText(declared))
             t = SqlQuote::Literal(declared);
+        return t;
+    };
+    // rule: the arguments after the value of its tvk_column_rule call, where the statement
+    // applies the column's rule itself.
+    const auto written = [&](const Expr& e, int i, const QString& rule = QString()) {
+        const QString t = fitOf(e, i);
         const QString convert = WriteConversion(s.writtenTypes.value(i), e.type, e.kind == Expr::Kind::Bind);
-        if (!t.isEmpty())
+        if (!rule.isEmpty())
+            Put(QStringLiteral("tvk_column_rule("));
+        else if (!t.isEmpty())
             Put(QStringLiteral("ora_fit("));
         if (!convert.isEmpty())
             Put(convert + u'(');
         Expression(e);
         if (!convert.isEmpty())
             Put(QStringLiteral(")"));
-        if (!t.isEmpty())
+        if (!rule.isEmpty())
+            Put(QStringLiteral(", ") + rule + u')');
+        else if (!t.isEmpty())
             Put(QStringLiteral(", ") + t + u')');
+    };
+    // The rules of the columns an INSERT ... VALUES writes, applied in its values instead of
+    // by the table's trigger (EmbeddedColumnRules::Folded): the call's arguments after the
+    // value for each value, none where the trigger has to check the row.
+    const auto foldedRules = [&](const QVector<int>& given) {
+        QStringList rules(s.values.size());
+        const auto& name = s.table->name;
+        const bool own = name.size() == 1 || name[0] == m_own;
+        if (s.query || s.joinView || s.columns.size() != s.values.size() || s.writtenPositions.size() != s.values.size()
+            || name.size() > 2 || (!own && !m_schemas.contains(name[0], Qt::CaseInsensitive)))
+            return QStringList();
+        QVector<int> checked;
+        for (int i : given) {
+            // Such a row runs without the table's triggers: nothing it calls may prepare a statement.
+            if (!RunsNoSql(*s.values[i]))
+                return QStringList();
+            if (!EmbeddedColumnRules::Checked(s.writtenTypes.value(i)))
+                continue;
+            const Expr& e = *s.values[i];
+            // Its value as the trigger would see it: fitted, or a text or bind SQLite keeps as it is.
+            const bool plain = (e.kind == Expr::Kind::Bind || e.kind == Expr::Kind::String || e.kind == Expr::Kind::Null)
+                               && WriteConversion(s.writtenTypes.value(i), e.type, e.kind == Expr::Kind::Bind).isEmpty();
+            if ((fitOf(e, i).isEmpty() && !plain) || s.writtenPositions[i] < 0)
+                return QStringList();
+            checked << i;
+        }
+        if (checked.isEmpty())
+            return QStringList();
+        static std::atomic<int> tokens{0};
+        EmbeddedDialect::Result::FoldedRules& folded = m_r.rules;
+        folded.token = ++tokens;
+        folded.database = own ? QStringLiteral("main") : name[0];
+        folded.table = name.back();
+        int first = checked.front(), last = checked.front();
+        for (int i : checked) {
+            first = s.writtenPositions[i] < s.writtenPositions[first] ? i : first;
+            last = s.writtenPositions[i] > s.writtenPositions[last] ? i : last;
+        }
+        for (int i : checked) {
+            const int flags = (fitOf(*s.values[i], i).isEmpty() ? 0 : 1) | (i == first ? 2 : 0) | (i == last ? 4 : 0);
+            rules[i] = QStringLiteral("%1, %2, %3, %4")
+                           .arg(SqlQuote::Literal(s.writtenTypes[i]))
+                           .arg(folded.token)
+                           .arg(folded.columns.size())
+                           .arg(flags);
+            folded.columns << s.columns[i];
+            folded.types << s.writtenTypes[i];
+        }
+        return rules;
     };
     // A ROWNUM limit was turned into a ROWID sub-query by the binder.
     const auto where = [&] {
@@ -330,11 +440,12 @@ void EmbeddedSqlEmitter::Statement(const EmbeddedSqlTree::Statement& s)
                 if (given.isEmpty()) {
                     Put(QStringLiteral(" DEFAULT VALUES"));
                 } else {
+                    const QStringList rules = foldedRules(given);
                     Put(QStringLiteral(" VALUES ("));
                     for (int k = 0; k < given.size(); ++k) {
                         if (k)
                             Put(QStringLiteral(", "));
-                        written(*s.values[given[k]], given[k]);
+                        written(*s.values[given[k]], given[k], rules.value(given[k]));
                     }
                     Put(QStringLiteral(")"));
                 }

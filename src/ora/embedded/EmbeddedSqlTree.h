@@ -184,6 +184,9 @@ public:
         // Filled by the binder: the declared type of the column each value is written to
         // (INSERT's values or select list, UPDATE's single-column sets); empty where unknown.
         QStringList writtenTypes;
+        // INSERT's: the place in the table of the column each value is written to; empty
+        // where the table is not known.
+        QVector<int> writtenPositions;
         // UPDATE's "SET c = DEFAULT": the engine's expression for each such column's default
         // ("NULL" without one), by the place of the set; empty for the other sets.
         QStringList writtenDefaults;

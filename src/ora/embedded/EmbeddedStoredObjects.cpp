@@ -334,7 +334,8 @@ const char* EmbeddedStoredObjects::CatalogTables()
            " table_name TEXT, status TEXT, description TEXT, when_clause TEXT, body TEXT, PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS view_texts(owner TEXT, name TEXT, text TEXT, PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS trigger_cols(trigger_owner TEXT, trigger_name TEXT, table_owner TEXT, table_name TEXT,"
-           " column_name TEXT, column_list TEXT, column_usage TEXT);";
+           " column_name TEXT, column_list TEXT, column_usage TEXT);"
+           "CREATE TABLE IF NOT EXISTS trigger_refs(owner TEXT, name TEXT, referencing TEXT, PRIMARY KEY(owner, name));";
 }
 
 QStringList EmbeddedStoredObjects::Views(const QString& user, bool dba)
@@ -433,6 +434,9 @@ void EmbeddedStoredObjects::Stored(sqlite3* db, const QString& owner, const QStr
     QStringList stmts;
     stmts << QStringLiteral("DELETE FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2").arg(Quote(owner), Quote(name))
           << QStringLiteral("DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(Quote(owner), Quote(name))
+          << QStringLiteral("INSERT OR REPLACE INTO tvkcat.trigger_refs VALUES (%1, %2, %3)")
+                 .arg(Quote(owner), Quote(name), Quote(QStringLiteral("REFERENCING NEW AS %1 OLD AS %2")
+                                                           .arg(h ? h->newName : QStringLiteral("NEW"), h ? h->oldName : QStringLiteral("OLD"))))
           << QStringLiteral("INSERT INTO tvkcat.trigger_parts VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10)")
                  .arg(Quote(owner), Quote(name), orNull(h ? h->TriggerType() : QString()), orNull(h ? h->TriggeringEvent() : QString()),
                       orNull(tableOwner), orNull(tableName),
@@ -494,7 +498,20 @@ void EmbeddedStoredObjects::Forget(sqlite3* db, const QString& owner, const QStr
     Exec(db, QStringLiteral("DELETE FROM tvkcat.dependencies WHERE owner = %1 AND name = %2 AND type IN (%3)").arg(o, n, quoted.join(u',')));
     if (types.contains(QStringLiteral("TRIGGER")))
         Exec(db, QStringLiteral("DELETE FROM tvkcat.trigger_parts WHERE owner = %1 AND name = %2;"
+                                " DELETE FROM tvkcat.trigger_refs WHERE owner = %1 AND name = %2;"
                                 " DELETE FROM tvkcat.trigger_cols WHERE trigger_owner = %1 AND trigger_name = %2").arg(o, n));
+    // A dropped table's triggers go with it.
+    if (types.contains(QStringLiteral("TABLE"))) {
+        const QString on = QStringLiteral("(SELECT owner, name FROM tvkcat.trigger_parts WHERE table_owner = %1 AND table_name = %2)").arg(o, n);
+        Exec(db, QStringLiteral("DELETE FROM tvkcat.source WHERE type = 'TRIGGER' AND (owner, name) IN %1;"
+                                " DELETE FROM tvkcat.errors WHERE type = 'TRIGGER' AND (owner, name) IN %1;"
+                                " DELETE FROM tvkcat.objects WHERE type = 'TRIGGER' AND (owner, name) IN %1;"
+                                " DELETE FROM tvkcat.object_times WHERE type = 'TRIGGER' AND (owner, name) IN %1;"
+                                " DELETE FROM tvkcat.dependencies WHERE type = 'TRIGGER' AND (owner, name) IN %1;"
+                                " DELETE FROM tvkcat.trigger_refs WHERE (owner, name) IN %1;"
+                                " DELETE FROM tvkcat.trigger_cols WHERE table_owner = %2 AND table_name = %3;"
+                                " DELETE FROM tvkcat.trigger_parts WHERE table_owner = %2 AND table_name = %3").arg(on, o, n));
+    }
     if (types.contains(QStringLiteral("VIEW")))
         Exec(db, QStringLiteral("DELETE FROM tvkcat.view_texts WHERE owner = %1 AND name = %2").arg(o, n));
     // A dropped table's or view's comments go with it, not to the next object of its name.

@@ -104,6 +104,8 @@ struct Parsed {
     bool ok = false;
     QString name;
     bool object = false;
+    bool final = true;      // NOT FINAL lets subtypes be made under it
+    QString superOwner, supertype; // UNDER [owner.]type
     QString collType; // 'VARYING ARRAY' or 'TABLE'
     int upperBound = 0;
     QVector<QPair<QString, QString>> attributes; // name, written type
@@ -115,28 +117,32 @@ Parsed Parse(const QString& text)
     Parsed p;
     const auto head = EmbeddedText::Re(
         "^\\s*TYPE\\s+(?:\"?[\\w$#]+\"?\\s*\\.\\s*)?(\"?[\\w$#]+\"?)\\s+(?:FORCE\\s+)?(?:OID\\s+'[^']*'\\s+)?"
-        "(?:AUTHID\\s+\\w+\\s+)?(?:AS|IS)\\s+(.*)$").match(text);
+        "(?:AUTHID\\s+\\w+\\s+)?(?:(?:AS|IS)\\s+)?(.*)$").match(text);
     if (!head.hasMatch())
         return p;
     p.name = Name(head.captured(1));
     QString rest = head.captured(2).trimmed();
     while (rest.endsWith(QLatin1Char(';')) || rest.endsWith(QLatin1Char('/')))
         rest = rest.chopped(1).trimmed();
-    if (const auto m = EmbeddedText::Re("^OBJECT\\s*\\((.*)\\)((?:\\s*(?:NOT\\s+)?(?:FINAL|INSTANTIABLE))*)$").match(rest);
+    if (const auto m = EmbeddedText::Re("^(?:OBJECT|UNDER\\s+(?:(\"?[\\w$#]+\"?)\\s*\\.\\s*)?(\"?[\\w$#]+\"?))\\s*\\((.*)\\)"
+                                        "((?:\\s*(?:NOT\\s+)?(?:FINAL|INSTANTIABLE))*)$").match(rest);
         m.hasMatch()) {
         p.object = true;
+        p.superOwner = m.captured(1).isEmpty() ? QString() : Name(m.captured(1));
+        p.supertype = m.captured(2).isEmpty() ? QString() : Name(m.captured(2));
+        p.final = !EmbeddedText::Re("NOT\\s+FINAL").match(m.captured(4)).hasMatch();
         static const QStringList methodWords = {QStringLiteral("MEMBER"), QStringLiteral("STATIC"),
                                                 QStringLiteral("CONSTRUCTOR"), QStringLiteral("MAP"),
                                                 QStringLiteral("ORDER"), QStringLiteral("FINAL"),
                                                 QStringLiteral("OVERRIDING"), QStringLiteral("NOT")};
-        for (const QString& part : EmbeddedText::SplitTopLevel(m.captured(1), QLatin1Char(','))) {
+        for (const QString& part : EmbeddedText::SplitTopLevel(m.captured(3), QLatin1Char(','))) {
             const QString s = part.simplified();
             const QString first = s.section(QLatin1Char(' '), 0, 0);
             if (methodWords.contains(first.toUpper()))
                 continue;
             p.attributes.push_back({Name(first), s.section(QLatin1Char(' '), 1)});
         }
-        p.ok = !p.attributes.isEmpty();
+        p.ok = !p.attributes.isEmpty() || !p.supertype.isEmpty();
         return p;
     }
     if (const auto m = EmbeddedText::Re("^(?:VARRAY|VARYING\\s+ARRAY)\\s*\\(\\s*(\\d+)\\s*\\)\\s+OF\\s+(.+?)(?:\\s+NOT\\s+NULL)?$")
@@ -281,7 +287,9 @@ QStringList Dependents(sqlite3* db, const QString& database, const QString& owne
         out << r[0];
     for (const QStringList& r : Rows(db, QStringLiteral("SELECT type_name FROM tvkcat.type_attrs WHERE attr_type_owner = %1 AND"
                                                         " attr_type_name = %2 UNION SELECT name FROM tvkcat.types WHERE"
-                                                        " elem_type_owner = %1 AND elem_type_name = %2").arg(Q(owner), Q(name))))
+                                                        " elem_type_owner = %1 AND elem_type_name = %2 UNION SELECT name FROM"
+                                                        " tvkcat.type_supers WHERE super_owner = %1 AND super_name = %2")
+                                             .arg(Q(owner), Q(name))))
         out << r[0];
     return out;
 }
@@ -294,7 +302,9 @@ const char* EmbeddedTypes::CatalogTables()
            " precision INTEGER, scale INTEGER, elem_type_code INTEGER, PRIMARY KEY(owner, name));"
            "CREATE TABLE IF NOT EXISTS type_attrs(owner TEXT, type_name TEXT, attr_no INTEGER, attr_name TEXT,"
            " attr_type_mod TEXT, attr_type_owner TEXT, attr_type_name TEXT, length INTEGER, precision INTEGER,"
-           " scale INTEGER, type_code INTEGER, PRIMARY KEY(owner, type_name, attr_no));";
+           " scale INTEGER, type_code INTEGER, PRIMARY KEY(owner, type_name, attr_no));"
+           "CREATE TABLE IF NOT EXISTS type_supers(owner TEXT, name TEXT, final TEXT, super_owner TEXT, super_name TEXT,"
+           " PRIMARY KEY(owner, name));";
 }
 
 QStringList EmbeddedTypes::Views(const QString& user, bool dba)
@@ -302,10 +312,12 @@ QStringList EmbeddedTypes::Views(const QString& user, bool dba)
     const QString charset = QStringLiteral("CASE WHEN %1 IN ('VARCHAR2', 'CHAR', 'VARCHAR', 'CLOB') THEN 'CHAR_CS' END");
     const QStringList bodies = {
         QStringLiteral("TYPES"),
-        QStringLiteral("SELECT owner AS OWNER, tvk_text(name) AS TYPE_NAME, NULL AS TYPE_OID, typecode AS TYPECODE, attributes AS ATTRIBUTES,"
-                       " 0 AS METHODS, 'NO' AS PREDEFINED, 'NO' AS INCOMPLETE, 'YES' AS FINAL, 'YES' AS INSTANTIABLE,"
-                       " NULL AS SUPERTYPE_OWNER, NULL AS SUPERTYPE_NAME, attributes AS LOCAL_ATTRIBUTES, 0 AS LOCAL_METHODS,"
-                       " NULL AS TYPEID FROM tvkcat.types"),
+        QStringLiteral("SELECT t.owner AS OWNER, tvk_text(t.name) AS TYPE_NAME, NULL AS TYPE_OID, t.typecode AS TYPECODE, t.attributes AS ATTRIBUTES,"
+                       " 0 AS METHODS, 'NO' AS PREDEFINED, 'NO' AS INCOMPLETE, coalesce(s.final, 'YES') AS FINAL, 'YES' AS INSTANTIABLE,"
+                       " s.super_owner AS SUPERTYPE_OWNER, tvk_text(s.super_name) AS SUPERTYPE_NAME,"
+                       " t.attributes - coalesce((SELECT p.attributes FROM tvkcat.types p WHERE p.owner = s.super_owner AND p.name = s.super_name), 0)"
+                       " AS LOCAL_ATTRIBUTES, 0 AS LOCAL_METHODS, NULL AS TYPEID"
+                       " FROM tvkcat.types t LEFT JOIN tvkcat.type_supers s ON s.owner = t.owner AND s.name = t.name"),
         QStringLiteral("TYPE_ATTRS"),
         QStringLiteral("SELECT owner AS OWNER, tvk_text(type_name) AS TYPE_NAME, tvk_text(attr_name) AS ATTR_NAME, attr_type_mod AS ATTR_TYPE_MOD,"
                        " attr_type_owner AS ATTR_TYPE_OWNER, tvk_text(attr_type_name) AS ATTR_TYPE_NAME, length AS LENGTH,"
@@ -343,6 +355,16 @@ QVector<EmbeddedCodeCheck::Error> EmbeddedTypes::Check(sqlite3* db, const QStrin
                                      QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(shown)));
         }
     };
+    if (!p.supertype.isEmpty()) {
+        const QString superOwner = p.superOwner.isEmpty() ? owner : p.superOwner;
+        const QStringList row = TypeRow(db, superOwner, p.supertype);
+        const auto finals = Rows(db, QStringLiteral("SELECT final FROM tvkcat.type_supers WHERE owner = %1 AND name = %2")
+                                         .arg(Q(superOwner), Q(p.supertype)));
+        if (row.isEmpty() || row[0] != QLatin1String("OBJECT"))
+            errors.push_back(ErrorAt(text, p.supertype, QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(p.supertype)));
+        else if (finals.isEmpty() || finals[0].value(0) != QLatin1String("NO"))
+            errors.push_back(ErrorAt(text, p.supertype, QStringLiteral("PLS-00590: attempting to create a subtype UNDER a FINAL type")));
+    }
     if (p.object)
         for (const auto& a : p.attributes)
             check(a.second, false);
@@ -367,7 +389,8 @@ void EmbeddedTypes::Stored(sqlite3* db, const QString& owner, const QString& nam
             throw OraError::Server(2303, QStringLiteral("cannot drop or replace a type with type or table dependents"));
     }
     Exec(db, QStringLiteral("DELETE FROM tvkcat.types WHERE owner = %1 AND name = %2;"
-                            " DELETE FROM tvkcat.type_attrs WHERE owner = %1 AND type_name = %2").arg(Q(owner), Q(name)));
+                            " DELETE FROM tvkcat.type_attrs WHERE owner = %1 AND type_name = %2;"
+                            " DELETE FROM tvkcat.type_supers WHERE owner = %1 AND name = %2").arg(Q(owner), Q(name)));
     if (!p.ok || !valid)
         return;
     const auto nullable = [](const QString& s) { return s.isEmpty() ? QStringLiteral("NULL") : Q(s); };
@@ -384,12 +407,28 @@ void EmbeddedTypes::Stored(sqlite3* db, const QString& owner, const QString& nam
                            QString::number(CodeOf(db, w, element))};
     };
     if (p.object) {
+        // A subtype's attributes are its supertype's, then its own.
+        int inherited = 0;
+        const QString superOwner = p.superOwner.isEmpty() ? owner : p.superOwner;
+        if (!p.supertype.isEmpty()) {
+            Exec(db, QStringLiteral("INSERT INTO tvkcat.type_attrs SELECT %1, %2, attr_no, attr_name, attr_type_mod, attr_type_owner,"
+                                    " attr_type_name, length, precision, scale, type_code FROM tvkcat.type_attrs"
+                                    " WHERE owner = %3 AND type_name = %4").arg(Q(owner), Q(name), Q(superOwner), Q(p.supertype)));
+            const auto n = Rows(db, QStringLiteral("SELECT count(*) FROM tvkcat.type_attrs WHERE owner = %1 AND type_name = %2")
+                                        .arg(Q(owner), Q(name)));
+            inherited = n.isEmpty() ? 0 : n[0].value(0).toInt();
+        }
+        if (!p.supertype.isEmpty() || !p.final)
+            Exec(db, QStringLiteral("INSERT INTO tvkcat.type_supers VALUES (%1, %2, %3, %4, %5)")
+                         .arg(Q(owner), Q(name), Q(p.final ? QStringLiteral("YES") : QStringLiteral("NO")),
+                              p.supertype.isEmpty() ? QStringLiteral("NULL") : Q(superOwner),
+                              p.supertype.isEmpty() ? QStringLiteral("NULL") : Q(p.supertype)));
         Exec(db, QStringLiteral("INSERT INTO tvkcat.types VALUES (%1, %2, 'OBJECT', %3, NULL, NULL, NULL, NULL, NULL, NULL, NULL,"
-                                " NULL, NULL)").arg(Q(owner), Q(name)).arg(p.attributes.size()));
+                                " NULL, NULL)").arg(Q(owner), Q(name)).arg(inherited + p.attributes.size()));
         for (int i = 0; i < p.attributes.size(); ++i) {
             const QStringList c = columns(p.attributes[i].second, false);
             Exec(db, QStringLiteral("INSERT INTO tvkcat.type_attrs VALUES (%1, %2, %3, %4, %5)")
-                         .arg(Q(owner), Q(name)).arg(i + 1).arg(Q(p.attributes[i].first), c.join(QStringLiteral(", "))));
+                         .arg(Q(owner), Q(name)).arg(inherited + i + 1).arg(Q(p.attributes[i].first), c.join(QStringLiteral(", "))));
         }
     } else {
         const QStringList c = columns(p.element, true);
@@ -407,7 +446,8 @@ void EmbeddedTypes::Forget(sqlite3* db, const QString& owner, const QString& nam
     if (!types.contains(QStringLiteral("TYPE")))
         return;
     Exec(db, QStringLiteral("DELETE FROM tvkcat.types WHERE owner = %1 AND name = %2;"
-                            " DELETE FROM tvkcat.type_attrs WHERE owner = %1 AND type_name = %2").arg(Q(owner), Q(name)));
+                            " DELETE FROM tvkcat.type_attrs WHERE owner = %1 AND type_name = %2;"
+                            " DELETE FROM tvkcat.type_supers WHERE owner = %1 AND name = %2").arg(Q(owner), Q(name)));
 }
 
 void EmbeddedTypes::CheckDrop(sqlite3* db, const QString& database, const QString& owner, const QString& name, bool force)

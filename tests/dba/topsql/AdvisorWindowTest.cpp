@@ -9,6 +9,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ora/ScriptedFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -64,6 +65,7 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     EXPECT_EQ(SqlTuningAdvisor::CreateForSqlIdBlock(),
               "declare rtn varchar2(20); begin  :rtn :=  dbms_sqltune.create_tuning_task(sql_id=>:sql_id,"
               " task_name=>'Trelvic_Adv_Task_' || SYS_CONTEXT('USERENV', 'SID')); end;");
+    EXPECT_EQ(SqlTuningAdvisor::ExecuteBlock(), "begin  dbms_sqltune.execute_tuning_task(:rtn); end;");
     const auto calls = driver->Calls();
     for (const auto& c : calls) {
         if (c.sql == SqlTuningAdvisor::SqlIdLookup())
@@ -75,6 +77,17 @@ TEST_F(CachedAdvisor, TheWindowLooksUpTheSqlIdAndReadsTheReportWhole)
     EXPECT_EQ(w.txtAdv()->Text(), QString(100, 'x') + "\r\nend of report");
     EXPECT_EQ(w.SqlId(), "7ks9xq0z2a1bc");
     EXPECT_TRUE(w.SaveEnabled());
+}
+
+TEST_F(CachedAdvisor, TheTabsReportEndsWithALineBreak)
+{
+    AnswerRun({QString(100, 'x'), "\nend of report"});
+    ucSQLAdv tab;
+    tab.oraDatabase = db;
+    ASSERT_TRUE(tab.GetAdv("00000000ABCD0001"));
+    while (tab.IsRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(tab.txtAdv()->Text(), QString(100, 'x') + "\r\nend of report\r\n");
 }
 
 TEST_F(CachedAdvisor, AFailedCreateShowsTheServersText)

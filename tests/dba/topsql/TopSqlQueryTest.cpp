@@ -2,6 +2,7 @@
 #include "dba/topsql/PlanStatSql.h"
 #include "dba/topsql/SqlFigures.h"
 #include "dba/topsql/TopSqlQuery.h"
+#include "platform/LocaleInfo.h"
 
 #include <QLocale>
 
@@ -207,6 +208,18 @@ TEST_F(SqlFiguresTest, FiguresInTotalAndPerExecution)
             EXPECT_EQ(f.bar, 500);
     EXPECT_NEAR(SqlFigures::BarPercent(500, r.executionTimeTotal), 500.0 / 623 * 100, 1e-9);
     EXPECT_EQ(SqlFigures::BarPercent(0, 0), 0);
+}
+
+TEST(SqlFigures, FiguresAreGroupedEvenUnderTheCLocale)
+{
+    // The C locale leaves the group separator out by default; "#,##0" never does.
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(SqlFigures::Whole(1234567), "1,234,567");
+    EXPECT_EQ(SqlFigures::TwoDecimals(411522.333), "411,522.33");
+    PlanStatSql::Line line{"0", "SELECT STATEMENT", "", "", "", "1234567", "", "", "", "", ""};
+    EXPECT_EQ(PlanStatSql::MakeRow(line).cells.value(2), "1,234,567");
+    EXPECT_EQ(GroupingLocale().toString(qlonglong(1234567)), "1,234,567");
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST(SqlFigures, TheGridHasTwentyRowsInThreeGroups)

@@ -101,6 +101,11 @@ void PlsqlBinder::Unit(const std::shared_ptr<PlsqlTree::Unit>& specTree)
     case UK::PackageBody:
         Package(t.decls, t.kind == UK::Package, specTree);
         break;
+    case UK::ObjectType:
+    case UK::TypeBody:
+        m_typeBody = t.kind == UK::TypeBody;
+        Package(t.decls, t.kind == UK::ObjectType, specTree);
+        break;
     case UK::Trigger:
         break;
     }
@@ -156,7 +161,11 @@ void PlsqlBinder::Package(const QVector<PlsqlTree::DeclPtr>& decls, bool spec, c
         // What the specification declares, the body defines.
         for (auto it = u.members.cbegin(); it != u.members.cend(); ++it)
             for (const PlsqlRoutinePtr& r : it.value())
-                if (!r->defined)
+                if (!r->defined && m_typeBody)
+                    m_c.Note(u.tree->nameAt, QStringLiteral("PLS-00538: subprogram or cursor '%1' is declared in an object type "
+                                                            "specification and must be defined in the object type body")
+                                                 .arg(r->name));
+                else if (!r->defined)
                     m_c.Note(u.tree->nameAt, QStringLiteral("PLS-00323: subprogram or cursor '%1' is declared in a package "
                                                             "specification and must be defined in the package body")
                                                  .arg(r->name));
@@ -415,8 +424,12 @@ void PlsqlBinder::Pragma(Decl& d)
             s->decl->errorCode = s->errorCode;
         return;
     }
-    if (d.pragma == QLatin1String("AUTONOMOUS_TRANSACTION"))
-        Restriction(d.at, QStringLiteral("PRAGMA AUTONOMOUS_TRANSACTION"));
+    // The routine compiles; it refuses to run (ORA-03001), never inside its caller's transaction.
+    if (d.pragma == QLatin1String("AUTONOMOUS_TRANSACTION")) {
+        if (PlsqlRoutine* r = m_c.scope.Routine())
+            r->autonomous = true;
+        return;
+    }
     // SERIALLY_REUSABLE, RESTRICT_REFERENCES, INLINE, UDF and DEPRECATE change nothing the
     // instance does; a pragma the server does not know, it ignores too.
 }
@@ -427,6 +440,8 @@ PlsqlRoutinePtr PlsqlBinder::NewRoutine(const PlsqlTree::Subprogram& s)
     r->name = s.name;
     r->function = s.function;
     r->at = s.at;
+    r->method = s.method;
+    r->ordering = s.ordering;
     return r;
 }
 
@@ -498,7 +513,9 @@ void PlsqlBinder::SubprogramDecl(Decl& d, bool package)
     PlsqlTree::Subprogram& s = *d.subprogram;
     // The same subprogram declared before (forward, or in the package's specification) gets its body.
     PlsqlRoutinePtr r;
-    const PlsqlSymbolPtr known = m_c.scope.Top().symbols.value(s.name);
+    // A constructor bears its type's name, which stays the type's: it is kept apart.
+    const QString key = s.method == QLatin1String("CONSTRUCTOR") ? QStringLiteral("\x01") + s.name : s.name;
+    const PlsqlSymbolPtr known = m_c.scope.Top().symbols.value(key);
     PlsqlTypePtr returns;
     QVector<PlsqlTypePtr> types;
     try {
@@ -523,6 +540,9 @@ void PlsqlBinder::SubprogramDecl(Decl& d, bool package)
             }
         }
     }
+    if (!r && m_typeBody && s.body)
+        m_c.Error(s.nameAt, QStringLiteral("PLS-00539: subprogram '%1' is declared in an object type body and must be defined "
+                                           "in the object type specification").arg(s.name));
     if (!r) {
         r = NewRoutine(s);
         r->returnType = returns;
@@ -537,7 +557,7 @@ void PlsqlBinder::SubprogramDecl(Decl& d, bool package)
             }
             m_c.scope.Pop();
         }
-        PlsqlSymbol sym = SymbolOf(SK::Subprograms, s.name, s.at, nullptr, false);
+        PlsqlSymbol sym = SymbolOf(SK::Subprograms, key, s.at, nullptr, false);
         sym.routines = {r};
         m_c.scope.Declare(sym);
         m_c.unit.routines << r;
@@ -870,6 +890,12 @@ void PlsqlBinder::StatementBody(Stmt& s)
     case StmtKind::Return: {
         PlsqlRoutine* r = m_c.scope.Routine();
         const bool function = r && r->function && r->kind == PlsqlRoutine::Kind::Local;
+        // A constructor returns SELF by a RETURN of its own.
+        if (r && r->method == QLatin1String("CONSTRUCTOR")) {
+            if (s.expr)
+                m_c.Error(s.at, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression"));
+            return;
+        }
         if (function && !s.expr)
             m_c.Error(s.at, QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function"));
         if (!function && s.expr)

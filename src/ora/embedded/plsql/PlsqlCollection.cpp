@@ -64,13 +64,27 @@ PlsqlValue PlsqlCollection::KeyValue(qint64 k) const
     return PlsqlValue::Int(k);
 }
 
+qint64 PlsqlCollection::Place(const PlsqlValue& index) const
+{
+    const qint64 k = IntKey(index);
+    if (k < 1 || (m_type->form == PlsqlType::Form::Varray && k > m_type->limit))
+        throw OutsideLimit();
+    if (k > qint64(m_items.size()))
+        throw BeyondCount();
+    return k;
+}
+
 qint64 PlsqlCollection::Count() const
 {
+    if (Dense())
+        return qint64(m_items.size()) - m_deleted;
     return Texts() ? qint64(m_texts.size()) : qint64(m_ints.size());
 }
 
 PlsqlValue PlsqlCollection::First() const
 {
+    if (Dense())
+        return Next(PlsqlValue::Int(0));
     if (Texts())
         return m_texts.empty() ? PlsqlValue() : PlsqlValue::Text(m_texts.begin()->first);
     return m_ints.empty() ? PlsqlValue() : KeyValue(m_ints.begin()->first);
@@ -78,6 +92,8 @@ PlsqlValue PlsqlCollection::First() const
 
 PlsqlValue PlsqlCollection::Last() const
 {
+    if (Dense())
+        return Prior(PlsqlValue::Int(qint64(m_items.size()) + 1));
     if (Texts())
         return m_texts.empty() ? PlsqlValue() : PlsqlValue::Text(m_texts.rbegin()->first);
     return m_ints.empty() ? PlsqlValue() : KeyValue(m_ints.rbegin()->first);
@@ -87,6 +103,13 @@ PlsqlValue PlsqlCollection::Next(const PlsqlValue& index) const
 {
     if (index.IsNull())
         return PlsqlValue();
+    if (Dense()) {
+        const qint64 n = qint64(m_items.size());
+        for (qint64 k = qMax<qint64>(IntKey(index) + 1, 1); k <= n; ++k)
+            if (!m_gone[k - 1])
+                return KeyValue(k);
+        return PlsqlValue();
+    }
     if (Texts()) {
         const auto it = m_texts.upper_bound(TextKey(index));
         return it == m_texts.end() ? PlsqlValue() : PlsqlValue::Text(it->first);
@@ -99,6 +122,12 @@ PlsqlValue PlsqlCollection::Prior(const PlsqlValue& index) const
 {
     if (index.IsNull())
         return PlsqlValue();
+    if (Dense()) {
+        for (qint64 k = qMin<qint64>(IntKey(index) - 1, qint64(m_items.size())); k >= 1; --k)
+            if (!m_gone[k - 1])
+                return KeyValue(k);
+        return PlsqlValue();
+    }
     if (Texts()) {
         auto it = m_texts.lower_bound(TextKey(index));
         if (it == m_texts.begin())
@@ -115,6 +144,10 @@ bool PlsqlCollection::Exists(const PlsqlValue& index) const
 {
     if (index.IsNull())
         return false;
+    if (Dense()) {
+        const qint64 k = IntKey(index);
+        return k >= 1 && k <= qint64(m_items.size()) && !m_gone[k - 1];
+    }
     if (Texts())
         return m_texts.count(TextKey(index)) > 0;
     return m_ints.count(IntKey(index)) > 0;
@@ -127,20 +160,19 @@ PlsqlValue PlsqlCollection::Limit() const
 
 const PlsqlValue& PlsqlCollection::At(const PlsqlValue& index) const
 {
+    if (Dense()) {
+        const qint64 k = Place(index);
+        if (m_gone[k - 1])
+            throw PlsqlErrors::NoDataFound();
+        return m_items[k - 1];
+    }
     if (Texts()) {
         const auto it = m_texts.find(TextKey(index));
         if (it == m_texts.end())
             throw PlsqlErrors::NoDataFound();
         return it->second;
     }
-    const qint64 k = IntKey(index);
-    if (m_type->form != PlsqlType::Form::Associative) {
-        if (k < 1 || (m_type->form == PlsqlType::Form::Varray && k > m_type->limit))
-            throw OutsideLimit();
-        if (k > m_size)
-            throw BeyondCount();
-    }
-    const auto it = m_ints.find(k);
+    const auto it = m_ints.find(IntKey(index));
     if (it == m_ints.end())
         throw PlsqlErrors::NoDataFound();
     return it->second;
@@ -148,56 +180,66 @@ const PlsqlValue& PlsqlCollection::At(const PlsqlValue& index) const
 
 PlsqlValue& PlsqlCollection::Element(const PlsqlValue& index)
 {
+    if (Dense()) {
+        // A deleted element is there again once assigned.
+        const qint64 k = Place(index);
+        if (m_gone[k - 1]) {
+            m_gone[k - 1] = false;
+            --m_deleted;
+            m_items[k - 1] = PlsqlValue();
+        }
+        return m_items[k - 1];
+    }
     if (Texts())
         return m_texts[TextKey(index)];
-    const qint64 k = IntKey(index);
-    if (m_type->form != PlsqlType::Form::Associative) {
-        if (k < 1 || (m_type->form == PlsqlType::Form::Varray && k > m_type->limit))
-            throw OutsideLimit();
-        if (k > m_size)
-            throw BeyondCount();
-    }
-    return m_ints[k];
+    return m_ints[IntKey(index)];
 }
 
 void PlsqlCollection::Append(const PlsqlValue& v)
 {
-    if (m_type->form == PlsqlType::Form::Varray && m_size >= m_type->limit)
-        throw OutsideLimit();
-    if (m_type->form == PlsqlType::Form::Associative) {
-        const qint64 k = m_ints.empty() ? 1 : m_ints.rbegin()->first + 1;
-        m_ints[k] = v;
+    if (Dense()) {
+        if (m_type->form == PlsqlType::Form::Varray && qint64(m_items.size()) >= m_type->limit)
+            throw OutsideLimit();
+        m_items.push_back(v);
+        m_gone.push_back(false);
         return;
     }
-    m_ints[++m_size] = v;
+    const qint64 k = m_ints.empty() ? 1 : m_ints.rbegin()->first + 1;
+    m_ints[k] = v;
 }
 
 void PlsqlCollection::Extend(qint64 n, const PlsqlValue* copyOf)
 {
     if (n < 0)
         throw PlsqlErrors::ValueError();
-    if (m_type->form == PlsqlType::Form::Varray && m_size + n > m_type->limit)
+    if (m_type->form == PlsqlType::Form::Varray && qint64(m_items.size()) + n > m_type->limit)
         throw OutsideLimit();
     const PlsqlValue copy = copyOf ? *copyOf : PlsqlValue();
-    for (qint64 i = 0; i < n; ++i)
-        m_ints[++m_size] = copy;
+    m_items.insert(m_items.end(), size_t(n), copy);
+    m_gone.insert(m_gone.end(), size_t(n), false);
 }
 
 void PlsqlCollection::Trim(qint64 n)
 {
     if (n < 0)
         throw PlsqlErrors::ValueError();
-    if (n > m_size)
+    if (n > qint64(m_items.size()))
         throw BeyondCount();
-    for (qint64 i = 0; i < n; ++i)
-        m_ints.erase(m_size--);
+    for (qint64 i = 0; i < n; ++i) {
+        if (m_gone.back())
+            --m_deleted;
+        m_items.pop_back();
+        m_gone.pop_back();
+    }
 }
 
 void PlsqlCollection::DeleteAll()
 {
     m_ints.clear();
     m_texts.clear();
-    m_size = 0;
+    m_items.clear();
+    m_gone.clear();
+    m_deleted = 0;
 }
 
 void PlsqlCollection::Delete(const PlsqlValue& from, const PlsqlValue& to)
@@ -214,6 +256,15 @@ void PlsqlCollection::Delete(const PlsqlValue& from, const PlsqlValue& to)
     const qint64 a = IntKey(from), b = IntKey(to);
     if (a > b)
         return;
-    // A nested table keeps the places of deleted elements: EXTEND goes on after them.
+    if (Dense()) {
+        // A nested table keeps the places of deleted elements: EXTEND goes on after them.
+        for (qint64 k = qMax<qint64>(a, 1); k <= qMin<qint64>(b, qint64(m_items.size())); ++k)
+            if (!m_gone[k - 1]) {
+                m_gone[k - 1] = true;
+                m_items[k - 1] = PlsqlValue();
+                ++m_deleted;
+            }
+        return;
+    }
     m_ints.erase(m_ints.lower_bound(a), m_ints.upper_bound(b));
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 // The elements of one collection value: an associative array (by PLS_INTEGER or VARCHAR2
 // key, sparse), a nested table (dense until DELETE leaves gaps) or a VARRAY (dense, at most
@@ -39,12 +40,18 @@ public:
 
 private:
     bool Texts() const;
+    bool Dense() const { return m_type->form != PlsqlType::Form::Associative; }
     qint64 IntKey(const PlsqlValue& index) const;
     QString TextKey(const PlsqlValue& index) const;
     PlsqlValue KeyValue(qint64 k) const;
+    // A nested table's or VARRAY's place k (from 1), checked against its limit and count.
+    qint64 Place(const PlsqlValue& index) const;
 
     PlsqlTypePtr m_type;
-    std::map<qint64, PlsqlValue> m_ints;
-    std::map<QString, PlsqlValue> m_texts;
-    qint64 m_size = 0; // a nested table's or VARRAY's: the places EXTEND made, deleted ones too
+    std::map<qint64, PlsqlValue> m_ints;   // an associative array's by PLS_INTEGER
+    std::map<QString, PlsqlValue> m_texts; // an associative array's by VARCHAR2
+    // A nested table's or VARRAY's: every place EXTEND made, deleted ones too (marked gone).
+    std::vector<PlsqlValue> m_items;
+    std::vector<bool> m_gone;
+    qint64 m_deleted = 0;
 };

@@ -9,6 +9,7 @@
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedOracleOps.h"
 #include "ora/embedded/plsql/PlsqlErrors.h"
+#include "ora/embedded/plsql/PlsqlObjectType.h"
 
 #include <sqlite3.h>
 
@@ -89,6 +90,14 @@ void PlsqlConvert::Bind(sqlite3_stmt* st, int i, const PlsqlValue& v)
             BindText(st, i, lob.text);
         break;
     }
+    case Kind::Record:
+    case Kind::Collection:
+        if (PlsqlObjectType::IsStructured(v)) {
+            const QByteArray b = PlsqlObjectType::Encode(v);
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        throw PlsqlErrors::ValueError();
     default:
         throw PlsqlErrors::ValueError();
     }
@@ -102,6 +111,10 @@ PlsqlValue PlsqlConvert::FromSqlite(sqlite3_value* v, const PlsqlType& type)
         return PlsqlValue();
     if (type.kind == T::Boolean)
         return PlsqlValue::Bool(sqlite3_value_int64(v) != 0);
+    if (type.desc && t == SQLITE_TEXT) {
+        const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        return PlsqlObjectType::Decode(text, std::make_shared<PlsqlType>(type));
+    }
     if (type.kind == T::Clob && t == SQLITE_TEXT)
         return PlsqlValue::Clob(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     if (type.kind == T::Blob && t == SQLITE_BLOB) {
@@ -192,6 +205,15 @@ void PlsqlConvert::Result(sqlite3_context* c, const PlsqlValue& v)
     case Kind::Boolean:
         sqlite3_result_int(c, v.BoolValue() ? 1 : 0);
         return;
+    case Kind::Record:
+    case Kind::Collection:
+        if (PlsqlObjectType::IsStructured(v)) {
+            const QByteArray b = PlsqlObjectType::Encode(v);
+            sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_result_null(c);
+        }
+        return;
     default: {
         const QByteArray b = (v.GetKind() == Kind::DateTime ? EmbeddedDateTime::Stored(v.DateTimeValue()) : v.TextValue()).toUtf8();
         sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -224,6 +246,9 @@ OraValue PlsqlConvert::ToOra(const PlsqlValue& v)
             return OraValue();
         return lob.binary ? OraValue::FromRaw(lob.bytes) : OraValue(lob.text);
     }
+    case Kind::Record:
+    case Kind::Collection:
+        return PlsqlObjectType::IsStructured(v) ? PlsqlObjectType::ToOra(v) : OraValue();
     default:
         return OraValue();
     }
@@ -233,6 +258,8 @@ PlsqlValue PlsqlConvert::FromOra(const OraValue& v, const PlsqlType& type)
 {
     if (v.IsNull())
         return PlsqlValue();
+    if (type.desc && (v.GetKind() == OraValue::Kind::Object || v.GetKind() == OraValue::Kind::Collection))
+        return PlsqlObjectType::FromOra(v, std::make_shared<PlsqlType>(type));
     switch (v.GetKind()) {
     case OraValue::Kind::Integer:
         return PlsqlValue::Int(v.ToInt64());

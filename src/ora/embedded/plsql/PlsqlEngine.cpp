@@ -44,6 +44,8 @@ QString ObjectName(const QString& type)
 {
     if (type == QLatin1String("PACKAGE BODY"))
         return QStringLiteral("package body");
+    if (type == QLatin1String("TYPE BODY"))
+        return QStringLiteral("type body");
     return type.toLower();
 }
 } // namespace
@@ -116,11 +118,17 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
         return u;
     u->tree->owner = owner;
     std::shared_ptr<PlsqlTree::Unit> specTree;
-    if (type == QLatin1String("PACKAGE BODY")) {
-        const QString specText = m_catalog.Source(owner, name, QStringLiteral("PACKAGE"));
+    if (type == QLatin1String("PACKAGE BODY") || type == QLatin1String("TYPE BODY")) {
+        const QString specType = type.chopped(5);
+        const QString specText = m_catalog.Source(owner, name, specType);
         PlsqlDiagnostics specErrors;
         if (!specText.isEmpty())
-            specTree = PlsqlParser::ParseStored(QStringLiteral("PACKAGE"), specText, specErrors);
+            specTree = PlsqlParser::ParseStored(specType, specText, specErrors);
+        if (specTree && specType == QLatin1String("TYPE") && specErrors.IsEmpty()
+            && (!specTree->object || m_catalog.Status(owner, name, specType) == QLatin1String("INVALID"))) {
+            u->errors.Add(0, 0, QStringLiteral("PLS-00905: object %1.%2 is invalid").arg(owner, name));
+            return u;
+        }
         if (specText.isEmpty()) {
             u->errors.Add(0, 0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name));
             return u;
@@ -145,7 +153,7 @@ PlsqlUnitPtr PlsqlEngine::Build(const QString& owner, const QString& name, const
     if (names)
         c.predeclared = *names;
     if (specTree)
-        c.Depend(owner, name, QStringLiteral("PACKAGE"));
+        c.Depend(owner, name, type.chopped(5));
     const QString key = Key(owner, name, type);
     m_compiling.insert(key);
     try {
@@ -177,7 +185,7 @@ PlsqlUnitPtr PlsqlEngine::Spec(const QString& owner, const QString& name, const 
     const QString text = m_catalog.Source(owner, name, type);
     if (text.isEmpty())
         return nullptr;
-    const bool header = type != QLatin1String("PACKAGE");
+    const bool header = type != QLatin1String("PACKAGE") && type != QLatin1String("TYPE");
     PlsqlUnitPtr u = Build(owner, name, type, text, nullptr, header);
     m_specs.insert(key, u);
     return u;
@@ -222,16 +230,18 @@ std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> PlsqlEngine::Resolve(const PlsqlRoutine
             throw PlsqlException(4063, QStringLiteral("%1 \"%2\" has errors").arg(ObjectName(type), what));
         return {u, u->body};
     }
-    const PlsqlUnitPtr u = Unit(stored.owner, stored.unit, QStringLiteral("PACKAGE BODY"));
+    const QString bodyType = stored.objectType ? QStringLiteral("TYPE BODY") : QStringLiteral("PACKAGE BODY");
+    const PlsqlUnitPtr u = Unit(stored.owner, stored.unit, bodyType);
     if (!u)
-        throw PlsqlException(4067, QStringLiteral("not executed, package body \"%1\" does not exist").arg(what));
+        throw PlsqlException(4067, QStringLiteral("not executed, %1 \"%2\" does not exist").arg(ObjectName(bodyType), what));
     if (!u->Valid())
-        throw PlsqlException(4063, QStringLiteral("package body \"%1\" has errors").arg(what));
+        throw PlsqlException(4063, QStringLiteral("%1 \"%2\" has errors").arg(ObjectName(bodyType), what));
     const QVector<PlsqlRoutinePtr> members = u->members.value(stored.member);
     if (stored.overload >= members.size() || !members[stored.overload]->defined)
         throw PlsqlException(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1\"").arg(what));
-    // A call is a use of the package: its instance is made (or found stale) first.
-    Package(stored);
+    // A call is a use of the package: its instance is made (or found stale) first. A type has none.
+    if (!stored.objectType)
+        Package(stored);
     return {u, members[stored.overload]};
 }
 
@@ -399,7 +409,25 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
         PlsqlUnitPtr u;
         PlsqlRoutinePtr routine;
         const QString shown = name.section(u'.', -1);
-        if (name.contains(u'.')) {
+        const bool method = name.startsWith(u'@');
+        if (method) {
+            // a member function called in SQL: SELF the first argument; a NULL object gives NULL
+            u = Unit(owner, name.mid(1).section(u'.', 0, 0), QStringLiteral("TYPE BODY"));
+            if (u && u->Valid())
+                for (const PlsqlRoutinePtr& r : u->members.value(shown))
+                    if (r->function && r->defined && r->method == QLatin1String("MEMBER") && given <= r->params.size()) {
+                        routine = r;
+                        break;
+                    }
+            if (given > 0 && sqlite3_value_type(argv[2]) == SQLITE_NULL) {
+                sqlite3_result_null(c);
+                return;
+            }
+            if (!u) {
+                fail(QStringLiteral("ORA-04067: not executed, type body \"%1.%2\" does not exist").arg(owner, name.mid(1).section(u'.', 0, 0)));
+                return;
+            }
+        } else if (name.contains(u'.')) {
             u = Unit(owner, name.section(u'.', 0, 0), QStringLiteral("PACKAGE BODY"));
             if (u && u->Valid())
                 for (const PlsqlRoutinePtr& r : u->members.value(shown)) {
@@ -420,14 +448,14 @@ void PlsqlEngine::FromSql(sqlite3_context* c, int argc, sqlite3_value** argv)
             return;
         }
         if (!u->Valid()) {
-            fail(QStringLiteral("ORA-06575: Package or function %1 is in an invalid state").arg(name.section(u'.', 0, 0)));
+            fail(QStringLiteral("ORA-06575: Package or function %1 is in an invalid state").arg(name.section(u'.', 0, 0).remove(u'@')));
             return;
         }
         if (!routine || given > routine->params.size()) {
             fail(QStringLiteral("ORA-06553: PLS-306: wrong number or types of arguments in call to '%1'").arg(shown));
             return;
         }
-        if (name.contains(u'.')) {
+        if (name.contains(u'.') && !method) {
             PlsqlRoutine package;
             package.owner = owner;
             package.unit = name.section(u'.', 0, 0);

@@ -79,6 +79,7 @@ private:
     void Discard(const QString& key, const Instance& old, const PlsqlUnit& now);
     std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) override;
     PlsqlFrame& Package(const PlsqlRoutine& package) override;
+    PlsqlUnitPtr Body(const QString& owner, const QString& name, const QString& type) override { return Unit(owner, name, type); }
     void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     qint64 DataVersion();

@@ -3,7 +3,9 @@
 #include "ora/core/OraTypes.h"
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
+#include "ora/embedded/plsql/PlsqlCollectionOps.h"
 #include "ora/embedded/plsql/PlsqlLexer.h"
+#include "ora/embedded/plsql/PlsqlObjectType.h"
 #include "ora/embedded/plsql/PlsqlStandard.h"
 
 using Op = PlsqlTree::Op;
@@ -98,6 +100,7 @@ bool Unknown(const PlsqlTypePtr& t)
 PlsqlExprBinder::PlsqlExprBinder(PlsqlCompilation& c)
     : m_c(c)
     , m_sql(c, [this](EmbeddedSqlTree::Expr& name) { return SqlName(name); }, [this](const ExprPtr& bind) { HostSlot(bind); })
+    , m_objects(c, *this)
 {
 }
 
@@ -179,6 +182,15 @@ PlsqlExprBinder::Found PlsqlExprBinder::Lookup(const PlsqlTree::Expr& e)
         f.what = Found::What::Symbol;
         f.symbol = s;
         f.used = 1;
+        return f;
+    }
+    // In a method, the object's attributes are names of their own (SELF.street as street).
+    if (const PlsqlSymbolPtr self = m_c.scope.Find(QStringLiteral("SELF"));
+        self && self->kind == PlsqlSymbol::Kind::Parameter && self->type && self->type->kind == TK::Object
+        && self->type->FieldIndex(first) >= 0) {
+        f.what = Found::What::Symbol;
+        f.symbol = self;
+        f.used = 0;
         return f;
     }
     if (p.size() == 1 || !PlsqlStandard::IsPackage(first)) {
@@ -319,7 +331,7 @@ PlsqlTypePtr PlsqlExprBinder::Fields(const ExprPtr& e, PlsqlTypePtr type, int fr
 {
     // e stands for the record; each further part a field of it.
     for (int i = from; i < e->parts.size(); ++i) {
-        if (type->kind != TK::Record) {
+        if (type->kind != TK::Record && type->kind != TK::Object) {
             if (Unknown(type))
                 return type;
             m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(e->parts[i]));
@@ -353,7 +365,7 @@ PlsqlTypePtr PlsqlExprBinder::CollectionPath(const ExprPtr& e, PlsqlTypePtr type
     {
         PlsqlTypePtr t = type;
         bool meets = t->kind == TK::Collection;
-        for (int i = from; i < e->parts.size() && !meets && t->kind == TK::Record; ++i) {
+        for (int i = from; i < e->parts.size() && !meets && (t->kind == TK::Record || t->kind == TK::Object); ++i) {
             const int k = t->FieldIndex(e->parts[i]);
             if (k < 0)
                 break;
@@ -373,7 +385,7 @@ PlsqlTypePtr PlsqlExprBinder::CollectionPath(const ExprPtr& e, PlsqlTypePtr type
     ExprPtr cur = base;
     bool argsUsed = false;
     const auto field = [&](const QString& name) {
-        if (type->kind != TK::Record || type->FieldIndex(name) < 0)
+        if ((type->kind != TK::Record && type->kind != TK::Object) || type->FieldIndex(name) < 0)
             m_c.Error(e->at, QStringLiteral("PLS-00302: component '%1' must be declared").arg(name));
         auto access = std::make_shared<PlsqlTree::Expr>();
         access->at = e->at;
@@ -502,6 +514,8 @@ PlsqlTypePtr PlsqlExprBinder::Variable(const ExprPtr& e, const PlsqlSymbol& s, i
             s.loop->fieldsRead.fill(true);
     }
     e->writable = s.kind == SK::Variable || s.kind == SK::HostBind || (s.kind == SK::Parameter && s.mode != 0);
+    if (e->parts.size() > used && m_objects.MemberCall(e, used, s.type, false))
+        return e->type;
     if (const PlsqlTypePtr t = CollectionPath(e, s.type, used))
         return t;
     if (e->hasArgs)
@@ -519,6 +533,8 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
     Found f = Lookup(*e);
     switch (f.what) {
     case W::Nothing:
+        if (PlsqlCollectionOps::IsFunction(*e))
+            return PlsqlCollectionOps::Bind(*this, e);
         if (e->parts.size() == 1 && PlsqlStandard::SqlOnly(e->parts[0]))
             m_c.Error(e->at, QStringLiteral("PLS-00204: function or pseudo-column '%1' may be used inside a SQL statement only").arg(e->parts[0]));
         m_c.NotDeclared(e->at, f.failed.isEmpty() ? e->parts.join(u'.') : f.failed);
@@ -532,6 +548,7 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
         case SK::HostBind:
             return Variable(e, s, f.used);
         case SK::Subprograms:
+            m_objects.ImplicitSelf(*e, s.routines);
             return FunctionCall(e, s.routines, s.name);
         case SK::Type:
             if (s.type && s.type->kind == TK::Collection && e->hasArgs && f.used == e->parts.size())
@@ -572,8 +589,19 @@ PlsqlTypePtr PlsqlExprBinder::Name(const ExprPtr& e)
         m_c.Depend(f.sequence.section(u'.', 0, 0), f.sequence.section(u'.', 1), QStringLiteral("SEQUENCE"));
         return ThroughSql(e, f.sequence + u'.' + which, {});
     }
-    case W::Exception:
     case W::Object:
+        if (f.object.type == QLatin1String("TYPE")) {
+            m_c.Depend(f.object.owner, f.object.name, f.object.type);
+            const PlsqlTypePtr t = PlsqlObjectType::Resolve(m_c.host.Db(), f.object.owner, f.object.name);
+            if (t->kind == TK::Collection && e->hasArgs && f.used == e->parts.size())
+                return Constructor(e, t);
+            if (t->kind == TK::Object) {
+                m_objects.TypeCall(e, t, f.used, false);
+                return e->type;
+            }
+        }
+        [[fallthrough]];
+    case W::Exception:
         m_c.Error(e->at, QStringLiteral("PLS-00357: Table,View Or Sequence reference '%1' not allowed in this context").arg(e->parts.join(u'.')));
     }
     m_c.NotDeclared(e->at, e->parts.join(u'.'));
@@ -912,8 +940,11 @@ PlsqlTypePtr PlsqlExprBinder::Operator(const ExprPtr& e)
         return e->type;
     }
     case EK::Compare:
-        e->cmp = CmpOf(operands[0]->type, operands[1]->type, e);
         e->op = Op::Compare;
+        e->type = PlsqlType::BooleanType();
+        if (m_objects.Compare(e))
+            return e->type;
+        e->cmp = CmpOf(operands[0]->type, operands[1]->type, e);
         e->type = PlsqlType::BooleanType();
         return e->type;
     case EK::And:
@@ -1117,6 +1148,8 @@ PlsqlTypePtr PlsqlExprBinder::Value(const ExprPtr& e)
         return CaseExpr(e);
     case EK::Special:
         return Special(e);
+    case EK::Multiset:
+        return PlsqlCollectionOps::Bind(*this, e);
     case EK::Subquery:
         m_c.Error(e->at, QStringLiteral("PLS-00405: subquery not allowed in this context"));
     default:
@@ -1177,6 +1210,24 @@ void PlsqlExprBinder::CallStatement(PlsqlTree::Stmt& s)
         s.routine = nullptr;
         return;
     }
+    if (f.what == W::Symbol && f.symbol->type && e->parts.size() > f.used
+        && (f.symbol->kind == PlsqlSymbol::Kind::Variable || f.symbol->kind == PlsqlSymbol::Kind::Parameter)) {
+        // x.p(args): a member procedure, x its SELF
+        auto probe = std::make_shared<PlsqlTree::Expr>(*e);
+        if (m_objects.MemberCall(probe, f.used, f.symbol->type, true)) {
+            *e = *probe;
+            s.routine = e->routine;
+            return;
+        }
+    }
+    if (f.what == W::Object && f.object.type == QLatin1String("TYPE") && f.used < e->parts.size()) {
+        m_c.Depend(f.object.owner, f.object.name, f.object.type);
+        const PlsqlTypePtr t = PlsqlObjectType::Resolve(m_c.host.Db(), f.object.owner, f.object.name);
+        if (t->kind == TK::Object) {
+            s.routine = m_objects.TypeCall(e, t, f.used, true);
+            return;
+        }
+    }
     QVector<PlsqlRoutinePtr> routines;
     QString name;
     switch (f.what) {
@@ -1186,6 +1237,7 @@ void PlsqlExprBinder::CallStatement(PlsqlTree::Stmt& s)
         if (f.symbol->kind == PlsqlSymbol::Kind::Subprograms) {
             routines = f.symbol->routines;
             name = f.symbol->name;
+            m_objects.ImplicitSelf(*e, routines);
             break;
         }
         [[fallthrough]];
@@ -1365,14 +1417,14 @@ PlsqlTypePtr PlsqlExprBinder::Type(PlsqlTree::TypeRef& t, bool variable)
             }
         } else if (const auto o = m_c.catalog.FindFrom(m_c.schema, n[0]); o && o->type == QLatin1String("TYPE")) {
             m_c.Depend(o->owner, o->name, o->type);
-            out = PlsqlType::SchemaType(o->owner, o->name);
+            out = PlsqlObjectType::Resolve(m_c.host.Db(), o->owner, o->name);
         } else {
             m_c.NotDeclared(t.at, n[0]);
         }
     } else if (n.size() == 2 && m_c.catalog.IsSchema(n[0]) && m_c.catalog.Find(n[0], n[1])
                && m_c.catalog.Find(n[0], n[1])->type == QLatin1String("TYPE")) {
         m_c.Depend(n[0], n[1], QStringLiteral("TYPE"));
-        out = PlsqlType::SchemaType(n[0], n[1]);
+        out = PlsqlObjectType::Resolve(m_c.host.Db(), n[0], n[1]);
     } else {
         // A type a package declares.
         auto e = std::make_shared<PlsqlTree::Expr>();

@@ -2,6 +2,7 @@
 
 #include "ora/embedded/EmbeddedSqlTree.h"
 #include "ora/embedded/plsql/PlsqlCompilation.h"
+#include "ora/embedded/plsql/PlsqlObjectBinder.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 
 // Resolves the names of PL/SQL expressions as the server does (the blocks' declarations
@@ -72,7 +73,11 @@ private:
     [[noreturn]] void WrongArguments(const PlsqlTree::Pos& at, const QString& name);
     PlsqlTypePtr RowType(const QStringList& name, const PlsqlTree::Pos& at);
 
+    friend class PlsqlObjectBinder;
+    friend class PlsqlCollectionOps;
+
     PlsqlCompilation& m_c;
     PlsqlSqlCompiler m_sql;
+    PlsqlObjectBinder m_objects;
     bool m_procedureMethod = false; // binding a call statement's collection method
 };

@@ -73,6 +73,35 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::Relation()
             return Binary(K::Compare, o, left, Additive());
         }
     }
+    if (m_t.IsWord("IS") && (m_t.IsWord("A", 1) || m_t.IsWord("EMPTY", 1) || (m_t.IsWord("NOT", 1) && (m_t.IsWord("A", 2) || m_t.IsWord("EMPTY", 2))))) {
+        // c IS [NOT] A SET, c IS [NOT] EMPTY
+        m_t.Next();
+        auto e = Make(K::Multiset, left->at);
+        e->negated = m_t.TakeWord("NOT");
+        if (m_t.TakeWord("A")) {
+            m_t.ExpectWord("SET", "set");
+            e->text = QStringLiteral("A SET");
+        } else {
+            m_t.Next();
+            e->text = QStringLiteral("EMPTY");
+        }
+        e->args = {{QString(), left->at, left}};
+        Finish(e);
+        return e;
+    }
+    if (m_t.IsWord("MEMBER") || m_t.IsWord("SUBMULTISET")
+        || (m_t.IsWord("NOT") && (m_t.IsWord("MEMBER", 1) || m_t.IsWord("SUBMULTISET", 1)))) {
+        // x [NOT] MEMBER [OF] c, a [NOT] SUBMULTISET [OF] b
+        auto e = Make(K::Multiset, left->at);
+        e->negated = m_t.TakeWord("NOT");
+        e->text = m_t.Peek().text.toUpper();
+        m_t.Next();
+        m_t.TakeWord("OF");
+        ExprPtr right = Additive();
+        e->args = {{QString(), left->at, left}, {QString(), right->at, right}};
+        e->end = right->end;
+        return e;
+    }
     if (m_t.IsWord("IS")) {
         m_t.Next();
         auto e = Make(K::IsNull, left->at);
@@ -147,7 +176,17 @@ PlsqlExprParser::ExprPtr PlsqlExprParser::Additive()
             e = Binary(K::Binary, QStringLiteral("-"), e, Multiplicative());
         else if (m_t.TakePunct("||"))
             e = Binary(K::Concat, QStringLiteral("||"), e, Multiplicative());
-        else
+        else if (m_t.IsWord("MULTISET") && (m_t.IsWord("UNION", 1) || m_t.IsWord("INTERSECT", 1) || m_t.IsWord("EXCEPT", 1))) {
+            m_t.Next();
+            const QString op = m_t.Peek().text.toUpper();
+            m_t.Next();
+            const bool distinct = m_t.TakeWord("DISTINCT");
+            if (!distinct)
+                m_t.TakeWord("ALL");
+            e = Binary(K::Multiset, op, e, Multiplicative());
+            if (distinct)
+                e->keywords = QStringList{QStringLiteral("DISTINCT")};
+        } else
             return e;
     }
 }

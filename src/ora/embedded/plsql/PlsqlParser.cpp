@@ -64,17 +64,15 @@ PlsqlParser::UnitPtr PlsqlParser::ParseStored(const QString& type, const QString
             unit->nameAt = unit->subprogram->nameAt;
             if (!unit->subprogram->body)
                 t.Fail(type == QLatin1String("PROCEDURE") ? "is as" : "is as");
+        } else if (type == QLatin1String("TYPE")) {
+            p.ObjectType(*unit);
+        } else if (type == QLatin1String("TYPE BODY")) {
+            p.TypeBody(*unit);
         } else {
             t.ExpectWord("PACKAGE", "package");
             const bool body = t.TakeWord("BODY");
             unit->kind = body ? PlsqlTree::Unit::Kind::PackageBody : PlsqlTree::Unit::Kind::Package;
-            unit->nameAt = t.At();
-            unit->name = t.ExpectName(PlsqlExpect::Name);
-            if (t.TakePunct(".")) {
-                unit->owner = unit->name;
-                unit->nameAt = t.At();
-                unit->name = t.ExpectName(PlsqlExpect::Name);
-            }
+            p.UnitName(*unit);
             if (!body && t.TakeWord("AUTHID")) {
                 if (!t.TakeWord("DEFINER") && !t.TakeWord("CURRENT_USER"))
                     t.Fail("current_user definer");
@@ -380,7 +378,8 @@ PlsqlTree::SubprogramPtr PlsqlParser::Subprogram(bool spec)
     if (s->function) {
         if (!m_t.TakeWord("RETURN"))
             m_t.Fail(s->params.isEmpty() ? PlsqlExpect::FunctionHead : "return");
-        s->returnType = m_e.Type(false);
+        if (!m_typeBody || !SelfResult(*s))
+            s->returnType = m_e.Type(false);
     }
     for (;;) {
         if (m_t.TakeWord("DETERMINISTIC"))
@@ -428,6 +427,210 @@ PlsqlTree::SubprogramPtr PlsqlParser::Subprogram(bool spec)
     }
     s->body = Body(s->name, s->nameAt);
     return s;
+}
+
+bool PlsqlParser::MethodWords(PlsqlTree::Subprogram& s)
+{
+    const int start = m_t.Index();
+    s.at = m_t.At();
+    for (;;) {
+        if (m_t.TakeWord("NOT")) {
+            if (!m_t.TakeWord("FINAL") && !m_t.TakeWord("INSTANTIABLE"))
+                m_t.Fail("final instantiable");
+        } else if (m_t.TakeWord("FINAL") || m_t.TakeWord("INSTANTIABLE")) {
+        } else if (m_t.TakeWord("OVERRIDING")) {
+            s.overriding = true;
+        } else if (m_t.TakeWord("MAP") || m_t.TakeWord("ORDER")) {
+            s.ordering = m_t.Prev().text.toUpper();
+        } else {
+            break;
+        }
+    }
+    if (m_t.TakeWord("MEMBER") || m_t.TakeWord("STATIC") || m_t.TakeWord("CONSTRUCTOR")) {
+        s.method = m_t.Prev().text.toUpper();
+        if (!m_t.IsWord("FUNCTION") && !m_t.IsWord("PROCEDURE"))
+            m_t.Fail("function procedure");
+        if (s.method == QLatin1String("CONSTRUCTOR") && !m_t.IsWord("FUNCTION"))
+            m_t.Fail("function");
+        if (!s.ordering.isEmpty() && (s.method != QLatin1String("MEMBER") || !m_t.IsWord("FUNCTION")))
+            m_t.Fail("member");
+        return true;
+    }
+    if (m_t.Index() != start)
+        m_t.Fail("member static constructor");
+    return false;
+}
+
+void PlsqlParser::UnitName(PlsqlTree::Unit& unit)
+{
+    unit.nameAt = m_t.At();
+    unit.name = m_t.ExpectName(PlsqlExpect::Name);
+    if (m_t.TakePunct(".")) {
+        unit.owner = unit.name;
+        unit.nameAt = m_t.At();
+        unit.name = m_t.ExpectName(PlsqlExpect::Name);
+    }
+}
+
+bool PlsqlParser::SelfResult(PlsqlTree::Subprogram& s)
+{
+    // a constructor's RETURN SELF AS RESULT
+    if (!m_t.IsWord("SELF") || !m_t.IsWord("AS", 1))
+        return false;
+    s.returnType.at = m_t.At();
+    m_t.Next();
+    m_t.Next();
+    m_t.ExpectWord("RESULT", "result");
+    s.selfResult = true;
+    return true;
+}
+
+void PlsqlParser::AddMethod(PlsqlTree::Unit& unit, const PlsqlTree::SubprogramPtr& s, const PlsqlTree::Pos& at)
+{
+    s->at = at;
+    AddSelf(*s, unit);
+    auto d = std::make_shared<Decl>();
+    d->kind = Decl::Kind::Subprogram;
+    d->at = at;
+    d->name = s->name;
+    d->subprogram = s;
+    unit.decls.push_back(d);
+}
+
+void PlsqlParser::AddSelf(PlsqlTree::Subprogram& s, const PlsqlTree::Unit& unit)
+{
+    if (s.selfResult) {
+        s.returnType.name = QStringList{unit.name};
+        if (!unit.owner.isEmpty())
+            s.returnType.name.prepend(unit.owner);
+    }
+    if (s.method == QLatin1String("STATIC") || (!s.params.isEmpty() && s.params[0].name == QLatin1String("SELF")))
+        return;
+    PlsqlTree::Param self;
+    self.name = QStringLiteral("SELF");
+    self.at = s.nameAt;
+    // SELF is IN in a member function, IN OUT in a member procedure and a constructor.
+    self.mode = s.function && s.method != QLatin1String("CONSTRUCTOR") ? 0 : 2;
+    self.type.at = s.nameAt;
+    self.type.name = s.returnType.name.isEmpty() || !s.selfResult ? QStringList{unit.name} : s.returnType.name;
+    if (!unit.owner.isEmpty() && self.type.name.size() == 1)
+        self.type.name.prepend(unit.owner);
+    s.params.prepend(self);
+}
+
+void PlsqlParser::ObjectType(PlsqlTree::Unit& unit)
+{
+    PlsqlTokens& t = m_t;
+    t.ExpectWord("TYPE", "type");
+    unit.kind = PlsqlTree::Unit::Kind::ObjectType;
+    UnitName(unit);
+    t.TakeWord("FORCE");
+    if (t.TakeWord("OID"))
+        t.Next();
+    if (t.TakeWord("AUTHID")) {
+        if (!t.TakeWord("DEFINER") && !t.TakeWord("CURRENT_USER"))
+            t.Fail("current_user definer");
+        unit.authid = t.Prev().text;
+    }
+    if (t.TakeWord("UNDER")) {
+        unit.supertype = t.ExpectName(PlsqlExpect::Name);
+        if (t.TakePunct(".")) {
+            unit.superOwner = unit.supertype;
+            unit.supertype = t.ExpectName(PlsqlExpect::Name);
+        }
+    } else {
+        if (!t.TakeWord("IS") && !t.TakeWord("AS"))
+            t.Fail("as is authid under");
+        if (!t.TakeWord("OBJECT")) {
+            // A collection type: no methods; SQL's catalogue describes it.
+            while (!t.AtEnd())
+                t.Next();
+            return;
+        }
+    }
+    unit.object = true;
+    t.ExpectPunct("(", "(");
+    do {
+        auto s = std::make_shared<PlsqlTree::Subprogram>();
+        if (!MethodWords(*s)) {
+            // An attribute: its type is SQL's catalogue's.
+            int depth = 0;
+            while (!t.AtEnd() && (depth > 0 || (!t.IsPunct(",") && !t.IsPunct(")")))) {
+                depth += t.IsPunct("(") ? 1 : t.IsPunct(")") ? -1 : 0;
+                t.Next();
+            }
+            continue;
+        }
+        const PlsqlTree::Pos at = s->at;
+        s->function = t.IsWord("FUNCTION");
+        t.Next();
+        s->nameAt = t.At();
+        s->name = t.ExpectName(PlsqlExpect::Name);
+        if (t.IsPunct("("))
+            s->params = Params(false);
+        if (s->function) {
+            t.ExpectWord("RETURN", "return");
+            if (!SelfResult(*s))
+                s->returnType = m_e.Type(false);
+        }
+        while (t.TakeWord("DETERMINISTIC") || t.TakeWord("PARALLEL_ENABLE")) {
+        }
+        AddMethod(unit, s, at);
+    } while (t.TakePunct(","));
+    t.ExpectPunct(")", ", )");
+    for (;;) {
+        const bool no = t.TakeWord("NOT");
+        if (t.TakeWord("FINAL")) {
+            unit.notFinal = no;
+        } else if (t.TakeWord("INSTANTIABLE")) {
+        } else {
+            if (no)
+                t.Fail("final instantiable");
+            break;
+        }
+    }
+    t.TakePunct(";");
+}
+
+void PlsqlParser::TypeBody(PlsqlTree::Unit& unit)
+{
+    PlsqlTokens& t = m_t;
+    t.ExpectWord("TYPE", "type");
+    t.ExpectWord("BODY", "body");
+    unit.kind = PlsqlTree::Unit::Kind::TypeBody;
+    unit.object = true;
+    UnitName(unit);
+    if (!t.TakeWord("IS") && !t.TakeWord("AS"))
+        t.Fail("is as");
+    m_typeBody = true;
+    while (!t.IsWord("END") && !t.AtEnd()) {
+        PlsqlTree::Subprogram words;
+        if (!MethodWords(words))
+            t.Fail("end member static constructor map order overriding final");
+        const PlsqlTree::Pos at = words.at;
+        PlsqlTree::SubprogramPtr s = std::make_shared<PlsqlTree::Subprogram>();
+        s->method = words.method;
+        s->ordering = words.ordering;
+        s->overriding = words.overriding;
+        {
+            // Subprogram reads from FUNCTION or PROCEDURE on, as any other.
+            PlsqlTree::SubprogramPtr read = Subprogram(false);
+            read->method = s->method;
+            read->ordering = s->ordering;
+            read->overriding = s->overriding;
+            s = read;
+        }
+        if (!s->body)
+            t.Fail("is as");
+        AddMethod(unit, s, at);
+    }
+    t.ExpectWord("END", "end member static constructor map order overriding final");
+    if (t.IsName()) {
+        const auto nameAt = t.At();
+        const QString written = t.ExpectName(PlsqlExpect::Name);
+        CheckEndName(written, nameAt, unit.name, unit.nameAt);
+    }
+    t.ExpectPunct(";", ";");
 }
 
 QVector<PlsqlTree::Param> PlsqlParser::Params(bool cursor)

@@ -42,6 +42,20 @@ private:
     QVector<DeclPtr> Declarations(bool spec);
     DeclPtr Declaration(bool spec);
     PlsqlTree::SubprogramPtr Subprogram(bool spec);
+    // CREATE TYPE's text (from TYPE on) and CREATE TYPE BODY's.
+    void ObjectType(PlsqlTree::Unit& unit);
+    void TypeBody(PlsqlTree::Unit& unit);
+    // A method's words before PROCEDURE or FUNCTION; false when none stands there.
+    bool MethodWords(PlsqlTree::Subprogram& s);
+    // The SELF a member method or constructor has as its first parameter unless it names it.
+    static void AddSelf(PlsqlTree::Subprogram& s, const PlsqlTree::Unit& unit);
+    // A stored unit's [owner.]name.
+    void UnitName(PlsqlTree::Unit& unit);
+    // RETURN SELF AS RESULT after a constructor's RETURN; false when something else stands there.
+    bool SelfResult(PlsqlTree::Subprogram& s);
+    // A method read: its SELF added, then made one of the type's declarations.
+    static void AddMethod(PlsqlTree::Unit& unit, const PlsqlTree::SubprogramPtr& s, const PlsqlTree::Pos& at);
+    bool m_typeBody = false; // reading a TYPE BODY: a function may RETURN SELF AS RESULT
     QVector<PlsqlTree::Param> Params(bool cursor);
     DeclPtr TypeDeclaration();
     QVector<StmtPtr> Statements(std::initializer_list<const char*> ends);

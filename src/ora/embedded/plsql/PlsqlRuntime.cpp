@@ -8,6 +8,9 @@
 #include "ora/embedded/EmbeddedNumber.h"
 #include "ora/embedded/EmbeddedSessionState.h"
 #include "ora/embedded/plsql/PlsqlCollection.h"
+#include "ora/embedded/plsql/PlsqlCollectionOps.h"
+#include "ora/embedded/plsql/PlsqlForallBinds.h"
+#include "ora/embedded/plsql/PlsqlObjectCalls.h"
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlCursor.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
@@ -193,6 +196,7 @@ void PlsqlRuntime::RunBlock(const PlsqlUnit& unit, QVector<OraBind>& binds)
     ExecSql(db, "SAVEPOINT tvk_call");
     m_blockSavepoint = true;
     try {
+        PlsqlObjectCalls::Refuse(*unit.body);
         Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(QString(), f.line);
@@ -269,6 +273,7 @@ void PlsqlRuntime::RunTrigger(const PlsqlUnit& unit, QVector<PlsqlValue>& firstS
         EndCall();
     });
     try {
+        PlsqlObjectCalls::Refuse(*unit.body);
         Block(*unit.tree->block, f);
     } catch (PlsqlException& ex) {
         ex.Stack() << PlsqlErrors::AtLine(unit.StackName(), f.line);
@@ -641,6 +646,8 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
         return FrameOf(e, f).vars[e.slot];
     case Op::Field: {
         PlsqlValue& base = Ref(*e.operands[0], f);
+        if (base.GetKind() != PlsqlValue::Kind::Record && e.operands[0]->type->kind == PlsqlType::Kind::Object)
+            throw PlsqlException(6530, QStringLiteral("Reference to uninitialized composite"));
         if (base.GetKind() != PlsqlValue::Kind::Record)
             base = PlsqlScalars::Initial(e.operands[0]->type);
         return base.MutableRecord().fields[e.index];
@@ -818,13 +825,29 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
         return Value(e, f, tmp);
     }
     case Op::Element: {
-        const PlsqlValue base = operand(0);
+        // The collection is read in place: an element of a large one costs no copy of it.
+        PlsqlValue held;
+        const PlsqlValue& base = Value(*e.operands[0], f, held);
         if (base.GetKind() != PlsqlValue::Kind::Collection)
             throw Uninitialised();
-        return base.CollectionValue().At(operand(1));
+        if (Leaf(*e.operands[1])) {
+            PlsqlValue index;
+            return base.CollectionValue().At(Value(*e.operands[1], f, index));
+        }
+        // The index may call a function that changes the collection: it is held first.
+        const PlsqlValue kept = base;
+        return kept.CollectionValue().At(operand(1));
     }
     case Op::Method:
         return CollectionMethod(e, f);
+    case Op::NewObject:
+        return PlsqlObjectCalls::NewObject(*this, e, f);
+    case Op::Multiset: {
+        QVector<PlsqlValue> values;
+        for (const auto& op : e.operands)
+            values << Eval(*op, f);
+        return PlsqlCollectionOps::Eval(e, values, m_formats);
+    }
     case Op::Construct: {
         auto c = std::make_shared<PlsqlCollection>(e.type);
         for (const auto& op : e.operands)
@@ -1056,7 +1079,13 @@ PlsqlValue PlsqlRuntime::Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::
         break;
     }
     case PlsqlRoutine::Kind::Stored: {
-        const auto [unit, routine] = m_units.Resolve(r);
+        if (r.method == QLatin1String("MEMBER") && args.value(0) && args[0]->IsNull()) {
+            // MAP and ORDER of a NULL object compare as NULL.
+            if (!r.ordering.isEmpty())
+                return PlsqlValue();
+            throw PlsqlException(30625, QStringLiteral("method dispatch on NULL SELF argument is disallowed"));
+        }
+        const auto [unit, routine] = r.method == QLatin1String("MEMBER") ? PlsqlObjectCalls::Dispatch(*this, r, *args[0]) : m_units.Resolve(r);
         result = Enter(*unit, *routine, args, nullptr);
         break;
     }
@@ -1089,6 +1118,7 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
             fr.vars[p.slot] = p.mode == 1 ? *args[k] : PlsqlScalars::Assign(p.type, *args[k], m_formats);
     }
     try {
+        PlsqlObjectCalls::Refuse(r);
         for (int k = 0; k < r.params.size(); ++k) {
             const PlsqlRoutine::Param& p = r.params[k];
             if (!args.value(k))
@@ -1096,6 +1126,8 @@ PlsqlValue PlsqlRuntime::Enter(const PlsqlUnit& unit, const PlsqlRoutine& r, QVe
                                                 : PlsqlScalars::Initial(p.type);
         }
         Block(*r.body, fr);
+        if (r.method == QLatin1String("CONSTRUCTOR") && fr.returned)
+            fr.result = fr.vars[r.params[0].slot];
         if (r.function && !fr.returned) {
             fr.line = r.body->end.line;
             throw PlsqlErrors::NoReturn();
@@ -1638,8 +1670,12 @@ void PlsqlRuntime::Forall(const Stmt& s, PlsqlFrame& f)
     m_bulkRows.clear();
     m_bulkErrors.clear();
     qint64 total = 0;
+    if (PlsqlForallBinds::Run(*this, s, f, indices, total))
+        return;
+    const auto appended = OnExit([this] { m_bulkAppend = false; });
     for (int k = 0; k < indices.size(); ++k) {
         f.vars[s.slot] = PlsqlValue::Int(indices[k]);
+        m_bulkAppend = k > 0;
         try {
             Sql(s, f);
             m_bulkRows << m_sqlRows;
@@ -1665,9 +1701,19 @@ std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>
 {
     // The targets are made anew, their elements from 1 on, as the server's BULK COLLECT does.
     QVector<std::shared_ptr<PlsqlCollection>> made;
-    for (const auto& t : into)
-        made << std::make_shared<PlsqlCollection>(t->type);
+    for (const auto& t : into) {
+        // In a FORALL, each element's returned rows follow those of the elements before it.
+        const PlsqlValue& had = m_bulkAppend ? Ref(*t, f) : PlsqlValue();
+        made << (had.GetKind() == PlsqlValue::Kind::Collection ? std::make_shared<PlsqlCollection>(had.CollectionValue())
+                                                                 : std::make_shared<PlsqlCollection>(t->type));
+    }
     const bool record = into.size() == 1 && into[0]->type->element->kind == PlsqlType::Kind::Record;
+    // Each target's element type and the type its column is read as, worked out once for all rows.
+    QVector<const PlsqlType*> read;
+    for (int i = 0; i < into.size(); ++i) {
+        const PlsqlTypePtr& column = i < sql.columns.size() ? sql.columns[i].type : nullptr;
+        read << (column ? column.get() : into[i]->type->element.get());
+    }
     qint64 n = 0;
     bool more = true;
     while (limit < 0 || n < limit) {
@@ -1680,11 +1726,9 @@ std::pair<qint64, bool> PlsqlRuntime::BulkInto(const QVector<PlsqlTree::ExprPtr>
         } else {
             if (sqlite3_column_count(st) < into.size())
                 throw PlsqlException(6504, QStringLiteral("PL/SQL: Return types of Result Set variables or query do not match"));
-            for (int i = 0; i < into.size(); ++i) {
-                const PlsqlTypePtr& element = into[i]->type->element;
-                const PlsqlTypePtr type = sql.columns.value(i).type ? sql.columns.value(i).type : element;
-                made[i]->Append(PlsqlScalars::Assign(element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *type), m_formats));
-            }
+            for (int i = 0; i < into.size(); ++i)
+                made[i]->Append(PlsqlScalars::Assign(into[i]->type->element, PlsqlConvert::FromSqlite(sqlite3_column_value(st, i), *read[i]),
+                                                     m_formats));
         }
         ++n;
     }

@@ -49,6 +49,8 @@ public:
         virtual PlsqlFrame& Package(const PlsqlRoutine& package) = 0;
         // The session's triggers, which the unit's DML fires.
         virtual PlsqlTriggers& Triggers() = 0;
+        // The unit compiled to run (an object type's TYPE BODY ...); null when there is none.
+        virtual PlsqlUnitPtr Body(const QString& owner, const QString& name, const QString& type) = 0;
     };
     // Called before each statement when set.
     class Watcher {
@@ -78,6 +80,8 @@ public:
     void SetWatcher(Watcher* w) { m_watcher = w; }
 
 private:
+    friend class PlsqlForallBinds;
+    friend class PlsqlObjectCalls;
     enum class Flow : quint8 { Next, Exit, Continue, Goto, Return };
     using Expr = PlsqlTree::Expr;
     using Stmt = PlsqlTree::Stmt;
@@ -176,6 +180,7 @@ private:
     bool m_sqlRan = false;
     qint64 m_sqlRows = 0;
     QVector<qint64> m_bulkRows;                 // SQL%BULK_ROWCOUNT of the last FORALL
+    bool m_bulkAppend = false;                  // a FORALL past its first element: RETURNING BULK COLLECT appends
     QVector<QPair<qint64, int>> m_bulkErrors;   // SQL%BULK_EXCEPTIONS: (iteration, error code)
     // Where EXIT, CONTINUE and GOTO are going.
     int m_loop = 0;

@@ -1,6 +1,7 @@
 #include "ora/embedded/plsql/PlsqlScalars.h"
 
 #include "ora/embedded/plsql/PlsqlCollection.h"
+#include "ora/embedded/plsql/PlsqlObjectType.h"
 
 #include "ora/core/OraDateTimeValue.h"
 #include "ora/core/OraError.h"
@@ -313,6 +314,10 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
     }
     switch (to.kind) {
     case T::Collection:
+    case T::Object:
+        // SQL hands a structured value over as the text it keeps it in.
+        if (to.desc && v.GetKind() == Kind::Text)
+            return PlsqlObjectType::Decode(v.TextValue().toUtf8(), type);
         return v;
     case T::Number: {
         if (to.precision < 0 || to.scale < 0) {
@@ -441,7 +446,6 @@ PlsqlValue PlsqlScalars::Assign(const PlsqlTypePtr& type, const PlsqlValue& v, c
     }
     case T::RefCursor:
     case T::HostArray:
-    case T::Object:
     case T::Unknown:
         return v;
     }

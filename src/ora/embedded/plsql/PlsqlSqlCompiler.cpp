@@ -78,8 +78,8 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
         o = catalog.Find(parts[0], parts[1]);
         next = 2;
     }
-    if (!o)
-        return false;
+    if (!o || (o->type != QLatin1String("FUNCTION") && o->type != QLatin1String("PACKAGE")))
+        return parts.size() > 1 && ClaimMethod(call, db, schema, spec);
     PlsqlRoutinePtr routine;
     QString name = o->name;
     if (o->type == QLatin1String("FUNCTION") && next == parts.size()) {
@@ -99,6 +99,56 @@ bool PlsqlSqlCompiler::ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, P
         return false;
     call.args.prepend(Literal(name));
     call.args.prepend(Literal(o->owner));
+    call.text = QStringLiteral("tvk_plsql");
+    call.type = routine->returnType->SqlType();
+    call.declared = routine->returnType->Declared();
+    return true;
+}
+
+bool PlsqlSqlCompiler::ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
+                                   const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec)
+{
+    // alias.column.m(args): a member function of the object the column holds. SQL does not
+    // know the column's type here: the schema's one object type with a member function of
+    // that name (or several that return the same type: then the first) is called.
+    const QStringList parts = call.text.split(u'.');
+    const QString method = parts.back();
+    PlsqlRoutinePtr routine;
+    QString typeName;
+    sqlite3_stmt* st = nullptr;
+    QStringList types;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM tvkcat.objects WHERE owner = ?1 AND type = 'TYPE'", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray o = schema.toUtf8();
+        sqlite3_bind_text(st, 1, o.constData(), int(o.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            types << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    for (const QString& t : types) {
+        const PlsqlUnitPtr u = spec(schema, t, QStringLiteral("TYPE"));
+        if (!u || !u->Valid())
+            continue;
+        for (const PlsqlRoutinePtr& r : u->members.value(method)) {
+            if (!r->function || r->method != QLatin1String("MEMBER") || r->params.size() < call.args.size() + 1 || !r->returnType)
+                continue;
+            if (routine && (routine->returnType->kind != r->returnType->kind || routine->returnType->Declared() != r->returnType->Declared()))
+                return false;
+            routine = r;
+            typeName = t;
+        }
+    }
+    if (!routine)
+        return false;
+    auto self = std::make_shared<EmbeddedSqlTree::Expr>();
+    self->kind = EmbeddedSqlTree::Expr::Kind::Name;
+    self->parts = parts.mid(0, parts.size() - 1);
+    self->quoted = QVector<bool>(self->parts.size(), false);
+    self->text = self->parts.join(u'.');
+    self->pos = call.pos;
+    self->end = call.end;
+    call.args.prepend(self);
+    call.args.prepend(Literal(QStringLiteral("@") + typeName + u'.' + method));
+    call.args.prepend(Literal(schema));
     call.text = QStringLiteral("tvk_plsql");
     call.type = routine->returnType->SqlType();
     call.declared = routine->returnType->Declared();
@@ -248,9 +298,14 @@ std::shared_ptr<PlsqlSqlStatement> PlsqlSqlCompiler::Statement(PlsqlTree::Sql& s
         }
         const bool claimed = ClaimFunction(call, m_c.host.Db(), m_c.catalog, m_c.schema, m_c.spec);
         callsPlsql = callsPlsql || claimed;
-        if (claimed)
-            m_c.Depend(call.args[0]->text.mid(1).chopped(1), call.args[1]->text.mid(1).chopped(1).section(u'.', 0, 0),
-                       call.args[1]->text.contains(u'.') ? QStringLiteral("PACKAGE") : QStringLiteral("FUNCTION"));
+        if (claimed) {
+            QString unit = call.args[1]->text.mid(1).chopped(1).section(u'.', 0, 0);
+            const bool method = unit.startsWith(u'@');
+            m_c.Depend(call.args[0]->text.mid(1).chopped(1), method ? unit.mid(1) : unit,
+                       method                                  ? QStringLiteral("TYPE")
+                       : call.args[1]->text.contains(u'.') ? QStringLiteral("PACKAGE")
+                                                           : QStringLiteral("FUNCTION"));
+        }
         return claimed;
     };
     // The host variables it names are the block's.

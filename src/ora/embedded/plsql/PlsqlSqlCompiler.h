@@ -39,6 +39,9 @@ public:
     // schema: where a name without its owner is looked for.
     static bool ClaimFunction(EmbeddedSqlTree::Expr& call, sqlite3* db, PlsqlCatalog& catalog, const QString& schema,
                               const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
+    // alias.column.m(args) in SQL: a member function of the schema's object types.
+    static bool ClaimMethod(EmbeddedSqlTree::Expr& call, sqlite3* db, const QString& schema,
+                            const std::function<PlsqlUnitPtr(const QString&, const QString&, const QString&)>& spec);
     // A bind of a PL/SQL value of the type: the node made a parameter the front end types.
     static void MakeBind(EmbeddedSqlTree::Expr& e, const QString& name, const PlsqlType& type);
     // A query of dynamic SQL (its placeholders written :TVKP_0, :TVKP_1 ...) translated and

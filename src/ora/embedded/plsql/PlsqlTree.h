@@ -66,6 +66,8 @@ public:
         Element,     // a collection's element: operands the collection, the index
         Method,      // a collection method: text its name, operands the collection and its arguments
         Construct,   // a collection type's constructor: operands its elements
+        NewObject,   // an object type's constructor: the attributes, or routine the user's and its arguments
+        Multiset,    // text the operator (MULTISET's, MEMBER, SUBMULTISET, A SET, EMPTY, SET, CARDINALITY); cmp its elements'
     };
     // How Compare compares: numbers, texts (blank-padded when both sides are CHAR), dates,
     // timestamps and intervals, booleans.
@@ -74,7 +76,8 @@ public:
     struct Expr {
         enum class Kind : quint8 {
             Number, String, Null, True, False, Name, Bind, Unary, Binary, Concat, Compare, And, Or, Not,
-            IsNull, Like, Between, In, Case, Special, Attribute, Subquery
+            IsNull, Like, Between, In, Case, Special, Attribute, Subquery,
+            Multiset // a nested table's operators: text UNION, INTERSECT, EXCEPT, MEMBER, SUBMULTISET, A SET, EMPTY
         };
         Kind kind = Kind::Null;
         Pos at;
@@ -236,20 +239,31 @@ public:
         TypeRef returnType;
         bool deterministic = false, pipelined = false, parallel = false, resultCache = false;
         QString authid;
+        // A method of an object type: MEMBER, STATIC or CONSTRUCTOR (empty for the others);
+        // MAP or ORDER; OVERRIDING a supertype's. A member method's SELF is its first parameter.
+        QString method;
+        QString ordering;
+        bool overriding = false;
+        bool selfResult = false; // RETURN SELF AS RESULT
         BlockPtr body; // null for a forward declaration or a package specification's
         QString endName;
         Pos endNameAt;
     };
 
     struct Unit {
-        enum class Kind : quint8 { Block, Procedure, Function, Package, PackageBody, Trigger };
+        enum class Kind : quint8 { Block, Procedure, Function, Package, PackageBody, Trigger, ObjectType, TypeBody };
         Kind kind = Kind::Block;
         QString owner, name;
         Pos nameAt;
         QString authid;
         SubprogramPtr subprogram;  // a procedure or function
         BlockPtr block;            // an anonymous block; a package body's initialisation
-        QVector<DeclPtr> decls;    // a package's or package body's
+        QVector<DeclPtr> decls;    // a package's or package body's; an object type's methods
         bool edition = false;
+        // An object type's: the type it is made UNDER, NOT FINAL, and whether it is one at all
+        // (a collection type has no methods).
+        QString superOwner, supertype;
+        bool notFinal = false;
+        bool object = false;
     };
 };

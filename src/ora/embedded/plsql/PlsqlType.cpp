@@ -82,8 +82,9 @@ const QHash<QString, PlsqlTypePtr>& Builtins()
 
 bool PlsqlType::IsSqlType() const
 {
-    return kind != Kind::Boolean && kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray && kind != Kind::Collection
-           && kind != Kind::Unknown;
+    if (kind == Kind::Collection)
+        return IsSchemaType();
+    return kind != Kind::Boolean && kind != Kind::Record && kind != Kind::RefCursor && kind != Kind::HostArray && kind != Kind::Unknown;
 }
 
 EmbeddedSqlTree::Type PlsqlType::SqlType() const
@@ -149,6 +150,9 @@ QString PlsqlType::Declared() const
         return QStringLiteral("INTERVAL DAY(%1) TO SECOND(%2)").arg(precision < 0 ? 2 : precision).arg(scale < 0 ? 6 : scale);
     case Kind::Raw:
         return length > 0 ? QStringLiteral("RAW(%1)").arg(qMin(length, 2000)) : QStringLiteral("RAW");
+    case Kind::Object:
+    case Kind::Collection:
+        return IsSchemaType() ? owner + u'.' + name : QString();
     default:
         return QString();
     }
@@ -299,6 +303,14 @@ PlsqlTypePtr PlsqlType::Collection(const QString& name, Form form, const PlsqlTy
     return t;
 }
 
+bool PlsqlType::IsA(const PlsqlType& other) const
+{
+    for (const PlsqlType* t = this; t; t = t->supertype.get())
+        if (t->owner == other.owner && t->name == other.name)
+            return true;
+    return false;
+}
+
 PlsqlTypePtr PlsqlType::SchemaType(const QString& owner, const QString& name)
 {
     auto t = std::make_shared<PlsqlType>();
@@ -360,10 +372,10 @@ bool PlsqlType::Assignable(const PlsqlType& to, const PlsqlType& from)
     const auto interval = [](Kind k) { return k == Kind::IntervalDS || k == Kind::IntervalYM; };
     const Kind t = to.kind, f = from.kind;
     if (t == Kind::Object || f == Kind::Object)
-        return t == f && to.owner == from.owner && to.name == from.name;
+        return t == f && from.IsA(to);
     // A collection takes a value of its own type only (PLS-00382 for another of the same shape).
     if (t == Kind::Collection || f == Kind::Collection)
-        return &to == &from;
+        return &to == &from || (t == f && to.IsSchemaType() && to.owner == from.owner && to.name == from.name);
     if (t == f && t != Kind::Record && t != Kind::HostArray)
         return true;
     switch (t) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+struct OraTypeDesc;
 class PlsqlType;
 using PlsqlTypePtr = std::shared_ptr<const PlsqlType>;
 
@@ -90,6 +91,14 @@ public:
     static PlsqlTypePtr Collection(const QString& name, Form form, const PlsqlTypePtr& element, const PlsqlTypePtr& index, qint64 limit);
     static PlsqlTypePtr SchemaType(const QString& owner, const QString& name);
     QString owner; // a schema type's
+    // A schema type's description as SQL keeps its values (an object's attributes are its
+    // fields here; a collection's element is `element`); null for a type of PL/SQL's own.
+    std::shared_ptr<const OraTypeDesc> desc;
+    PlsqlTypePtr supertype; // an object type made UNDER another
+    bool final = true;      // NOT FINAL: subtypes may be made under it
+    bool IsSchemaType() const { return !owner.isEmpty(); }
+    // Whether a value of this object type may be held where `other` is wanted (it or a subtype of it).
+    bool IsA(const PlsqlType& other) const;
 
     // Common ones, made once.
     static const PlsqlTypePtr& NumberType();

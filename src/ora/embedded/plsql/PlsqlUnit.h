@@ -40,6 +40,14 @@ struct PlsqlRoutine {
     QVector<Param> params;
     PlsqlTypePtr returnType;
     PlsqlTree::Pos at;
+    // A method of an object type: MEMBER (SELF its first parameter), STATIC or CONSTRUCTOR;
+    // MAP or ORDER. A Stored one lives in the type's TYPE BODY.
+    QString method;
+    QString ordering;
+    bool objectType = false;
+    // PRAGMA AUTONOMOUS_TRANSACTION: the instance's one writer per schema cannot give it a
+    // transaction of its own, so it is refused when it would run.
+    bool autonomous = false;
 
     // Local
     PlsqlTree::Subprogram* subprogram = nullptr; // the unit's tree keeps it

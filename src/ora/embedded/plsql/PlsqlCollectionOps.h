@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ora/embedded/plsql/PlsqlCompilation.h"
+#include "ora/embedded/plsql/PlsqlScalars.h"
+
+class PlsqlExprBinder;
+
+// The operators PL/SQL gives nested tables: MULTISET UNION, INTERSECT and EXCEPT [DISTINCT],
+// SET(), CARDINALITY(), IS [NOT] A SET, IS [NOT] EMPTY, [NOT] MEMBER OF and [NOT] SUBMULTISET
+// OF. Elements compare as equal values (two NULLs as one value, as the server counts them);
+// an atomically NULL operand gives NULL.
+class PlsqlCollectionOps {
+public:
+    using ExprPtr = PlsqlTree::ExprPtr;
+
+    // e of kind Multiset, or SET(c) / CARDINALITY(c) (text the function): bound to Op::Multiset.
+    static PlsqlTypePtr Bind(PlsqlExprBinder& b, const ExprPtr& e);
+    static bool IsFunction(const PlsqlTree::Expr& e);
+    // The operator of e over its operands' values.
+    static PlsqlValue Eval(const PlsqlTree::Expr& e, const QVector<PlsqlValue>& operands, const PlsqlScalars::Formats& f);
+};
