@@ -38,7 +38,7 @@
 namespace {
 using Choice = IndexKindRules::Choice;
 
-QLineEdit* Field(QWidget* parent, const char* name)
+QLineEdit* NamedField(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -111,7 +111,7 @@ QWidget* frmCreateIndex::BuildGeneral()
     auto* page = new QWidget;
     auto* v = new QVBoxLayout(page);
     auto* form = new QFormLayout;
-    txtTBName = Field(page, "txtTBName");
+    txtTBName = NamedField(page, "txtTBName");
     cmbOwner = new LookupCombo(page);
     cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
     const auto schemas = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
@@ -235,11 +235,11 @@ QWidget* frmCreateIndex::BuildStorage()
     auto* grid = new QGridLayout(page);
     auto* extents = new QGroupBox(QStringLiteral(" Extents "), page);
     auto* eg = new QGridLayout(extents);
-    txtINITIAL = Field(extents, "txtINITIAL");
-    txtNEXT = Field(extents, "txtNEXT");
-    txtPCTINCREASE = Field(extents, "txtPCTINCREASE");
-    txtMINEXTENTS = Field(extents, "txtMINEXTENTS");
-    txtMAXEXTENTS = Field(extents, "txtMAXEXTENTS");
+    txtINITIAL = NamedField(extents, "txtINITIAL");
+    txtNEXT = NamedField(extents, "txtNEXT");
+    txtPCTINCREASE = NamedField(extents, "txtPCTINCREASE");
+    txtMINEXTENTS = NamedField(extents, "txtMINEXTENTS");
+    txtMAXEXTENTS = NamedField(extents, "txtMAXEXTENTS");
     cmbInit = new QComboBox(extents);
     cmbNext = new QComboBox(extents);
     for (QComboBox* c : {cmbInit, cmbNext})
@@ -265,18 +265,18 @@ QWidget* frmCreateIndex::BuildStorage()
     });
     auto* space = new QGroupBox(QStringLiteral(" Space Usage "), page);
     auto* sf = new QFormLayout(space);
-    txtPCTFREE = Field(space, "txtPCTFREE");
+    txtPCTFREE = NamedField(space, "txtPCTFREE");
     sf->addRow(QStringLiteral("Percentage free space reserved for updates:"), txtPCTFREE);
     auto* trans = new QGroupBox(QStringLiteral(" Number of Transactions "), page);
     auto* tf = new QFormLayout(trans);
-    txtINITRANS = Field(trans, "txtINITRANS");
-    txtMAXTRANS = Field(trans, "txtMAXTRANS");
+    txtINITRANS = NamedField(trans, "txtINITRANS");
+    txtMAXTRANS = NamedField(trans, "txtMAXTRANS");
     tf->addRow(QStringLiteral("Initial:"), txtINITRANS);
     tf->addRow(QStringLiteral("Maximum:"), txtMAXTRANS);
     auto* lists = new QGroupBox(QStringLiteral(" Free Lists "), page);
     auto* lf = new QFormLayout(lists);
-    txtFREELISTS = Field(lists, "txtFREELISTS");
-    txtFREELISTGROUPS = Field(lists, "txtFREELISTGROUPS");
+    txtFREELISTS = NamedField(lists, "txtFREELISTS");
+    txtFREELISTGROUPS = NamedField(lists, "txtFREELISTGROUPS");
     lf->addRow(QStringLiteral("Free Lists:"), txtFREELISTS);
     lf->addRow(QStringLiteral("Groups:"), txtFREELISTGROUPS);
     auto* pool = new QGroupBox(QStringLiteral(" Buffer Pool "), page);
@@ -312,7 +312,7 @@ QWidget* frmCreateIndex::BuildOptions()
     auto* dh = new QHBoxLayout(degree);
     optPallDefault = new QRadioButton(QStringLiteral("Default"), degree);
     optPallValue = new QRadioButton(QStringLiteral("Value"), degree);
-    txtPallValue = Field(degree, "txtPallValue");
+    txtPallValue = NamedField(degree, "txtPallValue");
     dh->addWidget(optPallDefault);
     dh->addWidget(optPallValue);
     dh->addWidget(txtPallValue);
