@@ -30,13 +30,6 @@ void Item(QString& out, const char* word, const QString& value)
         out += u' ' + QLatin1String(word) + u' ' + value + u' ';
 }
 
-// A tablespace the server reads bare only when it is a plain upper-case name.
-QString PartitionTablespace(const QString& name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
-    return plain.match(name).hasMatch() ? name : u'"' + name + u'"';
-}
-
 bool IsKnownType(const QString& type)
 {
     return type == QLatin1String("PRIMARY") || type == QLatin1String("UNIQUE") || type == QLatin1String("FOREIGN")
@@ -54,6 +47,12 @@ QString ColumnList(const QVector<ColumnPair>& pairs, bool referenced)
     return names.join(u',');
 }
 } // namespace
+
+QString CreateTableBuilder::PartitionTablespace(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Z][A-Z0-9_$#]*$"));
+    return plain.match(name).hasMatch() ? name : u'"' + name + u'"';
+}
 
 QString CreateTableBuilder::NormalName(const QString& typed)
 {

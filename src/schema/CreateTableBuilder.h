@@ -19,4 +19,6 @@ public:
     // A typed name as it is written: trimmed and upper-cased, or the text between double
     // quotes exactly when typed within them.
     static QString NormalName(const QString& typed);
+    // A partition's tablespace: bare when it is a plain upper-case name, else quoted.
+    static QString PartitionTablespace(const QString& name);
 };

@@ -1,5 +1,6 @@
 #include "schema/SchemaWindowKinds.h"
 
+#include "schema/frmCreateIndex.h"
 #include "schema/frmCreateTable.h"
 #include "schema/frmEditIndex.h"
 #include "schema/frmEditTable.h"
@@ -13,6 +14,7 @@ void RegisterSchemaWindowKinds()
     frmEditIndex::Register();
     frmScriptOption::Register();
     frmCreateTable::Register();
+    frmCreateIndex::Register();
     ucEditTable::Register();
     frmEditTable::Register();
 }

@@ -19,6 +19,8 @@
 #include "schema/CreateTableRules.h"
 #include "schema/IndexQueries.h"
 #include "schema/LookupCombo.h"
+#include "schema/PartitionPage.h"
+#include "common/Versions.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,6 +98,7 @@ frmCreateTable::frmCreateTable(QWidget* parent) : QWidget(parent, Qt::Window), m
     TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
     TabStrip1->addTab(BuildGeneral(), QStringLiteral("General"));
     TabStrip1->addTab(BuildConstraints(), QStringLiteral("Constraints"));
+    TabStrip1->addTab(BuildPartitions(), QStringLiteral("Partitions"));
     TabStrip1->addTab(BuildStorage(), QStringLiteral("Storage"));
     TabStrip1->addTab(BuildOptions(), QStringLiteral("Options"));
     m_stack->addWidget(TabStrip1);
@@ -338,6 +341,28 @@ QWidget* frmCreateTable::BuildConstraints()
     return page;
 }
 
+QWidget* frmCreateTable::BuildPartitions()
+{
+    frmPartitions = new PartitionPage(PartitionGrids::Variant::Table);
+    // the key picker offers the names typed in the column grid, in grid order
+    frmPartitions->SetColumns([this] {
+        QVector<QStringList> columns;
+        for (int r = 0; r < FlxGd->rowCount(); ++r)
+            if (!Cell(FlxGd, r, 0).isEmpty())
+                columns.append(QStringList{Cell(FlxGd, r, 0), Cell(FlxGd, r, 1)});
+        return columns;
+    });
+    frmPartitions->SetTablespaces([this]() -> std::optional<QStringList> {
+        std::optional<QStringList> names = LookUp(IndexQueries::Tablespaces());
+        if (!names)
+            names = LookUp(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
+        if (!names)
+            return std::nullopt;
+        return *names << QStringLiteral("<DEFAULT>");
+    });
+    return frmPartitions;
+}
+
 QWidget* frmCreateTable::BuildStorage()
 {
     auto* page = new QWidget;
@@ -499,6 +524,8 @@ void frmCreateTable::InitObject(const QStringList& arguments)
     m_schemas.clear();
     cmbOwner->clear();
     cmbOwner->setEditText(sUser);
+    frmPartitions->MonthView1->setSelectedDate(QDate::currentDate());
+    frmPartitions->optList->setEnabled(GetRDBMSMajorVersion(oraDatabase) >= 9);
     cmbTablespace->clear();
     cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
     cmbInit->setCurrentIndex(1);
@@ -627,7 +654,8 @@ TableDesign frmCreateTable::Design()
     s.noLogging = chkNoLogging->isChecked();
     s.cache = chkCache->isChecked();
     s.noCache = chkNOCACHE->isChecked();
-    d.partitioning.kind = PartitionDesign::None; // the partition page comes with its own dialog pages
+    frmPartitions->Commit();
+    d.partitioning = frmPartitions->TableDesign();
     return d;
 }
 

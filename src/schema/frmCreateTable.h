@@ -11,6 +11,7 @@
 class CellPicker;
 class LookupCombo;
 class OraDynaset;
+class PartitionPage;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -86,6 +87,7 @@ public:
     // The grids' row menus, opened by a right click on a row header (and, for the column
     // grid, on a column header too).
     QMenu *MnuFGridRows = nullptr, *MnuConTable = nullptr, *MnuConDef = nullptr;
+    PartitionPage* frmPartitions = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -95,6 +97,7 @@ protected:
 private:
     QWidget* BuildGeneral();
     QWidget* BuildConstraints();
+    QWidget* BuildPartitions();
     QWidget* BuildStorage();
     QWidget* BuildOptions();
     QWidget* BuildScript();

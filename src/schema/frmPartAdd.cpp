@@ -284,6 +284,7 @@ void frmPartAdd::Build()
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { LoadPartInfo(true); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         oraDatabase.reset();
+        worker = nullptr;
         // the next opening may come from another connection, or after tablespaces changed
         m_tablespacesOf.reset();
         done(QDialog::Accepted);
@@ -435,6 +436,15 @@ void frmPartAdd::ApplyStates()
             c->setEnabled(false);
 }
 
+WorkerThread& frmPartAdd::Worker()
+{
+    if (worker)
+        return *worker;
+    if (!m_ownWorker)
+        m_ownWorker = std::make_unique<WorkerThread>();
+    return *m_ownWorker;
+}
+
 void frmPartAdd::FillTablespaces()
 {
     if (oraDatabase && m_tablespacesOf.lock() == oraDatabase)
@@ -444,7 +454,7 @@ void frmPartAdd::FillTablespaces()
     cmbTablespace->addItem(QStringLiteral("<DEFAULT>"));
     if (!oraDatabase)
         return;
-    WorkerThread& w = worker ? *worker : *(m_ownWorker ? m_ownWorker : (m_ownWorker = std::make_unique<WorkerThread>()));
+    WorkerThread& w = Worker();
     // a failure (no access to the DBA view) leaves "<DEFAULT>" and what was read
     const PanelFetch f = PanelFetch::Run(w, oraDatabase, PanelQuery{PartitionQueries::Tablespaces(), {}});
     for (const QStringList& row : f.rows)
@@ -478,7 +488,7 @@ void frmPartAdd::LoadPartInfo(bool saveTag)
     WaitCursor wait;
     const bool index = form.variant == PartitionForm::Variant::Index;
     const QString part = form.isSubPart ? form.txtSPartName.text : form.txtPartName.text;
-    WorkerThread& w = worker ? *worker : *(m_ownWorker ? m_ownWorker : (m_ownWorker = std::make_unique<WorkerThread>()));
+    WorkerThread& w = Worker();
     const PanelFetch f = PanelFetch::Run(w, oraDatabase, PartitionQueries::Attributes(index, form.isSubPart, form.txtSchema.text,
                                                                                          form.txtTableName.text, part));
     if (!f.ok && !index) {
@@ -497,7 +507,7 @@ QString frmPartAdd::ExecuteSQL(const QString& statement)
 {
     if (!oraDatabase)
         return QStringLiteral("Not connected.");
-    WorkerThread& w = worker ? *worker : *(m_ownWorker ? m_ownWorker : (m_ownWorker = std::make_unique<WorkerThread>()));
+    WorkerThread& w = Worker();
     const PanelFetch f = PanelFetch::Execute(w, oraDatabase, AlterScriptRunner::AsSent(statement));
     if (f.ok)
         return QString();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ora/OraPtr.h"
+#include "platform/WorkerThread.h"
 #include "schema/PartitionForm.h"
 
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -17,7 +19,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabWidget;
-class WorkerThread;
 class rtCM;
 
 // The partition dialog: one operation (ADD, READ, EDIT, MERGE, SPLIT) on one partition or
@@ -34,7 +35,9 @@ public:
     static frmPartAdd& Shared(PartitionForm::Variant variant);
 
     OraDatabasePtr oraDatabase;
-    WorkerThread* worker = nullptr; // the opener's session worker; none: the dialog's own
+    // The opener's session worker, set by each opening and forgotten at Close; none (or gone
+    // with its opener): the dialog's own.
+    QPointer<WorkerThread> worker;
     QString username, servername;   // of the opener's connection, for the caption
     PartitionForm form;
     QString caption;                // set by the opener: Add Partition, Edit Subpartition ...
@@ -93,4 +96,5 @@ private:
     std::weak_ptr<OraDatabase> m_tablespacesOf; // the connection the tablespace list was read from
     bool m_running = false;
     std::unique_ptr<WorkerThread> m_ownWorker;
+    WorkerThread& Worker();
 };

@@ -78,7 +78,9 @@ TEST(EmbeddedIndexDdl, CreateKeepsKindExpressionsAndAttributes)
         int code;
     } refused[] = {
         {"CREATE UNIQUE BITMAP INDEX IX_X ON EMPLOYEES (JOB)", 968},
-        {"CREATE UNIQUE INDEX IX_X ON EMPLOYEES (JOB)", 1452},
+        {"CREATE UNIQUE INDEX IX_X ON EMPLOYEES (JOB, DEPT_ID)", 1452},
+        // the bitmap index above holds that column list: a second visible index may not
+        {"CREATE UNIQUE INDEX IX_X ON EMPLOYEES (JOB)", 1408},
         {"CREATE INDEX EMP_NAME_IX ON EMPLOYEES (JOB)", 955},
         {"CREATE INDEX IX_X ON EMPLOYEES (NO_SUCH_COLUMN)", 904},
         {"CREATE INDEX IX_X ON EMPLOYEES (JOB, JOB)", 957},

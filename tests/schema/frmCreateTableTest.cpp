@@ -235,7 +235,7 @@ TEST_F(CreateTableDialogTest, APickerStoresIntoTheCellItWasOpenedOn)
     auto* combo = g->findChild<QComboBox*>();
     ASSERT_NE(combo, nullptr);
     combo->setEditText("TIMESTAMP"); // typed, not picked
-    EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"\"\r\n(\r\n\"A\" TIMESTAMP,\r\n\"B\" \r\n)\r\n");
+    EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"\"\r\n(\r\n\"A\" TIMESTAMP,\r\n\"B\" \r\n)\r\n\r\n");
     EXPECT_EQ(Text(g, 1, 1), ""); // row 2 never got row 1's type
 }
 
@@ -279,7 +279,7 @@ TEST_F(CreateTableDialogTest, ConstraintRowsKeepTheirOwnPairs)
     EXPECT_EQ(dialogs.Last().text, "Constraint must be enabled for the constraint to be enforced.");
     EXPECT_EQ(d->GetCreateSQL(), "CREATE TABLE \"SCOTT\".\"T\"\r\n(\r\n\"A\" ,\r\n\"B\" \r\n"
                                  ",  PRIMARY KEY(\"A\") \r\n"
-                                 ", CONSTRAINT \"UQ\"  UNIQUE(\"B\")  DISABLE \r\n VALIDATE \r\n)\r\n");
+                                 ", CONSTRAINT \"UQ\"  UNIQUE(\"B\")  DISABLE \r\n VALIDATE \r\n)\r\n\r\n");
 }
 
 TEST_F(CreateTableDialogTest, TheColumnGridsRowMenuAddsInsertsAndDeletesRows)
@@ -445,7 +445,8 @@ TEST_F(CreateTableDialogTest, CreateSendsTheComposedTextAndShowsTheAnswer)
     Type(d->txtTBName, "t1");
     TypeInto(d->FlxGd, 0, 0, "A");
     d->FlxGd->setItem(0, 1, new QTableWidgetItem("DATE"));
-    const QString sql = "CREATE TABLE \"SCOTT\".\"T1\"\r\n(\r\n\"A\" DATE\r\n)\r\n";
+    // the page opens in range mode: without a key column only the line break stands for it
+    const QString sql = "CREATE TABLE \"SCOTT\".\"T1\"\r\n(\r\n\"A\" DATE\r\n)\r\n\r\n";
     driver->OnExecute(sql);
     d->ShowSQL();
     d->rTxtScript->SetText("edited");

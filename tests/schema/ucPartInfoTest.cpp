@@ -6,6 +6,7 @@
 #include "controls/shared/KeyedToolbar.h"
 #include "ora/OraDatabase.h"
 #include "ora/OraSession.h"
+#include "platform/WorkerThread.h"
 #include "schema/frmPartAdd.h"
 #include "schema/ucIndex.h"
 #include "schema/ucPartInfo.h"
@@ -406,7 +407,6 @@ TEST_F(ScriptedPartInfo, EachOpeningOfThePartitionDialogReadsTheTablespacesAgain
             out << d.cmbTablespace->itemText(i);
         return out;
     };
-    d.worker = nullptr; // as an opener without a session worker leaves it
     d.oraDatabase = db;
     d.InitObject();
     EXPECT_EQ(listed(), (QStringList{"<DEFAULT>", "USERS"}));
@@ -422,5 +422,25 @@ TEST_F(ScriptedPartInfo, EachOpeningOfThePartitionDialogReadsTheTablespacesAgain
     d.oraDatabase = other;
     d.InitObject();
     EXPECT_EQ(listed(), (QStringList{"<DEFAULT>", "OTHER"}));
+    d.cmdCancel->click();
+}
+
+TEST_F(ScriptedPartInfo, ThePartitionDialogOutlivesTheWorkerOfAnOpenerThatWent)
+{
+    RecordingDialogs dialogs;
+    const QString sql = QStringLiteral("select tablespace_name from sys.dba_tablespaces order by 1");
+    driver->OnQuery(sql, QStringList{"TABLESPACE_NAME"}, {{OraValue("USERS")}});
+    frmPartAdd& d = frmPartAdd::Shared(PartitionForm::Variant::Table);
+    auto openers = std::make_unique<WorkerThread>();
+    d.worker = openers.get();
+    d.oraDatabase = db;
+    d.InitObject();
+    openers.reset();
+    // the next opener sets no worker of its own: the dialog runs on its own, not on the gone one
+    driver->OnQuery(sql, QStringList{"TABLESPACE_NAME"}, {{OraValue("OTHER")}});
+    d.oraDatabase = Open();
+    d.InitObject();
+    EXPECT_EQ(d.cmbTablespace->count(), 2);
+    EXPECT_EQ(d.cmbTablespace->itemText(1), QStringLiteral("OTHER"));
     d.cmdCancel->click();
 }

@@ -2671,6 +2671,8 @@ std::unique_ptr<OraCursor> EmbeddedConnection::ExecuteOnce(const QString& writte
                     EmbeddedIdentityColumns::Made(m_db, Database(identity->owner), *identity);
                 if (partitioned)
                     EmbeddedPartitions::TableMade(PartitionSession(), *partitioned);
+                else if (word == QLatin1String("CREATE"))
+                    EmbeddedPartitions::PlainTableMade(PartitionSession(), written);
                 // Its foreign keys and the constraints with states join the table as ALTER
                 // TABLE adds them, with the server's errors of that path.
                 if (!made.later.isEmpty())

@@ -235,6 +235,27 @@ QString EngineExpression(const EmbeddedIndexDdl::Session& s, const Name& table, 
     return expression;
 }
 
+// Whether an index of the table (a key's own included) has these columns, in this order and
+// direction; expressions are never compared.
+bool ListIndexed(sqlite3* db, const QString& database, const QString& table, const QVector<Item>& items)
+{
+    QStringList wanted;
+    for (const Item& i : items) {
+        if (i.column.isEmpty())
+            return false;
+        wanted << i.column.toUpper() + (i.descending ? QStringLiteral(" DESC") : QString());
+    }
+    for (const auto& il : EmbeddedSql::Rows(db, QStringLiteral("SELECT name FROM pragma_index_list(?1, ?2)"), {table, Bare(database)})) {
+        QStringList have;
+        for (const auto& c : EmbeddedSql::Rows(db, QStringLiteral("SELECT coalesce(name, ''), desc FROM pragma_index_xinfo(?1, ?2) WHERE key = 1 ORDER BY seqno"),
+                                               {il[0], Bare(database)}))
+            have << c[0].toUpper() + (c[1] == QLatin1String("1") ? QStringLiteral(" DESC") : QString());
+        if (have == wanted)
+            return true;
+    }
+    return false;
+}
+
 void CreateIndex(const EmbeddedIndexDdl::Session& s, const QString& sql, const QVector<Token>& t)
 {
     int at = 1;
@@ -281,6 +302,8 @@ void CreateIndex(const EmbeddedIndexDdl::Session& s, const QString& sql, const Q
         throw Unsupported(QStringLiteral("REVERSE of a bitmap index"));
     if (NameTaken(s, database, index.owner, index.name))
         throw Unsupported(QStringLiteral("an index named like another object of its schema"));
+    if (ListIndexed(s.db, tableDatabase, found.key, items))
+        throw OraError::Server(1408, QStringLiteral("such column list already indexed"));
 
     QStringList keys;
     for (const Item& item : items) {

@@ -166,7 +166,8 @@ QString EmbeddedPartitionViews::Partitioned(const QString& owner, const QString&
 QString EmbeddedPartitionViews::RowMovement(const QString& owner, const QString& name)
 {
     return QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM tvkcat.part_objects po WHERE po.owner = %1 AND po.name = %2 AND po.type = 'TABLE'"
-                          " AND po.row_movement = 1) THEN 'ENABLED' ELSE 'DISABLED' END")
+                          " AND po.row_movement = 1) OR EXISTS (SELECT 1 FROM tvkcat.row_movement rm WHERE rm.owner = %1 AND rm.table_name = %2)"
+                          " THEN 'ENABLED' ELSE 'DISABLED' END")
         .arg(owner, name);
 }
 

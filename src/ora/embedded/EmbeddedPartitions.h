@@ -42,6 +42,8 @@ public:
     // Checks the clause against the table just made and records its partitions. Throws the
     // server's error (the caller then drops the table again).
     static void TableMade(const Session& s, const CreateTable& c);
+    // Any other CREATE TABLE that ran: its ROW MOVEMENT clause kept.
+    static void PlainTableMade(const Session& s, const QString& sql);
 
     // ALTER TABLE and ALTER INDEX partition clauses, CREATE INDEX ... LOCAL or GLOBAL
     // PARTITION BY; false for any other statement.

@@ -1,0 +1,645 @@
+#include "schema/frmCreateIndex.h"
+
+#include "common/DialogOpeners.h"
+#include "common/HelpPages.h"
+#include "common/MainWindowHost.h"
+#include "controls/editor/rtCM.h"
+#include "objects/PanelFetch.h"
+#include "ora/OraDatabase.h"
+#include "platform/Dialogs.h"
+#include "platform/Twips.h"
+#include "platform/WaitCursor.h"
+#include "platform/WorkerThread.h"
+#include "schema/CellPicker.h"
+#include "schema/CreateIndexBuilder.h"
+#include "schema/IndexQueries.h"
+#include "schema/LookupCombo.h"
+#include "schema/PartitionPage.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedLayout>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+using Choice = IndexKindRules::Choice;
+
+QLineEdit* NamedField(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+QString CellOf(QTableWidget* g, int row, int column)
+{
+    const QTableWidgetItem* item = g->item(row, column);
+    return item ? item->text() : QString();
+}
+} // namespace
+
+frmCreateIndex::frmCreateIndex(QWidget* parent) : QWidget(parent, Qt::Window), m_worker(std::make_unique<WorkerThread>())
+{
+    setObjectName(QStringLiteral("frmCreateIndex"));
+    setWindowTitle(Caption());
+    resize(Twips::ToPixelsX(7375) + 120, Twips::ToPixelsY(7570));
+    auto* top = new QVBoxLayout(this);
+    auto* stackHost = new QWidget(this);
+    m_stack = new QStackedLayout(stackHost);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    TabStrip1 = new QTabWidget(stackHost);
+    TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
+    TabStrip1->addTab(BuildGeneral(), QStringLiteral("General"));
+    frmPartitions = new PartitionPage(PartitionGrids::Variant::Index);
+    TabStrip1->addTab(frmPartitions, QStringLiteral("Partitions"));
+    TabStrip1->addTab(BuildStorage(), QStringLiteral("Storage"));
+    TabStrip1->addTab(BuildOptions(), QStringLiteral("Options"));
+    m_stack->addWidget(TabStrip1);
+    m_stack->addWidget(BuildScript());
+    top->addWidget(stackHost, 1);
+
+    frmPartitions->SetColumns([this] { return FlxGd; });
+    frmPartitions->SetTablespaces([this] { return Tablespaces(); });
+    connect(frmPartitions, &PartitionPage::LocalClicked, this, [this] {
+        m_kind.choice = Choice::Local;
+        LoadLocalPartitions();
+    });
+    connect(frmPartitions->optRange, &QRadioButton::clicked, this, [this] { m_kind.choice = Choice::Global; });
+
+    auto* buttons = new QHBoxLayout;
+    cmdShowSQL = new QPushButton(QStringLiteral("Show SQL"), this);
+    cmdHelp = new QPushButton(QStringLiteral("Help"), this);
+    cmdCreate = new QPushButton(QStringLiteral("Create"), this);
+    cmdCancel = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton* b : {cmdShowSQL, cmdHelp, cmdCreate, cmdCancel}) {
+        b->setAutoDefault(false);
+        b->setMinimumWidth(Twips::ToPixelsX(1215));
+    }
+    buttons->addWidget(cmdShowSQL);
+    buttons->addWidget(cmdHelp);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCreate);
+    buttons->addWidget(cmdCancel);
+    top->addLayout(buttons);
+    connect(cmdShowSQL, &QPushButton::clicked, this, &frmCreateIndex::ShowSQL);
+    connect(cmdCreate, &QPushButton::clicked, this, &frmCreateIndex::Create);
+    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        if (!HelpPages::ShowHelpPage(QStringLiteral("crIndex.html")))
+            Dialogs::Get().MsgBox(QStringLiteral("The help page crIndex.html could not be opened."), Mb::OKOnly, QString(), this);
+    });
+}
+
+frmCreateIndex::~frmCreateIndex() = default;
+
+QWidget* frmCreateIndex::BuildGeneral()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    txtTBName = NamedField(page, "txtTBName");
+    cmbOwner = new LookupCombo(page);
+    cmbOwner->setObjectName(QStringLiteral("cmbOwner"));
+    const auto schemas = [this] { return Names(QStringLiteral("select username from sys.all_users order by 1")); };
+    cmbOwner->SetLoader(schemas);
+    cmbTablespace = new LookupCombo(page);
+    cmbTablespace->setObjectName(QStringLiteral("cmbTablespace"));
+    cmbTablespace->SetLoader([this] { return Tablespaces(); });
+    form->addRow(QStringLiteral("Name:"), txtTBName);
+    form->addRow(QStringLiteral("Schema:"), cmbOwner);
+    form->addRow(QStringLiteral("Tablespace:"), cmbTablespace);
+    v->addLayout(form);
+    connect(txtTBName, &QLineEdit::editingFinished, this, [this] { txtTBName->setText(txtTBName->text().toUpper()); });
+
+    auto* frame = new QGroupBox(QStringLiteral(" Index on "), page);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* fv = new QVBoxLayout(frame);
+    auto* picture3 = new QFormLayout;
+    cmbUser = new LookupCombo(frame);
+    cmbUser->setObjectName(QStringLiteral("cmbUser"));
+    cmbUser->SetLoader(schemas);
+    cmbUserTable = new QComboBox(frame);
+    cmbUserTable->setObjectName(QStringLiteral("cmbUserTable"));
+    cmbUserTable->setEditable(true);
+    cmbUserTable->setInsertPolicy(QComboBox::NoInsert);
+    picture3->addRow(QStringLiteral("Schema:"), cmbUser);
+    picture3->addRow(QStringLiteral("Table:"), cmbUserTable);
+    fv->addLayout(picture3);
+    connect(cmbUser, &QComboBox::activated, this, [this] {
+        LoadTableList(QString());
+        TableChanged();
+    });
+    connect(cmbUserTable, &QComboBox::activated, this, &frmCreateIndex::TableChanged);
+
+    msFlexCols = new QTableWidget(1, 2, frame);
+    msFlexCols->setObjectName(QStringLiteral("msFlexCols"));
+    msFlexCols->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Datatype")});
+    msFlexCols->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    msFlexCols->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    msFlexCols->verticalHeader()->setDefaultSectionSize(QComboBox().sizeHint().height());
+    msFlexCols->verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    msFlexCols->setStyleSheet(QStringLiteral("QTableWidget { selection-background-color: #FFFFC0; selection-color: black; }"));
+    m_columnPicker = new CellPicker(
+        [this](const QModelIndex&) {
+            QStringList names;
+            for (const QStringList& c : FlxGd)
+                if (!c.value(0).isEmpty())
+                    names << c.value(0);
+            return names;
+        },
+        true, this);
+    m_columnPicker->OnPicked([this](const QModelIndex& at, const QString& name) {
+        QString type;
+        for (const QStringList& c : FlxGd)
+            if (c.value(0) == name)
+                type = c.value(1);
+        auto* item = new QTableWidgetItem(type);
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        msFlexCols->setItem(at.row(), 1, item);
+    });
+    msFlexCols->setItemDelegateForColumn(0, m_columnPicker);
+    fv->addWidget(msFlexCols, 1);
+    connect(msFlexCols, &QTableWidget::cellClicked, this, [this](int row, int column) {
+        // a filled last row keeps an empty one below it
+        if (row == msFlexCols->rowCount() - 1 && !CellOf(msFlexCols, row, 0).isEmpty())
+            msFlexCols->setRowCount(row + 2);
+        if (column == 0)
+            msFlexCols->edit(msFlexCols->model()->index(row, 0));
+    });
+    connect(msFlexCols, &QTableWidget::currentCellChanged, this, [this](int, int, int oldRow) {
+        if (oldRow == msFlexCols->rowCount() - 1 && !CellOf(msFlexCols, oldRow, 0).isEmpty())
+            msFlexCols->setRowCount(oldRow + 2);
+    });
+    connect(msFlexCols->verticalHeader(), &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = msFlexCols->verticalHeader()->logicalIndexAt(at);
+        if (row >= 0)
+            msFlexCols->setCurrentCell(row, 0);
+        QMenu menu(QStringLiteral("Rows"), this);
+        menu.addAction(QStringLiteral("Add a Row"), this, [this] { msFlexCols->setRowCount(msFlexCols->rowCount() + 1); });
+        menu.addAction(QStringLiteral("Insert a Row"), this, [this] { msFlexCols->insertRow(qMax(0, msFlexCols->currentRow())); });
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Delete a Row"), this, [this] {
+            const int r = qMax(0, msFlexCols->currentRow());
+            if (Dialogs::Get().MsgBox(QStringLiteral("Data in Row ") + QString::number(r + 1) + QStringLiteral(".  Delete anyway?"),
+                                      Mb::YesNo, QStringLiteral("Delete Row..."), this)
+                != Mb::Yes)
+                return;
+            if (msFlexCols->rowCount() == 1)
+                ResetIndexColumns();
+            else
+                msFlexCols->removeRow(r);
+        });
+        menu.exec(msFlexCols->verticalHeader()->mapToGlobal(at));
+    });
+
+    auto* kinds = new QHBoxLayout;
+    chkUnique = new QCheckBox(QStringLiteral("Unique"), frame);
+    chkBitmap = new QCheckBox(QStringLiteral("Bitmap"), frame);
+    chkReverse = new QCheckBox(QStringLiteral("Reverse"), frame);
+    for (QCheckBox* c : {chkUnique, chkBitmap, chkReverse})
+        kinds->addWidget(c);
+    kinds->addStretch(1);
+    fv->addLayout(kinds);
+    const auto kind = [this](QCheckBox* box, void (*rule)(IndexKindRules::State&, bool)) {
+        connect(box, &QCheckBox::clicked, this, [this, rule](bool ticked) {
+            if (m_applying)
+                return;
+            rule(m_kind, ticked);
+            Apply();
+        });
+    };
+    kind(chkUnique, &IndexKindRules::ClickUnique);
+    kind(chkBitmap, &IndexKindRules::ClickBitmap);
+    kind(chkReverse, &IndexKindRules::ClickReverse);
+    v->addWidget(frame, 1);
+    return page;
+}
+
+QWidget* frmCreateIndex::BuildStorage()
+{
+    auto* page = new QWidget;
+    auto* grid = new QGridLayout(page);
+    auto* extents = new QGroupBox(QStringLiteral(" Extents "), page);
+    auto* eg = new QGridLayout(extents);
+    txtINITIAL = NamedField(extents, "txtINITIAL");
+    txtNEXT = NamedField(extents, "txtNEXT");
+    txtPCTINCREASE = NamedField(extents, "txtPCTINCREASE");
+    txtMINEXTENTS = NamedField(extents, "txtMINEXTENTS");
+    txtMAXEXTENTS = NamedField(extents, "txtMAXEXTENTS");
+    cmbInit = new QComboBox(extents);
+    cmbNext = new QComboBox(extents);
+    for (QComboBox* c : {cmbInit, cmbNext})
+        c->addItems({"Bytes", "KBytes", "MBytes"});
+    chkUnlimited = new QCheckBox(QStringLiteral("Unlimited"), extents);
+    const struct {
+        const char* label;
+        QWidget* field;
+        QWidget* unit;
+    } rows[] = {{"Initial Size:", txtINITIAL, cmbInit},      {"Next Size:", txtNEXT, cmbNext},
+                {"Increase Size by:", txtPCTINCREASE, nullptr}, {"Minimum Number:", txtMINEXTENTS, nullptr},
+                {"Maximum Number:", chkUnlimited, nullptr},     {"Value:", txtMAXEXTENTS, nullptr}};
+    for (int r = 0; r < 6; ++r) {
+        eg->addWidget(new QLabel(QString::fromLatin1(rows[r].label)), r, 0);
+        eg->addWidget(rows[r].field, r, 1);
+        if (rows[r].unit)
+            eg->addWidget(rows[r].unit, r, 2);
+    }
+    eg->addWidget(new QLabel(QStringLiteral("%")), 2, 2);
+    connect(chkUnlimited, &QCheckBox::toggled, this, [this](bool on) {
+        txtMAXEXTENTS->clear();
+        txtMAXEXTENTS->setEnabled(!on);
+    });
+    auto* space = new QGroupBox(QStringLiteral(" Space Usage "), page);
+    auto* sf = new QFormLayout(space);
+    txtPCTFREE = NamedField(space, "txtPCTFREE");
+    sf->addRow(QStringLiteral("Percentage free space reserved for updates:"), txtPCTFREE);
+    auto* trans = new QGroupBox(QStringLiteral(" Number of Transactions "), page);
+    auto* tf = new QFormLayout(trans);
+    txtINITRANS = NamedField(trans, "txtINITRANS");
+    txtMAXTRANS = NamedField(trans, "txtMAXTRANS");
+    tf->addRow(QStringLiteral("Initial:"), txtINITRANS);
+    tf->addRow(QStringLiteral("Maximum:"), txtMAXTRANS);
+    auto* lists = new QGroupBox(QStringLiteral(" Free Lists "), page);
+    auto* lf = new QFormLayout(lists);
+    txtFREELISTS = NamedField(lists, "txtFREELISTS");
+    txtFREELISTGROUPS = NamedField(lists, "txtFREELISTGROUPS");
+    lf->addRow(QStringLiteral("Free Lists:"), txtFREELISTS);
+    lf->addRow(QStringLiteral("Groups:"), txtFREELISTGROUPS);
+    auto* pool = new QGroupBox(QStringLiteral(" Buffer Pool "), page);
+    auto* pf = new QFormLayout(pool);
+    cmbBuffer = new QComboBox(pool);
+    cmbBuffer->addItems({"DEFAULT", "KEEP", "RECYCLE"});
+    pf->addRow(QStringLiteral("Buffer Pool:"), cmbBuffer);
+    grid->addWidget(extents, 0, 0, 2, 1);
+    grid->addWidget(space, 2, 0, 1, 2);
+    grid->addWidget(trans, 0, 1);
+    grid->addWidget(lists, 1, 1);
+    grid->addWidget(pool, 3, 0, 1, 2);
+    grid->setRowStretch(4, 1);
+    return page;
+}
+
+QWidget* frmCreateIndex::BuildOptions()
+{
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    auto* logging = new QGroupBox(QStringLiteral(" Logging Option "), page);
+    auto* lv = new QVBoxLayout(logging);
+    chkLogging = new QCheckBox(QStringLiteral("LOGGING - Redo logs are generated . Updates are slower but recoverable"), logging);
+    chkNoLogging = new QCheckBox(QStringLiteral("NOLOGGING - No redo logs are generated. Update are faster but not recoverable"), logging);
+    lv->addWidget(chkLogging);
+    lv->addWidget(chkNoLogging);
+    connect(chkLogging, &QCheckBox::toggled, this, [this](bool on) { if (on) chkNoLogging->setChecked(false); });
+    connect(chkNoLogging, &QCheckBox::toggled, this, [this](bool on) { if (on) chkLogging->setChecked(false); });
+    auto* parallel = new QGroupBox(QStringLiteral(" Parallel Option "), page);
+    auto* pv = new QVBoxLayout(parallel);
+    chkParallel = new QCheckBox(QStringLiteral("Parallel"), parallel);
+    auto* degree = new QGroupBox(QStringLiteral(" Degree "), parallel);
+    auto* dh = new QHBoxLayout(degree);
+    optPallDefault = new QRadioButton(QStringLiteral("Default"), degree);
+    optPallValue = new QRadioButton(QStringLiteral("Value"), degree);
+    txtPallValue = NamedField(degree, "txtPallValue");
+    dh->addWidget(optPallDefault);
+    dh->addWidget(optPallValue);
+    dh->addWidget(txtPallValue);
+    dh->addStretch(1);
+    pv->addWidget(chkParallel);
+    pv->addWidget(degree);
+    optPallDefault->setChecked(true);
+    const std::initializer_list<QWidget*> degreeParts{optPallDefault, optPallValue, txtPallValue};
+    for (QWidget* w : degreeParts)
+        w->setEnabled(false);
+    connect(chkParallel, &QCheckBox::toggled, this, [this](bool on) {
+        if (!on) {
+            txtPallValue->clear();
+            optPallDefault->setChecked(true);
+        }
+        for (QWidget* w : {static_cast<QWidget*>(optPallDefault), static_cast<QWidget*>(optPallValue), static_cast<QWidget*>(txtPallValue)})
+            w->setEnabled(on);
+    });
+    connect(optPallDefault, &QRadioButton::clicked, this, [this] {
+        txtPallValue->clear();
+        txtPallValue->setEnabled(false);
+    });
+    connect(optPallValue, &QRadioButton::clicked, this, [this] { txtPallValue->setEnabled(true); });
+    connect(txtPallValue, &QLineEdit::textEdited, this, [this] { optPallValue->setChecked(true); });
+    v->addWidget(logging);
+    v->addWidget(parallel);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget* frmCreateIndex::BuildScript()
+{
+    auto* frame = new QGroupBox(QStringLiteral(" Script "));
+    auto* v = new QVBoxLayout(frame);
+    auto* title = new QPushButton(QStringLiteral("CLOSE"), frame);
+    title->setObjectName(QStringLiteral("picTitle"));
+    title->setFlat(true);
+    title->setStyleSheet(QStringLiteral("QPushButton { background: rgb(64,64,64); color: white; font: bold; border: none;"
+                                        " text-align: right; padding: 2px 8px; }"));
+    connect(title, &QPushButton::clicked, this, &frmCreateIndex::HideScript);
+    rTxtScript = new rtCM(frame);
+    v->addWidget(title);
+    v->addWidget(rTxtScript, 1);
+    return frame;
+}
+
+void frmCreateIndex::Register()
+{
+    ObjectDialogs::Register(QStringLiteral("frmCreateIndex"), [] { return new frmCreateIndex; });
+    DialogOpeners::Register(QStringLiteral("frmCreateIndex"), [](const DialogRequest& r) {
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->CreateDBObject(ObjectDialogs::Create(QStringLiteral("frmCreateIndex")), r.servername, r.username,
+                                 r.password, r.schema, r.extra);
+    });
+}
+
+void frmCreateIndex::InitObject(const QStringList& arguments)
+{
+    const bool withTable = arguments.size() >= 3;
+    const QString table = withTable ? arguments.value(0) : QString();
+    const QString server = arguments.value(withTable ? 1 : 0);
+    const QString user = arguments.value(withTable ? 2 : 1);
+    frmPartitions->MonthView1->setSelectedDate(QDate::currentDate());
+    cmbOwner->clear();
+    cmbOwner->setEditText(sUser);
+    cmbUser->clear();
+    cmbUser->setEditText(sUser);
+    cmbTablespace->clear();
+    cmbTablespace->setEditText(QStringLiteral("<DEFAULT>"));
+    cmbInit->setCurrentIndex(1);
+    cmbNext->setCurrentIndex(1);
+    cmbBuffer->setCurrentIndex(0);
+    setWindowTitle(user + u'@' + server + QStringLiteral(" - ") + Caption());
+    LoadTableList(table);
+}
+
+std::optional<QVector<QStringList>> frmCreateIndex::Rows(const QString& sql, const QVector<QPair<QString, QString>>& binds, bool report)
+{
+    if (!oraDatabase)
+        return std::nullopt;
+    WaitCursor wait;
+    oraDatabase->LastServerErrReset();
+    const PanelFetch f = PanelFetch::Run(*m_worker, oraDatabase, PanelQuery{sql, binds});
+    if (!f.ran)
+        return std::nullopt;
+    if (!f.ok) {
+        if (report)
+            Dialogs::Get().MsgBox(f.error, Mb::OKOnly, QString(), this);
+        return std::nullopt;
+    }
+    return f.rows;
+}
+
+std::optional<QStringList> frmCreateIndex::Names(const QString& sql)
+{
+    const auto rows = Rows(sql, {}, false);
+    if (!rows)
+        return std::nullopt;
+    QStringList names;
+    for (const QStringList& r : *rows)
+        names << r.value(0);
+    return names;
+}
+
+std::optional<QStringList> frmCreateIndex::Tablespaces()
+{
+    std::optional<QStringList> names = Names(IndexQueries::Tablespaces());
+    if (!names) // a user without the DBA view sees the tablespaces open to him
+        names = Names(QStringLiteral("select tablespace_name from user_tablespaces order by 1"));
+    if (!names)
+        return std::nullopt;
+    return *names << QStringLiteral("<DEFAULT>");
+}
+
+void frmCreateIndex::LoadTableList(const QString& table)
+{
+    cmbUserTable->clear();
+    cmbUserTable->setEditText(QString());
+    const auto rows = Rows(QStringLiteral("select table_name, partitioned from all_tables where owner = :owner order by table_name"),
+                           {{QStringLiteral("owner"), cmbUser->currentText()}});
+    if (!rows)
+        return;
+    for (const QStringList& r : *rows)
+        cmbUserTable->addItem(r.value(0), r.value(1) == QLatin1String("YES") ? 1 : 0);
+    if (cmbUserTable->count() == 0)
+        return;
+    // the exact name, letter case and all; none: nothing is selected
+    const int at = table.isEmpty() ? 0 : cmbUserTable->findText(table, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    cmbUserTable->setCurrentIndex(at);
+    if (at >= 0) {
+        TableChanged(); // reads the table's columns too
+        return;
+    }
+    cmbUserTable->setEditText(QString());
+    LoadColumns();
+}
+
+void frmCreateIndex::LoadColumns()
+{
+    FlxGd.clear();
+    if (cmbUserTable->currentText().isEmpty())
+        return;
+    if (const auto rows = Rows(QStringLiteral("select column_name, data_type from sys.all_tab_columns where owner = :owner"
+                                              " and table_name = :table_name order by column_name"),
+                               {{QStringLiteral("owner"), cmbUser->currentText()}, {QStringLiteral("table_name"), cmbUserTable->currentText()}}))
+        FlxGd = *rows;
+}
+
+void frmCreateIndex::TableChanged()
+{
+    LoadColumns();
+    ResetIndexColumns();
+    const int at = cmbUserTable->currentIndex();
+    const bool selected = at >= 0 && cmbUserTable->itemText(at) == cmbUserTable->currentText();
+    IndexKindRules::ChooseTable(m_kind, selected, selected && cmbUserTable->itemData(at).toInt() == 1);
+    Apply();
+    msFlexCols->setCurrentCell(0, 0);
+}
+
+void frmCreateIndex::ResetIndexColumns()
+{
+    // a reset is no move of the user's: the grid must not grow on the way
+    const QSignalBlocker quiet(msFlexCols);
+    msFlexCols->setRowCount(1);
+    for (int c = 0; c < 2; ++c)
+        msFlexCols->setItem(0, c, new QTableWidgetItem(QString()));
+    msFlexCols->setCurrentCell(0, 0);
+}
+
+void frmCreateIndex::LoadLocalPartitions()
+{
+    const QVector<QPair<QString, QString>> binds{{QStringLiteral("owner"), cmbUser->currentText()},
+                                                 {QStringLiteral("table_name"), cmbUserTable->currentText()}};
+    const auto columns = Rows(QStringLiteral("select column_name, data_type from sys.all_tab_columns where owner = :owner"
+                                             " and table_name = :table_name"),
+                              binds);
+    const auto partitions = Rows(QStringLiteral("select partition_name, tablespace_name, high_value from all_tab_partitions"
+                                                " where table_name = :table_name and table_owner = :owner order by partition_position"),
+                                 {binds[1], binds[0]});
+    // a failed query keeps what the grids held; the page stays in Local mode
+    frmPartitions->ShowLocal(columns.value_or(QVector<QStringList>()), partitions.value_or(QVector<QStringList>()));
+}
+
+void frmCreateIndex::Apply()
+{
+    m_applying = true;
+    chkUnique->setChecked(m_kind.unique);
+    chkBitmap->setChecked(m_kind.bitmap);
+    chkReverse->setChecked(m_kind.reverse);
+    m_applying = false;
+    frmPartitions->SetWarning(m_kind.warning);
+    frmPartitions->optRange->setEnabled(m_kind.globalEnabled);
+    frmPartitions->optLocal->setEnabled(m_kind.localEnabled);
+    frmPartitions->SetPickerWithheld(m_kind.bitmap || m_kind.choice == Choice::Local);
+    if (m_kind.choice == Choice::Local && m_kind.loadLocal)
+        LoadLocalPartitions();
+    else if (m_kind.choice == Choice::Global && m_kind.reset)
+        frmPartitions->SelectMode(PartitionGrids::Mode::Range);
+    else if (m_kind.choice == Choice::None)
+        frmPartitions->ClearMode();
+    m_kind.reset = m_kind.loadLocal = false;
+}
+
+void frmCreateIndex::CommitColumns()
+{
+    // what the editor shows is what the statement names
+    m_columnPicker->Commit();
+    frmPartitions->Commit();
+}
+
+IndexDesign frmCreateIndex::Design()
+{
+    CommitColumns();
+    IndexDesign d;
+    d.owner = cmbOwner->currentText();
+    d.name = txtTBName->text();
+    d.tableOwner = cmbUser->currentText();
+    d.table = cmbUserTable->currentText();
+    for (int r = 0; r < msFlexCols->rowCount(); ++r)
+        d.columns << CellOf(msFlexCols, r, 0);
+    d.unique = chkUnique->isChecked();
+    d.bitmap = chkBitmap->isChecked();
+    d.reverse = chkReverse->isChecked();
+    StorageOptions& s = d.storage;
+    s.tablespace = cmbTablespace->currentText();
+    s.pctFree = txtPCTFREE->text();
+    s.iniTrans = txtINITRANS->text();
+    s.maxTrans = txtMAXTRANS->text();
+    s.initial = txtINITIAL->text();
+    s.initialUnit = cmbInit->currentText();
+    s.next = txtNEXT->text();
+    s.nextUnit = cmbNext->currentText();
+    s.minExtents = txtMINEXTENTS->text();
+    s.maxExtents = txtMAXEXTENTS->text();
+    s.unlimited = chkUnlimited->isChecked();
+    s.pctIncrease = txtPCTINCREASE->text();
+    s.freeLists = txtFREELISTS->text();
+    s.freeListGroups = txtFREELISTGROUPS->text();
+    s.bufferPool = cmbBuffer->currentText();
+    s.parallel = chkParallel->isChecked();
+    s.parallelDefault = optPallDefault->isChecked();
+    s.parallelValue = txtPallValue->text();
+    s.logging = chkLogging->isChecked();
+    s.noLogging = chkNoLogging->isChecked();
+    d.partitioning = frmPartitions->optRange->isChecked() ? IndexDesign::Global
+                     : frmPartitions->optLocal->isChecked() ? IndexDesign::Local
+                                                            : IndexDesign::NoChoice;
+    d.keyColumns = frmPartitions->Grids().KeyColumns();
+    d.partitions = frmPartitions->Grids().Design();
+    return d;
+}
+
+QString frmCreateIndex::GetCreateSQL()
+{
+    const IndexDesign d = Design();
+    const QString refusal = CreateIndexBuilder::Refusal(d);
+    if (!refusal.isEmpty()) {
+        Dialogs::Get().MsgBox(refusal, Mb::OKOnly, QString(), this);
+        return QString();
+    }
+    return CreateIndexBuilder::Text(d);
+}
+
+void frmCreateIndex::ShowSQL()
+{
+    rTxtScript->SetText(GetCreateSQL());
+    m_stack->setCurrentIndex(1);
+}
+
+void frmCreateIndex::HideScript()
+{
+    m_stack->setCurrentIndex(0);
+}
+
+bool frmCreateIndex::ScriptShown() const
+{
+    return m_stack->currentIndex() == 1;
+}
+
+void frmCreateIndex::SetBusy(bool busy)
+{
+    m_running = busy;
+    for (QPushButton* b : {cmdShowSQL, cmdCreate})
+        b->setEnabled(!busy);
+    TabStrip1->setEnabled(!busy);
+}
+
+void frmCreateIndex::Create()
+{
+    if (m_running)
+        return;
+    const QString sql = GetCreateSQL();
+    if (sql.trimmed().isEmpty())
+        return;
+    rTxtScript->SetText(sql);
+    m_stack->setCurrentIndex(1);
+    QPointer<frmCreateIndex> alive(this);
+    QString answer;
+    {
+        WaitCursor wait;
+        SetBusy(true);
+        answer = GetRecordSet(sql, m_worker.get());
+        if (!alive)
+            return;
+        SetBusy(false);
+    }
+    Dialogs::Get().MsgBox(answer.isEmpty() ? QStringLiteral("Index created successfully") : answer, Mb::OKOnly, QString(), this);
+}
+
+void frmCreateIndex::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        if (MainWindowHost* host = MainWindowHost::Get())
+            host->SetButtons(this);
+}
+
+void frmCreateIndex::closeEvent(QCloseEvent* e)
+{
+    if (m_running) {
+        e->ignore();
+        return;
+    }
+    if (oraDatabase)
+        oraDatabase->Parameters().Clear();
+    oraSession.reset();
+    oraDatabase.reset();
+    sqldynaset.reset();
+    QWidget::closeEvent(e);
+}

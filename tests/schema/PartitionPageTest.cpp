@@ -1,0 +1,135 @@
+// The partition page of the Create dialogs, in the Create Table dialog on the demo instance:
+// key columns from the column grid, partitions typed, the calendar's bound, Show SQL and a
+// table created with its partitions.
+#include "schema/PartitionPage.h"
+#include "schema/SchemaWindowKinds.h"
+#include "schema/frmCreateTable.h"
+#include "Typing.h"
+#include "support/PictureFolder.h"
+#include "support/QuietMainWindowHost.h"
+#include "support/RecordingDialogs.h"
+#include "support/ora/DemoQueries.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString CellText(QTableWidget* g, int row, int column)
+{
+    return g->item(row, column) ? g->item(row, column)->text() : QString();
+}
+
+// Opens the cell's picker and picks the entry, as a click on the list does.
+void PickEntry(QTableWidget* g, int row, int column, const QString& entry)
+{
+    g->setCurrentCell(row, column);
+    g->edit(g->model()->index(row, column));
+    QComboBox* combo = nullptr;
+    for (QComboBox* c : g->findChildren<QComboBox*>())
+        if (c->isVisible() || !combo)
+            combo = c;
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(combo->findText(entry));
+    ASSERT_GE(combo->currentIndex(), 0) << qPrintable(entry);
+    emit combo->activated(combo->currentIndex());
+    QApplication::processEvents();
+}
+
+// A cell typed and left.
+void TypedCell(QTableWidget* g, int row, int column, const QString& text)
+{
+    g->item(row, column)->setText(text);
+    QApplication::processEvents();
+}
+} // namespace
+
+class PartitionPageDemo : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterSchemaWindowKinds(); }
+    RecordingDialogs dialogs;
+    QuietMainWindowHost host;
+    OraDatabasePtr db = Logon();
+};
+
+TEST_F(PartitionPageDemo, ARangePartitionedTableFromTheTablePage)
+{
+    frmCreateTable d;
+    d.sUser = "DEMO";
+    d.oraDatabase = db;
+    d.oraSession = db->Session();
+    d.InitObject({"DEMO", "DEMO"});
+    PartitionPage* page = d.frmPartitions;
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->optRange->isChecked());
+    EXPECT_TRUE(page->optList->isEnabled()); // the demo reports a version above 8
+
+    Type(d.txtTBName, "pt_dialog");
+    d.FlxGd->setItem(0, 0, new QTableWidgetItem("ID"));
+    d.FlxGd->setItem(0, 1, new QTableWidgetItem("NUMBER"));
+    d.FlxGd->setRowCount(2);
+    d.FlxGd->setItem(1, 0, new QTableWidgetItem("MADE"));
+    d.FlxGd->setItem(1, 1, new QTableWidgetItem("DATE"));
+
+    PickEntry(page->flexPColumns, 0, 0, "MADE");
+    EXPECT_EQ(CellText(page->flexPColumns, 0, 1), "DATE");
+    EXPECT_EQ(page->flexPColumns->rowCount(), 2); // an empty key row waits below
+    EXPECT_EQ(page->flexPName->horizontalHeaderItem(2)->text(), "MADE-High Values");
+    EXPECT_EQ(page->flexPName->columnCount(), 4);
+
+    TypedCell(page->flexPName, 0, 0, "p_old");
+    EXPECT_EQ(CellText(page->flexPName, 0, 0), "P_OLD");
+    EXPECT_EQ(page->flexPName->rowCount(), 2);
+    // the value button of a DATE key opens the calendar; a day writes its TO_DATE text
+    page->flexPName->setCurrentCell(0, 2);
+    page->ShowValueButton();
+    EXPECT_FALSE(page->cmdDate->isHidden());
+    page->cmdDate->click();
+    EXPECT_FALSE(page->MonthView1->isHidden());
+    emit page->MonthView1->clicked(QDate(2024, 3, 5));
+    EXPECT_TRUE(page->MonthView1->isHidden());
+    EXPECT_EQ(CellText(page->flexPName, 0, 2), "TO_DATE('2024/3/5','YYYY/MM/DD')");
+    // entering an empty tablespace cell writes <DEFAULT>; a real one comes from the list
+    page->flexPName->setCurrentCell(1, 1);
+    EXPECT_EQ(CellText(page->flexPName, 1, 1), "<DEFAULT>");
+    PickEntry(page->flexPName, 1, 1, "USERS");
+    TypedCell(page->flexPName, 1, 0, "P_NEW");
+    TypedCell(page->flexPName, 1, 2, "MAXVALUE");
+
+    d.show();
+    d.TabStrip1->setCurrentIndex(2);
+    QApplication::processEvents();
+    PictureFolder::Shot(d, "create_table_partitions.png");
+    const QString clause = " PARTITION BY RANGE ( \"MADE\" ) \r\n ( \r\nPARTITION \"P_OLD\" VALUES LESS THAN (TO_DATE('2024/3/5','YYYY/MM/DD')) ,\r\n"
+                           "PARTITION \"P_NEW\" VALUES LESS THAN (MAXVALUE) TABLESPACE USERS  ) \r\n";
+    d.ShowSQL();
+    QApplication::processEvents();
+    PictureFolder::Shot(d, "create_table_partitions_sql.png");
+    EXPECT_TRUE(d.GetCreateSQL().endsWith(clause)) << qPrintable(d.GetCreateSQL());
+    d.Create();
+    EXPECT_EQ(dialogs.Last().text, "Table created successfully");
+    EXPECT_EQ(Rows(db, "SELECT partition_name, tablespace_name FROM ALL_TAB_PARTITIONS WHERE table_owner = 'DEMO'"
+                       " AND table_name = 'PT_DIALOG' ORDER BY partition_position"),
+              (QStringList{"P_OLD|USERS", "P_NEW|USERS"}));
+
+    // Enter in the last cell of the last partition row goes back to the first row's name
+    const int lastRow = page->flexPName->rowCount() - 1;
+    page->flexPName->setCurrentCell(lastRow, page->flexPName->columnCount() - 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page->flexPName, &enter);
+    EXPECT_EQ(page->flexPName->currentRow(), 0);
+    EXPECT_EQ(page->flexPName->currentColumn(), 0);
+
+    // another mode empties the page
+    page->optHash->click();
+    EXPECT_EQ(CellText(page->flexPColumns, 0, 0), "");
+    EXPECT_EQ(page->flexPName->rowCount(), 1);
+    EXPECT_EQ(page->flexPName->columnCount(), 3);
+    db->ExecuteSQL("drop table demo.pt_dialog");
+}
