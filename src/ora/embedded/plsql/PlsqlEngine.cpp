@@ -6,6 +6,7 @@
 #include "ora/embedded/plsql/PlsqlConvert.h"
 #include "ora/embedded/plsql/PlsqlHost.h"
 #include "ora/embedded/plsql/PlsqlParser.h"
+#include "ora/embedded/plsql/PlsqlSessionPackages.h"
 #include "ora/embedded/plsql/PlsqlSqlCompiler.h"
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
@@ -53,6 +54,7 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
     , m_catalog(host)
     , m_runtime(host, *this)
     , m_triggers(std::make_unique<PlsqlTriggers>(host, *this, m_catalog))
+    , m_session(std::make_unique<PlsqlSessionPackages>(host, m_runtime))
 {
 }
 
@@ -72,6 +74,7 @@ void PlsqlEngine::Register()
 {
     sqlite3_create_function_v2(m_host.Db(), "tvk_plsql", -1, SQLITE_UTF8, this, SqlCall, nullptr, nullptr, nullptr);
     m_triggers->Register();
+    m_session->Register();
 }
 
 qint64 PlsqlEngine::DataVersion()
@@ -358,7 +361,13 @@ bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
     if (!m_runtime.Running())
         Check();
     return PlsqlSqlCompiler::ClaimFunction(call, m_host.Db(), m_catalog, m_host.Schema(),
-                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); });
+                                           [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); })
+        || PlsqlSessionPackages::Claim(call);
+}
+
+PlsqlValue PlsqlEngine::SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args)
+{
+    return m_session->Call(routine, args);
 }
 
 bool PlsqlEngine::ClaimName(EmbeddedSqlTree::Expr& name)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class PlsqlHost;
+class PlsqlSessionPackages;
 class PlsqlTriggers;
 struct sqlite3_context;
 struct sqlite3_value;
@@ -79,6 +80,7 @@ private:
     void Discard(const QString& key, const Instance& old, const PlsqlUnit& now);
     std::pair<PlsqlUnitPtr, PlsqlRoutinePtr> Resolve(const PlsqlRoutine& stored) override;
     PlsqlFrame& Package(const PlsqlRoutine& package) override;
+    PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) override;
     void FromSql(sqlite3_context* c, int argc, sqlite3_value** argv);
     static void SqlCall(sqlite3_context* c, int argc, sqlite3_value** argv);
     qint64 DataVersion();
@@ -87,6 +89,7 @@ private:
     PlsqlCatalog m_catalog;
     PlsqlRuntime m_runtime;
     std::unique_ptr<PlsqlTriggers> m_triggers;
+    std::unique_ptr<PlsqlSessionPackages> m_session; // DBMS_PROFILER, DBMS_DEBUG
     QHash<QString, PlsqlUnitPtr> m_blocks;
     QHash<QString, PlsqlUnitPtr> m_units;
     QSet<QString> m_built; // every unit compiled to run, for the library cache's reloads

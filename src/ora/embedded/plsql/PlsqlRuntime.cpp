@@ -148,7 +148,8 @@ void PlsqlRuntime::StartCall()
 
 void PlsqlRuntime::EndCall()
 {
-    --m_depth;
+    if (--m_depth == 0 && Q_UNLIKELY(m_watcher))
+        m_watcher->Ended();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1116,6 +1117,8 @@ PlsqlValue PlsqlRuntime::Native(const PlsqlRoutine& r, QVector<std::optional<Pls
     using N = PlsqlStandard::Native;
     PlsqlPackages::Context c{m_host, m_formats, caller.handling};
     const N native = N(r.native);
+    if (PlsqlStandard::OfSession(native))
+        return m_units.SessionCall(r, args);
     if (native == N::OutputGetLines && operands.value(0))
         for (const auto& h : caller.unit->hostBinds)
             if (h.slot == operands[0]->slot)
@@ -1584,6 +1587,24 @@ void PlsqlRuntime::Dynamic(const Stmt& s, PlsqlFrame& f)
             Store(*targets[i], PlsqlConvert::FromOra(binds[i].value, *targets[i]->type), f);
     m_sqlRan = true;
     m_sqlRows = out ? out->RowsAffected() : 0;
+}
+
+void PlsqlRuntime::Ddl(const QString& sql)
+{
+    if (m_fromSql > 0)
+        throw OraError::Server(14552, QStringLiteral("cannot perform a DDL, commit or rollback inside a query or DML"));
+    sqlite3* db = m_host.Db();
+    // As DDL of dynamic SQL: what came before is committed, the block's savepoint made anew.
+    if (m_host.ClientTransaction())
+        m_host.Commit();
+    else if (m_blockSavepoint)
+        ExecSql(db, "RELEASE tvk_call");
+    const auto resume = OnExit([&] {
+        if (m_blockSavepoint)
+            ExecSql(db, "SAVEPOINT tvk_call");
+    });
+    QVector<OraBind> none;
+    m_host.Dynamic(sql, none);
 }
 
 void PlsqlRuntime::OpenFor(const Stmt& s, PlsqlFrame& f)

@@ -49,12 +49,16 @@ public:
         virtual PlsqlFrame& Package(const PlsqlRoutine& package) = 0;
         // The session's triggers, which the unit's DML fires.
         virtual PlsqlTriggers& Triggers() = 0;
+        // A subprogram of a package the session itself keeps state of (DBMS_PROFILER).
+        virtual PlsqlValue SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args) = 0;
     };
     // Called before each statement when set.
     class Watcher {
     public:
         virtual ~Watcher() = default;
         virtual void Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame) = 0;
+        // The outermost call has ended.
+        virtual void Ended() {}
     };
 
     PlsqlRuntime(PlsqlHost& host, Units& units);
@@ -75,6 +79,9 @@ public:
     void EnterStatement(bool dml) { m_sql.push_back(dml); }
     void LeaveStatement() { m_sql.pop_back(); }
     bool Running() const { return m_depth > 0; }
+    // A DDL statement of the engine's own (a supplied package's tables), made as dynamic SQL
+    // makes one: it commits. Raises OraError.
+    void Ddl(const QString& sql);
     void SetWatcher(Watcher* w) { m_watcher = w; }
 
 private:

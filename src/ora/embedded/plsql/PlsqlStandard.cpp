@@ -98,6 +98,20 @@ const QHash<QString, QVector<PlsqlRoutinePtr>>& Packages()
                          {Out("LOB_LOC", type, 2), In("CACHE", "BOOLEAN"), In("DUR", "PLS_INTEGER", true)}));
             add(Supplied("DBMS_LOB", "FREETEMPORARY", Native::LobFreeTemporary, {Out("LOB_LOC", type, 2)}));
         }
+        // DBMS_PROFILER: each a function that returns the status and a procedure that raises it.
+        const PlsqlTypePtr status = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+        for (const PlsqlTypePtr& returns : {status, PlsqlTypePtr()}) {
+            add(Supplied("DBMS_PROFILER", "START_PROFILER", Native::ProfilerStart,
+                         {In("RUN_COMMENT", "VARCHAR2", true), In("RUN_COMMENT1", "VARCHAR2", true)}, returns));
+            add(Supplied("DBMS_PROFILER", "START_PROFILER", Native::ProfilerStartRun,
+                         {In("RUN_COMMENT", "VARCHAR2", true), In("RUN_COMMENT1", "VARCHAR2", true), Out("RUN_NUMBER", status)},
+                         returns));
+            add(Supplied("DBMS_PROFILER", "STOP_PROFILER", Native::ProfilerStop, {}, returns));
+            add(Supplied("DBMS_PROFILER", "FLUSH_DATA", Native::ProfilerFlush, {}, returns));
+            add(Supplied("DBMS_PROFILER", "PAUSE_PROFILER", Native::ProfilerPause, {}, returns));
+            add(Supplied("DBMS_PROFILER", "RESUME_PROFILER", Native::ProfilerResume, {}, returns));
+        }
+        add(Supplied("DBMS_PROFILER", "INTERNAL_VERSION_CHECK", Native::ProfilerVersionCheck, {}, status));
         add(Supplied("DBMS_METADATA", "SET_TRANSFORM_PARAM", Native::SetTransformParam,
                      {In("TRANSFORM_HANDLE", "NUMBER"), In("NAME", "VARCHAR2"), In("VALUE", "BOOLEAN"),
                       In("OBJECT_TYPE", "VARCHAR2", true)}));
@@ -182,7 +196,8 @@ bool PlsqlStandard::IsPackage(const QString& name)
     return name == QLatin1String("DBMS_OUTPUT") || name == QLatin1String("DBMS_APPLICATION_INFO")
            || name == QLatin1String("DBMS_METADATA") || name == QLatin1String("DBMS_STANDARD")
            || name == QLatin1String("DBMS_LOB") || name == QLatin1String("DBMS_UTILITY") || name == QLatin1String("DBMS_SESSION")
-           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS");
+           || name == QLatin1String("DBMS_LOCK") || name == QLatin1String("DBMS_STATS")
+           || name == QLatin1String("DBMS_PROFILER");
 }
 
 QVector<PlsqlRoutinePtr> PlsqlStandard::Routines(const QString& package, const QString& member)
@@ -202,6 +217,17 @@ std::optional<PlsqlValue> PlsqlStandard::Constant(const QString& package, const 
     if (package == QLatin1String("DBMS_LOB") && (member == QLatin1String("SESSION") || member == QLatin1String("CALL"))) {
         *type = PlsqlType::Builtin(QStringLiteral("PLS_INTEGER"));
         return PlsqlValue::Int(member == QLatin1String("SESSION") ? 10 : 12);
+    }
+    // DBMS_PROFILER's return codes.
+    if (package == QLatin1String("DBMS_PROFILER")) {
+        static const QHash<QString, int> codes{{QStringLiteral("SUCCESS"), 0}, {QStringLiteral("ERROR_PARAM"), 1},
+                                               {QStringLiteral("ERROR_IO"), 2}, {QStringLiteral("ERROR_VERSION"), -1},
+                                               {QStringLiteral("MAJOR_VERSION"), 2}, {QStringLiteral("MINOR_VERSION"), 0}};
+        const auto it = codes.constFind(member);
+        if (it != codes.constEnd()) {
+            *type = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+            return PlsqlValue::Int(*it);
+        }
     }
     return std::nullopt;
 }

@@ -32,8 +32,12 @@ public:
         OutputEnable, OutputDisable, OutputPut, OutputPutLine, OutputNewLine, OutputGetLine, OutputGetLines,
         SetModule, SetAction, SetClientInfo, SetTransformParam, RaiseApplicationError, ErrorStack, ErrorBacktrace, CallStack, GetTime,
         Sleep, GatherTableStats, GatherIndexStats, GatherSchemaStats, DeleteTableStats,
-        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary
+        LobAppend, LobWriteAppend, LobCreateTemporary, LobFreeTemporary,
+        // The session's own packages, which the engine runs: DBMS_PROFILER, DBMS_DEBUG.
+        ProfilerStart, ProfilerStartRun, ProfilerStop, ProfilerFlush, ProfilerPause, ProfilerResume, ProfilerVersionCheck
     };
+    // Whether the engine of the session runs it, not PlsqlPackages.
+    static bool OfSession(Native n) { return n >= Native::ProfilerStart; }
     static bool IsPackage(const QString& name);
     // The package's subprograms of that name, each overload a routine; empty when it has none.
     static QVector<PlsqlRoutinePtr> Routines(const QString& package, const QString& member);
