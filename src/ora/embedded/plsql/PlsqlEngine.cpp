@@ -11,6 +11,7 @@
 #include "ora/embedded/plsql/PlsqlTriggers.h"
 
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -54,7 +55,13 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
     , m_catalog(host)
     , m_runtime(host, *this)
     , m_triggers(std::make_unique<PlsqlTriggers>(host, *this, m_catalog))
-    , m_session(std::make_unique<PlsqlSessionPackages>(host, m_runtime))
+    , m_session(std::make_unique<PlsqlSessionPackages>(
+          host, m_runtime,
+          PlsqlDebug::Engine{[this](const QString& o, const QString& n, const QString& t) { return Unit(o, n, t); },
+                             [this](const QString& o, const QString& n) -> PlsqlFrame* {
+                                 const auto it = m_instances.constFind(o + u'.' + n);
+                                 return it == m_instances.constEnd() ? nullptr : &(*it)->frame;
+                             }}))
 {
 }
 
@@ -363,6 +370,17 @@ bool PlsqlEngine::ClaimFunction(EmbeddedSqlTree::Expr& call)
     return PlsqlSqlCompiler::ClaimFunction(call, m_host.Db(), m_catalog, m_host.Schema(),
                                            [this](const QString& o, const QString& n, const QString& t) { return Spec(o, n, t); })
         || PlsqlSessionPackages::Claim(call);
+}
+
+bool PlsqlEngine::AlterSession(const QString& sql)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*ALTER\\s+SESSION\\s+SET\\s+PLSQL_DEBUG\\s*=\\s*(TRUE|FALSE)\\s*;?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = form.match(sql);
+    if (!m.hasMatch())
+        return false;
+    m_debugInfo = m.captured(1).compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    return true;
 }
 
 PlsqlValue PlsqlEngine::SessionCall(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args)

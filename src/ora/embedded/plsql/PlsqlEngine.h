@@ -43,6 +43,8 @@ public:
     // The same for a name no table holds: a stored function called without arguments.
     bool ClaimName(EmbeddedSqlTree::Expr& name);
     PlsqlRuntime& Runtime() { return m_runtime; }
+    // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
+    bool AlterSession(const QString& sql);
     PlsqlTriggers& Triggers() override { return *m_triggers; }
     // A trigger's body or WHEN condition: a block of the owner's with the names given before
     // its own declarations. Compiled against the catalogue as it is now.
@@ -96,7 +98,8 @@ private:
     QHash<QString, PlsqlUnitPtr> m_specs;
     QHash<QString, std::shared_ptr<Instance>> m_instances;
     QSet<QString> m_compiling;
-    bool m_creating = false; // compiling for CREATE or ALTER ... COMPILE, not to run
+    bool m_creating = false;
+    bool m_debugInfo = false; // ALTER SESSION SET PLSQL_DEBUG = TRUE // compiling for CREATE or ALTER ... COMPILE, not to run
     quint64 m_generation = 0;
     qint64 m_dataVersion = -1;
     int m_nextException = 1;

@@ -649,6 +649,8 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
     case Op::Element: {
         const PlsqlValue index = Eval(*e.operands[1], f);
         PlsqlValue& base = Ref(*e.operands[0], f);
+        if (e.operands[0]->type->kind == PlsqlType::Kind::HostArray)
+            return HostElement(base, index);
         if (base.GetKind() != PlsqlValue::Kind::Collection)
             throw Uninitialised();
         PlsqlValue& element = base.MutableCollection().Element(index);
@@ -659,6 +661,19 @@ PlsqlValue& PlsqlRuntime::Ref(const Expr& e, PlsqlFrame& f)
     default:
         throw PlsqlException(6501, QStringLiteral("PL/SQL: program error"));
     }
+}
+
+PlsqlValue& PlsqlRuntime::HostElement(PlsqlValue& array, const PlsqlValue& index)
+{
+    const qint64 i = index.IsNull() ? 0 : PlsqlScalars::ToNumber(index).Round(0).ToInt64().value_or(0);
+    if (i < 1)
+        throw PlsqlException(6532, QStringLiteral("Subscript outside of limit"));
+    QVector<PlsqlValue> elements = array.GetKind() == PlsqlValue::Kind::Array ? array.ArrayValue() : QVector<PlsqlValue>();
+    if (elements.size() < i)
+        elements.resize(int(i));
+    // The array is this value's own now: its element may be written in place.
+    array = PlsqlValue::Array(std::move(elements));
+    return const_cast<PlsqlValue&>(array.ArrayValue()[int(i - 1)]);
 }
 
 PlsqlException PlsqlRuntime::Uninitialised()
@@ -820,6 +835,10 @@ PlsqlValue PlsqlRuntime::Eval(const Expr& e, PlsqlFrame& f)
     }
     case Op::Element: {
         const PlsqlValue base = operand(0);
+        if (e.operands[0]->type->kind == PlsqlType::Kind::HostArray) {
+            PlsqlValue copy = base;
+            return HostElement(copy, operand(1));
+        }
         if (base.GetKind() != PlsqlValue::Kind::Collection)
             throw Uninitialised();
         return base.CollectionValue().At(operand(1));

@@ -83,6 +83,8 @@ public:
     // makes one: it commits. Raises OraError.
     void Ddl(const QString& sql);
     void SetWatcher(Watcher* w) { m_watcher = w; }
+    // The calls running, innermost last (what a debugger's backtrace shows).
+    const QVector<const PlsqlFrame*>& Frames() const { return m_frames; }
 
 private:
     enum class Flow : quint8 { Next, Exit, Continue, Goto, Return };
@@ -118,6 +120,8 @@ private:
     // COUNT, FIRST ... of a collection; EXTEND, TRIM and DELETE change it in place.
     PlsqlValue CollectionMethod(const Expr& e, PlsqlFrame& f);
     static PlsqlException Uninitialised();
+    // Element i (from 1) of a host array, which grows to hold it.
+    static PlsqlValue& HostElement(PlsqlValue& array, const PlsqlValue& index);
 
     // A call from PL/SQL: the operands of the parameters evaluated, OUT values stored back.
     PlsqlValue Invoke(const PlsqlRoutine& r, const QVector<PlsqlTree::ExprPtr>& operands, PlsqlFrame& caller);

@@ -11,12 +11,14 @@ using Native = PlsqlStandard::Native;
 struct SqlFunction {
     const char* name;
     Native native;
+    bool text = false; // gives a VARCHAR2, not a status
 };
 // What SQL may call: the functions without OUT parameters.
 const SqlFunction kFunctions[] = {
     {"DBMS_PROFILER.START_PROFILER", Native::ProfilerStart},   {"DBMS_PROFILER.STOP_PROFILER", Native::ProfilerStop},
     {"DBMS_PROFILER.FLUSH_DATA", Native::ProfilerFlush},       {"DBMS_PROFILER.PAUSE_PROFILER", Native::ProfilerPause},
     {"DBMS_PROFILER.RESUME_PROFILER", Native::ProfilerResume}, {"DBMS_PROFILER.INTERNAL_VERSION_CHECK", Native::ProfilerVersionCheck},
+    {"DBMS_DEBUG.INITIALIZE", Native::DebugInitialize, true},
 };
 
 const SqlFunction* Find(const QString& name)
@@ -42,10 +44,11 @@ std::optional<PlsqlValue> Arg(const QVector<std::optional<PlsqlValue>>& args, in
 }
 } // namespace
 
-PlsqlSessionPackages::PlsqlSessionPackages(PlsqlHost& host, PlsqlRuntime& runtime)
+PlsqlSessionPackages::PlsqlSessionPackages(PlsqlHost& host, PlsqlRuntime& runtime, PlsqlDebug::Engine engine)
     : m_host(host)
     , m_runtime(runtime)
     , m_profiler(host, runtime)
+    , m_debug(host, runtime, std::move(engine))
 {
 }
 
@@ -61,17 +64,20 @@ void PlsqlSessionPackages::Register()
 
 void PlsqlSessionPackages::Watch()
 {
-    m_runtime.SetWatcher(m_profiler.Collecting() ? this : nullptr);
+    m_runtime.SetWatcher(m_profiler.Collecting() || m_debug.Watching() ? this : nullptr);
 }
 
-void PlsqlSessionPackages::Statement(const PlsqlUnit& unit, int line, PlsqlFrame&)
+void PlsqlSessionPackages::Statement(const PlsqlUnit& unit, int line, PlsqlFrame& frame)
 {
     m_profiler.Line(unit, line);
+    // The time a debugger holds the line is the profiler's too, as on the server.
+    m_debug.Line(unit, line, frame);
 }
 
 void PlsqlSessionPackages::Ended()
 {
     m_profiler.Ended();
+    m_debug.Ended();
 }
 
 qint64 PlsqlSessionPackages::Profile(Native native, const std::optional<PlsqlValue>& comment, const std::optional<PlsqlValue>& comment1,
@@ -112,6 +118,11 @@ qint64 PlsqlSessionPackages::Profile(Native native, const std::optional<PlsqlVal
 PlsqlValue PlsqlSessionPackages::Call(const PlsqlRoutine& routine, QVector<std::optional<PlsqlValue>>& args)
 {
     const Native native = Native(routine.native);
+    if (native >= Native::DebugInitialize) {
+        const auto watch = [this](void*) { Watch(); };
+        const std::unique_ptr<void, decltype(watch)> watched(this, watch);
+        return m_debug.Call(native, args);
+    }
     qint64 run = 0;
     const qint64 status = Profile(native, Arg(args, 0), Arg(args, 1), &run);
     if (native == Native::ProfilerStartRun && status == PlsqlProfiler::Success)
@@ -132,14 +143,15 @@ bool PlsqlSessionPackages::Claim(EmbeddedSqlTree::Expr& call)
     if (name.startsWith(QLatin1String("SYS.")))
         name = name.mid(4);
     const SqlFunction* f = Find(name);
-    // START_PROFILER takes its two comments; the others nothing.
-    const int most = f && f->native == Native::ProfilerStart ? 2 : 0;
+    // START_PROFILER takes its two comments, INITIALIZE its id and diagnostics; the others nothing.
+    const int most = f && (f->native == Native::ProfilerStart || f->native == Native::DebugInitialize) ? 2 : 0;
     if (!f || call.args.size() > most)
         return false;
     call.args.prepend(Literal(name));
     call.text = QStringLiteral("tvk_session_call");
-    call.type = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"))->SqlType();
-    call.declared = PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"))->Declared();
+    const PlsqlTypePtr type = f->text ? PlsqlType::VarcharType() : PlsqlType::Builtin(QStringLiteral("BINARY_INTEGER"));
+    call.type = type->SqlType();
+    call.declared = type->Declared();
     return true;
 }
 
@@ -162,5 +174,10 @@ void PlsqlSessionPackages::FromSql(sqlite3_context* c, int argc, sqlite3_value**
             return PlsqlValue();
         return PlsqlValue::Text(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[i + 1]))));
     };
+    if (f->native == Native::DebugInitialize) {
+        const QByteArray id = m_debug.Initialize(arg(0) && !arg(0)->IsNull() ? arg(0)->TextValue() : QString()).toUtf8();
+        sqlite3_result_text(c, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        return;
+    }
     sqlite3_result_int64(c, Profile(f->native, arg(0), arg(1), nullptr));
 }

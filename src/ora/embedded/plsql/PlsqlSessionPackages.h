@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ora/embedded/EmbeddedSqlTree.h"
+#include "ora/embedded/plsql/PlsqlDebug.h"
 #include "ora/embedded/plsql/PlsqlProfiler.h"
 #include "ora/embedded/plsql/PlsqlRuntime.h"
 #include "ora/embedded/plsql/PlsqlStandard.h"
@@ -12,11 +13,11 @@ struct sqlite3_context;
 struct sqlite3_value;
 
 // The supplied packages whose state is the session's own and which watch the runtime's lines:
-// DBMS_PROFILER. Their functions are called from PL/SQL and, as SELECT ... FROM DUAL, from SQL
+// DBMS_PROFILER and DBMS_DEBUG. Their functions are called from PL/SQL and, as SELECT ... FROM DUAL, from SQL
 // (tvk_session_call); the runtime is watched only while one of them needs its lines.
 class PlsqlSessionPackages : private PlsqlRuntime::Watcher {
 public:
-    PlsqlSessionPackages(PlsqlHost& host, PlsqlRuntime& runtime);
+    PlsqlSessionPackages(PlsqlHost& host, PlsqlRuntime& runtime, PlsqlDebug::Engine engine);
     ~PlsqlSessionPackages() override;
 
     // Registers tvk_session_call on the session's connection.
@@ -42,4 +43,5 @@ private:
     PlsqlHost& m_host;
     PlsqlRuntime& m_runtime;
     PlsqlProfiler m_profiler;
+    PlsqlDebug m_debug;
 };
