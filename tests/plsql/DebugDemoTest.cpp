@@ -74,6 +74,15 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     EXPECT_FALSE(error);
     EXPECT_EQ(s.WatchValue("v_none", &error), "<Error: Variable v_none does not exist in in frame 0>");
     EXPECT_TRUE(error);
+    const QVector<DebugSession::Frame> frames = s.CallStack();
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[0].name, "<ANONYMOUS>");
+    EXPECT_EQ(frames[0].line, "2");
+    EXPECT_EQ(frames[1].owner, "DEMO");
+    EXPECT_EQ(frames[1].name, "RAISE_SALARY");
+    EXPECT_EQ(frames[1].line, "3");
+    EXPECT_TRUE(frames[1].text.contains("UPDATE EMPLOYEES")) << frames[1].text.toStdString();
+
     // A new value for the parameter, before the UPDATE uses it.
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_value(0, 'p_percent := 20;'); end;"), "0");
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_value(0, 'p_percent := ''x'';'); end;"), "5"); // error_illegal_value

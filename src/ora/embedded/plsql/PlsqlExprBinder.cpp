@@ -1433,6 +1433,7 @@ PlsqlTree::ExprPtr PlsqlExprBinder::SqlName(EmbeddedSqlTree::Expr& name)
         e->parts = QStringList{name.text.toUpper()};
         e->hasArgs = true;
         e->args = {{QString(), e->at, index}};
+        e->keywords = name.fields; // v(i).field
         Value(e);
         return e;
     }
