@@ -194,3 +194,24 @@ TEST(DebugDemo, ABlockWritesTheElementsOfAHostArray)
     EXPECT_EQ(p[QStringLiteral("names")].ElementValue(2).ToString(), "n3");
     p.Remove(QStringLiteral("names"));
 }
+
+// Debug information as the dictionary shows it: COMPILE DEBUG, or any compilation while the
+// session's PLSQL_DEBUG is on; a plain compilation takes it away.
+TEST(DebugDemo, DebugInformationFollowsTheCompilation)
+{
+    auto db = Logon();
+    const QString settings = "select plsql_debug || '|' || plsql_optimize_level from user_plsql_object_settings"
+                             " where name = 'DBG_UNIT' and type = 'PROCEDURE'";
+    db->ExecuteSQL("create or replace procedure dbg_unit is begin null; end;");
+    EXPECT_EQ(Rows(db, settings), QStringList{"FALSE|2"});
+    db->ExecuteSQL("alter procedure dbg_unit compile debug");
+    EXPECT_EQ(Rows(db, settings), QStringList{"TRUE|1"});
+    db->ExecuteSQL("alter procedure dbg_unit compile");
+    EXPECT_EQ(Rows(db, settings), QStringList{"FALSE|2"});
+    db->ExecuteSQL(DebugBlocks::TargetDebugSetting());
+    db->ExecuteSQL("create or replace procedure dbg_unit is begin null; end;");
+    EXPECT_EQ(Rows(db, settings), QStringList{"TRUE|1"});
+    db->ExecuteSQL("alter session set plsql_debug = false");
+    db->ExecuteSQL("drop procedure dbg_unit");
+    EXPECT_TRUE(Rows(db, settings).isEmpty());
+}

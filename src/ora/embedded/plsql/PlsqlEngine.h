@@ -45,6 +45,8 @@ public:
     PlsqlRuntime& Runtime() { return m_runtime; }
     // ALTER SESSION SET PLSQL_DEBUG = TRUE | FALSE; false for any other statement.
     bool AlterSession(const QString& sql);
+    // Whether the units this session compiles get debug information.
+    bool DebugInfo() const { return m_debugInfo; }
     PlsqlTriggers& Triggers() override { return *m_triggers; }
     // A trigger's body or WHEN condition: a block of the owner's with the names given before
     // its own declarations. Compiled against the catalogue as it is now.
