@@ -48,6 +48,7 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     auto db = Logon();
     const QString emp = Rows(db, QStringLiteral("select min(emp_id) from employees")).value(0);
     const QString before = Salary(db, emp);
+    db->ExecuteSQL(DebugBlocks::CompileStatement("PROCEDURE", "DEMO", "RAISE_SALARY", true, nullptr));
     DebugSession s(db);
     const QVector<DebugSession::Param> params{{true, "emp", emp, "Integer"}, {true, "pct", "10", "Integer"}, {true, "done", "", "Integer"}};
     s.StartTarget("DEMO", "demo", "demo", "begin\n  raise_salary(:emp, :pct);\n  :done := 1;\nend;", params);
@@ -83,6 +84,19 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     EXPECT_EQ(frames[1].line, "3");
     EXPECT_TRUE(frames[1].text.contains("UPDATE EMPLOYEES")) << frames[1].text.toStdString();
 
+    // The breakpoints as the debug session keeps them; a deleted one is gone.
+    EXPECT_EQ(Status(db, "declare t dbms_debug.breakpoint_table; begin dbms_debug.show_breakpoints(t);"
+                         " :r := t.count * 100000 + t(t.first).line# * 1000 + t(t.first).status; end;"),
+              "103001");
+    const int second = s.SetBreakpoint("DEMO", "RAISE_SALARY", "PROCEDURE", "3", &message);
+    s.DisableBreakpoint(QString::number(second));
+    EXPECT_EQ(Status(db, "declare t dbms_debug.breakpoint_table; begin dbms_debug.show_breakpoints(t);"
+                         " :r := t.count * 10 + t(t.last).status; end;"),
+              "24"); // breakpoint_status_disabled
+    EXPECT_EQ(Status(db, QStringLiteral("begin :r := dbms_debug.delete_breakpoint(%1); end;").arg(second)), "0");
+    EXPECT_EQ(Status(db, QStringLiteral("begin :r := dbms_debug.delete_breakpoint(%1); end;").arg(second)), "14"); // error_idle_breakpt
+    EXPECT_EQ(Status(db, "begin :r := dbms_debug.enable_breakpoint(99); end;"), "13");                              // error_no_such_breakpt
+
     // A new value for the parameter, before the UPDATE uses it.
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_value(0, 'p_percent := 20;'); end;"), "0");
     EXPECT_EQ(Status(db, "begin :r := dbms_debug.set_value(0, 'p_percent := ''x'';'); end;"), "5"); // error_illegal_value
@@ -105,6 +119,18 @@ TEST(DebugDemo, ABreakpointInRaiseSalaryStepsSetsAValueAndRunsToTheEnd)
     EXPECT_EQ(out[2].value, "1");
     EXPECT_DOUBLE_EQ(Salary(db, emp).toDouble(), before.toDouble() * 1.2);
     db->ExecuteSQL(QStringLiteral("update employees set salary = %1 where emp_id = %2").arg(before, emp));
+    s.ReleaseTarget();
+
+    // Compiled without debug information, the procedure's values are not to be seen.
+    db->ExecuteSQL(DebugBlocks::CompileStatement("PROCEDURE", "DEMO", "RAISE_SALARY", false, nullptr));
+    s.StartTarget("DEMO", "demo", "demo", "begin\n  raise_salary(:emp, :pct);\nend;", params);
+    s.Attach();
+    stop = s.Continue(DebugBlocks::BreakAnyCall);
+    EXPECT_EQ(stop.name, "RAISE_SALARY");
+    EXPECT_EQ(s.WatchValue("p_percent", &error), "<Error: Entrypoint has no debug info>");
+    s.End();
+    ASSERT_TRUE(WaitEnded(s));
+    EXPECT_EQ(Salary(db, emp), before); // aborted: the UPDATE never ran
     s.ReleaseTarget();
 }
 

@@ -17,7 +17,7 @@ using Native = PlsqlStandard::Native;
 
 // DBMS_DEBUG's codes and flags.
 enum : int {
-    Success = 0, ErrorBogusFrame = 1, ErrorNoSuchObject = 3, ErrorIllegalLine = 12, ErrorNoSuchBreakpt = 13,
+    Success = 0, ErrorBogusFrame = 1, ErrorNoDebugInfo = 2, ErrorNoSuchObject = 3, ErrorIllegalLine = 12, ErrorNoSuchBreakpt = 13,
     ErrorIdleBreakpt = 14, ErrorBadHandle = 16, ErrorCommunication = 29, ErrorTimeout = 31,
 };
 enum : int { BreakAnyCall = 12, BreakReturn = 16, BreakNextLine = 32, BreakAnyReturn = 512, AbortExecution = 8192 };
@@ -267,6 +267,9 @@ int PlsqlDebug::ReadValue(const QString& name, int frame, QString& text)
     if (frame < 0 || frame >= frames.size())
         return ErrorBogusFrame;
     const PlsqlFrame* f = frames[frames.size() - 1 - frame];
+    // Without debug information a unit's values cannot be seen, as on the server.
+    if (f->unit && m_engine.debugInfo && !m_engine.debugInfo(*f->unit))
+        return ErrorNoDebugInfo;
     for (const PlsqlFrame* at = f; at; at = at->parent)
         if (at->routine) {
             const auto known = PlsqlDebugValues::RoutineSlots(*at->routine);
@@ -286,6 +289,8 @@ int PlsqlDebug::WriteValue(int frame, const QString& assignment)
         return ErrorBogusFrame;
     // The target is stopped in the hook: its frames are not in use.
     PlsqlFrame* f = const_cast<PlsqlFrame*>(frames[frames.size() - 1 - frame]);
+    if (f->unit && m_engine.debugInfo && !m_engine.debugInfo(*f->unit))
+        return ErrorNoDebugInfo;
     if (!assignment.contains(QStringLiteral(":=")))
         return PlsqlDebugValues::ValueMalformed;
     const QString name = assignment.section(QStringLiteral(":="), 0, 0).trimmed();

@@ -22,10 +22,12 @@ struct PlsqlFrame;
 // up after the session's timeout, and when either session ends the other is let go.
 class PlsqlDebug {
 public:
-    // What the session's engine gives: a unit compiled to run, a package instance's frame.
+    // What the session's engine gives: a unit compiled to run, a package instance's frame,
+    // whether a unit was compiled with debug information.
     struct Engine {
         std::function<PlsqlUnitPtr(const QString& owner, const QString& name, const QString& type)> unit;
         std::function<PlsqlFrame*(const QString& owner, const QString& name)> package;
+        std::function<bool(const PlsqlUnit& unit)> debugInfo;
     };
 
     PlsqlDebug(PlsqlHost& host, PlsqlRuntime& runtime, Engine engine);

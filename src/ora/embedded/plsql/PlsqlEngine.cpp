@@ -61,7 +61,8 @@ PlsqlEngine::PlsqlEngine(PlsqlHost& host)
                              [this](const QString& o, const QString& n) -> PlsqlFrame* {
                                  const auto it = m_instances.constFind(o + u'.' + n);
                                  return it == m_instances.constEnd() ? nullptr : &(*it)->frame;
-                             }}))
+                             },
+                             [this](const PlsqlUnit& u) { return u.name.isEmpty() ? m_debugInfo : m_catalog.DebugInfo(u.owner, u.name, u.type); }}))
 {
 }
 
